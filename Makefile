@@ -1,0 +1,33 @@
+# The two entry points of the README, plus a sanitizer build for CI.
+JOBS ?= $(shell nproc)
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+
+.PHONY: all build test example asan-test bench clean
+
+all: build
+
+build:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+example: build
+	cd examples && ../$(BUILD)/zelsumstat example.zep example_ss.txt 0 1
+	@echo "--- summary statistics (examples/example_ss.txt):"
+	@if [ -f examples/example_ss.txt ]; then cat examples/example_ss.txt; else echo "(no summary line written)"; fi
+
+asan-test:
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+bench:
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZEL_BENCH=ON
+	cmake --build build-bench -j $(JOBS)
+	./build-bench/zelsumstat_bench
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) build-bench

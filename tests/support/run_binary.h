@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace zeltest {
+
+// Result of running the real zelsumstat binary.
+struct RunResult {
+  int status = -1;
+  std::string out;  // standard output
+};
+
+// Runs the built binary in `dir` with the given arguments (no shell involved).
+RunResult run_zelsumstat(const std::filesystem::path& dir, const std::vector<std::string>& args);
+
+// Whole content of a file, or "" when it cannot be read.
+std::string read_file(const std::filesystem::path& p);
+
+// A fresh empty directory under the system temp folder, removed by the destructor.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace zeltest
