@@ -1,0 +1,63 @@
+#include "stats/bnum_mat.h"
+
+#include <algorithm>
+#include <new>
+
+BnumMat stirling_table;
+int stirling_table_ready = 0;
+
+int BnumMat::build(int n, int kmax) {
+  n_ = 0;
+  kmax_ = 0;
+  if (n > max_rows || kmax > max_columns) return 0;
+  n = std::max(n, 0);
+  kmax = std::max(kmax, 0);
+  extend_storage(n, kmax);
+  n_ = n;
+  kmax_ = kmax;
+  return 1;
+}
+
+// Computes the missing values row by row, each row left to right, by
+// B(i, i) = 1, B(i, 1) = 1 / i and B(i, j) = ((i - 1) B(i - 1, j) + j B(i - 1, j - 1)) / i.
+void BnumMat::extend_storage(int n, int kmax) {
+  const int new_kmax = std::max(stored_kmax_, kmax);
+  const int new_rows = std::max(static_cast<int>(rows_.size()), n);
+  if (new_kmax == stored_kmax_ && new_rows == static_cast<int>(rows_.size())) return;
+  try {
+    rows_.resize(new_rows);
+    for (int i = 1; i <= new_rows; ++i) {
+      std::vector<double>& row = rows_[i - 1];
+      const int old_len = static_cast<int>(row.size());
+      const int len = std::min(i, new_kmax);
+      if (len == old_len) continue;
+      row.resize(len);
+      for (int j = old_len + 1; j <= len; ++j) {
+        if (j == i)
+          row[j - 1] = 1.0;
+        else if (j == 1)
+          row[j - 1] = 1.0 / i;
+        else
+          row[j - 1] = ((i - 1) * rows_[i - 2][j - 1] + j * rows_[i - 2][j - 2]) / i;
+      }
+    }
+    stored_kmax_ = new_kmax;
+  } catch (const std::bad_alloc&) {
+    rows_.clear();
+    rows_.shrink_to_fit();
+    stored_kmax_ = 0;
+    throw;
+  }
+}
+
+int grow_stirling_table(BnumMat& table, int& ready, double n, int k) {
+  if (n < table.n() && k < table.kmax()) return 1;
+  // A sample size beyond the limit is refused without converting it to int.
+  const double rows = n + 10;
+  const int wanted_rows = !(rows <= BnumMat::max_rows) ? BnumMat::max_rows + 1 : static_cast<int>(rows);
+  if (table.build(wanted_rows, k + 10) == 0) {
+    ready = 0;
+    return 0;
+  }
+  return 1;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <vector>
+
+// Table of normalised unsigned Stirling numbers of the first kind,
+// B(n, k) = |s(n, k)| k! / n!, for up to n gene copies and kmax alleles.
+// Every value lies in [0, 1], so large samples do not overflow.
+//
+// The table has a logical size (n x kmax: what the analyses may rely on, set by
+// every build) and a storage that only ever grows. B(i, j) does not depend on the
+// size of the table, so rows computed once are kept across rebuilds and shrinks;
+// a rebuild then only computes what the storage still lacks.
+class BnumMat {
+ public:
+  static constexpr int max_rows = 5000;
+  static constexpr int max_columns = 1000;
+
+  // Makes the table n x kmax. Returns 0 and leaves the table empty (0 x 0) when
+  // n > 5000 or kmax > 1000, 1 otherwise. Throws std::bad_alloc when the storage
+  // cannot grow (the table is then empty).
+  int build(int n, int kmax);
+
+  // B(i, j) for 1 <= j <= i; 0 outside the computed values.
+  double operator()(int i, int j) const {
+    if (i < 1 || j < 1 || i > static_cast<int>(rows_.size())) return 0.0;
+    const std::vector<double>& row = rows_[i - 1];
+    return j <= static_cast<int>(row.size()) ? row[j - 1] : 0.0;
+  }
+
+  int n() const { return n_; }
+  int kmax() const { return kmax_; }
+
+ private:
+  void extend_storage(int n, int kmax);
+
+  std::vector<std::vector<double>> rows_;  // row i at index i-1 holds min(i, stored_kmax_) values
+  int stored_kmax_ = 0;
+  int n_ = 0;
+  int kmax_ = 0;
+};
+
+// The process-wide table shared by the neutrality tests, and its ready flag
+// (set once the working-size table was built).
+extern BnumMat stirling_table;
+extern int stirling_table_ready;
+
+// Makes `table` serve n gene copies and k alleles: rebuilds it at
+// (n + 10) x (k + 10) when n is not below its rows or k not below its columns.
+// Returns 1 when the table serves them, 0 (and clears `ready`) when it cannot grow.
+int grow_stirling_table(BnumMat& table, int& ready, double n, int k);
