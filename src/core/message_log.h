@@ -1,0 +1,72 @@
+#pragma once
+
+#include <fstream>
+#include <memory>
+#include <ostream>
+
+#include "core/message_catalogue.h"
+#include "core/my_string.h"
+#include "core/my_vector.h"
+
+// Level of a report. Any other value is written as ERROR.
+enum MessageType : int { WARNING = 0, ERROR = 1, MEMORY = 2, INFO = 3, DEBUG = 4 };
+
+// Thrown (value 0) after every MEMORY line; caught by the run driver's catch-all handlers.
+enum ExceptionType : int { MEMORY_EXCEPTION = 0 };
+
+// The one message log of the process: numbered, typed lines on `log_stream`.
+class MessageLog {
+ public:
+  MessageLog();
+  MessageLog(const MessageLog&) = delete;
+  MessageLog& operator=(const MessageLog&) = delete;
+  ~MessageLog();
+
+  // Appends a text to the catalogue.
+  void add_message(const my_string& text);
+
+  // Opens the log file (appending or truncating) and points `log_stream` at it; the
+  // log is enabled when the file opened. A failed open leaves the log disabled and
+  // `log_stream` on the discarding stream.
+  void open(const my_string& name, bool append);
+  // Closes the file; later reports go to the closed stream and are lost.
+  void close();
+
+  // Writes one line while the log is enabled; nothing otherwise (not even for MEMORY).
+  void report(MessageType type, const my_string& location, MessageCode code);
+  // Writes one line whatever the enabled state; throws ExceptionType after a MEMORY line.
+  void write(MessageType type, const my_string& location, MessageCode code);
+  // Sets the line number and the level counts back to 1.
+  void reset_counters();
+
+  int enabled() const { return enabled_; }
+  const my_string& file_name() const { return file_name_; }
+  const my_string& message(MessageCode code) const { return catalogue_[static_cast<long>(code)]; }
+  long message_count() const { return catalogue_.count(); }
+
+  // When set, every non-DEBUG line is also written in short form to this stream
+  // (the project's result file while a project runs). Not owned.
+  void set_mirror(std::ostream* mirror) { mirror_ = mirror; }
+  std::ostream* mirror() const { return mirror_; }
+
+ private:
+  int enabled_ = 0;
+  std::unique_ptr<std::ofstream> file_;
+  my_string file_name_;
+  my_string_array catalogue_;
+  std::ostream* mirror_ = nullptr;
+  int line_number_ = 1;
+  int warning_count_ = 1;
+  int error_count_ = 1;  // shared by ERROR, DEBUG and unknown levels
+  int memory_count_ = 1;
+  int info_count_ = 1;
+};
+
+extern MessageLog message_log;
+
+// Receives the log lines and the plain diagnostic and progress lines of every
+// subsystem. Never null: until a log file is open it is the discarding stream.
+extern std::ostream* log_stream;
+
+// A stream that accepts everything and keeps nothing.
+std::ostream& discard_stream();
