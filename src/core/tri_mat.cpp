@@ -1,0 +1,97 @@
+#include "core/tri_mat.h"
+
+#include <new>
+
+#include "core/message_log.h"
+
+TriMat::TriMat(const int& n) : dim(n > 0 ? n : 0) { allocate("TriMat::TriMat(const int& dim"); }
+
+bool TriMat::allocate(const char* location) {
+  try {
+    std::vector<std::vector<double>> fresh(static_cast<std::size_t>(dim));
+    for (int i = 0; i < dim; ++i) fresh[static_cast<std::size_t>(i)].assign(static_cast<std::size_t>(i) + 1, 0.0);
+    rows.swap(fresh);
+    return true;
+  } catch (const std::bad_alloc&) {
+    std::vector<std::vector<double>>().swap(rows);
+    dim = 0;
+    message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+    return false;
+  }
+}
+
+void TriMat::allocate_matrix() { allocate("TriMat::allocate_matrix()"); }
+
+void TriMat::free_matrix() {
+  if (dim == 0) return;
+  std::vector<std::vector<double>>().swap(rows);
+  dim = 0;
+}
+
+void TriMat::zero() {
+  for (auto& row : rows) row.assign(row.size(), 0.0);
+}
+
+void TriMat::resize(const int& n) {
+  free_matrix();
+  dim = n > 0 ? n : 0;
+  allocate("TriMat::allocate_matrix()");
+}
+
+double& TriMat::out_of_bounds() {
+  message_log.report(WARNING, "TriMat::operator()", MessageCode::array_out_of_bounds);
+  return diagonal;
+}
+
+// Reads other(i, j) as its element access would, without its bounds report (callers
+// stay inside the order).
+double TriMat::element(const TriMat& other, int i, int j) const {
+  if (other.uniform) return i == j ? other.diagonal : other.off_diagonal;
+  return other.rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+}
+
+TriMat& TriMat::operator=(const TriMat& other) {
+  if (this == &other) return *this;
+  free_matrix();
+  dim = other.dim;
+  if (!allocate("TriMat::allocate_matrix()")) return *this;
+  for (int i = 0; i < dim; ++i) {
+    for (int j = 0; j <= i; ++j) rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = element(other, i, j);
+  }
+  return *this;
+}
+
+TriMat& TriMat::operator+=(const TriMat& other) {
+  if (dim != other.dim) {
+    message_log.report(ERROR, "TriMat::operator+=()", MessageCode::attempt_operate_two_matrices_different_size);
+    return *this;
+  }
+  for (int i = 0; i < dim; ++i) {
+    for (int j = 0; j <= i; ++j) rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] += element(other, i, j);
+  }
+  return *this;
+}
+
+TriMat& TriMat::operator*=(const TriMat& other) {
+  if (dim != other.dim) {
+    message_log.report(ERROR, "TriMat::operator*=()", MessageCode::attempt_operate_two_matrices_different_size);
+    return *this;
+  }
+  for (int i = 0; i < dim; ++i) {
+    for (int j = 0; j <= i; ++j) rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] *= element(other, i, j);
+  }
+  return *this;
+}
+
+void TriMat::print(std::ostream& os) const {
+  for (int i = 0; i < dim; ++i) {
+    if (i > 0) os << std::endl;
+    for (int j = 0; j <= i; ++j) {
+      // Added to the stream's flags, not replacing them; they stay set afterwards.
+      os.flags(os.flags() | std::ios::fixed | std::ios::showpoint | std::ios::right);
+      os.width(10);
+      os.precision(5);
+      os << rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+    }
+  }
+}
