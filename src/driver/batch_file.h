@@ -1,0 +1,43 @@
+#pragma once
+
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+// Output stream of a batch summary file. Several processes may append to the same
+// file at once, so text is handed to the system only in whole lines, each batch of
+// lines in one write on a descriptor opened for appending; a line is never split
+// between two writes. The stream flushes what remains and closes when destroyed.
+// A file that cannot be opened leaves the stream failed: every row is dropped.
+class BatchFile : public std::ostream {
+ public:
+  enum class Mode { append, truncate };
+  BatchFile(const std::string& path, Mode mode);
+  ~BatchFile() override;
+  BatchFile(const BatchFile&) = delete;
+  BatchFile& operator=(const BatchFile&) = delete;
+
+ private:
+  class LineBuffer : public std::streambuf {
+   public:
+    LineBuffer(const std::string& path, Mode mode);
+    ~LineBuffer() override;
+    LineBuffer(const LineBuffer&) = delete;
+    LineBuffer& operator=(const LineBuffer&) = delete;
+    bool is_open() const { return fd_ >= 0; }
+
+   protected:
+    int_type overflow(int_type ch) override;
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
+    int sync() override;
+
+   private:
+    // Writes the complete lines held, or everything when `all` is set.
+    bool write_out(bool all);
+
+    int fd_ = -1;
+    std::string pending_;
+  };
+
+  LineBuffer buffer_;
+};

@@ -1,0 +1,194 @@
+#include "driver/batch_streams.h"
+
+#include <array>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct SwitchToken {
+  std::string_view token;
+  int BatchSwitches::*flag;
+};
+
+// In the order in which they are tested on each line.
+constexpr std::array<SwitchToken, 15> switch_tokens{{
+    {"_GENE_DIVERSITY_", &BatchSwitches::gene_diversity},
+    {"_NUCLEOTIDE_COMPOSITION_", &BatchSwitches::nucleotide_composition},
+    {"_MOLECULAR_DIVERSITY_", &BatchSwitches::molecular_diversity},
+    {"_MISMATCH_", &BatchSwitches::mismatch},
+    {"_THETA_", &BatchSwitches::theta},
+    {"_LINKAGE_DISEQUILIBRIUM_", &BatchSwitches::linkage_disequilibrium},
+    {"_HARDY_WEINBERG_", &BatchSwitches::hardy_weinberg},
+    {"_TAJIMA_", &BatchSwitches::tajima},
+    {"_FU_FS_", &BatchSwitches::fu_fs},
+    {"_EWENS_WATTERSON_", &BatchSwitches::ewens_watterson},
+    {"_CHAKRABORTY_", &BatchSwitches::chakraborty},
+    {"_PAIRWISE_DIST_", &BatchSwitches::pairwise_dist},
+    {"_AMOVA_RES_", &BatchSwitches::amova_res},
+    {"_ALLELE_FREQS_", &BatchSwitches::allele_freqs},
+    {"_DETECT_SELECTION_", &BatchSwitches::detect_selection},
+}};
+
+constexpr std::size_t max_directory_length = 350;
+constexpr int max_switch_lines = 200;
+
+using Stream = std::unique_ptr<BatchFile> BatchSummaryStreams::*;
+
+// One batch file: its stream, name and opening text. With `titled` the opening
+// text follows the title block; with `line_end` it is ended by a line end.
+struct BatchFileSpec {
+  int BatchSwitches::*flag;
+  Stream stream;
+  const char* file_name;
+  const char* header;
+  bool titled = true;
+  bool line_end = true;
+  BatchFile::Mode mode = BatchFile::Mode::append;
+};
+
+constexpr const char* mismatch_columns_tail = "\tMismatch distribution starting from the zero difference class";
+
+// In the order in which the files are created.
+const std::array<BatchFileSpec, 28>& batch_file_specs() {
+  using S = BatchSwitches;
+  using B = BatchSummaryStreams;
+  static const std::string mismatch_header =
+      std::string("Mismatch distribution\nfile_name\tpop_name\tDistance\tgamma_a\tmean\tvariance\ttheta0\ttau") +
+      mismatch_columns_tail;
+  static const std::string mismatch_sp3_header =
+      std::string("Mismatch distribution\nfile_name\tpop_name\tDistance\tgamma_a\tmean\tvariance\ttau\ttheta\tM") +
+      mismatch_columns_tail;
+  static const std::string mismatch_sp4_header =
+      std::string(
+          "Mismatch distribution\nfile_name\tpop_name\tDistance\tgamma_a\tmean\tvariance\ttheta0\ttau\ttheta\tM") +
+      mismatch_columns_tail;
+  static const std::array<BatchFileSpec, 28> specs{{
+      {&S::gene_diversity, &B::gen_div, "gen_div.sum",
+       "Gene diversity indices:\n"
+       "file_name\tpop_name\tnb_gene_copies\tnb_haplotypes\t[orig_nb_haplotypes]\tnum_loci\t"
+       "_nb_usable_loci\t_nb_pol_sites\tgene_diversity"},
+      {&S::nucleotide_composition, &B::nucl_comp, "nucl_comp.sum",
+       "Nucleotide composition\nfile_name\tpop_name\tC\tT\tA\tG\tsum(CTAG)"},
+      {&S::molecular_diversity, &B::mold_div, "mold_div.sum",
+       "Molecular diversity indices\n"
+       "file_name\tpop_name\tindel_w\tts_w\ttv_w\tmiss_lev\t#ts_s\t#tv_s\t#subs_s\t#del_s\t"
+       "#pol_s\t#nucl_s\t#usa_loci\tdist_met\tgamma_a\tmol_div\tnucl_div"},
+      {&S::mismatch, &B::mismatch, "mismatch.sum", mismatch_header.c_str()},
+      {&S::mismatch, &B::mismatch_sp3, "mismatch_sp3.sum", mismatch_sp3_header.c_str()},
+      {&S::mismatch, &B::mismatch_sp4, "mismatch_sp4.sum", mismatch_sp4_header.c_str()},
+      {&S::mismatch, &B::only_mismatch_sp, "only_mismatch_sp.txt", "Mismatch distributions\n", false, false,
+       BatchFile::Mode::truncate},
+      {&S::theta, &B::theta, "theta.sum", "\tfile_name"},
+      {&S::linkage_disequilibrium, &B::link_dis, "link_dis.sum",
+       "Linkage disequilibrium indices\nalpha_lev\ty\t#usable_loci"},
+      {&S::linkage_disequilibrium, &B::l_d_pro, "l_d_pro.sum",
+       "Linkage disequilibrium probabilities\n"
+       "file_name\tpop_name\tloc_1\tloc_2\t#resampl\tl_d_proba\ts.d."},
+      {&S::linkage_disequilibrium, &B::l_d_proIBD, "l_d_proIBD.sum",
+       "Linkage disequilibrium likelihood ration test with inbreeding\n"
+       "file_name\tpop_name\tComp_inbreeding \tlnLHoodLDf \tf_coeff_LD \tlnLHoodLEf \tf_coeff_LE\tChi2f "
+       "\tdf \tP_Chi2f\t"
+       "Comp_inbreeding \tlnLHoodLDf \tf_coeff_LD \tlnLHoodLE \tf_coeff_LE\tChi2 \tdf \tP_Chi2\t"
+       "\tP_Chi2_resamp\tnum_boot"},
+      {&S::linkage_disequilibrium, &B::l_d_val, "l_d_val.sum",
+       "Linkage disequilibrium values\n"
+       "file_name\tpop_name\tloc_1\tloc_2\tD\tDprime\tD_hedrick\tR\tR2\tR2_hedrick"},
+      {&S::hardy_weinberg, &B::hw, "hw.sum", "file_name\tpop_name\nlocus\tHetObs\tHetExp\tHWEPval\tdeltaPval"},
+      {&S::tajima, &B::tajima, "tajima.sum",
+       "Tajima's D indices:\n"
+       "file_name\tpop_name\tnum gene copies\tnum polym sites\ttheta_S\ttheta_pi\tTajima's D\t"
+       "P-value beta approx.\tP-value simul.\tProb(Simulated D <= 0)\tNum. simulations"},
+      {&S::fu_fs, &B::fu_fs, "fu_fs.sum",
+       "file_name\tpop_name\tNo. of Genes copies\tNo. of Haplotypes\tTheta\tFs\t"
+       "Prob(sim_Fs <=obs_Fs)\tP( Fs <= 0\tNo. Simulations"},
+      {&S::ewens_watterson, &B::ewens, "ewens.sum",
+       "Ewens-Watterson neutrality test indices\n"
+       "file_name\tpop_name\tnb_genes\t[nb_orig_hapl]\tnb_#all\tobs_F\texp_F\tp_Ewens_Watt\tp_exact_Slatkin"},
+      {&S::chakraborty, &B::chakra, "chakra.sum",
+       "Chakraborty's neutrality test indices\n"
+       "file_name\tpop_name\tnb_genes\tnb_haplotypes\thomozygosity\texp_k(hom)\tp_k_all\tp_>=k_all"},
+      {&S::pairwise_dist, &B::pairdist, "pairdist.sum", "\tfile_name"},
+      {&S::pairwise_dist, &B::FSTdist, "FSTdist.sum", "\tfile_name"},
+      {&S::pairwise_dist, &B::VCompdist, "VCompdist.sum", ""},
+      {&S::pairwise_dist, &B::pairdiff, "pairdiff.sum", "\tfile_name"},
+      {&S::pairwise_dist, &B::tau_uneq, "tau_uneq.sum", "\tfile_name"},
+      {&S::pairwise_dist, &B::coanst_c, "coanst_c.sum", "\tfile_name"},
+      {&S::pairwise_dist, &B::slatkin, "slatkin.sum", "\tfile_name"},
+      {&S::pairwise_dist, &B::NM_value, "NM_value.sum", "\tfile_name"},
+      {&S::amova_res, &B::amovares, "amovares.sum", "\nAMOVA computations ...\nfile_name\n", false, false},
+      {&S::detect_selection, &B::selectionDetection, "selectionDetection.sum",
+       "\nDetection of loci under selection:"
+       "\nfileName\tnumSims\tNumTestedLoci\tnumLowFSTLociBelow_1e-3\tnumLowFSTLociBelow_5e-3"
+       "\tnumLowFSTLociBelow_1e-2\tnumLowFSTLociBelow_2.5e-2\tnumLociBelow_5e-2"
+       "\tnumHighFCTLociBelow_1e-3\tnumHighFCTLociBelow_5e-3\tnumHighFCTLociBelow_1e-2"
+       "\tnumHighFCTLociBelow_2.5e-2\tnumHighFCTLociBelow_5e-2"
+       "\tnumLowFCTLociBelow_1e-3\tnumLowFCTLociBelow_5e-3\tnumLowFCTLociBelow_1e-2"
+       "\tnumLowFCTLociBelow_2.5e-2\tnumLociBelow_5e-2"
+       "\tnumHighFCTLociBelow_1e-3\tnumHighFCTLociBelow_5e-3\tnumHighFCTLociBelow_1e-2"
+       "\tnumHighFCTLociBelow_2.5e-2\tnumHighFCTLociBelow_5e-2\n",
+       false, false},
+      {&S::allele_freqs, &B::allele_freqs, "allele_freqs.sum",
+       "Allele frequencies\nfile_name\n"
+       "Population 1 id\tFreq. all. 1\tFreq. all. 2\t...\tPopulation 2 id\tFreq. all. 1\tFreq. all. 2\t..."},
+  }};
+  return specs;
+}
+
+std::string title_block() {
+  return "\n\n" + std::string(67, '-') + "\nZelmoran batch run summary file\n";
+}
+
+}  // namespace
+
+void read_global_stream_switches(std::string_view directory) {
+  batch_streams.switches = BatchSwitches{};
+  if (directory.size() > max_directory_length) return;
+  std::ifstream in(std::string(directory) + "glbstreams.txt");
+  if (!in || in.peek() == std::ifstream::traits_type::eof()) return;
+  std::string line;
+  std::getline(in, line);  // title line
+  for (int n = 0; n < max_switch_lines && in.good(); ++n) {
+    std::getline(in, line);
+    for (char& c : line)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (const auto& t : switch_tokens)
+      if (line.find(t.token) != std::string::npos) batch_streams.switches.*(t.flag) = 1;
+  }
+}
+
+void initialize_zelmoran_global_objects() {
+  const std::string title = title_block();
+  for (const auto& spec : batch_file_specs()) {
+    auto& stream = batch_streams.*(spec.stream);
+    if (!(batch_streams.switches.*(spec.flag))) {
+      stream.reset();
+      continue;
+    }
+    stream = std::make_unique<BatchFile>(spec.file_name, spec.mode);
+    if (spec.titled) *stream << title;
+    *stream << spec.header;
+    if (spec.line_end) *stream << std::endl;
+  }
+}
+
+void delete_global_objects() {
+  // Closing order of the files.
+  constexpr std::array<Stream, 28> order{
+      &BatchSummaryStreams::gen_div,      &BatchSummaryStreams::nucl_comp,
+      &BatchSummaryStreams::theta,        &BatchSummaryStreams::mold_div,
+      &BatchSummaryStreams::mismatch,     &BatchSummaryStreams::mismatch_sp3,
+      &BatchSummaryStreams::mismatch_sp4, &BatchSummaryStreams::only_mismatch_sp,
+      &BatchSummaryStreams::link_dis,     &BatchSummaryStreams::l_d_pro,
+      &BatchSummaryStreams::l_d_proIBD,   &BatchSummaryStreams::l_d_val,
+      &BatchSummaryStreams::hw,           &BatchSummaryStreams::tajima,
+      &BatchSummaryStreams::fu_fs,        &BatchSummaryStreams::ewens,
+      &BatchSummaryStreams::chakra,       &BatchSummaryStreams::pairdist,
+      &BatchSummaryStreams::FSTdist,      &BatchSummaryStreams::VCompdist,
+      &BatchSummaryStreams::pairdiff,     &BatchSummaryStreams::tau_uneq,
+      &BatchSummaryStreams::coanst_c,     &BatchSummaryStreams::slatkin,
+      &BatchSummaryStreams::NM_value,     &BatchSummaryStreams::amovares,
+      &BatchSummaryStreams::allele_freqs, &BatchSummaryStreams::selectionDetection,
+  };
+  for (Stream s : order) (batch_streams.*s).reset();
+}

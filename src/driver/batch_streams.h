@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "driver/batch_file.h"
+
+// Switches read from "glbstreams.txt", one per token; 1 turns the batch files of
+// the token on.
+struct BatchSwitches {
+  int gene_diversity = 0;           // _GENE_DIVERSITY_
+  int nucleotide_composition = 0;   // _NUCLEOTIDE_COMPOSITION_
+  int molecular_diversity = 0;      // _MOLECULAR_DIVERSITY_
+  int mismatch = 0;                 // _MISMATCH_
+  int theta = 0;                    // _THETA_
+  int linkage_disequilibrium = 0;   // _LINKAGE_DISEQUILIBRIUM_
+  int hardy_weinberg = 0;           // _HARDY_WEINBERG_
+  int tajima = 0;                   // _TAJIMA_
+  int fu_fs = 0;                    // _FU_FS_
+  int ewens_watterson = 0;          // _EWENS_WATTERSON_
+  int chakraborty = 0;              // _CHAKRABORTY_
+  int pairwise_dist = 0;            // _PAIRWISE_DIST_
+  int amova_res = 0;                // _AMOVA_RES_
+  int allele_freqs = 0;             // _ALLELE_FREQS_
+  int detect_selection = 0;         // _DETECT_SELECTION_
+};
+
+// The batch summary files of the process, in the working directory. A stream is
+// null while its file is off; writers test it and skip their row when it is null.
+// Every file except only_mismatch_sp.txt is appended to, so each process adds its
+// own title block and column header below those of earlier processes.
+struct BatchSummaryStreams {
+  BatchSwitches switches;
+
+  std::unique_ptr<BatchFile> gen_div;             // gen_div.sum
+  std::unique_ptr<BatchFile> nucl_comp;           // nucl_comp.sum
+  std::unique_ptr<BatchFile> mold_div;            // mold_div.sum
+  std::unique_ptr<BatchFile> mismatch;            // mismatch.sum
+  std::unique_ptr<BatchFile> mismatch_sp3;        // mismatch_sp3.sum
+  std::unique_ptr<BatchFile> mismatch_sp4;        // mismatch_sp4.sum
+  std::unique_ptr<BatchFile> only_mismatch_sp;    // only_mismatch_sp.txt (truncated)
+  std::unique_ptr<BatchFile> theta;               // theta.sum
+  std::unique_ptr<BatchFile> link_dis;            // link_dis.sum
+  std::unique_ptr<BatchFile> l_d_pro;             // l_d_pro.sum
+  std::unique_ptr<BatchFile> l_d_proIBD;          // l_d_proIBD.sum
+  std::unique_ptr<BatchFile> l_d_val;             // l_d_val.sum
+  std::unique_ptr<BatchFile> hw;                  // hw.sum
+  std::unique_ptr<BatchFile> tajima;              // tajima.sum
+  std::unique_ptr<BatchFile> fu_fs;               // fu_fs.sum
+  std::unique_ptr<BatchFile> ewens;               // ewens.sum
+  std::unique_ptr<BatchFile> chakra;              // chakra.sum
+  std::unique_ptr<BatchFile> pairdist;            // pairdist.sum
+  std::unique_ptr<BatchFile> FSTdist;             // FSTdist.sum
+  std::unique_ptr<BatchFile> VCompdist;           // VCompdist.sum
+  std::unique_ptr<BatchFile> pairdiff;            // pairdiff.sum
+  std::unique_ptr<BatchFile> tau_uneq;            // tau_uneq.sum
+  std::unique_ptr<BatchFile> coanst_c;            // coanst_c.sum
+  std::unique_ptr<BatchFile> slatkin;             // slatkin.sum
+  std::unique_ptr<BatchFile> NM_value;            // NM_value.sum
+  std::unique_ptr<BatchFile> amovares;            // amovares.sum
+  std::unique_ptr<BatchFile> allele_freqs;        // allele_freqs.sum
+  std::unique_ptr<BatchFile> selectionDetection;  // selectionDetection.sum
+};
+
+inline BatchSummaryStreams batch_streams;
+
+// Clears the switches, then sets those whose tokens appear in
+// `directory` + "glbstreams.txt" (the first line is a title and is skipped).
+void read_global_stream_switches(std::string_view directory);
+
+// Points the log stream at the log file, and opens the batch files of every switch
+// that is on, writing their title blocks and column headers.
+void initialize_zelmoran_global_objects();
+
+// Flushes and closes every open batch file.
+void delete_global_objects();

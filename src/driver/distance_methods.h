@@ -1,0 +1,26 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+// Names of the distance methods, by index: DNA methods 0 to 6 by their method code,
+// microsatellite methods at 7 + their method code.
+inline constexpr std::array<std::string_view, 9> distance_method_names{
+    "Pairwise difference",
+    "Jukes and Cantor",
+    "Kimura 2P",
+    "Proportion of difference",
+    "Tajima and Nei",
+    "Tamura",
+    "Tamura and Nei",
+    "No. of different alleles (FST)",
+    "Sum of squared size difference (RST)",
+};
+
+// The name at `index`, or the empty text for an index outside the table (a method
+// code read from a settings file can be anything).
+constexpr std::string_view distance_method_name(int index) {
+  return index >= 0 && index < static_cast<int>(distance_method_names.size())
+             ? distance_method_names[static_cast<std::size_t>(index)]
+             : std::string_view{};
+}

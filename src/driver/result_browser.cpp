@@ -1,0 +1,130 @@
+#include "driver/result_browser.h"
+
+#include <fstream>
+
+#include "driver/result_file.h"
+#include "driver/text_escape.h"
+#include "driver/tree_menu.h"
+#include "driver/xml_tag.h"
+
+namespace {
+
+// A page's own reference to a file beside it.
+std::string local_link(std::string_view path) {
+  return url_escape(file_name_only(slash_normalised(path)));
+}
+
+}  // namespace
+
+void write_frameset_page(const std::string& main_frame_file, std::string_view project_path,
+                         std::string_view tree_frame_file, std::string_view result_file) {
+  std::ofstream out(main_frame_file, std::ios::out | std::ios::trunc);
+  out << "\n<html>"
+      << "\n<!--Zelmoran results frame file-->\n"
+      << "\n<head>"
+      << "\n<title> Zelmoran Result Browser - " << markup_escape(file_name_only(project_path))
+      << "\n</title>"
+      << "\n<script>"
+      << "\nfunction op() { //This function is used with folders that do not open pages "
+         "themselves. See online docs."
+      << "\n}"
+      << "\n</script>"
+      << "\n</head>"
+      << "\n"
+      << "\n<!--"
+      << "\n The navigation tree on the left is drawn by an outside JavaScript Tree Menu"
+      << "\n script (ftiens4.js), which is not part of this program; its own files name"
+      << "\n its author and its web site."
+      << "\n-->"
+      << "\n"
+      << "\n<FRAMESET cols=\"200,*\">"
+      << "\n  <FRAME src=\"" << local_link(tree_frame_file) << "\" name=\"treeframe\">"
+      << "\n  <FRAME SRC=\"" << local_link(result_file) << "\" name=\"basefrm\">"
+      << "\n</FRAMESET>"
+      << "\n"
+      << "\n"
+      << "\n</html>" << std::flush;
+}
+
+void write_tree_frame_page(const std::string& tree_frame_file, std::string_view tree_script_file,
+                           std::string_view tree_menu_file) {
+  const std::string script = url_escape(slash_normalised(tree_script_file));
+  const std::string browser_detection = std::string(directory_part(script)) + "ua.js";
+  std::ofstream out(tree_frame_file, std::ios::out | std::ios::trunc);
+  out << "\n   <!--"
+      << "\n     The navigation tree below is drawn by an outside JavaScript Tree Menu"
+      << "\n     script (ftiens4.js), which is not part of this program; its own files"
+      << "\n     name its author and its web site."
+      << "\n    -->"
+      << "\n"
+      << "\n<html>"
+      << "\n"
+      << "\n<head>"
+      << "\n"
+      << "\n<style>"
+      << "\n   BODY {background-color: white}"
+      << "\n   TD {font-size: 8pt;"
+      << "\n       font-family: verdana,helvetica;"
+      << "\n\t   text-decoration: none;}"
+      << "\n   A  {text-decoration: none;"
+      << "\n       color: black}"
+      << "\n"
+      << "\n    .specialClass {font-family:garamond; font-size:12pt;color:green;font-weight:bold;"
+         "text-decoration:underline}"
+      << "\n</style>"
+      << "\n"
+      << "\n"
+      << "\n<!-- Code for browser detection -->"
+      << "\n<script src=\"file:///" << browser_detection << "\"></script>"
+      << "\n"
+      << "\n<!-- Infrastructure code for the tree -->"
+      << "\n<script src=\"file:///" << script << "\"></script>"
+      << "\n"
+      << "\n<!-- Execution of the code that actually builds the specific tree."
+      << "\n     The variable foldersTree creates its structure with calls to"
+      << "\n\t  gFld, insFld, and insDoc -->"
+      << "\n<script src=\"" << local_link(tree_menu_file) << "\"></script>"
+      << "\n"
+      << "\n</head>"
+      << "\n"
+      << "\n<body topmargin=16 marginheight=16>"
+      << "\n"
+      << "\n<!-- Removing this link will make the script stop from working -->"
+      << "\n<div style=\"position:absolute; top:0; left:0; \"><table border=0><tr><td><font "
+         "size=-2><a "
+      << "style=\"font-size:7pt;text-decoration:none;color:silver\" href=\"file:///" << script
+      << "\""
+      << " target=_blank>JavaScript Tree Menu</a></font></td></tr></table></div>"
+      << "\n"
+      << "\n<!-- Build the browser's objects and display default view of the tree. -->"
+      << "\n<script>initializeDocument()</script>"
+      << "\n<noscript>"
+      << "\nA tree for site navigation will open here if you enable JavaScript in your browser."
+      << "\n</noscript>"
+      << "\n"
+      << "\n</html>"
+      << "\n" << std::flush;
+}
+
+void add_result_entry(std::ostream* result_stream, const std::string& tree_menu_file,
+                      std::string_view run_time_stamp, std::string_view result_file, int level,
+                      std::string_view key, std::string_view title, bool folder) {
+  std::ofstream menu(tree_menu_file, std::ios::out | std::ios::app);
+  const std::string anchor = make_anchor_name(run_time_stamp, key);
+  if (result_stream) {
+    if (xml_output)
+      write_xml_anchor_line(*result_stream, anchor);
+    else
+      write_html_anchor(*result_stream, anchor);
+  }
+  const std::string link = std::string(file_name_only(result_file)) + "#" + anchor;
+  if (folder)
+    write_tree_folder(menu, level, title, link);
+  else
+    write_tree_document(menu, level, title, link);
+}
+
+void add_log_file_entry(const std::string& tree_menu_file, std::string_view log_file) {
+  std::ofstream menu(tree_menu_file, std::ios::out | std::ios::app);
+  write_tree_document(menu, 0, "Zelmoran log file", file_name_only(log_file));
+}

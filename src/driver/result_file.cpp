@@ -1,0 +1,54 @@
+#include "driver/result_file.h"
+
+#include "driver/text_escape.h"
+#include "driver/xml_tag.h"
+
+void write_result_head(std::ostream& out, bool xml, std::string_view tree_style_file) {
+  if (xml) {
+    out << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+        << "\n<?xml-stylesheet type=\"text/xsl\" href=\""
+        << "file:///" << url_escape(slash_normalised(directory_part(tree_style_file)))
+        << "ZelmoranStyleSheet.xsl"
+        << "\"?>"
+        << "\n<!--Zelmoran results file-->\n"
+        << "\n"
+        << xml_open_tag_text(root_tag.name) << "\n"
+        << xml_open_tag_text(data_tag.name) << std::endl;
+  } else {
+    out << "\n<html>"
+        << "\n<!--Zelmoran results file-->\n"
+        << "\n<head>"
+        << "\n<style>"
+        << "\nBODY {background-color: white; font-size: 8pt; font-family: Courier New}"
+        << "\n</style>"
+        << "\n</head>\n"
+        << "\n<body bgcolor=white>\n"
+        << "\n<PRE>" << std::endl;
+  }
+}
+
+void write_result_tail(std::ostream& out, bool xml) {
+  if (xml) {
+    out << "\n" << data_tag.close_text() << "\n" << root_tag.close_text() << std::endl;
+  } else {
+    out << "\n</body>"
+        << "\n</PRE>"
+        << "\n</html>\n"
+        << std::endl;
+  }
+}
+
+std::string make_anchor_name(std::string_view run_time_stamp, std::string_view key) {
+  std::string name;
+  name.reserve(run_time_stamp.size() + key.size());
+  for (char c : run_time_stamp) {
+    if (c == '\t' || c == ' ') continue;
+    name += (c == ':' || c == '\\' || c == '/') ? '_' : c;
+  }
+  name += key;
+  return name;
+}
+
+void write_html_anchor(std::ostream& out, std::string_view anchor_name) {
+  out << "<A NAME=\"" << anchor_name << "\"></A>\n";
+}

@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "driver/batch_streams.h"
+#include "support/run_binary.h"
+
+using zeltest::read_file;
+using zeltest::TempDir;
+
+namespace {
+
+// Runs a test inside a fresh working directory, where the batch files go, and
+// leaves no batch file open behind it.
+class BatchStreamsTest : public ::testing::Test {
+ protected:
+  BatchStreamsTest() : saved_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir_.path());
+  }
+  ~BatchStreamsTest() override {
+    delete_global_objects();
+    batch_streams.switches = BatchSwitches{};
+    std::filesystem::current_path(saved_);
+  }
+  void write_switches(const std::string& text) { std::ofstream("glbstreams.txt") << text; }
+
+  TempDir dir_;
+  std::filesystem::path saved_;
+};
+
+const std::string title_block =
+    "\n\n" + std::string(67, '-') + "\nZelmoran batch run summary file\n";
+
+int switches_on() {
+  const BatchSwitches& s = batch_streams.switches;
+  return s.gene_diversity + s.nucleotide_composition + s.molecular_diversity + s.mismatch + s.theta +
+         s.linkage_disequilibrium + s.hardy_weinberg + s.tajima + s.fu_fs + s.ewens_watterson +
+         s.chakraborty + s.pairwise_dist + s.amova_res + s.allele_freqs + s.detect_selection;
+}
+
+}  // namespace
+
+TEST_F(BatchStreamsTest, SwitchFileTokens) {
+  write_switches("_THETA_ on the title line counts for nothing\n"
+                 "my_tajima_test and _fu_fs_\n"
+                 "x_HARDY_WEINBERG_x _AMOVA_RES_ _ALLELE_FREQS_ _DETECT_SELECTION_\n"
+                 "# _MISMATCH_ (no comment syntax)\n");
+  read_global_stream_switches("");
+  const BatchSwitches& s = batch_streams.switches;
+  EXPECT_EQ(s.theta, 0);
+  EXPECT_EQ(s.tajima, 1);
+  EXPECT_EQ(s.fu_fs, 1);
+  EXPECT_EQ(s.hardy_weinberg, 1);
+  EXPECT_EQ(s.amova_res, 1);
+  EXPECT_EQ(s.allele_freqs, 1);
+  EXPECT_EQ(s.detect_selection, 1);
+  EXPECT_EQ(s.mismatch, 1);
+  EXPECT_EQ(switches_on(), 7);
+
+  // Every call starts from cleared switches.
+  write_switches("title\n_GENE_DIVERSITY_");
+  read_global_stream_switches("");
+  EXPECT_EQ(switches_on(), 1);
+  EXPECT_EQ(batch_streams.switches.gene_diversity, 1);
+}
+
+TEST_F(BatchStreamsTest, OnlyTwoHundredLinesAfterTheTitleAreRead) {
+  std::string text = "title\n";
+  for (int line = 2; line <= 201; ++line) text += line == 201 ? "_THETA_\n" : "nothing\n";
+  write_switches(text + "_TAJIMA_\n");
+  read_global_stream_switches("");
+  EXPECT_EQ(batch_streams.switches.theta, 1);
+  EXPECT_EQ(batch_streams.switches.tajima, 0);
+}
+
+TEST_F(BatchStreamsTest, MissingFileOrOverlongDirectoryTurnsEverythingOff) {
+  read_global_stream_switches("");
+  EXPECT_EQ(switches_on(), 0);
+
+  std::string sub = std::string(68, 'd');
+  for (int i = 0; i < 4; ++i) sub += "/" + std::string(68, 'd');  // 344 characters
+  std::filesystem::create_directories(sub);
+  std::ofstream(sub + "/glbstreams.txt") << "title\n_THETA_\n";
+  const std::string dir_350 = ".///" + sub + "//";
+  const std::string dir_351 = ".////" + sub + "//";
+  ASSERT_EQ(dir_350.size(), 350u);
+  ASSERT_EQ(dir_351.size(), 351u);
+  read_global_stream_switches(dir_350);
+  EXPECT_EQ(batch_streams.switches.theta, 1);
+  read_global_stream_switches(dir_351);
+  EXPECT_EQ(switches_on(), 0);
+}
+
+TEST_F(BatchStreamsTest, OpeningTextsOfEveryFile) {
+  write_switches("all\n_GENE_DIVERSITY_ _NUCLEOTIDE_COMPOSITION_ _MOLECULAR_DIVERSITY_ _MISMATCH_\n"
+                 "_THETA_ _LINKAGE_DISEQUILIBRIUM_ _HARDY_WEINBERG_ _TAJIMA_ _FU_FS_\n"
+                 "_EWENS_WATTERSON_ _CHAKRABORTY_ _PAIRWISE_DIST_ _AMOVA_RES_ _ALLELE_FREQS_\n"
+                 "_DETECT_SELECTION_\n");
+  read_global_stream_switches("");
+  EXPECT_EQ(switches_on(), 15);
+  initialize_zelmoran_global_objects();
+  delete_global_objects();
+  EXPECT_EQ(batch_streams.gen_div, nullptr);
+
+  struct Expected {
+    const char* file;
+    std::string text;
+  };
+  const std::string mm_tail = "\tMismatch distribution starting from the zero difference class\n";
+  const Expected expected[] = {
+      {"gen_div.sum", title_block + "Gene diversity indices:\nfile_name\tpop_name\tnb_gene_copies\t"
+                                    "nb_haplotypes\t[orig_nb_haplotypes]\tnum_loci\t_nb_usable_loci\t"
+                                    "_nb_pol_sites\tgene_diversity\n"},
+      {"nucl_comp.sum", title_block + "Nucleotide composition\nfile_name\tpop_name\tC\tT\tA\tG\tsum(CTAG)\n"},
+      {"mold_div.sum", title_block + "Molecular diversity indices\nfile_name\tpop_name\tindel_w\tts_w\t"
+                                     "tv_w\tmiss_lev\t#ts_s\t#tv_s\t#subs_s\t#del_s\t#pol_s\t#nucl_s\t"
+                                     "#usa_loci\tdist_met\tgamma_a\tmol_div\tnucl_div\n"},
+      {"mismatch.sum", title_block + "Mismatch distribution\nfile_name\tpop_name\tDistance\tgamma_a\t"
+                                     "mean\tvariance\ttheta0\ttau" + mm_tail},
+      {"mismatch_sp3.sum", title_block + "Mismatch distribution\nfile_name\tpop_name\tDistance\t"
+                                         "gamma_a\tmean\tvariance\ttau\ttheta\tM" + mm_tail},
+      {"mismatch_sp4.sum", title_block + "Mismatch distribution\nfile_name\tpop_name\tDistance\t"
+                                         "gamma_a\tmean\tvariance\ttheta0\ttau\ttheta\tM" + mm_tail},
+      {"only_mismatch_sp.txt", "Mismatch distributions\n"},
+      {"theta.sum", title_block + "\tfile_name\n"},
+      {"link_dis.sum", title_block + "Linkage disequilibrium indices\nalpha_lev\ty\t#usable_loci\n"},
+      {"l_d_pro.sum", title_block + "Linkage disequilibrium probabilities\nfile_name\tpop_name\tloc_1\t"
+                                    "loc_2\t#resampl\tl_d_proba\ts.d.\n"},
+      {"l_d_proIBD.sum",
+       title_block + "Linkage disequilibrium likelihood ration test with inbreeding\nfile_name\t"
+                     "pop_name\tComp_inbreeding \tlnLHoodLDf \tf_coeff_LD \tlnLHoodLEf \tf_coeff_LE\t"
+                     "Chi2f \tdf \tP_Chi2f\tComp_inbreeding \tlnLHoodLDf \tf_coeff_LD \tlnLHoodLE \t"
+                     "f_coeff_LE\tChi2 \tdf \tP_Chi2\t\tP_Chi2_resamp\tnum_boot\n"},
+      {"l_d_val.sum", title_block + "Linkage disequilibrium values\nfile_name\tpop_name\tloc_1\tloc_2\t"
+                                    "D\tDprime\tD_hedrick\tR\tR2\tR2_hedrick\n"},
+      {"hw.sum", title_block + "file_name\tpop_name\nlocus\tHetObs\tHetExp\tHWEPval\tdeltaPval\n"},
+      {"tajima.sum", title_block + "Tajima's D indices:\nfile_name\tpop_name\tnum gene copies\t"
+                                   "num polym sites\ttheta_S\ttheta_pi\tTajima's D\tP-value beta approx.\t"
+                                   "P-value simul.\tProb(Simulated D <= 0)\tNum. simulations\n"},
+      {"fu_fs.sum", title_block + "file_name\tpop_name\tNo. of Genes copies\tNo. of Haplotypes\tTheta\t"
+                                  "Fs\tProb(sim_Fs <=obs_Fs)\tP( Fs <= 0\tNo. Simulations\n"},
+      {"ewens.sum", title_block + "Ewens-Watterson neutrality test indices\nfile_name\tpop_name\t"
+                                  "nb_genes\t[nb_orig_hapl]\tnb_#all\tobs_F\texp_F\tp_Ewens_Watt\t"
+                                  "p_exact_Slatkin\n"},
+      {"chakra.sum", title_block + "Chakraborty's neutrality test indices\nfile_name\tpop_name\t"
+                                   "nb_genes\tnb_haplotypes\thomozygosity\texp_k(hom)\tp_k_all\tp_>=k_all\n"},
+      {"pairdist.sum", title_block + "\tfile_name\n"},
+      {"FSTdist.sum", title_block + "\tfile_name\n"},
+      {"VCompdist.sum", title_block + "\n"},
+      {"pairdiff.sum", title_block + "\tfile_name\n"},
+      {"tau_uneq.sum", title_block + "\tfile_name\n"},
+      {"coanst_c.sum", title_block + "\tfile_name\n"},
+      {"slatkin.sum", title_block + "\tfile_name\n"},
+      {"NM_value.sum", title_block + "\tfile_name\n"},
+      {"amovares.sum", "\nAMOVA computations ...\nfile_name\n"},
+      {"selectionDetection.sum",
+       "\nDetection of loci under selection:\nfileName\tnumSims\tNumTestedLoci\t"
+       "numLowFSTLociBelow_1e-3\tnumLowFSTLociBelow_5e-3\tnumLowFSTLociBelow_1e-2\t"
+       "numLowFSTLociBelow_2.5e-2\tnumLociBelow_5e-2\tnumHighFCTLociBelow_1e-3\t"
+       "numHighFCTLociBelow_5e-3\tnumHighFCTLociBelow_1e-2\tnumHighFCTLociBelow_2.5e-2\t"
+       "numHighFCTLociBelow_5e-2\tnumLowFCTLociBelow_1e-3\tnumLowFCTLociBelow_5e-3\t"
+       "numLowFCTLociBelow_1e-2\tnumLowFCTLociBelow_2.5e-2\tnumLociBelow_5e-2\t"
+       "numHighFCTLociBelow_1e-3\tnumHighFCTLociBelow_5e-3\tnumHighFCTLociBelow_1e-2\t"
+       "numHighFCTLociBelow_2.5e-2\tnumHighFCTLociBelow_5e-2\n"},
+      {"allele_freqs.sum", title_block + "Allele frequencies\nfile_name\nPopulation 1 id\tFreq. all. 1\t"
+                                         "Freq. all. 2\t...\tPopulation 2 id\tFreq. all. 1\t"
+                                         "Freq. all. 2\t...\n"},
+  };
+  int files = 0;
+  for (const auto& e : expected) {
+    EXPECT_EQ(read_file(e.file), e.text) << e.file;
+    ++files;
+  }
+  EXPECT_EQ(files, 28);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 29);  // + glbstreams.txt
+}
+
+TEST_F(BatchStreamsTest, FilesOfSwitchesThatAreOffStayNullAndUnwritten) {
+  write_switches("title\n_THETA_\n");
+  read_global_stream_switches("");
+  initialize_zelmoran_global_objects();
+  EXPECT_NE(batch_streams.theta, nullptr);
+  EXPECT_EQ(batch_streams.gen_div, nullptr);
+  EXPECT_EQ(batch_streams.mismatch, nullptr);
+  EXPECT_EQ(batch_streams.pairdist, nullptr);
+  delete_global_objects();
+  EXPECT_FALSE(std::filesystem::exists("gen_div.sum"));
+}
+
+TEST_F(BatchStreamsTest, EachProcessAppendsItsBlockExceptOnlyMismatchWhichStartsAnew) {
+  write_switches("title\n_THETA_ _MISMATCH_\n");
+  for (const char* row : {"\"a.zep\"\t1.5", "\"b.zep\"\t2.5"}) {
+    read_global_stream_switches("");
+    initialize_zelmoran_global_objects();
+    *batch_streams.theta << row << std::endl;
+    *batch_streams.only_mismatch_sp << row << "\n";
+    delete_global_objects();
+  }
+  EXPECT_EQ(read_file("theta.sum"),
+            title_block + "\tfile_name\n\"a.zep\"\t1.5\n" + title_block + "\tfile_name\n\"b.zep\"\t2.5\n");
+  EXPECT_EQ(read_file("only_mismatch_sp.txt"), "Mismatch distributions\n\"b.zep\"\t2.5\n");
+  const std::string mismatch = read_file("mismatch.sum");
+  const auto second = mismatch.find(title_block, 1);
+  ASSERT_NE(second, std::string::npos);
+  EXPECT_EQ(mismatch.substr(second), mismatch.substr(0, second));
+}
+
+TEST_F(BatchStreamsTest, UnopenableFileDropsItsRowsWithoutFailing) {
+  std::filesystem::create_directory("hw.sum");
+  write_switches("title\n_HARDY_WEINBERG_ _TAJIMA_\n");
+  read_global_stream_switches("");
+  initialize_zelmoran_global_objects();
+  ASSERT_NE(batch_streams.hw, nullptr);
+  EXPECT_TRUE(batch_streams.hw->fail());
+  *batch_streams.hw << "row" << std::endl;
+  *batch_streams.tajima << "row" << std::endl;
+  delete_global_objects();
+  EXPECT_TRUE(std::filesystem::is_directory("hw.sum"));
+  EXPECT_EQ(read_file("tajima.sum").substr(read_file("tajima.sum").size() - 4), "row\n");
+}
+
+TEST_F(BatchStreamsTest, RowsAreWrittenWholeWhenTheFileIsClosedOnAnyPath) {
+  {
+    BatchFile file("rows.sum", BatchFile::Mode::append);
+    file << "first\trow\n" << "partial";  // never flushed explicitly
+  }
+  EXPECT_EQ(read_file("rows.sum"), "first\trow\npartial");
+}
+
+TEST_F(BatchStreamsTest, ProcessesAppendingAtOnceNeverInterleaveInsideARow) {
+  constexpr int processes = 4;
+  constexpr int rows = 200;
+  std::vector<pid_t> children;
+  for (int p = 0; p < processes; ++p) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      {
+        BatchFile file("shared.sum", BatchFile::Mode::append);
+        const std::string field(3000, static_cast<char>('a' + p));
+        for (int r = 0; r < rows; ++r) {
+          // A row made of several pieces, as the analyses write them.
+          file << p << "\t" << field << "\t" << r;
+          if (r % 2) file << std::endl;
+          else file << "\n";
+        }
+      }
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) waitpid(pid, nullptr, 0);
+
+  std::istringstream in(read_file("shared.sum"));
+  std::string line;
+  int count = 0;
+  while (std::getline(in, line)) {
+    ++count;
+    ASSERT_GE(line.size(), 3004u);
+    const int p = line[0] - '0';
+    ASSERT_TRUE(p >= 0 && p < processes) << line.substr(0, 20);
+    EXPECT_EQ(line.substr(2, 3000), std::string(3000, static_cast<char>('a' + p)));
+  }
+  EXPECT_EQ(count, processes * rows);
+}
