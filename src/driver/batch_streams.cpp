@@ -2,7 +2,10 @@
 
 #include <array>
 #include <fstream>
+#include <new>
 #include <string>
+
+#include "core/message_log.h"
 
 namespace {
 
@@ -158,17 +161,22 @@ void read_global_stream_switches(std::string_view directory) {
 }
 
 void initialize_zelmoran_global_objects() {
-  const std::string title = title_block();
-  for (const auto& spec : batch_file_specs()) {
-    auto& stream = batch_streams.*(spec.stream);
-    if (!(batch_streams.switches.*(spec.flag))) {
-      stream.reset();
-      continue;
+  try {
+    const std::string title = title_block();
+    for (const auto& spec : batch_file_specs()) {
+      auto& stream = batch_streams.*(spec.stream);
+      if (!(batch_streams.switches.*(spec.flag))) {
+        stream.reset();
+        continue;
+      }
+      stream = std::make_unique<BatchFile>(spec.file_name, spec.mode);
+      if (spec.titled) *stream << title;
+      *stream << spec.header;
+      if (spec.line_end) *stream << std::endl;
     }
-    stream = std::make_unique<BatchFile>(spec.file_name, spec.mode);
-    if (spec.titled) *stream << title;
-    *stream << spec.header;
-    if (spec.line_end) *stream << std::endl;
+  } catch (const std::bad_alloc&) {
+    delete_global_objects();
+    message_log.report(MEMORY, "initialize_zelmoran_global_objects()", MessageCode::not_enough_memory);
   }
 }
 

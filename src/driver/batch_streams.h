@@ -68,8 +68,8 @@ inline BatchSummaryStreams batch_streams;
 // `directory` + "glbstreams.txt" (the first line is a title and is skipped).
 void read_global_stream_switches(std::string_view directory);
 
-// Points the log stream at the log file, and opens the batch files of every switch
-// that is on, writing their title blocks and column headers.
+// Opens the batch files of every switch that is on, writing their title blocks and
+// column headers. Out of memory: closes them again and reports it.
 void initialize_zelmoran_global_objects();
 
 // Flushes and closes every open batch file.

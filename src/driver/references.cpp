@@ -58,14 +58,14 @@ constexpr std::array citations{
 
 }  // namespace
 
-std::string get_reference_citation(std::string_view key) {
+my_string get_reference_citation(const my_string& key) {
   const auto it = std::find_if(citations.begin(), citations.end(),
-                               [key](const Citation& c) { return c.key == key; });
-  return it == citations.end() ? std::string{} : std::string(it->text);
+                               [&key](const Citation& c) { return c.key == key.view(); });
+  return it == citations.end() ? my_string{} : my_string(std::string(it->text));
 }
 
-void write_reference(std::ostream& out, std::string_view key, int mode) {
-  const std::string citation = get_reference_citation(key);
+void write_reference(std::ostream& out, const my_string& key, int mode) {
+  const my_string citation = get_reference_citation(key);
   if (!xml_output) {
     out << "           <i>" << citation << "</i>" << "\n";
     return;
@@ -78,8 +78,8 @@ void write_reference(std::ostream& out, std::string_view key, int mode) {
   }
 }
 
-void write_labelled_reference(std::ostream& out, std::string_view key) {
-  const std::string citation = get_reference_citation(key);
+void write_labelled_reference(std::ostream& out, const my_string& key) {
+  const my_string citation = get_reference_citation(key);
   if (xml_output)
     out << "Reference: </data>\n<Reference>" << citation << "</Reference>\n<data>\n";
   else

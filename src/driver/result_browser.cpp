@@ -10,19 +10,19 @@
 namespace {
 
 // A page's own reference to a file beside it.
-std::string local_link(std::string_view path) {
-  return url_escape(file_name_only(slash_normalised(path)));
+std::string local_link(const my_string& path) {
+  return url_escape(file_name_only(slash_normalised(path.view())));
 }
 
 }  // namespace
 
-void write_frameset_page(const std::string& main_frame_file, std::string_view project_path,
-                         std::string_view tree_frame_file, std::string_view result_file) {
-  std::ofstream out(main_frame_file, std::ios::out | std::ios::trunc);
+void write_frameset_page(const my_string& main_frame_file, const my_string& project_path,
+                         const my_string& tree_frame_file, const my_string& result_file) {
+  std::ofstream out(main_frame_file.str(), std::ios::out | std::ios::trunc);
   out << "\n<html>"
       << "\n<!--Zelmoran results frame file-->\n"
       << "\n<head>"
-      << "\n<title> Zelmoran Result Browser - " << markup_escape(file_name_only(project_path))
+      << "\n<title> Zelmoran Result Browser - " << markup_escape(file_name_only(project_path.view()))
       << "\n</title>"
       << "\n<script>"
       << "\nfunction op() { //This function is used with folders that do not open pages "
@@ -46,11 +46,11 @@ void write_frameset_page(const std::string& main_frame_file, std::string_view pr
       << "\n</html>" << std::flush;
 }
 
-void write_tree_frame_page(const std::string& tree_frame_file, std::string_view tree_script_file,
-                           std::string_view tree_menu_file) {
-  const std::string script = url_escape(slash_normalised(tree_script_file));
+void write_tree_frame_page(const my_string& tree_frame_file, const my_string& tree_script_file,
+                           const my_string& tree_menu_file) {
+  const std::string script = url_escape(slash_normalised(tree_script_file.view()));
   const std::string browser_detection = std::string(directory_part(script)) + "ua.js";
-  std::ofstream out(tree_frame_file, std::ios::out | std::ios::trunc);
+  std::ofstream out(tree_frame_file.str(), std::ios::out | std::ios::trunc);
   out << "\n   <!--"
       << "\n     The navigation tree below is drawn by an outside JavaScript Tree Menu"
       << "\n     script (ftiens4.js), which is not part of this program; its own files"
@@ -106,25 +106,26 @@ void write_tree_frame_page(const std::string& tree_frame_file, std::string_view 
       << "\n" << std::flush;
 }
 
-void add_result_entry(std::ostream* result_stream, const std::string& tree_menu_file,
-                      std::string_view run_time_stamp, std::string_view result_file, int level,
-                      std::string_view key, std::string_view title, bool folder) {
-  std::ofstream menu(tree_menu_file, std::ios::out | std::ios::app);
-  const std::string anchor = make_anchor_name(run_time_stamp, key);
+void add_result_entry(std::ostream* result_stream, const my_string& tree_menu_file,
+                      const my_string& run_time_stamp, const my_string& result_file, int level,
+                      const my_string& key, const my_string& title, bool folder) {
+  std::ofstream menu(tree_menu_file.str(), std::ios::out | std::ios::app);
+  const my_string anchor = make_anchor_name(run_time_stamp, key);
   if (result_stream) {
     if (xml_output)
       write_xml_anchor_line(*result_stream, anchor);
     else
       write_html_anchor(*result_stream, anchor);
   }
-  const std::string link = std::string(file_name_only(result_file)) + "#" + anchor;
+  std::string link(file_name_only(result_file.view()));
+  link.append("#").append(anchor.view());
   if (folder)
     write_tree_folder(menu, level, title, link);
   else
     write_tree_document(menu, level, title, link);
 }
 
-void add_log_file_entry(const std::string& tree_menu_file, std::string_view log_file) {
-  std::ofstream menu(tree_menu_file, std::ios::out | std::ios::app);
-  write_tree_document(menu, 0, "Zelmoran log file", file_name_only(log_file));
+void add_log_file_entry(const my_string& tree_menu_file, const my_string& log_file) {
+  std::ofstream menu(tree_menu_file.str(), std::ios::out | std::ios::app);
+  write_tree_document(menu, 0, "Zelmoran log file", std::string(file_name_only(log_file.view())));
 }

@@ -1,13 +1,15 @@
 #include "driver/result_file.h"
 
+#include <string>
+
 #include "driver/text_escape.h"
 #include "driver/xml_tag.h"
 
-void write_result_head(std::ostream& out, bool xml, std::string_view tree_style_file) {
+void write_result_head(std::ostream& out, bool xml, const my_string& tree_style_file) {
   if (xml) {
     out << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
         << "\n<?xml-stylesheet type=\"text/xsl\" href=\""
-        << "file:///" << url_escape(slash_normalised(directory_part(tree_style_file)))
+        << "file:///" << url_escape(slash_normalised(directory_part(tree_style_file.view())))
         << "ZelmoranStyleSheet.xsl"
         << "\"?>"
         << "\n<!--Zelmoran results file-->\n"
@@ -38,17 +40,16 @@ void write_result_tail(std::ostream& out, bool xml) {
   }
 }
 
-std::string make_anchor_name(std::string_view run_time_stamp, std::string_view key) {
+my_string make_anchor_name(const my_string& run_time_stamp, const my_string& key) {
   std::string name;
-  name.reserve(run_time_stamp.size() + key.size());
-  for (char c : run_time_stamp) {
+  for (char c : run_time_stamp.view()) {
     if (c == '\t' || c == ' ') continue;
     name += (c == ':' || c == '\\' || c == '/') ? '_' : c;
   }
-  name += key;
+  name += key.view();
   return name;
 }
 
-void write_html_anchor(std::ostream& out, std::string_view anchor_name) {
+void write_html_anchor(std::ostream& out, const my_string& anchor_name) {
   out << "<A NAME=\"" << anchor_name << "\"></A>\n";
 }

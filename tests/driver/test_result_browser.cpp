@@ -52,7 +52,7 @@ TEST(ResultFile, XmlHeadAndTail) {
   // A continuing run steps back over the closing text of the root element and
   // three more characters: that must land right after "</data>".
   const std::string tail = out.str();
-  EXPECT_EQ(tail.size() - (root_tag.close_text().size() + 3), std::string("\n</data>").size());
+  EXPECT_EQ(tail.size() - static_cast<std::size_t>(root_tag.close_text().length() + 3), std::string("\n</data>").size());
 }
 
 TEST(TreeMenu, EntriesAtEachLevelHangUnderTheirParent) {

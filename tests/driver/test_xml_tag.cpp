@@ -8,7 +8,7 @@ namespace {
 
 // Restores the process-wide run time after a test that sets it.
 struct RunTimeGuard {
-  std::string saved = run_time_tag;
+  my_string saved = run_time_tag;
   ~RunTimeGuard() { run_time_tag = saved; }
 };
 
@@ -56,7 +56,7 @@ TEST(XmlTag, ElementTexts) {
   EXPECT_EQ(data_tag.name, "data");
   EXPECT_EQ(header_tag.name, "header");
   EXPECT_EQ(reference_tag.name, "reference");
-  EXPECT_TRUE(root_tag.attribute_name.empty());
+  EXPECT_TRUE(root_tag.attribute_name.is_empty());
 }
 
 TEST(XmlTag, HeaderAndAnchorLineStandBetweenDataElements) {
