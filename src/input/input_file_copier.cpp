@@ -1,0 +1,210 @@
+#include "input/input_file_copier.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "core/message_log.h"
+#include "core/public_utils.h"
+#include "input/result_folder.h"
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string upper_case(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+// The separator a LocusSeparator line sets, read as the project reader reads it;
+// nothing for a line that is not one.
+std::optional<char> locus_separator_of_line(std::string_view line) {
+  const std::string_view uncommented = line.substr(0, line.find('#'));
+  const std::string upper = upper_case(uncommented);
+  if (upper.find("LOCUSSEPARATOR") == std::string::npos) return std::nullopt;
+  for (const char* earlier_key : {"TITLE", "NBSAMPLES", "DATATYPE", "GENOTYPICDATA"})
+    if (upper.find(earlier_key) != std::string::npos) return std::nullopt;
+  const std::size_t equal = uncommented.find('=');
+  if (equal == std::string_view::npos || equal == 0) return std::nullopt;
+  if (upper.find("TAB") != std::string::npos) return '\t';
+  if (upper.find("WHITESPACE") != std::string::npos) return ' ';
+  if (upper.find("NONE") != std::string::npos || upper.find("\\0") != std::string::npos) return '\0';
+  std::string_view value = uncommented.substr(equal + 1);
+  for (char quote : {'"', '\''}) {
+    const std::size_t open = value.find(quote);
+    if (open == std::string_view::npos) continue;
+    value = value.substr(open + 1);
+    const std::size_t close = value.find(quote);
+    if (close == std::string_view::npos) return '\0';
+    value = value.substr(0, close);
+    break;
+  }
+  std::string single;
+  for (char c : value)
+    if (c != ' ' && c != '\t') single += c;
+  // An invalid value is left for the project reader to report.
+  return single.size() == 1 ? single[0] : '\0';
+}
+
+void log_line(const std::string& text) { *log_stream << text << std::endl; }
+
+}  // namespace
+
+InputFileCopier::~InputFileCopier() { remove_copies(); }
+
+std::string InputFileCopier::clean_line(std::string_view line, char separator) {
+  std::string cleaned;
+  cleaned.reserve(line.size());
+  for (char c : line) {
+    if (c == '#' && separator != '#') break;
+    if (is_blank(c) || (separator != 0 && c == separator)) {
+      if (cleaned.empty() || cleaned.back() != ' ') cleaned += ' ';
+    } else {
+      cleaned += c;
+    }
+  }
+  while (!cleaned.empty() && cleaned.back() == ' ') cleaned.pop_back();
+  return cleaned;
+}
+
+char InputFileCopier::project_locus_separator(const std::string& project_path) {
+  std::ifstream in(project_path);
+  std::string line;
+  char separator = 0;
+  while (std::getline(in, line)) {
+    const std::string upper = upper_case(line.substr(0, line.find('#')));
+    if (upper.find("[DATA]") != std::string::npos) break;
+    if (const auto value = locus_separator_of_line(line)) separator = *value;
+  }
+  return separator;
+}
+
+int InputFileCopier::add_and_copy(const my_string& project_path) {
+  separator_ = project_locus_separator(project_path.str());
+  sources_.push_back({project_path.str(), std::string(), Kind::PROJECT});
+  int project_copied = 0;
+  // EXTERN references found while copying the project are appended and copied here too.
+  for (std::size_t i = 0; i < sources_.size(); ++i) {
+    if (sources_[i].kind == Kind::PROJECT)
+      project_copied = copy_to_result_dir(i);
+    else
+      copy_file(i);
+  }
+  return project_copied;
+}
+
+const std::string& InputFileCopier::first_file() const {
+  static const std::string none;
+  return !sources_.empty() && sources_[0].created ? sources_[0].copy : none;
+}
+
+int InputFileCopier::copy_to_result_dir(std::size_t i) {
+  const std::string path = sources_[i].name;
+  std::ifstream in(path);
+  if (!in) return 0;
+  result_folder_ = result_folder_name(path);
+  source_dir_ = path_directory(path);
+  Public::my_mkdir(result_folder_.c_str());
+  const std::string copy = result_folder_ + path_file_name(path);
+  sources_[i].copy = copy;
+  std::ofstream out(copy, std::ios::out | std::ios::trunc);
+  if (!out) {
+    log_line("\tUnable to write the project copy \"" + copy + "\"");
+    return 0;
+  }
+  sources_[i].created = true;
+  std::string raw;
+  while (in.good()) {
+    std::getline(in, raw);
+    std::string line = clean_line(raw, separator_);
+    if (line.size() < 1001) handle_extern(line);
+    rewrite_locus_separator(line);
+    if (!line.empty()) out << line << '\n';
+  }
+  out << '\n';
+  out.close();
+  if (!out) {
+    // A partial copy would be read as if it were the whole project.
+    log_line("\tUnable to write the project copy \"" + copy + "\"");
+    std::error_code ignored;
+    std::filesystem::remove(copy, ignored);
+    sources_[i].created = false;
+    return 0;
+  }
+  return 1;
+}
+
+void InputFileCopier::handle_extern(const std::string& line) {
+  if (line.find("EXTERN") == std::string::npos) return;
+  std::string name;
+  const std::size_t open = line.find('"');
+  if (open != std::string::npos) {
+    const std::size_t close = line.find('"', open + 1);
+    name = line.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+  }
+  // The copy is named by the last path component only, so that it stays in the folder.
+  const std::string copy_name = path_file_name(name);
+  if (copy_name.empty() || copy_name == "." || copy_name == "..") {
+    log_line("\tEXTERN file name \"" + name + "\" names no file: not copied into the result folder");
+    return;
+  }
+  const std::string copy = result_folder_ + copy_name;
+  for (const Source& source : sources_) {
+    if (source.copy != copy) continue;
+    if (source.kind == Kind::EXTERN && source.name == name) return;  // already registered
+    log_line("\tEXTERN file \"" + name + "\" would overwrite the copy of \"" + source.name +
+             "\": not copied into the result folder");
+    return;
+  }
+  sources_.push_back({name, copy, Kind::EXTERN});
+}
+
+void InputFileCopier::rewrite_locus_separator(std::string& line) const {
+  const std::string upper = upper_case(line);
+  if (upper.find("LOCUSSEPARATOR") != std::string::npos && separator_ != 0 &&
+      upper.find("NONE") == std::string::npos)
+    line = "LocusSeparator=WHITESPACE";
+}
+
+int InputFileCopier::copy_file(std::size_t i) {
+  Source& source = sources_[i];
+  const bool absolute = !source.name.empty() && (source.name[0] == '/' || source.name[0] == '\\');
+  const std::string original = absolute ? source.name : source_dir_ + source.name;
+  std::ifstream in(original);
+  if (!in) return 0;
+  std::error_code ec;
+  if (std::filesystem::equivalent(original, source.copy, ec)) {
+    // The original already sits where its copy would go: writing would destroy it.
+    log_line("\tEXTERN file \"" + source.name + "\" is inside the result folder: not copied");
+    return 0;
+  }
+  std::ofstream out(source.copy, std::ios::out | std::ios::trunc);
+  if (!out) return 0;
+  source.created = true;
+  std::string line;
+  while (in.good()) {
+    std::getline(in, line);
+    out << clean_line(line, separator_) << '\n';
+  }
+  out.close();
+  if (!out) {
+    log_line("\tUnable to write the copy of EXTERN file \"" + source.name + "\"");
+    std::filesystem::remove(source.copy, ec);
+    source.created = false;
+    return 0;
+  }
+  return 1;
+}
+
+void InputFileCopier::remove_copies() {
+  for (Source& source : sources_) {
+    if (!source.created) continue;
+    std::error_code ignored;
+    std::filesystem::remove(source.copy, ignored);
+    source.created = false;
+  }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/my_string.h"
+
+// Makes cleaned copies of a project file and of every file it names with EXTERN inside
+// the project's result folder, for the project reader to read; the copies go again with
+// remove_copies or with the copier.
+class InputFileCopier {
+ public:
+  InputFileCopier() = default;
+  InputFileCopier(const InputFileCopier&) = delete;
+  InputFileCopier& operator=(const InputFileCopier&) = delete;
+  ~InputFileCopier();
+
+  // Copies the project file and the files it references. Gives 1, or 0 when the project
+  // file itself cannot be opened.
+  int add_and_copy(const my_string& project_path);
+
+  // Path of the project copy; empty when nothing was copied.
+  const std::string& first_file() const;
+  // The result folder: the project path without its extension, then ".res/".
+  const std::string& result_dir() const { return result_folder_; }
+  // Deletes every copy this copier wrote.
+  void remove_copies();
+
+  // Tabs, CRs and the separator become blanks, runs of blanks one blank, a '#' that is
+  // not the separator ends the line, trailing blanks go.
+  static std::string clean_line(std::string_view line, char separator);
+  // The project's own locus separator, read from its LocusSeparator line as the project
+  // reader reads it; 0 when it has none or an invalid one.
+  static char project_locus_separator(const std::string& project_path);
+
+ private:
+  enum class Kind { PROJECT, EXTERN };
+  struct Source {
+    std::string name;  // as written in the project (the project path for the project)
+    std::string copy;  // path of the copy in the result folder
+    Kind kind;
+    bool created = false;  // the copy was written by this copier
+  };
+
+  int copy_to_result_dir(std::size_t i);
+  int copy_file(std::size_t i);
+  void handle_extern(const std::string& line);
+  void rewrite_locus_separator(std::string& line) const;
+
+  std::vector<Source> sources_;
+  char separator_ = 0;
+  std::string source_dir_;
+  std::string result_folder_;
+};

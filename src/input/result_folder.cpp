@@ -1,0 +1,66 @@
+#include "input/result_folder.h"
+
+#include <fstream>
+
+#include "core/public_utils.h"
+#include "driver/standin_result_output.h"
+#include "driver/standin_run_paths.h"
+#include "input/settings.h"
+
+std::string path_directory(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string path_file_name(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
+std::string file_name_stem(std::string_view file_name) {
+  return std::string(file_name.substr(0, file_name.find_last_of('.')));
+}
+
+std::string result_folder_name(std::string_view project_path) {
+  return path_directory(project_path) + file_name_stem(path_file_name(project_path)) + ".res/";
+}
+
+void write_profile_error_marker(const my_string& directory) {
+  std::ofstream marker(directory.str() + "zel_pro.txt", std::ios::out | std::ios::trunc);
+  marker << "error\n";
+}
+
+int make_result_dir_name(const my_string& directory, const my_string& project_path,
+                         my_string& result_folder) {
+  if (!std::ifstream(project_path.str())) {
+    write_profile_error_marker(directory);
+    return 0;
+  }
+  result_folder = my_string(result_folder_name(project_path.str()));
+  Public::my_mkdir(result_folder.c_str());
+  return 1;
+}
+
+void settings::make_result_file_names(const my_string& project_path) {
+  const std::string& path = project_path.str();
+  const std::string folder = result_folder_name(path);
+  const std::string stem = file_name_stem(path_file_name(path));
+  current_project_path = folder + path_file_name(path);
+  ResultDir = folder;
+  ProjectDir = path_directory(path);
+  ResultFileName = folder + stem + (xml_output ? ".xml" : ".htm");
+  ResultFileNameAlt = ResultFileName;
+  TreeFileName = folder + stem + "_tree.htm";
+  TreeScriptFileName = folder + stem + ".js";
+  MainFileName = folder + stem + "_main.htm";
+  GraphicsDir = folder + "Graphics/";
+}
+
+void settings::make_null_distrib_file_names() {
+  const std::string directory = path_directory(ResultFileName);
+  const std::string stem = directory + file_name_stem(path_file_name(ResultFileName));
+  NullDistribFileVa = stem + ".va";
+  NullDistribFileVb = stem + ".vb";
+  NullDistribFileVc = stem + ".vc";
+  NullDistribFileVd = stem + ".vd";
+}

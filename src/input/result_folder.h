@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/my_string.h"
+
+// Directory part of a path, up to and including its last '/' or '\'; empty when none.
+std::string path_directory(std::string_view path);
+// The part of a path after its last '/' or '\'.
+std::string path_file_name(std::string_view path);
+// A file name without its extension (from its last '.'); unchanged when it has none.
+std::string file_name_stem(std::string_view file_name);
+// The result folder of a project: its directory, its file name without extension, ".res/".
+std::string result_folder_name(std::string_view project_path);
+
+// Writes "error" into "<directory>zel_pro.txt" for whoever started the run.
+void write_profile_error_marker(const my_string& directory);
+
+// Checks that the project file opens, then derives its result folder and creates it
+// (mode 0755). Gives 1, or 0 after writing the failure marker into `directory`; the
+// folder argument is then left unchanged.
+int make_result_dir_name(const my_string& directory, const my_string& project_path,
+                         my_string& result_folder);

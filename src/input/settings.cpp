@@ -1,0 +1,49 @@
+#include "input/settings.h"
+
+#include "core/message_log.h"
+
+settings::settings() { set_dependent_defaults(); }
+
+settings::~settings() {
+  // The phase files are closed last-opened first, whatever the current settings say.
+  while (!PhaseOutputStreams.empty()) PhaseOutputStreams.pop_back();
+}
+
+settings& settings::operator=(const settings& other) {
+  if (this == &other) return *this;
+  static_cast<settings_values&>(*this) = other;
+  AuxPath3 = other.AuxPath3;
+  ResultFileNameAlt = other.ResultFileNameAlt;
+  TreeFileName = other.TreeFileName;
+  TreeScriptFileName = other.TreeScriptFileName;
+  MainFileName = other.MainFileName;
+  AuxPath4 = other.AuxPath4;
+  AuxPath5 = other.AuxPath5;
+  RunTimeStamp = other.RunTimeStamp;
+  GraphicsDir = other.GraphicsDir;
+  return *this;
+}
+
+void settings::reset() {
+  const int genotypic = GenotypicData;
+  const int phase = GameticPhase;
+  static_cast<settings_values&>(*this) = settings_values{};
+  GenotypicData = genotypic;
+  GameticPhase = phase;
+  StopFlag = 0;
+  ResultStream = nullptr;
+  AuxByte = 0;
+  set_dependent_defaults();
+}
+
+void settings::set_dependent_defaults() {
+  // With unknown gametic phase the LD test is a permutation test: far fewer steps.
+  MarkovChainStepsLD = (GenotypicData != 0 && GameticPhase == 0) ? 1000 : 100000;
+}
+
+long settings::usable_count(long value, const char* key) {
+  if (value >= 1) return value;
+  *log_stream << "\tSetting " << key << "=" << value << " is below 1: nothing is run for it"
+              << std::endl;
+  return 0;
+}

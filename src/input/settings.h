@@ -1,0 +1,300 @@
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/my_string.h"
+
+class TriMat;
+
+// Task mask bits of TaskNumber.
+enum TaskBit : long {
+  TASK_STANDARD_INDICES = 1,
+  TASK_MOLECULAR_DIVERSITY = 2,
+  TASK_MISMATCH = 4,
+  TASK_HAPLOTYPE_FREQUENCIES = 8,
+  TASK_LINKAGE_DISEQUILIBRIUM = 16,
+  TASK_HARDY_WEINBERG = 32,
+  TASK_TAJIMA = 64,
+  TASK_EWENS_WATTERSON = 128,
+  TASK_CHAKRABORTY = 256,
+  TASK_AMOVA = 512,
+  TASK_PAIRWISE_FST = 1024,
+  TASK_PAIRWISE_DISTANCES = 2048,
+  TASK_AMOVA_PERMUTATIONS = 4096,
+  TASK_EXACT_DIFFERENTIATION = 8192,
+  TASK_FU_FS = 16384,
+  TASK_GENOTYPE_ASSIGNMENT = 32768,
+  TASK_MANTEL = 65536,
+};
+
+// Theta-estimator bits of ComputeTheta.
+enum ThetaBit : int {
+  THETA_HOM = 1,
+  THETA_S = 2,
+  THETA_K = 4,
+  THETA_PI = 8,
+};
+
+// Every option of a run that copies with the record (see settings::operator=).
+// Fields named like a settings-file key are filled by that key.
+struct settings_values {
+  // Copies of the project's [Profile] values, made before the settings section is written.
+  int GenotypicData = 0;
+  int GameticPhase = 0;
+
+  // Hardy-Weinberg test
+  int HardyWeinbergTestType = 0;
+  int HwAuxFlag = 1;
+  int MakeHWExactTest = 0;
+  long MarkovChainStepsHW = 1000000;
+  long MarkovChainDememorisationStepsHW = 100000;
+  double HwAuxReal = 1.0;  // P-value of the last Hardy-Weinberg test
+  double PrecisionOnPValueHW = 0.0;
+  int SignificanceLevelHW = 2;
+  int TypeOfTestHW = 0;
+
+  // Linkage disequilibrium test
+  int LinkageDisequilibriumTestType = 0;
+  int LdAuxFlag = 1;
+  int MakeExactTestLD = 0;
+  long MarkovChainStepsLD = 100000;
+  long MarkovChainDememorisationStepsLD = 1000;
+  double LdAuxReal = 1.0;  // P-value of the last pair of loci tested
+  double PrecisionOnPValueLD = 0.0;
+  double SignificanceLevelLD = 0.05;
+  int PrintFlagHistogramLD = 0;
+  int InitialCondEMLD = 2;
+  int ComputeDvalues = 0;
+
+  // Diversity indices and molecular distances
+  int DivAuxInt1 = 0;
+  int DivAuxInt2 = 2;
+  int ComputeStandardDiversityIndices = 0;
+  int DistanceMethod = 0;
+  double GammaAValue = 0.0;
+  int ComputeTheta = 0;
+  int ThetaAuxInt = 0;
+  bool ComputeAllAlleleFreqs = false;
+  bool ComputeMissDataFreq = false;
+
+  // Mismatch distribution
+  int MismatchDistanceMethod = 0;
+  double MismatchGammaAValue = 0.0;
+  int NumBootExpDem = 100;
+  bool MismatchDemogExp = false;
+  bool MismatchSpatialExp = false;
+  int MismatchSpatialExpNumParams = 0;
+
+  // Distance-matrix output and EM haplotype-frequency estimation
+  int PrintHaplDistMat = 0;
+  int PrintPopDistMat = 0;
+  int InitialConditionsEM = 50;
+  int MaximumNumOfIterationsEM = 1000;
+  int RecessiveAllelesEM = 0;
+  int CompactHaplotypeDataBaseEM = 0;
+  int NumBootstrapReplicatesEM = 0;
+  int NumInitCondBootstrapEM = 10;
+  int EstimateHaplotypeFreqs = 1;  // derived by settings::read
+  int ComputeAllSubHaplotypesEM = 0;
+  double EpsilonValue = 1e-7;
+  double FrequencyThreshold = 1e-5;
+  int EmAuxFlag = 1;
+  std::uint64_t AuxWord1 = 0;
+  std::uint64_t AuxWord2 = 0;
+  std::uint64_t AuxWord3 = 0;
+  std::uint64_t AuxWord5 = 0;
+  std::uint64_t AuxWord6 = 0;
+  std::string NullDistribFileVa;
+  std::string NullDistribFileVb;
+  std::string NullDistribFileVc;
+  std::string NullDistribFileVd;
+  std::string AuxText = "none";
+  std::string LdDistFileName = "ld_dis.xl";
+
+  // AMOVA and distance matrices
+  int ComputeConventionalFST = 0;
+  int IncludeIndividualLevel = 0;
+  int ComputeDistanceMatrixAMOVA = 1;
+  int DistanceMethodAMOVA = 0;
+  double GammaAValueAMOVA = 0.0;
+  int PrintDistanceMatrix = 0;
+  int PrintMinSpannNetworkPop = 0;
+  int PrintMinSpannNetworkGlob = 0;
+
+  // Pairwise distances, Mantel test and AMOVA permutations
+  int TestSignificancePairewiseFST = 0;
+  long NumPermutationsFST = 100;
+  int FstAuxInt = 0;
+  int ComputePairwiseFST = 0;
+  int ComputeDeltaMuSqr = 0;
+  double FstAuxReal1 = 1.0;
+  double FstAuxReal2 = 1.0;
+  double FstAuxReal3 = 10000.0;
+  double FSTSignifLevel = 0.05;
+  long NumPermMantel = 1000;
+  int PrintFstVals = 0;
+  int PrintConcestryCoeff = 0;
+  int PrintSlatkinsDist = 0;
+  int PrintMissIntermatchs = 0;
+  int UnequalPopSizeDiv = 0;
+  int TestSignificanceAMOVA = 0;
+  long NumPermutationsAMOVA = 1000;
+  int KeepNullDistrib = 0;
+  int LocByLocAMOVA = 0;
+  int HaplAMOVA = 0;
+  int PopSpecificFST = 0;
+  int PopSpecificFIS = 0;
+
+  // Exact test of population differentiation
+  long NumPermutPopDiff = 100000;
+  long NumDememoPopDiff = 10000;
+  double PrecProbPopDiff = 0.0;
+  double SignLevelPopDiff = 0.05;
+  int PopDiffAuxInt = 30;
+  int PrintHistoPopDiff = 1;
+
+  // Detection of loci under selection
+  int DetectSelectedLoci = 0;
+  int UseHierarchicalIslandModel = 0;
+  int NumberOfDemesForFDist2 = 100;
+  int NumberOfGroupsForFDist2 = 10;
+  int NumberOfSimsForFDist2 = 20000;
+  int UseSimFileForFDist2 = 0;
+  std::string SimFileNameForFDist2;
+  double TargetHetLowBound = 0.0;
+  double TargetHetHighBound = 1.0;
+  double MinDafFreq = 0.0;
+  int IterativeProcForFDist2 = 0;
+
+  // Neutrality tests
+  int NeutralityAuxInt1 = 0;
+  int EwensWattersonHomozygosityTest = 0;
+  int NeutralityAuxInt2 = 0;
+  int NumIterationsNeutralityTests = 1000;
+  int NumSimulFuTest = 1000;
+
+  // Keys read and never written
+  int IsFontKnown = 0;
+  int NbFrontSegments = 0;
+  double SegmentLength = 0.0;
+  int NumOfGroups = 1;
+  int DiffusionMode = 2;
+  int NbFrontPerm = 0;
+
+  // EM options and site-frequency spectra
+  int ComputeAllHaplotypesEM = 0;  // also set by the key EMEstimHaplFreqs
+  int ComputeAllAllelesEM = 0;
+  int EMEstimateInbreedingCoeff = 0;
+  double EMInbreedingFixedVal = 0.0;
+  int EMUseZipper = 0;
+  int EMWinSize = 1;
+  int EMLociRandOrder = 0;
+  int EMInbreedingEachLocus = 0;
+  int EMCheckPhenRedundancy = 0;
+  int EMCompGamPhaseForAllInitConds = 0;
+  int EMNumZipRandOrders = 0;
+  int ComputePopSFS = 0;
+  int ComputeJointSFS = 0;
+  int ComputeMultiSFS = 0;
+  int NumBootSFS = 0;
+
+  // Pseudo-Gibbs phase estimation
+  int GibbsInferGamPhase = 0;
+  int GibbsOutputGamPhase = 0;
+  int GibbsBurnIn = 100000;
+  int GibbsSamplingInterval = 500;
+  int GibbsNumSamples = 2000;
+  double GibbsAlphaInitValue = 0.01;
+  int GibbsAuxInt1 = 0;
+  int GibbsAuxInt2 = 0;
+  std::uint64_t GibbsAuxWord = 0;
+  double GibbsEpsilonValue = 0.01;
+  double GibbsGamma = 0.0;
+  int GibbsHetSiteInfluenceZone = 5;
+  double GibbsPercentageOfRecSteps = 0.0;
+
+  // Result paths that start empty
+  std::string ResultDir;       // "<project without extension>.res/"
+  std::string ResultFileName;  // the result file (".htm" or ".xml")
+  std::string BackupFileName;  // "<project without extension>.bac"
+  std::string ProjectDir;      // directory of the project file, with its trailing separator
+  std::string SettingsFileName;
+
+  // General
+  long TaskNumber = 0;
+  std::uint64_t AuxWord4 = 0;
+  double DeletionWeight = 1.0;
+  double TransitionWeight = 1.0;
+  double TranversionWeight = 1.0;
+  double AllowedLevelOfMissingData = 0.05;
+  int GameticPhaseIsKnown = 0;
+  int AppendTextOutputs = 1;
+  int XMLOutput = 1;
+  int zelmcore64 = 1;
+  int ComputeSumStatsWithinGroups = 0;
+  int AuxInt0 = 0;
+  int InferHaplotypeDefinitionFromDistanceMatrix = 0;
+  int EliminateRedondHaplodefs = 0;
+  int AuxInt = 0;
+  std::string AuxText2;
+};
+
+// The run settings, passed as `settings& www` to every analysis.
+class settings : public settings_values {
+ public:
+  int StopFlag = 0;                      // analyses end early when non-zero
+  std::fstream* ResultStream = nullptr;  // the open result file; not owned
+  std::vector<char> AuxBuffer;           // working buffer
+  unsigned char AuxByte = 0;             // working value
+
+  // Phase output files of the pseudo-Gibbs sampler, one per sample, with their names.
+  std::vector<std::unique_ptr<std::ofstream>> PhaseOutputStreams;
+  std::vector<std::string> PhaseOutputFileNames;
+
+  // Path buffers of the run driver; neither the constructor nor reset touches them.
+  std::string AuxPath3;
+  std::string ResultFileNameAlt;
+  std::string TreeFileName;        // result folder, project name, "_tree.htm"
+  std::string TreeScriptFileName;  // result folder, project name, ".js"
+  std::string MainFileName;        // result folder, project name, "_main.htm"
+  std::string AuxPath4;
+  std::string AuxPath5;
+  std::string RunTimeStamp;  // "%d/%m/%y at %H:%M:%S" without blanks
+  std::string GraphicsDir;   // result folder and "Graphics/"
+
+  settings();
+  ~settings();
+  settings(const settings&) = delete;
+  // Copies every option and text; the stop flag, result stream, work buffers and phase
+  // files stay this object's own.
+  settings& operator=(const settings& other);
+
+  // Back to the defaults; the profile copies GenotypicData and GameticPhase stay, since
+  // MarkovChainStepsLD's default depends on them.
+  void reset();
+
+  // Settings file (the reader and the writer).
+  void read(const my_string& file_name);
+  void write(const my_string& file_name) const;
+
+  // Settings section of the result file and the outputs that print settings.
+  void print_settings(std::ostream& os) const;
+  void print_distance_method(std::ostream& os, int method) const;
+  int print_signif_LD_table(const TriMat& p_values, int n, const int* loci) const;
+
+  // Result-folder names derived from a project path.
+  void make_result_file_names(const my_string& project_path);
+  void make_null_distrib_file_names();
+
+  // A count from the settings file (steps, permutations, samples) that is below 1 means
+  // "no steps": the value is kept as read, this gives 0 and logs why.
+  static long usable_count(long value, const char* key);
+
+ private:
+  void set_dependent_defaults();
+};

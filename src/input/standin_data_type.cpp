@@ -1,0 +1,3 @@
+#include "input/standin_data_type.h"
+
+int data_type_code = 3;
