@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "core/public_utils.h"
-#include "driver/standin_result_output.h"
+#include "driver/xml_tag.h"
 #include "driver/standin_run_paths.h"
 #include "input/settings.h"
 

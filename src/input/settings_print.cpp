@@ -1,7 +1,8 @@
 #include <cmath>
 #include <iomanip>
 
-#include "driver/standin_result_output.h"
+#include "driver/distance_methods.h"
+#include "driver/xml_tag.h"
 #include "input/settings.h"
 #include "input/standin_data_type.h"
 
@@ -12,18 +13,18 @@ const char* yes_no(bool flag) { return flag ? "Yes" : "No"; }
 }  // namespace
 
 void settings::print_distance_method(std::ostream& os, int method) const {
-  const char* name = nullptr;
+  std::string_view name;
   switch (data_type_code) {
     case 0:  // DNA
-      if (method >= 0 && method <= 6) name = distance_method_names[method].c_str();
+      if (method >= 0 && method <= 6) name = distance_method_names[method];
       break;
     case 1:  // RFLP
-      if (method == 0) name = distance_method_names[0].c_str();
-      if (method == 1) name = distance_method_names[3].c_str();
+      if (method == 0) name = distance_method_names[0];
+      if (method == 1) name = distance_method_names[3];
       break;
     case 2:  // MICROSAT
-      if (method == 0) name = distance_method_names[7].c_str();
-      if (method == 1) name = distance_method_names[8].c_str();
+      if (method == 0) name = distance_method_names[7];
+      if (method == 1) name = distance_method_names[8];
       break;
     case 3:  // STANDARD
       name = "Pairwise differences";
@@ -31,12 +32,12 @@ void settings::print_distance_method(std::ostream& os, int method) const {
     default:
       break;
   }
-  if (name) os << name << '\n';
+  if (!name.empty()) os << name << '\n';
 }
 
 void settings::print_settings(std::ostream& os) const {
   const bool genotypic_case = GenotypicData != 0 && GameticPhase == 0;
-  if (xml_output) os << XmlTag{my_string("title"), my_string(), my_string()}.open_text().str() << '\n';
+  if (xml_output) os << XmlTag(my_string("title")).open_text().str() << '\n';
   os << "==============================\n"
      << "Settings used for Calculations\n"
      << "==============================\n\n";
