@@ -285,7 +285,7 @@ class settings : public settings_values {
   // Settings section of the result file and the outputs that print settings.
   void print_settings(std::ostream& os) const;
   void print_distance_method(std::ostream& os, int method) const;
-  int print_signif_LD_table(const TriMat& p_values, int n, const int* loci) const;
+  int print_signif_LD_table(TriMat& p_values, int n, const int* loci) const;
 
   // Result-folder names derived from a project path.
   void make_result_file_names(const my_string& project_path);

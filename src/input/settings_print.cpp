@@ -1,6 +1,7 @@
 #include <cmath>
 #include <iomanip>
 
+#include "core/tri_mat.h"
 #include "driver/distance_methods.h"
 #include "driver/xml_tag.h"
 #include "input/settings.h"
@@ -237,4 +238,33 @@ void settings::print_settings(std::ostream& os) const {
     os << "\n    Correlation between distance matrices.\n"
        << "    --------------------------------------------------------\n\n"
        << "        No. of Permutations for significance = " << NumPermMantel << '\n';
+}
+
+int settings::print_signif_LD_table(TriMat& p_values, int n, const int* loci) const {
+  if (!ResultStream) return 1;
+  std::ostream& os = *ResultStream;
+  const int w = PrintFlagHistogramLD == 1 ? 7 : PrintFlagHistogramLD == 2 ? 3 : 2;
+  const std::string dashes = std::string(10, ' ') + std::string(static_cast<std::size_t>(n > 0 ? n : 0) * (w + 1), '-');
+
+  os << "\nTable of significant linkage disequilibrium (significance level=";
+  os.precision(4);
+  os << SignificanceLevelLD << "):\n\n";
+  os << dashes << '\n';
+  os << "Locus  #" << std::setw(2) << "|";
+  for (int j = 0; j < n; ++j) os << std::setw(w) << loci[j] << "|";
+  os << '\n' << dashes << '\n';
+  for (int i = 0; i < n; ++i) {
+    os << std::setw(8) << loci[i] << std::setw(2) << "|";
+    for (int j = 0; j < n; ++j) {
+      if (loci[i] == loci[j]) {
+        os << std::setw(w) << "*" << ' ';
+      } else if (PrintFlagHistogramLD == 1) {
+        os << std::setw(w) << p_values(i, j) << ' ';
+      } else if (PrintFlagHistogramLD == 2) {
+        os << std::setw(w) << (p_values(i, j) < SignificanceLevelLD ? "+" : "-") << ' ';
+      }
+    }
+    os << '\n';
+  }
+  return 1;
 }

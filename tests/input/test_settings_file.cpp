@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <variant>
+
+#include "input/settings.h"
+#include "input/settings_file.h"
+#include "input/settings_keys.h"
+#include "support/run_binary.h"
+
+namespace {
+
+class SettingsFile : public ::testing::Test {
+ protected:
+  // Reads `content` as a settings file into `www`.
+  void read_text(const std::string& content) {
+    std::ofstream(path_, std::ios::binary) << content;
+    www.read(my_string(path_.string()));
+  }
+  std::string write_text() {
+    www.write(my_string(path_.string()));
+    return zeltest::read_file(path_);
+  }
+
+  zeltest::TempDir dir_;
+  std::filesystem::path path_ = dir_.path() / "zel_run.zes";
+  settings www;
+};
+
+TEST_F(SettingsFile, MissingKeysGiveZeroBeforeTheEmGroupAndKeepTheEmGroup) {
+  www.GibbsNumSamples = 77;
+  www.EMWinSize = 3;
+  read_text("TaskNumber=2\nXMLOutput=0\n");
+  EXPECT_EQ(www.TaskNumber, 2);
+  EXPECT_EQ(www.XMLOutput, 0);
+  EXPECT_EQ(www.NumPermutationsAMOVA, 0);
+  EXPECT_EQ(www.MarkovChainStepsHW, 0);
+  EXPECT_EQ(www.SignificanceLevelLD, 0.0);
+  EXPECT_EQ(www.NumOfGroups, 0);
+  EXPECT_EQ(www.GibbsNumSamples, 77);
+  EXPECT_EQ(www.EMWinSize, 3);
+  EXPECT_EQ(www.GibbsBurnIn, 100000);
+  EXPECT_EQ(www.EstimateHaplotypeFreqs, 0);
+}
+
+TEST_F(SettingsFile, MissingFileReadsAsEmpty) {
+  www.GibbsNumSamples = 77;
+  www.read(my_string((dir_.path() / "absent.zes").string()));
+  EXPECT_EQ(www.TaskNumber, 0);
+  EXPECT_EQ(www.XMLOutput, 0);
+  EXPECT_EQ(www.NumPermutationsAMOVA, 0);
+  EXPECT_EQ(www.GibbsNumSamples, 77);
+}
+
+// Which line supplies a key: the first that contains it anywhere, with a value after
+// its first '=' within the first 100 characters.
+TEST_F(SettingsFile, FirstMatchingLineSuppliesTheValue) {
+  const std::string padding_to_99(99 - std::string("TaskNumber").size(), ' ');
+  std::string filler;
+  for (int i = 0; i < 1999; ++i) filler += "filler line\n";
+  struct Case {
+    std::string content;
+    long task_number;
+  } cases[] = {
+      {"#TaskNumber=8\nTaskNumber=2\n", 8},  // comment lines count
+      {"TaskNumber\nTaskNumber=\nTaskNumber=4\n", 4},
+      {"TaskNumber=1e3\n", 13},
+      {"TaskNumber = 7\n", 7},
+      {"TaskNumber" + padding_to_99.substr(1) + "=7\n", 7},    // '=' at position 98
+      {"TaskNumber" + padding_to_99 + "=7\nTaskNumber=3\n", 3},  // '=' at position 99
+      {"TaskNumber=5" + std::string(88, ' ') + "7\n", 5},        // value cut after position 99
+      {filler + "TaskNumber=5\n", 5},                            // line 2000
+      {filler + "x\nTaskNumber=5\n", 0},                         // line 2001
+      {"TaskNumberX=6\n", 6},
+  };
+  for (const Case& c : cases) {
+    read_text(c.content);
+    EXPECT_EQ(www.TaskNumber, c.task_number) << c.content.substr(0, 40);
+  }
+}
+
+TEST_F(SettingsFile, ShorterKeysTakeTheFirstLineContainingThem) {
+  read_text("MismatchDistanceMethod=3\nDistanceMethod=1\nGammaAValueAMOVA=0.5\nGammaAValue=0.25\n");
+  EXPECT_EQ(www.DistanceMethod, 3);
+  EXPECT_EQ(www.MismatchDistanceMethod, 3);
+  EXPECT_NEAR(www.GammaAValue, 0.5, 1e-15);
+  EXPECT_NEAR(www.GammaAValueAMOVA, 0.5, 1e-15);
+}
+
+TEST_F(SettingsFile, ConversionsAndKeysThatFillOtherFields) {
+  read_text(
+      "SignificanceLevelHW=0.05\nPrecProbPopDiff=0.01\nComputeAllAlleleFreqs=2\n"
+      "PrintHaplDistMat=0\nPrintPopDistMat=1\nComputeAllHaplotypesEM=0\nEMEstimHaplFreqs=1\n"
+      "EpsilonValue=1e-7\nFrequencyThreshold=1.000000e-05\nNumPermutationsAMOVA=-20\n"
+      "SimFileNameForFDist2=sims/fdist run.txt\n");
+  EXPECT_EQ(www.SignificanceLevelHW, 5);
+  EXPECT_NEAR(www.PrecProbPopDiff, 0.01, 1e-15);
+  EXPECT_TRUE(www.ComputeAllAlleleFreqs);
+  EXPECT_EQ(www.PrintPopDistMat, 1);
+  EXPECT_EQ(www.PrintHaplDistMat, 1);
+  EXPECT_EQ(www.ComputeAllHaplotypesEM, 1);
+  EXPECT_EQ(www.EstimateHaplotypeFreqs, 1);
+  EXPECT_NEAR(www.EpsilonValue, 1e-7, 1e-20);
+  EXPECT_NEAR(www.FrequencyThreshold, 1e-5, 1e-18);
+  EXPECT_EQ(www.NumPermutationsAMOVA, -20);  // kept as read; its users treat it as none
+  EXPECT_EQ(www.SimFileNameForFDist2, "sims/fdist run.txt");
+
+  read_text("PrintHaplDistMat=1\n");
+  EXPECT_EQ(www.PrintPopDistMat, 0);
+  EXPECT_EQ(www.PrintHaplDistMat, 1);
+}
+
+// CRLF files and trailing blanks read like clean LF files.
+TEST_F(SettingsFile, LineEndsAndTrailingBlanksDoNotChangeValues) {
+  read_text(
+      "SignificanceLevelLD=0.050000\r\nTaskNumber=\r\nTaskNumber=4\r\nAllowedLevelOfMissingData=0.1  \r\n"
+      "SimFileNameForFDist2=sims.txt\r\nDeletionWeight=2.5\t\n");
+  EXPECT_NEAR(www.SignificanceLevelLD, 0.05, 1e-15);
+  EXPECT_EQ(www.TaskNumber, 4);
+  EXPECT_NEAR(www.AllowedLevelOfMissingData, 0.1, 1e-15);
+  EXPECT_EQ(www.SimFileNameForFDist2, "sims.txt");
+  EXPECT_NEAR(www.DeletionWeight, 2.5, 1e-15);
+}
+
+TEST_F(SettingsFile, ProfileLinesSearchKeyByKey) {
+  std::ofstream(path_) << "#EMNumZipRandOrders specifies how many random orders have to be considered "
+                          "assuming EMLociRandOrder=1\nEMNumZipRandOrders=4\n";
+  const ProfileFileLines lines(path_.string());
+  std::string value;
+  EXPECT_TRUE(lines.read_profile_string("EMNumZipRandOrders", 100, value));
+  EXPECT_EQ(value, "4");
+  EXPECT_FALSE(lines.read_profile_string("EMLociRandOrder", 100, value));
+  EXPECT_EQ(value, "");
+}
+
+// The writer's reference layout: header, task-mask block, then the groups.
+TEST_F(SettingsFile, WriterHeaderAndTaskMaskBlock) {
+  www.TaskNumber = 65536 + 3;
+  const std::string text = write_text();
+  const std::string dashes = "#" + std::string(76, '-');
+  const std::string expected_start =
+      "\n\n"
+      "             DO NOT EDIT THIS FILE BY HAND UNLESS YOU KNOW EXACTLY WHAT YOU\n"
+      "               ARE DOING. ERRONEOUS COMPUTATIONS MAY RESULT AS A CONSEQUENCE !!!\n"
+      "\n"
+      "#Below are listed all parameter settings used for the choice of \n"
+      "#ZELMORAN computations\n"
+      "\n"
+      "[Setting for Calculations]\n"
+      "\n" +
+      dashes +
+      "\n"
+      "#KEY \"TaskNumber\" sets which computations need to be performed by Zelmoran\n"
+      "#STANDARD INDICES: +1\n"
+      "#MOLECULAR DIVERSITY: +2\n"
+      "#MISMATCHDISTRIBution: +4\n"
+      "#HAPLOTYPE FREQUENCIES: +8\n"
+      "#LINKAGE DISEQUILIBRIUM: +16\n"
+      "#HARDY-WEINBERG EQUILIBIRUM: +32\n"
+      "#TAJIMA'S TEST: +64\n"
+      "#EWENS-WATTERSON'S TEST: +128\n"
+      "#CHAKRABORTY'S TEST: +256\n"
+      "#AMOVA: +512\n"
+      "#PAIRWISE FST: +1024\n"
+      "#PAIRWISE GENETIC DISTANCES : +2048\n"
+      "#PREPARE FOR AMOVA PERMUTATIONS: +4096\n"
+      "#EXACT TEST FOR POPULATION DIFERENCES: +8192\n"
+      "#FU FS TEST: +16384\n"
+      "#GENOTYPE ASSIGNMENT TEST: +32768\n"
+      "#MANTEL TEST: +65536\n"
+      "\n"
+      "TaskNumber=65539\n" +
+      dashes +
+      "\n"
+      "\n"
+      "#----------------\n"
+      "#GENERAL SETTINGS\n"
+      "#----------------\n";
+  EXPECT_EQ(text.substr(0, expected_start.size()), expected_start);
+}
+
+std::vector<std::string> key_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty() && line[0] != '#' && line.find('=') != std::string::npos) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(SettingsFile, WriterKeyOrderAndFormats) {
+  www.GameticPhase = 1;
+  www.GameticPhaseIsKnown = 0;
+  www.PrintHaplDistMat = 1;
+  www.PrintPopDistMat = 0;
+  www.SimFileNameForFDist2 = "sims.txt";
+  const std::vector<std::string> lines = key_lines(write_text());
+  const std::vector<std::string> expected = {
+      "TaskNumber=0", "XMLOutput=1", "zelmcore64=1", "DeletionWeight=1.000000",
+      "TransitionWeight=1.000000", "TranversionWeight=1.000000", "ComputeSumStatsWithinGroups=0",
+      "InferHaplotypeDefinitionFromDistanceMatrix=0", "EliminateRedondHaplodefs=0",
+      "AllowedLevelOfMissingData=0.050000", "GameticPhaseIsKnown=1", "KeepNullDistrib=0",
+      "MakeHWExactTest=0", "HardyWeinbergTestType=0", "TypeOfTestHW=0", "MarkovChainStepsHW=1000000",
+      "MarkovChainDememorisationStepsHW=100000", "PrecisionOnPValueHW=0.000000", "SignificanceLevelHW=2",
+      "LinkageDisequilibriumTestType=0", "MakeExactTestLD=0", "MarkovChainDememorisationStepsLD=1000",
+      "MarkovChainStepsLD=100000", "PrecisionOnPValueLD=0.000000", "SignificanceLevelLD=0.050000",
+      "PrintFlagHistogramLD=0", "InitialCondEMLD=2", "ComputeDvalues=0",
+      "ComputeStandardDiversityIndices=0", "ComputeAllAlleleFreqs=0", "ComputeMissDataFreq=0",
+      "DistanceMethod=0", "GammaAValue=0.000000", "ComputeTheta=0", "PrintHaplDistMat=1",
+      "PrintPopDistMat=1", "PrintMinSpannNetworkPop=0", "ComputePopSFS=0", "ComputeJointSFS=0",
+      "ComputeMultiSFS=0", "NumBootSFS=0", "MismatchDemogExp=0", "MismatchSpatialExp=0",
+      "MismatchDistanceMethod=0", "MismatchGammaAValue=0.000000", "NumBootExpDem=100",
+      "MismatchSpatialExpNumParams=0", "ComputeAllHaplotypesEM=0", "ComputeAllAllelesEM=0",
+      "InitialConditionsEM=50", "MaximumNumOfIterationsEM=1000", "RecessiveAllelesEM=0",
+      "CompactHaplotypeDataBaseEM=0", "NumBootstrapReplicatesEM=0", "NumInitCondBootstrapEM=10",
+      "ComputeAllSubHaplotypesEM=0", "EMCheckPhenRedundancy=0", "EpsilonValue=1.000000e-07",
+      "FrequencyThreshold=1.000000e-05", "EMEstimateInbreedingCoeff=0", "EMInbreedingFixedVal=0.000000",
+      "EMUseZipper=0", "EMLociRandOrder=0", "EMNumZipRandOrders=0", "GibbsInferGamPhase=0",
+      "GibbsBurnIn=100000", "GibbsSamplingInterval=500", "GibbsNumSamples=2000",
+      "GibbsAlphaInitValue=0.010000", "GibbsEpsilonValue=0.010000", "GibbsGamma=0.000000",
+      "GibbsHetSiteInfluenceZone=5", "GibbsPercentageOfRecSteps=0.000000", "GibbsOutputGamPhase=0",
+      "HaplAMOVA=0", "LocByLocAMOVA=0", "PopSpecificFST=0", "PopSpecificFIS=0", "TestSignificanceAMOVA=0",
+      "NumPermutationsAMOVA=1000", "ComputeConventionalFST=0", "IncludeIndividualLevel=0",
+      "ComputeDistanceMatrixAMOVA=1", "DistanceMethodAMOVA=0", "GammaAValueAMOVA=0.000000",
+      "PrintDistanceMatrix=0", "PrintMinSpannNetworkGlob=0", "TestSignificancePairewiseFST=0",
+      "NumPermutationsFST=100", "ComputePairwiseFST=0", "ComputeDeltaMuSqr=0", "FSTSignifLevel=0.050000",
+      "PrintFstVals=0", "PrintConcestryCoeff=0", "PrintSlatkinsDist=0", "PrintMissIntermatchs=0",
+      "UnequalPopSizeDiv=0", "NumPermutPopDiff=100000", "NumDememoPopDiff=10000",
+      "PrecProbPopDiff=0.000000", "PrintHistoPopDiff=1", "SignLevelPopDiff=0.050000",
+      "DetectSelectedLoci=0", "UseHierarchicalIslandModel=0", "NumberOfGroupsForFDist2=10",
+      "NumberOfDemesForFDist2=100", "NumberOfSimsForFDist2=20000", "UseSimFileForFDist2=0",
+      "SimFileNameForFDist2=sims.txt", "TargetHetLowBound=0.000000", "TargetHetHighBound=1.000000",
+      "MinDafFreq=0.000000", "IterativeProcForFDist2=0", "EwensWattersonHomozygosityTest=0",
+      "NumIterationsNeutralityTests=1000", "NumSimulFuTest=1000", "NumPermMantel=1000",
+  };
+  EXPECT_EQ(expected.size(), 117u);
+  EXPECT_EQ(lines, expected);
+}
+
+// Every written field comes back from the file: no comment line can supply a key.
+TEST_F(SettingsFile, WrittenFileReadsBackEveryWrittenField) {
+  for (int k = 0; k < settings_key_count; ++k) {
+    std::visit(
+        [&](auto member) {
+          auto& value = www.*member;
+          using T = std::remove_cvref_t<decltype(value)>;
+          if constexpr (std::is_same_v<T, std::string>)
+            value = "sim_file.txt";
+          else if constexpr (std::is_same_v<T, bool>)
+            value = true;
+          else if constexpr (std::is_same_v<T, double>)
+            value = -0.25 * (k + 2);
+          else
+            value = static_cast<T>(k + 2);
+        },
+        settings_keys[k].field);
+  }
+  www.PrintPopDistMat = www.PrintHaplDistMat;
+  www.GameticPhase = www.GameticPhaseIsKnown;
+  www.write(my_string(path_.string()));
+
+  settings back;
+  back.read(my_string(path_.string()));
+  const char* unwritten[] = {"IsFontKnown",  "NbFrontSegments", "SegmentLength",
+                             "NumOfGroups",  "DiffusionMode",   "NbFrontPerm",
+                             "EMEstimHaplFreqs", "EMWinSize",   "EMInbreedingEachLocus",
+                             "EMCompGamPhaseForAllInitConds"};
+  for (int k = 0; k < settings_key_count; ++k) {
+    const std::string name = settings_keys[k].name;
+    if (std::find(std::begin(unwritten), std::end(unwritten), name) != std::end(unwritten)) continue;
+    std::visit(
+        [&](auto member) {
+          using T = std::remove_cvref_t<decltype(www.*member)>;
+          if constexpr (std::is_same_v<T, double>)
+            EXPECT_NEAR(back.*member, www.*member, 1e-9) << name;
+          else
+            EXPECT_EQ(back.*member, www.*member) << name;
+        },
+        settings_keys[k].field);
+  }
+}
+
+TEST(WriteKeyValue, WritesTheLineOrMarksTheStreamBad) {
+  std::ostringstream os;
+  write_key_value("TaskNumber", "3", os);
+  EXPECT_EQ(os.str(), "TaskNumber=3\n");
+  EXPECT_TRUE(os.good());
+  std::ostringstream missing;
+  write_key_value("TaskNumber", nullptr, missing);
+  EXPECT_TRUE(missing.bad());
+}
+
+}  // namespace
