@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <new>
 
+#include "core/message_log.h"
+
 BnumMat stirling_table;
 int stirling_table_ready = 0;
 
@@ -12,7 +14,12 @@ int BnumMat::build(int n, int kmax) {
   if (n > max_rows || kmax > max_columns) return 0;
   n = std::max(n, 0);
   kmax = std::max(kmax, 0);
-  extend_storage(n, kmax);
+  try {
+    extend_storage(n, kmax);
+  } catch (const std::bad_alloc&) {
+    message_log.report(MEMORY, "BnumMat::allocate_matrix()", MessageCode::not_enough_memory);
+    return 0;  // reached only while no log is open
+  }
   n_ = n;
   kmax_ = kmax;
   return 1;
@@ -46,7 +53,7 @@ void BnumMat::extend_storage(int n, int kmax) {
     rows_.clear();
     rows_.shrink_to_fit();
     stored_kmax_ = 0;
-    throw;
+    throw;  // build() reports it
   }
 }
 

@@ -16,8 +16,8 @@ class BnumMat {
   static constexpr int max_columns = 1000;
 
   // Makes the table n x kmax. Returns 0 and leaves the table empty (0 x 0) when
-  // n > 5000 or kmax > 1000, 1 otherwise. Throws std::bad_alloc when the storage
-  // cannot grow (the table is then empty).
+  // n > 5000 or kmax > 1000, 1 otherwise. When the storage cannot grow, the table
+  // is emptied and a MEMORY report is made (which ends the call chain).
   int build(int n, int kmax);
 
   // B(i, j) for 1 <= j <= i; 0 outside the computed values.
