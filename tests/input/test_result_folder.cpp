@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "driver/standin_run_paths.h"
+#include "driver/xml_tag.h"
+#include "input/result_folder.h"
+#include "input/settings.h"
+#include "support/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+TEST(ResultFolder, NamesCutTheExtensionFromTheFileNameOnly) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/data/run1.zep", "/data/run1.res/"},
+      {"/data/set.2/run", "/data/set.2/run.res/"},
+      {"/data/set.2/run.x.zep", "/data/set.2/run.x.res/"},
+      {"run1.zep", "run1.res/"},
+      {"dir\\run1.zep", "dir\\run1.res/"},
+  };
+  for (const auto& [project, folder] : cases) EXPECT_EQ(result_folder_name(project), folder) << project;
+}
+
+TEST(ResultFolder, CreatedBesideAnOpenableProject) {
+  zeltest::TempDir dir;
+  // Paths far longer than any fixed buffer of 400 or 800 characters.
+  const std::string long_name(200, 'p');
+  for (const std::string& name : {std::string("run1"), long_name}) {
+    const fs::path sub = dir.path() / long_name / long_name / long_name;
+    fs::create_directories(sub);
+    const std::string project = (sub / (name + ".zep")).string();
+    std::ofstream(project) << "[Profile]\n";
+    my_string folder;
+    EXPECT_EQ(make_result_dir_name(my_string(dir.path().string() + "/"), my_string(project), folder), 1);
+    EXPECT_EQ(folder.str(), (sub / name).string() + ".res/");
+    struct stat info {};
+    ASSERT_EQ(stat(folder.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    const mode_t mask = umask(0);
+    umask(mask);
+    EXPECT_EQ(info.st_mode & 0777, 0755u & ~mask);
+    // An existing folder is no error.
+    EXPECT_EQ(make_result_dir_name(my_string(dir.path().string() + "/"), my_string(project), folder), 1);
+  }
+  EXPECT_FALSE(fs::exists(dir.path() / "zel_pro.txt"));
+}
+
+TEST(ResultFolder, UnopenableProjectLeavesTheFailureMarker) {
+  zeltest::TempDir dir;
+  const std::string core = dir.path().string() + "/";
+  my_string folder("unchanged");
+  EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "missing.zep"), folder), 0);
+  EXPECT_EQ(folder.str(), "unchanged");
+  EXPECT_EQ(zeltest::read_file(dir.path() / "zel_pro.txt"), "error\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "missing.res"));
+  std::ofstream(dir.path() / "zel_pro.txt") << "profile summary\nmore\n";
+  EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "missing.zep"), folder), 0);
+  EXPECT_EQ(zeltest::read_file(dir.path() / "zel_pro.txt"), "error\n");
+}
+
+TEST(ResultFolder, ResultFileNamesFromAProjectPath) {
+  const bool saved = xml_output;
+  settings www;
+  xml_output = false;
+  www.make_result_file_names(my_string("/data/run1.zep"));
+  EXPECT_EQ(www.ResultDir, "/data/run1.res/");
+  EXPECT_EQ(www.ResultFileName, "/data/run1.res/run1.htm");
+  EXPECT_EQ(www.ResultFileNameAlt, "/data/run1.res/run1.htm");
+  EXPECT_EQ(www.TreeFileName, "/data/run1.res/run1_tree.htm");
+  EXPECT_EQ(www.TreeScriptFileName, "/data/run1.res/run1.js");
+  EXPECT_EQ(www.MainFileName, "/data/run1.res/run1_main.htm");
+  EXPECT_EQ(www.GraphicsDir, "/data/run1.res/Graphics/");
+  EXPECT_EQ(www.ProjectDir, "/data/");
+  EXPECT_EQ(current_project_path, "/data/run1.res/run1.zep");
+  xml_output = true;
+  www.make_result_file_names(my_string("run2.zep"));
+  xml_output = saved;
+  EXPECT_EQ(www.ResultFileName, "run2.res/run2.xml");
+  EXPECT_EQ(www.ProjectDir, "");
+
+  www.make_null_distrib_file_names();
+  EXPECT_EQ(www.NullDistribFileVa, "run2.res/run2.va");
+  www.ResultFileName = "/data/x.res/x.htm";
+  www.make_null_distrib_file_names();
+  EXPECT_EQ(www.NullDistribFileVa, "/data/x.res/x.va");
+  EXPECT_EQ(www.NullDistribFileVb, "/data/x.res/x.vb");
+  EXPECT_EQ(www.NullDistribFileVc, "/data/x.res/x.vc");
+  EXPECT_EQ(www.NullDistribFileVd, "/data/x.res/x.vd");
+}
+
+}  // namespace
