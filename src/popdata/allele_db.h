@@ -1,0 +1,109 @@
+#pragma once
+
+#include <array>
+#include <ostream>
+
+#include "core/my_string.h"
+#include "core/my_vector.h"
+#include "popdata/allele.h"
+
+// One locus of the allele database: a name and its alleles in order of first entry.
+class TLocus {
+ public:
+  TLocus();
+  explicit TLocus(const my_string& locus_name);
+  TLocus(const TLocus& other);
+  // Deep copy: name, column width, alleles (new records) and the twelve values.
+  TLocus& operator=(const TLocus& other);
+
+  long num_alleles() const { return alleles.count(); }
+  // The k-th allele, or null when there is none.
+  TAllele* allele(long k);
+
+  // Look-ups on the allele list; names compared exactly. Null or -1 when absent.
+  TAllele* find_name(const my_string& allele_name);
+  int index_name(const my_string& allele_name);
+  // Only the first character of `text` counts.
+  TAllele* find_first_char(const char* text);
+  int index_first_char(const char* text);
+  // Position of this very record, or -1.
+  int index_of(const TAllele* record);
+
+  // 1 when the locus holds more than one real allele besides the blank entry (entry 0);
+  // with exactly three entries, a third entry that is the missing-data symbol does not count.
+  int is_polymorphic(char missing) const;
+  // 1 when more than one allele name differs from both the missing-data symbol and `excluded`.
+  int is_polymorphic_excluding(char missing, const my_string& excluded) const;
+
+  my_ptr_vector<TAllele> alleles;  // owning
+  my_string name;
+  int column_width = 0;  // set by the frequency-table writer
+  std::array<double, 12> values{};
+};
+
+// The allele database: an owning list of loci. Every distinct allele of every locus has
+// one record here; look-ups that find nothing give null or -1.
+class TAlleleDB {
+ public:
+  // Room for n + 1 loci, none present.
+  explicit TAlleleDB(const int& n = 0);
+  TAlleleDB(const TAlleleDB&) = delete;
+  // Deep copy of the loci and `filled`; `not_found` is not copied.
+  TAlleleDB& operator=(const TAlleleDB& other);
+
+  long num_loci() const { return loci.count(); }
+  // The locus at position i, or null.
+  TLocus* locus(long i);
+
+  // Enters `amount` for an allele at locus index i (a new locus "Locus <i>" is appended
+  // when i is not below the number of loci) and returns the allele's index in its locus.
+  // Whole-name match:
+  int add_allele(const int& i, const my_string& allele_name, double amount);
+  int add_allele(const int& i, const my_string& allele_name, const double* amount);
+  // First-character match; a new record is named by that one character:
+  int add_allele(const int& i, const char* text, double amount);
+  int add_allele(const int& i, const char* text, const double* amount);
+  // By locus name (a new locus of that name is appended when none matches):
+  int add_allele(const my_string& locus_name, const my_string& allele_name, double amount);
+
+  TAllele* find_allele(const int& i, const my_string& allele_name);
+  TAllele* find_allele(const my_string& locus_name, const my_string& allele_name);
+  TAllele* allele_at(const my_string& locus_name, const int& k);
+
+  // A new zeroed `pop_freqs` vector of n values for every allele (`aux_freqs` for the
+  // unsigned form), then the process-wide length is set to n. On allocation failure
+  // every vector of that kind is released and a MEMORY report is made.
+  void create_pop_freq_vector(const int& n);
+  void create_pop_freq_vector(const unsigned int& n);
+  void delete_pop_freq_vector();
+  void free_pop_freq_vector();
+  void delete_aux_freq_vector();
+
+  // Random `freq` values, normalised to sum 1 within each locus (one ran3 draw per allele).
+  void randomize_frequencies();
+  void reset_frequencies();
+  // One EM update from pop_freqs[0] (expected count) and pop_freqs[1] (previous value):
+  // returns the total absolute change, or -1 (nothing changed) when n is not above 0.
+  double update_frequencies(const double& n);
+
+  // Deletes every locus and allele; `filled` back to 0; the capacity stays.
+  void clear();
+
+  my_ptr_vector<TLocus> loci;  // owning
+  int filled = 0;
+  TAllele not_found;
+
+ private:
+  TLocus* locus_for_index(const int& i);
+  TLocus* locus_named(const my_string& locus_name);
+};
+
+// Writes the frequency table: one column per locus, one row per allele position.
+std::ostream& operator<<(std::ostream& os, TAlleleDB& db);
+
+// Lengths of the `pop_freqs` and `aux_freqs` vectors last created.
+extern int pop_freq_vector_length;
+extern int aux_freq_vector_length;
+
+// The process-wide scratch allele database; its users empty and refill it.
+extern TAlleleDB global_allele_db;

@@ -1,0 +1,85 @@
+#include <memory>
+
+#include "popdata/allele_db.h"
+#include "popdata/slot_access.h"
+
+namespace {
+
+// First character of a C text; a null text counts as the empty one.
+char first_char(const char* text) { return text ? text[0] : '\0'; }
+
+}  // namespace
+
+TLocus::TLocus() : alleles(0, 5) {}
+
+TLocus::TLocus(const my_string& locus_name) : alleles(0, 5), name(locus_name) {}
+
+TLocus::TLocus(const TLocus& other) : alleles(0, 5) { *this = other; }
+
+TLocus& TLocus::operator=(const TLocus& other) {
+  name = other.name;
+  column_width = other.column_width;
+  if (this != &other) {
+    alleles.flush();
+    for (long k = 0; k < other.alleles.count(); ++k) {
+      const TAllele* source = slot_at(other.alleles, k);
+      auto copy = std::make_unique<TAllele>();
+      if (source) *copy = *source;
+      alleles.add(std::move(copy));
+    }
+  }
+  values = other.values;
+  return *this;
+}
+
+TAllele* TLocus::allele(long k) {
+  if (k < 0 || k >= alleles.count()) return nullptr;
+  return alleles.data()[k];
+}
+
+int TLocus::index_name(const my_string& allele_name) {
+  for (long k = 0; k < alleles.count(); ++k) {
+    const TAllele* a = alleles.data()[k];
+    if (a && a->name == allele_name) return static_cast<int>(k);
+  }
+  return -1;
+}
+
+TAllele* TLocus::find_name(const my_string& allele_name) { return allele(index_name(allele_name)); }
+
+int TLocus::index_first_char(const char* text) {
+  const char c = first_char(text);
+  for (long k = 0; k < alleles.count(); ++k) {
+    const TAllele* a = alleles.data()[k];
+    if (a && a->name.c_str()[0] == c) return static_cast<int>(k);
+  }
+  return -1;
+}
+
+TAllele* TLocus::find_first_char(const char* text) { return allele(index_first_char(text)); }
+
+int TLocus::index_of(const TAllele* record) {
+  for (long k = 0; k < alleles.count(); ++k) {
+    if (alleles.data()[k] == record) return static_cast<int>(k);
+  }
+  return -1;
+}
+
+int TLocus::is_polymorphic(char missing) const {
+  const long m = alleles.count();
+  if (m < 3) return 0;
+  if (m > 3) return 1;
+  const TAllele* third = slot_at(alleles, 2);
+  const char missing_text[2] = {missing, '\0'};
+  return (third && third->name == missing_text) ? 0 : 1;
+}
+
+int TLocus::is_polymorphic_excluding(char missing, const my_string& excluded) const {
+  const char missing_text[2] = {missing, '\0'};
+  int real = 0;
+  for (long k = 0; k < alleles.count(); ++k) {
+    const TAllele* a = slot_at(alleles, k);
+    if (a && !(a->name == missing_text) && !(a->name == excluded)) ++real;
+  }
+  return real > 1 ? 1 : 0;
+}

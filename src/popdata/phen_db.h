@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/my_string.h"
+#include "core/my_vector.h"
+#include "popdata/pop_haplotype.h"
+
+// One ordered pair of candidate haplotypes of a population haplotype database (not owned)
+// with its probability and its share of its phenotype.
+struct TGenotype {
+  TPopHaplotype* hapl1 = nullptr;
+  TPopHaplotype* hapl2 = nullptr;
+  double freq = 0.0;
+  double share = 0.0;
+};
+
+// One observed multi-locus phenotype: its two gametes as read (pseudo-haplotypes, one
+// allele record per locus), the data lines and the list of compatible genotypes.
+class TPhenotype {
+ public:
+  TPhenotype() = default;
+  TPhenotype(const my_string& phenotype_name, const double& phenotype_count);
+  TPhenotype(const TPhenotype& other);
+  // A generated phenotype named by the number, count 1, holding copies of the two
+  // haplotypes (either may be null).
+  TPhenotype(const TPopHaplotype* h1, const TPopHaplotype* h2, int number);
+  // Copies the phenotype, its pseudo-haplotypes (as new copies) and appends its genotypes
+  // (same haplotype pointers) to this phenotype's list.
+  TPhenotype& operator=(const TPhenotype& other);
+
+  // Selector 0 replaces the first pseudo-haplotype by a copy of h, 1 the second; any
+  // other value changes nothing.
+  void set_pseudo_hapl(const TPopHaplotype& h, int selector);
+  // Empties both pseudo-haplotypes, the name and data lines, and deletes the genotypes.
+  void clear();
+  void clear_genotypes();
+  // 1 when every locus carries the same unordered allele pair in both phenotypes.
+  int same_genotype(const TPhenotype& other) const;
+  // Counts the loci whose two pseudo-haplotype alleles differ; stored in num_het_loci.
+  int count_het_loci();
+
+  my_string name;
+  double count = 0.0;
+  double rel_freq = 0.0;
+  double exp_freq = 0.0;
+  std::int64_t num_genotypes = 0;
+  std::unique_ptr<TPopHaplotype> pseudo_hapl1;
+  std::unique_ptr<TPopHaplotype> pseudo_hapl2;
+  my_string data1;
+  my_string data2;
+  std::vector<TGenotype> genotypes;
+  int redundant = 0;
+  int num_het_loci = 0;
+  int single_genotype = 0;
+};
+
+// The phenotypes of one sample (owned, in order of entry) and the results that the
+// estimation code stores on them.
+class TPhenDB {
+ public:
+  TPhenDB();
+  TPhenDB(const TPhenDB& other);
+  // Copies every phenotype and the estimation results except `similarity`.
+  TPhenDB& operator=(const TPhenDB& other);
+
+  // Deletes every phenotype; the capacity and the numbers stay.
+  void flush();
+  // Number of loci of the first phenotype's first pseudo-haplotype; 0 when none.
+  int num_loci();
+
+  my_ptr_vector<TPhenotype> phenotypes;
+  double log_likelihood = 0.0;
+  double inbreeding_coeff = 0.0;
+  double similarity = 0.0;
+  int num_ambiguous = 0;
+  int num_ambiguous_ok = 0;
+};

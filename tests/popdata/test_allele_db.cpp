@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+#include "core/message_log.h"
+#include "core/ran3.h"
+#include "popdata/allele_db.h"
+#include "support/run_binary.h"
+
+namespace {
+
+using zeltest::read_file;
+using zeltest::TempDir;
+
+TEST(AlleleDB, WholeNameFormCountsAndCreatesOneLocus) {
+  TAlleleDB db(0);
+  EXPECT_EQ(db.add_allele(0, my_string("A"), 1.0), 0);
+  EXPECT_EQ(db.add_allele(0, my_string("A"), 1.0), 0);
+  ASSERT_EQ(db.num_loci(), 1);
+  EXPECT_EQ(db.locus(0)->name, "Locus 0");
+  ASSERT_EQ(db.locus(0)->num_alleles(), 1);
+  EXPECT_EQ(db.locus(0)->allele(0)->count, 2.0);
+  EXPECT_EQ(db.locus(0)->allele(0)->flag, 1);
+  EXPECT_FALSE(db.locus(0)->allele(0)->pop_freqs);
+}
+
+TEST(AlleleDB, IndexBeyondLociAppendsOneLocusNamedByTheIndex) {
+  TAlleleDB db(0);
+  db.add_allele(0, my_string("x"), 1.0);
+  db.add_allele(1, my_string("y"), 1.0);
+  EXPECT_EQ(db.add_allele(5, my_string("z"), 0.5), 0);
+  ASSERT_EQ(db.num_loci(), 3);
+  EXPECT_EQ(db.locus(2)->name, "Locus 5");
+  EXPECT_EQ(db.locus(2)->allele(0)->locus, 5);
+  EXPECT_EQ(db.locus(2)->allele(0)->count, 0.5);
+}
+
+TEST(AlleleDB, FirstCharacterFormsMatchOnTheFirstCharacterOnly) {
+  TAlleleDB db(0);
+  const double amount = 0.25;
+  EXPECT_EQ(db.add_allele(0, "ACGT", 1.0), 0);
+  EXPECT_EQ(db.add_allele(0, "AT", &amount), 0);
+  EXPECT_EQ(db.add_allele(0, "C", 1.0), 1);
+  TLocus* l = db.locus(0);
+  ASSERT_EQ(l->num_alleles(), 2);
+  EXPECT_EQ(l->allele(0)->name, "A");
+  EXPECT_EQ(l->allele(0)->count, 1.25);
+  EXPECT_EQ(l->index_first_char("Cxx"), 1);
+  EXPECT_EQ(l->find_first_char("G"), nullptr);
+}
+
+TEST(AlleleDB, AddressFormOfTheWholeNameAndLocusNameForm) {
+  TAlleleDB db(0);
+  const double amount = 0.1;
+  EXPECT_EQ(db.add_allele(0, my_string("112"), &amount), 0);
+  EXPECT_EQ(db.add_allele(0, my_string("114"), &amount), 1);
+  EXPECT_EQ(db.add_allele(0, my_string("112"), &amount), 0);
+  EXPECT_DOUBLE_EQ(db.locus(0)->allele(0)->count, 0.2);
+
+  EXPECT_EQ(db.add_allele(my_string("D7S"), my_string("a"), 2.0), 0);
+  EXPECT_EQ(db.add_allele(my_string("D7S"), my_string("b"), 1.0), 1);
+  EXPECT_EQ(db.add_allele(my_string("D7S"), my_string("a"), 1.0), 0);
+  ASSERT_EQ(db.num_loci(), 2);
+  EXPECT_EQ(db.locus(1)->name, "D7S");
+  EXPECT_EQ(db.locus(1)->allele(1)->locus, 1);
+  EXPECT_EQ(db.find_allele(my_string("D7S"), my_string("a"))->count, 3.0);
+}
+
+TEST(AlleleDB, FailedLookupsGiveNullOrMinusOneNeverTheDefaultRecord) {
+  TAlleleDB db(0);
+  db.add_allele(0, my_string("A"), 1.0);
+  db.add_allele(0, my_string("G"), 1.0);
+  EXPECT_EQ(db.not_found.name, "Allele not found");
+  EXPECT_EQ(db.find_allele(0, my_string("T")), nullptr);
+  EXPECT_EQ(db.find_allele(-1, my_string("A")), nullptr);
+  EXPECT_EQ(db.find_allele(1, my_string("A")), nullptr);
+  EXPECT_EQ(db.find_allele(my_string("Locus 9"), my_string("A")), nullptr);
+  EXPECT_EQ(db.allele_at(my_string("Locus 0"), 2), nullptr);
+  EXPECT_EQ(db.allele_at(my_string("Locus 0"), -1), nullptr);
+  EXPECT_EQ(db.allele_at(my_string("Locus 0"), 1)->name, "G");
+  EXPECT_EQ(db.find_allele(0, my_string("a")), nullptr);  // case counts
+  EXPECT_EQ(db.locus(0)->index_name(my_string("T")), -1);
+  EXPECT_EQ(db.locus(0)->index_first_char("T"), -1);
+  EXPECT_EQ(db.locus(0)->index_of(&db.not_found), -1);
+  EXPECT_EQ(db.locus(0)->index_of(db.find_allele(0, my_string("G"))), 1);
+  EXPECT_EQ(db.locus(3), nullptr);
+  // A negative locus index changes nothing.
+  EXPECT_EQ(db.add_allele(-1, my_string("A"), 1.0), -1);
+  EXPECT_EQ(db.num_loci(), 1);
+}
+
+// A locus as the samples fill it: the blank entry first, then the alleles named.
+TLocus locus_with(std::initializer_list<const char*> names) {
+  TLocus l(my_string("L"));
+  for (const char* n : names) l.alleles.add(std::make_unique<TAllele>(my_string(n), 1.0, 0));
+  return l;
+}
+
+TEST(AlleleDB, PolymorphismAroundTheMissingDataSymbol) {
+  struct Case {
+    std::initializer_list<const char*> names;
+    int polymorphic;
+  };
+  const Case cases[] = {
+      {{"null"}, 0},
+      {{"null", "A"}, 0},
+      {{"null", "A", "?"}, 0},
+      {{"null", "?", "A"}, 1},
+      {{"null", "A", "G"}, 1},
+      {{"null", "A", "?", "?"}, 1},  // more than three entries always count
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(locus_with(c.names).is_polymorphic('?'), c.polymorphic) << c.names.size();
+  }
+  EXPECT_EQ(locus_with({"null", "A", "?"}).is_polymorphic_excluding('?', my_string("null")), 0);
+  EXPECT_EQ(locus_with({"null", "A", "?", "G"}).is_polymorphic_excluding('?', my_string("null")), 1);
+  EXPECT_EQ(locus_with({"A", "G"}).is_polymorphic_excluding('?', my_string("A")), 0);
+}
+
+TEST(AlleleDB, WorkingVectorsInAnyOrder) {
+  TAlleleDB db(0);
+  db.add_allele(0, my_string("A"), 1.0);
+  db.add_allele(0, my_string("G"), 1.0);
+  db.add_allele(1, my_string("C"), 1.0);
+  db.create_pop_freq_vector(3);
+  EXPECT_EQ(pop_freq_vector_length, 3);
+  TAllele* a = db.find_allele(1, my_string("C"));
+  ASSERT_TRUE(a->pop_freqs);
+  ASSERT_EQ(a->pop_freqs.size(), 3);
+  EXPECT_EQ(a->pop_freqs[2], 0.0);
+  const unsigned int groups = 2;
+  db.create_pop_freq_vector(groups);
+  EXPECT_EQ(aux_freq_vector_length, 2);
+  EXPECT_EQ(a->aux_freqs.size(), 2);
+  db.delete_pop_freq_vector();
+  db.free_pop_freq_vector();
+  EXPECT_FALSE(a->pop_freqs);
+  EXPECT_TRUE(a->aux_freqs);
+  db.delete_aux_freq_vector();
+  EXPECT_FALSE(a->aux_freqs);
+  db.create_pop_freq_vector(0);
+  EXPECT_TRUE(a->pop_freqs);
+  EXPECT_EQ(a->pop_freqs.size(), 0);
+  db.clear();
+  db.clear();
+  EXPECT_EQ(db.num_loci(), 0);
+}
+
+TEST(AlleleDB, NegativeVectorLengthReleasesVectorsAndReportsMemory) {
+  TempDir dir;
+  const std::string log_name = (dir.path() / "log.txt").string();
+  message_log.reset_counters();
+  message_log.open(log_name.c_str(), false);
+  TAlleleDB db(0);
+  db.add_allele(0, my_string("A"), 1.0);
+  db.create_pop_freq_vector(2);
+  EXPECT_THROW(db.create_pop_freq_vector(-1), ExceptionType);
+  EXPECT_FALSE(db.locus(0)->allele(0)->pop_freqs);
+  EXPECT_EQ(pop_freq_vector_length, 2);
+  EXPECT_EQ(read_file(log_name),
+            "   1 #[MEMORY # 1] from function \"TAlleleDB::create_pop_freq_vector\" : not enough memory\n");
+  message_log.open((dir.path() / "missing" / "log.txt").string().c_str(), false);
+  message_log.reset_counters();
+}
+
+TEST(AlleleDB, UpdateFrequenciesIsTheEmStep) {
+  TAlleleDB db(0);
+  db.add_allele(0, my_string("A"), 1.0);
+  db.create_pop_freq_vector(2);
+  TAllele* a = db.locus(0)->allele(0);
+  a->pop_freqs[0] = 4.0;
+  a->pop_freqs[1] = 0.5;
+  EXPECT_EQ(db.update_frequencies(0.0), -1.0);
+  EXPECT_EQ(db.update_frequencies(std::nan("")), -1.0);
+  EXPECT_EQ(a->pop_freqs[1], 0.5);
+  EXPECT_DOUBLE_EQ(db.update_frequencies(10.0), 0.1);
+  EXPECT_DOUBLE_EQ(a->freq, 0.4);
+  EXPECT_DOUBLE_EQ(a->pop_freqs[1], 0.4);
+
+  a->accumulated = 1.0;
+  EXPECT_DOUBLE_EQ(db.update_frequencies(10.0), 0.1);  // (4 - 1) / 10 = 0.3
+  EXPECT_DOUBLE_EQ(a->freq, 0.3);
+  EXPECT_EQ(a->accumulated, 0.0);
+}
+
+TEST(AlleleDB, RandomizeFrequenciesDrawsOnceForEveryAlleleInOrder) {
+  TAlleleDB db(0);
+  db.add_allele(0, my_string("A"), 1.0);
+  db.add_allele(0, my_string("G"), 1.0);
+  db.add_allele(1, my_string("C"), 1.0);
+  db.add_allele(2, my_string("T"), 1.0);
+  db.locus(2)->alleles.flush();  // a locus without alleles is left alone
+  long seed = -77;
+  ran3(&seed);
+  db.randomize_frequencies();
+  long one = 1;
+  const double after = ran3(&one);
+
+  long replay = -77;
+  ran3(&replay);
+  const double u0 = ran3(&replay);
+  const double u1 = ran3(&replay);
+  ran3(&replay);  // the single allele of locus 1
+  EXPECT_EQ(ran3(&replay), after);
+  EXPECT_DOUBLE_EQ(db.locus(0)->allele(0)->freq, u0 / (u0 + u1));
+  EXPECT_DOUBLE_EQ(db.locus(0)->allele(1)->freq, u1 / (u0 + u1));
+  EXPECT_DOUBLE_EQ(db.locus(1)->allele(0)->freq, 1.0);
+
+  db.reset_frequencies();
+  EXPECT_EQ(db.locus(0)->allele(1)->freq, 0.0);
+}
+
+TEST(AlleleDB, CopiesAreDeepAndKeepEachVectorsOwnLength) {
+  TAlleleDB db(0);
+  db.add_allele(0, my_string("A"), 2.0);
+  db.add_allele(1, my_string("T"), 1.0);
+  db.filled = 1;
+  db.locus(1)->values[3] = 0.75;
+  db.create_pop_freq_vector(3);
+  db.locus(0)->allele(0)->pop_freqs[2] = 9.0;
+  // Another database makes longer vectors afterwards: the copy must still take 3 values.
+  TAlleleDB other(0);
+  other.add_allele(0, my_string("x"), 1.0);
+  other.create_pop_freq_vector(50);
+
+  TAlleleDB copy(0);
+  copy.add_allele(0, my_string("old"), 1.0);
+  copy = db;
+  ASSERT_EQ(copy.num_loci(), 2);
+  EXPECT_EQ(copy.filled, 1);
+  EXPECT_EQ(copy.locus(1)->values[3], 0.75);
+  TAllele* a = copy.locus(0)->allele(0);
+  EXPECT_NE(a, db.locus(0)->allele(0));
+  EXPECT_EQ(a->name, "A");
+  EXPECT_EQ(a->count, 2.0);
+  ASSERT_EQ(a->pop_freqs.size(), 3);
+  EXPECT_EQ(a->pop_freqs[2], 9.0);
+  EXPECT_FALSE(a->aux_freqs);
+  EXPECT_EQ(copy.not_found.name, "Allele not found");
+
+  copy = copy;
+  EXPECT_EQ(copy.num_loci(), 2);
+  EXPECT_EQ(copy.locus(0)->allele(0), a);
+}
+
+TEST(AlleleDB, FrequencyTable) {
+  TAlleleDB db(0);
+  db.add_allele(0, my_string("A"), 0.25);
+  db.add_allele(0, my_string("G"), 0.75);
+  db.add_allele(1, my_string("112"), 1.0);
+  std::ostringstream out;
+  out << db;
+  EXPECT_EQ(out.str(),
+            " A  25%| 112 100%|\n"
+            " G  75%|         |\n");
+  EXPECT_EQ(db.locus(1)->column_width, 4);
+
+  TAlleleDB empty(0);
+  std::ostringstream none;
+  none << empty;
+  EXPECT_EQ(none.str(), "");
+}
+
+TEST(AlleleDB, ProcessWideDatabaseStartsEmpty) {
+  EXPECT_EQ(global_allele_db.num_loci(), 0);
+  EXPECT_EQ(global_allele_db.filled, 0);
+  EXPECT_EQ(global_allele_db.loci.capacity(), 1);
+}
+
+}  // namespace
