@@ -1,0 +1,32 @@
+#include "driver/run_result_files.h"
+
+#include <string>
+
+#include "core/message_log.h"
+#include "driver/result_browser.h"
+#include "input/result_folder.h"
+
+void set_result_file_names(settings& www, const my_string& project_path) {
+  const std::string& path = project_path.str();
+  const std::string stem = path_directory(path) + file_name_stem(path_file_name(path));
+  www.ResultFileName = stem + ".htm";
+  www.BackupFileName = stem + ".bac";
+  www.ProjectDir = path_directory(www.ResultFileName);
+}
+
+void write_result_browser(const settings& www, const my_string& project_path) {
+  write_frameset_page(www.MainFileName, project_path, www.TreeFileName, www.ResultFileName);
+  write_tree_frame_page(www.TreeFileName, www.AuxPath5, www.TreeScriptFileName);
+}
+
+void settings::add_result_link(int level, const my_string& key, const my_string& title) {
+  add_result_entry(ResultStream, TreeScriptFileName, RunTimeStamp, ResultFileName, level, key, title,
+                   false);
+}
+
+void settings::add_result_folder(int level, const my_string& key, const my_string& title) {
+  add_result_entry(ResultStream, TreeScriptFileName, RunTimeStamp, ResultFileName, level, key, title,
+                   true);
+}
+
+void settings::add_log_file_link() { add_log_file_entry(TreeScriptFileName, message_log.file_name()); }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/my_string.h"
+#include "input/settings.h"
+
+// Result-file names that the core driver derives from the project path before the
+// settings are read: the result file "<stem>.htm", the backup "<stem>.bac" and the
+// project directory. Only the file name loses its extension.
+void set_result_file_names(settings& www, const my_string& project_path);
+
+// The frameset page and the tree-frame page of the run's result browser. The outside
+// style sheet and tree script are `AuxPath4` and `AuxPath5` of the settings.
+void write_result_browser(const settings& www, const my_string& project_path);

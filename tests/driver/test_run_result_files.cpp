@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/message_log.h"
+#include "driver/run_result_files.h"
+#include "driver/xml_tag.h"
+#include "input/settings.h"
+#include "support/run_binary.h"
+
+using zeltest::read_file;
+using zeltest::TempDir;
+
+TEST(RunResultFiles, NamesDerivedFromTheProjectPath) {
+  struct Case {
+    const char* project;
+    const char* result;
+    const char* backup;
+    const char* dir;
+  };
+  const Case cases[] = {
+      {"/data/run1.zep", "/data/run1.htm", "/data/run1.bac", "/data/"},
+      {"run1.zep", "run1.htm", "run1.bac", ""},
+      {"/data/set.2/run", "/data/set.2/run.htm", "/data/set.2/run.bac", "/data/set.2/"},
+      {"/data/my run.v2.zep", "/data/my run.v2.htm", "/data/my run.v2.bac", "/data/"},
+  };
+  for (const auto& c : cases) {
+    settings www;
+    set_result_file_names(www, c.project);
+    EXPECT_EQ(www.ResultFileName, c.result) << c.project;
+    EXPECT_EQ(www.BackupFileName, c.backup) << c.project;
+    EXPECT_EQ(www.ProjectDir, c.dir) << c.project;
+  }
+}
+
+TEST(RunResultFiles, SettingsRegisterSectionsInTheirResultFileAndTreeMenu) {
+  TempDir dir;
+  const std::string base = (dir.path() / "run1").string();
+  settings www;
+  www.ResultFileName = base + ".htm";
+  www.TreeScriptFileName = base + ".js";
+  www.RunTimeStamp = "13/12/26at04:33:12";
+  std::fstream result(www.ResultFileName, std::ios::out | std::ios::trunc);
+  www.ResultStream = &result;
+
+  message_log.open(my_string((dir.path() / "Zelmoran_log.txt").string()), false);
+  www.add_log_file_link();
+  message_log.close();
+  www.add_result_folder(1, "", "Run of 13/12/26 at 04:33:12");
+  www.add_result_link(1, "_run_information", "Settings");
+  result.close();
+
+  EXPECT_EQ(read_file(www.ResultFileName),
+            "<A NAME=\"13_12_26at04_33_12\"></A>\n<A NAME=\"13_12_26at04_33_12_run_information\"></A>\n");
+  EXPECT_EQ(read_file(www.TreeScriptFileName),
+            "insDoc(foldersTree, gLnk(\"R\", \"Zelmoran log file\", \"Zelmoran_log.txt\"))\n"
+            "\taux1 = insFld(foldersTree, gFld(\"Run of 13/12/26 at 04:33:12\", "
+            "\"run1.htm#13_12_26at04_33_12\"))\n"
+            "\tinsDoc(aux1, gLnk(\"R\", \"Settings\", \"run1.htm#13_12_26at04_33_12_run_information\"))\n");
+}
+
+TEST(RunResultFiles, ResultBrowserPagesAreWrittenBesideTheResult) {
+  TempDir dir;
+  const std::string base = (dir.path() / "run1").string();
+  settings www;
+  www.ResultFileName = base + ".xml";
+  www.MainFileName = base + "_main.htm";
+  www.TreeFileName = base + "_tree.htm";
+  www.TreeScriptFileName = base + ".js";
+  www.AuxPath5 = "/core/ftiens4.js";
+  write_result_browser(www, my_string((dir.path() / "run1.zep").string()));
+  const std::string frameset = read_file(www.MainFileName);
+  EXPECT_NE(frameset.find("<title> Zelmoran Result Browser - run1.zep\n"), std::string::npos);
+  EXPECT_NE(frameset.find("<FRAME src=\"run1_tree.htm\" name=\"treeframe\">"), std::string::npos);
+  EXPECT_NE(frameset.find("<FRAME SRC=\"run1.xml\" name=\"basefrm\">"), std::string::npos);
+  const std::string tree = read_file(www.TreeFileName);
+  EXPECT_NE(tree.find("<script src=\"file:////core/ua.js\"></script>"), std::string::npos);
+  EXPECT_NE(tree.find("<script src=\"file:////core/ftiens4.js\"></script>"), std::string::npos);
+  EXPECT_NE(tree.find("<script src=\"run1.js\"></script>"), std::string::npos);
+}
