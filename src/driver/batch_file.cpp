@@ -28,7 +28,7 @@ bool write_all(int fd, const char* data, std::size_t size) {
 
 BatchFile::LineBuffer::LineBuffer(const std::string& path, Mode mode) {
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::append ? O_APPEND : O_TRUNC);
-  fd_ = ::open(path.c_str(), flags, 0644);
+  fd_ = ::open(path.c_str(), flags, 0666);  // as an ordinary stream creates it
 }
 
 BatchFile::LineBuffer::~LineBuffer() {

@@ -16,11 +16,3 @@ inline constexpr std::array<std::string_view, 9> distance_method_names{
     "No. of different alleles (FST)",
     "Sum of squared size difference (RST)",
 };
-
-// The name at `index`, or the empty text for an index outside the table (a method
-// code read from a settings file can be anything).
-constexpr std::string_view distance_method_name(int index) {
-  return index >= 0 && index < static_cast<int>(distance_method_names.size())
-             ? distance_method_names[static_cast<std::size_t>(index)]
-             : std::string_view{};
-}

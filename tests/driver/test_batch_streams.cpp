@@ -233,11 +233,18 @@ TEST_F(BatchStreamsTest, RowsAreWrittenWholeWhenTheFileIsClosedOnAnyPath) {
 
 TEST_F(BatchStreamsTest, ProcessesAppendingAtOnceNeverInterleaveInsideARow) {
   constexpr int processes = 4;
-  constexpr int rows = 200;
+  constexpr int rows = 500;
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
   std::vector<pid_t> children;
   for (int p = 0; p < processes; ++p) {
     const pid_t pid = fork();
     if (pid == 0) {
+      // All writers start together, when the parent closes the pipe.
+      close(start[1]);
+      char c;
+      while (read(start[0], &c, 1) > 0) {
+      }
       {
         BatchFile file("shared.sum", BatchFile::Mode::append);
         const std::string field(3000, static_cast<char>('a' + p));
@@ -252,6 +259,8 @@ TEST_F(BatchStreamsTest, ProcessesAppendingAtOnceNeverInterleaveInsideARow) {
     }
     children.push_back(pid);
   }
+  close(start[0]);
+  close(start[1]);
   for (pid_t pid : children) waitpid(pid, nullptr, 0);
 
   std::istringstream in(read_file("shared.sum"));
@@ -262,7 +271,7 @@ TEST_F(BatchStreamsTest, ProcessesAppendingAtOnceNeverInterleaveInsideARow) {
     ASSERT_GE(line.size(), 3004u);
     const int p = line[0] - '0';
     ASSERT_TRUE(p >= 0 && p < processes) << line.substr(0, 20);
-    EXPECT_EQ(line.substr(2, 3000), std::string(3000, static_cast<char>('a' + p)));
+    ASSERT_EQ(line.substr(2, 3000), std::string(3000, static_cast<char>('a' + p))) << "row " << count;
   }
   EXPECT_EQ(count, processes * rows);
 }
