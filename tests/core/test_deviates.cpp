@@ -69,6 +69,28 @@ TEST(Deviates, GammaOfSmallIntegerOrderUsesOneDrawPerUnit) {
   EXPECT_EQ(next_uniform(), u[1]);
 }
 
+TEST(Deviates, ADrawOfExactlyZeroStandsForOneGeneratorStep) {
+  // After this seed the 351st value is exactly 0.
+  constexpr long kZeroSeed = -2670486;
+  constexpr int kBefore = 350;
+  auto draws_before_zero = [] {
+    long s = kZeroSeed;
+    ran3(&s);
+    for (int k = 0; k < kBefore; ++k) next_uniform();
+  };
+  draws_before_zero();
+  ASSERT_EQ(next_uniform(), 0.0);
+  const double after = next_uniform();
+
+  draws_before_zero();
+  EXPECT_DOUBLE_EQ(gamma_deviate_int(1), -std::log(1e-9));
+  EXPECT_EQ(next_uniform(), after);  // no extra draw
+
+  draws_before_zero();
+  EXPECT_EQ(geometric_deviate(0.5), 29);  // floor(ln 1e-9 / ln 0.5) = floor(29.897)
+  EXPECT_EQ(next_uniform(), after);
+}
+
 TEST(Deviates, NonPositiveShapesGiveZeroWithoutDrawing) {
   const std::vector<double> u = uniforms_after_seeding(1);
   seed_generator();
