@@ -62,6 +62,8 @@ class TPopHaploDB {
   void accumulate_bootstrap(TPopHaploDB& boot, double threshold);
   void bootstrap_sd(int replicates);
 
+  // Sum of ln(k!) over the haplotypes, k the integer part of freq (an absolute count).
+  double sum_log_factorials() const;
   int compute_ld_coefficients();
   // Shuffles, locus by locus, the alleles among the haplotypes.
   void permute_alleles(int num_loci);

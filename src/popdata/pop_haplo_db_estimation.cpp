@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/message_log.h"
+#include "core/numerical.h"
 #include "core/ran3.h"
 #include "popdata/allele.h"
 #include "popdata/pop_haplo_db.h"
@@ -83,6 +84,12 @@ void TPopHaploDB::bootstrap_sd(int replicates) {
     const double variance = (h->sd - h->boot_sum * h->boot_sum / r) / (r - 1.0);
     h->sd = (variance > 0.0 && h->freq > 0.0) ? std::sqrt(variance) : 0.0;
   }
+}
+
+double TPopHaploDB::sum_log_factorials() const {
+  double sum = 0.0;
+  for (const auto& h : haplotypes_) sum += factln(static_cast<int>(h->freq));
+  return sum;
 }
 
 int TPopHaploDB::compute_ld_coefficients() {

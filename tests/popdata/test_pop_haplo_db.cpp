@@ -319,6 +319,7 @@ TEST_F(PopHaploDBTest, MergeExplodeAndPermute) {
   ASSERT_EQ(db.count(), 2);
   EXPECT_EQ(db[0]->freq, 4.0);
 
+  EXPECT_NEAR(db.sum_log_factorials(), std::log(24.0) + std::log(2.0), 1e-9);  // 4! and 2!
   db.explode_base();
   ASSERT_EQ(db.count(), 6);
   for (long i = 0; i < db.count(); ++i) EXPECT_EQ(db[i]->freq, 1.0);
