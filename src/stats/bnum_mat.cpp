@@ -68,3 +68,11 @@ int grow_stirling_table(BnumMat& table, int& ready, double n, int k) {
   }
   return 1;
 }
+
+int compute_BMat() {
+  if (stirling_table_ready) return 1;
+  stirling_table_ready = stirling_table.build(200, 80);
+  return stirling_table_ready;
+}
+
+void release_stirling_table() { stirling_table.build(5, 5); }

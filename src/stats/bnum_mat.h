@@ -44,6 +44,14 @@ class BnumMat {
 extern BnumMat stirling_table;
 extern int stirling_table_ready;
 
+// Builds the process-wide table at its working size (200 x 80) unless it is ready.
+// Returns 1 when it is ready, 0 when it could not be built.
+int compute_BMat();
+
+// Shrinks the process-wide table to 5 x 5 once the samples are done (its ready
+// flag stays as it is).
+void release_stirling_table();
+
 // Makes `table` serve n gene copies and k alleles: rebuilds it at
 // (n + 10) x (k + 10) when n is not below its rows or k not below its columns.
 // Returns 1 when the table serves them, 0 (and clears `ready`) when it cannot grow.

@@ -56,3 +56,19 @@ TEST(BnumMat, GrowthRule) {
   EXPECT_EQ(t.n(), 0);
   EXPECT_EQ(grow_stirling_table(t, ready, 1e300, 5), 0);
 }
+
+TEST(BnumMat, ProcessWideTableLifecycle) {
+  stirling_table_ready = 0;
+  ASSERT_EQ(compute_BMat(), 1);
+  EXPECT_EQ(stirling_table_ready, 1);
+  EXPECT_EQ(stirling_table.n(), 200);
+  EXPECT_EQ(stirling_table.kmax(), 80);
+  release_stirling_table();
+  EXPECT_EQ(stirling_table.n(), 5);
+  EXPECT_EQ(stirling_table_ready, 1);
+  EXPECT_EQ(compute_BMat(), 1);  // ready: left as it is
+  EXPECT_EQ(stirling_table.n(), 5);
+  EXPECT_EQ(grow_stirling_table(stirling_table, stirling_table_ready, 150.0, 12), 1);
+  EXPECT_EQ(stirling_table.n(), 160);
+  EXPECT_NEAR(stirling_table(3, 2), 1.0, 1e-15);
+}
