@@ -1,0 +1,17 @@
+#pragma once
+
+#include "stats/bnum_mat.h"
+
+// Probabilities of Ewens' sampling formula for n gene copies under theta, from the
+// normalised Stirling numbers of `table` (which must serve n and k).
+
+// P(K < k | n, theta), clamped to [0, 1]; 0 for k <= 1.
+long double ewens_prob_fewer_alleles(const BnumMat& table, int k, int n, double theta);
+
+// P(K = k | n, theta); 1 for k = 1 and 0 otherwise when theta <= 0; 0 when
+// theta > 10000 or k >= n.
+double ewens_prob_k_alleles(const BnumMat& table, int k, int n, double theta);
+
+// Expected number of alleles E(k) = sum over i = 0..n-1 of theta / (theta + i);
+// 1 when theta <= 0, else 0 when n <= 0.
+double calc_exp_no_alleles(double theta, int n);

@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/message_log.h"
+#include "support/run_binary.h"
+
+#include "stats/ewens_probabilities.h"
+#include "stats/fu_fs.h"
+#include "stats/theta_k.h"
+
+namespace {
+
+BnumMat table_of(int n, int k) {
+  BnumMat t;
+  t.build(n, k);
+  return t;
+}
+
+}  // namespace
+
+TEST(EwensProbabilities, MatchStirlingNumberFormula) {
+  // P(K = k) = |s(n, k)| theta^k / theta^(n rising), in exact arithmetic.
+  const BnumMat t = table_of(80, 40);
+  struct Case { int k, n; double theta, p_equal, p_fewer; };
+  const Case cases[] = {{3, 10, 1.5, 0.29476759419262736379, 0.21256446045477447512},
+                        {4, 10, 1.5, 0.27285419872770602536, 0.50733205464740183891},
+                        {10, 50, 5.0, 0.10317758641084003101, 0.13592994491647483223},
+                        {2, 20, 0.3, 0.39090544469308350138, 0.36728121984746114224},
+                        {25, 60, 12.0, 0.07609385545232814872, 0.77887672802153279676}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(ewens_prob_k_alleles(t, c.k, c.n, c.theta) / c.p_equal, 1.0, 1e-9) << c.k;
+    EXPECT_NEAR(static_cast<double>(ewens_prob_fewer_alleles(t, c.k, c.n, c.theta)) / c.p_fewer,
+                1.0, 1e-9)
+        << c.k;
+  }
+}
+
+TEST(EwensProbabilities, SpecialValues) {
+  const BnumMat t = table_of(30, 30);
+  EXPECT_EQ(ewens_prob_fewer_alleles(t, 1, 20, 2.0), 0.0L);
+  EXPECT_EQ(ewens_prob_k_alleles(t, 20, 20, 2.0), 0.0);  // k >= n
+  EXPECT_EQ(ewens_prob_k_alleles(t, 1, 20, 0.0), 1.0);
+  EXPECT_EQ(ewens_prob_k_alleles(t, 2, 20, 0.0), 0.0);
+  EXPECT_EQ(ewens_prob_k_alleles(t, 2, 20, 10001.0), 0.0);
+  for (double theta : {0.01, 1.0, 50.0, 900.0}) {
+    const long double p = ewens_prob_fewer_alleles(t, 15, 25, theta);
+    EXPECT_GE(p, 0.0L);
+    EXPECT_LE(p, 1.0L);
+  }
+}
+
+TEST(EwensProbabilities, ExpectedNumberOfAlleles) {
+  // E(k) = theta (psi(theta + n) - psi(theta)).
+  EXPECT_NEAR(calc_exp_no_alleles(2.0, 10), 4.0397546897546897547, 1e-14);
+  EXPECT_NEAR(calc_exp_no_alleles(0.35, 7), 1.7136714825111502767, 1e-14);
+  EXPECT_EQ(calc_exp_no_alleles(0.0, 10), 1.0);
+  EXPECT_EQ(calc_exp_no_alleles(2.0, 0), 0.0);
+}
+
+TEST(ThetaK, EstimateAndInterval) {
+  // theta solves E(K) = k; the bounds solve P(K < k) = 0.025 and P(K <= k) = 0.975.
+  struct Case { int n, k; double theta, low, high; };
+  const Case cases[] = {{10, 4, 1.95635790111585, 0.59815338275911, 6.12748659212964},
+                        {30, 8, 3.22591079902488, 1.40937247292551, 7.0407203686898}};
+  for (const Case& c : cases) {
+    BnumMat t = table_of(200, 80);
+    int ready = 1;
+    const ThetaK r = calc_theta_k(t, ready, c.n, c.k, 0.05);
+    EXPECT_NEAR(r.theta, c.theta, 1e-6) << c.n;
+    EXPECT_NEAR(r.low, c.low, 1e-6) << c.n;
+    EXPECT_NEAR(r.high, c.high, 1e-6) << c.n;
+    ASSERT_TRUE(r.exp_num_alleles);
+    EXPECT_NEAR(*r.exp_num_alleles, c.k, 1e-6);
+  }
+}
+
+TEST(ThetaK, SpecialSamples) {
+  BnumMat t;
+  int ready = 1;
+  ThetaK r = calc_theta_k(t, ready, 2, 1, 0.05);
+  EXPECT_EQ(r.theta, 0.0);
+  EXPECT_EQ(r.low, 0.0);
+  EXPECT_EQ(r.high, 0.0);
+  EXPECT_FALSE(r.exp_num_alleles);
+  // Too large a sample: estimate computed, interval unbounded.
+  r = calc_theta_k(t, ready, 5000, 10, 0.05);
+  EXPECT_NEAR(calc_exp_no_alleles(r.theta, 5000), 10.0, 1e-5);
+  EXPECT_EQ(r.low, 0.0);
+  EXPECT_EQ(r.high, 100000000.0);
+  EXPECT_EQ(ready, 0);
+}
+
+TEST(FuFs, PublishedDefinition) {
+  // Fs = ln(S' / (1 - S')), S' = P(K >= k | theta(pi)).
+  struct Case { double n; int k; double theta, fs; };
+  const Case cases[] = {{10, 6, 2.0, -1.8325624002274957918},
+                        {20, 3, 4.0, 6.3663201299385804448},
+                        {15, 10, 1.2, -9.1859546993748642167}};
+  for (const Case& c : cases) {
+    BnumMat t;
+    int ready = 1;
+    const FuFs r = fu_fs(t, ready, c.theta, c.k, c.n, false);
+    EXPECT_EQ(r.computed, 1);
+    ASSERT_TRUE(r.fs);
+    EXPECT_NEAR(*r.fs, c.fs, 1e-9 * std::fabs(c.fs)) << c.k;
+  }
+}
+
+TEST(FuFs, CasesWithoutAValue) {
+  BnumMat t;
+  int ready = 1;
+  FuFs r = fu_fs(t, ready, 0.0, 3, 10, false);  // no diversity
+  EXPECT_EQ(r.computed, 0);
+  EXPECT_EQ(*r.fs, 3.4028234663852886e38);
+  r = fu_fs(t, ready, 2.0, 1, 10, false);  // one allele: S' = 1
+  EXPECT_EQ(r.computed, 0);
+  EXPECT_EQ(*r.fs, 3.4028234663852886e38);
+  r = fu_fs(t, ready, 20000.0, 3, 10, false);
+  EXPECT_EQ(*r.fs, 3.4028234663852886e38);
+  r = fu_fs(t, ready, 2.0, 3, 5000, false);  // too large: Fs unchanged
+  EXPECT_EQ(r.computed, 0);
+  EXPECT_FALSE(r.fs);
+  EXPECT_EQ(ready, 0);
+}
+
+TEST(FuFs, WarningsOnlyForTheObservedSample) {
+  zeltest::TempDir dir;
+  const std::string log_name = (dir.path() / "log.txt").string();
+  message_log.open(log_name.c_str(), false);
+  BnumMat t;
+  int ready = 1;
+  fu_fs(t, ready, 0.0, 3, 10, false);
+  fu_fs(t, ready, 2.0, 3, 5000, false);
+  fu_fs(t, ready, 0.0, 3, 10, true);
+  fu_fs(t, ready, 2.0, 3, 5000, true);
+  message_log.close();
+  const std::string log = zeltest::read_file(log_name);
+  EXPECT_NE(log.find("\"PopulDNA::Fu_Fs()\" : No molecular diversity within a sample while "
+                     "performing Fu's test"),
+            std::string::npos);
+  EXPECT_NE(log.find("\"PopulDNA::Fu_Fs()\" : too many alleles, or too large sample "),
+            std::string::npos);
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
+}
