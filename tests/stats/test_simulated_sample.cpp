@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "core/message_log.h"
+#include "core/ran3.h"
+#include "simulation/mutation_state.h"
+#include "simulation/tree.h"
+#include "stats/simulated_sample.h"
+#include "support/run_binary.h"
+
+namespace {
+
+void seed(long s) {
+  long cell = -s;
+  ran3(&cell);
+}
+
+double next_draw() {
+  long cell = 1;
+  return ran3(&cell);
+}
+
+MutationSettings nucleotides(double rate, int sites) {
+  MutationSettings m;
+  m.rate = rate;
+  m.num_sites = sites;
+  m.model = 2;
+  return m;
+}
+
+}  // namespace
+
+TEST(SimulatedSample, IdenticalTipsGiveOneHaplotype) {
+  clear_site_hit_counts();
+  TTree tree;
+  seed(17);
+  EXPECT_EQ(simulate_neutral_sample(tree, 6.0, nucleotides(0.0, 4)), 0);
+  SimulatedSample s = read_simulated_sample(tree, 2);
+  EXPECT_EQ(s.read, 1);
+  EXPECT_EQ(s.sample_size, 6);
+  ASSERT_EQ(s.haplotypes.size(), 1u);
+  EXPECT_EQ(s.haplotypes[0].id, "1");
+  EXPECT_EQ(s.haplotypes[0].definition.size(), 4u);
+  EXPECT_EQ(s.haplotypes[0].definition.find_first_not_of("ACGT"), std::string::npos);
+  EXPECT_EQ(s.haplotypes[0].count, 6);
+  // The ancestral sequence written in the binary alphabet.
+  std::string binary;
+  for (int site = 0; site < 4; ++site) binary += tree.node(0).sequence[site] == 1 ? '1' : '0';
+  s = read_simulated_sample(tree, 1);
+  EXPECT_EQ(s.haplotypes[0].definition, binary);
+}
+
+TEST(SimulatedSample, DrawsOnlyWhatTheGenealogyAndMutationsDraw) {
+  clear_site_hit_counts();
+  const MutationSettings m = nucleotides(3.0, 30);
+  TTree simulated;
+  seed(99);
+  const auto mutations = simulate_neutral_sample(simulated, 12.0, m);
+  const double after = next_draw();
+
+  clear_site_hit_counts();
+  TTree direct;
+  seed(99);
+  reset_simulation_counters();
+  direct.set_sample_size(12);
+  direct.build_coalescent_tree();
+  reset_simulation_counters();
+  prepare_site_hit_counts(30, "test");
+  long cell = 1;
+  EXPECT_EQ(direct.root()->assign_sequences(3.0, cell, 0, 30, 2, 0.0, 0.33), mutations);
+  EXPECT_EQ(next_draw(), after);
+  EXPECT_GT(mutations, 0);
+
+  const SimulatedSample s = read_simulated_sample(simulated, 2);
+  const SimulatedSample d = read_simulated_sample(direct, 2);
+  ASSERT_EQ(s.haplotypes.size(), d.haplotypes.size());
+  int total = 0;
+  for (size_t i = 0; i < s.haplotypes.size(); ++i) {
+    EXPECT_EQ(s.haplotypes[i].id, d.haplotypes[i].id);
+    EXPECT_EQ(s.haplotypes[i].definition, d.haplotypes[i].definition);
+    EXPECT_EQ(s.haplotypes[i].definition.find_first_not_of("ACGT"), std::string::npos);
+    total += s.haplotypes[i].count;
+  }
+  EXPECT_EQ(total, 12);
+  EXPECT_EQ(s.haplotypes[0].id, "1");
+}
+
+TEST(SimulatedSample, HitCountersOfAnotherLengthSkipTheMutations) {
+  zeltest::TempDir dir;
+  const std::string log_name = (dir.path() / "log.txt").string();
+  message_log.open(log_name.c_str(), false);
+  clear_site_hit_counts();
+  TTree tree;
+  seed(5);
+  simulate_neutral_sample(tree, 8.0, nucleotides(2.0, 10));
+  EXPECT_EQ(simulate_neutral_sample(tree, 8.0, nucleotides(2.0, 12)), 0);
+  message_log.close();
+  EXPECT_NE(zeltest::read_file(log_name).find("\"PopGenetics::sprinkle_mutations()\" : hits vector "
+                                              "has a bad size "),
+            std::string::npos);
+  clear_site_hit_counts();
+}
