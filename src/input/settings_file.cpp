@@ -1,5 +1,6 @@
 #include "input/settings_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <type_traits>
