@@ -1,6 +1,8 @@
 #include "stats/bnum_mat.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <new>
 
 #include "core/message_log.h"
@@ -54,6 +56,49 @@ void BnumMat::extend_storage(int n, int kmax) {
     rows_.shrink_to_fit();
     stored_kmax_ = 0;
     throw;  // build() reports it
+  }
+}
+
+double BnumMat::log_value(int i, int j) const {
+  if (i < 1 || j < 1 || i > static_cast<int>(rows_.size()) || j > std::min(i, stored_kmax_))
+    return -std::numeric_limits<double>::infinity();
+  if (static_cast<int>(log_rows_.size()) < i || log_kmax_ < std::min(i, stored_kmax_))
+    extend_log_storage();
+  return log_rows_[i - 1][j - 1];
+}
+
+// ln B(i, j) = ln(exp(ln(i - 1) + ln B(i - 1, j)) + exp(ln j + ln B(i - 1, j - 1))) - ln i.
+void BnumMat::extend_log_storage() const {
+  const int rows = static_cast<int>(rows_.size());
+  try {
+    log_rows_.resize(rows);
+    for (int i = 1; i <= rows; ++i) {
+      std::vector<double>& row = log_rows_[i - 1];
+      const int old_len = static_cast<int>(row.size());
+      const int len = std::min(i, stored_kmax_);
+      if (len == old_len) continue;
+      row.resize(len);
+      const double log_i = std::log(static_cast<double>(i));
+      for (int j = old_len + 1; j <= len; ++j) {
+        if (j == i) {
+          row[j - 1] = 0.0;
+        } else if (j == 1) {
+          row[j - 1] = -log_i;
+        } else {
+          const double a = std::log(i - 1.0) + log_rows_[i - 2][j - 1];
+          const double b = std::log(static_cast<double>(j)) + log_rows_[i - 2][j - 2];
+          const double hi = std::max(a, b);
+          row[j - 1] = hi + std::log1p(std::exp(std::min(a, b) - hi)) - log_i;
+        }
+      }
+    }
+    log_kmax_ = stored_kmax_;
+  } catch (const std::bad_alloc&) {
+    log_rows_.clear();
+    log_rows_.shrink_to_fit();
+    log_kmax_ = 0;
+    message_log.report(MEMORY, "BnumMat::allocate_matrix()", MessageCode::not_enough_memory);
+    throw;  // no log open: nothing can go on without the table
   }
 }
 

@@ -4,7 +4,8 @@
 
 // Table of normalised unsigned Stirling numbers of the first kind,
 // B(n, k) = |s(n, k)| k! / n!, for up to n gene copies and kmax alleles.
-// Every value lies in [0, 1], so large samples do not overflow.
+// Beyond about 1500 gene copies with hundreds of alleles some values exceed the
+// double range; their logarithms (log_value) stay usable there.
 //
 // The table has a logical size (n x kmax: what the analyses may rely on, set by
 // every build) and a storage that only ever grows. B(i, j) does not depend on the
@@ -27,14 +28,21 @@ class BnumMat {
     return j <= static_cast<int>(row.size()) ? row[j - 1] : 0.0;
   }
 
+  // ln B(i, j) for the values the table holds; -infinity outside them. Computed
+  // by the same recurrence in logarithms, on first use, for the whole storage.
+  double log_value(int i, int j) const;
+
   int n() const { return n_; }
   int kmax() const { return kmax_; }
 
  private:
   void extend_storage(int n, int kmax);
+  void extend_log_storage() const;
 
   std::vector<std::vector<double>> rows_;  // row i at index i-1 holds min(i, stored_kmax_) values
   int stored_kmax_ = 0;
+  mutable std::vector<std::vector<double>> log_rows_;  // same shape, once asked for
+  mutable int log_kmax_ = 0;
   int n_ = 0;
   int kmax_ = 0;
 };

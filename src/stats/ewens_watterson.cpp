@@ -60,14 +60,25 @@ double observed_slatkin_statistic(std::span<const double> values, int n) {
 }  // namespace
 
 int draw_ewens_class_size(const BnumMat& table, int k, int n, double u) {
-  const double target = u * table(n, k);
+  const double b = table(n, k);
+  const double target = u * b;
   if (target <= 0 || n < k) return 0;
   const int last = n - k + 1;
-  double sum = 0.0;
   int j = 1;
+  if (std::isfinite(b)) {
+    double sum = 0.0;
+    for (; j < last; ++j) {
+      sum += table(n - j, k - 1) / j;
+      if (sum >= target) break;
+    }
+    return j;
+  }
+  // B(n, k) beyond the double range: the same search on the terms divided by it.
+  const double log_b = table.log_value(n, k);
+  double share = 0.0;
   for (; j < last; ++j) {
-    sum += table(n - j, k - 1) / j;
-    if (sum >= target) break;
+    share += std::exp(table.log_value(n - j, k - 1) - std::log(static_cast<double>(j)) - log_b);
+    if (share >= u) break;
   }
   return j;
 }

@@ -144,3 +144,45 @@ TEST(FuFs, WarningsOnlyForTheObservedSample) {
             std::string::npos);
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2);
 }
+
+TEST(EwensProbabilities, LogTableMatchesTheTable) {
+  const BnumMat t = table_of(300, 120);
+  for (int i = 1; i <= 300; i += 7)
+    for (int j = 1; j <= std::min(i, 120); j += 3)
+      ASSERT_NEAR(std::exp(t.log_value(i, j)) / t(i, j), 1.0, 1e-11) << i << "," << j;
+  EXPECT_EQ(t.log_value(3, 4), -INFINITY);
+}
+
+TEST(EwensProbabilities, ManyAllelesInALargeSample) {
+  // n = 3000, theta = 400: about 856 alleles expected, where the normalised
+  // Stirling numbers exceed the double range. The distribution must still sum
+  // to 1 and have the mean sum theta / (theta + i).
+  const int n = 3000;
+  const double theta = 400.0;
+  const BnumMat t = table_of(n + 10, 1000);
+  ASSERT_TRUE(std::isinf(t(n, 900)));
+  double total = 0.0;
+  double mean = 0.0;
+  for (int k = 1; k < 1000; ++k) {
+    const double p = ewens_prob_k_alleles(t, k, n, theta);
+    ASSERT_TRUE(std::isfinite(p)) << k;
+    total += p;
+    mean += k * p;
+  }
+  EXPECT_NEAR(total, 1.0, 1e-9);
+  EXPECT_NEAR(mean / calc_exp_no_alleles(theta, n), 1.0, 1e-9);
+  double below = 0.0;
+  for (int k = 1; k < 850; ++k) below += ewens_prob_k_alleles(t, k, n, theta);
+  EXPECT_NEAR(static_cast<double>(ewens_prob_fewer_alleles(t, 850, n, theta)), below, 1e-9);
+}
+
+TEST(FuFs, ManyAllelesInALargeSample) {
+  // k at its expectation under theta: P(K >= k) is near one half, Fs near 0.
+  BnumMat t;
+  int ready = 1;
+  const double theta = 350.0;
+  const int k = static_cast<int>(calc_exp_no_alleles(theta, 2000) + 0.5);
+  const FuFs r = fu_fs(t, ready, theta, k, 2000, false);
+  EXPECT_EQ(r.computed, 1);
+  EXPECT_LT(std::fabs(*r.fs), 0.3);
+}

@@ -198,3 +198,21 @@ TEST(MeanSdAccumulator, FinishAndPrint) {
   EXPECT_EQ(b.sum, 0.0);
   EXPECT_EQ(b.mean, 0.0);
 }
+
+TEST(EwensClassSize, DrawBeyondTheDoubleRange) {
+  // B(3000, 900) overflows: the class sizes still follow B(n - j, k - 1) / (j B(n, k)),
+  // whose shares add up to 1.
+  const BnumMat t = table_of(3010, 1000);
+  const int n = 3000, k = 900;
+  ASSERT_TRUE(std::isinf(t(n, k)));
+  double share = 0.0;
+  int median = 0;
+  for (int j = 1; j <= n - k + 1; ++j) {
+    share += std::exp(t.log_value(n - j, k - 1) - std::log(static_cast<double>(j)) - t.log_value(n, k));
+    if (median == 0 && share >= 0.5) median = j;
+  }
+  EXPECT_NEAR(share, 1.0, 1e-9);
+  EXPECT_EQ(draw_ewens_class_size(t, k, n, 0.5), median);
+  EXPECT_EQ(draw_ewens_class_size(t, k, n, 1e-12), 1);
+  EXPECT_LE(draw_ewens_class_size(t, k, n, 0.999999), n - k + 1);
+}
