@@ -251,6 +251,13 @@ TEST_F(PopHaploDBTest, ReferenceHaplotypeAndPolymorphicLoci) {
   EXPECT_EQ(db[0]->allele(0)->name, "?");
   EXPECT_EQ(db[0]->allele(1)->name, "x");
   EXPECT_EQ(db.find_haplotype(h), nullptr);
+  // The locus without allele is written as nothing.
+  std::ostringstream table;
+  db.print(table, 1, 0.0);
+  EXPECT_NE(table.str().find("    1     UNKNOWN\t  1.000000  0.000000\t?Cx\n"), std::string::npos) << table.str();
+  std::ostringstream plain;
+  plain << h;
+  EXPECT_EQ(plain.str(), "?Cx");
 
   // Without any polymorphic locus nothing changes.
   TAlleleDB mono(0);
