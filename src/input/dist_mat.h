@@ -1,0 +1,40 @@
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <vector>
+
+#include "core/my_string.h"
+#include "core/tri_mat.h"
+#include "input/profile_settings.h"
+
+// A user-defined distance matrix: the lower triangle of distances between the items
+// that its labels name (haplotypes or samples).
+class DistMat : public TriMat {
+ public:
+  enum { LINE = 0, COLUMN = 1 };  // where the labels stand
+
+  DistMat();
+  DistMat(const DistMat&) = delete;
+  DistMat& operator=(const DistMat& other);
+
+  // No name, no labels, every stored value 0, uniform mode off; the order stays.
+  void clear();
+  // Order n, zero-filled, with n empty labels.
+  void resize(const int& n);
+
+  // Reads the body of a MatrixData block of the line-based grammar (the order is set
+  // already); `counter` counts the lines read. 1, or 0 after a message and a report.
+  int ReadDistanceMatrix(std::istream& is, int external, int& counter);
+
+  bool has_labels() const { return !labels.empty(); }
+
+  ProfileSettings profile;
+  int LabelPosition = LINE;
+  my_string MatrixName;
+  int MatrixSize = 0;
+  std::vector<my_string> labels;  // empty, or MatrixSize labels in row order
+};
+
+// Writes the [[DistanceMatrix]] block of a project file; nothing for an empty matrix.
+std::ostream& operator<<(std::ostream& os, DistMat& DM);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <istream>
+#include <ostream>
+
+#include "core/my_string.h"
+#include "core/my_vector.h"
+#include "input/haplo_def.h"
+#include "input/profile_settings.h"
+
+// The project's haplotype list: an owning, named list of haplotype definitions.
+class Haplo_DB {
+ public:
+  Haplo_DB();
+  Haplo_DB(const Haplo_DB&) = delete;
+  Haplo_DB& operator=(const Haplo_DB&) = delete;
+
+  // Name back to "no_name"; every definition deleted.
+  void clear();
+  // Every definition deleted, the name kept.
+  void remove_definitions() { haplotypes.flush(); }
+
+  // The first definition whose definition text equals `text`, or null.
+  HaploDef* find(const my_string& text);
+
+  // Reads the definitions of one list of the line-based grammar, from the line after
+  // the HaplList keyword (or a whole external file) up to the closing brace, and
+  // appends them. 1, or 0 after a log line and an ERROR report.
+  int NewReadHaplotypeList(std::istream& is, const ProfileSettings& project_profile, int external,
+                           int& counter);
+
+  ProfileSettings profile;
+  my_string HaplListName;
+  my_ptr_vector<HaploDef> haplotypes;
+};
+
+// Writes the [[HaplotypeDefinition]] block of a project file; nothing for an empty list.
+std::ostream& operator<<(std::ostream& os, Haplo_DB& db);

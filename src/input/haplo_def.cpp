@@ -1,0 +1,98 @@
+#include "input/haplo_def.h"
+
+#include <new>
+
+#include "core/message_log.h"
+#include "input/profile_settings.h"
+
+HaploDef::HaploDef() { alleles.reserve(11); }
+
+HaploDef::HaploDef(const HaploDef& other) : HaploDef() { *this = other; }
+
+HaploDef& HaploDef::operator=(const HaploDef& other) {
+  if (this == &other) return *this;
+  id = other.id;
+  index = other.index;
+  definition = other.definition;
+  count = other.count;
+  std::vector<TAllele*> copy;
+  copy.reserve(other.alleles.size() + 1);
+  copy.assign(other.alleles.begin(), other.alleles.end());
+  alleles = std::move(copy);
+  return *this;
+}
+
+namespace {
+
+// The characters a definition of the given data type may hold, and the code of the
+// report for any other character.
+bool accepted(char c, int data_type, char missing) {
+  if (c == locus_separator || c == missing) return true;
+  switch (data_type) {
+    case DNA:
+      return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || (c >= '0' && c <= '3');
+    case RFLP:
+      return c == '0' || c == '1' || c == '-';
+    default:  // MICROSAT
+      return c >= '0' && c <= '9';
+  }
+}
+
+MessageCode bad_character_code(int data_type) {
+  switch (data_type) {
+    case DNA: return MessageCode::invalid_dna_data;
+    case RFLP: return MessageCode::invalid_rflp_data;
+    default: return MessageCode::invalid_microsat_data;
+  }
+}
+
+// Cuts the trailing blanks and tabs of a definition that ends with a blank; the
+// first character always stays.
+void trim_trailing_blanks(my_string& text) {
+  int n = text.length();
+  if (n == 0 || text[n - 1] != ' ') return;
+  while (n > 1 && (text[n - 1] == ' ' || text[n - 1] == '\t')) --n;
+  text.erase(n, text.length() - n);
+}
+
+}  // namespace
+
+int HaploDef::read_data(const my_string& text, const ProfileSettings& profile) {
+  definition = "";
+  const int type = data_type_code;
+  if (type == FREQUENCY) return 1;
+  try {
+    if (type == STANDARD) {
+      definition = text;
+      trim_trailing_blanks(definition);
+      return 1;
+    }
+    bool in_comment = false;
+    for (int i = 0; i < text.length(); ++i) {
+      const char c = text[i];
+      if (c == '\n') break;
+      if (c == '#') {
+        in_comment = true;
+      } else if (accepted(c, type, profile.MissingData)) {
+        if (!in_comment) definition.add_char(c);
+      } else if (c != ' ') {
+        message_log.report(ERROR, "HaploDef::read_data()", bad_character_code(type));
+        return 0;
+      }
+    }
+    if (definition.is_empty()) return 0;
+    trim_trailing_blanks(definition);
+  } catch (const std::bad_alloc&) {
+    message_log.report(MEMORY, "HaploDef::read_data()", MessageCode::not_enough_memory);
+    return 0;
+  }
+  return 1;
+}
+
+std::ostream& operator<<(std::ostream& os, const HaploDef& def) {
+  if (def.definition.is_empty())
+    os << def.id << '\t' << ' ' << def.id;
+  else
+    os << def.id << '\t' << def.definition;
+  return os;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <ostream>
+#include <vector>
+
+#include "core/my_string.h"
+
+class ProfileSettings;
+class TAllele;
+
+// One named haplotype: its identifier, its definition text (the alleles at all
+// loci) and, once decoded, the allele records of the project's allele database.
+class HaploDef {
+ public:
+  HaploDef();
+  HaploDef(const HaploDef& other);
+  HaploDef& operator=(const HaploDef& other);
+
+  // Reads the definition from a text, keeping the characters the current data type
+  // allows; 1 on success, 0 (after an ERROR report for a bad character) otherwise.
+  int read_data(const my_string& text, const ProfileSettings& profile);
+
+  // One allele record per locus, not owned (they belong to the allele database).
+  std::vector<TAllele*> alleles;
+  int index = -1;  // position in the user distance matrix, -1 until associated
+  my_string id;
+  my_string definition;
+  int count = 0;
+};
+
+// Writes the identifier, a tab and the definition (a blank and the identifier when
+// the definition is empty).
+std::ostream& operator<<(std::ostream& os, const HaploDef& def);
