@@ -5,7 +5,7 @@
 #include "driver/distance_methods.h"
 #include "driver/xml_tag.h"
 #include "input/settings.h"
-#include "input/standin_data_type.h"
+#include "input/profile_settings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/tri_mat.h"
 #include "driver/xml_tag.h"
 #include "input/settings.h"
-#include "input/standin_data_type.h"
+#include "input/profile_settings.h"
 #include "support/run_binary.h"
 
 namespace {

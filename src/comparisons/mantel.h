@@ -1,0 +1,22 @@
+#pragma once
+
+#include <fstream>
+
+#include "core/my_string.h"
+#include "input/profile_settings.h"
+
+class Project;
+
+// The project's Mantel-test part. Until the Mantel reader exists it only follows the
+// [MANTEL] section.
+class Mantel {
+ public:
+  // Reads the [MANTEL] section to the end of input, raising `counter` per line and
+  // setting each flag when its keyword is met; then copies the project's profile.
+  // 1, or 0 after its own messages.
+  int NewReadMantel(std::ifstream& is, Project& project, int& counter, my_string& line, bool& matrix_size_seen,
+                    bool& ymatrix_seen, bool& matrix_number_seen, bool& ymatrix_labels_seen,
+                    bool& distmat_mantel_seen, bool& used_ymatrix_labels_seen);
+
+  ProfileSettings profile;
+};

@@ -1,0 +1,288 @@
+#include <filesystem>
+#include <new>
+
+#include "core/message_log.h"
+#include "driver/project.h"
+#include "input/project_file_reader.h"
+#include "input/project_line_functions.h"
+#include "input/settings.h"
+
+namespace {
+
+const char* const reader_location = "Project::newOpen()";
+
+bool is_regular_file(const my_string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path.str(), ec);
+}
+
+my_string directory_of(const my_string& path) {
+  my_string dir = path;
+  dir.keep_directory();
+  return dir;
+}
+
+// Where an EXTERN name is read from: the cleaned copy that the input copier made in
+// the result folder (named by the last component of the name) when there is one;
+// otherwise the name itself when absolute, else the name in the project's directory.
+my_string resolve_extern_name(const my_string& name, const settings* run) {
+  if (run && !run->ResultDir.empty()) {
+    my_string base = name;
+    base.keep_file_name();
+    my_string copy = my_string(run->ResultDir) + base;
+    if (!base.is_empty() && is_regular_file(copy)) return copy;
+  }
+  if (name.is_absolute_path()) return name;
+  my_string dir = run && !run->ProjectDir.empty() ? my_string(run->ProjectDir)
+                                                  : directory_of(my_string(current_project_path));
+  return dir + name;
+}
+
+}  // namespace
+
+bool ProjectFileReader::open_extern(std::ifstream& file, const char* keyword, my_string& name) {
+  if (!readStringContent(line_, name, keyword, line_number_)) {
+    // Without its name the external block cannot be read; reading the rest of the
+    // project as if the block were empty would hide the fault.
+    log_line_number_prefix();
+    *log_stream << "No file name for the external file. Aborting reading project" << std::endl;
+    message_log.report(ERROR, reader_location, MessageCode::unable_read_external_distance_matrix_file);
+    return false;
+  }
+  const my_string path = resolve_extern_name(name, project_.profile.run_settings);
+  if (is_regular_file(path)) file.open(path.str());
+  if (!file.is_open()) {
+    *log_stream << "\tWarning: External file \"" << name << "\" listed on line " << line_number_
+                << " cannot be open. Check that it exists. Aborting reading project" << std::endl;
+    message_log.report(ERROR, reader_location, MessageCode::unable_read_external_distance_matrix_file);
+    return false;
+  }
+  return true;
+}
+
+void ProjectFileReader::read_haplotype_definition() {
+  if (!data_seen_) {
+    log_line_number_prefix();
+    *log_stream << "HaplotypeDefinition keyword declared before the beginning of the 'Data' section..."
+                << std::endl;
+  }
+  project_.haplo_db.profile = project_.profile;
+  haplotype_definition_seen_ = true;
+  project_.haplo_db.remove_definitions();
+}
+
+void ProjectFileReader::read_hapl_list_name() {
+  if (!haplotype_definition_seen_) {
+    log_line_number_prefix();
+    *log_stream << "HaplListName keyword declared before the beginning of the 'HaplotypeDefinition' section..."
+                << std::endl;
+  }
+  if (!checkForPresenceOfEqualSign(line_, "HaplListName", line_number_)) return;
+  my_string name;
+  if (readStringContent(line_, name, "HaplListName", line_number_)) {
+    project_.haplo_db.HaplListName = name;
+    return;
+  }
+  ifs_.close();
+  message_log.report(WARNING, reader_location, MessageCode::bad_value_assigned_hapllistname);
+  project_.haplo_db.HaplListName = "";
+}
+
+ProjectFileReader::Outcome ProjectFileReader::read_hapl_list() {
+  if (!haplotype_definition_seen_) {
+    log_line_number_prefix();
+    *log_stream << "HaplList keyword declared before the beginning of the 'HaplotypeDefinition' section...\n"
+                << "\t Stopping reading input file!" << std::endl;
+    return Outcome::fail;
+  }
+  *log_stream << "Reading Haplotype List ..." << std::endl;
+  const std::clock_t start = std::clock();
+  if (line_.contains("EXTERN")) {
+    std::ifstream file;
+    my_string name;
+    if (!open_extern(file, "Extern haplotype list", name)) return Outcome::fail;
+    *log_stream << "\tReading haplotype list in external file \"" << name << "\"" << std::endl;
+    int counter = 0;
+    if (!project_.haplo_db.NewReadHaplotypeList(file, project_.profile, 1, counter)) return Outcome::fail;
+  } else {
+    int counter = line_number_;
+    if (!project_.haplo_db.NewReadHaplotypeList(ifs_, project_.profile, 0, counter)) return Outcome::fail;
+    line_number_ = counter;
+  }
+  *log_stream << "done ! (" << elapsed_ms(start) << " ms)" << std::endl;
+  haplotype_list_read_ = true;
+  return Outcome::go_on;
+}
+
+ProjectFileReader::Outcome ProjectFileReader::read_distance_matrix() {
+  project_.dist_mat.profile = project_.profile;
+  if (!data_seen_) {
+    log_line_number_prefix();
+    *log_stream << "DistanceMatrix keyword declared before the beginning of the 'Data' section..., "
+                << "aborting project reading!" << std::endl;
+    return Outcome::fail;
+  }
+  distance_matrix_seen_ = true;
+  return Outcome::go_on;
+}
+
+void ProjectFileReader::read_matrix_name() {
+  checkForPresenceOfEqualSign(line_, "MatrixName", line_number_);
+  my_string name;
+  if (readStringContent(line_, name, "MatrixName", line_number_)) {
+    project_.dist_mat.MatrixName = name;
+    return;
+  }
+  ifs_.close();
+  *log_stream << "\tWarning: Unable to read MatrixName on line " << line_number_ << std::endl;
+  message_log.report(WARNING, reader_location, MessageCode::error_reading_distance_matrix_2);
+  project_.dist_mat.MatrixName = "undefined";
+}
+
+ProjectFileReader::Outcome ProjectFileReader::read_matrix_size() {
+  matrix_size_seen_ = true;
+  if (!checkForPresenceOfEqualSign(line_, "MatrixSize", line_number_)) return Outcome::go_on;
+  DistMat& matrix = project_.dist_mat;
+  double value = 0.0;
+  if (!readStringContent(line_, value, "MatrixSize", line_number_)) {
+    ifs_.close();
+    *log_stream << "\tWarning: Unable to read MatrixSize on line " << line_number_
+                << ". Aborting project reading." << std::endl;
+    message_log.report(ERROR, reader_location, MessageCode::invalid_value_assigned_matrixsize);
+    return Outcome::fail;
+  }
+  // Sizes beyond the limit would ask for a triangle no machine here can hold.
+  if (!(value > 0) || value >= max_matrix_size + 1.0) {
+    *log_stream << "\tBad size (" << value << ") for distance matrix \"" << matrix.MatrixName
+                << "\". Check size (" << value << ") reported on line " << line_number_ << std::endl;
+    message_log.report(ERROR, reader_location, MessageCode::invalid_value_assigned_matrixsize);
+    return Outcome::fail;
+  }
+  const int size = static_cast<int>(value);
+  bool allocated = true;
+  try {
+    matrix.resize(size);
+    allocated = matrix.dim == size;
+  } catch (const std::bad_alloc&) {
+    allocated = false;
+  }
+  if (!allocated) {
+    *log_stream << "\tUnable to allocate memory for distance matrix \"" << matrix.MatrixName
+                << "\". Required size (" << value << ") reported on line " << line_number_
+                << " is probably too big..." << std::endl;
+    message_log.report(MEMORY, reader_location, MessageCode::not_enough_memory);
+    return Outcome::fail;
+  }
+  return Outcome::go_on;
+}
+
+ProjectFileReader::Outcome ProjectFileReader::read_label_position() {
+  checkForPresenceOfEqualSign(line_, "LabelPosition", line_number_);
+  if (upper_.contains("LINE")) {
+    project_.dist_mat.LabelPosition = DistMat::LINE;
+  } else if (upper_.contains("COLUMN")) {
+    project_.dist_mat.LabelPosition = DistMat::COLUMN;
+  } else {
+    *log_stream << "\tInvalid keyword for LabelPosition on line" << line_number_ << ". Aborting reading project."
+                << std::endl;
+    message_log.report(ERROR, reader_location, MessageCode::invalid_value_assigned_labelposition);
+    return Outcome::fail;
+  }
+  return Outcome::go_on;
+}
+
+ProjectFileReader::Outcome ProjectFileReader::read_matrix_data() {
+  std::ifstream file;
+  const bool external = line_.contains("EXTERN");
+  if (external) {
+    my_string name;
+    if (!open_extern(file, "Extern Distance Matrix ", name)) return Outcome::fail;
+    *log_stream << "\tReading Distance Matrix in external file \"" << name << "\"" << std::endl;
+    message_log.report(WARNING, reader_location, MessageCode::reading_distance_matrix_external_file);
+  }
+  *log_stream << "\tReading distance matrix ..." << std::endl;
+  const std::clock_t start = std::clock();
+  int counter = external ? 0 : line_number_;
+  std::istream& source = external ? static_cast<std::istream&>(file) : ifs_;
+  if (!project_.dist_mat.ReadDistanceMatrix(source, external ? 1 : 0, counter)) {
+    *log_stream << "\t\tProblems in reading DistanceMatrix section... aborting reading  project file.\n"
+                << std::endl;
+    return Outcome::fail;
+  }
+  *log_stream << "\tdone ! (" << elapsed_ms(start) << " ms)\n" << "\n";
+  if (!external) line_number_ = counter;
+  matrix_data_read_ = true;
+  return Outcome::go_on;
+}
+
+ProjectFileReader::Outcome ProjectFileReader::read_samples() {
+  *log_stream << "\tReading Samples section ..." << std::endl;
+  const std::clock_t start = std::clock();
+  if (!project_.samples->NewRead(ifs_, project_.profile, project_.haplo_db, line_number_, line_,
+                                 sample_name_seen_, sample_size_seen_, sample_data_seen_)) {
+    *log_stream << "\tProblems in reading Samples section... aborting reading  project file.\n" << std::endl;
+    return Outcome::fail;
+  }
+  upper_ = line_;
+  upper_.to_upper();
+  *log_stream << "\tdone reading Samples section! (" << elapsed_ms(start) << " ms)" << "\n";
+  samples_read_ = true;
+  return Outcome::go_on;
+}
+
+ProjectFileReader::Outcome ProjectFileReader::section_tests() {
+  // A closed project file (an unreadable value closed it) is not handed to a reader.
+  if (!ifs_.is_open()) return Outcome::go_on;
+  if (upper_.contains("[STRUCTURE]") && read_structure() == Outcome::fail) return Outcome::fail;
+  if (upper_.contains("[MANTEL]")) return read_mantel();
+  return Outcome::go_on;
+}
+
+ProjectFileReader::Outcome ProjectFileReader::read_structure() {
+  if (!samples_read_) {
+    *log_stream << "[STRUCTURE] section defined before the [SAMPLES] section. Aborting reading project"
+                << std::endl;
+    message_log.report(ERROR, reader_location, MessageCode::unable_read_structure_section_no_samples);
+    return Outcome::fail;
+  }
+  if (project_.samples->population_count() == 0) {
+    *log_stream << "No samples were defined before the [STRUCTURE] section. Aborting reading project"
+                << std::endl;
+    message_log.report(ERROR, reader_location, MessageCode::unable_read_structure_section_no_samples);
+    return Outcome::fail;
+  }
+  *log_stream << "\tReading genetic structure ..." << std::endl;
+  const std::clock_t start = std::clock();
+  if (!project_.structure->NewReadStructure(ifs_, project_.profile, *project_.samples, line_number_, line_,
+                                            structure_name_seen_, nb_groups_seen_, individual_level_seen_,
+                                            group_seen_))
+    return Outcome::fail;
+  *log_stream << "\tdone reading genetic structure! (" << elapsed_ms(start) << " ms)" << "\n";
+  upper_ = line_;
+  upper_.to_upper();
+  structure_read_ = true;
+  return Outcome::go_on;
+}
+
+ProjectFileReader::Outcome ProjectFileReader::read_mantel() {
+  if (!samples_read_) {
+    *log_stream << "[MANTEL] section defined before the [SAMPLES] section. Aborting reading project"
+                << std::endl;
+    message_log.report(ERROR, reader_location, MessageCode::unable_read_mantel_section_no_samples);
+    return Outcome::fail;
+  }
+  if (project_.samples->population_count() == 0) {
+    *log_stream << "No samples were defined before the [MANTEL] section. Aborting reading project" << std::endl;
+    message_log.report(ERROR, reader_location, MessageCode::unable_read_mantel_section_no_samples);
+    return Outcome::fail;
+  }
+  *log_stream << "\tReading mantel section ..." << std::endl;
+  const std::clock_t start = std::clock();
+  if (!project_.mantel.NewReadMantel(ifs_, project_, line_number_, line_, mantel_matrix_size_seen_,
+                                     mantel_ymatrix_seen_, mantel_matrix_number_seen_, mantel_ymatrix_labels_seen_,
+                                     mantel_distmat_seen_, mantel_used_labels_seen_))
+    return Outcome::fail;
+  *log_stream << "\tdone ! (" << elapsed_ms(start) << " ms)" << "\n";
+  mantel_read_ = true;
+  return Outcome::go_on;
+}

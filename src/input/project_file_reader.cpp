@@ -1,0 +1,387 @@
+#include "input/project_file_reader.h"
+
+#include <climits>
+
+#include "core/message_log.h"
+#include "driver/project.h"
+#include "input/project_line_functions.h"
+
+namespace {
+
+const char* const reader_location = "Project::newOpen()";
+
+// Truncates toward zero, clamping to the int range (the value is finite).
+int truncate_clamped(double value) {
+  int result = 0;
+  if (truncate_to_int(value, result)) return result;
+  return value > 0 ? INT_MAX : INT_MIN;
+}
+
+}  // namespace
+
+long elapsed_ms(std::clock_t start) {
+  return static_cast<long>(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC * 1000.0);
+}
+
+int Project::newOpen() { return ProjectFileReader(*this).read(); }
+
+void ProjectFileReader::log_line_number_prefix() {
+  *log_stream << "\tProject file, Line #" << line_number_ << " : ";
+}
+
+int ProjectFileReader::read() {
+  project_.usable_loci_done = 0;
+  ifs_.open(current_project_path);
+  if (!ifs_.is_open()) {
+    message_log.report(WARNING, reader_location, MessageCode::unable_open_project_file);
+    return 0;
+  }
+  *log_stream << "Reading input file ..." << std::endl;
+  const std::clock_t start = std::clock();
+
+  while (ifs_.is_open() && !ifs_.fail() && !ifs_.bad()) {
+    if (line_number_ >= max_lines) {
+      if (ifs_.peek() == std::char_traits<char>::eof()) break;
+      // The limit stays, but input left unread must not pass for a complete project.
+      *log_stream << "\tProject file, Line #" << line_number_ + 1 << " : more than " << max_lines
+                  << " lines in project file. Aborting reading project." << std::endl;
+      return 0;
+    }
+    if (!read_counted_line(ifs_, line_, line_number_, reader_location)) return 0;
+    if (line_.is_empty()) continue;
+    upper_ = line_;
+    upper_.to_upper();
+    upper_.strip_comment();
+    line_.strip_comment();
+    if (handle_line() == Outcome::fail) return 0;
+  }
+
+  const bool fatal = end_checks();
+  *log_stream << "done ! (" << elapsed_ms(start) << " ms)" << std::endl;
+  if (fatal) {
+    message_log.report(ERROR, reader_location, MessageCode::missing_required_keywords_definition_project_file);
+    return 0;
+  }
+  return 1;
+}
+
+ProjectFileReader::Outcome ProjectFileReader::handle_line() {
+  const my_string& u = upper_;
+  if (u.contains("[PROFILE]")) profile_seen_ = true;
+
+  // First match wins: whole lines are searched, so a value can select a handler.
+  Outcome outcome = Outcome::go_on;
+  if (u.contains("TITLE")) {
+    outcome = read_title();
+  } else if (u.contains("NBSAMPLES")) {
+    outcome = read_nb_samples();
+  } else if (u.contains("DATATYPE")) {
+    read_data_type();
+  } else if (u.contains("GENOTYPICDATA")) {
+    read_genotypic_data();
+  } else if (u.contains("LOCUSSEPARATOR")) {
+    read_locus_separator();
+  } else if (u.contains("GAMETICPHASE")) {
+    read_gametic_phase();
+  } else if (u.contains("RECESSIVEDATA")) {
+    read_recessive_data();
+  } else if (u.contains("RECESSIVEALLELE")) {
+    read_recessive_allele();
+  } else if (u.contains("MISSINGDATA")) {
+    read_missing_data();
+  } else if (u.contains("FREQUENCY") && !u.contains("FREQUENCYTHRESHOLD")) {
+    read_frequency();
+  } else if (u.contains("COMPDISTMATRIX")) {
+    read_compdistmatrix();
+  } else if (u.contains("FREQUENCYTHRESHOLD")) {
+    read_frequency_threshold();
+  } else if (u.contains("EPSILONVALUE")) {
+    read_epsilon_value();
+  } else if (u.contains("[DATA]")) {
+    data_seen_ = true;
+  } else if (u.contains("HAPLOTYPEDEFINITION")) {
+    read_haplotype_definition();
+  } else if (u.contains("HAPLLISTNAME")) {
+    read_hapl_list_name();
+  } else if (u.contains("HAPLLIST") && !u.contains("USEDHAPLLIST")) {
+    outcome = read_hapl_list();
+  } else if (u.contains("DISTANCEMATRIX")) {
+    outcome = read_distance_matrix();
+  } else if (u.contains("MATRIXNAME")) {
+    read_matrix_name();
+  } else if (u.contains("MATRIXSIZE")) {
+    outcome = read_matrix_size();
+  } else if (u.contains("LABELPOSITION")) {
+    outcome = read_label_position();
+  } else if (u.contains("MATRIXDATA")) {
+    outcome = read_matrix_data();
+  } else if (u.contains("[SAMPLES]")) {
+    outcome = read_samples();
+  }
+  if (outcome == Outcome::fail) return outcome;
+  return section_tests();
+}
+
+ProjectFileReader::Outcome ProjectFileReader::read_title() {
+  if (!checkForPresenceOfEqualSign(line_, "Title", line_number_)) return Outcome::go_on;
+  if (!readStringContent(line_, project_.profile.Title, "Title", line_number_)) project_.profile.Title = "";
+  return Outcome::go_on;
+}
+
+ProjectFileReader::Outcome ProjectFileReader::read_nb_samples() {
+  nb_samples_seen_ = true;
+  if (!checkForPresenceOfEqualSign(line_, "NbSamples", line_number_)) return Outcome::go_on;
+  double value = 0.0;
+  int count = 0;
+  bool ok = readStringContent(line_, value, "NbSamples", line_number_);
+  if (ok && (!truncate_to_int(value, count) || count < 0)) {
+    // A count of samples is never negative nor beyond the int range.
+    log_line_number_prefix();
+    *log_stream << "Bad value after keyword 'NbSamples'\n";
+    ok = false;
+  }
+  if (!ok) {
+    ifs_.close();
+    message_log.report(ERROR, reader_location, MessageCode::invalid_value_nbsamples);
+    return Outcome::fail;
+  }
+  project_.profile.NbSamples = count;
+  return Outcome::go_on;
+}
+
+void ProjectFileReader::read_data_type() {
+  data_type_seen_ = true;
+  if (!checkForPresenceOfEqualSign(line_, "DataType", line_number_)) return;
+  my_string value;
+  readContentAfterEqualSign(upper_, value, "DataType", line_number_);
+  static const char* const names[] = {"DNA", "RFLP", "MICROSAT", "STANDARD", "FREQUENCY"};
+  for (int code = DNA; code <= FREQUENCY; ++code) {
+    if (value.contains(names[code])) {
+      data_type_code = code;
+      return;
+    }
+  }
+  data_type_code = STANDARD;
+  message_log.report(WARNING, reader_location, MessageCode::invalid_value_assigned_datatype_setting_default);
+}
+
+void ProjectFileReader::read_genotypic_data() {
+  genotypic_data_seen_ = true;
+  if (!checkForPresenceOfEqualSign(line_, "GenotypicData", line_number_)) return;
+  double value = 0.0;
+  int flag = 0;
+  if (!readStringContent(line_, value, "GenotypicData", line_number_) || !truncate_to_int(value, flag) ||
+      (flag != 0 && flag != 1)) {
+    message_log.report(WARNING, reader_location,
+                       MessageCode::invalid_value_assigned_genotypicdata_setting_default);
+    flag = 0;
+  }
+  project_.profile.GenotypicData = flag;
+}
+
+void ProjectFileReader::read_locus_separator() {
+  locus_separator_seen_ = true;
+  if (!checkForPresenceOfEqualSign(line_, "LocusSeparator", line_number_)) return;
+  if (upper_.contains("TAB")) {
+    locus_separator = '\t';
+  } else if (upper_.contains("WHITESPACE")) {
+    locus_separator = ' ';
+  } else if (upper_.contains("NONE") || upper_.contains("\\0")) {
+    locus_separator = 0;
+  } else {
+    my_string value;
+    readStringContent(line_, value, "LocusSeparator", line_number_);
+    value.remove_blanks();
+    if (value.length() == 1) {
+      locus_separator = value[0];
+    } else {
+      message_log.report(WARNING, reader_location, MessageCode::invalid_value_locusseparator_setting_default);
+      locus_separator = ' ';
+      log_line_number_prefix();
+      *log_stream << "Invalid value ('" << value << "\") assigned to keyword \"LocusSeparator\"" << std::endl;
+    }
+  }
+}
+
+void ProjectFileReader::read_gametic_phase() {
+  gametic_phase_seen_ = true;
+  if (!checkForPresenceOfEqualSign(line_, "GameticPhase", line_number_)) return;
+  double value = 0.0;
+  int flag = 0;
+  if (!readStringContent(line_, value, "GameticPhase", line_number_) || !truncate_to_int(value, flag) ||
+      (flag != 0 && flag != 1)) {
+    message_log.report(WARNING, reader_location, MessageCode::invalid_value_gameticphase_setting_default);
+    flag = 1;
+  }
+  project_.profile.GameticPhase = flag;
+}
+
+void ProjectFileReader::read_recessive_data() {
+  if (!checkForPresenceOfEqualSign(line_, "RecessiveData", line_number_)) return;
+  double value = 0.0;
+  readStringContent(line_, value, "RecessiveData", line_number_);
+  project_.profile.RecessiveData = truncate_clamped(value);
+}
+
+void ProjectFileReader::read_recessive_allele() {
+  recessive_allele_seen_ = true;
+  if (!checkForPresenceOfEqualSign(line_, "RecessiveAllele", line_number_)) return;
+  my_string value;
+  readStringContent(line_, value, "RecessiveAllele", line_number_);
+  if (value.contains(' ')) {
+    project_.profile.RecessiveAllele = "null";
+    project_.profile.RecessiveData = 0;
+    message_log.report(WARNING, reader_location, MessageCode::invalid_recessive_allele_switching_off_recessive);
+    log_line_number_prefix();
+    *log_stream << "Invalid value (\"" << value << "\") assigned to keyword \"RecessiveAllele\"" << std::endl;
+  } else {
+    project_.profile.RecessiveAllele = value;
+  }
+}
+
+void ProjectFileReader::read_missing_data() {
+  missing_data_seen_ = true;
+  if (!checkForPresenceOfEqualSign(line_, "MissingData", line_number_)) return;
+  my_string value;
+  readStringContent(line_, value, "MissingData", line_number_);
+  value.remove_blanks();
+  if (value.length() == 1) {
+    project_.profile.MissingData = value[0];
+    return;
+  }
+  log_line_number_prefix();
+  *log_stream << "Invalid value (\"" << value << "\") assigned to keyword \"MissingData\"" << std::endl;
+  project_.profile.MissingData = '?';
+  message_log.report(WARNING, reader_location, MessageCode::missing_value_missingdata_setting_default);
+}
+
+void ProjectFileReader::read_frequency() {
+  if (!checkForPresenceOfEqualSign(line_, "Frequency", line_number_)) return;
+  const my_string value = line_.after('=');
+  if (value.contains("ABS")) {
+    project_.profile.Frequency = 0;
+  } else if (value.contains("REL")) {
+    project_.profile.Frequency = 1;
+  } else {
+    log_line_number_prefix();
+    *log_stream << "Invalid value (\"" << value << "\") assigned to keyword \"Frequency\"\n";
+    project_.profile.Frequency = 0;
+    message_log.report(WARNING, reader_location, MessageCode::invalid_value_frequency_setting_default);
+  }
+}
+
+void ProjectFileReader::read_compdistmatrix() {
+  log_line_number_prefix();
+  *log_stream << "Keyword \"CompDistMatrix\" is now obsolete. Please set this parameter directly throug "
+                 "the interface\n"
+              << std::endl;
+}
+
+void ProjectFileReader::read_frequency_threshold() {
+  if (!checkForPresenceOfEqualSign(line_, "FrequencyThreshold", line_number_)) return;
+  double value = 0.0;
+  readStringContent(line_, value, "FrequencyThreshold", line_number_);
+  project_.profile.FrequencyThreshold = value;
+}
+
+void ProjectFileReader::read_epsilon_value() {
+  if (!checkForPresenceOfEqualSign(line_, "EpsilonValue", line_number_)) return;
+  double value = 0.0;
+  readStringContent(line_, value, "EpsilonValue", line_number_);
+  project_.profile.EpsilonValue = value;
+}
+
+bool ProjectFileReader::end_checks() {
+  const ProfileSettings& p = project_.profile;
+  bool fatal = false;
+  auto check = [&fatal](bool condition, const char* message, bool is_fatal) {
+    if (!condition) return;
+    *log_stream << message << std::endl;
+    if (is_fatal) fatal = true;
+  };
+  check(!profile_seen_, "\t[PROFILE] section not defined. Check your project file.\n", true);
+  check(!nb_samples_seen_,
+        "\tKeyword \"NbSamples\" not found. Undefined number of samples to read. Check your project file.\n",
+        true);
+  check(!data_type_seen_, "\tKeyword \"DataType\" not found. Undefined data type. Check your project file.\n",
+        true);
+  check(!genotypic_data_seen_,
+        "\tKeyword \"GenotypicData\" not found. Undefined data type. Check your project file.\n", true);
+  check(!locus_separator_seen_ && data_type_code != FREQUENCY,
+        "\tKeyword \"LocusSeparator\" not found. Check your project file.\n", true);
+  check(!gametic_phase_seen_ && p.GenotypicData != 0,
+        "\tKeyword \"GameticPhase\" not found. Undefined gametic phase for genotypic data. Check your project "
+        "file.\n",
+        true);
+  if (!recessive_allele_seen_ && p.RecessiveData != 0) {
+    *log_stream << "\tKeyword \"RecessiveAllele\" not found. Undefined recessive allele for recessive data. "
+                << "\t\tUsing default value (" << p.RecessiveAllele << "). Check your project file.\n"
+                << std::endl;
+  }
+  if (!missing_data_seen_ && data_type_code != FREQUENCY) {
+    *log_stream << "\tKeyword \"MissingData\" not found. Using default value (\"" << p.MissingData
+                << "\"). Check your project file.\n"
+                << std::endl;
+  }
+  check(!data_seen_, "\t[DATA] section not defined. Check your project file.\n", true);
+  check(haplotype_definition_seen_ && !haplotype_list_read_,
+        "\tKeyword \"HaplList\" not found in Haplotype section. Haplotype list not found. Check your project "
+        "file.\n",
+        true);
+  check(distance_matrix_seen_ && !matrix_size_seen_,
+        "\tKeyword \"MatrixSize\" not found in Distance Matrix section.Check your project file.\n", true);
+  check(distance_matrix_seen_ && !matrix_data_read_,
+        "\tKeyword \"MatrixData\" not found in Distance Matrix section. Distance matrix is undefined. Check "
+        "your project file.\n",
+        true);
+  if (!samples_read_) {
+    check(true,
+          "\tSection \"Samples\" not found in project. At least one sample needs to be defined. Check your "
+          "project file.\n",
+          true);
+  } else {
+    if (!sample_size_seen_) {
+      *log_stream << "\tKeyword \"SampleSize\" not found in Samples section. Sample size is undefined.\n"
+                  << (p.GenotypicData != 0 ? "\t\tUsing sum of genotype frequencies. Check your project file.\n"
+                                           : "\t\tUsing sum of haplotype frequencies. Check your project file.\n")
+                  << std::endl;
+    }
+    check(!sample_data_seen_,
+          "\tKeyword \"SampleData\" not found in Samples section. Sample data is undefined. Check your "
+          "project file.\n",
+          true);
+  }
+  if (structure_read_) {
+    check(!nb_groups_seen_,
+          "\tKeyword \"NbGroups\" not found in Structure section. Unknown number of groups to read. Check your "
+          "project file.\n",
+          true);
+    check(!group_seen_,
+          "\tKeyword \"Group\" not found in Structure section. No groups definition could be read. Check your "
+          "project file.\n",
+          true);
+  }
+  if (mantel_read_) {
+    check(!mantel_matrix_size_seen_,
+          "\tKeyword \"MatrixSize\" not found in Mantel section. Undefined size of matrices to be read. Check "
+          "your project file.\n",
+          true);
+    check(!mantel_matrix_number_seen_,
+          "\tKeyword \"MatrixNumber\" not found in Mantel section. Undefined number of matrices to be read. "
+          "Check your project file.\n",
+          true);
+    check(!mantel_ymatrix_labels_seen_,
+          "\tKeyword \"YMatrixLabels\" not found in Mantel section. Undefined matrix labels. Check your project "
+          "file.\n",
+          true);
+    check(!mantel_distmat_seen_,
+          "\tKeyword \"DistMatMantel\" not found in Mantel section. Undefined matrix data. Check your project "
+          "file.\n",
+          true);
+    check(!mantel_used_labels_seen_,
+          "\tKeyword \"UsedYMatrixLabels\" not found in Mantel section. Undefined matrix labels to be used for "
+          "Mantel test. Check your project file.\n",
+          true);
+  }
+  return fatal;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <ctime>
+#include <fstream>
+
+#include "core/my_string.h"
+#include "driver/standin_run_paths.h"
+
+class Project;
+
+// One reading of a project file in the line-based grammar into a project: the
+// working state of Project::newOpen (line counter, current line, seen flags).
+class ProjectFileReader {
+ public:
+  explicit ProjectFileReader(Project& project) : project_(project) {}
+
+  // 1 when the file was read and every end check passed, 0 otherwise.
+  int read();
+
+  // Most lines a project file may have.
+  static constexpr int max_lines = 499999;
+  // Largest distance matrix order accepted (its triangle takes about 1.6 GB).
+  static constexpr int max_matrix_size = 20000;
+
+ private:
+  enum class Outcome { go_on, fail };
+
+  Outcome handle_line();
+  Outcome section_tests();
+  bool end_checks();
+
+  // [Profile] keys.
+  Outcome read_title();
+  Outcome read_nb_samples();
+  void read_data_type();
+  void read_genotypic_data();
+  void read_locus_separator();
+  void read_gametic_phase();
+  void read_recessive_data();
+  void read_recessive_allele();
+  void read_missing_data();
+  void read_frequency();
+  void read_compdistmatrix();
+  void read_frequency_threshold();
+  void read_epsilon_value();
+
+  // [Data] blocks and section hand-offs.
+  void read_haplotype_definition();
+  void read_hapl_list_name();
+  Outcome read_hapl_list();
+  Outcome read_distance_matrix();
+  void read_matrix_name();
+  Outcome read_matrix_size();
+  Outcome read_label_position();
+  Outcome read_matrix_data();
+  Outcome read_samples();
+  Outcome read_structure();
+  Outcome read_mantel();
+
+  // Opens the file an EXTERN line names; false after the messages when it cannot.
+  bool open_extern(std::ifstream& file, const char* keyword, my_string& name);
+  void log_line_number_prefix();
+
+  Project& project_;
+  std::ifstream ifs_;
+  int line_number_ = 0;
+  my_string line_;
+  my_string upper_;
+
+  bool profile_seen_ = false;
+  bool nb_samples_seen_ = false;
+  bool data_type_seen_ = false;
+  bool genotypic_data_seen_ = false;
+  bool locus_separator_seen_ = false;
+  bool gametic_phase_seen_ = false;
+  bool recessive_allele_seen_ = false;
+  bool missing_data_seen_ = false;
+
+  bool data_seen_ = false;
+  bool haplotype_definition_seen_ = false;
+  bool haplotype_list_read_ = false;
+  bool distance_matrix_seen_ = false;
+  bool matrix_size_seen_ = false;
+  bool matrix_data_read_ = false;
+  bool samples_read_ = false;
+  bool structure_read_ = false;
+  bool mantel_read_ = false;
+
+  bool sample_name_seen_ = false;
+  bool sample_size_seen_ = false;
+  bool sample_data_seen_ = false;
+
+  bool structure_name_seen_ = false;
+  bool nb_groups_seen_ = false;
+  bool individual_level_seen_ = false;
+  bool group_seen_ = false;
+
+  bool mantel_matrix_size_seen_ = false;
+  bool mantel_ymatrix_seen_ = false;
+  bool mantel_matrix_number_seen_ = false;
+  bool mantel_ymatrix_labels_seen_ = false;
+  bool mantel_distmat_seen_ = false;
+  bool mantel_used_labels_seen_ = false;
+};
+
+// Processor time since `start`, in whole milliseconds.
+long elapsed_ms(std::clock_t start);
