@@ -8,6 +8,8 @@
 #include "input/haplo_def.h"
 #include "input/profile_settings.h"
 
+class DistMat;
+
 // The project's haplotype list: an owning, named list of haplotype definitions.
 class Haplo_DB {
  public:
@@ -22,6 +24,13 @@ class Haplo_DB {
 
   // The first definition whose definition text equals `text`, or null.
   HaploDef* find(const my_string& text);
+
+  // Each definition's `index` becomes its list position; 1, or 0 (ERROR) when the
+  // matrix size differs from the number of definitions and the matrix is not uniform.
+  int associate_with2(DistMat& matrix);
+  // Each definition's `index` becomes the position of the matrix label equal to its
+  // identifier; 0 when the matrix has no labels or a definition stays without label.
+  int associate_with1(DistMat& matrix);
 
   // Reads the definitions of one list of the line-based grammar, from the line after
   // the HaplList keyword (or a whole external file) up to the closing brace, and

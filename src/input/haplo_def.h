@@ -7,6 +7,7 @@
 
 class ProfileSettings;
 class TAllele;
+class TAlleleDB;
 
 // One named haplotype: its identifier, its definition text (the alleles at all
 // loci) and, once decoded, the allele records of the project's allele database.
@@ -19,6 +20,13 @@ class HaploDef {
   // Reads the definition from a text, keeping the characters the current data type
   // allows; 1 on success, 0 (after an ERROR report for a bad character) otherwise.
   int read_data(const my_string& text, const ProfileSettings& profile);
+
+  // Rebuilds `alleles` from the definition, entering each allele into the database with
+  // the amount: one character per locus when the separator is 0, else the non-empty
+  // fields between separators.
+  void decode_alleles(TAlleleDB& db, char separator, double amount);
+  // 1 when the other definition holds the same allele record at every locus of this one.
+  int same_alleles(const HaploDef& other) const;
 
   // One allele record per locus, not owned (they belong to the allele database).
   std::vector<TAllele*> alleles;

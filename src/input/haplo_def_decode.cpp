@@ -1,0 +1,107 @@
+// Decoding haplotype definitions into allele records, comparing them, and associating
+// the haplotype list with the labels of the user distance matrix.
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/message_log.h"
+#include "input/dist_mat.h"
+#include "input/haplo_db.h"
+#include "input/haplo_def.h"
+#include "popdata/allele_db.h"
+
+namespace {
+
+// The record at `position` of locus `locus_index`, or null when either is missing.
+TAllele* record_at(TAlleleDB& db, int locus_index, int position) {
+  TLocus* l = db.locus(locus_index);
+  return l ? l->allele(position) : nullptr;
+}
+
+}  // namespace
+
+void HaploDef::decode_alleles(TAlleleDB& db, char separator, double amount) {
+  std::vector<TAllele*> decoded;
+  if (separator == 0) {
+    // One character per locus.
+    const std::string& text = definition.str();
+    decoded.reserve(text.size() + 1);
+    for (std::size_t k = 0; k < text.size(); ++k) {
+      const int locus_index = static_cast<int>(k);
+      decoded.push_back(record_at(db, locus_index, db.add_allele(locus_index, text.c_str() + k, &amount)));
+    }
+  } else {
+    decoded.reserve(static_cast<std::size_t>(db.num_loci()) + 1);
+    std::istringstream fields(definition.str());
+    my_string token;
+    int locus_index = 0;
+    while (fields.good()) {
+      token.read_until(fields, separator);
+      if (token.is_empty()) continue;  // repeated or leading separators
+      decoded.push_back(record_at(db, locus_index, db.add_allele(locus_index, token, &amount)));
+      ++locus_index;
+    }
+  }
+  alleles = std::move(decoded);
+}
+
+int HaploDef::same_alleles(const HaploDef& other) const {
+  for (std::size_t k = 0; k < alleles.size(); ++k) {
+    if (k >= other.alleles.size() || alleles[k] != other.alleles[k]) return 0;
+  }
+  return 1;
+}
+
+int Haplo_DB::associate_with2(DistMat& matrix) {
+  if (matrix.MatrixSize != haplotypes.count() && !matrix.uniform) {
+    message_log.report(ERROR, "Haplo_DB::associate_with2()", MessageCode::invalid_distance_matrix_size);
+    return 0;
+  }
+  for (long i = 0; i < haplotypes.count(); ++i) haplotypes[i]->index = static_cast<int>(i);
+  return 1;
+}
+
+int Haplo_DB::associate_with1(DistMat& matrix) {
+  const char* const location = "Haplo_DB::associate_with1()";
+  std::unordered_map<std::string, HaploDef*> by_id;
+  for (long i = 0; i < haplotypes.count(); ++i) {
+    HaploDef* def = haplotypes[i];
+    def->index = -1;
+    by_id.try_emplace(def->id.str(), def);  // the first definition with an identifier wins
+  }
+  if (!matrix.has_labels()) {
+    message_log.report(WARNING, location, MessageCode::warning_no_labels_defined_distance_matrix);
+    return 0;
+  }
+  int unmatched = 0;
+  const long labelled = std::min<long>(matrix.MatrixSize, static_cast<long>(matrix.labels.size()));
+  for (long k = 0; k < labelled; ++k) {
+    const my_string& label = matrix.labels[static_cast<std::size_t>(k)];
+    const auto found = by_id.find(label.str());
+    if (found != by_id.end()) {
+      found->second->index = static_cast<int>(k);  // a repeated label moves it to the last position
+      continue;
+    }
+    message_log.report(WARNING, location, MessageCode::haplotype_defined_distance_matrix_not_found);
+    *log_stream << "\tHaplotype \"" << label << "\" defined in the labels of the user-defined\n"
+                << "\tdistance matrix was not found in any population sample\n";
+    ++unmatched;
+  }
+  for (long i = 0; i < haplotypes.count(); ++i) {
+    if (haplotypes[i]->index < 0) {
+      message_log.report(ERROR, location, MessageCode::unable_associate_haplotype_valid_matrix_label);
+      return 0;
+    }
+  }
+  if (unmatched > 0) {
+    *log_stream << "      During the association of the Distance matrix LABELS and \n"
+                << "      the haplotype list, " << unmatched << " LABELS where found\n"
+                << "      that did not correspond to any haplotype defined in the samples.\n"
+                << "      To be sure that there is no error in the data input file\n"
+                << "      check if all LABELS or Haplotype names are valid." << std::endl;
+  }
+  return 1;
+}

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/message_log.h"
+#include "input/dist_mat.h"
+#include "input/haplo_db.h"
+#include "input/haplo_def.h"
+#include "popdata/allele_db.h"
+#include "support/run_binary.h"
+
+namespace {
+
+using zeltest::read_file;
+using zeltest::TempDir;
+
+HaploDef definition(const char* id, const char* text) {
+  HaploDef d;
+  d.id = id;
+  d.definition = text;
+  return d;
+}
+
+TEST(HaploDefDecode, OneCharacterPerLocusWithoutSeparator) {
+  TAlleleDB db(0);
+  HaploDef ac = definition("h1", "AC");
+  ac.decode_alleles(db, 0, 0.1);
+  ASSERT_EQ(db.num_loci(), 2);
+  EXPECT_EQ(db.locus(0)->name, "Locus 0");
+  EXPECT_EQ(db.locus(1)->name, "Locus 1");
+  ASSERT_EQ(ac.alleles.size(), 2u);
+  EXPECT_EQ(ac.alleles[0], db.find_allele(0, my_string("A")));
+  EXPECT_EQ(ac.alleles[1], db.find_allele(1, my_string("C")));
+
+  HaploDef ag = definition("h2", "AG");
+  ag.decode_alleles(db, 0, 0.1);
+  EXPECT_EQ(ag.alleles[0], ac.alleles[0]);
+  EXPECT_EQ(db.locus(1)->num_alleles(), 2);
+  EXPECT_EQ(ag.alleles[1]->name, "G");
+  EXPECT_DOUBLE_EQ(ac.alleles[0]->count, 0.2);
+
+  // Decoding again replaces the list.
+  ag.definition = "G";
+  ag.decode_alleles(db, 0, 0.1);
+  ASSERT_EQ(ag.alleles.size(), 1u);
+  EXPECT_EQ(ag.alleles[0]->name, "G");
+  EXPECT_EQ(ag.alleles[0]->locus, 0);
+}
+
+TEST(HaploDefDecode, EmptyTokensDoNotAdvanceTheLocus) {
+  TAlleleDB db(0);
+  HaploDef h = definition("h1", " 112  114 116 ");
+  h.decode_alleles(db, ' ', 0.1);
+  ASSERT_EQ(h.alleles.size(), 3u);
+  ASSERT_EQ(db.num_loci(), 3);
+  EXPECT_EQ(h.alleles[0]->name, "112");
+  EXPECT_EQ(h.alleles[1]->name, "114");
+  EXPECT_EQ(h.alleles[1], db.locus(1)->allele(0));
+  EXPECT_EQ(h.alleles[2]->name, "116");
+  EXPECT_DOUBLE_EQ(h.alleles[2]->count, 0.1);
+
+  HaploDef tabbed = definition("h2", "\t112\t\t118");
+  tabbed.decode_alleles(db, '\t', 0.1);
+  ASSERT_EQ(tabbed.alleles.size(), 2u);
+  EXPECT_EQ(tabbed.alleles[0], h.alleles[0]);
+  EXPECT_EQ(tabbed.alleles[1]->name, "118");
+  EXPECT_EQ(db.locus(1)->num_alleles(), 2);
+}
+
+TEST(HaploDefDecode, SameAllelesComparesRecords) {
+  TAlleleDB db(0);
+  HaploDef a = definition("a", "AC");
+  HaploDef b = definition("b", "AC");
+  HaploDef c = definition("c", "AG");
+  a.decode_alleles(db, 0, 0.1);
+  b.decode_alleles(db, 0, 0.1);
+  c.decode_alleles(db, 0, 0.1);
+  EXPECT_EQ(a.same_alleles(b), 1);
+  EXPECT_EQ(a.same_alleles(c), 0);
+
+  TAlleleDB other(0);
+  HaploDef elsewhere = definition("e", "AC");
+  elsewhere.decode_alleles(other, 0, 0.1);
+  EXPECT_EQ(a.same_alleles(elsewhere), 0);  // same names, other records
+
+  HaploDef undecoded = definition("u", "AC");
+  EXPECT_EQ(undecoded.same_alleles(c), 1);
+  EXPECT_EQ(a.same_alleles(undecoded), 0);
+}
+
+class AssociateTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    message_log.reset_counters();
+    log_name = (dir.path() / "log.txt").string();
+    message_log.open(log_name.c_str(), false);
+    for (const char* id : {"h1", "h2", "h3"}) {
+      auto d = std::make_unique<HaploDef>();
+      d->id = id;
+      d->definition = "AC";
+      list.haplotypes.add(std::move(d));
+    }
+  }
+  void TearDown() override {
+    message_log.open((dir.path() / "missing" / "log.txt").string().c_str(), false);
+    message_log.reset_counters();
+  }
+  void set_labels(std::initializer_list<const char*> labels) {
+    matrix.resize(static_cast<int>(labels.size()));
+    matrix.labels.clear();
+    for (const char* l : labels) matrix.labels.emplace_back(l);
+  }
+  int index(long i) { return list.haplotypes[i]->index; }
+  TempDir dir;
+  std::string log_name;
+  Haplo_DB list;
+  DistMat matrix;
+};
+
+TEST_F(AssociateTest, ListOrderWhenTheSizesAgreeOrTheMatrixIsUniform) {
+  matrix.resize(3);
+  EXPECT_EQ(list.associate_with2(matrix), 1);
+  EXPECT_EQ(index(2), 2);
+
+  list.haplotypes[2]->index = -1;
+  matrix.resize(5);
+  EXPECT_EQ(list.associate_with2(matrix), 0);
+  EXPECT_EQ(index(2), -1);
+  EXPECT_EQ(read_file(log_name),
+            "   1 #[ERROR # 1] from function \"Haplo_DB::associate_with2()\" : invalid distance matrix size\n");
+
+  matrix.uniform = 1;
+  EXPECT_EQ(list.associate_with2(matrix), 1);
+  EXPECT_EQ(index(2), 2);
+}
+
+TEST_F(AssociateTest, LabelsGivePositionsAndTheLastEqualLabelWins) {
+  set_labels({"h3", "h1", "h2", "h1"});
+  EXPECT_EQ(list.associate_with1(matrix), 1);
+  EXPECT_EQ(index(0), 3);
+  EXPECT_EQ(index(1), 2);
+  EXPECT_EQ(index(2), 0);
+  EXPECT_EQ(read_file(log_name), "");
+}
+
+TEST_F(AssociateTest, UnknownLabelsAreWarnedAndSummed) {
+  set_labels({"h1", "x9", "h2", "h3"});
+  EXPECT_EQ(list.associate_with1(matrix), 1);
+  EXPECT_EQ(index(2), 3);
+  EXPECT_EQ(read_file(log_name),
+            "   1 #[WARNING # 1] from function \"Haplo_DB::associate_with1()\" : "
+            "haplotype defined in distance matrix is not found in samples\n"
+            "\tHaplotype \"x9\" defined in the labels of the user-defined\n"
+            "\tdistance matrix was not found in any population sample\n"
+            "      During the association of the Distance matrix LABELS and \n"
+            "      the haplotype list, 1 LABELS where found\n"
+            "      that did not correspond to any haplotype defined in the samples.\n"
+            "      To be sure that there is no error in the data input file\n"
+            "      check if all LABELS or Haplotype names are valid.\n");
+}
+
+TEST_F(AssociateTest, ADefinitionWithoutLabelFails) {
+  set_labels({"h1", "h2"});
+  EXPECT_EQ(list.associate_with1(matrix), 0);
+  EXPECT_EQ(index(0), 0);
+  EXPECT_EQ(index(2), -1);
+  EXPECT_EQ(read_file(log_name),
+            "   1 #[ERROR # 1] from function \"Haplo_DB::associate_with1()\" : "
+            "unable to associate Haplotype with a valid matrix LABEL\n");
+}
+
+TEST_F(AssociateTest, NoLabelsIsAWarningAndAFailure) {
+  list.haplotypes[0]->index = 7;
+  matrix.resize(3);
+  matrix.labels.clear();
+  EXPECT_EQ(list.associate_with1(matrix), 0);
+  EXPECT_EQ(index(0), -1);
+  EXPECT_EQ(read_file(log_name),
+            "   1 #[WARNING # 1] from function \"Haplo_DB::associate_with1()\" : "
+            "warning, no labels defined for distance matrix\n");
+}
+
+TEST_F(AssociateTest, FindComparesDefinitionsNotIdentifiers) {
+  list.haplotypes[1]->definition = "AG";
+  EXPECT_EQ(list.find(my_string("AC")), list.haplotypes[0]);
+  EXPECT_EQ(list.find(my_string("AG")), list.haplotypes[1]);
+  EXPECT_EQ(list.find(my_string("h1")), nullptr);
+  EXPECT_EQ(list.find(my_string("ac")), nullptr);
+}
+
+}  // namespace
