@@ -30,12 +30,6 @@ void Haplo_DB::clear() {
   haplotypes.flush();
 }
 
-HaploDef* Haplo_DB::find(const my_string& text) {
-  for (long i = 0; i < haplotypes.count(); ++i)
-    if (haplotypes[i]->definition == text) return haplotypes[i];
-  return nullptr;
-}
-
 int Haplo_DB::NewReadHaplotypeList(std::istream& is, const ProfileSettings& project_profile, int external,
                                    int& counter) {
   if (is.fail()) {

@@ -2,6 +2,9 @@
 
 #include <istream>
 #include <ostream>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/my_string.h"
 #include "core/my_vector.h"
@@ -22,8 +25,11 @@ class Haplo_DB {
   // Every definition deleted, the name kept.
   void remove_definitions() { haplotypes.flush(); }
 
-  // The first definition whose definition text equals `text`, or null.
+  // The first definition whose definition text equals `text`, or null. It keeps an
+  // index of the texts that follows appends and removals by itself; after editing the
+  // text of a listed definition in place, call reindex().
   HaploDef* find(const my_string& text);
+  void reindex();
 
   // Each definition's `index` becomes its list position; 1, or 0 (ERROR) when the
   // matrix size differs from the number of definitions and the matrix is not uniform.
@@ -41,6 +47,14 @@ class Haplo_DB {
   ProfileSettings profile;
   my_string HaplListName;
   my_ptr_vector<HaploDef> haplotypes;
+
+ private:
+  void update_index();
+
+  // find(): definition text -> first list position, for the definitions in `indexed_`,
+  // which are the first entries of the list in order.
+  std::unordered_map<std::string, long> definition_index_;
+  std::vector<const HaploDef*> indexed_;
 };
 
 // Writes the [[HaplotypeDefinition]] block of a project file; nothing for an empty list.

@@ -183,10 +183,36 @@ TEST_F(AssociateTest, NoLabelsIsAWarningAndAFailure) {
 
 TEST_F(AssociateTest, FindComparesDefinitionsNotIdentifiers) {
   list.haplotypes[1]->definition = "AG";
+  list.haplotypes[2]->definition = "AG";
   EXPECT_EQ(list.find(my_string("AC")), list.haplotypes[0]);
-  EXPECT_EQ(list.find(my_string("AG")), list.haplotypes[1]);
+  EXPECT_EQ(list.find(my_string("AG")), list.haplotypes[1]);  // the first of two
   EXPECT_EQ(list.find(my_string("h1")), nullptr);
   EXPECT_EQ(list.find(my_string("ac")), nullptr);
+}
+
+TEST_F(AssociateTest, FindFollowsChangesOfTheList) {
+  EXPECT_EQ(list.find(my_string("AT")), nullptr);
+  auto added = std::make_unique<HaploDef>();
+  added->definition = "AT";
+  HaploDef* at = added.get();
+  list.haplotypes.add(std::move(added));
+  EXPECT_EQ(list.find(my_string("AT")), at);
+
+  list.haplotypes.remove(0);  // "AC" is now first at position 0 again
+  EXPECT_EQ(list.find(my_string("AC")), list.haplotypes[0]);
+  list.haplotypes[0]->definition = "GG";  // the indexed position itself changed
+  EXPECT_EQ(list.find(my_string("AC")), list.haplotypes[1]);
+  list.haplotypes[1]->definition = "TT";
+  list.reindex();
+  EXPECT_EQ(list.find(my_string("TT")), list.haplotypes[1]);
+  EXPECT_EQ(list.find(my_string("GG")), list.haplotypes[0]);
+
+  list.clear();
+  EXPECT_EQ(list.find(my_string("AT")), nullptr);
+  auto fresh = std::make_unique<HaploDef>();
+  fresh->definition = "CC";
+  list.haplotypes.add(std::move(fresh));
+  EXPECT_EQ(list.find(my_string("CC")), list.haplotypes[0]);
 }
 
 }  // namespace
