@@ -1,0 +1,314 @@
+#include "driver/sum_stats.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Keyword {
+  const char* text;
+  SumStats::Flag flag;
+  bool cut_out;  // an ALLSD_ keyword is removed from the line once matched
+};
+
+// Test order of the keywords of the definitions file.
+constexpr Keyword keywords[] = {
+    {"POP_LEVEL", SumStats::POP_LEVEL, false},
+    {"GROUP_LEVEL", SumStats::GROUP_LEVEL, false},
+    {"ALL_K", SumStats::ALL_K, false},
+    {"ALLSD_K", SumStats::ALLSD_K, true},
+    {"MEAN_K", SumStats::MEAN_K, false},
+    {"SD_K", SumStats::SD_K, false},
+    {"TOT_K", SumStats::TOT_K, false},
+    {"ALL_H", SumStats::ALL_H, false},
+    {"ALLSD_H", SumStats::ALLSD_H, true},
+    {"MEAN_H", SumStats::MEAN_H, false},
+    {"SD_H", SumStats::SD_H, false},
+    {"TOT_H", SumStats::TOT_H, false},
+    {"ALL_S", SumStats::ALL_S, false},
+    {"ALLSD_S", SumStats::ALLSD_S, true},
+    {"PRIVATE_S", SumStats::PRIVATE_S, false},
+    {"MEAN_S", SumStats::MEAN_S, false},
+    {"SD_S", SumStats::SD_S, false},
+    {"TOT_S", SumStats::TOT_S, false},
+    {"ALL_TAJIMAD", SumStats::ALL_TAJIMAD, false},
+    {"ALLSD_TAJIMAD", SumStats::ALLSD_TAJIMAD, true},
+    {"MEAN_TAJIMAD", SumStats::MEAN_TAJIMAD, false},
+    {"SD_TAJIMAD", SumStats::SD_TAJIMAD, false},
+    {"TOT_TAJIMAD", SumStats::TOT_TAJIMAD, false},
+    {"ALL_FUFS", SumStats::ALL_FUFS, false},
+    {"ALLSD_FUFS", SumStats::ALLSD_FUFS, true},
+    {"MEAN_FUFS", SumStats::MEAN_FUFS, false},
+    {"SD_FUFS", SumStats::SD_FUFS, false},
+    {"TOT_FUFS", SumStats::TOT_FUFS, false},
+    {"ALL_PI", SumStats::ALL_PI, false},
+    {"MEAN_PI", SumStats::MEAN_PI, false},
+    {"SD_PI", SumStats::SD_PI, false},
+    {"TOT_PI", SumStats::TOT_PI, false},
+    {"ALL_GW", SumStats::ALL_GW, false},
+    {"ALLSD_GW", SumStats::ALLSD_GW, true},
+    {"MEAN_GW", SumStats::MEAN_GW, false},
+    {"SD_GW", SumStats::SD_GW, false},
+    {"TOT_GW", SumStats::TOT_GW, false},
+    {"ALL_NGW", SumStats::ALL_NGW, false},
+    {"ALLSD_NGW", SumStats::ALLSD_NGW, true},
+    {"MEAN_NGW", SumStats::MEAN_NGW, false},
+    {"SD_NGW", SumStats::SD_NGW, false},
+    {"ALL_RANGE", SumStats::ALL_RANGE, false},
+    {"ALLSD_RANGE", SumStats::ALLSD_RANGE, true},
+    {"MEAN_RANGE", SumStats::MEAN_RANGE, false},
+    {"SD_RANGE", SumStats::SD_RANGE, false},
+    {"TOT_RANGE", SumStats::TOT_RANGE, false},
+    {"MEAN_ALL_DPRIME", SumStats::MEAN_ALL_DPRIME, false},
+    {"MEAN_ALL_R2", SumStats::MEAN_ALL_R2, false},
+    {"ALL_ADJ_DPRIME", SumStats::ALL_ADJ_DPRIME, false},
+    {"ALL_ADJ_R2", SumStats::ALL_ADJ_R2, false},
+    {"MEAN_ADJ_DPRIME", SumStats::MEAN_ADJ_DPRIME, false},
+    {"MEAN_ADJ_R2", SumStats::MEAN_ADJ_R2, false},
+    {"FLANK_DPRIME", SumStats::FLANK_DPRIME, false},
+    {"FLANK_R2", SumStats::FLANK_R2, false},
+    {"GLOBAL_FSTAT", SumStats::GLOBAL_FSTAT, false},
+    {"GLOBALSD_FSTAT", SumStats::GLOBALSD_FSTAT, false},
+    {"PAIRWISE_FST", SumStats::PAIRWISE_FST, false},
+    {"PAIRWISE_PI", SumStats::PAIRWISE_PI, false},
+    {"PAIRWISE_DMUSQR", SumStats::PAIRWISE_DMUSQR, false},
+};
+
+// Receives the selected fields of a pass in line order: the header writes their names,
+// the values line their values.
+class PassWriter {
+ public:
+  virtual ~PassWriter() = default;
+  virtual void items(const my_vector<double>& values, const char* stem) = 0;
+  virtual void single(double value, const char* name) = 0;
+  virtual void pairwise(const my_vector<double>& values, const char* stem) = 0;
+};
+
+// Walks the fields of a pass in line order, each only when selected and possible for
+// the data type (DNA 0, RFLP 1, MICROSAT 2).
+void walk_pass(const SumStats& s, int data_type, PassWriter& w) {
+  auto items = [&](SumStats::Flag f, const my_vector<double>& v, const char* stem) {
+    if (s.is_set(f)) w.items(v, stem);
+  };
+  auto single = [&](SumStats::Flag f, double value, const char* name) {
+    if (s.is_set(f)) w.single(value, name);
+  };
+  auto pairwise = [&](SumStats::Flag f, const my_vector<double>& v, const char* stem) {
+    if (s.is_set(f)) w.pairwise(v, stem);
+  };
+  items(SumStats::ALL_K, s.K.values, "K_");
+  items(SumStats::ALLSD_K, s.K.sd_values, "Ksd_");
+  single(SumStats::MEAN_K, s.K.mean, "mean_K");
+  single(SumStats::SD_K, s.K.sd, "sd_K");
+  single(SumStats::TOT_K, s.K.total, "tot_K");
+  items(SumStats::ALL_H, s.H.values, "H_");
+  items(SumStats::ALLSD_H, s.H.sd_values, "Hsd_");
+  single(SumStats::MEAN_H, s.H.mean, "mean_H");
+  single(SumStats::SD_H, s.H.sd, "sd_H");
+  single(SumStats::TOT_H, s.H.total, "tot_H");
+  if (data_type == 0 || data_type == 1) {
+    items(SumStats::ALL_S, s.S.values, "S_");
+    items(SumStats::ALLSD_S, s.S.sd_values, "Ssd_");
+    if (data_type == 0) items(SumStats::PRIVATE_S, s.private_S_values, "prS_");
+    single(SumStats::MEAN_S, s.S.mean, "mean_S");
+    single(SumStats::SD_S, s.S.sd, "sd_S");
+    single(SumStats::TOT_S, s.S.total, "tot_S");
+    items(SumStats::ALL_TAJIMAD, s.TAJIMAD.values, "D_");
+    items(SumStats::ALLSD_TAJIMAD, s.TAJIMAD.sd_values, "Dsd_");
+    single(SumStats::MEAN_TAJIMAD, s.TAJIMAD.mean, "mean_D");
+    single(SumStats::SD_TAJIMAD, s.TAJIMAD.sd, "sd_D");
+    items(SumStats::ALL_FUFS, s.FUFS.values, "FS_");
+    items(SumStats::ALLSD_FUFS, s.FUFS.sd_values, "FSsd_");
+    single(SumStats::MEAN_FUFS, s.FUFS.mean, "mean_FS");
+    single(SumStats::SD_FUFS, s.FUFS.sd, "sd_FS");
+    items(SumStats::ALL_PI, s.PI.values, "Pi_");
+    single(SumStats::MEAN_PI, s.PI.mean, "mean_Pi");
+    single(SumStats::SD_PI, s.PI.sd, "sd_Pi");
+  }
+  if (data_type == 2) {
+    items(SumStats::ALL_GW, s.GW.values, "GW_");
+    items(SumStats::ALLSD_GW, s.GW.sd_values, "GWsd_");
+    single(SumStats::MEAN_GW, s.GW.mean, "mean_GW");
+    single(SumStats::SD_GW, s.GW.sd, "sd_GW");
+    single(SumStats::TOT_GW, s.GW.total, "tot_GW");
+    items(SumStats::ALL_NGW, s.NGW.values, "NGW_");
+    items(SumStats::ALLSD_NGW, s.NGW.sd_values, "NGWsd_");
+    single(SumStats::MEAN_NGW, s.NGW.mean, "mean_NGW");
+    single(SumStats::SD_NGW, s.NGW.sd, "sd_NGW");
+    items(SumStats::ALL_RANGE, s.RANGE.values, "R_");
+    items(SumStats::ALLSD_RANGE, s.RANGE.sd_values, "Rsd_");
+    single(SumStats::MEAN_RANGE, s.RANGE.mean, "mean_R");
+    single(SumStats::SD_RANGE, s.RANGE.sd, "sd_R");
+    single(SumStats::TOT_RANGE, s.RANGE.total, "tot_R");
+  }
+  items(SumStats::MEAN_ALL_DPRIME, s.mean_all_dprime_values, "mean_D'_");
+  items(SumStats::MEAN_ALL_R2, s.mean_all_r2_values, "mean_R2_");
+  items(SumStats::ALL_ADJ_DPRIME, s.adj_dprime_values, "adj_D'_");
+  items(SumStats::ALL_ADJ_R2, s.adj_r2_values, "adj_R2_");
+  items(SumStats::MEAN_ADJ_DPRIME, s.mean_adj_dprime_values, "mean_adj_D'_");
+  items(SumStats::MEAN_ADJ_R2, s.mean_adj_r2_values, "mean_adj_R2_");
+  items(SumStats::FLANK_DPRIME, s.flank_dprime_values, "flank_D'_");
+  items(SumStats::FLANK_R2, s.flank_r2_values, "flank_R2_");
+  single(SumStats::FIS_PRESENT, s.FIS, "FIS");
+  single(SumStats::FST_PRESENT, s.FST, "FST");
+  single(SumStats::FCT_PRESENT, s.FCT, "FCT");
+  single(SumStats::FSC_PRESENT, s.FSC, "FSC");
+  single(SumStats::FIT_PRESENT, s.FIT, "FIT");
+  pairwise(SumStats::PAIRWISE_FST, s.pairwise_FST_values, "FST_");
+  pairwise(SumStats::PAIRWISE_PI, s.pairwise_PI_values, "PI_");
+  pairwise(SumStats::PAIRWISE_DMUSQR, s.pairwise_DMUSQ_values, "DMUSQ_");
+}
+
+class HeaderWriter : public PassWriter {
+ public:
+  HeaderWriter(my_string& text, const char* prefix) : text_(text), prefix_(prefix) {}
+  void items(const my_vector<double>& values, const char* stem) override {
+    for (long i = 1; i <= values.count(); ++i) column(std::string(stem) + std::to_string(i));
+  }
+  void single(double, const char* name) override { column(name); }
+  void pairwise(const my_vector<double>& values, const char* stem) override {
+    // n items give n(n-1)/2 values.
+    const long n = static_cast<long>(1.0 + std::sqrt(8.0 * static_cast<double>(values.count()) + 1.0)) / 2;
+    for (long i = 2; i <= n; ++i)
+      for (long j = 1; j < i; ++j) column(std::string(stem) + std::to_string(i) + "_" + std::to_string(j));
+  }
+
+ private:
+  void column(const std::string& name) {
+    text_ += prefix_;
+    text_ += name.c_str();
+    text_ += '\t';
+  }
+  my_string& text_;
+  const char* prefix_;
+};
+
+class ValuesWriter : public PassWriter {
+ public:
+  explicit ValuesWriter(my_string& text) : text_(text) {}
+  void items(const my_vector<double>& values, const char*) override {
+    for (long i = 0; i < values.count(); ++i) single(values[i], nullptr);
+  }
+  void single(double value, const char*) override {
+    text_ += format_sum_stat(value);
+    text_ += '\t';
+  }
+  void pairwise(const my_vector<double>& values, const char* stem) override { items(values, stem); }
+
+ private:
+  my_string& text_;
+};
+
+}  // namespace
+
+my_string format_sum_stat(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%g", value);
+  return my_string(buffer);
+}
+
+void SumStats::read_definitions(const my_string& file_name) {
+  definitions_file_name = file_name;
+  header_line = "";
+  values_line = "";
+  flags.fill(0);
+  std::ifstream in(file_name.str());
+  if (!in) return;
+  my_string line;
+  while (in) {
+    line.getline(in);
+    if (in.bad() || (in.fail() && !in.eof())) break;
+    parse_line(line);
+  }
+}
+
+void SumStats::parse_line(const my_string& line) {
+  std::string text = line.str().substr(0, line.str().find('#'));
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  for (const Keyword& k : keywords) {
+    const std::size_t at = text.find(k.text);
+    if (at == std::string::npos) continue;
+    flags[k.flag] = 1;
+    if (k.cut_out) text.erase(at, std::char_traits<char>::length(k.text));
+  }
+}
+
+void SumStats::append_pass(my_string& line, const my_string& pass_text) const {
+  line += pass_text;
+  // With both levels the population pass continues the group pass's line.
+  if (!is_set(GROUP_PASS) || (is_set(GROUP_LEVEL) && !is_set(POP_LEVEL))) line += '\n';
+}
+
+void SumStats::compose_header(int data_type) {
+  my_string text;
+  HeaderWriter writer(text, is_set(GROUP_PASS) ? "gr_" : "");
+  walk_pass(*this, data_type, writer);
+  append_pass(header_line, text);
+}
+
+void SumStats::recompute_ngw() {
+  const long n = NGW.values.count();
+  if (n == 0) return;
+  double sum = 0.0, sum_sq = 0.0;
+  for (long i = 0; i < n; ++i) {
+    sum += NGW.values[i];
+    sum_sq += NGW.values[i] * NGW.values[i];
+  }
+  NGW.mean = sum / static_cast<double>(n);
+  if (n > 1) {
+    const double dn = static_cast<double>(n);
+    NGW.sd = std::sqrt(dn / (dn - 1.0) * (sum_sq / dn - NGW.mean * NGW.mean));
+  }
+}
+
+void SumStats::compose_values(int data_type) {
+  if (data_type == 2) recompute_ngw();
+  my_string text;
+  ValuesWriter writer(text);
+  walk_pass(*this, data_type, writer);
+  append_pass(values_line, text);
+}
+
+std::string SumStats::output_text(int header_mode) const {
+  switch (header_mode) {
+    case 0: return values_line.str();
+    case 1: return header_line.str() + values_line.str();
+    case 2: return header_line.str();
+    default: return std::string();
+  }
+}
+
+int SumStats::write(int header_mode) const {
+  const std::string text = output_text(header_mode);
+  const int mode = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+  const int fd = ::open(output_file_name.c_str(), mode, 0666);
+  if (fd < 0) return 0;
+  const char* data = text.c_str();
+  std::size_t left = text.size();
+  int ok = 1;
+  while (left > 0) {
+    const ssize_t n = ::write(fd, data, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = 0;
+      break;
+    }
+    data += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::close(fd) != 0) ok = 0;
+  return ok;
+}
+
+void SumStats::reset() {
+  header_line = "";
+  values_line = "";
+  flags.fill(0);
+}

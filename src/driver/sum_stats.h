@@ -1,0 +1,113 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "core/my_string.h"
+#include "core/my_vector.h"
+
+// Values of one within-sample statistic family: one value (and one s.d.) per sample
+// of the pass, in sample order, and the single doubles over the samples.
+struct SumStatFamily {
+  my_vector<double> values{0, 10};
+  my_vector<double> sd_values{0, 10};
+  double mean = 0.0;
+  double sd = 0.0;
+  double total = 0.0;
+};
+
+// The summary-statistics line: which statistics "ssdefs.txt" selects, the values the
+// analyses store for them, and the header and values lines composed pass by pass.
+// One process-wide instance, `summary_stats`.
+class SumStats {
+ public:
+  // Selection flags (one per keyword) and the presence flags of the fixation
+  // indices, then the level and group-pass flags.
+  enum Flag : int {
+    ALL_K, ALLSD_K, MEAN_K, SD_K, TOT_K,
+    ALL_H, ALLSD_H, MEAN_H, SD_H, TOT_H,
+    ALL_S, ALLSD_S, PRIVATE_S, MEAN_S, SD_S, TOT_S,
+    ALL_TAJIMAD, ALLSD_TAJIMAD, MEAN_TAJIMAD, SD_TAJIMAD, TOT_TAJIMAD,
+    ALL_FUFS, ALLSD_FUFS, MEAN_FUFS, SD_FUFS, TOT_FUFS,
+    ALL_PI, MEAN_PI, SD_PI, TOT_PI,
+    ALL_GW, ALLSD_GW, MEAN_GW, SD_GW, TOT_GW,
+    ALL_NGW, ALLSD_NGW, MEAN_NGW, SD_NGW,
+    ALL_RANGE, ALLSD_RANGE, MEAN_RANGE, SD_RANGE, TOT_RANGE,
+    FIS_PRESENT, FST_PRESENT, FCT_PRESENT, FSC_PRESENT, FIT_PRESENT,
+    GLOBAL_FSTAT, GLOBALSD_FSTAT, PAIRWISE_FST, PAIRWISE_PI, PAIRWISE_DMUSQR,
+    MEAN_ALL_DPRIME, MEAN_ALL_R2, ALL_ADJ_DPRIME, ALL_ADJ_R2, MEAN_ADJ_DPRIME, MEAN_ADJ_R2,
+    FLANK_DPRIME, FLANK_R2,
+    POP_LEVEL, GROUP_LEVEL, GROUP_PASS,
+    FLAG_COUNT
+  };
+
+  // Reads the definitions file: clears every flag and both lines, then sets the flags
+  // of the keywords found. A missing file selects nothing.
+  void read_definitions(const my_string& file_name);
+  // Sets the flags of the keywords of one definitions line.
+  void parse_line(const my_string& line);
+
+  // Appends the column names, or the values, of the pass that just ended.
+  // `data_type` is the project's data-type code (DNA 0 ... FREQUENCY 4).
+  void compose_header(int data_type);
+  void compose_values(int data_type);
+
+  // The text that `write` puts into the output file for a header mode:
+  // 0 the values line, 1 the header then the values line, 2 the header line only,
+  // anything else nothing.
+  std::string output_text(int header_mode) const;
+  // Writes the output text with one write on the output file (appended, or truncated
+  // when the append flag is clear), so that processes sharing the file never cut each
+  // other's lines. 1, or 0 when the file cannot be opened or written.
+  int write(int header_mode) const;
+
+  // Empties both lines and clears every flag.
+  void reset();
+
+  bool is_set(Flag f) const { return flags[f] != 0; }
+  void set(Flag f, bool on = true) { flags[f] = on ? 1 : 0; }
+
+  my_string output_file_name;
+  my_string definitions_file_name;
+  my_string header_line;
+  my_string values_line;
+  unsigned char append = 0;
+  unsigned char active = 0;
+  std::array<unsigned char, FLAG_COUNT> flags{};
+
+  // Within-sample families, filled by the within-samples summary.
+  SumStatFamily K, H, S, TAJIMAD, FUFS, PI, GW, NGW, RANGE;
+  my_vector<double> private_S_values{0, 10};
+
+  // Fixation indices of the AMOVA; each counts only while its presence flag is set.
+  double FIS = 0.0, FST = 0.0, FCT = 0.0, FSC = 0.0, FIT = 0.0;
+
+  // Pairwise comparisons: the lower triangle of the population matrix row by row
+  // (rows 2..n, columns 1..row-1).
+  my_vector<double> pairwise_FST_values{0, 20};
+  my_vector<double> pairwise_PI_values{0, 20};
+  my_vector<double> pairwise_DMUSQ_values{0, 20};
+
+  // Linkage disequilibrium, one value per sample.
+  my_vector<double> mean_all_dprime_values{10, 10};
+  my_vector<double> mean_all_r2_values{10, 10};
+  my_vector<double> adj_dprime_values{10, 10};
+  my_vector<double> adj_r2_values{10, 10};
+  my_vector<double> mean_adj_dprime_values{10, 10};
+  my_vector<double> mean_adj_r2_values{10, 10};
+  my_vector<double> flank_dprime_values{10, 10};
+  my_vector<double> flank_r2_values{10, 10};
+
+ private:
+  // Appends the pass text to a line, with the line end of the pass.
+  void append_pass(my_string& line, const my_string& pass_text) const;
+  // Recomputes the NGW mean and s.d. from the NGW values.
+  void recompute_ngw();
+};
+
+// The summary-statistics object of the process.
+inline SumStats summary_stats;
+
+// Default text form of a double: six significant digits, exponent below 1e-4 and from
+// 1e6, no trailing zeros ("0.5", "12.25", "1e-05", "1.5e+06").
+my_string format_sum_stat(double value);
