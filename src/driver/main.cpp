@@ -1,9 +1,16 @@
 #include <iostream>
+#include <string>
+#include <vector>
 
-#include "driver/usage.h"
+#include "driver/program.h"
 
 int main(int argc, char** argv) {
-  (void)argv;
-  if (argc < 2) print_usage(std::cout);
-  return 0;
+  try {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return run_program(args, std::cout, std::cerr);
+  } catch (...) {
+    // Nothing may end the process unreported: a pipeline must see the failure.
+    std::cerr << "zelsumstat: the run ended on an unexpected failure" << std::endl;
+    return 1;
+  }
 }

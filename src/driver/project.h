@@ -1,15 +1,21 @@
 #pragma once
 
+#include <ctime>
 #include <memory>
 
+#include "amova/amova_result.h"
 #include "comparisons/mantel.h"
+#include "core/my_string.h"
 #include "input/dist_mat.h"
 #include "input/haplo_db.h"
 #include "input/profile_settings.h"
+#include "input/settings.h"
+#include "popdata/allele_db.h"
 #include "samples/samples.h"
 #include "samples/structure.h"
 
-// One project and its run state.
+// One project and its run state. The process has one (`global_project`), reused for
+// every project of the run file: what the readers and a run do not reset carries over.
 class Project {
  public:
   Project();
@@ -19,6 +25,12 @@ class Project {
   // Reads the project file named by `current_project_path` (line-based grammar).
   // 1 when it was read and every end check passed, 0 otherwise.
   int newOpen();
+  // Runs the project named by `current_project_path`: its result file, the analysis
+  // passes and their summary-statistics fields. 1 when the run reached its end, else 0.
+  int run();
+  // Summarises the project's samples and structure without running analyses.
+  // 1 on success, 0 on failure.
+  int explore(const my_string& core_directory);
 
   ProfileSettings profile;
   Haplo_DB haplo_db;
@@ -26,5 +38,16 @@ class Project {
   std::unique_ptr<Samples> samples;
   std::unique_ptr<Structure> structure;
   Mantel mantel;
+  TAlleleDB allele_db{10};
+  std::clock_t run_start_clock = 0;
+  long long run_time_ms = 0;
+  long long copier_link = 0;  // handed to the input-file copier of each run
+  int haplo_list_decoded = 0;  // the haplotype list was decoded in this run
+  int haplo_defs_built = 0;    // the samples' haplotypes joined the list in this run
+  int prep_flag3 = 0;
+  int run_number = 0;  // runs started on this object; the first is 1
   int usable_loci_done = 0;  // set once the usable loci are computed
+  int valid = 0;
+  settings www;
+  AMOVA_result amova_result;
 };

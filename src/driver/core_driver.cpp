@@ -1,0 +1,153 @@
+#include "driver/core_driver.h"
+
+#include <exception>
+#include <fstream>
+#include <new>
+
+#include "core/message_log.h"
+#include "core/public_utils.h"
+#include "core/ran3.h"
+#include "driver/batch_streams.h"
+#include "driver/project.h"
+#include "driver/run_file.h"
+#include "driver/run_result_files.h"
+#include "driver/standin_run_paths.h"
+#include "driver/translate_mode.h"
+#include "input/result_folder.h"
+#include "popdata/allele_db.h"
+
+std::unique_ptr<Project> global_project;
+
+namespace {
+
+// Reads one run-file line; false at the end of the file or on a read error.
+bool read_run_line(std::ifstream& run, std::string& line) {
+  return static_cast<bool>(std::getline(run, line));
+}
+
+void remove_line_ends(std::string& text) {
+  std::erase_if(text, [](char c) { return c == '\r' || c == '\n'; });
+}
+
+// The result stream and the log mirror must never outlive a run that ended abruptly.
+void forget_run_streams(settings& www) {
+  message_log.set_mirror(nullptr);
+  www.ResultStream = nullptr;
+}
+
+// Runs (or explores) one project with the log already open; true when it succeeded.
+// An out-of-memory report or any other exception ends this project only.
+bool run_one_project(Project& project, const std::string& mode, const std::string& path_line) {
+  try {
+    if (mode == "explore") {
+      *log_stream << "Exploring  " << path_line << " ..." << std::endl;
+      const int explored = project.explore(my_string(core_dir));
+      if (!explored) write_profile_error_marker(my_string(core_dir));
+      *log_stream << "done!" << std::endl;
+      return explored != 0;
+    }
+    project.valid = 1;
+    *log_stream << "Opening next project..." << std::endl << path_line << std::endl;
+    return project.run() != 0;
+  } catch (ExceptionType) {
+    forget_run_streams(project.www);
+    *log_stream << "Out of memory while running the project" << std::endl;
+  } catch (const std::bad_alloc&) {
+    forget_run_streams(project.www);
+    *log_stream << "Out of memory while running the project" << std::endl;
+  } catch (const std::exception& e) {
+    forget_run_streams(project.www);
+    *log_stream << "Unexpected failure while running the project: " << e.what() << std::endl;
+  } catch (...) {
+    forget_run_streams(project.www);
+    *log_stream << "Unexpected failure while running the project" << std::endl;
+  }
+  return false;
+}
+
+}  // namespace
+
+int run_core_routine(const std::string& core_directory) {
+  global_project = std::make_unique<Project>();
+  Project& project = *global_project;
+  settings& www = project.www;
+  global_allele_db.clear();
+
+  core_dir = core_directory;
+  read_global_stream_switches(core_dir);
+  initialize_zelmoran_global_objects();
+
+  std::ifstream run(core_dir + Public::get_run_file_name());
+  if (!run) {
+    delete_global_objects();
+    return 1;
+  }
+  read_run_line(run, core_dir);
+  if (!core_dir.empty() && core_dir.back() != '/' && core_dir.back() != '\\') core_dir += '/';
+  projects_processed = 0;
+  std::string mode;
+  read_run_line(run, mode);
+  if (mode == "translate") {
+    const int status = run_translate_mode(run);
+    delete_global_objects();
+    return status;
+  }
+  std::string settings_path;
+  if (mode == "use_spe_settings") {
+    read_run_line(run, settings_path);
+  } else {
+    settings_path = core_dir + "zel_run.zes";
+  }
+  std::string path_line;
+  bool readable = read_run_line(run, path_line);
+  remove_line_ends(path_line);
+  remove_line_ends(core_dir);
+  remove_line_ends(settings_path);
+  if (mode != "use_spe_settings") www.SettingsFileName = settings_path;
+
+  int status = 0;
+  while (readable && path_line != "end" && path_line != "END") {
+    current_project_path = path_line;
+    set_result_file_names(www, my_string(path_line));
+    my_string folder;
+    if (!make_result_dir_name(my_string(core_dir), my_string(path_line), folder)) {
+      status = 1;
+      break;
+    }
+    message_log.open(folder + "Zelmoran_log.txt", false);
+    *log_stream << "Log file path: " << folder << "Zelmoran_log.txt" << "\n"
+                << "Core Program Directory: " << core_dir << "\n";
+    if (mode == "use_ass_settings") {
+      settings_path = path_directory(path_line) + file_name_stem(path_file_name(path_line)) + ".zes";
+      www.SettingsFileName = settings_path;
+    }
+    if (!std::ifstream(settings_path) && mode != "explore") {
+      *log_stream << (mode == "use_ass_settings" ? "The Core Routine did not find the associated settings:\n"
+                                                 : "Core Routine did not find its settings in:\n")
+                  << "    " << settings_path << std::endl;
+      message_log.close();
+      status = 1;
+      break;
+    }
+    long seed = 1;
+    initialize_ran3(&seed);
+    *log_stream << "Reading project profile section..." << std::endl << "done !" << std::endl;
+    www.read(my_string(settings_path));
+    std::string number;
+    if (run && read_run_line(run, number)) www.AppendTextOutputs = static_cast<int>(Public::my_atoi(number.c_str()));
+    if (run && read_run_line(run, number)) www.KeepNullDistrib = static_cast<int>(Public::my_atoi(number.c_str()));
+    current_project_path = path_line;
+    set_result_file_names(www, my_string(path_line));
+
+    const bool ok = run_one_project(project, mode, path_line);
+    if (mode != "explore") *log_stream << (ok ? "Successful run of " : "Error during run of ") << path_line << std::endl;
+    if (!ok) status = 1;
+
+    readable = read_run_line(run, path_line);
+    message_log.close();
+    if (www.StopFlag) path_line = "end";
+    ++projects_processed;
+  }
+  delete_global_objects();
+  return status;
+}

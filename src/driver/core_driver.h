@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class Project;
+
+// The one project object of the process: created by the core driver, deleted by the
+// program's exit path.
+extern std::unique_ptr<Project> global_project;
+
+// The core directory: run-file line 1 with a '/' appended (the working directory of
+// the run file that the command line writes).
+inline std::string core_dir;
+
+// Run-file entries handled so far in this process; the summary-statistics header is
+// composed only while it is 0.
+inline int projects_processed = 0;
+
+// Runs every project of the run file named by `Public::get_run_file_name` in
+// `core_directory` (empty: the working directory). Returns 0 when every listed project
+// ran, 1 when the run file could not be read or a project could not be opened, read
+// or run.
+int run_core_routine(const std::string& core_directory);

@@ -1,0 +1,86 @@
+#include "driver/program.h"
+
+#include <exception>
+#include <new>
+
+#include "core/message_log.h"
+#include "core/progress.h"
+#include "driver/command_line.h"
+#include "driver/core_driver.h"
+#include "driver/project.h"
+#include "driver/run_file.h"
+#include "driver/sum_stats.h"
+#include "driver/usage.h"
+
+namespace {
+
+// Adds a line to the log of the last project (its log is closed by then), so that a
+// failure after the runs is found where the runs' own lines are.
+void log_after_runs(const std::string& text) {
+  const my_string log_file = message_log.file_name();
+  if (log_file.is_empty()) return;
+  message_log.open(log_file, true);
+  *log_stream << text << std::endl;
+  message_log.close();
+}
+
+// The core driver with every failure turned into a failed status.
+int run_projects(const std::string& project_path) {
+  try {
+    summary_stats.read_definitions("ssdefs.txt");
+    summary_stats.active = 1;
+    return run_core_routine("");
+  } catch (const std::bad_alloc&) {
+  } catch (ExceptionType) {
+  } catch (const std::exception&) {
+  } catch (...) {
+  }
+  message_log.set_mirror(nullptr);
+  log_after_runs("Error during run of " + project_path);
+  return 1;
+}
+
+}  // namespace
+
+int run_program(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  if (args.empty()) {
+    print_usage(out);
+    return 0;
+  }
+  for (const std::string& arg : args) {
+    if (argument_contains(arg, "RUN_SILENT")) {
+      silent_mode = 1;
+      out << "Running zelsumstat in silent mode ..." << std::endl;
+    } else if (argument_contains(arg, "-HELP")) {
+      print_usage(out);
+      return 0;
+    }
+  }
+  summary_stats.definitions_file_name = "ssdefs.txt";
+  const CommandLine command_line = parse_command_line(args);
+  if (command_line.project_path.find_first_of("\r\n") != std::string::npos) {
+    err << "zelsumstat: the project path contains a line break; nothing was run" << std::endl;
+    return 1;
+  }
+
+  int status = 0;
+  if (write_run_file(command_line.project_path)) {
+    status = run_projects(command_line.project_path);
+  } else {
+    err << "zelsumstat: the run file cannot be created in the working directory; nothing was run"
+        << std::endl;
+    status = 1;
+  }
+
+  summary_stats.output_file_name = command_line.output_file;
+  summary_stats.append = command_line.append != 0 ? 1 : 0;
+  if (!command_line.output_file.empty() && !summary_stats.write(command_line.header_mode)) {
+    const std::string text = "Unable to write the summary statistics output file " + command_line.output_file;
+    log_after_runs(text);
+    err << "zelsumstat: " << text << std::endl;
+    status = 1;
+  }
+  global_project.reset();
+  remove_run_file();
+  return status;
+}

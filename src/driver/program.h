@@ -1,0 +1,11 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The whole program for one command line (the arguments without the program name):
+// usage and silent-mode lines on `out`, refusals on `err`. Returns the exit status:
+// 0 when every project ran (or for the usage text), 1 when a project could not be
+// opened, read or run, or the summary-statistics output could not be written.
+int run_program(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
