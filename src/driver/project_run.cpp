@@ -71,7 +71,15 @@ int Project::run() {
   prep_flag3 = 0;
   www.AuxPath4 = core_dir + "ftie4style.css";
   write_result_head(result, xml_output, my_string(www.AuxPath4));
+  profile.set_defaults();
+  profile.run_settings = &www;
   global_allele_db.clear();
+  if (!newOpen()) {
+    *log_stream << "Error opening project... " << current_project_path << std::endl;
+    write_profile_error_marker(my_string(core_dir));
+    write_result_tail(result, xml_output);
+    return 0;
+  }
 
   // Passes: with the summary line active, "ssdefs.txt" chooses them.
   const bool group_pass = summary_stats.active ? summary_stats.is_set(SumStats::GROUP_LEVEL)
