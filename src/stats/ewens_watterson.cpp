@@ -15,7 +15,7 @@ std::ostream& fixed5(std::ostream& os) {
   return os << std::fixed << std::showpoint << std::setprecision(5);
 }
 
-// Sum of squared frequencies of a configuration; stored as the last list value.
+// Sum of squared frequencies of a configuration of class sizes.
 double configuration_f(std::span<const int> sizes, int n) {
   std::vector<double> values(sizes.begin(), sizes.end());
   return list_sum_square_freqs(values, n, 0.0);
