@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ran3.h"
 #include "stats/ewens_watterson.h"
 
 namespace {
@@ -215,4 +216,28 @@ TEST(EwensClassSize, DrawBeyondTheDoubleRange) {
   EXPECT_EQ(draw_ewens_class_size(t, k, n, 0.5), median);
   EXPECT_EQ(draw_ewens_class_size(t, k, n, 1e-12), 1);
   EXPECT_LE(draw_ewens_class_size(t, k, n, 0.999999), n - k + 1);
+}
+
+TEST(EwensWatterson, DrawsKMinusOneRan3DeviatesPerSimulation) {
+  auto draw = [] {
+    long cell = 1;
+    return ran3(&cell);
+  };
+  long s = -4321;
+  ran3(&s);
+  std::vector<double> reference;
+  for (int i = 0; i < 101; ++i) reference.push_back(draw());
+
+  s = -4321;
+  ran3(&s);
+  BnumMat t;
+  int ready = 1;
+  const std::vector<double> values{5, 3, 2};
+  EwensTestInput in;
+  in.n = 10;
+  in.values = values;
+  in.num_simulations = 50;
+  std::ostringstream out;
+  neutrality_tests(in, t, ready, out, nullptr, draw, [] { return false; });
+  EXPECT_EQ(draw(), reference[100]);  // 50 simulations of 3 classes: 100 draws
 }
