@@ -8,6 +8,8 @@
 #include "core/my_vector.h"
 #include "popdata/pop_haplotype.h"
 
+class TAlleleDB;
+
 // One ordered pair of candidate haplotypes of a population haplotype database (not owned)
 // with its probability and its share of its phenotype.
 struct TGenotype {
@@ -41,6 +43,11 @@ class TPhenotype {
   int same_genotype(const TPhenotype& other) const;
   // Counts the loci whose two pseudo-haplotype alleles differ; stored in num_het_loci.
   int count_het_loci();
+  // Rebuild both pseudo-haplotypes from the data lines, entering every allele into the
+  // database with half the phenotype's relative frequency: one character per locus, or
+  // tokens between separators (empty tokens skipped).
+  void add_alleles(TAlleleDB& db);
+  void add_alleles_separated(TAlleleDB& db, char separator);
 
   my_string name;
   double count = 0.0;
@@ -68,6 +75,8 @@ class TPhenDB {
 
   // Deletes every phenotype; the capacity and the numbers stay.
   void flush();
+  // rel_freq = count / total count (0 for every phenotype when the total is 0).
+  void compute_rel_freqs();
   // Number of loci of the first phenotype's first pseudo-haplotype; 0 when none.
   int num_loci();
 

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <vector>
+
+#include "core/my_string.h"
+#include "core/my_vector.h"
+#include "input/profile_settings.h"
+#include "popdata/phen_db.h"
+#include "popdata/pop_haplo_db.h"
+
+class HaploDef;
+class Haplo_DB;
+class TAlleleDB;
+class TriMat;
+class settings;
+
+// One entry of a sample's haplotype list: a haplotype of the project list (not owned)
+// and its absolute number of gene copies in the sample.
+struct HaploFreq {
+  HaploDef* def = nullptr;
+  int count = 0;
+};
+
+// An owning list of haplotype entries: deleting an entry never deletes its definition.
+using HaploFreqList = my_ptr_vector<HaploFreq>;
+
+// One sample of a project: its data (a haplotype list for haplotypic data, a phenotype
+// database for genotypic data), the estimated haplotypes and the working values the
+// analyses keep per sample. The base of the statistics layer and the data-type classes.
+class Population {
+ public:
+  Population();
+  Population(const Population&) = delete;
+  virtual ~Population();
+
+  // Copies the data and the values of a sample (see the source file for what is left).
+  Population& operator=(const Population& source);
+
+  // Runs the selected single-sample analyses; nothing here.
+  virtual void test_methods(settings& www);
+  // Releases process-wide tables the analyses grew; nothing here.
+  virtual void release_static_tables();
+
+  void init();
+  void clear();
+
+  int count_loci() const;
+  void estimate_workload(const settings& www);
+  my_string short_name() const;
+
+  void CreatePermutationVectors(const int* n);
+  void DeletePermutationVectors();
+
+  // Conversions between the representations of the data.
+  void make_all_blanks(const char* separator);
+  int make_allele_db(const char* separator);
+  void haplotype_transf(Haplo_DB& list);
+  void phen_db_to_gam(Haplo_DB& list, const settings& www);
+  void h_pop_db_to_gam(Haplo_DB& list, HaploFreqList* target);
+
+  // Sample readers of the line-based project grammar: 1 when the block was read,
+  // 0 after a log line and a report.
+  int New_read_gametic_data(std::istream& is, Haplo_DB& list, int external, int& line_counter,
+                            my_string& line);
+  int New_read_genotypic_data(std::istream& is, int external, int& line_counter, my_string& line);
+
+  // Result outputs of a sample.
+  void write_anchor_and_link(int level, settings& www, const my_string& kind) const;
+  int print_shared_haplotypes(const Population& other, std::ostream& result, TriMat& distances) const;
+
+  // One entry per locus (1 when the locus is polymorphic); empty until a haplotype
+  // comparison builds it.
+  std::vector<int> polymorphic_loci;
+  ProfileSettings profile;
+  my_string name;
+  int number = 0;
+  HaploFreqList hapl_list{10, 100};
+  HaploFreqList gene_copy_list{10, 100};
+  HaploFreqList* current_hapl_list = &hapl_list;  // not owned
+  TPhenDB phen_db;
+  TAlleleDB* allele_db = nullptr;  // the project's, shared by its samples
+  TPopHaploDB hapl_db;
+  my_ptr_vector<TPopHaplotype>* assign_genotypes = nullptr;  // owned by the assignment test
+  double ssd_within = 0.0;
+  double mean_ssd_within = 0.0;
+  double ssd_within_indiv = 0.0;
+  // Permutation vectors of the AMOVA, num_hapl_slots long; empty when released.
+  std::vector<double> hapl_counts;
+  std::vector<int> present_hapl;
+  int num_present = 0;
+  int num_hapl_slots = 0;
+  int num_entries = 0;
+  int num_read_hapl = 0;
+  double sample_size = 0.0;
+  double inv_sample_size = 0.0;
+  int chi2_df = 0;
+  int gametes_entered = 0;
+  unsigned char alt_anchor_flag = 0;
+  int recessive_em = 0;
+  // Genotype counts of the Hardy-Weinberg and genotypic linkage tests, built and
+  // released by them.
+  std::vector<std::vector<int>> genotype_table;
+  int monomorphic_locus = 0;
+};
+
+// The text with every run of consecutive copies of `c` reduced to one copy.
+void collapse_char_runs(const my_string& source, my_string& target, char c);
+
+// Writes the sample block of a project file (line-based grammar).
+std::ostream& operator<<(std::ostream& os, const Population& population);

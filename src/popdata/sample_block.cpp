@@ -1,0 +1,123 @@
+#include "popdata/sample_block.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "core/message_log.h"
+#include "input/project_line_functions.h"
+
+namespace sample_block {
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+void BlockLines::skip_blanks() {
+  for (int c = is_.peek(); c == ' ' || c == '\t'; c = is_.peek()) is_.get();
+}
+
+BlockLines::Follow BlockLines::read_one() {
+  skip_blanks();
+  if (is_.peek() == std::char_traits<char>::eof()) return Follow::none;
+  if (!read_counted_line(is_, line_, counter_, location_)) return Follow::error;
+  cut_comment_and_brace();
+  return Follow::read;
+}
+
+void BlockLines::cut_comment_and_brace() {
+  const int hash = line_.index_of('#');
+  if (hash >= 0) line_.erase(hash, line_.length() - hash);
+  const int brace = line_.index_of('}');
+  if (brace >= 0) {
+    line_.erase(brace, line_.length() - brace);
+    brace_seen_ = true;
+  }
+}
+
+bool BlockLines::new_section_found() {
+  my_string upper = line_;
+  upper.to_upper();
+  if (!upper.contains("SAMPLENAME") && !upper.contains("[STRUCTURE]") && !upper.contains("[MANTEL]")) return false;
+  *log_stream << "\tMissing closing brace for sample \"" << name_ << "\". New section found on line " << counter_
+              << " before finding closing brace.  Aborting reading procedure" << std::endl;
+  message_log.report(ERROR, location_, MessageCode::missing_closing_brace_sampledata_definition);
+  return true;
+}
+
+BlockLines::Next BlockLines::next_line() {
+  for (;;) {
+    if (brace_seen_) return Next::end;
+    Follow got = Follow::none;
+    if (is_.good()) got = read_one();
+    if (got == Follow::error) return Next::error;
+    if (got == Follow::none) {
+      if (external_) return Next::end;
+      *log_stream << "\tMissing closing brace for sample \"" << name_ << "\", aborting reading procedure"
+                  << std::endl;
+      message_log.report(ERROR, location_, MessageCode::missing_closing_brace_sampledata_definition);
+      return Next::error;
+    }
+    if (new_section_found()) return Next::error;
+    if (Cursor(line_.view()).only_blanks_left()) continue;
+    return Next::data;
+  }
+}
+
+BlockLines::Follow BlockLines::following_line() {
+  if (!is_.good()) return Follow::none;
+  return read_one();
+}
+
+std::string_view Cursor::word() {
+  const std::size_t start = pos_;
+  while (pos_ < text_.size() && !is_blank(text_[pos_])) ++pos_;
+  std::string_view w = text_.substr(start, pos_ - start);
+  if (pos_ < text_.size()) ++pos_;
+  return w;
+}
+
+void Cursor::skip_blanks() {
+  while (pos_ < text_.size() && is_blank(text_[pos_])) ++pos_;
+}
+
+bool Cursor::only_blanks_left() const {
+  for (std::size_t i = pos_; i < text_.size(); ++i) {
+    if (!is_blank(text_[i])) return false;
+  }
+  return true;
+}
+
+DataText data_text(Cursor& cursor, bool concatenate, char separator) {
+  DataText result;
+  cursor.skip_blanks();
+  int tokens = 0;
+  while (!cursor.at_end()) {
+    const std::string_view token = cursor.word();
+    if (!concatenate && separator) result.text.push_back(separator);
+    result.text.append(token);
+    if (!token.empty()) ++tokens;
+  }
+  result.counted_tokens = !concatenate && separator;
+  result.loci = result.counted_tokens ? tokens : static_cast<int>(result.text.size());
+  return result;
+}
+
+bool parse_frequency(const std::string& token, double& value) {
+  const char* begin = token.c_str();
+  char* end = nullptr;
+  value = std::strtod(begin, &end);
+  return end != begin && *end == '\0' && std::isfinite(value) && value >= 0.0;
+}
+
+bool usable_count(double value) { return value == std::floor(value) && value <= INT_MAX; }
+
+long long truncated(double value) {
+  if (!(value > INT_MIN)) return INT_MIN;
+  if (!(value < INT_MAX)) return INT_MAX;
+  return static_cast<long long>(value);
+}
+
+}  // namespace sample_block

@@ -1,0 +1,89 @@
+#pragma once
+// Shared pieces of the two sample readers of the line-based project grammar: the
+// line loop with its block-end rules, token reading and the frequency conversion.
+
+#include <istream>
+#include <string>
+#include <string_view>
+
+#include "core/my_string.h"
+
+namespace sample_block {
+
+// Reads the lines of one sample block. `next_line` gives the next line that holds data.
+class BlockLines {
+ public:
+  BlockLines(std::istream& is, int external, int& line_counter, my_string& line, const my_string& sample_name,
+             const char* location)
+      : is_(is), external_(external), counter_(line_counter), line_(line), name_(sample_name),
+        location_(location) {}
+
+  enum class Next { data, end, error };
+
+  // The next non-empty data line into the line buffer (comment and closing brace cut
+  // off); `end` when the block is over, `error` after the log line and the report.
+  Next next_line();
+
+  // Reads the line right after the current one as it stands (comment and brace cut
+  // off). `read` when a line came, `none` when the input is over, `error` after the
+  // messages of an over-long line.
+  enum class Follow { read, none, error };
+  Follow following_line();
+
+  // True after the messages when the line opens a new section inside the block.
+  bool new_section_found();
+
+  bool brace_seen() const { return brace_seen_; }
+  int counter() const { return counter_; }
+
+ private:
+  void skip_blanks();
+  Follow read_one();
+  void cut_comment_and_brace();
+
+  std::istream& is_;
+  int external_;
+  int& counter_;
+  my_string& line_;
+  const my_string& name_;
+  const char* location_;
+  bool brace_seen_ = false;
+};
+
+// A cursor over one line: words end at a blank or tab, which is consumed with them,
+// so a run of blanks yields empty words.
+class Cursor {
+ public:
+  explicit Cursor(std::string_view text) : text_(text) {}
+  std::string_view word();
+  void skip_blanks();
+  bool at_end() const { return pos_ >= text_.size(); }
+  // Nothing at all, or only blanks and tabs, left.
+  bool only_blanks_left() const;
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+// The data text of the rest of a line (leading blanks dropped): DNA tokens run
+// together, other tokens each after the separator (a separator of 0 inserts nothing).
+// `loci` is the number of non-empty tokens with a separator, else the text's length;
+// `counted_tokens` tells which of the two it is.
+struct DataText {
+  std::string text;
+  int loci = 0;
+  bool counted_tokens = false;
+};
+DataText data_text(Cursor& cursor, bool concatenate, char separator);
+
+// A frequency token: a finite, non-negative decimal number with nothing after it.
+bool parse_frequency(const std::string& token, double& value);
+
+// A count that fits the 32-bit counts of the data: whole and at most the largest int.
+bool usable_count(double value);
+
+// A number of the size messages: truncated, and kept within the range of an int.
+long long truncated(double value);
+
+}  // namespace sample_block
