@@ -11,12 +11,12 @@
 #include "driver/project.h"
 #include "driver/run_file.h"
 #include "driver/run_result_files.h"
-#include "driver/standin_run_paths.h"
 #include "driver/translate_mode.h"
 #include "input/result_folder.h"
 #include "popdata/allele_db.h"
 
 std::unique_ptr<Project> global_project;
+std::string current_project_path;
 
 namespace {
 

@@ -9,6 +9,9 @@ class Project;
 // program's exit path.
 extern std::unique_ptr<Project> global_project;
 
+// Path of the project being run (during a run, its cleaned copy in the result folder).
+extern std::string current_project_path;
+
 // The core directory: run-file line 1 with a '/' appended (the working directory of
 // the run file that the command line writes).
 inline std::string core_dir;

@@ -5,7 +5,6 @@
 #include "driver/core_driver.h"
 #include "driver/project.h"
 #include "driver/result_file.h"
-#include "driver/standin_run_paths.h"
 #include "driver/sum_stats.h"
 #include "driver/xml_tag.h"
 #include "input/input_file_copier.h"

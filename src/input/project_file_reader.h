@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "core/my_string.h"
-#include "driver/standin_run_paths.h"
+#include "driver/core_driver.h"
 
 class Project;
 

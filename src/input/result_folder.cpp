@@ -4,7 +4,7 @@
 
 #include "core/public_utils.h"
 #include "driver/xml_tag.h"
-#include "driver/standin_run_paths.h"
+#include "driver/core_driver.h"
 #include "input/settings.h"
 
 std::string path_directory(std::string_view path) {

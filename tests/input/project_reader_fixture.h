@@ -6,7 +6,7 @@
 #include <string>
 
 #include "driver/project.h"
-#include "driver/standin_run_paths.h"
+#include "driver/core_driver.h"
 #include "input/log_capture.h"
 #include "input/profile_settings.h"
 

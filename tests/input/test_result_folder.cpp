@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "driver/standin_run_paths.h"
+#include "driver/core_driver.h"
 #include "driver/xml_tag.h"
 #include "input/result_folder.h"
 #include "input/settings.h"

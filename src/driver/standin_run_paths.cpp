@@ -1,3 +1,0 @@
-#include "driver/standin_run_paths.h"
-
-std::string current_project_path;
