@@ -1,0 +1,243 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+
+using zeltest::read_file;
+using zeltest::run_zelsumstat;
+using zeltest::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kProject =
+    "[Profile]\n  Title=\"two DNA samples\"\n  NbSamples=2\n  DataType=DNA\n  GenotypicData=0\n"
+    "  LocusSeparator=NONE\n  MissingData='?'\n\n[Data]\n  [[Samples]]\n"
+    "    SampleName=\"pop1\"\n    SampleSize=3\n    SampleData={\n      h1 2 ACGTACGT\n      h2 1 ACGAACGT\n    }\n"
+    "    SampleName=\"pop2\"\n    SampleSize=2\n    SampleData={\n      h3 2 TCGAACGT\n    }\n";
+
+void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+// A working directory with a project, a settings file and the given definitions.
+struct RunDir {
+  explicit RunDir(const std::string& definitions) {
+    write(dir.path() / "p.zep", kProject);
+    write(dir.path() / "zel_run.zes", "TaskNumber=0\nXMLOutput=0\n");
+    write(dir.path() / "ssdefs.txt", definitions);
+  }
+  fs::path at(const std::string& name) const { return dir.path() / name; }
+  std::vector<std::string> names() const {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir.path())) found.push_back(e.path().filename().string());
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+  TempDir dir;
+};
+
+bool ends_with(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool has_run_file(const RunDir& d) {
+  for (const auto& n : d.names())
+    if (n.rfind("zel_run_", 0) == 0 && n != "zel_run.zes") return true;
+  return false;
+}
+
+}  // namespace
+
+TEST(Program, UsageTextVerbatimAfterTheBanner) {
+  TempDir dir;
+  const auto r = run_zelsumstat(dir.path(), {});
+  const std::string body =
+      "\n                        =================================\n"
+      "\n  ZELSUMSTAT is a modified version of Zelmoran for computing summary statistics"
+      "\n  listed in the file named \"ssdefs.txt\", and reporting them in an output file.\n"
+      "\n  Usage:\n     zelsumstat <project file name> <sum. stat. output file>"
+      "\n                <[int] append output file> <[int] write header>\n                | run_silent\n\n"
+      "\n  The parameter <project file name> needs to be put within quotes if \n  it contains whitepaces\n"
+      "\n  The parameter <[int] append output file> controls if the output file needs"
+      "\n  to be overwritten (0) or appended (1).\n  A value of 0 will reset the output file."
+      "\n  Default value is 1.\n"
+      "\n  The parameter <[int] write header> controls if a header with "
+      "\n  the names of the sum. stats. needs to be written\n    Possible values:"
+      "\n      0: no, only computed summary statistics will be output"
+      "\n      1: yes, header and statistics will be output\n      2, yes, only header will be output"
+      "\n    Default value is 0.\n"
+      "\n  run_silent: if present on the command line, zelsumstat will not output"
+      "\n              computation progress in the console\n"
+      "\n  Examples (replace zelsumstat by your executable version):"
+      "\n    ./zelsumstat_32bit test.zep outSS.txt 0 1"
+      "\n       This will analyse the file 'test.zep' and and write the summary"
+      "\n       statistics in the file outSS.txt, which will be reset, and which will"
+      "\n        beginwith a header line with the names of the summary statistics\n"
+      "\n    zelsumstat test1.zep outSS.txt 1 0"
+      "\n       This will append summary statistics computed on the file test1.zep"
+      "\n       to the same output file outSS.txt, without writing a header line\n"
+      "\n    zelsumstat test2.zep outSS.txt 1 1"
+      "\n       This will append summary statistics computed on the file test2.zep"
+      "\n       to the same output file outSS.txt, but this time including a"
+      "\n        header line, with the names of the summary stats\n\n";
+  EXPECT_EQ(r.status, 0);
+  ASSERT_GE(r.out.size(), body.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - body.size()), body);
+  EXPECT_EQ(r.out.rfind("\n  zelsumstat", 0), 0u);  // our own banner line first
+}
+
+TEST(Program, HelpAnywhereStopsBeforeAnyFileIsWritten) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-help"},
+                                              std::vector<std::string>{"p.zep", "out.txt", "-HELP"},
+                                              std::vector<std::string>{"p.zep", "out.txt", "0", "x-Help"}}) {
+    RunDir d("POP_LEVEL\n");
+    const auto before = d.names();
+    const auto r = run_zelsumstat(d.dir.path(), args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("\n  Usage:"), std::string::npos);
+    EXPECT_EQ(d.names(), before) << args.back();
+  }
+}
+
+TEST(Program, RunSilentPrintsItsLineWithoutShiftingPositions) {
+  RunDir d("POP_LEVEL\n");
+  write(d.at("x.zep"), "not a project\n");
+  const auto r = run_zelsumstat(d.dir.path(), {"run_silent", "x.zep", "out.txt"});
+  EXPECT_EQ(r.out, "Running zelsumstat in silent mode ...\n");
+  // "run_silent" was taken as the project path: it does not open.
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(read_file(d.at("zel_pro.txt")), "error\n");
+  // "out.txt" in the append position reads as 0: the output file x.zep is truncated.
+  EXPECT_EQ(read_file(d.at("x.zep")), "");
+  EXPECT_FALSE(fs::exists(d.at("out.txt")));
+  EXPECT_FALSE(has_run_file(d));
+
+  RunDir ok("POP_LEVEL\n");
+  const auto silent = run_zelsumstat(ok.dir.path(), {"p.zep", "out.txt", "1", "0", "RUN_SILENT"});
+  EXPECT_EQ(silent.status, 0);
+  EXPECT_EQ(silent.out, "Running zelsumstat in silent mode ...\n");
+  EXPECT_EQ(read_file(ok.at("out.txt")), "\n");
+}
+
+TEST(Program, OutputFileModesAndNumberArguments) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string expected;  // out.txt held "old\n" before the call
+  };
+  // With POP_LEVEL alone both lines are one empty line per project.
+  const std::vector<Case> cases = {
+      {{"p.zep", "out.txt"}, "old\n\n"},
+      {{"p.zep", "out.txt", "0", "1"}, "\n\n"},
+      {{"p.zep", "out.txt", "1", "2"}, "old\n\n"},
+      {{"p.zep", "out.txt", "0", "1.9"}, "\n\n"},
+      {{"p.zep", "out.txt", "0", "2.7"}, "\n"},
+      {{"p.zep", "out.txt", "abc", "abc"}, "\n"},
+      {{"p.zep", "out.txt", "0.5", "5"}, ""},
+      {{"p.zep", "out.txt", "3", "5"}, "old\n"},
+  };
+  for (const auto& c : cases) {
+    RunDir d("POP_LEVEL\n");
+    write(d.at("out.txt"), "old\n");
+    const auto r = run_zelsumstat(d.dir.path(), c.args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_file(d.at("out.txt")), c.expected) << c.args[2 % c.args.size()];
+    EXPECT_FALSE(has_run_file(d));
+  }
+}
+
+TEST(Program, BothLevelsGiveGroupColumnsThenPopulationColumnsOnOneLine) {
+  RunDir d("GROUP_LEVEL POP_LEVEL\nMEAN_K # ALL_H\n");
+  ASSERT_EQ(run_zelsumstat(d.dir.path(), {"p.zep", "out.txt", "0", "2"}).status, 0);
+  EXPECT_EQ(read_file(d.at("out.txt")), "gr_mean_K\tmean_K\t\n");
+  // The values line has the same layout: two fields, each ending with a tab.
+  ASSERT_EQ(run_zelsumstat(d.dir.path(), {"p.zep", "values.txt", "0", "0"}).status, 0);
+  const std::string values = read_file(d.at("values.txt"));
+  EXPECT_EQ(std::count(values.begin(), values.end(), '\t'), 2);
+  EXPECT_EQ(values.substr(values.size() - 2), "\t\n");
+
+  RunDir none("");
+  ASSERT_EQ(run_zelsumstat(none.dir.path(), {"p.zep", "out.txt", "0", "1"}).status, 0);
+  EXPECT_EQ(read_file(none.at("out.txt")), "");
+}
+
+TEST(Program, ResultFolderAndLogOfARun) {
+  RunDir d("POP_LEVEL\n");
+  const auto r = run_zelsumstat(d.dir.path(), {"./p.zep", "out.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  const std::string log = read_file(d.at("p.res/Zelmoran_log.txt"));
+  EXPECT_EQ(log.rfind("Log file path: ./p.res/Zelmoran_log.txt\nCore Program Directory: " +
+                          d.dir.path().string() + "/\nRandom number generator initialized with lidum=",
+                      0),
+            0u);
+  EXPECT_NE(log.find("\nOpening next project...\n./p.zep\n"), std::string::npos);
+  EXPECT_TRUE(ends_with(log, "\nSuccessful run of ./p.zep\n")) << log;
+  EXPECT_TRUE(fs::exists(d.at("randseed.txt")));
+  EXPECT_FALSE(fs::exists(d.at("p.res/p.zep")));  // the cleaned copy is gone
+  EXPECT_FALSE(has_run_file(d));
+}
+
+TEST(Program, FailuresGiveExitStatusOne) {
+  {  // the project does not exist: failure marker, output still written
+    RunDir d("POP_LEVEL\n");
+    write(d.at("out.txt"), "old\n");
+    const auto r = run_zelsumstat(d.dir.path(), {"missing.zep", "out.txt", "0", "1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(read_file(d.at("zel_pro.txt")), "error\n");
+    EXPECT_EQ(read_file(d.at("out.txt")), "");
+    EXPECT_FALSE(has_run_file(d));
+  }
+  {  // the project cannot be read
+    RunDir d("POP_LEVEL\n");
+    write(d.at("p.zep"), "[Profile]\n  NbSamples=x\n");
+    const auto r = run_zelsumstat(d.dir.path(), {"p.zep", "out.txt"});
+    EXPECT_EQ(r.status, 1);
+    const std::string log = read_file(d.at("p.res/Zelmoran_log.txt"));
+    EXPECT_NE(log.find("Error opening project... "), std::string::npos);
+    EXPECT_TRUE(ends_with(log, "\nError during run of p.zep\n")) << log;
+  }
+  {  // no settings file
+    RunDir d("POP_LEVEL\n");
+    fs::remove(d.at("zel_run.zes"));
+    const auto r = run_zelsumstat(d.dir.path(), {"p.zep", "out.txt"});
+    EXPECT_EQ(r.status, 1);
+    const std::string log = read_file(d.at("p.res/Zelmoran_log.txt"));
+    const std::string expected = "Core Routine did not find its settings in:\n    " + d.dir.path().string() +
+                                 "/zel_run.zes\n";
+    EXPECT_TRUE(ends_with(log, expected)) << log;
+  }
+  {  // the output file cannot be opened: logged, status 1
+    RunDir d("POP_LEVEL\n");
+    const auto r = run_zelsumstat(d.dir.path(), {"p.zep", "no_dir/out.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(read_file(d.at("p.res/Zelmoran_log.txt"))
+                  .find("Unable to write the summary statistics output file no_dir/out.txt\n"),
+              std::string::npos);
+  }
+}
+
+TEST(Program, LineBreakInProjectPathIsRefused) {
+  for (const std::string& path : {std::string("p.zep\nuse_spe_settings"), std::string("p\r.zep")}) {
+    RunDir d("POP_LEVEL\n");
+    const auto before = d.names();
+    const auto r = run_zelsumstat(d.dir.path(), {path, "out.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(d.names(), before);
+  }
+}
+
+TEST(Program, ParentDirectoryPathsKeepTheirDots) {
+  RunDir d("POP_LEVEL\n");
+  fs::create_directories(d.at("work/sub"));
+  write(d.at("work/zel_run.zes"), "TaskNumber=0\n");
+  write(d.at("work/ssdefs.txt"), "POP_LEVEL\n");
+  const auto r = run_zelsumstat(d.at("work"), {"../work/./sub/.././../p.zep", "out.txt"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_TRUE(fs::exists(d.at("p.res/Zelmoran_log.txt")));
+  EXPECT_NE(read_file(d.at("p.res/Zelmoran_log.txt")).find("Successful run of ../work/sub/../../p.zep\n"),
+            std::string::npos);
+}
