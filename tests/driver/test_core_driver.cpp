@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/message_log.h"
+#include "driver/command_line.h"
+#include "driver/core_driver.h"
+#include "driver/project.h"
+#include "driver/run_file.h"
+#include "driver/sum_stats.h"
+#include "support/run_binary.h"
+
+using zeltest::read_file;
+using zeltest::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kProject =
+    "[Profile]\n  NbSamples=1\n  DataType=DNA\n  GenotypicData=0\n  LocusSeparator=NONE\n"
+    "  MissingData='?'\n[Data]\n  [[Samples]]\n    SampleName=\"s\"\n    SampleSize=2\n"
+    "    SampleData={\n      h1 2 ACGT\n    }\n";
+
+void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+
+// Runs the core driver in this process on a run file of the test's own directory,
+// which is also the working directory meanwhile.
+class CoreDriverTest : public ::testing::Test {
+ protected:
+  CoreDriverTest() : saved_cwd_(fs::current_path()) {
+    fs::current_path(dir.path());
+    summary_stats.reset();
+    summary_stats.active = 1;
+    projects_processed = 0;
+    summary_stats.set(SumStats::POP_LEVEL);
+    write(at("zel_run.zes"), "TaskNumber=0\nXMLOutput=0\n");
+  }
+  ~CoreDriverTest() override {
+    message_log.close();
+    message_log.open((dir.path() / "missing" / "x.txt").string().c_str(), false);
+    global_project.reset();
+    summary_stats.reset();
+    summary_stats.active = 0;
+    fs::current_path(saved_cwd_);
+  }
+  fs::path at(const std::string& name) const { return dir.path() / name; }
+  std::string project(const std::string& name) {
+    write(at(name), kProject);
+    return at(name).string();
+  }
+  int run(const std::string& run_file_text) {
+    write(at(Public::get_run_file_name()), run_file_text);
+    return run_core_routine(dir.path().string() + "/");
+  }
+  std::string log_of(const std::string& stem) const { return read_file(at(stem + ".res/Zelmoran_log.txt")); }
+
+  TempDir dir;
+
+ private:
+  fs::path saved_cwd_;
+};
+
+}  // namespace
+
+TEST_F(CoreDriverTest, TwoProjectsComposeTheHeaderOnceAndCountRuns) {
+  const std::string p1 = project("a.zep"), p2 = project("b.zep");
+  EXPECT_EQ(run(dir.path().string() + "\nuse_interf_settings\n" + p1 + "\n0\n0\n" + p2 + "\n0\n0\nEND\n" + p1 + "\n"),
+            0);
+  EXPECT_EQ(summary_stats.header_line, "\n");
+  EXPECT_EQ(summary_stats.values_line, "\n\n");
+  EXPECT_EQ(global_project->run_number, 2);
+  EXPECT_EQ(projects_processed, 2);
+  EXPECT_EQ(core_dir, dir.path().string() + "/");
+  EXPECT_TRUE(contains(log_of("a"), "Successful run of " + p1 + "\n"));
+  EXPECT_TRUE(contains(log_of("b"), "Successful run of " + p2 + "\n"));
+  EXPECT_FALSE(contains(log_of("b"), p1));  // each log holds its own project only
+}
+
+TEST_F(CoreDriverTest, OnlyEndAndENDCloseTheList) {
+  const std::string p1 = project("a.zep");
+  EXPECT_EQ(run(dir.path().string() + "\nmode\nend\n"), 0);
+  EXPECT_EQ(projects_processed, 0);
+  EXPECT_FALSE(fs::exists(at("zel_pro.txt")));
+
+  // "End" is a project path that does not open: marker, failure, the list stops.
+  EXPECT_EQ(run(dir.path().string() + "\nmode\n" + p1 + "\n0\n0\nEnd\n" + p1 + "\n0\n0\nend\n"), 1);
+  EXPECT_EQ(read_file(at("zel_pro.txt")), "error\n");
+  EXPECT_EQ(global_project->run_number, 1);
+}
+
+TEST_F(CoreDriverTest, RunFileIntegersOverrideTheSettingsFileAndMayBeMissing) {
+  write(at("zel_run.zes"), "TaskNumber=0\nXMLOutput=0\nKeepNullDistrib=1\n");
+  const std::string p1 = project("a.zep");
+  EXPECT_EQ(run(dir.path().string() + "\nuse_interf_settings\n" + p1 + "\n1\n0\nend\n"), 0);
+  EXPECT_EQ(global_project->www.AppendTextOutputs, 1);
+  EXPECT_EQ(global_project->www.KeepNullDistrib, 0);
+
+  // Without them the project still runs and keeps what the settings file gave.
+  EXPECT_EQ(run(dir.path().string() + "\nuse_interf_settings\n" + p1), 0);
+  EXPECT_EQ(global_project->www.KeepNullDistrib, 1);
+  EXPECT_EQ(global_project->run_number, 1);
+}
+
+TEST_F(CoreDriverTest, CrLfRemovedFromTheFirstPathLineOnly) {
+  const std::string p1 = project("a.zep"), p2 = project("b.zep");
+  EXPECT_EQ(run(dir.path().string() + "\r\nuse_interf_settings\r\n" + p1 + "\r\n0\r\n0\r\n" + p2 + "\r\n0\r\n0\r\nend\r\n"),
+            1);
+  EXPECT_TRUE(contains(log_of("a"), "Successful run of " + p1 + "\n"));
+  EXPECT_EQ(read_file(at("zel_pro.txt")), "error\n");  // "b.zep\r" does not open
+}
+
+TEST_F(CoreDriverTest, SettingsFileOfTheModes) {
+  const std::string p1 = project("a.zep");
+  fs::remove(at("zel_run.zes"));
+  write(at("special.zes"), "TaskNumber=0\nXMLOutput=0\n");
+  EXPECT_EQ(run(dir.path().string() + "\nuse_spe_settings\n" + at("special.zes").string() + "\n" + p1 + "\n0\n0\nend\n"),
+            0);
+
+  EXPECT_EQ(run(dir.path().string() + "\nuse_ass_settings\n" + p1 + "\n0\n0\nend\n"), 1);
+  EXPECT_TRUE(contains(log_of("a"), "The Core Routine did not find the associated settings:\n    " +
+                                        at("a.zes").string() + "\n"));
+  fs::rename(at("special.zes"), at("a.zes"));
+  EXPECT_EQ(run(dir.path().string() + "\nuse_ass_settings\n" + p1 + "\n0\n0\nend\n"), 0);
+  EXPECT_EQ(global_project->www.SettingsFileName, at("a.zes").string());
+}
+
+TEST_F(CoreDriverTest, LongWorkingDirectoryAndPaths) {
+  fs::path deep = dir.path();
+  for (int i = 0; i < 6; ++i) deep /= std::string(80, char('a' + i));
+  fs::create_directories(deep);
+  write(deep / "zel_run.zes", "TaskNumber=0\nXMLOutput=0\n");
+  write(deep / "p.zep", kProject);
+  write(at(Public::get_run_file_name()), deep.string() + "\nmode\n" + (deep / "p.zep").string() + "\n0\n0\nend\n");
+  ASSERT_GT(deep.string().size(), 480u);
+  EXPECT_EQ(run_core_routine(dir.path().string() + "/"), 0);
+  EXPECT_TRUE(contains(read_file(deep / "p.res/Zelmoran_log.txt"), "Successful run of "));
+}
+
+TEST_F(CoreDriverTest, MissingRunFileRunsNothing) {
+  EXPECT_EQ(run_core_routine((dir.path() / "nowhere").string() + "/"), 1);
+  EXPECT_EQ(projects_processed, 0);
+}
+
+TEST_F(CoreDriverTest, TranslateModeSaysItIsNotAvailable) {
+  write(at("in.txt"), "data\n");
+  EXPECT_EQ(run(dir.path().string() + "\ntranslate\nGenepop\nPhylip\n" + at("in.txt").string() + "\n" +
+                at("out.txt").string() + "\n1\n"),
+            1);
+  EXPECT_TRUE(contains(read_file(at("Zelmoran_log.txt")), "is not available in this version\n"));
+  EXPECT_FALSE(fs::exists(at("out.txt")));
+  EXPECT_FALSE(fs::exists(at("dum_zel.zep")));
+  // Same format on both sides: nothing to do.
+  EXPECT_EQ(run(dir.path().string() + "\ntranslate\nMega\nunknown\n" + at("in.txt").string() + "\nout\n"), 0);
+}
+
+TEST(RunFile, SixLinesUnderANameNoOtherFileHas) {
+  TempDir dir;
+  const fs::path saved = fs::current_path();
+  fs::current_path(dir.path());
+  const std::string usual = "zel_run_" + std::to_string(::getpid()) + ".txt";
+  write(dir.path() / usual, "someone else's file\n");
+  ASSERT_EQ(write_run_file("data/x.zep"), 1);
+  const std::string name = Public::get_run_file_name();
+  EXPECT_NE(name, usual);
+  EXPECT_EQ(read_file(dir.path() / name),
+            fs::current_path().string() + "\nuse_interf_settings\ndata/x.zep\n0\n0\nend\n");
+  remove_run_file();
+  EXPECT_FALSE(fs::exists(dir.path() / name));
+  EXPECT_EQ(read_file(dir.path() / usual), "someone else's file\n");
+  fs::current_path(saved);
+}
+
+TEST(CommandLineParts, PathCleanUpAndNumbers) {
+  const std::vector<std::pair<std::string, std::string>> paths = {
+      {"./data/./x.zep", "./data/x.zep"}, {"dir/./file", "dir/file"},   {"../p.zep", "../p.zep"},
+      {"a/../b.zep", "a/../b.zep"},       {"a/././b", "a/b"},           {"x./y.zep", "x./y.zep"},
+      {"./x.zep", "./x.zep"},             {"dir/.", "dir/."},           {"dir/.hidden/p.zep", "dir/.hidden/p.zep"},
+  };
+  for (const auto& [in, out] : paths) EXPECT_EQ(clean_project_path(in), out) << in;
+
+  const std::vector<std::pair<std::string, int>> numbers = {
+      {"2.7", 2}, {"abc", 0}, {"-1.5", -1}, {"1e3", 1000}, {"1e30", 2147483647}, {" 3x", 3}, {"", 0}};
+  for (const auto& [text, value] : numbers) EXPECT_EQ(command_line_number(text), value) << text;
+
+  const CommandLine defaults = parse_command_line({"p.zep"});
+  EXPECT_EQ(defaults.output_file, "");
+  EXPECT_EQ(defaults.append, 1);
+  EXPECT_EQ(defaults.header_mode, 0);
+}
