@@ -59,6 +59,7 @@ class Population {
   void haplotype_transf(Haplo_DB& list);
   void phen_db_to_gam(Haplo_DB& list, const settings& www);
   void h_pop_db_to_gam(Haplo_DB& list, HaploFreqList* target);
+  Population& pool_sample(const Population& other);
 
   // Sample readers of the line-based project grammar: 1 when the block was read,
   // 0 after a log line and a report.

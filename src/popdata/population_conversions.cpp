@@ -12,32 +12,6 @@
 
 namespace {
 
-// Look-ups by definition text over a haplotype list, first match in list order, kept
-// up to date as definitions are appended.
-class DefinitionIndex {
- public:
-  explicit DefinitionIndex(Haplo_DB& list) : list_(list) {
-    for (long i = 0; i < list.haplotypes.count(); ++i) {
-      if (HaploDef* d = list.haplotypes[i]) by_text_.try_emplace(d->definition.str(), d);
-    }
-  }
-  HaploDef* find(const my_string& text) const {
-    auto it = by_text_.find(text.str());
-    return it == by_text_.end() ? nullptr : it->second;
-  }
-  // Appends the definition to the list; null when the list cannot grow.
-  HaploDef* append(std::unique_ptr<HaploDef> def) {
-    HaploDef* added = def.get();
-    if (!list_.haplotypes.add(std::move(def))) return nullptr;
-    by_text_.try_emplace(added->definition.str(), added);
-    return added;
-  }
-
- private:
-  Haplo_DB& list_;
-  std::unordered_map<std::string, HaploDef*> by_text_;
-};
-
 // Counts entries of a sample's haplotype list by definition, first entry wins.
 class EntryIndex {
  public:
@@ -63,14 +37,18 @@ class EntryIndex {
   std::unordered_map<const HaploDef*, HaploFreq*> by_def_;
 };
 
-std::unique_ptr<HaploDef> numbered_definition(int k, const my_string& text) {
+// A new definition "h<k>" with index k, appended to the list; null when the list
+// cannot grow.
+HaploDef* append_numbered(Haplo_DB& list, int k, const my_string& text, int count) {
   auto def = std::make_unique<HaploDef>();
   std::string id = "h";
   id += std::to_string(k);
   def->id = id;
   def->index = k;
   def->definition = text;
-  return def;
+  def->count = count;
+  HaploDef* added = def.get();
+  return list.haplotypes.add(std::move(def)) ? added : nullptr;
 }
 
 }  // namespace
@@ -93,7 +71,6 @@ void Population::phen_db_to_gam(Haplo_DB& list, const settings& www) {
   hapl_list.flush();
   hapl_list.resize(2 * phen_db.phenotypes.count());
   int k = static_cast<int>(list.haplotypes.count());
-  DefinitionIndex definitions(list);
   EntryIndex entries(hapl_list);
   const bool copies_wanted = (www.TaskNumber & (TASK_AMOVA | TASK_PAIRWISE_FST)) != 0;
 
@@ -105,14 +82,11 @@ void Population::phen_db_to_gam(Haplo_DB& list, const settings& www) {
     for (int g = 0; g < 2; ++g) {
       my_string text = g == 0 ? phenotype->data1 : phenotype->data2;
       if (locus_separator) collapse_char_runs(my_string(text), text, locus_separator);
-      HaploDef* def = definitions.find(text);
-      if (def) {
+      HaploDef* def = list.find(text);
+      if (def)
         def->count += c;
-      } else {
-        auto fresh = numbered_definition(++k, text);
-        fresh->count = c;
-        def = definitions.append(std::move(fresh));
-      }
+      else
+        def = append_numbered(list, ++k, text, c);
       gametes[g] = def;
     }
     if (copies_wanted) {
@@ -132,7 +106,6 @@ void Population::phen_db_to_gam(Haplo_DB& list, const settings& www) {
 void Population::h_pop_db_to_gam(Haplo_DB& list, HaploFreqList* target) {
   HaploFreqList& counted = target ? *target : hapl_list;
   int k = static_cast<int>(list.haplotypes.count());
-  DefinitionIndex definitions(list);
   EntryIndex entries(counted);
 
   for (const auto& h : hapl_db.haplotypes()) {
@@ -143,7 +116,7 @@ void Population::h_pop_db_to_gam(Haplo_DB& list, HaploFreqList* target) {
       text += allele_name_or_empty(h->allele(l));
       if (h->separator && l + 1 < h->num_loci()) text += h->separator;
     }
-    HaploDef* def = definitions.find(text);
+    HaploDef* def = list.find(text);
     if (def) {
       def->count += m;
     } else {
@@ -153,11 +126,9 @@ void Population::h_pop_db_to_gam(Haplo_DB& list, HaploFreqList* target) {
           return;
         }
       }
-      auto fresh = numbered_definition(++k, text);
-      fresh->alleles = h->alleles();
-      fresh->count = m;
-      def = definitions.append(std::move(fresh));
+      def = append_numbered(list, ++k, text, m);
       if (!def) continue;
+      def->alleles = h->alleles();
     }
     entries.add(def, m);
   }
@@ -167,4 +138,34 @@ void Population::h_pop_db_to_gam(Haplo_DB& list, HaploFreqList* target) {
     if (const HaploFreq* e = counted[i]) total += e->count;
   }
   sample_size = total;
+}
+
+Population& Population::pool_sample(const Population& other) {
+  if (other.phen_db.phenotypes.count() > 0) {
+    for (long i = 0; i < other.phen_db.phenotypes.count(); ++i) {
+      const TPhenotype* p = slot_at(other.phen_db.phenotypes, i);
+      if (p) phen_db.phenotypes.add(std::make_unique<TPhenotype>(*p));
+    }
+  } else {
+    for (long j = 0; j < other.hapl_list.count(); ++j) {
+      const HaploFreq* theirs = slot_at(other.hapl_list, j);
+      if (!theirs) continue;
+      HaploFreq* same = nullptr;
+      for (long i = 0; i < hapl_list.count() && !same; ++i) {
+        HaploFreq* mine = hapl_list[i];
+        if (mine && mine->def && theirs->def && mine->def->same_alleles(*theirs->def)) same = mine;
+      }
+      if (same)
+        same->count += theirs->count;
+      else
+        hapl_list.add(std::make_unique<HaploFreq>(*theirs));
+    }
+    num_entries = static_cast<int>(hapl_list.count());
+  }
+  sample_size += other.sample_size;
+  inv_sample_size = sample_size != 0.0 ? 1.0 / sample_size : 0.0;
+  allele_db = other.allele_db;
+  assign_genotypes = other.assign_genotypes;
+  recessive_em = other.recessive_em;
+  return *this;
 }
