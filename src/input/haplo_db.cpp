@@ -3,6 +3,8 @@
 #include <memory>
 #include <new>
 #include <sstream>
+#include <string>
+#include <unordered_set>
 
 #include "core/message_log.h"
 #include "input/project_line_functions.h"
@@ -39,6 +41,10 @@ int Haplo_DB::NewReadHaplotypeList(std::istream& is, const ProfileSettings& proj
   }
   int list_loci = -1;  // not set until the first definition
   bool brace_seen = false;
+  // Identifiers already in the list (an earlier block included), so that long lists
+  // are checked for repeats without a pass over the list per line.
+  std::unordered_set<std::string> ids;
+  for (long k = 0; k < haplotypes.count(); ++k) ids.insert(haplotypes[k]->id.str());
   my_string line;
   while (!is.fail() && !is.bad()) {
     if (brace_seen) return 1;
@@ -57,14 +63,12 @@ int Haplo_DB::NewReadHaplotypeList(std::istream& is, const ProfileSettings& proj
     my_string id;
     id.read_word(words);
 
-    for (long k = 0; k < haplotypes.count(); ++k) {
-      if (haplotypes[k]->id == id) {
-        haplotypes.flush();
-        *log_stream << "\tHaplotype \"" << id << "\" listed on line " << counter
-                    << " is already defined previously, aborting reading procedure..." << '\n';
-        message_log.report(ERROR, list_location, MessageCode::haplotype_already_defined);
-        return 0;
-      }
+    if (ids.contains(id.str())) {
+      haplotypes.flush();
+      *log_stream << "\tHaplotype \"" << id << "\" listed on line " << counter
+                  << " is already defined previously, aborting reading procedure..." << '\n';
+      message_log.report(ERROR, list_location, MessageCode::haplotype_already_defined);
+      return 0;
     }
 
     // The definition text: the loci joined by the locus separator (run together when
@@ -103,6 +107,7 @@ int Haplo_DB::NewReadHaplotypeList(std::istream& is, const ProfileSettings& proj
       message_log.report(MEMORY, list_location, MessageCode::not_enough_memory);
       return 0;
     }
+    ids.insert(id.str());
     list_loci = line_loci;
   }
 

@@ -138,6 +138,8 @@ TEST(HaplotypeListReader, SecondListAppendsAndFailedStreamIsRefused) {
   EXPECT_EQ(read_list(db, "h1 AC\n}\n", 0, counter), 1);
   EXPECT_EQ(read_list(db, "h2 AG\n}\n", 0, counter), 1);
   EXPECT_EQ(db.haplotypes.count(), 2);
+  EXPECT_EQ(read_list(db, "h3 TT\nh1 GG\n}\n", 0, counter), 0);  // a repeat across blocks
+  EXPECT_EQ(db.haplotypes.count(), 0);
 
   LogCapture log;
   std::istringstream failed("");

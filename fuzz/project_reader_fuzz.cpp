@@ -1,0 +1,55 @@
+// libFuzzer harness of the project-file reader: each input is written as a project file
+// and read into a fresh project. A crash, a hang or a sanitizer report is a fault; log
+// messages and failed reads are the expected outcome of malformed input.
+//
+// Build and run (from the repository root):
+//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
+//     $(find src -name '*.cpp' ! -path src/driver/main.cpp) fuzz/project_reader_fuzz.cpp -o build-fuzz
+//   mkdir -p /tmp/zep-corpus && cp tests/data/input/*.zep /tmp/zep-corpus/
+//   ./build-fuzz -dict=fuzz/project_reader.dict -max_total_time=300 -timeout=10 -rss_limit_mb=4096 /tmp/zep-corpus
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/message_log.h"
+#include "driver/project.h"
+#include "driver/standin_run_paths.h"
+
+namespace {
+
+std::filesystem::path work_dir() {
+  static const std::filesystem::path dir = [] {
+    auto d = std::filesystem::temp_directory_path() / ("zep_fuzz_" + std::to_string(getpid()));
+    std::filesystem::create_directories(d);
+    message_log.open((d / "Zelmoran_log.txt").string().c_str(), false);
+    return d;
+  }();
+  return dir;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::filesystem::path project_file = work_dir() / "fuzz.zep";
+  {
+    std::ofstream out(project_file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  // Keep the log from growing without bound over millions of runs.
+  message_log.open((work_dir() / "Zelmoran_log.txt").string().c_str(), false);
+  data_type_code = STANDARD;
+  locus_separator = 0;
+  current_project_path = project_file.string();
+  Project project;
+  try {
+    project.newOpen();
+  } catch (ExceptionType) {
+    // A MEMORY report ends the call chain; the run driver catches it the same way.
+  }
+  return 0;
+}
