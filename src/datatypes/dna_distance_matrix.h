@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string_view>
+
+#include "core/rect_mat.h"
+#include "datatypes/dna_distances.h"
+
+// The inter-haplotypic distance matrix of a DNA sample's haplotype list.
+
+struct DnaMatrixInput {
+  std::span<const std::string_view> sequences;  // the entries of the haplotype list
+  std::span<const int> usable;  // usable-site flags; empty when none were built
+  int method = 0;
+  DnaDistanceParams params;
+  double scale = 1.0;  // applied to every distance and standard deviation
+};
+
+struct DnaMatrixOutcome {
+  enum Status { complete, refused, stopped };
+  Status status = complete;
+  DnaRefusal refusal;  // the failing pair's own reason, when refused
+  int largest = 0;     // the largest scaled distance, truncated
+};
+
+// Fills the n x n `matrix` (n entries): at (i, j), j < i, the distance of entry i
+// against entry j; at (j, i) its standard deviation (0 for a variance that is
+// negative or not a number); 0 on the diagonal. Identical sequences are compared
+// once. `row_done` is called after each row; when it returns true the filling
+// stops. A refused pair ends the filling (rows not reached stay as they were).
+DnaMatrixOutcome fill_dna_distance_matrix(const DnaMatrixInput& in, RectMat& matrix,
+                                          const std::function<bool()>& row_done);

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <array>
+#include <span>
+#include <string_view>
+
+// Nucleotide composition and molecular diversity of a DNA sample.
+
+struct NucleotideComposition {
+  std::array<double, 4> freq{};  // relative frequencies of C, T, A, G
+  double gc_content = 0.0;       // C plus G
+};
+
+// Frequencies of C, T, A and G over all gene copies, made to add up to 1 over
+// the four bases (other characters are left out); all 0 when nothing is counted.
+NucleotideComposition nucleotide_composition(std::span<const std::string_view> sequences,
+                                             std::span<const int> counts);
+
+struct MolecularDiversity {
+  double mean_pairwise_differences = 0.0;  // pi
+  double mean_pairwise_differences_sd = 0.0;
+  double nucleotide_diversity = 0.0;  // pi per usable site
+  double nucleotide_diversity_sd = 0.0;
+};
+
+// From the sum S of the differences over all pairs of the n gene copies and the L
+// usable sites: pi = S / (n(n-1)/2) with Tajima's (1993) variance, and pi / L with
+// Nei's (1987) variance. All 0 when n <= 1 or L = 0.
+MolecularDiversity molecular_diversity(double S, double n, int L);

@@ -1,0 +1,69 @@
+#include "datatypes/dna_site_planes.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+
+DnaSitePlanes::DnaSitePlanes(std::span<const std::string_view> sequences, std::span<const int> usable,
+                             char missing)
+    : sequences_(sequences), missing_(missing) {
+  std::vector<std::size_t>& sites = sites_;
+  if (usable.empty()) {
+    std::size_t longest = 0;
+    for (std::string_view s : sequences) longest = std::max(longest, s.size());
+    for (std::size_t i = 0; i < longest; ++i) sites.push_back(i);
+  } else {
+    for (std::size_t i = 0; i < usable.size(); ++i) {
+      if (usable[i] != 0) sites.push_back(i);
+    }
+  }
+  std::array<unsigned char, 256> plane_of;
+  plane_of.fill(plane_other);
+  plane_of['A'] = plane_A;
+  plane_of['C'] = plane_C;
+  plane_of['G'] = plane_G;
+  plane_of['T'] = plane_T;
+  plane_of['-'] = plane_gap;
+  plane_of[static_cast<unsigned char>(missing)] = plane_other;
+
+  words_ = (sites.size() + 63) / 64;
+  bits_.assign(sequences.size() * plane_count * words_, 0);
+  for (std::size_t s = 0; s < sequences.size(); ++s) {
+    std::uint64_t* p = &bits_[s * plane_count * words_];
+    const std::string_view seq = sequences[s];
+    for (std::size_t k = 0; k < sites.size(); ++k) {
+      const char c = sites[k] < seq.size() ? seq[sites[k]] : missing;
+      p[plane_of[static_cast<unsigned char>(c)] * words_ + k / 64] |= std::uint64_t{1} << (k % 64);
+    }
+  }
+}
+
+// Hardware population count where the processor has one, with the same results.
+__attribute__((target_clones("popcnt", "default")))
+DnaPairCounts DnaSitePlanes::count(int a, int b) const {
+  DnaPairCounts c;
+  const std::uint64_t* p1 = planes(a);
+  const std::uint64_t* p2 = planes(b);
+  const std::size_t W = words_;
+  for (std::size_t w = 0; w < W; ++w) {
+    const std::uint64_t A1 = p1[w], C1 = p1[W + w], G1 = p1[2 * W + w], T1 = p1[3 * W + w];
+    const std::uint64_t D1 = p1[4 * W + w], O1 = p1[5 * W + w];
+    const std::uint64_t A2 = p2[w], C2 = p2[W + w], G2 = p2[2 * W + w], T2 = p2[3 * W + w];
+    const std::uint64_t D2 = p2[4 * W + w], O2 = p2[5 * W + w];
+    c.same_other += std::popcount((A1 & A2) | (C1 & C2) | (G1 & G2) | (T1 & T2));
+    c.same_gap += std::popcount(D1 & D2);
+    c.ag += std::popcount((A1 & G2) | (G1 & A2));
+    c.ct += std::popcount((C1 & T2) | (T1 & C2));
+    c.ac += std::popcount((A1 & C2) | (C1 & A2));
+    c.at += std::popcount((A1 & T2) | (T1 & A2));
+    c.cg += std::popcount((C1 & G2) | (G1 & C2));
+    c.gt += std::popcount((G1 & T2) | (T1 & G2));
+    c.deletion += std::popcount((D1 & (A2 | C2 | G2 | T2)) | ((A1 | C1 | G1 | T1) & D2));
+    // The other characters, one site at a time.
+    for (std::uint64_t rest = O1 | O2; rest != 0; rest &= rest - 1) {
+      const std::size_t k = w * 64 + static_cast<std::size_t>(std::countr_zero(rest));
+      add_pair_site(c, site_char(a, k), site_char(b, k), missing_);
+    }
+  }
+  return c;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "datatypes/dna_pair_counts.h"
+
+// DNA sequences encoded once for fast pairwise comparison: over the usable sites,
+// one bit plane per base, one for '-' and one for the sites holding any other
+// character (missing data, ambiguity codes, past the end of the sequence). A pair
+// is counted 64 sites at a time; the sites of the last plane go through the
+// site-by-site rules. The counts equal those of count_pair_sites.
+class DnaSitePlanes {
+ public:
+  // Usable flags as for count_pair_sites: without flags, every site of the longest
+  // sequence is used. The sequences must outlive the object.
+  DnaSitePlanes(std::span<const std::string_view> sequences, std::span<const int> usable, char missing);
+
+  // Counts of sequence a (first) against sequence b.
+  DnaPairCounts count(int a, int b) const;
+
+ private:
+  enum Plane { plane_A, plane_C, plane_G, plane_T, plane_gap, plane_other, plane_count };
+
+  const std::uint64_t* planes(int s) const {
+    return &bits_[static_cast<std::size_t>(s) * plane_count * words_];
+  }
+
+  char site_char(int s, std::size_t k) const {
+    const std::string_view seq = sequences_[static_cast<std::size_t>(s)];
+    return sites_[k] < seq.size() ? seq[sites_[k]] : missing_;
+  }
+
+  std::span<const std::string_view> sequences_;
+  char missing_;
+  std::vector<std::size_t> sites_;  // the usable sites, in order
+  std::size_t words_ = 0;
+  std::vector<std::uint64_t> bits_;
+};

@@ -1,0 +1,182 @@
+#include "datatypes/dna_sites.h"
+
+#include "datatypes/dna_pair_class.h"
+
+namespace {
+
+char site_char(std::string_view s, std::size_t i, char missing) {
+  return i < s.size() ? s[i] : missing;
+}
+
+// Transversion flag of one site: a second, different unambiguous transversion
+// character makes it 2.
+struct TransversionFlag {
+  int flag = 0;
+  char remembered = '\0';
+
+  void add(char c) {
+    if (flag == 0) flag = 1;
+    if (is_ambiguity_code(c)) return;
+    if (remembered == '\0') {
+      remembered = c;
+    } else if (c != remembered) {
+      flag = 2;
+    }
+  }
+};
+
+}  // namespace
+
+DnaListCheck check_dna_haplotypes(std::span<const int> counts, std::span<const std::size_t> lengths,
+                                  double sample_size, int nb_haplotypes, bool genotypic_known_phase) {
+  DnaListCheck check{sample_size, nb_haplotypes, {}};
+  if (counts.empty()) return check;
+  double sum = 0.0;
+  for (int c : counts) sum += c;
+  if (check.sample_size <= 0.0) {
+    check.sample_size = sum;
+  } else if (check.sample_size != sum) {
+    check.sample_size = sum;
+    check.warnings.push_back(MessageCode::sum_haplotype_frequencies_not_add_up);
+  }
+  const int entries = static_cast<int>(counts.size());
+  if (check.nb_haplotypes == 0) check.nb_haplotypes = entries;
+  if (check.nb_haplotypes != entries) {
+    if (genotypic_known_phase) {
+      check.nb_haplotypes = entries;
+    } else {
+      check.warnings.push_back(MessageCode::number_haplotypes_not_correspond_initial_value);
+    }
+  }
+  for (std::size_t len : lengths) {
+    if (len != lengths.front()) {
+      check.warnings.push_back(MessageCode::dna_sequences_different_lengths);
+      break;
+    }
+  }
+  return check;
+}
+
+std::string build_reference_haplotype(std::span<const std::string_view> sequences, char missing,
+                                      char separator) {
+  if (sequences.empty()) return {};
+  std::string reference(sequences.front());
+  const std::size_t n = sequences.size();
+  if (n == 1) return reference;
+  for (std::size_t i = 0; i < reference.size(); ++i) {
+    char c = reference[i];
+    if (separator != '\0' && c == separator) continue;
+    std::size_t k = 0;
+    while ((is_ambiguity_code(c) || c == missing) && k + 1 < n) {
+      ++k;
+      c = site_char(sequences[k], i, missing);
+    }
+    if (k + 1 < n) {
+      // Decided by an earlier sequence: keep the first character that is not missing.
+      k = 0;
+      c = reference[i];
+      while (c == missing && k + 1 < n) {
+        ++k;
+        c = site_char(sequences[k], i, missing);
+      }
+    }
+    reference[i] = c;
+  }
+  return reference;
+}
+
+DnaSiteClassification classify_dna_sites(const DnaSiteInput& in) {
+  DnaSiteClassification out;
+  const std::size_t L = in.reference.size();
+  DnaSiteFlags& f = out.flags;
+  f.transition.assign(L, 0);
+  f.transversion.assign(L, 0);
+  f.indel.assign(L, 0);
+  f.unknown_kind.assign(L, 0);
+  f.missing_fraction.assign(L, 0.0);
+  f.usable.assign(L, 1);
+  f.polymorphic.assign(L, 0);
+  DnaSiteCounts& n = out.counts;
+  n.nucleotide_sites = static_cast<int>(L);
+  const bool has_separator = in.separator != '\0';
+
+  for (std::size_t i = 0; i < L; ++i) {
+    const char r = in.reference[i];
+    if (r == in.missing || (has_separator && r == in.separator)) {
+      f.usable[i] = 0;
+      if (has_separator && r == in.separator) --n.nucleotide_sites;
+      continue;
+    }
+    double missing_copies = 0.0;
+    TransversionFlag tv;
+    for (std::size_t k = 0; k < in.sequences.size(); ++k) {
+      const char c = site_char(in.sequences[k], i, in.missing);
+      if (c == in.missing) {
+        missing_copies += in.counts[k];
+        continue;
+      }
+      if (c == r) continue;
+      switch (classify_pair(r, c)) {
+        case transition_pair: f.transition[i] = 1; break;
+        case transversion_pair: tv.add(c); break;
+        case deletion_pair: f.indel[i] = 1; break;
+        case unknown_kind_pair: f.unknown_kind[i] = 1; break;
+        default: break;
+      }
+    }
+    f.transversion[i] = tv.flag;
+    f.missing_fraction[i] = in.sample_size == 0.0 ? 0.0 : missing_copies / in.sample_size;
+    if (f.missing_fraction[i] > in.missing_level) f.usable[i] = 0;
+  }
+
+  const bool ts_on = in.transition_weight > 0.0;
+  const bool tv_on = in.transversion_weight > 0.0;
+  for (std::size_t i = 0; i < L; ++i) {
+    if (f.usable[i] == 0) continue;
+    bool polymorphic = false;
+    bool marked = false;
+    if (in.deletion_weight > 0.0 && f.indel[i]) {
+      ++n.sites_with_indels;
+      ++n.indels;
+      polymorphic = true;
+    }
+    if (ts_on && f.transition[i]) {
+      ++n.sites_with_transitions;
+      ++n.transitions;
+      ++n.sites_with_substitutions;
+      ++n.substitutions;
+      polymorphic = marked = true;
+    }
+    if (tv_on && f.transversion[i]) {
+      ++n.sites_with_transversions;
+      ++n.transversions;
+      ++n.substitutions;
+      polymorphic = true;
+      // Two different transversions at a site also imply a transition between them.
+      if (f.transversion[i] == 2 && ts_on) {
+        ++n.transitions;
+        ++n.substitutions;
+      }
+      if (f.transition[i] == 0 || !ts_on) {
+        ++n.sites_with_substitutions;
+        marked = true;
+      }
+    }
+    if ((ts_on || tv_on) && f.unknown_kind[i] && !f.transition[i] && !f.transversion[i]) {
+      ++n.sites_with_substitutions;
+      ++n.substitutions;
+      polymorphic = marked = true;
+    }
+    f.polymorphic[i] = polymorphic ? 1 : 0;
+    if (polymorphic) ++n.polymorphic_sites;
+    if (marked) out.substitution_sites.push_back(static_cast<int>(i));
+    if (in.reference[i] == '-' && f.indel[i] == 0) {
+      // A gap in every sequence: not a nucleotide site.
+      --n.nucleotide_sites;
+      f.usable[i] = 0;
+    } else {
+      ++n.usable_sites;
+    }
+  }
+  return out;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/message_catalogue.h"
+
+// Checks of a DNA sample's haplotype list, its reference sequence and the
+// classification of its sites. Sequences are read over the reference's length;
+// sites past the end of a shorter sequence hold missing data.
+
+struct DnaListCheck {
+  double sample_size = 0.0;
+  int nb_haplotypes = 0;
+  std::vector<MessageCode> warnings;  // in the order they are reported
+};
+
+// Consistency of the counts and lengths of the entries of a haplotype list (the
+// corrected sample size and number of haplotypes come back with the warnings).
+DnaListCheck check_dna_haplotypes(std::span<const int> counts, std::span<const std::size_t> lengths,
+                                  double sample_size, int nb_haplotypes, bool genotypic_known_phase);
+
+// The sample's own reference: per site, the first sequence's character unless an
+// unambiguous, non-missing character is found only in the last sequence; the
+// locus-separator character (0 for none) is always kept. Empty for an empty list.
+std::string build_reference_haplotype(std::span<const std::string_view> sequences, char missing,
+                                      char separator);
+
+struct DnaSiteInput {
+  std::string_view reference;
+  std::span<const std::string_view> sequences;
+  std::span<const int> counts;
+  char missing = '?';
+  char separator = '\0';
+  double sample_size = 0.0;
+  double missing_level = 0.0;  // allowed fraction of missing copies at a usable site
+  double transition_weight = 1.0;
+  double transversion_weight = 1.0;
+  double deletion_weight = 1.0;
+};
+
+// Per-site results, one element per site of the reference.
+struct DnaSiteFlags {
+  std::vector<int> transition;        // 0/1
+  std::vector<int> transversion;      // 0, 1, or 2 for two different transversions
+  std::vector<int> indel;             // 0/1
+  std::vector<int> unknown_kind;      // 0/1
+  std::vector<double> missing_fraction;
+  std::vector<int> usable;
+  std::vector<int> polymorphic;
+};
+
+struct DnaSiteCounts {
+  int transitions = 0;
+  int transversions = 0;
+  int substitutions = 0;
+  int indels = 0;
+  int sites_with_transitions = 0;
+  int sites_with_transversions = 0;
+  int sites_with_substitutions = 0;
+  int sites_with_indels = 0;
+  int nucleotide_sites = 0;
+  int polymorphic_sites = 0;
+  int usable_sites = 0;
+};
+
+struct DnaSiteClassification {
+  DnaSiteFlags flags;
+  DnaSiteCounts counts;
+  std::vector<int> substitution_sites;  // sites carrying a scored substitution, ascending
+};
+
+// Compares every sequence with the reference site by site. Weights of 0 switch a
+// kind of event off.
+DnaSiteClassification classify_dna_sites(const DnaSiteInput& in);

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "datatypes/dna_sites.h"
+
+namespace {
+
+struct Sample {
+  std::vector<std::string_view> seqs;
+  std::vector<int> counts;
+  std::string reference;
+
+  DnaSiteClassification classify(double level = 0.0, double wts = 1.0, double wtv = 1.0, double wdel = 1.0,
+                                 char separator = '\0') {
+    double size = 0;
+    for (int c : counts) size += c;
+    reference = build_reference_haplotype(seqs, '?', separator);
+    DnaSiteInput in;
+    in.reference = reference;
+    in.sequences = seqs;
+    in.counts = counts;
+    in.missing = '?';
+    in.separator = separator;
+    in.sample_size = size;
+    in.missing_level = level;
+    in.transition_weight = wts;
+    in.transversion_weight = wtv;
+    in.deletion_weight = wdel;
+    return classify_dna_sites(in);
+  }
+};
+
+}  // namespace
+
+TEST(DnaSites, ReferenceHaplotype) {
+  struct Case { std::vector<std::string_view> seqs; std::string ref; };
+  const Case cases[] = {
+      {{"N", "G", "T"}, "N"},   // an earlier sequence decides: the first character stays
+      {{"N", "G"}, "G"},        // only the last sequence is unambiguous
+      {{"?", "G", "T"}, "G"},   // missing data is skipped
+      {{"?", "N", "G", "T"}, "N"},  // ... up to an ambiguity code
+      {{"R", "?", "N"}, "N"},   // nothing unambiguous: the last character
+      {{"A.C", "?.G"}, "A.C"},  // the separator stays
+      {{"ACGT", "AC"}, "ACGT"}, // past the end of a shorter sequence: missing data
+      {{"AC", "ACGT"}, "AC"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(build_reference_haplotype(c.seqs, '?', '.'), c.ref);
+  EXPECT_EQ(build_reference_haplotype({}, '?', '\0'), "");
+  const std::vector<std::string_view> one{"N?"};
+  EXPECT_EQ(build_reference_haplotype(one, '?', '\0'), "N?");
+}
+
+TEST(DnaSites, TwoTransversionsCountATransition) {
+  Sample s{{"A", "C", "T"}, {1, 1, 1}, {}};
+  DnaSiteClassification r = s.classify();
+  EXPECT_EQ(r.flags.transversion[0], 2);
+  EXPECT_EQ(r.flags.transition[0], 0);
+  EXPECT_EQ(r.counts.transversions, 1);
+  EXPECT_EQ(r.counts.transitions, 1);
+  EXPECT_EQ(r.counts.substitutions, 2);
+  EXPECT_EQ(r.counts.sites_with_substitutions, 1);
+  EXPECT_EQ(r.counts.sites_with_transversions, 1);
+  EXPECT_EQ(r.counts.sites_with_transitions, 0);
+  EXPECT_EQ(r.substitution_sites, std::vector<int>{0});
+
+  // Ambiguity codes never make it 2; the same transversion twice neither.
+  Sample amb{{"A", "Y", "C", "C"}, {1, 1, 1, 1}, {}};
+  EXPECT_EQ(amb.classify().flags.transversion[0], 1);
+  Sample amb2{{"A", "C", "Y", "T"}, {1, 1, 1, 1}, {}};
+  EXPECT_EQ(amb2.classify().flags.transversion[0], 2);
+}
+
+TEST(DnaSites, EventsAndWeights) {
+  // Sites: transition, transversion, indel, unknown kind (A against K), monomorphic.
+  Sample s{{"AAAAA", "GC-KA", "AAAAA"}, {2, 1, 1}, {}};
+  DnaSiteClassification r = s.classify();
+  EXPECT_EQ(r.flags.transition, (std::vector<int>{1, 0, 0, 0, 0}));
+  EXPECT_EQ(r.flags.transversion, (std::vector<int>{0, 1, 0, 0, 0}));
+  EXPECT_EQ(r.flags.indel, (std::vector<int>{0, 0, 1, 0, 0}));
+  EXPECT_EQ(r.flags.unknown_kind, (std::vector<int>{0, 0, 0, 1, 0}));
+  EXPECT_EQ(r.flags.polymorphic, (std::vector<int>{1, 1, 1, 1, 0}));
+  EXPECT_EQ(r.counts.polymorphic_sites, 4);
+  EXPECT_EQ(r.counts.sites_with_substitutions, 3);
+  EXPECT_EQ(r.counts.substitutions, 3);
+  EXPECT_EQ(r.counts.indels, 1);
+  EXPECT_EQ(r.counts.usable_sites, 5);
+  EXPECT_EQ(r.counts.nucleotide_sites, 5);
+  EXPECT_EQ(r.substitution_sites, (std::vector<int>{0, 1, 3}));
+
+  // Weight 0 switches a kind off: the transition site is not polymorphic.
+  r = s.classify(0.0, 0.0, 1.0, 1.0);
+  EXPECT_EQ(r.counts.sites_with_transitions, 0);
+  EXPECT_EQ(r.counts.transitions, 0);
+  EXPECT_EQ(r.flags.polymorphic, (std::vector<int>{0, 1, 1, 1, 0}));
+  r = s.classify(0.0, 1.0, 1.0, 0.0);
+  EXPECT_EQ(r.counts.indels, 0);
+  EXPECT_EQ(r.flags.polymorphic[2], 0);
+  r = s.classify(0.0, 0.0, 0.0, 1.0);
+  EXPECT_EQ(r.counts.sites_with_substitutions, 0);
+  EXPECT_EQ(r.counts.polymorphic_sites, 1);
+}
+
+TEST(DnaSites, GapOnlySiteAndAmbiguousReferenceAgainstGap) {
+  Sample gap{{"A-C", "A-C", "A?C"}, {1, 1, 1}, {}};
+  DnaSiteClassification r = gap.classify(0.5);
+  EXPECT_EQ(r.flags.usable, (std::vector<int>{1, 0, 1}));
+  EXPECT_EQ(r.counts.usable_sites, 2);
+  EXPECT_EQ(r.counts.nucleotide_sites, 2);
+
+  Sample b{{"B", "-", "-"}, {1, 1, 1}, {}};  // B stays the reference
+  r = b.classify();
+  EXPECT_EQ(b.reference, "B");
+  EXPECT_EQ(r.flags.indel[0], 1);
+  EXPECT_EQ(r.counts.sites_with_indels, 1);
+}
+
+TEST(DnaSites, MissingDataLevel) {
+  // 3 of 10 copies missing at site 1, 4 of 10 at site 2.
+  Sample s{{"AAA", "A??", "AA?"}, {6, 3, 1}, {}};
+  DnaSiteClassification r = s.classify(0.3);
+  EXPECT_DOUBLE_EQ(r.flags.missing_fraction[1], 0.3);
+  EXPECT_DOUBLE_EQ(r.flags.missing_fraction[2], 0.4);
+  EXPECT_EQ(r.flags.usable, (std::vector<int>{1, 1, 0}));
+  EXPECT_EQ(r.counts.usable_sites, 2);
+  EXPECT_EQ(r.counts.nucleotide_sites, 3);  // an unusable site is still a nucleotide site
+}
+
+TEST(DnaSites, SeparatorAndShorterSequences) {
+  Sample sep{{"AC.GT", "AT.GA"}, {1, 1}, {}};
+  DnaSiteClassification r = sep.classify(0.0, 1.0, 1.0, 1.0, '.');
+  EXPECT_EQ(r.flags.usable, (std::vector<int>{1, 1, 0, 1, 1}));
+  EXPECT_EQ(r.counts.nucleotide_sites, 4);
+  EXPECT_EQ(r.counts.polymorphic_sites, 2);
+
+  // Sites past the end of the shorter sequence hold missing data.
+  Sample shorter{{"ACGT", "AC"}, {1, 1}, {}};
+  r = shorter.classify(0.5);
+  EXPECT_EQ(r.flags.missing_fraction, (std::vector<double>{0.0, 0.0, 0.5, 0.5}));
+  EXPECT_EQ(r.counts.polymorphic_sites, 0);
+  EXPECT_EQ(r.counts.usable_sites, 4);
+}
+
+TEST(DnaSites, ListChecks) {
+  const std::vector<int> counts{3, 2};
+  const std::vector<std::size_t> same{10, 10}, differ{10, 11};
+  DnaListCheck c = check_dna_haplotypes(counts, same, 0.0, 0, false);
+  EXPECT_TRUE(c.warnings.empty());
+  EXPECT_EQ(c.sample_size, 5.0);
+  EXPECT_EQ(c.nb_haplotypes, 2);
+
+  c = check_dna_haplotypes(counts, differ, 6.0, 3, false);
+  EXPECT_EQ(c.sample_size, 5.0);
+  EXPECT_EQ(c.nb_haplotypes, 3);
+  EXPECT_EQ(c.warnings, (std::vector<MessageCode>{MessageCode::sum_haplotype_frequencies_not_add_up,
+                                                  MessageCode::number_haplotypes_not_correspond_initial_value,
+                                                  MessageCode::dna_sequences_different_lengths}));
+  c = check_dna_haplotypes(counts, same, 5.0, 3, true);  // known phase: corrected silently
+  EXPECT_TRUE(c.warnings.empty());
+  EXPECT_EQ(c.nb_haplotypes, 2);
+  c = check_dna_haplotypes({}, {}, 4.0, 7, false);
+  EXPECT_TRUE(c.warnings.empty());
+  EXPECT_EQ(c.sample_size, 4.0);
+}
