@@ -40,6 +40,27 @@ int run_projects(const std::string& project_path) {
   return 1;
 }
 
+// Deletes the project and removes the run file on every way out of the program.
+class ProgramCleanup {
+ public:
+  ProgramCleanup() = default;
+  ProgramCleanup(const ProgramCleanup&) = delete;
+  ProgramCleanup& operator=(const ProgramCleanup&) = delete;
+  ~ProgramCleanup() {
+    global_project.reset();
+    remove_run_file();
+  }
+};
+
+// Writes the summary-statistics output file; 1, or 0 when it could not be written.
+int write_summary_output(int header_mode) {
+  try {
+    return summary_stats.write(header_mode);
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+}
+
 }  // namespace
 
 int run_program(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -63,6 +84,7 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     return 1;
   }
 
+  const ProgramCleanup cleanup;
   int status = 0;
   if (write_run_file(command_line.project_path)) {
     status = run_projects(command_line.project_path);
@@ -74,13 +96,11 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
 
   summary_stats.output_file_name = command_line.output_file;
   summary_stats.append = command_line.append != 0 ? 1 : 0;
-  if (!command_line.output_file.empty() && !summary_stats.write(command_line.header_mode)) {
+  if (!command_line.output_file.empty() && !write_summary_output(command_line.header_mode)) {
     const std::string text = "Unable to write the summary statistics output file " + command_line.output_file;
     log_after_runs(text);
     err << "zelsumstat: " << text << std::endl;
     status = 1;
   }
-  global_project.reset();
-  remove_run_file();
   return status;
 }
