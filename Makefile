@@ -26,8 +26,10 @@ asan-test:
 
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZEL_BENCH=ON
-	cmake --build build-bench -j $(JOBS)
-	./build-bench/zelsumstat_bench
+	cmake --build build-bench -j $(JOBS) --target zelsumstat
+	if [ -n "$(wildcard bench/*.cpp)" ]; then \
+	  cmake --build build-bench -j $(JOBS) --target zelsumstat_bench && ./build-bench/zelsumstat_bench; fi
+	bench/pipeline_calls.sh build-bench/zelsumstat
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench

@@ -21,3 +21,11 @@
       h1 1 ACGTACGTAC
       h4 3 TCGTACGTAC
     }
+
+  [[Structure]]
+    StructureName="both samples in one group"
+    NbGroups=1
+    Group={
+      "pop1"
+      "pop2"
+    }
