@@ -4,7 +4,8 @@
 #include <string>
 
 #include "core/progress.h"
-#include "datatypes/standin_data_types.h"
+#include "datatypes/popul_dna.h"
+#include "datatypes/popul_standard.h"
 #include "input/settings.h"
 #include "popdata/allele_db.h"
 #include "population_fixture.h"

@@ -1,0 +1,242 @@
+#include "datatypes/popul_dna.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <new>
+
+#include "core/message_log.h"
+#include "core/progress.h"
+#include "datatypes/dna_distance_matrix.h"
+#include "datatypes/dna_diversity.h"
+#include "datatypes/dna_sites.h"
+#include "driver/substitution_site_marks.h"
+#include "input/haplo_def.h"
+#include "input/profile_settings.h"
+#include "input/project_file_reader.h"
+#include "input/settings.h"
+#include "popdata/slot_access.h"
+
+PopulDNA::PopulDNA() = default;
+
+PopulDNA::PopulDNA(const Population& read) { Population::operator=(read); }
+
+std::vector<std::string_view> PopulDNA::sequences() const {
+  std::vector<std::string_view> seqs;
+  seqs.reserve(static_cast<std::size_t>(hapl_list.count()));
+  for (long i = 0; i < hapl_list.count(); ++i) {
+    const HaploFreq* entry = slot_at(hapl_list, i);
+    seqs.push_back(entry && entry->def ? entry->def->definition.view() : std::string_view());
+  }
+  return seqs;
+}
+
+std::vector<int> PopulDNA::counts() const {
+  std::vector<int> c;
+  c.reserve(static_cast<std::size_t>(hapl_list.count()));
+  for (long i = 0; i < hapl_list.count(); ++i) {
+    const HaploFreq* entry = slot_at(hapl_list, i);
+    c.push_back(entry ? entry->count : 0);
+  }
+  return c;
+}
+
+int PopulDNA::check_data() {
+  if (hapl_list.count() == 0) return 1;
+  const std::vector<std::string_view> seqs = sequences();
+  std::vector<std::size_t> lengths;
+  for (std::string_view s : seqs) lengths.push_back(s.size());
+  const bool known_phase_genotypes = profile.GenotypicData && profile.GameticPhase;
+  const DnaListCheck check = check_dna_haplotypes(counts(), lengths, sample_size, num_entries, known_phase_genotypes);
+  sample_size = check.sample_size;
+  num_entries = check.nb_haplotypes;
+  for (MessageCode code : check.warnings) message_log.report(WARNING, "PopulDNA::check_data()", code);
+  return check.warnings.empty() ? 1 : 0;
+}
+
+int PopulDNA::identify_haplotypes(settings& www) {
+  missing_data_level = www.AllowedLevelOfMissingData;
+  if (!profile.GenotypicData || profile.GameticPhase || gametes_entered) {
+    if (!build_arbitrary_haplotype()) return 0;
+    compare_DNA_sequences();
+    return 1;
+  }
+  compare_phenotypes();
+  return 1;
+}
+
+int PopulDNA::build_arbitrary_haplotype() {
+  if (hapl_list.count() == 0) return 0;
+  if (!reference_hapl.is_empty()) return 1;
+  try {
+    reference_hapl_name = "Arbitrary reference haplotype";
+    reference_hapl = build_reference_haplotype(sequences(), profile.MissingData, locus_separator);
+  } catch (const std::bad_alloc&) {
+    message_log.report(MEMORY, "PopulDNA::build_arbitrary_haplotype()", MessageCode::not_enough_memory);
+    return 0;
+  }
+  return 1;
+}
+
+int PopulDNA::compare_DNA_sequences() {
+  if (reference_hapl.is_empty()) return 0;
+  try {
+    const std::vector<std::string_view> seqs = sequences();
+    const std::vector<int> cnt = counts();
+    DnaSiteInput in;
+    in.reference = reference_hapl.view();
+    in.sequences = seqs;
+    in.counts = cnt;
+    in.missing = profile.MissingData;
+    in.separator = locus_separator;
+    in.sample_size = sample_size;
+    in.missing_level = missing_data_level;
+    in.transition_weight = transition_weight;
+    in.transversion_weight = transversion_weight;
+    in.deletion_weight = deletion_weight;
+    DnaSiteClassification r = classify_dna_sites(in);
+
+    site_transition = std::move(r.flags.transition);
+    site_transversion = std::move(r.flags.transversion);
+    site_indel = std::move(r.flags.indel);
+    site_unknown_kind = std::move(r.flags.unknown_kind);
+    locus_missing_freq = std::move(r.flags.missing_fraction);
+    locus_usable = std::move(r.flags.usable);
+    polymorphic_loci = std::move(r.flags.polymorphic);
+    const DnaSiteCounts& n = r.counts;
+    num_transitions = n.transitions;
+    num_transversions = n.transversions;
+    num_substitutions = n.substitutions;
+    num_indels = n.indels;
+    sites_with_transitions = n.sites_with_transitions;
+    sites_with_transversions = n.sites_with_transversions;
+    sites_with_substitutions = n.sites_with_substitutions;
+    sites_with_indels = n.sites_with_indels;
+    nucleotide_sites = n.nucleotide_sites;
+    num_polymorphic_loci = n.polymorphic_sites;
+    num_usable_loci = n.usable_sites;
+
+    const std::size_t L = reference_hapl.view().size();
+    if (substitution_site_marks.size() < L) substitution_site_marks.assign(L, 0);
+    for (int site : r.substitution_sites) substitution_site_marks[static_cast<std::size_t>(site)] = 1;
+  } catch (const std::bad_alloc&) {
+    for (std::vector<int>* v : {&site_transition, &site_transversion, &site_indel, &site_unknown_kind,
+                                &locus_usable, &polymorphic_loci}) {
+      std::vector<int>().swap(*v);
+    }
+    std::vector<double>().swap(locus_missing_freq);
+    message_log.report(MEMORY, "PopulDNA::compare_DNA_sequences()", MessageCode::not_enough_memory);
+    return 0;
+  }
+  return 1;
+}
+
+int PopulDNA::comp_nucl_freq() {
+  if (std::any_of(nucl_composition.begin(), nucl_composition.end(), [](double f) { return f > 0.0; })) {
+    return 1;
+  }
+  if (hapl_list.count() == 0) {
+    message_log.report(ERROR, "PopulDNA::comp_nucl_freq()", MessageCode::haplotype_list_empty);
+    return 0;
+  }
+  const NucleotideComposition comp = nucleotide_composition(sequences(), counts());
+  nucl_composition = comp.freq;
+  gc_content = comp.gc_content;
+  return 1;
+}
+
+int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled) {
+  if (hapl_list.count() == 0) {
+    message_log.report(ERROR, "PopulDNA::compute_distance_matrix()", MessageCode::haplotype_list_empty);
+    return 0;
+  }
+  const int method = effective_dna_method(distance_method);
+  if (dna_method_needs_composition(method)) comp_nucl_freq();
+  // Per-site distances become numbers of differences over the usable sites.
+  const double scale = scaled != 0 && method != 0 ? num_usable_loci : 1.0;
+
+  const int n = static_cast<int>(hapl_list.count());
+  num_entries = n;
+  distance_matrix.reset();
+  try {
+    distance_matrix = std::make_unique<RectMat>(n, n);
+  } catch (const std::bad_alloc&) {
+    message_log.report(MEMORY, "PopulDNA::compute_distance_matrix()", MessageCode::not_enough_memory);
+    return 0;
+  }
+  max_pairwise_distance = 0;
+  *log_stream << "\t\t\tBeginning distance computations ...\n";
+  const std::clock_t start = std::clock();
+
+  const std::vector<std::string_view> seqs = sequences();
+  if (!seqs.front().empty()) {
+    DnaMatrixInput in;
+    in.sequences = seqs;
+    in.usable = locus_usable;
+    in.method = method;
+    in.scale = scale;
+    in.params.transition_weight = transition_weight;
+    in.params.transversion_weight = transversion_weight;
+    in.params.deletion_weight = deletion_weight;
+    in.params.gamma_a = gamma_a;
+    in.params.missing = profile.MissingData;
+    in.params.composition = nucl_composition;
+    in.params.gc_content = gc_content;
+    const DnaMatrixOutcome out = fill_dna_distance_matrix(in, *distance_matrix, [&www] {
+      update_progress();
+      return www.StopFlag != 0;
+    });
+    if (out.status != DnaMatrixOutcome::complete) {
+      // A partly filled matrix is never left for later analyses.
+      distance_matrix.reset();
+      if (out.status == DnaMatrixOutcome::refused) {
+        report_refusal(out.refusal);
+        message_log.report(ERROR, "PopulDNA::compute_distance_matrix(ofstream)",
+                           MessageCode::distance_matrix_could_not_computed);
+      }
+      return 0;
+    }
+    max_pairwise_distance = out.largest;
+  }
+  *log_stream << "\t\t\tdone ! (" << elapsed_ms(start) << " ms)\n";
+  return 1;
+}
+
+int PopulDNA::compute_molecular_diversity(settings& www) {
+  const char* location = "PopulDNA::compute_molecular_diversity()";
+  if (!distance_matrix) {
+    transition_weight = www.TransitionWeight;
+    transversion_weight = www.TranversionWeight;
+    deletion_weight = www.DeletionWeight;
+    if (!compute_distance_matrix(nullptr, www, 0)) {
+      message_log.report(ERROR, location, MessageCode::distance_matrix_could_not_computed);
+      return 0;
+    }
+    if (hapl_list.count() == 0) {
+      message_log.report(ERROR, location, MessageCode::haplotype_list_empty);
+      return 0;
+    }
+    if (!distance_matrix) {
+      message_log.report(ERROR, location, MessageCode::distance_matrix_not_exist);
+      return 1;
+    }
+  } else if (hapl_list.count() == 0) {
+    message_log.report(ERROR, location, MessageCode::haplotype_list_empty);
+    return 0;
+  }
+  const std::vector<int> cnt = counts();
+  if (sequences().front().empty()) return 1;
+  RectMat& m = *distance_matrix;
+  const int n = std::min(static_cast<int>(cnt.size()), m.nrows());
+  double S = 0.0;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < i; ++j) S += static_cast<double>(cnt[i]) * cnt[j] * m(i, j);
+  }
+  if (effective_dna_method(distance_method) != 0) S *= num_usable_loci;
+  const MolecularDiversity d = molecular_diversity(S, sample_size, num_usable_loci);
+  mean_pairwise_diff = d.mean_pairwise_differences;
+  mean_pairwise_diff_sd = d.mean_pairwise_differences_sd;
+  nucleotide_diversity = d.nucleotide_diversity;
+  nucleotide_diversity_sd = d.nucleotide_diversity_sd;
+  return 1;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <fstream>
+#include <string_view>
+#include <vector>
+
+#include "stats/standin_pop_genetics.h"
+
+class settings;
+
+// A sample of DNA sequences: its checks, its reference sequence and the
+// classification of its sites, its distance matrix, nucleotide composition and
+// molecular diversity.
+class PopulDNA : public PopGenetics {
+ public:
+  PopulDNA();
+  // A sample read into a plain population.
+  explicit PopulDNA(const Population& read);
+  PopulDNA(const PopulDNA&) = delete;
+  PopulDNA& operator=(const PopulDNA&) = delete;
+
+  // 1 when the counts and lengths of the haplotype list are consistent, 0 after a warning
+  // (the corrected sample size and number of haplotypes stay in the sample).
+  int check_data() override;
+  // Inter-haplotypic distances of the current method (scaled to numbers of differences
+  // when `scaled` is 1); 1 on success, 0 after a refusal or a stop request. No call
+  // passes a stream.
+  int compute_distance_matrix(std::ofstream* matrix_file, settings& www, int scaled) override;
+  // Reference sequence and site classification (or the phenotype comparison for
+  // genotypic data of unknown phase); 0 for an empty haplotype list.
+  int identify_haplotypes(settings& www) override;
+  virtual int build_arbitrary_haplotype();
+  int compare_DNA_sequences();
+  // Nucleotide composition, computed once per object; 0 for an empty haplotype list.
+  int comp_nucl_freq();
+  // Mean number of pairwise differences and nucleotide diversity with their s.d.;
+  // 0 when no distance matrix could be had or the haplotype list is empty.
+  int compute_molecular_diversity(settings& www);
+
+  double nucleotide_diversity = 0.0;
+  double nucleotide_diversity_sd = 0.0;
+  double deletion_weight = 1.0;
+  double transition_weight = 1.0;
+  double transversion_weight = 1.0;
+  int num_transitions = 0;
+  int num_transversions = 0;
+  int num_substitutions = 0;
+  int num_indels = 0;
+  int sites_with_transitions = 0;
+  int sites_with_transversions = 0;
+  int sites_with_substitutions = 0;
+  int sites_with_indels = 0;
+  int nucleotide_sites = 0;
+  std::array<double, 4> nucl_composition{};  // relative frequencies of C, T, A, G
+  double gc_content = 0.0;
+  double gamma_a = 0.0;
+  int distance_method = 0;
+  // Per site of the reference, empty until the haplotypes are identified.
+  std::vector<int> site_transition;
+  std::vector<int> site_transversion;  // 2: two different transversions
+  std::vector<int> site_indel;
+  std::vector<int> site_unknown_kind;
+
+ private:
+  std::vector<std::string_view> sequences() const;
+  std::vector<int> counts() const;
+};

@@ -1,0 +1,3 @@
+#include "driver/substitution_site_marks.h"
+
+std::vector<unsigned char> substitution_site_marks;
