@@ -1,8 +1,8 @@
-#include <filesystem>
 #include <new>
 
 #include "core/message_log.h"
 #include "driver/project.h"
+#include "input/extern_path.h"
 #include "input/project_file_reader.h"
 #include "input/project_line_functions.h"
 #include "input/settings.h"
@@ -10,33 +10,6 @@
 namespace {
 
 const char* const reader_location = "Project::newOpen()";
-
-bool is_regular_file(const my_string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path.str(), ec);
-}
-
-my_string directory_of(const my_string& path) {
-  my_string dir = path;
-  dir.keep_directory();
-  return dir;
-}
-
-// Where an EXTERN name is read from: the cleaned copy that the input copier made in
-// the result folder (named by the last component of the name) when there is one;
-// otherwise the name itself when absolute, else the name in the project's directory.
-my_string resolve_extern_name(const my_string& name, const settings* run) {
-  if (run && !run->ResultDir.empty()) {
-    my_string base = name;
-    base.keep_file_name();
-    my_string copy = my_string(run->ResultDir) + base;
-    if (!base.is_empty() && is_regular_file(copy)) return copy;
-  }
-  if (name.is_absolute_path()) return name;
-  my_string dir = run && !run->ProjectDir.empty() ? my_string(run->ProjectDir)
-                                                  : directory_of(my_string(current_project_path));
-  return dir + name;
-}
 
 }  // namespace
 
@@ -49,9 +22,10 @@ bool ProjectFileReader::open_extern(std::ifstream& file, const char* keyword, my
     message_log.report(ERROR, reader_location, MessageCode::unable_read_external_distance_matrix_file);
     return false;
   }
-  const my_string path = resolve_extern_name(name, project_.profile.run_settings);
-  if (is_regular_file(path)) file.open(path.str());
-  if (!file.is_open()) {
+  my_string project_dir(current_project_path);
+  project_dir.keep_directory();
+  const my_string path = resolve_extern_name(name, project_.profile.run_settings, project_dir);
+  if (!open_regular_file(file, path)) {
     *log_stream << "\tWarning: External file \"" << name << "\" listed on line " << line_number_
                 << " cannot be open. Check that it exists. Aborting reading project" << std::endl;
     message_log.report(ERROR, reader_location, MessageCode::unable_read_external_distance_matrix_file);

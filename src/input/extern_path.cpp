@@ -1,0 +1,31 @@
+#include "input/extern_path.h"
+
+#include <filesystem>
+
+#include "input/settings.h"
+
+namespace {
+
+bool is_regular_file(const my_string& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path.str(), ec);
+}
+
+}  // namespace
+
+my_string resolve_extern_name(const my_string& name, const settings* run, const my_string& fallback_dir) {
+  if (run && !run->ResultDir.empty()) {
+    my_string base = name;
+    base.keep_file_name();
+    my_string copy = my_string(run->ResultDir) + base;
+    if (!base.is_empty() && is_regular_file(copy)) return copy;
+  }
+  if (name.is_absolute_path()) return name;
+  const my_string dir = run && !run->ProjectDir.empty() ? my_string(run->ProjectDir) : fallback_dir;
+  return dir + name;
+}
+
+bool open_regular_file(std::ifstream& file, const my_string& path) {
+  if (is_regular_file(path)) file.open(path.str());
+  return file.is_open();
+}

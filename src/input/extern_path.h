@@ -1,0 +1,16 @@
+#pragma once
+
+#include <fstream>
+
+#include "core/my_string.h"
+
+class settings;
+
+// Where a name given after EXTERN in a project file is read from: the cleaned copy
+// that the input copier made in the result folder (named by the last component of
+// the name) when there is one; otherwise the name itself when absolute, else the
+// name in the project's directory (that of the run settings, else `fallback_dir`).
+my_string resolve_extern_name(const my_string& name, const settings* run, const my_string& fallback_dir);
+
+// Opens `path` for reading when it names a regular file; true when it is open.
+bool open_regular_file(std::ifstream& file, const my_string& path);
