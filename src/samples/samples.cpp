@@ -1,82 +1,38 @@
 #include "samples/samples.h"
 
-#include "core/message_log.h"
-#include "input/project_line_functions.h"
+#include "popdata/slot_access.h"
+#include "simulation/mutation_state.h"
 
-namespace {
+Samples::~Samples() { flush_populations(); }
 
-const char* const location = "Samples::NewRead()";
+void Samples::flush_populations() {
+  populations.flush();
+  if (simulator.sample_size() != 0) clear_site_hit_counts();
+}
 
-// Skips an inline data block up to the line that closes it.
-void skip_data_block(std::ifstream& is, my_string& line, int& counter) {
-  while (!line.contains('}') && !is.fail()) {
-    ++counter;
-    line.getline(is);
-    line.strip_comment();
+void Samples::set_allele_database(TAlleleDB* db) {
+  for (long i = 0; i < populations.count(); ++i) {
+    if (Population* pop = populations[i]) pop->allele_db = db;
   }
 }
 
-}  // namespace
+void Samples::build_allele_database(char separator) {
+  for (long i = 0; i < populations.count(); ++i) {
+    if (Population* pop = populations[i]) pop->make_allele_db(&separator);
+  }
+}
 
-int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_DB&, int& counter,
-                     my_string& line, bool& sample_name_seen, bool& sample_size_seen, bool& sample_data_seen) {
-  population_count_ = 0;
-  profile = project_profile;
-  int names_read = 0;
-  bool name_pending = false;
-  while (!is.fail() && !is.bad()) {
-    line.getline(is);
-    ++counter;
-    my_string upper = line;
-    upper.to_upper();
-    if (upper.is_empty()) continue;
-    if (upper.contains("[STRUCTURE]") || upper.contains("[MANTEL]")) {
-      if (names_read != profile.NbSamples) {
-        message_log.report(WARNING, location, MessageCode::invalid_value_nbsamples);
-        *log_stream << "Warning: " << names_read << " samples are actually listed in project file, while "
-                    << profile.NbSamples << " are defined in the [[Profile]] section\n"
-                    << std::endl;
-      } else if (data_type_code == DNA) {
-        locus_separator = 0;
-      }
-      return 1;
-    }
-    if (upper.contains("SAMPLENAME")) {
-      sample_name_seen = true;
-      if (!checkForPresenceOfEqualSign(line, "SampleName", counter)) continue;
-      my_string name;
-      if (readStringContent(line, name, "SampleName", counter)) {
-        ++names_read;
-        name_pending = true;
-      } else {
-        is.close();
-        message_log.report(WARNING, location, MessageCode::invalid_value_assigned_samplename);
-      }
-    } else if (upper.contains("SAMPLESIZE")) {
-      sample_size_seen = true;
-    } else if (upper.contains("SAMPLEDATA")) {
-      if (!name_pending) {
-        message_log.report(WARNING, location, MessageCode::samplename_keyword_not_found);
-        *log_stream << "Warning: Keyword \"SampleName\" not found while data is defined for population #"
-                    << names_read + 1 << std::endl;
-        return 0;
-      }
-      sample_data_seen = true;
-      if (!line.contains("EXTERN")) {
-        line.strip_comment();
-        skip_data_block(is, line, counter);
-      }
-      ++population_count_;
-      name_pending = false;
-    }
+void Samples::build_haplotype_definitions(Haplo_DB& list, const settings& www) {
+  for (long i = 0; i < populations.count(); ++i) {
+    if (Population* pop = populations[i]) pop->phen_db_to_gam(list, www);
   }
-  if (data_type_code == DNA) locus_separator = 0;
-  if (names_read != profile.NbSamples) {
-    message_log.report(WARNING, location, MessageCode::invalid_value_nbsamples);
-    *log_stream << "Warning: " << names_read << " samples are actually listed in project file, while \n"
-                << profile.NbSamples << " are defined in the [[Profile]] section. Adjusting no. of samples...\n"
-                << std::endl;
-    profile.NbSamples = names_read;
+}
+
+std::ostream& Samples::write_samples_section(std::ostream& os) {
+  os << "\n\t[[Samples]]\n\n";
+  for (long i = 0; i < populations.count(); ++i) {
+    if (const Population* pop = slot_at(populations, i)) os << *pop;
   }
-  return 1;
+  os << "\n\n";
+  return os;
 }

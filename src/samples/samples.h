@@ -1,27 +1,67 @@
 #pragma once
 
+#include <cstdint>
 #include <fstream>
+#include <ostream>
 
 #include "core/my_string.h"
+#include "input/dist_mat.h"
 #include "input/profile_settings.h"
+#include "samples/population_list.h"
+#include "simulation/tree.h"
 
 class Haplo_DB;
+class TAlleleDB;
+class settings;
 
-// The project's samples. Until the sample readers exist it only follows the
-// [[Samples]] section and counts its sample blocks.
+// The samples of one project, in the order of the project file, each an object of
+// the class its data type selects, with a copy of the project's profile.
 class Samples {
  public:
+  Samples() = default;
+  Samples(const Samples&) = delete;
+  Samples& operator=(const Samples&) = delete;
+  ~Samples();
+
+  // Deletes the samples (an owning list) and empties the list; the simulator's
+  // per-site hit counts go with them when it holds a genealogy.
+  void flush_populations();
+
   // Reads the [[Samples]] section from the line after its header up to a line that
   // holds "[STRUCTURE]" or "[MANTEL]" (left in `line`) or the end of input, raising
   // `counter` per line and setting each flag when its keyword is met.
-  // 1, or 0 after its own messages.
+  // 1, or 0 after its own messages when the project cannot be read.
   int NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_DB& haplotypes, int& counter,
               my_string& line, bool& sample_name_seen, bool& sample_size_seen, bool& sample_data_seen);
 
-  long population_count() const { return population_count_; }
+  // Checks that every sample holds data with one number of loci, the same in all
+  // samples, removing the entries that hold only missing data. 1, or 0 after the
+  // first failed check.
+  int verify_data();
+
+  // Gives every sample the project's allele database (not owned).
+  void set_allele_database(TAlleleDB* db);
+  // Enters every sample's phenotypes into the shared allele database.
+  void build_allele_database(char separator);
+  // Adds the samples' phenotypes to the project's haplotype list.
+  void build_haplotype_definitions(Haplo_DB& list, const settings& www);
+  // Sets the progress counters to the expected amount of work of the run.
+  void estimate_workload(const settings& www);
+  // DNA data only: upper-cases the sequences of every sample.
+  void convert_dna_upper();
+  // DNA and RFLP data with a locus separator: removes the blanks and tabs (the
+  // separators) from the data; clears the separator unless a sample has no data.
+  void rm_separators();
+  // Writes the [[Samples]] section in the line-based project grammar.
+  std::ostream& write_samples_section(std::ostream& os);
+
+  long population_count() const { return populations.count(); }
 
   ProfileSettings profile;
-
- private:
-  long population_count_ = 0;
+  PopulationList populations{20, 20, true};
+  DistMat geo_distances;
+  int nb_distinct_haplotypes = 0;
+  bool group_level = false;  // the pooled per-group samples of the intra-group pass
+  TTree simulator;
+  std::int64_t mutation_count = 0;
 };

@@ -1,22 +1,54 @@
 #pragma once
 
 #include <fstream>
+#include <memory>
+#include <ostream>
+#include <vector>
 
 #include "core/my_string.h"
 #include "input/profile_settings.h"
+#include "samples/population_list.h"
 
 class Samples;
 
-// The genetic structure of a project. Until the structure reader exists it only
-// follows the [[Structure]] section.
+// The genetic structure of a project: the samples arranged in groups. The group
+// lists point at the objects of the project's samples without owning them.
 class Structure {
  public:
+  Structure() = default;
+  Structure(const Structure&) = delete;
+  ~Structure() { flush_groups(); }
+
+  // Copies the groups as lists that point at the same samples as the source's.
+  Structure& operator=(const Structure& source);
+
+  // Removes every group (deleting the members only of a list that owns them).
+  void flush_groups();
+
+  // 1 when p is a member of some group, else 0.
+  int contains(const Population* p) const;
+
+  // Writes the [[Structure]] section of a project file; nothing without groups.
+  std::ostream& write(std::ostream& os) const;
+  // Writes the AMOVA banner with the structure to test.
+  void print_amova_header(std::ostream& os) const;
+
   // Reads the [[Structure]] section up to a line that holds "[MANTEL]" (left in
-  // `line`) or the end of input, raising `counter` per line and setting each flag
-  // when its keyword is met. 1, or 0 after its own messages.
+  // `line`) or the end of input, resolving group members against `samples`,
+  // raising `counter` per line and setting each flag when its keyword is met.
+  // 1, or 0 after its own messages when the project cannot be read.
   int NewReadStructure(std::ifstream& is, ProfileSettings& project_profile, Samples& samples, int& counter,
                        my_string& line, bool& structure_name_seen, bool& nb_groups_seen,
                        bool& individual_level_seen, bool& group_seen);
 
   ProfileSettings profile;
+  my_string name;
+  int nb_grouped_samples = 0;
+  int nb_groups = 0;
+  std::vector<int> group_sizes;
+  std::vector<std::unique_ptr<PopulationList>> groups;
+
+  // Shape of the group lists the readers and the copy make.
+  static constexpr long group_capacity = 11;
+  static constexpr long group_step = 10;
 };

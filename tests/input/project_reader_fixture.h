@@ -59,6 +59,6 @@ class ProjectReaderTest : public ::testing::Test {
 // The head of a project that passes the profile end checks, and one sample.
 inline const char* const kProfile =
     "[Profile]\nNbSamples=1\nDataType=DNA\nGenotypicData=0\nLocusSeparator=NONE\nMissingData='?'\n";
-inline const char* const kSamples = "[[Samples]]\nSampleName=\"s\"\nSampleSize=1\nSampleData={\nh1 1\n}\n";
+inline const char* const kSamples = "[[Samples]]\nSampleName=\"s\"\nSampleSize=1\nSampleData={\ns1 1 1\n}\n";
 
 }  // namespace zeltest

@@ -29,7 +29,7 @@ TEST_F(ProjectDataBlocks, OrderRulesOfTheHaplotypeBlock) {
   EXPECT_TRUE(logged("\tProject file, Line #7 : HaplotypeDefinition keyword declared before the beginning of the "
                      "'Data' section...\n"));
   EXPECT_EQ(project->haplo_db.HaplListName, "n");
-  EXPECT_EQ(project->haplo_db.haplotypes.count(), 1);
+  EXPECT_EQ(project->haplo_db.haplotypes.count(), 2);  // h1 and the sample's own
 
   zeltest::LogCapture second;
   EXPECT_EQ(read_text(with_data("HaplListName=\"n\"\nHaplList={\nh1 A\n}\n")), 0);
@@ -45,7 +45,8 @@ TEST_F(ProjectDataBlocks, NewHaplotypeSectionEmptiesTheListAndKeepsItsName) {
   ASSERT_EQ(read_text(with_data("[[HaplotypeDefinition]]\nHaplListName=\"first\"\nHaplList={\nh1 A\nh2 C\n}\n"
                                 "[[HaplotypeDefinition]]\nHaplList={\nh3 G\n}\n")),
             1);
-  ASSERT_EQ(project->haplo_db.haplotypes.count(), 1);
+  // The sample's own haplotype follows the list's.
+  ASSERT_EQ(project->haplo_db.haplotypes.count(), 2);
   EXPECT_EQ(project->haplo_db.haplotypes[0]->id, "h3");
   EXPECT_EQ(project->haplo_db.HaplListName, "first");
 }

@@ -30,7 +30,8 @@ TEST_F(ProjectReader, ReadsAWholeProject) {
   EXPECT_EQ(p.mantel.profile.Title, "Two DNA samples");
   EXPECT_TRUE(text().starts_with("Reading input file ...\nReading Haplotype List ...\ndone ! ("));
   EXPECT_TRUE(logged("\tReading distance matrix ...\n\tdone ! ("));
-  EXPECT_TRUE(logged("\tReading Samples section ...\n\tdone reading Samples section! ("));
+  EXPECT_TRUE(logged("\tReading Samples section ...\n\tReading pop1 ... \n"));
+  EXPECT_TRUE(logged(" ms)\n\n\tdone reading Samples section! ("));
   EXPECT_TRUE(logged("\tReading genetic structure ...\n\tdone reading genetic structure! ("));
   EXPECT_TRUE(logged("\tReading mantel section ...\n\tdone ! ("));
   EXPECT_EQ(text().find("#["), std::string::npos) << text();  // no report at all

@@ -1,0 +1,174 @@
+#include <ctime>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "core/message_log.h"
+#include "input/extern_path.h"
+#include "input/project_line_functions.h"
+#include "input/settings.h"
+#include "popdata/slot_access.h"
+#include "samples/sample_objects.h"
+#include "samples/samples.h"
+
+namespace {
+
+const char* const location = "Samples::NewRead()";
+
+long elapsed_ms(std::clock_t start) {
+  return static_cast<long>(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC * 1000.0);
+}
+
+bool name_taken(PopulationList& populations, const my_string& name) {
+  for (long i = 0; i < populations.count(); ++i) {
+    const Population* pop = slot_at(populations, i);
+    if (pop && pop->name == name) return true;
+  }
+  return false;
+}
+
+// A repeated name gets the digits 0, 1, ... appended one after the other until it is
+// free (at most 100 appendings), one warning per appending.
+void make_name_unique(PopulationList& populations, my_string& name) {
+  for (int j = 0; j <= 99 && name_taken(populations, name); ++j) {
+    name += std::to_string(j).c_str();
+    message_log.report(WARNING, location, MessageCode::two_samples_same_name_renaming_second);
+  }
+}
+
+}  // namespace
+
+int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_DB& haplotypes, int& counter,
+                     my_string& line, bool& sample_name_seen, bool& sample_size_seen, bool& sample_data_seen) {
+  flush_populations();
+  profile = project_profile;
+  my_string current_name;
+  // Until a SampleSize line gives one, a sample declares no size; the sample
+  // readers then take the sum of its counts.
+  double current_size = 0.0;
+  int names_read = 0;
+  bool name_pending = false;
+
+  while (is.is_open() && !is.fail() && !is.bad()) {
+    if (!read_counted_line(is, line, counter, location)) return 0;
+    my_string upper = line;
+    upper.to_upper();
+    if (upper.is_empty()) continue;
+
+    if (upper.contains("[STRUCTURE]") || upper.contains("[MANTEL]")) {
+      if (names_read != profile.NbSamples) {
+        message_log.report(WARNING, location, MessageCode::invalid_value_nbsamples);
+        *log_stream << "Warning: " << names_read << " samples are actually listed in project file, while "
+                    << profile.NbSamples << " are defined in the [[Profile]] section\n"
+                    << std::endl;
+      } else if (data_type_code == DNA) {
+        locus_separator = 0;
+      }
+      return 1;
+    }
+
+    if (upper.contains("SAMPLENAME")) {
+      sample_name_seen = true;
+      if (!checkForPresenceOfEqualSign(line, "SampleName", counter)) continue;
+      if (readStringContent(line, current_name, "SampleName", counter)) {
+        ++names_read;
+        name_pending = true;
+      } else {
+        is.close();
+        message_log.report(WARNING, location, MessageCode::invalid_value_assigned_samplename);
+      }
+      continue;
+    }
+
+    if (upper.contains("SAMPLESIZE")) {
+      sample_size_seen = true;
+      if (!checkForPresenceOfEqualSign(line, "SampleSize", counter)) continue;
+      double value = 0.0;
+      int whole = 0;
+      // A size is held as a whole number of gene copies: one beyond the int range
+      // cannot be one.
+      if (readStringContent(line, value, "SampleSize", counter) && truncate_to_int(value, whole)) {
+        current_size = whole;
+      } else {
+        is.close();
+        message_log.report(WARNING, location, MessageCode::invalid_value_assigned_samplesize);
+      }
+      continue;
+    }
+
+    if (!upper.contains("SAMPLEDATA")) continue;
+
+    if (!name_pending) {
+      message_log.report(WARNING, location, MessageCode::samplename_keyword_not_found);
+      *log_stream << "Warning: Keyword \"SampleName\" not found while data is defined for population #"
+                  << names_read + 1 << std::endl;
+      return 0;
+    }
+    sample_data_seen = true;
+    auto read = std::make_unique<Population>();
+    read->profile = profile;
+    read->number = names_read - 1;
+    read->sample_size = current_size;
+    read->name = current_name;
+
+    const bool external = line.contains("EXTERN");
+    std::ifstream file;
+    if (external) {
+      message_log.report(INFO, location, MessageCode::reading_sample_data_external_file);
+      my_string file_name;
+      if (!readStringContent(line, file_name, "Extern sample data", counter)) {
+        // Without the file the sample has no data source: reading on would hide it.
+        message_log.report(ERROR, location, MessageCode::unable_read_sample_data);
+        return 0;
+      }
+      const my_string path = resolve_extern_name(file_name, profile.run_settings, my_string());
+      if (!open_regular_file(file, path)) {
+        *log_stream << "\tWarning: External file \"" << file_name << "\" listed on line " << counter
+                    << " cannot be open. Check that it exists...\n"
+                    << std::endl;
+      } else {
+        *log_stream << "\tReading sample data for population \"" << read->name << "\" in external file\""
+                    << file_name << "\"" << std::endl;
+      }
+    }
+    int local_counter = external ? 0 : counter;
+    std::istream& source = external ? static_cast<std::istream&>(file) : is;
+
+    *log_stream << "\tReading " << read->name << " ... " << std::endl;
+    const std::clock_t start = std::clock();
+    const int ok = profile.GenotypicData
+                       ? read->New_read_genotypic_data(source, external ? 1 : 0, local_counter, line)
+                       : read->New_read_gametic_data(source, haplotypes, external ? 1 : 0, local_counter, line);
+    if (!ok) {
+      message_log.report(ERROR, location, MessageCode::unable_read_sample_data);
+      return 0;
+    }
+    if (!external) counter = local_counter;
+    *log_stream << "\tdone ! (" << elapsed_ms(start) << " ms)\n" << std::endl;
+
+    make_name_unique(populations, read->name);
+    std::unique_ptr<Population> sample;
+    try {
+      sample = make_sample_object(*read);
+    } catch (const std::bad_alloc&) {
+      message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+      return 0;
+    }
+    if (!populations.push_back(sample.get())) {
+      message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+      return 0;
+    }
+    sample.release();
+    name_pending = false;
+  }
+
+  if (data_type_code == DNA) locus_separator = 0;
+  if (names_read != profile.NbSamples) {
+    message_log.report(WARNING, location, MessageCode::invalid_value_nbsamples);
+    *log_stream << "Warning: " << names_read << " samples are actually listed in project file, while \n"
+                << profile.NbSamples << " are defined in the [[Profile]] section. Adjusting no. of samples...\n"
+                << std::endl;
+    profile.NbSamples = names_read;
+  }
+  return 1;
+}
