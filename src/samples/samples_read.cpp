@@ -4,11 +4,11 @@
 #include <string>
 
 #include "core/message_log.h"
+#include "datatypes/data_type_classes.h"
 #include "input/extern_path.h"
 #include "input/project_line_functions.h"
 #include "input/settings.h"
 #include "popdata/slot_access.h"
-#include "samples/sample_objects.h"
 #include "samples/samples.h"
 
 namespace {
@@ -147,9 +147,9 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
     *log_stream << "\tdone ! (" << elapsed_ms(start) << " ms)\n" << std::endl;
 
     make_name_unique(populations, read->name);
-    std::unique_ptr<Population> sample;
+    std::unique_ptr<PopGenetics> sample;
     try {
-      sample = make_sample_object(*read);
+      sample = new_population(data_type_code, *read);
     } catch (const std::bad_alloc&) {
       message_log.report(MEMORY, location, MessageCode::not_enough_memory);
       return 0;
