@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "stats/standin_pop_genetics.h"
+#include "stats/pop_genetics.h"
 
 // The class of every sample follows the project's data-type code: 0 DNA sequences,
 // 1 RFLP haplotypes, 2 microsatellites, 3 standard data, 4 allele frequencies and any

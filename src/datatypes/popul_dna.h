@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "stats/standin_pop_genetics.h"
+#include "stats/pop_genetics.h"
 
 class settings;
 

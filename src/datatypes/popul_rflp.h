@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stats/standin_pop_genetics.h"
+#include "stats/pop_genetics.h"
 
 // A sample of RFLP haplotypes.
 class PopulRFLP : public PopGenetics {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stats/standin_pop_genetics.h"
+#include "stats/pop_genetics.h"
 
 // A sample of standard multi-allelic data and allele-frequency data.
 class PopulStandard : public PopGenetics {

@@ -1,0 +1,152 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <span>
+#include <vector>
+
+#include "core/my_string.h"
+#include "core/my_vector.h"
+#include "core/rect_mat.h"
+#include "phase/genot_sample.h"
+#include "popdata/population.h"
+#include "simulation/tree.h"
+#include "stats/simulated_sample.h"
+
+class settings;
+
+// The shared within-sample statistics of every data type: the results more than one
+// data type computes, the sample's distance matrix, genealogy simulator and latest
+// phase sample, and thin operations over the statistics kernels that store their
+// results in the members below. A member an analysis does not reach keeps its
+// initial value (-1 = not computed, where the table of members says so).
+class PopGenetics : public Population {
+ public:
+  PopGenetics();
+  ~PopGenetics() override;
+  PopGenetics(const PopGenetics&) = delete;
+  // Copies the sample and its results; the Fu's Fs values, the mismatch moments, the
+  // per-locus arrays, the genealogy, the phase sample, the reference haplotype and the
+  // expansion fits stay this object's own.
+  PopGenetics& operator=(const PopGenetics& source);
+
+  // Every member back to its initial value (owned arrays dropped).
+  void init();
+
+  // Rebuilds the shared Stirling-number table at its smallest size.
+  void release_static_tables() override;
+  virtual int check_data() { return 0; }
+  virtual int compute_distance_matrix(std::ofstream*, settings&, int) { return 0; }
+  virtual int identify_haplotypes(settings&) { return 0; }
+
+  // Number of loci of the first haplotype definition of the list; 0 (asked again on
+  // the next call) while the list is empty.
+  int count_loci();
+
+  // Merges the haplotype-list entries that share a definition, adding their counts
+  // into the first of them (list order kept). 1, or 0 after a MEMORY report.
+  int check_phaplodef_redond();
+
+  // Polymorphic loci of a genotypic sample of unknown phase, from its phenotypes:
+  // fills polymorphic_loci (one flag per locus of the allele database) and
+  // num_polymorphic_loci. Returns 1.
+  int compare_phenotypes();
+
+  // Stirling table and Ewens probabilities.
+  static int compute_BMat();
+  double calc_exp_no_alleles(double theta, int n);
+
+  // Gene diversity and theta estimators over the sample's own list (n = sample size,
+  // k = number of distinct haplotypes) or over a value list of merged haplotypes.
+  double* calc_gene_diversity();
+  double* calc_gene_diversity_sd();
+  double* calc_sum_square_freqs();
+  double calc_homozygosity_list(std::span<const double> list);
+  double* calc_theta_hom();
+  double calc_theta_hom_list(std::span<const double> list);
+  double* calc_theta_S(int n, int S);
+  double* calc_theta_pi(double pi);
+  double* calc_theta_k(int n, int k, double alpha);
+
+  // Tajima's D of the observed sample and of a simulated one.
+  double* calc_tajima_D(int n, double pi, double S);
+  double* calc_tajima_D_simulated(int n, double pi, double S);
+
+  // Simulated samples of this sample's size on `tree`; the number of mutations goes
+  // to `num_simulated_mutations`.
+  std::int64_t* sprinkle_mutations(const MutationSettings& m);
+  int simulate_neutral_sample(const MutationSettings& m);
+  int simulate_sudden_expansion_sample(const MutationSettings& m, double T, double factor, long scale);
+  int simulate_spatial_expansion_sample(const MutationSettings& m, double T, double M, long scale);
+
+  // The counts of the haplotypes merged at distance 0 in `distances`. 1, or 0 when the
+  // matrix is too small (nothing reported) or the counts do not add up (ERROR 169).
+  int check_hapl_freqs(RectMat& distances, std::vector<double>& merged);
+
+  // Mismatch distribution from `distance_matrix`; pair listing to `listing` when it
+  // is a good stream. 1 when handled, 0 on failure (reported).
+  int compute_mm_distr(std::ostream& listing);
+
+  // Mean allele size per locus into `mean_allele_sizes`.
+  void calc_mean_allele_sizes();
+
+  // The counts of the sample's haplotype list, in list order.
+  std::vector<double> list_counts() const;
+
+  int num_polymorphic_loci = 0;
+  double tajima_d = 0.0;
+  double tajima_d_p = -1.0;
+  double fu_fs = 0.0;
+  double fu_fs_p = -1.0;
+  double sum_sq_freq = 0.0;
+  double theta_k = -1.0, theta_k_low = -1.0, theta_k_high = -1.0;
+  double theta_s = -1.0, theta_s_sd = -1.0;
+  double theta_hom = -1.0, theta_hom_sd = -1.0;
+  double theta_pi = -1.0, theta_pi_sd = -1.0;
+  int slatkin_test_on = 1;
+  double homozygosity = -1.0, gene_diversity = -1.0;
+  double gene_diversity_sd = 0.0;
+  double slatkin_p = -1.0;
+  double list_sum_sq_freq = -1.0;
+  double ewens_mean_f = -1.0;
+  double ewens_p = -1.0;
+  double chakraborty_p = -1.0;
+  double slatkin_obs_stat = 0.0;
+  my_string reference_hapl_name;
+  my_string reference_hapl;
+  std::vector<double> locus_missing_freq;  // one per locus; empty when none
+  double missing_data_level = 0.0;
+  std::vector<int> locus_usable;  // one per locus; empty when none
+  int num_usable_loci = 0;
+  int num_loci = 0;
+  int max_pairwise_distance = 0;
+  int last_mismatch_class = 0;
+  std::unique_ptr<RectMat> distance_matrix;
+  TTree tree;
+  std::int64_t num_simulated_mutations = 0;
+  double mean_pairwise_diff = 0.0, mean_pairwise_diff_sd = 0.0;
+  std::unique_ptr<TGenotSample> gibbs_sample;
+  double mismatch_mean = 0.0, mismatch_variance = 0.0, mismatch_theta0 = 0.0, mismatch_tau = 0.0,
+         mismatch_raggedness = 0.0, mismatch_chi2 = 0.0, mismatch_chi2_p = -1.0;
+  int mismatch_chi2_df = 0;
+  std::vector<int> mismatch_observed;      // empty when none
+  std::vector<double> mismatch_expected;   // empty when none
+  my_vector<int> locus_gene_copies{0, 10};
+  my_vector<int> locus_num_alleles{0, 10};
+  my_vector<double> locus_obs_het{0, 10};
+  my_vector<double> locus_exp_het{0, 10};
+  my_vector<int> locus_allele_range{0, 10};
+  my_vector<double> locus_gw_index{0, 10};
+  my_vector<int> locus_min_allele_size{0, 10};
+  my_vector<int> locus_max_allele_size{0, 10};
+  my_vector<double> mean_allele_sizes{0, 10};
+  double mean_exp_het = 0.0, sd_exp_het = 0.0, mean_allele_range = 0.0, sd_allele_range = 0.0,
+         mean_gw_index = 0.0, sd_gw_index = 0.0, mean_mod_gw_index = 0.0, sd_mod_gw_index = 0.0,
+         mean_num_alleles = 0.0, sd_num_alleles = 0.0, mean_gene_copies = 0.0, sd_gene_copies = 0.0;
+  double exp_num_alleles = 0.0;
+  double chakraborty_p_last = -1.0;
+  std::array<double, 38> mismatch_fit_values{};
+  int num_private_sites = 0;
+};
