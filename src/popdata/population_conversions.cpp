@@ -2,6 +2,7 @@
 #include <new>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/message_log.h"
 #include "input/haplo_db.h"
@@ -35,6 +36,57 @@ class EntryIndex {
  private:
   HaploFreqList& list_;
   std::unordered_map<const HaploDef*, HaploFreq*> by_def_;
+};
+
+// The first entry of a list whose definition has the same allele records as a given
+// entry's. When every definition of both lists has the same non-zero number of loci,
+// that is equality of the allele lists, found by hashing; otherwise by a scan.
+class SameAllelesIndex {
+ public:
+  SameAllelesIndex(HaploFreqList& mine, const HaploFreqList& theirs) : mine_(mine) {
+    long loci = -1;
+    hashed_ = uniform_loci(mine, loci) && uniform_loci(theirs, loci) && loci > 0;
+    if (!hashed_) return;
+    for (long i = 0; i < mine.count(); ++i) appended(mine[i]);
+  }
+  HaploFreq* find(const HaploFreq& theirs) {
+    if (!theirs.def) return nullptr;
+    if (hashed_) {
+      auto it = first_.find(theirs.def->alleles);
+      return it == first_.end() ? nullptr : it->second;
+    }
+    for (long i = 0; i < mine_.count(); ++i) {
+      HaploFreq* e = mine_[i];
+      if (e && e->def && e->def->same_alleles(*theirs.def)) return e;
+    }
+    return nullptr;
+  }
+  void appended(HaploFreq* entry) {
+    if (hashed_) first_.try_emplace(entry->def->alleles, entry);
+  }
+
+ private:
+  struct AllelesHash {
+    std::size_t operator()(const std::vector<TAllele*>& alleles) const {
+      std::size_t h = alleles.size();
+      for (const TAllele* a : alleles) h = h * 1000003u ^ std::hash<const TAllele*>()(a);
+      return h;
+    }
+  };
+  static bool uniform_loci(const HaploFreqList& list, long& loci) {
+    for (long i = 0; i < list.count(); ++i) {
+      const HaploFreq* e = slot_at(list, i);
+      if (!e || !e->def) return false;
+      const long n = static_cast<long>(e->def->alleles.size());
+      if (loci >= 0 && n != loci) return false;
+      loci = n;
+    }
+    return true;
+  }
+
+  HaploFreqList& mine_;
+  bool hashed_ = false;
+  std::unordered_map<std::vector<TAllele*>, HaploFreq*, AllelesHash> first_;
 };
 
 // A new definition "h<k>" with index k, appended to the list; null when the list
@@ -147,18 +199,17 @@ Population& Population::pool_sample(const Population& other) {
       if (p) phen_db.phenotypes.add(std::make_unique<TPhenotype>(*p));
     }
   } else {
+    SameAllelesIndex index(hapl_list, other.hapl_list);
     for (long j = 0; j < other.hapl_list.count(); ++j) {
       const HaploFreq* theirs = slot_at(other.hapl_list, j);
       if (!theirs) continue;
-      HaploFreq* same = nullptr;
-      for (long i = 0; i < hapl_list.count() && !same; ++i) {
-        HaploFreq* mine = hapl_list[i];
-        if (mine && mine->def && theirs->def && mine->def->same_alleles(*theirs->def)) same = mine;
-      }
-      if (same)
+      if (HaploFreq* same = index.find(*theirs)) {
         same->count += theirs->count;
-      else
-        hapl_list.add(std::make_unique<HaploFreq>(*theirs));
+        continue;
+      }
+      auto copy = std::make_unique<HaploFreq>(*theirs);
+      HaploFreq* added = copy.get();
+      if (hapl_list.add(std::move(copy))) index.appended(added);
     }
     num_entries = static_cast<int>(hapl_list.count());
   }

@@ -339,6 +339,13 @@ TEST_F(PopulationConversions, PoolingAddsTheOtherSample) {
   EXPECT_EQ(a.allele_db, &adb);
   EXPECT_EQ(a.recessive_em, 1);
 
+  // A definition that was never decoded has the same alleles as any other.
+  Population undecoded;
+  add_entry(undecoded, add_definition(list, "u", "TT"), 1);
+  undecoded.pool_sample(b);
+  ASSERT_EQ(undecoded.hapl_list.count(), 1);
+  EXPECT_EQ(undecoded.hapl_list[0]->count, 6);
+
   Population g;
   g.phen_db.phenotypes.add(std::make_unique<TPhenotype>(my_string("i"), 2.0));
   g.sample_size = 4;
