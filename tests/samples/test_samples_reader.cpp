@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "datatypes/popul_dna.h"
+#include "datatypes/popul_microsat.h"
+#include "datatypes/popul_rflp.h"
+#include "datatypes/popul_standard.h"
+#include "samples/samples_fixture.h"
+
+namespace {
+
+using zeltest::dna_profile;
+using zeltest::sample_block;
+using zeltest::SamplesTest;
+using SamplesReader = SamplesTest;
+
+TEST_F(SamplesReader, SamplesInFileOrderWithTheirNumbersSizesAndLogLines) {
+  ASSERT_EQ(read_text(dna_profile(2) + "[[Samples]]\n" + sample_block("pop1", "h1 2 ACGT\nh2 1 ACGA\n", "3") +
+                      sample_block("pop2", "h3 2 TCGA\n", "2")),
+            1)
+      << text();
+  ASSERT_EQ(samples().populations.count(), 2);
+  EXPECT_EQ(sample(0).name, "pop1");
+  EXPECT_EQ(sample(0).number, 0);
+  EXPECT_EQ(sample(0).sample_size, 3.0);
+  EXPECT_EQ(sample(1).name, "pop2");
+  EXPECT_EQ(sample(1).number, 1);
+  EXPECT_EQ(sample(1).hapl_list.count(), 1);
+  EXPECT_TRUE(logged("\tReading pop1 ... \n\tdone ! ("));
+  EXPECT_TRUE(logged(" ms)\n\n\tReading pop2 ... \n"));
+  EXPECT_EQ(text().find("#["), std::string::npos) << text();
+}
+
+TEST_F(SamplesReader, TheDataTypeChoosesTheClassOfEverySample) {
+  struct Case {
+    const char* type;
+    bool (*is_class)(Population*);
+  };
+  const Case cases[] = {
+      {"DNA", [](Population* p) { return dynamic_cast<PopulDNA*>(p) != nullptr; }},
+      {"RFLP", [](Population* p) { return dynamic_cast<PopulRFLP*>(p) != nullptr; }},
+      {"MICROSAT", [](Population* p) { return dynamic_cast<PopulMicrosat*>(p) != nullptr; }},
+      {"STANDARD", [](Population* p) { return dynamic_cast<PopulStandard*>(p) != nullptr; }},
+      {"FREQUENCY", [](Population* p) { return dynamic_cast<PopulStandard*>(p) != nullptr; }},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(read_text(std::string("[Profile]\nNbSamples=2\nDataType=") + c.type +
+                        "\nGenotypicData=0\nLocusSeparator=NONE\nMissingData='?'\n[Data]\n[[Samples]]\n" +
+                        sample_block("a", "s1 1 1\n", "1") + sample_block("b", "s2 1 1\n", "1")),
+              1)
+        << c.type << text();
+    ASSERT_EQ(samples().populations.count(), 2) << c.type;
+    EXPECT_TRUE(c.is_class(samples().populations[0])) << c.type;
+    EXPECT_TRUE(c.is_class(samples().populations[1])) << c.type;
+  }
+}
+
+TEST_F(SamplesReader, RepeatedNamesGetDigitsAppendedOneWarningPerStep) {
+  ASSERT_EQ(read_text(dna_profile(3) + "[[Samples]]\n" + sample_block("A", "h 1 A\n") + sample_block("A", "h 1 A\n") +
+                      sample_block("A", "h 1 A\n")),
+            1);
+  ASSERT_EQ(samples().populations.count(), 3);
+  EXPECT_EQ(sample(0).name, "A");
+  EXPECT_EQ(sample(1).name, "A0");
+  EXPECT_EQ(sample(2).name, "A01");
+  EXPECT_EQ(count_logged("from function \"Samples::NewRead()\" : two samples have the same name: renaming second "
+                         "sample\n"),
+            3);
+}
+
+TEST_F(SamplesReader, FewerSamplesThanNbSamplesBeforeTheStructure) {
+  locus_separator = 0;
+  ASSERT_EQ(read_text("[Profile]\nNbSamples=3\nDataType=DNA\nGenotypicData=0\nLocusSeparator=WHITESPACE\n"
+                      "MissingData='?'\n[Data]\n[[Samples]]\n" +
+                      sample_block("a", "h1 1 A\n") + sample_block("b", "h2 1 A\n") +
+                      "[[Structure]]\nStructureName=\"s\"\nNbGroups=1\nGroup={\"a\" \"b\"}\n"),
+            1)
+      << text();
+  EXPECT_TRUE(logged("from function \"Samples::NewRead()\" : invalid value for \"NbSamples\"\n"
+                     "Warning: 2 samples are actually listed in project file, while 3 are defined in the "
+                     "[[Profile]] section\n\n"))
+      << text();
+  EXPECT_EQ(samples().profile.NbSamples, 3);
+  EXPECT_EQ(locus_separator, ' ');  // kept: the counts differ
+  EXPECT_EQ(structure().nb_groups, 1);
+}
+
+TEST_F(SamplesReader, FewerSamplesThanNbSamplesAtTheEndOfTheFile) {
+  ASSERT_EQ(read_text("[Profile]\nNbSamples=3\nDataType=DNA\nGenotypicData=0\nLocusSeparator=WHITESPACE\n"
+                      "MissingData='?'\n[Data]\n[[Samples]]\n" +
+                      sample_block("a", "h1 1 A\n") + sample_block("b", "h2 1 A\n")),
+            1)
+      << text();
+  EXPECT_TRUE(logged("Warning: 2 samples are actually listed in project file, while \n3 are defined in the "
+                     "[[Profile]] section. Adjusting no. of samples...\n\n"));
+  EXPECT_EQ(samples().profile.NbSamples, 2);
+  EXPECT_EQ(locus_separator, 0);
+}
+
+TEST_F(SamplesReader, SampleDataWithoutAPendingName) {
+  EXPECT_EQ(read_text(dna_profile(2) + "[[Samples]]\n" + sample_block("a", "h 1 A\n") + "SampleData={\nh 1 A\n}\n"),
+            0);
+  EXPECT_TRUE(logged("from function \"Samples::NewRead()\" : \"SampleName\" keyword not found\n"
+                     "Warning: Keyword \"SampleName\" not found while data is defined for population #2\n"))
+      << text();
+  EXPECT_EQ(samples().populations.count(), 1);  // kept until the clean-up
+}
+
+TEST_F(SamplesReader, KeywordsInAnyCaseTwoNamesForOneBlockAndAFailingBlock) {
+  // Two names before one data block: both count, the second is used, numbered 1.
+  ASSERT_EQ(read_text(dna_profile(2) + "[[Samples]]\nsamplename=\"x\"\n  mySampleName = \"y\"\nsampledata={\nh 1 A\n}\n"),
+            1)
+      << text();
+  ASSERT_EQ(samples().populations.count(), 1);
+  EXPECT_EQ(sample(0).name, "y");
+  EXPECT_EQ(sample(0).number, 1);
+  EXPECT_FALSE(logged("NbSamples"));
+
+  // A block without its closing brace fails in the sample reader.
+  zeltest::LogCapture second;
+  EXPECT_EQ(read_text(dna_profile(1) + "[[Samples]]\n" + "SampleName=\"a\"\nSampleData={\nh 1 A\n"), 0);
+  EXPECT_NE(second.text().find("from function \"Samples::NewRead()\" : unable to read sample data"),
+            std::string::npos)
+      << second.text();
+}
+
+TEST_F(SamplesReader, SizeBeforeAnySampleSizeLineIsZeroAndCarriesOverAfterwards) {
+  ASSERT_EQ(read_text(dna_profile(3) + "[[Samples]]\n" + sample_block("a", "h 3 A\n") +
+                      sample_block("b", "h 4 A\n", "4") + sample_block("c", "h 5 A\n")),
+            1);
+  // The first sample declares no size (0); the third takes the second's 4.
+  EXPECT_TRUE(logged("(SampleSize=0; Sum. Freq.=3)")) << text();
+  EXPECT_FALSE(logged("(SampleSize=4; Sum. Freq.=4)"));
+  EXPECT_TRUE(logged("(SampleSize=4; Sum. Freq.=5)"));
+  EXPECT_EQ(sample(0).sample_size, 3.0);
+  EXPECT_EQ(sample(2).sample_size, 5.0);
+}
+
+TEST_F(SamplesReader, UnreadableSampleSizeClosesTheSection) {
+  for (const char* value : {"abc", "1e300", "3 4"}) {
+    ASSERT_EQ(read_text(dna_profile(2) + "[[Samples]]\n" + sample_block("a", "h 1 A\n", "1") +
+                        "SampleName=\"b\"\nSampleSize=" + value + "\nSampleData={\nh 1 A\n}\n"),
+              1)
+        << value;
+    EXPECT_TRUE(logged("from function \"Samples::NewRead()\" : invalid value assigned to \"SampleSize\"")) << value;
+    EXPECT_EQ(samples().populations.count(), 1) << value;
+    EXPECT_EQ(samples().profile.NbSamples, 2) << value;  // two names were read
+  }
+}
+
+TEST_F(SamplesReader, ExternalSampleData) {
+  const auto dir = log.dir().path();
+  std::filesystem::create_directories(dir / "sub");
+  zeltest::write_text(dir / "sub" / "a.txt", "h1 2 ACGT\nh2 1 ACGA\n");
+  zeltest::write_text(dir / "b.txt", "h1 1 ACGT\n");
+  ASSERT_EQ(read_in_run(dna_profile(2) + "[[Samples]]\nSampleName=\"a\"\nSampleSize=3\nSampleData= EXTERN \"sub/a.txt\"\n" +
+                      "SampleName=\"b\"\nSampleSize=1\nSampleData=EXTERN \"" + (dir / "b.txt").string() + "\"\n"),
+            1)
+      << text();
+  ASSERT_EQ(samples().populations.count(), 2);
+  EXPECT_EQ(sample(0).hapl_list.count(), 2);
+  EXPECT_EQ(sample(1).hapl_list.count(), 1);
+  EXPECT_TRUE(logged("#[INFO # 1] from function \"Samples::NewRead()\" : reading sample data in external file\n"
+                     "\tReading sample data for population \"a\" in external file\"sub/a.txt\"\n"
+                     "\tReading a ... \n"))
+      << text();
+}
+
+TEST_F(SamplesReader, ExternalFileThatCannotBeOpenedGivesAnEmptySample) {
+  ASSERT_EQ(read_text(dna_profile(1) + "[[Samples]]\nSampleName=\"a\"\nSampleData=EXTERN \"none.txt\"\n"), 1) << text();
+  EXPECT_TRUE(logged("\tWarning: External file \"none.txt\" listed on line 10 cannot be open. Check that it "
+                     "exists...\n\n"))
+      << text();
+  ASSERT_EQ(samples().populations.count(), 1);
+  EXPECT_EQ(sample(0).hapl_list.count(), 0);
+  // The checks refuse it.
+  EXPECT_EQ(samples().verify_data(), 0);
+}
+
+TEST_F(SamplesReader, ExternalWithoutAFileNameFailsTheSection) {
+  EXPECT_EQ(read_text(dna_profile(1) + "[[Samples]]\nSampleName=\"a\"\nSampleData=EXTERN none.txt\n"), 0);
+  EXPECT_TRUE(logged("No open quote after keyword 'Extern sample data'")) << text();
+  EXPECT_TRUE(logged("#[ERROR # 1] from function \"Samples::NewRead()\" : unable to read sample data"));
+}
+
+TEST_F(SamplesReader, ExternalNamePrefersTheCleanedCopyOfTheRun) {
+  const auto dir = log.dir().path();
+  std::filesystem::create_directories(dir / "run.res");
+  zeltest::write_text(dir / "a.txt", "h1 1 ACGT\n");
+  zeltest::write_text(dir / "run.res" / "a.txt", "h1 1 ACGT\nh2 1 TTTT\n");
+  ASSERT_EQ(read_in_run(dna_profile(1) + "[[Samples]]\nSampleName=\"a\"\nSampleData=EXTERN \"a.txt\"\n",
+                        (dir / "run.res").string() + "/"),
+            1)
+      << text();
+  EXPECT_EQ(sample(0).hapl_list.count(), 2);
+}
+
+TEST_F(SamplesReader, ANewReadEmptiesTheCollection) {
+  ASSERT_EQ(read_text(dna_profile(2) + "[[Samples]]\n" + sample_block("a", "h 1 A\n") + sample_block("b", "h 1 A\n")),
+            1);
+  const std::filesystem::path file = log.dir().path() / "again.zep";
+  zeltest::write_text(file, sample_block("c", "h 1 A\n"));
+  std::ifstream is(file);
+  int n = 0;
+  my_string l;
+  bool f1 = false, f2 = false, f3 = false;
+  ASSERT_EQ(samples().NewRead(is, project->profile, project->haplo_db, n, l, f1, f2, f3), 1);
+  ASSERT_EQ(samples().populations.count(), 1);
+  EXPECT_EQ(sample(0).name, "c");
+  EXPECT_TRUE(f1 && f3);
+  EXPECT_FALSE(f2);
+}
+
+}  // namespace
