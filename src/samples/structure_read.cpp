@@ -149,8 +149,9 @@ StructureReader::Step StructureReader::read_group() {
 
   if (checkForPresenceOfEqualSign(line_, "Group", counter_)) {
     s_.group_sizes[static_cast<std::size_t>(r_)] = 0;
+    // Names stand after the opening brace, or after the equal sign on a line without it.
     bool brace_seen = line_.contains('{');
-    const my_string text = brace_seen ? line_.after('{') : line_;
+    const my_string text = line_.after(brace_seen ? '{' : '=');
     if (line_.contains('"') && !add_names(text)) return Step::failure;
     bool complete = line_.contains('}');
     while (!complete && is_.is_open() && is_.good()) {

@@ -53,7 +53,9 @@ class SamplesTest : public ProjectReaderTest {
     bool f[7] = {};
     counter = 0;
     if (!own_samples.NewRead(is, profile, haplotypes, counter, line, f[0], f[1], f[2])) return -1;
-    if (!my_string(line).contains("[STRUCTURE]")) return -2;
+    my_string upper = line;
+    upper.to_upper();
+    if (!upper.contains("[STRUCTURE]")) return -2;
     return own_structure.NewReadStructure(is, profile, own_samples, counter, line, f[3], f[4], f[5], f[6]);
   }
 
