@@ -1,0 +1,93 @@
+#include "simulation/mismatch_simulation.h"
+
+#include <algorithm>
+#include <ostream>
+
+#include "core/message_log.h"
+#include "simulation/mutation_state.h"
+#include "simulation/tree.h"
+#include "stats/simulated_sample.h"
+
+namespace {
+
+MutationSettings simulation_mutations(double mu, double transition_share) {
+  MutationSettings m;
+  m.rate = mu;
+  m.num_sites = kMismatchSimulatedSites;
+  m.model = kNewAlleleModel;
+  m.gamma_shape = -1.0;
+  m.gamma_rate = 1.0;
+  m.gamma_proportion = 1.0;
+  m.transition_share = transition_share;
+  return m;
+}
+
+// The next data set starts from fresh hit counts.
+void release_hit_counts(const TTree& tree) {
+  if (tree.sample_size() > 0) clear_site_hit_counts();
+}
+
+}  // namespace
+
+void simulated_mismatch(TTree& tree, std::vector<double>& x, std::vector<double>& y, int num_tips,
+                        int limit, double& polymorphic_sites) {
+  if (tree.sample_size() != num_tips) {
+    *log_stream << "Problem with population sample size in simulation" << "\n";
+    return;
+  }
+  for (std::size_t i = 1; i < x.size(); ++i) {
+    x[i] = static_cast<double>(i) - 1.0;
+    y[i] = 0.0;
+  }
+  std::vector<char> polymorphic;
+  for (int i = 1; i < num_tips; ++i) {
+    const myIntVect& a = tree.node(i).sequence;
+    if (static_cast<int>(polymorphic.size()) < a.size())
+      polymorphic.resize(static_cast<std::size_t>(a.size()), 0);
+    for (int j = 0; j < i; ++j) {
+      const myIntVect& b = tree.node(j).sequence;
+      const int sites = std::min(a.size(), b.size());
+      int d = 0;
+      for (int k = 0; k < sites; ++k) {
+        if (a[k] != b[k]) {
+          ++d;
+          polymorphic[static_cast<std::size_t>(k)] = 1;
+        }
+      }
+      if (d < limit - 1) y[static_cast<std::size_t>(d) + 1] += 1.0;
+    }
+  }
+  const double pairs = static_cast<double>(num_tips) * (num_tips - 1) / 2.0;
+  if (pairs > 0.0) {
+    for (int i = 1; i < limit; ++i) y[static_cast<std::size_t>(i)] /= pairs;
+  }
+  polymorphic_sites = static_cast<double>(std::count(polymorphic.begin(), polymorphic.end(), 1));
+}
+
+int simulate_sudden_data_set(TTree& tree, int sample_size, const SuddenExpansionParams& p,
+                             double transition_share, std::vector<double>& x,
+                             std::vector<double>& y, int limit, double& polymorphic_sites) {
+  if (p.theta1 <= 0.0) return 0;
+  const double S = static_cast<double>(kMismatchPopulationScale);
+  const double mu = p.theta1 / 2.0 / S;
+  const double expansion_time = 0.5 * p.tau / (mu * S);
+  const double size_ratio = std::max(1.0 / S, p.theta0 / p.theta1);
+  simulate_sudden_expansion_sample(tree, sample_size, simulation_mutations(mu, transition_share),
+                                   expansion_time, size_ratio, kMismatchPopulationScale);
+  simulated_mismatch(tree, x, y, sample_size, limit, polymorphic_sites);
+  release_hit_counts(tree);
+  return 1;
+}
+
+int simulate_spatial_data_set(TTree& tree, int sample_size, const SpatialExpansionParams& p,
+                              double transition_share, std::vector<double>& x,
+                              std::vector<double>& y, int limit, double& polymorphic_sites) {
+  if (p.theta1 <= 0.0) return 0;
+  const double S = static_cast<double>(kMismatchPopulationScale);
+  const double mu = p.theta1 / 2.0 / S;
+  simulate_spatial_expansion_sample(tree, sample_size, simulation_mutations(mu, transition_share),
+                                    p.tau / p.theta1, p.M / 2.0, kMismatchPopulationScale);
+  simulated_mismatch(tree, x, y, sample_size, limit, polymorphic_sites);
+  release_hit_counts(tree);
+  return 1;
+}

@@ -1,0 +1,202 @@
+#include "simulation/mismatch_spatial_expansion.h"
+
+#include <fstream>
+#include <new>
+#include <sstream>
+#include <system_error>
+
+#include "core/message_log.h"
+#include "input/settings.h"
+#include "simulation/mismatch_bootstrap.h"
+#include "simulation/mismatch_simulation.h"
+
+namespace {
+
+const char* const kPlainHeader = "          #Diff     Observed    Model Freq.\n";
+constexpr int kPlainDashes = 43;
+
+const BootstrapLayout kSpatialLayout{"\n---------------------\n\n", "mismatchSpatialExp",
+                                     "mismatchSpatialExpCI",
+                                     "\nConfidence region for the observed mismatch:\n"};
+
+void copy_quantiles(std::array<double, 4>& target, const std::vector<double>& sorted) {
+  target = stored_quantiles(sorted);
+}
+
+}  // namespace
+
+void ensure_glob_res_file(const std::filesystem::path& file) {
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(file, ec);
+  std::ofstream out(file, std::ios::app);
+  if (!out || existed) return;
+  out << "Data file\tTau\tC.I. Tau\tTheta1\tC.I. Theta1\tTheta0\tC.I. Theta0\tP-value\tSignif. 5%\tTau (R-H)"
+      << "\tTheta1 (R-H)\tTheta0 (R-H)" << std::endl;
+}
+
+mismatchSpatialExpansion::mismatchSpatialExpansion(const MismatchSample& sample, settings& www)
+    : ann_missmatch(sample, www) {
+  ensure_glob_res_file("glob_res.xl");
+}
+
+void mismatchSpatialExpansion::init_parameters(double theta0_value, double theta1_value,
+                                               double tau_value, double M_value) {
+  ann_missmatch::init_parameters(theta0_value, theta1_value, tau_value);
+  M = M_value;
+}
+
+void mismatchSpatialExpansion::set_params(const SpatialExpansionParams& p) {
+  theta0 = p.theta0;
+  theta1 = p.theta1;
+  tau = p.tau;
+  M = p.M;
+}
+
+int mismatchSpatialExpansion::estimate_parameters(std::ostream& out) {
+  if (!prepare_arrays()) return failure;
+  SpatialExpansionParams p{1.0, 5.0, 3.0, 2.0};
+  const LeastSquareFit fit =
+      fit_least_square(p, observed.x, observed.y, observed.n, max_steps, epsilon);
+  set_params(p);
+  observed_ssd = fit.ssd;
+  no_convergence = fit.converged != 0 ? 0 : 1;
+  if (out.good()) {
+    const std::string rule(63, '=');
+    out << "\n\n" << rule << "\n" << "Parameters of the spatial expansion assuming constant deme size\n"
+        << rule << "\n\n";
+  }
+  if (no_convergence != 0) {
+    out << "\nLeast-square procedure to fit expected to observed mismatch distribution\n"
+        << "did not converge after " << max_steps << " steps\n"
+        << std::endl;
+  }
+  const std::pair<const char*, double> lines[] = {
+      {"\nTau                                 : ", tau},
+      {"\nTheta                               : ", theta1},
+      {"\nM                                   : ", M}};
+  write_parameter_lines(out, lines);
+  observed_raggedness = raggedness(observed.y, observed.n);
+  results[SSD] = observed_ssd;
+  results[RAGGEDNESS] = observed_raggedness;
+  fill_expected([&](int i) { return expected_freq(p, i); });
+  set_params(p);
+  if (replicates != 0 && failure == 0)
+    make_bootstrap(out);
+  else
+    write_plain_table(out, kPlainDashes, kPlainHeader);
+  failure = 0;
+  return failure;
+}
+
+int mismatchSpatialExpansion::estimate_parameters_2theta(std::ostream& out) {
+  if (!prepare_arrays()) return failure;
+  SpatialExpansionParams p{1.0, 5.0, 3.0, 2.0};
+  const LeastSquareFit fit =
+      fit_least_square_2theta(p, observed.x, observed.y, observed.n, max_steps, epsilon);
+  set_params(p);
+  observed_ssd = fit.ssd;
+  if (fit.unconverged_searches > 0) no_convergence = 1;
+  if (out.good()) {
+    out << "\n\nParameters of the spatial expansion assuming different deme size before (theta0) "
+           "and after (theta1) expansion\n"
+        << std::string(109, '-') << "\n\n";
+    if (no_convergence != 0) {
+      out << "\nLeast square procedure to fit model mismatch distribution\n"
+          << "and observed distribution did not converge after " << max_steps << std::endl
+          << "steps\n"
+          << std::endl;
+    }
+    const std::pair<const char*, double> lines[] = {
+        {"\nTau                                 : ", tau},
+        {"\nTheta0                              : ", theta0},
+        {"\nTheta1                              : ", theta1},
+        {"\nM                                   : ", M}};
+    write_parameter_lines(out, lines);
+  }
+  observed_raggedness = raggedness(observed.y, observed.n);
+  results[SSD] = observed_ssd;
+  results[RAGGEDNESS] = observed_raggedness;
+  fill_expected([&](int i) { return expected_freq_2theta(p, i); });
+  set_params(p);
+  write_plain_table(out, kPlainDashes, kPlainHeader);
+  failure = 0;
+  return failure;
+}
+
+int mismatchSpatialExpansion::estimate_selected_variants(int num_params, std::ostream& out) {
+  switch (num_params) {
+    case 2:
+      estimate_parameters_2theta(out);
+      estimate_parameters(out);
+      break;
+    case 3:
+      estimate_parameters(out);
+      break;
+    case 4:
+      estimate_parameters_2theta(out);
+      break;
+    default:
+      break;
+  }
+  return failure;
+}
+
+void mismatchSpatialExpansion::make_bootstrap(std::ostream& out) {
+  try {
+    const SpatialExpansionParams fitted = params();
+    SpatialExpansionParams current = fitted;
+    BootstrapModel model;
+    model.restore = [&] {
+      current.theta1 = fitted.theta1;
+      current.tau = fitted.tau;
+      current.M = fitted.M;
+    };
+    model.simulate = [&](std::vector<double>& x, std::vector<double>& y, double& sites) {
+      if (sample_.tree == nullptr) return 0;
+      return simulate_spatial_data_set(*sample_.tree, sample_.sample_size, current,
+                                       transition_share, x, y, class_limit_, sites);
+    };
+    model.refit = [&](std::span<const double> x, std::span<const double> y, double& ssd_value) {
+      const LeastSquareFit refit = fit_least_square(current, x, y, observed.n, max_steps, epsilon);
+      ssd_value = refit.ssd;
+      return refit.converged;
+    };
+    model.parameters = [&] { return std::array<double, 3>{current.theta1, current.M, current.tau}; };
+    std::vector<double> x = observed.x;
+    std::vector<double> y = observed.y;
+    const BootstrapRun run = run_mismatch_bootstrap(model, x, y, observed.n, class_limit_, replicates,
+                                                    observed_ssd, observed_raggedness, www_.StopFlag);
+    const std::array<IntervalRow, 3> rows{IntervalRow{"Tau:", tau, &run.parameters[2]},
+                                          IntervalRow{"M:", M, &run.parameters[1]},
+                                          IntervalRow{"Theta:", theta1, &run.parameters[0]}};
+    if (!finish_bootstrap(out, run, kSpatialLayout, rows, kPlainDashes, kPlainHeader,
+                          "Spatial expansion"))
+      return;
+    std::array<double, 4> q{};
+    copy_quantiles(q, run.parameters[2]);
+    for (int k = 0; k < 4; ++k) results[static_cast<std::size_t>(TAU_Q025 + k)] = q[static_cast<std::size_t>(k)];
+    copy_quantiles(q, run.parameters[0]);
+    for (int k = 0; k < 4; ++k) results[static_cast<std::size_t>(THETA0_Q025 + k)] = q[static_cast<std::size_t>(k)];
+    copy_quantiles(M_quantiles, run.parameters[1]);
+  } catch (const std::bad_alloc&) {
+    *log_stream << "mismatchSpatialExpansion::make_bootstrap: Unable to allocate enough memory...\n"
+                << "exiting\n";
+    failure = 1;
+  }
+}
+
+std::array<double, 19> mismatchSpatialExpansion::summary_values() const {
+  std::array<double, 19> v{};
+  v[0] = tau;
+  v[1] = theta0;
+  v[2] = M;
+  for (int k = 0; k < 12; ++k) v[static_cast<std::size_t>(3 + k)] = results[static_cast<std::size_t>(k)];
+  for (int k = 0; k < 4; ++k) v[static_cast<std::size_t>(15 + k)] = M_quantiles[static_cast<std::size_t>(k)];
+  return v;
+}
+
+std::string mismatchSpatialExpansion::batch_fields() const {
+  std::ostringstream row;
+  row << theta0 << "\t" << tau << "\t" << theta1 << "\t" << M << "\t";
+  return row.str();
+}

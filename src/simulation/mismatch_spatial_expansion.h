@@ -1,0 +1,49 @@
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "simulation/ann_missmatch.h"
+#include "simulation/spatial_expansion_fit.h"
+
+// Spatial (range) expansion analyses of one sample's mismatch distribution:
+// constant deme size (tau, theta, M, with the parametric bootstrap) and deme
+// sizes theta0 before and theta1 after the expansion (tau, theta0, theta1, M,
+// without bootstrap). Both draw their random start points from ran3.
+class mismatchSpatialExpansion : public ann_missmatch {
+ public:
+  // Also makes sure "glob_res.xl" exists in the working directory.
+  mismatchSpatialExpansion(const MismatchSample& sample, settings& www);
+
+  void init_parameters(double theta0_value, double theta1_value, double tau_value, double M_value);
+
+  // Constant deme size: fit, parameter lines, then the bootstrap or the table.
+  // Each analysis returns the failure flag, which only a failed allocation of
+  // its arrays leaves set (a failed bootstrap is logged and cleared).
+  int estimate_parameters(std::ostream& out);
+  // Two deme sizes: fit, parameter lines and the table.
+  int estimate_parameters_2theta(std::ostream& out);
+  // The variants chosen by MismatchSpatialExpNumParams: 3 constant deme size,
+  // 4 two deme sizes, 2 both (two sizes first); any other value none. Returns
+  // the failure flag.
+  int estimate_selected_variants(int num_params, std::ostream& out);
+
+  // tau, theta (theta0), M, the first twelve results and the M quantiles.
+  std::array<double, 19> summary_values() const;
+  // "theta0\ttau\ttheta1\tM\t" in default notation: the part of a mismatch_sp3.sum row.
+  std::string batch_fields() const;
+
+  double M = 0.0;
+  std::array<double, 4> M_quantiles{};  // 2.5 %, 5 %, 95 % and 97.5 % bootstrap quantiles of M
+
+ private:
+  void make_bootstrap(std::ostream& out);
+  SpatialExpansionParams params() const { return {theta0, theta1, tau, M}; }
+  void set_params(const SpatialExpansionParams& p);
+};
+
+// Creates `file` when absent, with the tab-separated header line of the
+// spatial-expansion summary file; an existing file is left as it is.
+void ensure_glob_res_file(const std::filesystem::path& file);

@@ -1,0 +1,269 @@
+#include "simulation/spatial_expansion_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+#include "core/message_log.h"
+#include "core/numerical.h"
+#include "core/ran3.h"
+
+namespace {
+
+// The two sums of the spatial-expansion model, each over j = 0 .. i:
+// sum (r^j tau^(i-j) / (i-j)!) and sum (tau^j / j!) q^(i-j).
+double ratio_then_tau_sum(double r, double tau, int i) {
+  const double log_r = std::log(r);
+  const double log_tau = std::log(tau);
+  double sum = 0.0;
+  for (int j = 0; j <= i; ++j) sum += std::exp(j * log_r + (i - j) * log_tau - factln(i - j));
+  return sum;
+}
+
+double tau_then_ratio_sum(double tau, double q, int i) {
+  const double log_q = std::log(q);
+  const double log_tau = std::log(tau);
+  double sum = 0.0;
+  for (int j = 0; j <= i; ++j) sum += std::exp(j * log_tau - factln(j) + (i - j) * log_q);
+  return sum;
+}
+
+// The model with deme size theta_before entering the middle term and
+// theta_after the others; `cut_last` applies the 300 rule to the last exponent.
+double spatial_freq(double theta_before, double theta_after, double tau, double M, int i,
+                    bool cut_last) {
+  const double b = theta_after + M + 1.0;
+  const double a = std::exp(i * std::log(theta_after) - (i + 1) * std::log(b));
+  const double return_exponent = (1.0 + M) * tau / theta_after;
+  const double returned = return_exponent >= 300.0 ? 0.0 : std::exp(-return_exponent);
+  const double b_term = std::exp(-tau) * (returned + M) / ((1.0 + M) * (1.0 + theta_before)) *
+                        ratio_then_tau_sum(theta_before / (1.0 + theta_before), tau, i);
+  const double last_exponent = b * tau / theta_after;
+  const double last = cut_last && last_exponent > 300.0 ? 0.0 : std::exp(-last_exponent);
+  const double c_term = last / b * tau_then_ratio_sum(tau, theta_after / b, i);
+  return a + b_term - c_term;
+}
+
+template <class Freq>
+double ssd_of(Freq freq, std::span<const double> x, std::span<const double> y, int n) {
+  double s = 0.0;
+  for (int i = 1; i < n; ++i) {
+    const double d = freq(static_cast<int>(x[i])) - y[i];
+    s += d * d;
+  }
+  return s;
+}
+
+double uniform() {
+  long seed = 1;
+  return ran3(&seed);
+}
+
+// Moves `value` up by `step` from where it stands or, failing that, to
+// `remembered - step`, keeping a move only when it lowers ssd0. `after` is the
+// partner rule applied after each change of value (back moves included).
+template <class Ssd, class After>
+void try_moves(double& value, double remembered, double step, double& ssd0, Ssd ssd_now,
+               After after, bool down_only_after) {
+  value += step;
+  if (!down_only_after) after();
+  double s = ssd_now();
+  if (s < ssd0) {
+    ssd0 = s;
+    return;
+  }
+  value = remembered - step;
+  after();
+  s = ssd_now();
+  if (s < ssd0) {
+    ssd0 = s;
+    return;
+  }
+  value = remembered;
+  if (!down_only_after) after();
+}
+
+// Start values shared by both searches: m0 from the share of identical pairs,
+// the mean number of differences.
+struct StartScale {
+  double m0 = 100.0;
+  double mean = 0.0;
+};
+
+StartScale start_scale(std::span<const double> y, int n) {
+  StartScale s;
+  const double f0 = y[1];
+  if (f0 > 0.0) s.m0 = 1.0 / f0 - 1.0;
+  for (int k = 0; k <= n - 2; ++k) s.mean += k * y[k + 1];
+  return s;
+}
+
+constexpr double kLargestSsd = 3.4028234663852886e38;
+
+void log_no_convergence(int iterations, double criterion) {
+  if (log_stream->good())
+    *log_stream << "\t\tno convergence after " << iterations << " steps (#=" << criterion << ")\n";
+}
+
+}  // namespace
+
+double expected_freq(SpatialExpansionParams& p, int i) {
+  if (p.theta1 <= 0.0) p.theta0 = p.theta1 = 0.01;
+  if (p.M <= 0.0) p.M = 1e-5;
+  if (p.tau <= 0.0) p.tau = 1e-5;
+  return spatial_freq(p.theta1, p.theta1, p.tau, p.M, i, true);
+}
+
+double expected_freq_2theta(SpatialExpansionParams& p, int i) {
+  if (p.theta0 <= 0.0) p.theta0 = 0.01;
+  if (p.theta1 <= 0.0) p.theta1 = 0.01;
+  if (p.M <= 0.0) p.M = 1e-5;
+  if (p.tau <= 0.0) p.tau = 1e-5;
+  return spatial_freq(p.theta0, p.theta1, p.tau, p.M, i, false);
+}
+
+double ssd(SpatialExpansionParams& p, std::span<const double> x, std::span<const double> y, int n) {
+  return ssd_of([&](int i) { return expected_freq(p, i); }, x, y, n);
+}
+
+double ssd_2theta(SpatialExpansionParams& p, std::span<const double> x, std::span<const double> y,
+                  int n) {
+  return ssd_of([&](int i) { return expected_freq_2theta(p, i); }, x, y, n);
+}
+
+LeastSquareFit fit_least_square(SpatialExpansionParams& p, std::span<const double> x,
+                                std::span<const double> y, int n, int max_steps, double epsilon) {
+  const StartScale scale = start_scale(y, n);
+  auto ssd_now = [&] { return ssd(p, x, y, n); };
+  auto theta0_follows = [&] { p.theta0 = p.theta1; };
+  auto nothing = [] {};
+  // A moved parameter's step grows fourfold, one that stayed has it halved; a
+  // step past 10000 means the search runs away.
+  auto adapt = [](double& step, bool moved) {
+    step *= moved ? 4.0 : 0.5;
+    return step > 10000.0;
+  };
+  LeastSquareFit fit;
+  double best = kLargestSsd;
+  SpatialExpansionParams best_params = p;
+  for (int restart = 0; restart < 3; ++restart) {
+    const double u1 = uniform();
+    const double u2 = uniform();
+    const double u3 = uniform();
+    p.theta1 = p.theta0 = 5.0 * u1;
+    p.tau = scale.mean * (0.5 + 1.5 * u2);
+    p.M = scale.m0 * (0.5 + 1.5 * u3);
+    double step_theta = 0.95;
+    double step_tau = 0.5 * scale.mean + 0.5;
+    double step_M = 0.5 * scale.m0 + 0.5;
+    double criterion = 0.95;
+    int iterations = 0;
+    bool runaway = false;
+    while (max_steps > 0 && iterations < max_steps && criterion > epsilon) {
+      double ssd0 = ssd_now();
+      const SpatialExpansionParams old = p;
+      if (step_M < epsilon)
+        step_M = 0.0;
+      else
+        try_moves(p.M, old.M, step_M, ssd0, ssd_now, nothing, false);
+      runaway = adapt(step_M, p.M != old.M);
+      if (!runaway) {
+        if (step_theta < epsilon)
+          step_theta = 0.0;
+        else
+          try_moves(p.theta1, old.theta1, step_theta, ssd0, ssd_now, theta0_follows, false);
+        runaway = adapt(step_theta, p.theta1 != old.theta1);
+      }
+      if (!runaway) {
+        if (step_tau < epsilon)
+          step_tau = 0.0;
+        else
+          try_moves(p.tau, old.tau, step_tau, ssd0, ssd_now, nothing, false);
+        runaway = adapt(step_tau, p.tau != old.tau);
+      }
+      if (runaway) break;
+      criterion = std::max({step_tau, step_theta, step_M / 20.0});
+      ++iterations;
+    }
+    const double s = ssd_now();
+    if (s < best) {
+      best = s;
+      best_params = p;
+    }
+    if (criterion < epsilon)
+      fit.converged = 1;
+    else
+      ++fit.unconverged_searches;
+    fit.iterations = iterations;
+    fit.criterion = criterion;
+  }
+  p = best_params;
+  fit.ssd = best;
+  if (p.M > 99999.0) p.M = 99999.0;
+  return fit;
+}
+
+LeastSquareFit fit_least_square_2theta(SpatialExpansionParams& p, std::span<const double> x,
+                                       std::span<const double> y, int n, int max_steps,
+                                       double epsilon) {
+  const StartScale scale = start_scale(y, n);
+  auto ssd_now = [&] { return ssd_2theta(p, x, y, n); };
+  auto nothing = [] {};
+  auto theta0_capped = [&] {
+    if (p.theta0 > p.theta1) p.theta0 = p.theta1;
+  };
+  // Steps never grow here: one that did not move is halved.
+  auto adapt = [](double& step, bool moved) {
+    if (!moved) step *= 0.5;
+  };
+  double step_theta1 = 0.95;
+  double step_tau = 0.89;
+  double step_M = 1.1;
+  double step_theta0 = 1.0;
+  LeastSquareFit fit;
+  fit.criterion = 0.95;
+  double best = kLargestSsd;
+  SpatialExpansionParams best_params = p;
+  for (int restart = 0; restart < 10; ++restart) {
+    const double u1 = uniform();
+    const double u2 = uniform();
+    const double u3 = uniform();
+    const double u4 = uniform();
+    p.theta1 = 5.0 * u1;
+    p.theta0 = 2.0 * u2;
+    p.tau = scale.mean * (0.5 + 1.5 * u3);
+    p.M = scale.m0 * (0.5 + 1.5 * u4);
+    int iterations = 0;
+    while (max_steps > 0 && iterations < max_steps && fit.criterion > epsilon) {
+      double ssd0 = ssd_now();
+      const SpatialExpansionParams old = p;
+      auto treat = [&](double& value, double remembered, double& step, auto after) {
+        if (step < epsilon)
+          step = 0.0;
+        else
+          try_moves(value, remembered, step, ssd0, ssd_now, after, true);
+        adapt(step, value != remembered);
+      };
+      treat(p.theta1, old.theta1, step_theta1, theta0_capped);
+      treat(p.tau, old.tau, step_tau, nothing);
+      treat(p.M, old.M, step_M, nothing);
+      treat(p.theta0, old.theta0, step_theta0, nothing);
+      fit.criterion = std::max({step_theta1, step_tau, step_theta0 / 10.0, step_M / 20.0});
+      ++iterations;
+    }
+    const double s = ssd_now();
+    if (s < best) {
+      best = s;
+      best_params = p;
+    }
+    if (fit.criterion > epsilon) {
+      log_no_convergence(iterations, fit.criterion);
+      ++fit.unconverged_searches;
+    }
+    fit.iterations = iterations;
+  }
+  p = best_params;
+  fit.ssd = best;
+  fit.converged = fit.criterion <= epsilon ? 1 : 0;
+  return fit;
+}

@@ -1,0 +1,130 @@
+#include "simulation/sudden_expansion_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+
+#include "core/message_log.h"
+#include "core/numerical.h"
+
+namespace {
+
+// Equilibrium mismatch distribution: t^i / (1 + t)^(i + 1).
+double equilibrium_freq(double t, int i) {
+  return i == 0 ? 1.0 / (1.0 + t) : std::pow(t / (1.0 + t), i) / (1.0 + t);
+}
+
+// Moves `value` up by `step` or, failing that, to `remembered - step`, keeping
+// the move only when it lowers `ssd0`. `after_up` and `after_down` apply the
+// partner parameter's rule after each move.
+template <class Ssd, class Up, class Down>
+void try_moves(double& value, double remembered, double step, double& ssd0, Ssd ssd, Up after_up,
+               Down after_down) {
+  value += step;
+  after_up();
+  double s = ssd();
+  if (s < ssd0) {
+    ssd0 = s;
+    return;
+  }
+  value = remembered - step;
+  after_down();
+  s = ssd();
+  if (s < ssd0)
+    ssd0 = s;
+  else
+    value = remembered;
+}
+
+}  // namespace
+
+double expected_freq_rh(SuddenExpansionParams& p, int i) {
+  if (p.theta0 <= 0.0) p.theta0 = 1e-7;
+  if (p.tau <= 0.0) p.tau = 1e-7;
+  if (p.theta0 > p.theta1) {
+    p.theta1 = p.theta0;
+    return equilibrium_freq(p.theta0, i);
+  }
+  const double log_tau = std::log(p.tau);
+  long double sum = 0.0L;
+  for (int j = 0; j <= i; ++j) {
+    const long double weight = std::exp(static_cast<long double>(j * log_tau) - factlnl(j));
+    sum += weight * (equilibrium_freq(p.theta0, i - j) - equilibrium_freq(p.theta1, i - j));
+  }
+  return equilibrium_freq(p.theta1, i) +
+         std::exp(-p.tau * (p.theta1 + 1.0) / p.theta1) * static_cast<double>(sum);
+}
+
+double ssd_rh(SuddenExpansionParams& p, std::span<const double> x, std::span<const double> y, int n) {
+  double ssd = 0.0;
+  for (int i = 1; i < n; ++i) {
+    const double d = expected_freq_rh(p, static_cast<int>(x[i])) - y[i];
+    ssd += d * d;
+  }
+  return ssd;
+}
+
+LeastSquareFit fit_least_square_rh(SuddenExpansionParams& p, std::span<const double> x,
+                                   std::span<const double> y, int n, int max_steps,
+                                   double epsilon) {
+  double step_theta1 = 10.00001;
+  double step_theta0 = 0.899999;
+  double step_tau = 1.000001;
+  LeastSquareFit fit;
+  fit.criterion = 1.000001;
+  auto ssd = [&] { return ssd_rh(p, x, y, n); };
+  auto nothing = [] {};
+  // A moved parameter's step grows almost fourfold, a parameter that stayed
+  // has it halved; a step past 10000 means the search runs away.
+  auto adapt = [](double& step, bool moved) {
+    if (moved)
+      step /= 0.2500005;
+    else
+      step *= 0.500001;
+    return step > 10000.0;
+  };
+  const bool search = max_steps > 0 && epsilon < 1.000001;
+  bool runaway = false;
+  while (search && !runaway) {
+    double ssd0 = ssd();
+    const SuddenExpansionParams old = p;
+    if (epsilon > step_theta1) {
+      step_theta1 = 0.0;
+    } else {
+      try_moves(p.theta1, old.theta1, step_theta1, ssd0, ssd, nothing, [&] {
+        if (p.theta1 < p.theta0) p.theta0 = p.theta1;
+      });
+    }
+    runaway = adapt(step_theta1, p.theta1 != old.theta1);
+    if (!runaway) {
+      if (epsilon > step_theta0) {
+        step_theta0 = 0.0;
+      } else {
+        try_moves(p.theta0, old.theta0, step_theta0, ssd0, ssd, [&] {
+          if (p.theta0 > p.theta1) p.theta1 = p.theta0;
+        }, nothing);
+      }
+      runaway = adapt(step_theta0, p.theta0 != old.theta0);
+    }
+    if (!runaway) {
+      if (epsilon > step_tau)
+        step_tau = 0.0;
+      else
+        try_moves(p.tau, old.tau, step_tau, ssd0, ssd, nothing, nothing);
+      runaway = adapt(step_tau, p.tau != old.tau);
+    }
+    if (runaway) break;
+    ++fit.iterations;
+    fit.criterion = std::max({step_tau, step_theta0, step_theta1 / (1.0 + p.theta1)});
+    if (fit.iterations >= max_steps || fit.criterion <= epsilon) break;
+  }
+  if (fit.criterion > epsilon) {
+    if (log_stream->good())
+      *log_stream << "\t\tno convergence after " << fit.iterations << " steps (#=" << fit.criterion
+                  << ")\n";
+  }
+  fit.ssd = ssd();
+  if (p.theta1 > 99999.0) p.theta1 = 99999.0;
+  fit.converged = fit.criterion <= epsilon ? 1 : 0;
+  return fit;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <span>
+
+// Least-squares fit of the sudden-expansion model (Rogers and Harpending 1992)
+// to a mismatch distribution of relative frequencies held in 1-based arrays
+// (index k + 1 for class k, see mismatch_observed.h).
+
+struct SuddenExpansionParams {
+  double theta0 = 0.0;  // 2 N0 u, before the expansion
+  double theta1 = 0.0;  // 2 N1 u, after it
+  double tau = 0.0;     // 2 t u, its age
+};
+
+// Expected relative frequency of i differences:
+//   F_i(theta1) + exp(-tau (theta1 + 1) / theta1) sum_{j=0..i} tau^j / j! (F_{i-j}(theta0) - F_{i-j}(theta1))
+// with F_i(t) = t^i / (1 + t)^(i + 1). The model's bounds are applied in `p`:
+// theta0 and tau not positive become 1e-7, and theta0 above theta1 raises
+// theta1 to it (the distribution is then the equilibrium one, F_i(theta0)).
+double expected_freq_rh(SuddenExpansionParams& p, int i);
+
+// Sum over i = 1 .. n - 1 of (expected frequency of class int(x[i]) - y[i])^2;
+// applies the bounds of expected_freq_rh.
+double ssd_rh(SuddenExpansionParams& p, std::span<const double> x, std::span<const double> y, int n);
+
+struct LeastSquareFit {
+  int converged = 0;       // 1 when the criterion fell to epsilon
+  double ssd = 0.0;        // SSD at the parameters left
+  int iterations = 0;      // iterations made
+  double criterion = 0.0;  // last convergence criterion
+  int unconverged_searches = 0;  // searches of a multi-start fit that did not converge
+};
+
+// Coordinate pattern search on theta1, theta0 and tau from their values in `p`,
+// leaving the fitted values there (theta1 capped at 99999). Without convergence
+// it writes a line to the log stream.
+LeastSquareFit fit_least_square_rh(SuddenExpansionParams& p, std::span<const double> x,
+                                   std::span<const double> y, int n, int max_steps,
+                                   double epsilon);

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "mismatch_test_support.h"
+#include "sim_test_support.h"
+#include "simulation/spatial_expansion_fit.h"
+
+using mmtest::class_arrays;
+using simtest::next_draw;
+using simtest::reference_draws;
+using simtest::seed_ran3;
+
+namespace {
+
+double equilibrium(double theta, int i) { return std::pow(theta / (1 + theta), i) / (1 + theta); }
+
+}  // namespace
+
+TEST(SpatialExpansionModel, DistributionsSumToOneAndStartFromEquilibrium) {
+  // Summed over all classes the three terms give 1/(1+M), (E+M)/(1+M) and
+  // E/(1+M) with E = exp(-(1+M) tau/theta): a total of 1.
+  struct Case { double theta0, theta1, tau, M; };
+  const Case cases[] = {{2.0, 2.0, 5.0, 1.0}, {0.5, 6.0, 3.0, 20.0}, {3.0, 1.5, 10.0, 0.2}};
+  for (const Case& c : cases) {
+    double constant = 0.0, two = 0.0;
+    for (int i = 0; i < 170; ++i) {
+      SpatialExpansionParams p{c.theta1, c.theta1, c.tau, c.M};
+      SpatialExpansionParams q{c.theta0, c.theta1, c.tau, c.M};
+      constant += expected_freq(p, i);
+      two += expected_freq_2theta(q, i);
+    }
+    EXPECT_NEAR(constant, 1.0, 1e-9);
+    EXPECT_NEAR(two, 1.0, 1e-9);
+  }
+  // Without time since the expansion the demes hold the equilibrium
+  // distribution of theta (of theta0 in the two-size model).
+  for (int i = 0; i < 8; ++i) {
+    SpatialExpansionParams p{3.0, 3.0, 1e-12, 4.0};
+    EXPECT_NEAR(expected_freq(p, i), equilibrium(3.0, i), 1e-10);
+    SpatialExpansionParams q{0.7, 5.0, 1e-12, 4.0};
+    EXPECT_NEAR(expected_freq_2theta(q, i), equilibrium(0.7, i), 1e-10);
+  }
+}
+
+TEST(SpatialExpansionModel, BoundsMoveTheParameters) {
+  SpatialExpansionParams p{4.0, -1.0, 0.0, 0.0};
+  expected_freq(p, 1);
+  EXPECT_EQ(p.theta0, 0.01);
+  EXPECT_EQ(p.theta1, 0.01);
+  EXPECT_EQ(p.tau, 1e-5);
+  EXPECT_EQ(p.M, 1e-5);
+  SpatialExpansionParams q{-2.0, 3.0, -1.0, -1.0};
+  expected_freq_2theta(q, 1);
+  EXPECT_EQ(q.theta0, 0.01);
+  EXPECT_EQ(q.theta1, 3.0);
+}
+
+TEST(SpatialExpansionFit, StartPointsComeFromThreeDrawsPerSearch) {
+  // Without iterations each search only evaluates its start point: the fit
+  // keeps the one with the lowest SSD.
+  std::vector<double> freq;
+  SpatialExpansionParams truth{2.0, 2.0, 4.0, 3.0};
+  for (int i = 0; i < 30; ++i) freq.push_back(expected_freq(truth, i));
+  const auto a = class_arrays(freq);
+  const double m0 = 1.0 / freq[0] - 1.0;
+  double mean = 0.0;
+  for (int k = 0; k < 30; ++k) mean += k * freq[static_cast<size_t>(k)];
+  const auto u = reference_draws(77, 10);
+  SpatialExpansionParams best;
+  double best_ssd = 1e300;
+  for (int r = 0; r < 3; ++r) {
+    SpatialExpansionParams s{5 * u[3 * r], 5 * u[3 * r], mean * (0.5 + 1.5 * u[3 * r + 1]),
+                             m0 * (0.5 + 1.5 * u[3 * r + 2])};
+    const double value = ssd(s, a.x, a.y, a.n);
+    if (value < best_ssd) {
+      best_ssd = value;
+      best = s;
+    }
+  }
+  seed_ran3(77);
+  SpatialExpansionParams p;
+  const LeastSquareFit fit = fit_least_square(p, a.x, a.y, a.n, 0, 0.001);
+  EXPECT_EQ(next_draw(), u[9]);
+  EXPECT_EQ(fit.converged, 0);
+  EXPECT_DOUBLE_EQ(fit.ssd, best_ssd);
+  EXPECT_DOUBLE_EQ(p.theta1, best.theta1);
+  EXPECT_DOUBLE_EQ(p.theta0, best.theta1);
+  EXPECT_DOUBLE_EQ(p.tau, best.tau);
+  EXPECT_DOUBLE_EQ(p.M, best.M);
+}
+
+TEST(SpatialExpansionFit, TwoSizeSearchDrawsFourValuesForEachOfTenStarts) {
+  std::vector<double> freq;
+  SpatialExpansionParams truth{0.5, 3.0, 5.0, 2.0};
+  for (int i = 0; i < 40; ++i) freq.push_back(expected_freq_2theta(truth, i));
+  const auto a = class_arrays(freq);
+  const auto u = reference_draws(5, 41);
+  seed_ran3(5);
+  SpatialExpansionParams p;
+  fit_least_square_2theta(p, a.x, a.y, a.n, 2000, 0.001);
+  EXPECT_EQ(next_draw(), u[40]);
+}
+
+TEST(SpatialExpansionFit, RecoversTheModelThatMadeTheDistribution) {
+  std::vector<double> freq;
+  SpatialExpansionParams truth{2.0, 2.0, 5.0, 4.0};
+  for (int i = 0; i < 60; ++i) freq.push_back(expected_freq(truth, i));
+  const auto a = class_arrays(freq);
+  seed_ran3(3);
+  SpatialExpansionParams p;
+  const LeastSquareFit fit = fit_least_square(p, a.x, a.y, a.n, 2000, 0.001);
+  EXPECT_EQ(fit.converged, 1);
+  EXPECT_LT(fit.ssd, 1e-6);
+  EXPECT_NEAR(p.tau, 5.0, 0.5);
+  EXPECT_NEAR(p.theta1, 2.0, 0.5);
+  EXPECT_EQ(p.theta0, p.theta1);
+}

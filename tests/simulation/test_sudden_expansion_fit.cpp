@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "mismatch_test_support.h"
+#include "sim_test_support.h"
+#include "simulation/mismatch_observed.h"
+#include "simulation/sudden_expansion_fit.h"
+
+using mmtest::class_arrays;
+using mmtest::sudden_expansion_by_integration;
+
+TEST(SuddenExpansionModel, ExpectedFrequenciesMatchTheCoalescentIntegral) {
+  struct Case { double theta0, theta1, tau; };
+  const Case cases[] = {{0.5, 8.0, 4.0}, {1.0, 30.0, 2.5}, {2.0, 2.0, 6.0}, {0.1, 15.0, 0.7}};
+  for (const Case& c : cases) {
+    double total = 0.0;
+    for (int i = 0; i <= 25; ++i) {
+      SuddenExpansionParams p{c.theta0, c.theta1, c.tau};
+      const double f = expected_freq_rh(p, i);
+      EXPECT_NEAR(f, sudden_expansion_by_integration(c.theta0, c.theta1, c.tau, i), 1e-9)
+          << c.theta0 << " " << c.theta1 << " " << c.tau << " i=" << i;
+      total += f;
+    }
+    EXPECT_LT(total, 1.0 + 1e-12);
+  }
+}
+
+TEST(SuddenExpansionModel, BoundsMoveTheParameters) {
+  // theta0 above theta1: theta1 is raised to it and the distribution is the
+  // equilibrium one, theta^i / (1 + theta)^(i + 1).
+  SuddenExpansionParams p{3.0, 1.0, 2.0};
+  EXPECT_NEAR(expected_freq_rh(p, 0), 0.25, 1e-15);
+  EXPECT_NEAR(expected_freq_rh(p, 2), 9.0 / 64.0, 1e-15);
+  EXPECT_EQ(p.theta1, 3.0);
+  // Non-positive theta0 and tau become 1e-7: an expansion that has just
+  // happened leaves the distribution of theta0, all pairs identical.
+  SuddenExpansionParams q{-1.0, 4.0, 0.0};
+  EXPECT_NEAR(expected_freq_rh(q, 0), 1.0, 1e-6);
+  EXPECT_EQ(q.theta0, 1e-7);
+  EXPECT_EQ(q.tau, 1e-7);
+}
+
+TEST(SuddenExpansionFit, RecoversTheParametersOfAnExactDistribution) {
+  struct Case { double theta0, theta1, tau; int classes; };
+  const Case cases[] = {{0.5, 8.0, 4.0, 121}, {1.0, 20.0, 5.0, 200}, {1.0, 10.0, 8.0, 150}};
+  for (const Case& c : cases) {
+    std::vector<double> freq;
+    for (int i = 0; i < c.classes; ++i)
+      freq.push_back(sudden_expansion_by_integration(c.theta0, c.theta1, c.tau, i));
+    const auto a = class_arrays(freq);
+    SuddenExpansionParams p{1.0, 5.0, 3.0};
+    const LeastSquareFit fit = fit_least_square_rh(p, a.x, a.y, a.n, 2000, 0.001);
+    EXPECT_EQ(fit.converged, 1);
+    EXPECT_NEAR(p.tau, c.tau, 0.02 * c.tau);
+    EXPECT_NEAR(p.theta0, c.theta0, 0.05);
+    EXPECT_NEAR(p.theta1, c.theta1, 0.02 * c.theta1);
+    EXPECT_LT(fit.ssd, 1e-7);
+    EXPECT_EQ(fit.criterion <= 0.001, true);
+  }
+}
+
+TEST(SuddenExpansionFit, StepLimitEndsWithoutConvergenceAndSaysSo) {
+  std::vector<double> freq;
+  for (int i = 0; i < 40; ++i) freq.push_back(sudden_expansion_by_integration(0.5, 6.0, 3.0, i));
+  const auto a = class_arrays(freq);
+  simtest::LogCapture log;
+  SuddenExpansionParams p{1.0, 5.0, 3.0};
+  const LeastSquareFit fit = fit_least_square_rh(p, a.x, a.y, a.n, 1, 0.001);
+  EXPECT_EQ(fit.converged, 0);
+  EXPECT_EQ(fit.iterations, 1);
+  SuddenExpansionParams at_end = p;
+  EXPECT_DOUBLE_EQ(fit.ssd, ssd_rh(at_end, a.x, a.y, a.n));
+  EXPECT_NE(log.text().find("\t\tno convergence after 1 steps (#="), std::string::npos);
+  // No step at all: nothing moves.
+  SuddenExpansionParams q{1.0, 5.0, 3.0};
+  EXPECT_EQ(fit_least_square_rh(q, a.x, a.y, a.n, 0, 0.001).iterations, 0);
+  EXPECT_EQ(q.theta1, 5.0);
+  EXPECT_EQ(q.tau, 3.0);
+}
+
+TEST(Raggedness, HarpendingIndexOfSmallDistributions) {
+  // r = sum over classes 0 .. K + 1 of the squared change from the class before
+  // (the first class's rise not counted), over the squared total.
+  struct Case { std::vector<double> v; int n; double r; };
+  const Case cases[] = {
+      {{0, 1, 3, 4, 2, 0}, 5, (4 + 1 + 4 + 4) / 100.0},  // classes 0..3 as counts
+      {{0, 0.1, 0.3, 0.4, 0.2, 0}, 5, 0.13},              // the same as frequencies
+      {{0, 0, 0, 1, 0}, 4, 2.0},                          // all pairs in class 2
+      {{0, 1, 0}, 2, 1.0},                                // all pairs in class 0
+      {{0, 0, 0}, 2, 0.0},                                // nothing: not divided
+  };
+  for (const Case& c : cases) EXPECT_NEAR(raggedness(c.v, c.n), c.r, 1e-15) << c.n;
+  const std::vector<double> x{0, 0, 1, 2, 3}, y{0, 0.1, 0.3, 0.4, 0.2};
+  EXPECT_NEAR(mean_pairwise_diff(x, y, 5), 0.3 + 0.8 + 0.6, 1e-15);
+  EXPECT_EQ(mean_pairwise_diff(x, y, 1), 0.0);
+}
+
+TEST(ObservedMismatch, ClassesUpToTheBoundWithEmptyTopClassesDropped) {
+  const std::vector<int> counts{3, 5, 2, 0, 0, 0, 0};
+  // Bound 5: classes 3..5 are empty and dropped, K = 2.
+  ObservedMismatch m = compute_observed_mismatch(counts, 5, 3);
+  EXPECT_EQ(m.n, 4);
+  EXPECT_EQ(m.T, 10);
+  EXPECT_EQ(m.sample_size_from_pairs, 5);  // 10 pairs: 5 genes
+  EXPECT_EQ(m.y[1], 3);
+  EXPECT_EQ(m.y[3], 2);
+  EXPECT_EQ(m.y[4], 0);
+  ASSERT_EQ(m.x.size(), 510u);
+  for (size_t i = 1; i < m.x.size(); ++i) EXPECT_EQ(m.x[i], i - 1.0);
+  // No bound: the largest difference; a bound past the class limit is cut to 499.
+  EXPECT_EQ(compute_observed_mismatch(counts, 0, 1).n, 3);
+  std::vector<int> wide(700, 1);
+  m = compute_observed_mismatch(wide, 650, 650);
+  EXPECT_EQ(m.n, 501);
+  EXPECT_EQ(m.T, 500);
+  EXPECT_EQ(m.y[500], 1);
+  EXPECT_EQ(m.y[501], 0);
+}
