@@ -15,7 +15,7 @@ BootstrapRun run_mismatch_bootstrap(const BootstrapModel& model, std::vector<dou
   const std::size_t classes = static_cast<std::size_t>(limit) + 1;
   run.class_values.assign(classes, {});
   std::vector<double> class_sums(classes, 0.0);
-  const long max_failures = static_cast<long>(kMaxFailedAttemptsPerReplicate) * replicates;
+  int failed_in_a_row = 0;
   while (run.accepted < replicates) {
     progress_done += 1.0;
     update_progress();
@@ -23,7 +23,7 @@ BootstrapRun run_mismatch_bootstrap(const BootstrapModel& model, std::vector<dou
       run.stopped = true;
       return run;
     }
-    if (run.failed >= max_failures) {
+    if (failed_in_a_row >= kMaxConsecutiveFailedAttempts) {
       run.gave_up = true;
       break;
     }
@@ -31,6 +31,7 @@ BootstrapRun run_mismatch_bootstrap(const BootstrapModel& model, std::vector<dou
     double polymorphic_sites = 0.0;
     if (model.simulate(x, y, polymorphic_sites) == 0) {
       ++run.failed;
+      ++failed_in_a_row;
       continue;
     }
     const double simulated_raggedness = raggedness(y, n);
@@ -38,8 +39,10 @@ BootstrapRun run_mismatch_bootstrap(const BootstrapModel& model, std::vector<dou
     double ssd = 0.0;
     if (model.refit(x, y, ssd) == 0) {
       ++run.failed;
+      ++failed_in_a_row;
       continue;
     }
+    failed_in_a_row = 0;
     if (ssd >= observed_ssd) ++run.ssd_count;
     if (simulated_raggedness >= observed_raggedness) ++run.raggedness_count;
     const std::array<double, 3> p = model.parameters();

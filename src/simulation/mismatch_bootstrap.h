@@ -24,9 +24,10 @@ struct BootstrapModel {
 };
 
 // An attempt whose simulation is refused or whose refit does not converge is
-// drawn again; after this many failures per replicate asked for, the bootstrap
-// gives up with the replicates it has.
-constexpr int kMaxFailedAttemptsPerReplicate = 10;
+// drawn again. Refits of small samples fail often, but a long run of failures
+// in a row means the model cannot be refitted at all: the bootstrap then gives
+// up with the replicates it has.
+constexpr int kMaxConsecutiveFailedAttempts = 1000;
 
 struct BootstrapRun {
   int accepted = 0;     // N, replicates kept

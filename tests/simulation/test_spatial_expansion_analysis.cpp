@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "input/settings.h"
+#include "mismatch_replay.h"
+#include "sim_test_support.h"
+#include "simulation/mismatch_spatial_expansion.h"
+#include "simulation/mutation_state.h"
+#include "simulation/tree.h"
+#include "support/run_binary.h"
+
+using simtest::next_draw;
+using simtest::reference_draws;
+using simtest::seed_ran3;
+
+namespace {
+
+const std::string kHeader =
+    "Data file\tTau\tC.I. Tau\tTheta1\tC.I. Theta1\tTheta0\tC.I. Theta0\tP-value\tSignif. 5%\t"
+    "Tau (R-H)\tTheta1 (R-H)\tTheta0 (R-H)\n";
+
+// Runs in a directory of its own: the analyses leave "glob_res.xl" in the
+// working directory.
+class SpatialExpansionAnalysis : public ::testing::Test {
+ protected:
+  SpatialExpansionAnalysis() : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(dir_.path());
+    sample.counts = counts;
+    sample.class_bound = 7;
+    sample.largest_difference = 7;
+    sample.sample_size = 10;
+    sample.tree = &tree;
+  }
+  ~SpatialExpansionAnalysis() override { std::filesystem::current_path(old_); }
+
+  void set_up(mismatchSpatialExpansion& a, int replicates) {
+    a.name = "deme";
+    a.init_parameters(0, 0, 0, 0);
+    a.replicates = replicates;
+    a.alpha = 0.05;
+    a.transition_share = 0.33;
+    a.observed_polymorphic_sites = 11;
+  }
+
+  zeltest::TempDir dir_;
+  std::filesystem::path old_;
+  // 45 pairs of 10 genes over classes 0..7.
+  std::vector<int> counts{3, 6, 9, 10, 8, 5, 3, 1};
+  TTree tree;
+  MismatchSample sample;
+  settings www;
+};
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+const char* const kConstantTitle = "Parameters of the spatial expansion assuming constant deme size\n";
+const char* const kTwoSizeTitle =
+    "Parameters of the spatial expansion assuming different deme size before (theta0) and after "
+    "(theta1) expansion\n";
+
+}  // namespace
+
+TEST_F(SpatialExpansionAnalysis, VariantsChosenByTheNumberOfParameters) {
+  // Each constant-size fit draws 3 x 3 start values, each two-size fit 10 x 4.
+  struct Case { int num_params; int draws; bool constant, two_sizes; };
+  const Case cases[] = {{3, 9, true, false}, {4, 40, false, true}, {2, 49, true, true},
+                        {5, 0, false, false}, {0, 0, false, false}};
+  for (const Case& c : cases) {
+    mismatchSpatialExpansion a(sample, www);
+    set_up(a, 0);
+    std::ostringstream out;
+    const auto ref = reference_draws(31, c.draws + 1);
+    seed_ran3(31);
+    EXPECT_EQ(a.estimate_selected_variants(c.num_params, out), 0);
+    EXPECT_EQ(next_draw(), ref[static_cast<size_t>(c.draws)]) << c.num_params;
+    const std::string text = out.str();
+    EXPECT_EQ(contains(text, kConstantTitle), c.constant) << c.num_params;
+    EXPECT_EQ(contains(text, kTwoSizeTitle), c.two_sizes) << c.num_params;
+    if (c.constant && c.two_sizes) {
+      EXPECT_LT(text.find(kTwoSizeTitle), text.find(kConstantTitle));
+    }
+    if (!c.constant && !c.two_sizes) {
+      EXPECT_EQ(text, "");
+      for (double v : a.summary_values()) EXPECT_EQ(v, 0.0);
+      EXPECT_EQ(a.batch_fields(), "0\t0\t0\t0\t");
+    }
+    if (c.constant) {
+      // The constant-size fit leaves theta0 = theta1 and the plain table of classes 0..8.
+      EXPECT_EQ(a.theta0, a.theta1);
+      const std::string rule(43, '-');
+      EXPECT_TRUE(contains(text, rule + "\n          #Diff     Observed    Model Freq.\n" + rule + "\n"));
+      EXPECT_NEAR(a.results[ann_missmatch::RAGGEDNESS],
+                  (9 + 9 + 1 + 4 + 9 + 4 + 4 + 1) / (45.0 * 45.0), 1e-15);
+    }
+  }
+  EXPECT_EQ(zeltest::read_file(dir_.path() / "glob_res.xl"), kHeader);
+}
+
+TEST_F(SpatialExpansionAnalysis, SummaryFileHeaderOnlyWhenTheFileIsNew) {
+  const auto file = dir_.path() / "glob_res.xl";
+  { mismatchSpatialExpansion a(sample, www); }
+  EXPECT_EQ(zeltest::read_file(file), kHeader);
+  { mismatchSpatialExpansion a(sample, www); }
+  EXPECT_EQ(zeltest::read_file(file), kHeader);
+  std::filesystem::remove(file);
+  { std::ofstream(file) << "kept\n"; }
+  ensure_glob_res_file(file);
+  EXPECT_EQ(zeltest::read_file(file), "kept\n");
+}
+
+TEST_F(SpatialExpansionAnalysis, BootstrapSimulatesTheFittedExpansionAndRefitsWithThreeStarts) {
+  mismatchSpatialExpansion a(sample, www);
+  set_up(a, 2);
+  std::ostringstream out;
+  seed_ran3(2024);
+  EXPECT_EQ(a.estimate_parameters(out), 0);
+  const double after = next_draw();
+
+  // Replay: the fit's nine start values, then per attempt a spatial expansion
+  // tau / theta1 ago with migration M / 2, and a refit with nine more.
+  seed_ran3(2024);
+  for (int k = 0; k < 9; ++k) next_draw();
+  TTree replay;
+  std::vector<double> taus, thetas, Ms;
+  int ssd_count = 0;
+  while (taus.size() < 2) {
+    simulate_spatial_expansion_sample(replay, 10, mmtest::bootstrap_mutations(a.theta1),
+                                      a.tau / a.theta1, a.M / 2.0, 4000000);
+    clear_site_hit_counts();
+    mmtest::TipMismatch t = mmtest::tip_mismatch(replay);
+    SpatialExpansionParams p{a.theta0, a.theta1, a.tau, a.M};
+    const LeastSquareFit fit = fit_least_square(p, t.x, t.y, a.observed.n, 2000, 0.001);
+    if (!fit.converged) continue;
+    ssd_count += fit.ssd >= a.observed_ssd;
+    taus.push_back(p.tau);
+    thetas.push_back(p.theta1);
+    Ms.push_back(p.M);
+  }
+  EXPECT_EQ(next_draw(), after);
+  EXPECT_EQ(a.replicates, 2);
+  EXPECT_DOUBLE_EQ(a.results[ann_missmatch::P_SSD], ssd_count / 2.0);
+  std::sort(taus.begin(), taus.end());
+  std::sort(thetas.begin(), thetas.end());
+  std::sort(Ms.begin(), Ms.end());
+  // Two replicates: indices int(2c - 1) are 0, 0, 0, 0.
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_DOUBLE_EQ(a.results[static_cast<size_t>(ann_missmatch::TAU_Q025 + k)], taus[0]);
+    EXPECT_DOUBLE_EQ(a.results[static_cast<size_t>(ann_missmatch::THETA0_Q025 + k)], thetas[0]);
+    EXPECT_EQ(a.results[static_cast<size_t>(ann_missmatch::THETA1_Q025 + k)], 0.0);
+    EXPECT_DOUBLE_EQ(a.M_quantiles[static_cast<size_t>(k)], Ms[0]);
+  }
+  const auto v = a.summary_values();
+  EXPECT_EQ(v[0], a.tau);
+  EXPECT_EQ(v[1], a.theta0);
+  EXPECT_EQ(v[2], a.M);
+  EXPECT_DOUBLE_EQ(v[15], Ms[0]);
+  const std::string text = out.str();
+  EXPECT_TRUE(contains(text, "\nMismatch distributions:\n---------------------\n\n" + std::string(53, '-')));
+  EXPECT_TRUE(contains(text, "                        M:"));
+  EXPECT_TRUE(contains(text, "                    Theta:"));
+  EXPECT_TRUE(contains(text, "\nConfidence region for the observed mismatch:\n" + std::string(65, '-')));
+}
+
+TEST_F(SpatialExpansionAnalysis, NegativeReplicatesAskForNoBootstrap) {
+  mismatchSpatialExpansion a(sample, www);
+  set_up(a, -3);
+  std::ostringstream out;
+  const auto ref = reference_draws(6, 10);
+  seed_ran3(6);
+  a.estimate_parameters(out);
+  EXPECT_EQ(next_draw(), ref[9]);  // the fit's nine draws only
+  EXPECT_EQ(a.replicates, 0);
+  EXPECT_FALSE(contains(out.str(), "Test of goodness-of-fit"));
+  for (double q : a.M_quantiles) EXPECT_EQ(q, 0.0);
+}

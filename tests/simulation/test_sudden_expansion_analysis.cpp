@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/xml_tag.h"
+#include "input/settings.h"
+#include "mismatch_replay.h"
+#include "sim_test_support.h"
+#include "simulation/ann_missmatch.h"
+#include "simulation/mismatch_bootstrap.h"
+#include "simulation/mutation_state.h"
+#include "simulation/tree.h"
+
+using simtest::next_draw;
+using simtest::reference_draws;
+using simtest::seed_ran3;
+
+namespace {
+
+std::string fixed(const char* format, double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, format, v);
+  return buf;
+}
+
+// Pairs of 8 genes (28) over classes 0..6.
+const std::vector<int> kCounts{2, 4, 6, 7, 5, 3, 1, 0, 0};
+
+struct Analysis {
+  std::vector<int> counts = kCounts;
+  TTree tree;
+  MismatchSample sample;
+  settings www;
+  Analysis() {
+    sample.counts = counts;
+    sample.class_bound = 8;
+    sample.largest_difference = 4;
+    sample.sample_size = 8;
+    sample.tree = &tree;
+  }
+};
+
+// The caller's set-up of the analysis.
+void set_up(ann_missmatch& a, int replicates) {
+  a.name = "pop1";
+  a.init_parameters(0, 0, 0);
+  a.replicates = replicates;
+  a.alpha = 0.05;
+  a.transition_share = 0.33;
+  a.observed_polymorphic_sites = 9;
+}
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+}  // namespace
+
+TEST(SuddenExpansionAnalysis, WithoutReplicatesWritesTheParametersAndThePlainTable) {
+  for (int replicates : {0, -5}) {
+    Analysis s;
+    ann_missmatch a(s.sample, s.www);
+    set_up(a, replicates);
+    std::ostringstream out;
+    const auto ref = reference_draws(21, 1);
+    seed_ran3(21);
+    EXPECT_EQ(a.solve_least_square_rh(out), 0);
+    EXPECT_EQ(next_draw(), ref[0]);  // no simulation
+    EXPECT_EQ(a.replicates, 0);
+    std::string expected = "\nTau                                 : " + fixed("%12.3f", a.tau) +
+                           "\nTheta0                              : " + fixed("%12.3f", a.theta0) +
+                           "\nTheta1                              : " + fixed("%12.3f", a.theta1) + "\n";
+    const std::string rule(41, '-');
+    expected += rule + "\n        #Diff     Observed    Model Freq.\n" + rule + "\n";
+    // Classes 0..6 and the empty class 7 after them.
+    for (int k = 0; k <= 7; ++k) {
+      const double observed = k < 7 ? kCounts[static_cast<size_t>(k)] : 0.0;
+      expected += fixed("%13.1f", k) + fixed("%13.1f", observed) +
+                  fixed("%13.1f", a.expected[static_cast<size_t>(k) + 1] * 28.0) + "\n";
+    }
+    expected += rule + "\n";
+    EXPECT_EQ(out.str(), expected);
+    // Raggedness by hand: changes 2,2,1,-2,-2,-2,-1 over 28 pairs.
+    EXPECT_NEAR(a.results[ann_missmatch::RAGGEDNESS], 22.0 / 784.0, 1e-15);
+    EXPECT_EQ(a.results[ann_missmatch::SSD], a.observed_ssd);
+    for (int k = ann_missmatch::P_SSD; k < ann_missmatch::RESULT_COUNT; ++k) {
+      if (k != ann_missmatch::RAGGEDNESS) {
+        EXPECT_EQ(a.results[static_cast<size_t>(k)], 0.0) << k;
+      }
+    }
+  }
+}
+
+TEST(SuddenExpansionAnalysis, BootstrapDrawsOneDataSetPerAttemptAndRefitsIt) {
+  // The replicates replayed with the simulator and the fit: each attempt
+  // simulates a sudden expansion of the fitted parameters (age tau / theta1,
+  // size ratio theta0 / theta1) and keeps the refit when it converges.
+  Analysis s;
+  ann_missmatch a(s.sample, s.www);
+  set_up(a, 3);
+  std::ostringstream out;
+  seed_ran3(1234);
+  a.solve_least_square_rh(out);
+  const double after = next_draw();
+
+  seed_ran3(1234);
+  TTree tree;
+  std::vector<double> taus, theta0s, theta1s, sites;
+  int ssd_count = 0, rag_count = 0, attempts = 0;
+  while (taus.size() < 3) {
+    ++attempts;
+    const double f = std::max(1.0 / 4000000.0, a.theta0 / a.theta1);
+    simulate_sudden_expansion_sample(tree, 8, mmtest::bootstrap_mutations(a.theta1), a.tau / a.theta1,
+                                     f, 4000000);
+    clear_site_hit_counts();
+    mmtest::TipMismatch t = mmtest::tip_mismatch(tree);
+    const double rag = raggedness(t.y, a.observed.n);
+    SuddenExpansionParams p{a.theta0, a.theta1, a.tau};
+    const LeastSquareFit fit = fit_least_square_rh(p, t.x, t.y, a.observed.n, 2000, 0.001);
+    if (!fit.converged) continue;
+    ssd_count += fit.ssd >= a.observed_ssd;
+    rag_count += rag >= a.observed_raggedness;
+    taus.push_back(p.tau);
+    theta0s.push_back(p.theta0);
+    theta1s.push_back(p.theta1);
+    sites.push_back(t.polymorphic);
+  }
+  EXPECT_EQ(next_draw(), after);
+  EXPECT_EQ(a.failed_replicates, attempts - 3);
+  EXPECT_EQ(a.replicates, 3);
+  EXPECT_DOUBLE_EQ(a.alpha, 0.1);
+  EXPECT_DOUBLE_EQ(a.results[ann_missmatch::P_SSD], ssd_count / 3.0);
+  EXPECT_DOUBLE_EQ(a.results[ann_missmatch::P_RAGGEDNESS], rag_count / 3.0);
+  std::sort(taus.begin(), taus.end());
+  std::sort(theta0s.begin(), theta0s.end());
+  std::sort(theta1s.begin(), theta1s.end());
+  // Three replicates: the 2.5 % and 5 % quantiles are the smallest value, the
+  // 95 % and 97.5 % ones the middle value (index int(3c - 1)).
+  const int idx[4] = {0, 0, 1, 1};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_DOUBLE_EQ(a.results[static_cast<size_t>(ann_missmatch::TAU_Q025 + k)], taus[static_cast<size_t>(idx[k])]);
+    EXPECT_DOUBLE_EQ(a.results[static_cast<size_t>(ann_missmatch::THETA0_Q025 + k)], theta0s[static_cast<size_t>(idx[k])]);
+    EXPECT_DOUBLE_EQ(a.results[static_cast<size_t>(ann_missmatch::THETA1_Q025 + k)], theta1s[static_cast<size_t>(idx[k])]);
+  }
+  const std::string text = out.str();
+  EXPECT_TRUE(contains(text, "\nTest of goodness-of-fit:\n------------------------\n"));
+  EXPECT_TRUE(contains(text, "\n          P(Sim. Ssd >= Obs. Ssd): " + fixed("%10.8f", ssd_count / 3.0)));
+  EXPECT_TRUE(contains(text, "\nBased on 3 replicates\n"));
+  // Level 0.01 with 3 replicates: bounds at int(0.015) = 0 and int(2.985) = 2.
+  std::sort(sites.begin(), sites.end());
+  const double mean_sites = (sites[0] + sites[1] + sites[2]) / 3.0;
+  EXPECT_TRUE(contains(text, "           No. pol. sites:               9" +
+                                 fixed("%16.0f", sites[0]) + fixed("%16.0f", sites[2]) +
+                                 fixed("%16.3f", mean_sites) + "\n"));
+  EXPECT_TRUE(contains(text, "                      Tau:" + fixed("%16.3f", a.tau) +
+                                 fixed("%16.3f", taus[0]) + fixed("%16.3f", taus[2]) +
+                                 fixed("%16.3f", (taus[0] + taus[1] + taus[2]) / 3.0) + "\n"));
+  EXPECT_FALSE(contains(text, "mismatchDemogExp"));  // HTML mode
+}
+
+TEST(SuddenExpansionAnalysis, OneReplicateInXmlModeGivesBoundsEqualToIt) {
+  Analysis s;
+  ann_missmatch a(s.sample, s.www);
+  set_up(a, 1);
+  std::ostringstream out;
+  seed_ran3(99);
+  xml_output = true;
+  a.solve_least_square_rh(out);
+  xml_output = false;
+  const std::string text = out.str();
+  ASSERT_EQ(a.replicates, 1);
+  const double t = a.results[ann_missmatch::TAU_Q025];
+  for (int k = 1; k < 4; ++k) EXPECT_EQ(a.results[static_cast<size_t>(ann_missmatch::TAU_Q025 + k)], t);
+  const std::string row = "                      Tau:" + fixed("%16.3f", a.tau) + fixed("%16.3f", t) +
+                          fixed("%16.3f", t) + fixed("%16.3f", t) + "\n";
+  size_t count = 0;
+  for (size_t pos = text.find(row); pos != std::string::npos; pos = text.find(row, pos + 1)) ++count;
+  EXPECT_EQ(count, 3u);  // one table per level
+  EXPECT_TRUE(contains(text, "</data> <mismatchDemogExp pop=\"pop1\" time="));
+  EXPECT_TRUE(contains(text, "</mismatchDemogExp> <data>\n\n"));
+  for (const char* level : {"0.010000", "0.050000", "0.100000"}) {
+    EXPECT_TRUE(contains(text, std::string("<mismatchDemogExpCI_") + level + " pop=\"pop1\""));
+    EXPECT_TRUE(contains(text, std::string("</mismatchDemogExpCI_") + level + "> <data>\n\n"));
+  }
+  // The mismatch table has classes 0..7, the confidence region 0..6.
+  const size_t table = text.find("Simulated   Model Freq.\n");
+  const size_t region = text.find("Up. bound   Model Freq.\n");
+  ASSERT_NE(table, std::string::npos);
+  ASSERT_NE(region, std::string::npos);
+  auto rows_after = [&](size_t start) {
+    size_t line = text.find('\n', text.find('\n', start) + 1) + 1;  // past the rule
+    int rows = 0;
+    while (text.compare(line, 5, "-----") != 0) {
+      line = text.find('\n', line) + 1;
+      ++rows;
+    }
+    return rows;
+  };
+  EXPECT_EQ(rows_after(table), 8);
+  EXPECT_EQ(rows_after(region), 7);
+}
+
+TEST(SuddenExpansionAnalysis, StopFlagEndsTheBootstrapWithoutText) {
+  Analysis s;
+  s.www.StopFlag = 1;
+  ann_missmatch a(s.sample, s.www);
+  set_up(a, 10);
+  std::ostringstream out;
+  const auto ref = reference_draws(8, 1);
+  seed_ran3(8);
+  a.solve_least_square_rh(out);
+  EXPECT_EQ(next_draw(), ref[0]);
+  const std::string text = out.str();
+  EXPECT_TRUE(contains(text, "\nTheta1                              : "));
+  EXPECT_FALSE(contains(text, "Test of goodness-of-fit"));
+  EXPECT_FALSE(contains(text, "#Diff"));
+  EXPECT_EQ(a.results[ann_missmatch::P_SSD], 0.0);
+  EXPECT_EQ(a.results[ann_missmatch::TAU_Q975], 0.0);
+}
+
+TEST(SuddenExpansionAnalysis, RefitsThatNeverConvergeEndTheBootstrap) {
+  // One search step can never converge: every attempt fails, and the
+  // bootstrap gives up after a thousand failures in a row.
+  Analysis s;
+  ann_missmatch a(s.sample, s.www);
+  set_up(a, 2);
+  a.max_steps = 1;
+  simtest::LogCapture log;
+  std::ostringstream out;
+  seed_ran3(4);
+  a.solve_least_square_rh(out);
+  EXPECT_EQ(a.failed_replicates, 1000);
+  EXPECT_EQ(a.replicates, 0);
+  EXPECT_EQ(a.no_convergence, 1);
+  const std::string text = out.str();
+  EXPECT_TRUE(contains(text, "\nmismatch distribution did not converge after 1steps \n"));
+  EXPECT_TRUE(contains(text, "        #Diff     Observed    Model Freq.\n"));
+  EXPECT_FALSE(contains(text, "Test of goodness-of-fit"));
+  EXPECT_TRUE(contains(log.text(), "bootstrap abandoned after 1000 failed attempts"));
+}
+
+TEST(SuddenExpansionAnalysis, SummaryValuesAndBatchFields) {
+  Analysis s;
+  ann_missmatch a(s.sample, s.www);
+  a.tau = 1.5;
+  a.theta0 = 0.25;
+  a.theta1 = 12.0;
+  for (int k = 0; k < ann_missmatch::RESULT_COUNT; ++k) a.results[static_cast<size_t>(k)] = 100 + k;
+  const auto v = a.summary_values();
+  EXPECT_EQ(v[0], 1.5);
+  EXPECT_EQ(v[1], 0.25);
+  EXPECT_EQ(v[2], 12.0);
+  for (int k = 0; k < ann_missmatch::RESULT_COUNT; ++k) EXPECT_EQ(v[static_cast<size_t>(3 + k)], 100 + k);
+  EXPECT_EQ(a.batch_fields(), "0.25\t1.5\t12\t");
+}
+
+TEST(MismatchBootstrap, PercentilePositions) {
+  struct Case { double q; int N; int index; };
+  const Case cases[] = {{0.025, 100, 2}, {0.975, 100, 97}, {0.005, 1000, 5}, {0.995, 1000, 995},
+                        {0.05, 1000, 50},  {0.95, 1000, 950}, {0.995, 1, 0},   {0.005, 1, 0},
+                        {1.0, 10, 9}};
+  for (const Case& c : cases) EXPECT_EQ(percentile_index(c.q, c.N), c.index) << c.q << " " << c.N;
+  std::vector<double> v(100);
+  for (int i = 0; i < 100; ++i) v[static_cast<size_t>(i)] = i;
+  // Stored quantiles at int(cN - 1): 1, 4, 94, 96.
+  const auto q = stored_quantiles(v);
+  EXPECT_EQ(q[0], 1.0);
+  EXPECT_EQ(q[1], 4.0);
+  EXPECT_EQ(q[2], 94.0);
+  EXPECT_EQ(q[3], 96.0);
+  const auto one = stored_quantiles(std::vector<double>{7.0});
+  for (double value : one) EXPECT_EQ(value, 7.0);
+  for (double value : stored_quantiles(std::vector<double>{})) EXPECT_EQ(value, 0.0);
+}
