@@ -94,6 +94,15 @@ TEST_F(CoreDriverTest, OnlyEndAndENDCloseTheList) {
   EXPECT_EQ(global_project->run_number, 1);
 }
 
+TEST_F(CoreDriverTest, ModeLineIsComparedWholeAndCaseSensitively) {
+  // Neither is "translate": both run the listed project in the default mode.
+  const std::string p1 = project("a.zep");
+  for (const char* mode : {"Translate", "translate now"}) {
+    EXPECT_EQ(run(dir.path().string() + "\n" + mode + "\n" + p1 + "\n0\n0\nend\n"), 0) << mode;
+    EXPECT_TRUE(contains(log_of("a"), "Successful run of " + p1 + "\n")) << mode;
+  }
+}
+
 TEST_F(CoreDriverTest, RunFileIntegersOverrideTheSettingsFileAndMayBeMissing) {
   write(at("zel_run.zes"), "TaskNumber=0\nXMLOutput=0\nKeepNullDistrib=1\n");
   const std::string p1 = project("a.zep");
