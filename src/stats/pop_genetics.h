@@ -54,6 +54,22 @@ class PopGenetics : public Population {
   // num_polymorphic_loci. Returns 1.
   int compare_phenotypes();
 
+  // Missing-data frequency, usable and polymorphic flags per locus from the haplotype
+  // list (a locus is usable when its missing share is at most missing_data_level).
+  // 1, or 0 after an empty list (ERROR reported).
+  int compare_haplotypes();
+  // Per-locus gene copies, alleles, heterozygosities (and microsatellite sizes) into the
+  // per-locus lists and summary values, the allele counts into global_allele_db and the
+  // sample's allele frequencies; the table of the polymorphic loci goes to `out` (the
+  // genotypic one only when `print` is set; either layout flag adds the separators and
+  // the microsatellite columns).
+  void print_locus_stats_genotypic(TPhenDB& db, std::ostream& out, settings& www, bool layout1, bool layout2,
+                                   bool print);
+  void print_locus_stats_haplotypic(std::ostream& out, settings& www, bool, bool, bool);
+  // The same recount without output, missing alleles included when ComputeMissDataFreq is on.
+  void compute_locus_stats_haplotypic(settings& www);
+  void compute_locus_stats_genotypic(settings& www);
+
   // Stirling table and Ewens probabilities.
   static int compute_BMat();
   double calc_exp_no_alleles(double theta, int n);

@@ -1,0 +1,62 @@
+#include "stats/locus_diversity.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/message_log.h"
+#include "popdata/allele.h"
+
+double expected_heterozygosity(std::int64_t n, double sum_sq_counts) {
+  if (n < 2) return 0.0;
+  const double dn = static_cast<double>(n);
+  return dn / (dn - 1.0) * (1.0 - sum_sq_counts / (dn * dn));
+}
+
+bool is_ambiguity_letter(char c) { return c != '\0' && std::strchr("BDHKMNRSVWY", c) != nullptr; }
+
+bool is_known_allele(const my_string& name, char missing, bool dna) {
+  if (name.length() == 0) return true;
+  const char first = name[0];
+  if (first == missing) return false;
+  return !(dna && is_ambiguity_letter(first));
+}
+
+MeanSd mean_sd_of(double sum, double sum_sq, std::int64_t m) {
+  MeanSd r;
+  if (m <= 0) return r;
+  const double dm = static_cast<double>(m);
+  r.mean = sum / dm;
+  if (m < 2) return r;
+  const double bracket = dm / (dm - 1.0) * (sum_sq / dm - r.mean * r.mean);
+  r.sd = bracket > 0.0 ? std::sqrt(bracket) : 0.0;
+  return r;
+}
+
+MeanSd mean_sd_of(std::span<const double> values) {
+  MeanSdSums s;
+  for (double v : values) s.add(v);
+  return s.result();
+}
+
+AlleleSizeSummary summarize_allele_sizes(std::span<const int> sizes, std::span<const double> freqs) {
+  AlleleSizeSummary s;
+  if (sizes.empty()) return s;
+  for (std::size_t i = 0; i < sizes.size(); ++i) {
+    if (sizes[i] < s.min_size) s.min_size = sizes[i];
+    if (sizes[i] > s.max_size) s.max_size = sizes[i];
+    s.mean_size += sizes[i] * (i < freqs.size() ? freqs[i] : 0.0);
+  }
+  s.range = static_cast<std::int64_t>(s.max_size) - s.min_size;
+  s.gw_index = static_cast<double>(sizes.size()) / (static_cast<double>(s.range) + 1.0);
+  return s;
+}
+
+void store_sample_frequency(TAllele& a, int sample, double f) {
+  if (a.pop_freqs.present() && sample >= 0 && sample < a.pop_freqs.size()) {
+    a.pop_freqs[sample] = f;
+    return;
+  }
+  if (log_stream)
+    *log_stream << "\tNo frequency entry for sample " << sample << " in allele \"" << a.name.view()
+                << "\": frequency not stored\n";
+}

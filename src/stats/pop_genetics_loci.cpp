@@ -1,0 +1,268 @@
+#include <algorithm>
+#include <cstdint>
+#include <iomanip>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/message_log.h"
+#include "input/haplo_def.h"
+#include "input/profile_settings.h"
+#include "popdata/allele_db.h"
+#include "popdata/pop_haplotype.h"
+#include "popdata/slot_access.h"
+#include "stats/locus_diversity.h"
+#include "stats/mean_allele_sizes.h"
+#include "stats/pop_genetics.h"
+
+namespace {
+
+constexpr int kDna = 0;
+constexpr int kMicrosat = 2;
+constexpr int kFrequency = 4;
+
+// Distinct known allele records of one locus in order of first appearance, with counts.
+struct LocusTally {
+  std::vector<TAllele*> alleles;
+  std::vector<std::int64_t> counts;
+  std::int64_t n = 0;
+
+  void add(TAllele* a, std::int64_t c) {
+    n += c;
+    for (std::size_t i = 0; i < alleles.size(); ++i)
+      if (alleles[i] == a) {
+        counts[i] += c;
+        return;
+      }
+    alleles.push_back(a);
+    counts.push_back(c);
+  }
+  double sum_sq() const {
+    double s = 0.0;
+    for (std::int64_t c : counts) s += static_cast<double>(c) * static_cast<double>(c);
+    return s;
+  }
+};
+
+// Frequencies of the tally's alleles, also stored into the sample's entries.
+std::vector<double> tally_frequencies(const LocusTally& t, int sample) {
+  std::vector<double> f(t.alleles.size(), 0.0);
+  if (t.alleles.empty() || t.n <= 0) return f;
+  for (std::size_t i = 0; i < t.alleles.size(); ++i) {
+    f[i] = static_cast<double>(t.counts[i]) / static_cast<double>(t.n);
+    store_sample_frequency(*t.alleles[i], sample, f[i]);
+  }
+  return f;
+}
+
+void enter_global(int k, const TAllele* a, double c) {
+  if (a) global_allele_db.add_allele(k, a->name, c);
+}
+
+int clamp_int(std::int64_t v) {
+  return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+void separator(std::ostream& out, bool microsat) { out << std::string(microsat ? 69 : 49, '-') << '\n'; }
+
+// Shared part of both per-locus operations: resets the lists, walks the loci with the
+// given per-locus tally, and sets the summary values; writes the table when asked.
+class LocusStatsRun {
+ public:
+  LocusStatsRun(PopGenetics& p, bool genotypic, bool microsat_values) : p_(p), genotypic_(genotypic), microsat_(microsat_values) {}
+
+  int prepare() {
+    const int L = p_.num_loci ? p_.num_loci : p_.count_loci();
+    p_.locus_gene_copies.resize(L);
+    p_.locus_num_alleles.resize(L);
+    p_.locus_obs_het.resize(L);
+    p_.locus_exp_het.resize(L);
+    if (data_type_code == kMicrosat) {
+      p_.locus_allele_range.resize(L);
+      p_.locus_gw_index.resize(L);
+      p_.locus_min_allele_size.resize(L);
+      p_.locus_max_allele_size.resize(L);
+      p_.mean_allele_sizes.resize(L);
+    }
+    if (global_allele_db.num_loci() == 0) global_allele_db.clear();
+    return L;
+  }
+
+  void finish_locus(const LocusTally& t, double obs_het) {
+    const std::vector<double> f = tally_frequencies(t, p_.number);
+    p_.locus_num_alleles.add(static_cast<int>(t.alleles.size()));
+    p_.locus_gene_copies.add(clamp_int(t.n));
+    if (genotypic_) p_.locus_obs_het.add(obs_het);
+    p_.locus_exp_het.add(expected_heterozygosity(t.n, t.sum_sq()));
+    if (!microsat_) return;
+    std::vector<int> sizes;
+    for (const TAllele* a : t.alleles) sizes.push_back(allele_size(a->name.str()));
+    const AlleleSizeSummary s = summarize_allele_sizes(sizes, f);
+    p_.locus_min_allele_size.add(s.min_size);
+    p_.locus_max_allele_size.add(s.max_size);
+    p_.mean_allele_sizes.add(s.mean_size);
+    p_.locus_allele_range.add(clamp_int(s.range));
+    p_.locus_gw_index.add(s.gw_index);
+  }
+
+  // The table (when `out` is given) and the summary values.
+  void conclude(std::ostream* out, bool layout, int L) {
+    const bool dna = data_type_code == kDna;
+    MeanSdSums n_p, a_p, ho_p, he_p, r_p, gw_p;  // over polymorphic loci
+    MeanSdSums n_all, a_all, he_all;              // over all loci
+    int np = 0;
+    const bool ms_cols = microsat_ && layout;
+    if (out) {
+      std::ostream& o = *out;
+      o << std::fixed << std::showpoint << std::right << std::setprecision(5);
+      o << "\n\nResults are only shown for polymorphic loci\n";
+      if (layout) separator(o, ms_cols);
+      o << std::setw(16) << "Num.\n" << std::setw(15) << "gene" << std::setw(9) << "Num.";
+      if (genotypic_)
+        o << std::setw(12) << "Obs." << std::setw(10) << "Exp.";
+      else
+        o << std::setw(12) << "Exp.";
+      if (ms_cols) o << std::setw(10) << "Allelic" << std::setw(11) << "G-W";
+      o << '\n' << std::setw(6) << "Locus#" << std::setw(10) << "copies" << std::setw(10) << "alleles";
+      if (genotypic_) o << std::setw(10) << "Het.";
+      o << std::setw(10) << "Het";
+      if (ms_cols) o << std::setw(10) << "range" << std::setw(12) << "stat.";
+      o << '\n';
+      if (layout) separator(o, ms_cols);
+    }
+    for (int k = 0; k < L; ++k) {
+      const double n = p_.locus_gene_copies[k], a = p_.locus_num_alleles[k], he = p_.locus_exp_het[k];
+      n_all.add(n);
+      a_all.add(a);
+      he_all.add(he);
+      if (k >= static_cast<int>(p_.polymorphic_loci.size()) || !p_.polymorphic_loci[k]) continue;
+      ++np;
+      n_p.add(n);
+      a_p.add(a);
+      he_p.add(he);
+      if (genotypic_) ho_p.add(p_.locus_obs_het[k]);
+      if (microsat_) {
+        r_p.add(p_.locus_allele_range[k]);
+        gw_p.add(p_.locus_gw_index[k]);
+      }
+      if (!out) continue;
+      std::ostream& o = *out;
+      o << std::setw(6) << k + 1 << std::setw(10) << p_.locus_gene_copies[k] << std::setw(10) << p_.locus_num_alleles[k];
+      if (genotypic_) o << std::setw(10) << p_.locus_obs_het[k];
+      o << std::setw(10) << he;
+      if (ms_cols) o << std::setw(10) << p_.locus_allele_range[k] << std::setw(12) << p_.locus_gw_index[k];
+      o << '\n';
+    }
+    const MeanSd mn = n_p.result(), ma = a_p.result(), mho = ho_p.result(), mhe = he_p.result(), mr = r_p.result(),
+                 mgw = gw_p.result();
+    if (out) {
+      std::ostream& o = *out;
+      if (layout) separator(o, ms_cols);
+      if (np > 0 && L > 1) {
+        auto row = [&](const char* label, double vn, double va, double vho, double vhe, double vr, double vgw) {
+          o << std::setw(6) << label << std::setprecision(3) << std::setw(10) << vn << std::setw(10) << va
+            << std::setprecision(5);
+          if (genotypic_) o << std::setw(10) << vho;
+          o << std::setw(10) << vhe;
+          if (ms_cols) o << std::setprecision(3) << std::setw(10) << vr << std::setprecision(5) << std::setw(12) << vgw;
+          o << '\n';
+        };
+        row("Mean", mn.mean, ma.mean, mho.mean, mhe.mean, mr.mean, mgw.mean);
+        row("s.d.", mn.sd, ma.sd, mho.sd, mhe.sd, mr.sd, mgw.sd);
+        if (layout) separator(o, ms_cols);
+        o << '\n';
+      } else {
+        o << '\n';
+      }
+    }
+    if (np > 0 && L > 1) {
+      const MeanSd he = he_all.result(), a = a_all.result(), n = n_all.result();
+      const bool dna_genotypic = genotypic_ && dna;
+      p_.mean_exp_het = dna_genotypic ? mhe.mean : he.mean;
+      p_.sd_exp_het = dna_genotypic ? mhe.sd : he.sd;
+      p_.mean_num_alleles = dna_genotypic ? ma.mean : a.mean;
+      p_.sd_num_alleles = dna_genotypic ? ma.sd : a.sd;
+      p_.mean_gene_copies = n.mean;
+      p_.sd_gene_copies = n.sd;
+      if (microsat_) {
+        p_.mean_allele_range = mr.mean;
+        p_.sd_allele_range = mr.sd;
+        p_.mean_gw_index = mgw.mean;
+        p_.sd_gw_index = mgw.sd;
+      }
+    } else {
+      p_.mean_exp_het = he_p.sum;
+      p_.mean_num_alleles = L > 0 ? p_.locus_num_alleles[0] : 0;
+      p_.mean_gene_copies = n_p.sum;
+      p_.sd_exp_het = p_.sd_num_alleles = p_.sd_gene_copies = 0.0;
+      if (microsat_) {
+        p_.mean_allele_range = r_p.sum;
+        p_.mean_gw_index = gw_p.sum;
+        p_.sd_allele_range = p_.sd_gw_index = 0.0;
+      }
+    }
+  }
+
+ private:
+  PopGenetics& p_;
+  bool genotypic_;
+  bool microsat_;
+};
+
+}  // namespace
+
+void PopGenetics::print_locus_stats_genotypic(TPhenDB&, std::ostream& out, settings&, bool layout1, bool layout2,
+                                              bool print) {
+  if (data_type_code == kFrequency) return;
+  const bool layout = layout1 || layout2;
+  LocusStatsRun run(*this, true, data_type_code == kMicrosat && layout);
+  const int L = run.prepare();
+  const char missing = profile.MissingData;
+  const bool dna = data_type_code == kDna;
+  for (int k = 0; k < L; ++k) {
+    LocusTally t;
+    std::int64_t individuals = 0, heterozygotes = 0;
+    for (long p = 0; p < phen_db.phenotypes.count(); ++p) {
+      const TPhenotype* ph = slot_at(phen_db.phenotypes, p);
+      if (!ph) continue;
+      const std::int64_t c = static_cast<std::int64_t>(ph->count);
+      TAllele* a1 = ph->pseudo_hapl1 ? ph->pseudo_hapl1->allele(k) : nullptr;
+      TAllele* a2 = ph->pseudo_hapl2 ? ph->pseudo_hapl2->allele(k) : nullptr;
+      const bool k1 = a1 && is_known_allele(a1->name, missing, dna);
+      const bool k2 = a2 && is_known_allele(a2->name, missing, dna);
+      enter_global(k, a1, k1 ? static_cast<double>(c) : 0.0);
+      enter_global(k, a2, k2 ? static_cast<double>(c) : 0.0);
+      if (k1 && k2) {
+        individuals += c;
+        if (a1 != a2) heterozygotes += c;
+      }
+      if (k1) t.add(a1, c);
+      if (k2) t.add(a2, c);
+    }
+    const double obs = individuals > 0 ? static_cast<double>(heterozygotes) / static_cast<double>(individuals) : 0.0;
+    run.finish_locus(t, obs);
+  }
+  run.conclude(print ? &out : nullptr, layout, L);
+}
+
+void PopGenetics::print_locus_stats_haplotypic(std::ostream& out, settings&, bool, bool, bool) {
+  if (data_type_code == kFrequency) return;
+  LocusStatsRun run(*this, false, data_type_code == kMicrosat);
+  const int L = run.prepare();
+  const char missing = profile.MissingData;
+  const bool dna = data_type_code == kDna;
+  for (int k = 0; k < L; ++k) {
+    LocusTally t;
+    for (long h = 0; h < hapl_list.count(); ++h) {
+      const HaploFreq* e = slot_at(hapl_list, h);
+      if (!e || !e->def || k >= static_cast<int>(e->def->alleles.size())) continue;
+      TAllele* a = e->def->alleles[static_cast<std::size_t>(k)];
+      const bool known = a && is_known_allele(a->name, missing, dna);
+      enter_global(k, a, known ? e->count : 0.0);
+      if (known) t.add(a, e->count);
+    }
+    run.finish_locus(t, 0.0);
+  }
+  run.conclude(&out, true, L);
+}

@@ -1,0 +1,254 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "input/haplo_def.h"
+#include "input/profile_settings.h"
+#include "input/settings.h"
+#include "popdata/allele_db.h"
+#include "stats/locus_diversity.h"
+#include "stats/pop_genetics.h"
+
+namespace {
+
+// A sample whose haplotypes and phenotypes point at allele records of a test-owned
+// database, with the data-type code and the pooled database reset around each test.
+class LocusStatsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_type_ = data_type_code;
+    data_type_code = 3;
+    global_allele_db.clear();
+    pop.number = 0;
+  }
+  void TearDown() override {
+    data_type_code = saved_type_;
+    global_allele_db.clear();
+  }
+
+  TAllele* allele(int k, const char* name) {
+    const int i = db.add_allele(k, my_string(name), 0.0);
+    TAllele* a = db.locus(k)->allele(i);
+    if (!a->pop_freqs) a->pop_freqs.create(1);
+    return a;
+  }
+  // One haplotype entry: one allele name per locus.
+  void hapl(std::vector<const char*> names, int count) {
+    defs.push_back(std::make_unique<HaploDef>());
+    for (std::size_t k = 0; k < names.size(); ++k) defs.back()->alleles.push_back(allele(static_cast<int>(k), names[k]));
+    auto e = std::make_unique<HaploFreq>();
+    e->def = defs.back().get();
+    e->count = count;
+    pop.hapl_list.add(std::move(e));
+    pop.sample_size += count;
+  }
+  // One phenotype: the two gametes, one allele name per locus each.
+  void phen(std::vector<const char*> g1, std::vector<const char*> g2, double count) {
+    auto p = std::make_unique<TPhenotype>(my_string("ind"), count);
+    p->pseudo_hapl1 = std::make_unique<TPopHaplotype>();
+    p->pseudo_hapl2 = std::make_unique<TPopHaplotype>();
+    for (std::size_t k = 0; k < g1.size(); ++k) {
+      p->pseudo_hapl1->add_allele(allele(static_cast<int>(k), g1[k]));
+      p->pseudo_hapl2->add_allele(allele(static_cast<int>(k), g2[k]));
+    }
+    pop.phen_db.phenotypes.add(std::move(p));
+    pop.num_loci = static_cast<int>(g1.size());
+  }
+  double freq(int k, const char* name) { return db.find_allele(k, my_string(name))->pop_freqs[0]; }
+  double pooled(int k, const char* name) { return global_allele_db.find_allele(k, my_string(name))->count; }
+
+  int saved_type_ = 0;
+  TAlleleDB db;
+  PopGenetics pop;
+  settings www;
+  std::vector<std::unique_ptr<HaploDef>> defs;
+};
+
+TEST(LocusDiversityKernels, ExpectedHeterozygosityAndMeanSd) {
+  EXPECT_NEAR(expected_heterozygosity(10, 36 + 16), 10.0 / 9.0 * 0.48, 1e-12);
+  EXPECT_EQ(expected_heterozygosity(1, 1), 0.0);
+  EXPECT_EQ(expected_heterozygosity(0, 0), 0.0);
+  // Two values 0.5 and 0.3: mean 0.4, s.d. |0.5 - 0.3| / sqrt(2).
+  const std::vector<double> v{0.5, 0.3};
+  EXPECT_NEAR(mean_sd_of(v).mean, 0.4, 1e-12);
+  EXPECT_NEAR(mean_sd_of(v).sd, 0.141421356, 1e-9);
+  // Equal values whose bracket rounds below zero give s.d. 0, never NaN.
+  const std::vector<double> same{0.1, 0.1, 0.1};
+  EXPECT_EQ(mean_sd_of(same).sd, 0.0);
+  EXPECT_EQ(mean_sd_of(std::vector<double>{}).mean, 0.0);
+}
+
+TEST(LocusDiversityKernels, KnownAllelesAndAlleleSizes) {
+  struct Case { const char* name; bool dna; bool known; };
+  for (const Case& c : {Case{"?", false, false}, Case{"?x", false, false}, Case{"N", true, false},
+                        Case{"R", true, false}, Case{"-", true, true}, Case{"A", true, true},
+                        Case{"N", false, true}, Case{"n", true, true}})
+    EXPECT_EQ(is_known_allele(my_string(c.name), '?', c.dna), c.known) << c.name << " dna " << c.dna;
+  const std::vector<int> sizes{100, 104, 111};
+  const std::vector<double> freqs{0.5, 0.25, 0.25};
+  const AlleleSizeSummary s = summarize_allele_sizes(sizes, freqs);
+  EXPECT_EQ(s.range, 11);
+  EXPECT_DOUBLE_EQ(s.gw_index, 0.25);
+  EXPECT_DOUBLE_EQ(s.mean_size, 50.0 + 26.0 + 27.75);
+  const AlleleSizeSummary none = summarize_allele_sizes({}, {});
+  EXPECT_EQ(none.range, 0);
+  EXPECT_EQ(none.gw_index, 0.0);
+}
+
+TEST_F(LocusStatsTest, CompareHaplotypesUsableAndPolymorphicLoci) {
+  // 10 copies. Locus 0: missing in 1 copy (0.1, equal to the level: usable), polymorphic.
+  // Locus 1: "?x" is a real allele here, so polymorphic; no missing data.
+  // Locus 2: all missing except 1 copy: unusable, monomorphic.
+  // Locus 3: missing in 2 copies (0.2 > 0.1): unusable but polymorphic.
+  hapl({"A", "?x", "?", "?"}, 1);
+  hapl({"C", "B", "?", "?"}, 4);
+  hapl({"A", "B", "?", "A"}, 4);
+  hapl({"?", "B", "G", "C"}, 1);
+  pop.missing_data_level = 0.1;
+  ASSERT_EQ(pop.compare_haplotypes(), 1);
+  EXPECT_EQ(pop.polymorphic_loci, (std::vector<int>{1, 1, 0, 1}));
+  EXPECT_EQ(pop.locus_usable, (std::vector<int>{1, 1, 0, 0}));
+  EXPECT_NEAR(pop.locus_missing_freq[0], 0.1, 1e-12);
+  EXPECT_NEAR(pop.locus_missing_freq[2], 0.9, 1e-12);
+  EXPECT_EQ(pop.num_usable_loci, 2);
+  EXPECT_EQ(pop.num_polymorphic_loci, 2);
+
+  PopGenetics empty;
+  EXPECT_EQ(empty.compare_haplotypes(), 0);
+}
+
+TEST_F(LocusStatsTest, HaplotypicTableOverPolymorphicLociAndSummaryOverAllLoci) {
+  // Locus 1: counts 6 and 4 (H = 10/9 x 0.48); locus 2: 9 and 1 (H = 10/9 x 0.18 = 0.2);
+  // locus 3: monomorphic.
+  hapl({"A", "C", "G"}, 5);
+  hapl({"A", "T", "G"}, 1);
+  hapl({"B", "C", "G"}, 4);
+  pop.polymorphic_loci = {1, 1, 0};
+  std::ostringstream out;
+  pop.print_locus_stats_haplotypic(out, www, true, true, true);
+  const std::string dash(49, '-');
+  const std::string expected = "\n\nResults are only shown for polymorphic loci\n" + dash + "\n" +
+                               "           Num.\n" + "           gene     Num.        Exp.\n" +
+                               "Locus#    copies   alleles       Het\n" + dash + "\n" +
+                               "     1        10         2   0.53333\n" +
+                               "     2        10         2   0.20000\n" + dash + "\n" +
+                               "  Mean    10.000     2.000   0.36667\n" +
+                               "  s.d.     0.000     0.000   0.23570\n" + dash + "\n\n";
+  EXPECT_EQ(out.str(), expected);
+  EXPECT_NEAR(pop.mean_exp_het, (0.48 / 0.9 + 0.2) / 3, 1e-12);
+  EXPECT_NEAR(pop.mean_num_alleles, 5.0 / 3, 1e-12);
+  EXPECT_EQ(pop.locus_obs_het.count(), 0);
+  EXPECT_NEAR(freq(0, "A"), 0.6, 1e-12);
+  EXPECT_EQ(pooled(0, "A"), 6.0);
+  EXPECT_EQ(pooled(2, "G"), 10.0);
+}
+
+TEST_F(LocusStatsTest, GenotypicObservedAndExpectedHeterozygosity) {
+  phen({"A"}, {"B"}, 1);
+  phen({"A"}, {"A"}, 1);
+  phen({"B"}, {"B"}, 1.7);  // the count is truncated to 1
+  pop.polymorphic_loci = {1};
+  std::ostringstream out;
+  pop.print_locus_stats_genotypic(pop.phen_db, out, www, true, true, true);
+  EXPECT_EQ(pop.locus_gene_copies[0], 6);
+  EXPECT_EQ(pop.locus_num_alleles[0], 2);
+  EXPECT_NEAR(pop.locus_obs_het[0], 1.0 / 3, 1e-12);
+  EXPECT_NEAR(pop.locus_exp_het[0], 0.6, 1e-12);
+  // One locus: one row, no Mean and s.d. rows; the summary is that locus's value.
+  EXPECT_NE(out.str().find("     1         6         2   0.33333   0.60000\n" + std::string(49, '-') + "\n\n"),
+            std::string::npos);
+  EXPECT_EQ(out.str().find("Mean"), std::string::npos);
+  EXPECT_NEAR(pop.mean_exp_het, 0.6, 1e-12);
+  EXPECT_EQ(pop.sd_exp_het, 0.0);
+
+  // Without the print flag nothing is written and the results are the same.
+  global_allele_db.clear();
+  std::ostringstream silent;
+  pop.print_locus_stats_genotypic(pop.phen_db, silent, www, false, false, false);
+  EXPECT_TRUE(silent.str().empty());
+  EXPECT_NEAR(pop.locus_exp_het[0], 0.6, 1e-12);
+}
+
+TEST_F(LocusStatsTest, DnaAmbiguityLettersAreNotGeneCopiesAndGapsAre) {
+  data_type_code = 0;
+  hapl({"A"}, 3);
+  hapl({"-"}, 2);
+  hapl({"N"}, 4);
+  hapl({"?"}, 1);
+  pop.polymorphic_loci = {1};
+  std::ostringstream out;
+  pop.print_locus_stats_haplotypic(out, www, true, true, true);
+  EXPECT_EQ(pop.locus_gene_copies[0], 5);
+  EXPECT_EQ(pop.locus_num_alleles[0], 2);
+  EXPECT_EQ(pooled(0, "N"), 0.0);  // entered with 0
+  EXPECT_NEAR(freq(0, "-"), 0.4, 1e-12);
+}
+
+TEST_F(LocusStatsTest, MicrosatelliteSizesRangeAndGarzaWilliamson) {
+  data_type_code = 2;
+  hapl({"100", "?"}, 2);
+  hapl({"104", "?"}, 1);
+  hapl({"110.6", "?"}, 1);
+  pop.polymorphic_loci = {1, 0};
+  std::ostringstream out;
+  pop.print_locus_stats_haplotypic(out, www, true, true, true);
+  EXPECT_EQ(pop.locus_min_allele_size[0], 100);
+  EXPECT_EQ(pop.locus_max_allele_size[0], 111);
+  EXPECT_EQ(pop.locus_allele_range[0], 11);
+  EXPECT_DOUBLE_EQ(pop.locus_gw_index[0], 0.25);
+  EXPECT_DOUBLE_EQ(pop.mean_allele_sizes[0], 50.0 + 26.0 + 27.75);
+  // A locus without a known allele: range and statistic 0, no overflow.
+  EXPECT_EQ(pop.locus_num_alleles[1], 0);
+  EXPECT_EQ(pop.locus_allele_range[1], 0);
+  EXPECT_EQ(pop.locus_gw_index[1], 0.0);
+  EXPECT_NE(out.str().find(std::string(69, '-')), std::string::npos);
+  EXPECT_NE(out.str().find("     1         4         3   0.83333        11     0.25000\n"), std::string::npos);
+  EXPECT_DOUBLE_EQ(pop.mean_gw_index, 0.25);  // np = 1: the sum over polymorphic loci
+}
+
+TEST_F(LocusStatsTest, FrequencyDataChangesNothing) {
+  data_type_code = 4;
+  hapl({"A"}, 1);
+  pop.mean_exp_het = 7.0;
+  std::ostringstream out;
+  pop.print_locus_stats_haplotypic(out, www, true, true, true);
+  pop.compute_locus_stats_haplotypic(www);
+  EXPECT_TRUE(out.str().empty());
+  EXPECT_EQ(pop.mean_exp_het, 7.0);
+  EXPECT_EQ(pop.locus_exp_het.count(), 0);
+  EXPECT_EQ(global_allele_db.num_loci(), 0);
+}
+
+TEST_F(LocusStatsTest, SilentRecountIncludesMissingAlleles) {
+  www.ComputeMissDataFreq = true;
+  hapl({"A", "?"}, 6);
+  hapl({"G", "?"}, 3);
+  hapl({"?", "?"}, 1);
+  pop.compute_locus_stats_haplotypic(www);
+  EXPECT_EQ(pop.locus_num_alleles[0], 3);
+  EXPECT_EQ(pop.locus_gene_copies[0], 10);
+  EXPECT_NEAR(freq(0, "A"), 0.6, 1e-12);
+  EXPECT_NEAR(freq(0, "G"), 0.3, 1e-12);
+  EXPECT_NEAR(freq(0, "?"), 0.1, 1e-12);
+  EXPECT_EQ(pooled(0, "?"), 1.0);
+  EXPECT_EQ(pooled(0, "A"), 6.0);
+
+  PopGenetics geno;
+  geno.number = 0;
+  auto p = std::make_unique<TPhenotype>(my_string("x"), 4.0);
+  p->pseudo_hapl1 = std::make_unique<TPopHaplotype>();
+  p->pseudo_hapl2 = std::make_unique<TPopHaplotype>();
+  p->pseudo_hapl1->add_allele(allele(0, "120"));
+  p->pseudo_hapl2->add_allele(allele(0, "124"));
+  geno.phen_db.phenotypes.add(std::move(p));
+  geno.num_loci = 1;
+  geno.compute_locus_stats_genotypic(www);
+  EXPECT_EQ(geno.locus_num_alleles[0], 2);
+  EXPECT_EQ(geno.locus_gene_copies[0], 8);
+  EXPECT_NEAR(freq(0, "120"), 0.5, 1e-12);
+}
+
+}  // namespace
