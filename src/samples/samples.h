@@ -11,6 +11,7 @@
 #include "simulation/tree.h"
 
 class Haplo_DB;
+class Project;
 class TAlleleDB;
 class settings;
 
@@ -54,6 +55,12 @@ class Samples {
   void rm_separators();
   // Writes the [[Samples]] section in the line-based project grammar.
   std::ostream& write_samples_section(std::ostream& os);
+
+  // The within-samples summary section of the pass and its hand-over to the summary
+  // statistics; nothing when no within-sample task is selected or there is no sample.
+  void outputWithinSampleSummary(Project& project, settings& www);
+  // Anchor of a summary table in the result file and its tree-menu document entry.
+  void add_summary_anchor(int level, settings& www, const my_string& kind, const my_string& title);
 
   long population_count() const { return populations.count(); }
 

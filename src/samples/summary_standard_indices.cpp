@@ -1,0 +1,226 @@
+#include <iomanip>
+#include <string>
+
+#include "driver/project.h"
+#include "driver/sum_stats.h"
+#include "input/profile_settings.h"
+#include "input/settings.h"
+#include "datatypes/popul_dna.h"
+#include "popdata/allele_db.h"
+#include "samples/samples.h"
+#include "samples/within_summary.h"
+#include "stats/pop_genetics.h"
+
+namespace {
+
+constexpr int kDna = 0;
+constexpr int kMicrosat = 2;
+
+void empty_values(my_vector<double>& v) { v.resize(v.capacity() > 0 ? v.capacity() : 10); }
+
+// Per-locus entry k of a sample's list, 0 when the sample has none.
+template <class T>
+double entry(const my_vector<T>& v, int k) {
+  return k < v.count() ? static_cast<double>(v[k]) : 0.0;
+}
+
+// Expected heterozygosity of the pooled counts of one locus of an allele database.
+double pooled_gene_diversity(TLocus* locus) {
+  if (!locus) return 0.0;
+  double N = 0.0;
+  for (long a = 0; a < locus->num_alleles(); ++a)
+    if (const TAllele* r = locus->allele(a)) N += r->count;
+  if (N <= 0.0) return 0.0;
+  double F = 0.0;
+  for (long a = 0; a < locus->num_alleles(); ++a)
+    if (const TAllele* r = locus->allele(a)) F += (r->count / N) * (r->count / N);
+  return N > 1.0 ? (1.0 - F) * N / (N - 1.0) : 0.0;
+}
+
+double polymorphic_count(const PopGenetics& p) {
+  if (data_type_code == kDna)
+    if (const auto* d = dynamic_cast<const PopulDNA*>(&p)) return d->sites_with_substitutions;
+  return p.num_polymorphic_loci;
+}
+
+}  // namespace
+
+void write_basic_indices(WithinSummary& s) {
+  std::ostream& o = s.table.out;
+  const int L = s.table.line_length(44);
+  s.open_table("Basic", "Basic indices", "\n----------------\nBasic properties\n", nullptr, nullptr);
+  write_dash_line(o, L);
+  s.table.header("Statistics", 20);
+  write_dash_line(o, L);
+  o << std::fixed << std::showpoint << std::right << std::setprecision(5);
+  for (PopGenetics* p : s.pops)
+    if (p->num_loci == 0) p->count_loci();
+  s.table.integer_row("No. of gene copies", 20, s.per_sample([](const PopGenetics& p) { return p.sample_size; }), 3);
+  o << '\n';
+  s.table.integer_row("No. of loci", 20, s.per_sample([](const PopGenetics& p) { return double(p.num_loci); }), 3);
+  o << '\n';
+  s.table.integer_row("No. of usable loci", 20,
+                      s.per_sample([](const PopGenetics& p) { return double(p.num_usable_loci); }), 3);
+  o << '\n';
+  SumStatFamily& S = summary_stats.S;
+  empty_values(S.values);
+  empty_values(S.sd_values);
+  const std::vector<double> polym = s.per_sample(polymorphic_count);
+  for (double v : polym) S.values.add(v);
+  const MeanSd r = s.table.integer_row("No. of polym. loci", 20, polym, 3);
+  o << '\n';
+  if (summary_stats.is_set(SumStats::MEAN_S)) S.mean = r.mean;
+  if (summary_stats.is_set(SumStats::SD_S)) S.sd = r.sd;
+  write_dash_line(o, L);
+}
+
+void write_heterozygosity_table(WithinSummary& s) {
+  std::ostream& o = s.table.out;
+  const int L = s.table.line_length(42);
+  s.open_table("het", "Heterozygosity", "\n-----------------------\nExpected heterozygosity", "sumExpHeterozygosity",
+               "heteroz");
+  write_dash_line(o, L);
+  s.table.header("Locus#", 6, "Tot. Het.");
+  write_dash_line(o, L);
+  o << std::fixed << std::setprecision(5);
+  MeanSdSums tot;
+  for (int k = 0; k < s.num_loci; ++k) {
+    const std::string label = std::to_string(k + 1);
+    s.table.double_row(label.c_str(), 6, s.per_sample([k](const PopGenetics& p) { return entry(p.locus_exp_het, k); }),
+                       5, 5, false);
+    const double t = pooled_gene_diversity(global_allele_db.locus(k));
+    o << std::setw(12) << t << '\n';
+    if (t != 0.0) tot.add(t);
+  }
+  if (tot.m > 0) write_dash_line(o, L);
+  const int nl = s.num_loci;
+  const std::vector<double> means =
+      s.per_sample([nl](const PopGenetics& p) { return nl == 0 ? p.gene_diversity : p.mean_exp_het; });
+  const MeanSd row = s.table.double_row("Mean", 6, means, 5, 5, false);
+  const MeanSd t = tot.result();
+  o << std::setw(12) << t.mean << '\n';
+  SumStatFamily& H = summary_stats.H;
+  empty_values(H.values);
+  empty_values(H.sd_values);
+  for (std::size_t i = 0; i < s.pops.size(); ++i) {
+    H.values.add(s.phase_known ? s.pops[i]->gene_diversity : means[i]);
+    H.sd_values.add(s.phase_known ? s.pops[i]->gene_diversity_sd : s.pops[i]->sd_exp_het);
+  }
+  const MeanSd gd = mean_sd_of(s.per_sample([](const PopGenetics& p) { return p.gene_diversity; }));
+  if (summary_stats.is_set(SumStats::MEAN_H)) H.mean = s.phase_known ? gd.mean : row.mean;
+  if (summary_stats.is_set(SumStats::SD_H)) H.sd = s.phase_known ? gd.sd : row.sd;
+  if (summary_stats.is_set(SumStats::TOT_H)) H.total = t.mean;
+  if (nl != 0) {
+    s.table.double_row("s.d.", 6, s.per_sample([](const PopGenetics& p) { return p.sd_exp_het; }), 5, 5, false);
+    o << std::setw(12) << t.sd << '\n';
+  }
+  write_dash_line(o, L);
+  s.close_element("sumExpHeterozygosity");
+}
+
+void write_theta_h_table(WithinSummary& s) {
+  std::ostream& o = s.table.out;
+  const bool microsat = data_type_code == kMicrosat;
+  const int L = s.table.line_length(30);
+  s.open_table("thetaH", "Theta(H)",
+               microsat ? "\n------------------------------------------\nTheta(H) under the stepwise mutation model"
+                        : "\n----------------------------------------\nTheta(H) under the infinite-allele model",
+               "sumThetaH", "thetaH");
+  write_dash_line(o, L);
+  s.table.header("Locus#", 6);
+  write_dash_line(o, L);
+  o << std::fixed << std::setprecision(5);
+  const int W = s.table.width();
+  for (int k = 0; k < s.num_loci; ++k) {
+    o << std::setw(6) << k + 1;
+    MeanSdSums sums;
+    for (const PopGenetics* p : s.pops) {
+      const double h = entry(p->locus_exp_het, k);
+      if (microsat && !(h > 0.0 && h < 1.0)) {
+        o << std::setw(W) << "N.A.";
+        continue;
+      }
+      const double theta = microsat ? (1.0 / ((1.0 - h) * (1.0 - h)) - 1.0) / 2.0 : 1.0 / (1.0 - h) - 1.0;
+      o << std::setw(W) << theta;
+      sums.add(theta);
+    }
+    if (sums.m == 0) {
+      o << std::setw(12) << "N.A." << std::setw(12) << "N.A." << '\n';
+    } else {
+      const MeanSd r = sums.result();
+      o << std::setw(12) << r.mean << std::setw(12) << r.sd << '\n';
+    }
+  }
+  write_dash_line(o, L);
+  s.table.double_row("Theta from\nMean H", 6, s.per_sample([microsat](const PopGenetics& p) {
+    const double hm = p.mean_exp_het;
+    if (!microsat) return 1.0 / (1.0 - hm) - 1.0;
+    return hm == 1.0 ? 9999.0 : (1.0 / ((1.0 - hm) * (1.0 - hm)) - 1.0) / 2.0;
+  }), 5, 5, false);
+  o << '\n';
+  write_dash_line(o, L);
+  s.close_element("sumThetaH");
+}
+
+void write_num_alleles_table(WithinSummary& s) {
+  std::ostream& o = s.table.out;
+  const int L = s.table.line_length(42);
+  s.open_table("numAll", "No. of alleles", "\n-----------------\nNumber of alleles", "sumNumAlleles", "numAlleles");
+  write_dash_line(o, L);
+  s.table.header("Locus#", 6, "Tot. number");
+  write_dash_line(o, L);
+  o << std::fixed;
+  const char missing = s.samples.profile.MissingData;
+  MeanSdSums all, above_one;
+  s.total_allele_counts.clear();
+  for (int k = 0; k < s.num_loci; ++k) {
+    const std::string label = std::to_string(k + 1);
+    s.table.integer_row(label.c_str(), 6,
+                        s.per_sample([k](const PopGenetics& p) { return entry(p.locus_num_alleles, k); }), 3);
+    long T = 0;
+    if (TLocus* locus = global_allele_db.locus(k)) {
+      T = locus->num_alleles();
+      for (long a = locus->num_alleles() - 1; a >= 0; --a) {
+        const TAllele* r = locus->allele(a);
+        if (r && r->name.length() > 0 && r->name[0] == missing) {
+          --T;
+          break;
+        }
+      }
+    }
+    o << std::setw(12) << T << '\n';
+    s.total_allele_counts.push_back(static_cast<double>(T));
+    all.add(static_cast<double>(T));
+    if (T > 1) above_one.add(static_cast<double>(T));
+  }
+  if (s.num_loci != 0) write_dash_line(o, L);
+  const MeanSd row = s.table.double_row(
+      "Mean", 6, s.per_sample([](const PopGenetics& p) { return p.mean_num_alleles; }), 3, 3, false);
+  const MeanSd t_all = all.result(), t_above = above_one.result();
+  o << std::setw(12) << t_all.mean << '\n';
+  SumStatFamily& K = summary_stats.K;
+  empty_values(K.values);
+  empty_values(K.sd_values);
+  for (const PopGenetics* p : s.pops) {
+    K.values.add(s.phase_known ? static_cast<double>(p->hapl_list.count()) : p->mean_num_alleles);
+    K.sd_values.add(s.phase_known ? 0.0 : p->sd_num_alleles);
+  }
+  const MeanSd distinct =
+      mean_sd_of(s.per_sample([](const PopGenetics& p) { return static_cast<double>(p.hapl_list.count()); }));
+  if (summary_stats.is_set(SumStats::MEAN_K)) K.mean = s.phase_known ? distinct.mean : row.mean;
+  if (summary_stats.is_set(SumStats::SD_K)) K.sd = s.phase_known ? distinct.sd : row.sd;
+  if (summary_stats.is_set(SumStats::TOT_K)) {
+    if (s.phase_known) {
+      s.samples.nb_distinct_haplotypes = static_cast<int>(s.project.haplo_db.haplotypes.count());
+      K.total = s.samples.nb_distinct_haplotypes;
+    } else {
+      K.total = data_type_code == kDna ? t_above.mean : t_all.mean;
+    }
+  }
+  if (s.num_loci != 0) {
+    s.table.double_row("s.d.", 6, s.per_sample([](const PopGenetics& p) { return p.sd_num_alleles; }), 3, 3, false);
+    o << std::setw(12) << (data_type_code == kDna ? t_above.sd : t_all.sd) << '\n';
+  }
+  write_dash_line(o, L);
+  s.close_element("sumNumAlleles");
+}

@@ -1,0 +1,64 @@
+#include "samples/summary_table.h"
+
+#include <iomanip>
+
+#include "popdata/population.h"
+#include "samples/samples.h"
+
+void write_dash_line(std::ostream& out, int count) {
+  if (count > 0) out << std::string(static_cast<std::size_t>(count), '-');
+  out << '\n';
+}
+
+SummaryTable::SummaryTable(std::ostream& o, const std::vector<std::string>& names) : out(o), names_(names) {
+  std::size_t longest = 0;
+  for (const std::string& n : names_) longest = std::max(longest, n.size());
+  width_ = std::max(12, static_cast<int>(longest) + 2);
+}
+
+void SummaryTable::header(const char* label, int label_width, const char* third) {
+  out << std::right << std::setw(label_width) << label;
+  for (const std::string& n : names_) out << std::setw(width_) << n;
+  out << std::setw(12) << "Mean" << std::setw(12) << "s.d.";
+  if (third) out << std::setw(12) << third;
+  out << '\n';
+}
+
+MeanSd SummaryTable::integer_row(const char* label, int label_width, std::span<const double> values, int decimals) {
+  out << std::setw(label_width) << label;
+  for (double v : values) out << std::setw(width_) << static_cast<long long>(v);
+  const MeanSd r = mean_sd_of(values);
+  out << std::setprecision(decimals) << std::setw(12) << r.mean << std::setw(12) << r.sd;
+  return r;
+}
+
+MeanSd SummaryTable::double_row(const char* label, int label_width, std::span<const double> values,
+                                int cell_decimals, int decimals, bool na_rule) {
+  out << std::setw(label_width) << label;
+  if (cell_decimals >= 0) out << std::setprecision(cell_decimals);
+  bool any_na = false;
+  for (double v : values) {
+    if (na_rule && v < 0.0) {
+      any_na = true;
+      out << std::setw(width_) << "N.A.";
+    } else {
+      out << std::setw(width_) << v;
+    }
+  }
+  const MeanSd r = mean_sd_of(values);
+  out << std::setprecision(decimals);
+  if (na_rule && (any_na || r.mean < 0.0))
+    out << std::setw(12) << "N.A." << std::setw(12) << "N.A.";
+  else
+    out << std::setw(12) << r.mean << std::setw(12) << r.sd;
+  return r;
+}
+
+std::vector<std::string> sample_names(Samples& samples) {
+  std::vector<std::string> names;
+  for (long i = 0; i < samples.populations.count(); ++i) {
+    const Population* p = samples.populations[i];
+    names.push_back(p ? p->name.str() : std::string());
+  }
+  return names;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/my_string.h"
+#include "stats/locus_diversity.h"
+
+class Samples;
+class settings;
+
+// `count` '-' characters and a newline (only the newline when count <= 0).
+void write_dash_line(std::ostream& out, int count);
+
+// Layout of the tables of the within-samples summary: one column of width W per
+// sample (W = longest name + 2, at least 12), then the 12-wide mean and s.d. cells.
+class SummaryTable {
+ public:
+  SummaryTable(std::ostream& out, const std::vector<std::string>& names);
+
+  int width() const { return width_; }
+  int line_length(int constant) const { return static_cast<int>(names_.size()) * width_ + constant; }
+
+  // The header row: the first label in its field, the sample names, "Mean", "s.d." and
+  // an optional third title, then a newline.
+  void header(const char* label, int label_width, const char* third = nullptr);
+
+  // A row of integer cells (the values truncated); mean and s.d. of the untruncated
+  // values with `decimals`. The newline is left to the caller.
+  MeanSd integer_row(const char* label, int label_width, std::span<const double> values, int decimals);
+  // A row of double cells with `cell_decimals` (negative: the stream's precision as it
+  // stands) and mean and s.d. with `decimals`. With `na_rule`, negative cells show
+  // "N.A." and so do both summary cells when any did or the mean is negative.
+  MeanSd double_row(const char* label, int label_width, std::span<const double> values, int cell_decimals,
+                    int decimals, bool na_rule);
+
+  std::ostream& out;
+
+ private:
+  std::vector<std::string> names_;
+  int width_ = 12;
+};
+
+// The samples' names in collection order.
+std::vector<std::string> sample_names(Samples& samples);

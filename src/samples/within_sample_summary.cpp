@@ -1,0 +1,86 @@
+#include <fstream>
+#include <iomanip>
+
+#include "driver/project.h"
+#include "driver/result_browser.h"
+#include "driver/tree_menu.h"
+#include "driver/xml_tag.h"
+#include "input/profile_settings.h"
+#include "input/settings.h"
+#include "popdata/allele_db.h"
+#include "samples/samples.h"
+#include "samples/within_summary.h"
+#include "stats/pop_genetics.h"
+
+namespace {
+constexpr long kWithinSampleTasks = 16895;
+constexpr int kMicrosat = 2;
+constexpr int kStandard = 3;
+}  // namespace
+
+void Samples::add_summary_anchor(int level, settings& www, const my_string& kind, const my_string& title) {
+  std::string key = group_level ? "_gr_comp_sum_" : "_comp_sum_";
+  key += kind.view();
+  add_result_entry(www.ResultStream, www.TreeScriptFileName, www.RunTimeStamp, www.ResultFileName, level, key,
+                   title, false);
+}
+
+void WithinSummary::open_table(const char* kind, const char* title, const char* title_lines, const char* element,
+                               const char* attribute_value) {
+  samples.add_summary_anchor(2, www, kind, title);
+  table.out << title_lines;
+  if (!element) return;
+  if (xml_output) {
+    XmlTag tag(element);
+    tag.attribute_name = "samp";
+    tag.attribute_value = attribute_value;
+    table.out << tag.open_text().view();
+  } else {
+    table.out << "\n";
+  }
+}
+
+void WithinSummary::close_element(const char* element) {
+  if (xml_output) table.out << xml_close_to_data_text(element).view() << "\n";
+}
+
+void Samples::outputWithinSampleSummary(Project& project, settings& www) {
+  if ((www.TaskNumber & kWithinSampleTasks) == 0 || populations.count() == 0 || !www.ResultStream) return;
+  std::vector<PopGenetics*> pops;
+  for (long i = 0; i < populations.count(); ++i)
+    if (auto* p = dynamic_cast<PopGenetics*>(populations[i])) pops.push_back(p);
+  if (pops.empty()) return;
+  {
+    std::ofstream menu(www.TreeScriptFileName, std::ios::out | std::ios::app);
+    write_tree_folder(menu, 2, group_level ? "Within-groups summary" : "Within-samples summary", "");
+  }
+  std::ostream& out = *www.ResultStream;
+  SummaryTable table(out, sample_names(*this));
+  const std::string banner(80, '=');
+  out << "\n\n" << banner << "\n== Summary of computations done within " << (group_level ? "groups" : "populations")
+      << "\n" << banner << "\n";
+  WithinSummary s{*this,
+                  project,
+                  www,
+                  table,
+                  pops,
+                  www.GenotypicData == 0 || www.GameticPhase != 0,
+                  static_cast<int>(pops.front()->locus_exp_het.count()),
+                  {}};
+  if ((www.TaskNumber & TASK_STANDARD_INDICES) && www.RecessiveAllelesEM == 0) {
+    write_basic_indices(s);
+    write_heterozygosity_table(s);
+    if (data_type_code == kMicrosat || data_type_code == kStandard) write_theta_h_table(s);
+    write_num_alleles_table(s);
+    if (data_type_code == kMicrosat) write_microsat_tables(s);
+    if (www.ComputeMissDataFreq) {
+      global_allele_db.clear();
+      for (PopGenetics* p : pops) {
+        if (www.GenotypicData == 0)
+          p->compute_locus_stats_haplotypic(www);
+        else
+          p->compute_locus_stats_genotypic(www);
+      }
+    }
+  }
+}

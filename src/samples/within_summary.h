@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+#include "samples/summary_table.h"
+
+class PopGenetics;
+class Project;
+class Samples;
+class settings;
+
+// What the tables of the within-samples summary share during one call.
+struct WithinSummary {
+  Samples& samples;
+  Project& project;
+  settings& www;
+  SummaryTable& table;
+  std::vector<PopGenetics*> pops;  // the samples in order (none null)
+  bool phase_known = false;        // haplotypic data, or genotypic data of known phase
+  int num_loci = 0;                // entries of the first sample's locus_exp_het
+  std::vector<double> total_allele_counts;  // T(l), from the number-of-alleles table
+
+  // A value per sample.
+  template <class F>
+  std::vector<double> per_sample(F f) const {
+    std::vector<double> v;
+    for (const PopGenetics* p : pops) v.push_back(f(*p));
+    return v;
+  }
+  // Anchor, title lines and, in XML mode, the element's opening text (else "\n").
+  void open_table(const char* kind, const char* title, const char* title_lines, const char* element,
+                  const char* attribute_value);
+  // In XML mode the element's closing text and "\n".
+  void close_element(const char* element);
+};
+
+void write_basic_indices(WithinSummary& s);
+void write_heterozygosity_table(WithinSummary& s);
+void write_theta_h_table(WithinSummary& s);
+void write_num_alleles_table(WithinSummary& s);
+void write_microsat_tables(WithinSummary& s);

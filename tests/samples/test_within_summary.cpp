@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/project.h"
+#include "driver/sum_stats.h"
+#include "input/haplo_def.h"
+#include "input/profile_settings.h"
+#include "input/settings.h"
+#include "popdata/allele_db.h"
+#include "samples/samples.h"
+#include "stats/pop_genetics.h"
+#include "support/run_binary.h"
+
+namespace {
+
+std::string pad(const std::string& s, std::size_t w) { return s.size() >= w ? s : std::string(w - s.size(), ' ') + s; }
+
+// A collection of statistics-layer samples whose result members the tests set directly;
+// the summary writes into a result file and a tree-menu file of a temporary folder.
+class WithinSummaryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_type_ = data_type_code;
+    data_type_code = 3;
+    global_allele_db.clear();
+    summary_stats.reset();
+    result_path_ = (dir_.path() / "result.htm").string();
+    result_.open(result_path_, std::ios::out | std::ios::trunc);
+    www.ResultStream = &result_;
+    www.ResultFileName = result_path_;
+    www.TreeScriptFileName = (dir_.path() / "menu.js").string();
+    www.RunTimeStamp = "01/02/26at10:00:00";
+    www.TaskNumber = 1;
+  }
+  void TearDown() override {
+    data_type_code = saved_type_;
+    global_allele_db.clear();
+    summary_stats.reset();
+  }
+
+  PopGenetics& add_sample(const char* name) {
+    auto p = std::make_unique<PopGenetics>();
+    p->name = name;
+    PopGenetics& ref = *p;
+    samples.populations.push_back(p.release());
+    return ref;
+  }
+  void add_haplotypes(PopGenetics& p, int n) {
+    for (int i = 0; i < n; ++i) {
+      defs_.push_back(std::make_unique<HaploDef>());
+      auto e = std::make_unique<HaploFreq>();
+      e->def = defs_.back().get();
+      e->count = 1;
+      p.hapl_list.add(std::move(e));
+    }
+  }
+  std::string run() {
+    samples.outputWithinSampleSummary(project, www);
+    result_.close();
+    std::ifstream in(result_path_);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+  zeltest::TempDir dir_;
+  std::string result_path_;
+  std::fstream result_;
+  int saved_type_ = 0;
+  std::vector<std::unique_ptr<HaploDef>> defs_;
+  Project project;
+  Samples samples;
+  settings www;
+};
+
+TEST_F(WithinSummaryTest, BasicIndicesTableAndTheKHSFamilies) {
+  PopGenetics& a = add_sample("pop1");
+  PopGenetics& b = add_sample("pop2");
+  a.sample_size = 10;
+  b.sample_size = 6;
+  a.num_loci = b.num_loci = 2;
+  a.num_usable_loci = 2;
+  b.num_usable_loci = 1;
+  a.num_polymorphic_loci = 1;
+  b.num_polymorphic_loci = 2;
+  a.gene_diversity = 0.5;
+  b.gene_diversity = 0.3;
+  add_haplotypes(a, 3);
+  add_haplotypes(b, 1);
+  for (int i = 0; i < 4; ++i) project.haplo_db.haplotypes.add(std::make_unique<HaploDef>());
+  for (auto f : {SumStats::MEAN_S, SumStats::MEAN_H, SumStats::SD_H, SumStats::MEAN_K, SumStats::TOT_K})
+    summary_stats.set(f);
+
+  const std::string text = run();
+  const std::string dash(2 * 12 + 44, '-');
+  const std::string expected = "\n----------------\nBasic properties\n" + dash + "\n" + pad("Statistics", 20) +
+                               pad("pop1", 12) + pad("pop2", 12) + pad("Mean", 12) + pad("s.d.", 12) + "\n" + dash +
+                               "\n" + pad("No. of gene copies", 20) + pad("10", 12) + pad("6", 12) +
+                               pad("8.000", 12) + pad("2.828", 12) + "\n" + pad("No. of loci", 20) + pad("2", 12) +
+                               pad("2", 12) + pad("2.000", 12) + pad("0.000", 12) + "\n" +
+                               pad("No. of usable loci", 20) + pad("2", 12) + pad("1", 12) + pad("1.500", 12) +
+                               pad("0.707", 12) + "\n" + pad("No. of polym. loci", 20) + pad("1", 12) + pad("2", 12) +
+                               pad("1.500", 12) + pad("0.707", 12) + "\n" + dash + "\n";
+  EXPECT_NE(text.find(expected), std::string::npos) << text;
+  EXPECT_NE(text.find("\n" + std::string(80, '=') + "\n== Summary of computations done within populations\n"),
+            std::string::npos);
+
+  EXPECT_EQ(summary_stats.S.values.count(), 2);
+  EXPECT_EQ(summary_stats.S.values[1], 2.0);
+  EXPECT_DOUBLE_EQ(summary_stats.S.mean, 1.5);
+  // Haplotypic data: H from the gene diversities, K from the distinct haplotypes and
+  // the K total from the project's list.
+  EXPECT_EQ(summary_stats.H.values[0], 0.5);
+  EXPECT_NEAR(summary_stats.H.mean, 0.4, 1e-12);
+  EXPECT_NEAR(summary_stats.H.sd, 0.141421356, 1e-9);
+  EXPECT_EQ(summary_stats.K.values[0], 3.0);
+  EXPECT_EQ(summary_stats.K.sd_values[0], 0.0);
+  EXPECT_DOUBLE_EQ(summary_stats.K.mean, 2.0);
+  EXPECT_EQ(summary_stats.K.total, 4.0);
+  EXPECT_EQ(samples.nb_distinct_haplotypes, 4);
+
+  std::ifstream menu(www.TreeScriptFileName);
+  std::stringstream m;
+  m << menu.rdbuf();
+  EXPECT_NE(m.str().find("Within-samples summary"), std::string::npos);
+  EXPECT_NE(m.str().find("result.htm#01_02_26at10_00_00_comp_sum_Basic"), std::string::npos);
+}
+
+TEST_F(WithinSummaryTest, TaskMaskGatesTheSection) {
+  add_sample("pop1");
+  www.TaskNumber = 512;
+  EXPECT_TRUE(run().empty());
+
+  WithinSummaryTest::TearDown();
+  WithinSummaryTest::SetUp();
+  add_sample("pop1");
+  www.TaskNumber = 8;
+  samples.group_level = true;
+  const std::string text = run();
+  EXPECT_NE(text.find("== Summary of computations done within groups\n"), std::string::npos);
+  EXPECT_EQ(text.find("Basic"), std::string::npos);
+}
+
+TEST_F(WithinSummaryTest, LongNamesWidenTheColumnsAndUnknownPhaseUsesLocusMeans) {
+  www.GenotypicData = 1;
+  www.GameticPhase = 0;
+  PopGenetics& a = add_sample("a_fifteen_chars");
+  a.locus_exp_het.resize(1);
+  a.locus_exp_het.add(0.25);
+  a.locus_num_alleles.resize(1);
+  a.locus_num_alleles.add(2);
+  a.mean_exp_het = 0.25;
+  a.sd_exp_het = 0.0;
+  a.mean_num_alleles = 2;
+  a.sd_num_alleles = 0.5;
+  a.gene_diversity = 0.9;
+  global_allele_db.add_allele(0, my_string("A"), 3.0);
+  global_allele_db.add_allele(0, my_string("B"), 1.0);
+  global_allele_db.add_allele(0, my_string("?"), 2.0);
+  summary_stats.set(SumStats::TOT_K);
+  summary_stats.set(SumStats::TOT_H);
+  const std::string text = run();
+  EXPECT_NE(text.find(pad("Statistics", 20) + pad("a_fifteen_chars", 17) + pad("Mean", 12)), std::string::npos);
+  EXPECT_NE(text.find(std::string(17 + 44, '-') + "\n"), std::string::npos);
+  EXPECT_EQ(summary_stats.H.values[0], 0.25);
+  EXPECT_EQ(summary_stats.K.values[0], 2.0);
+  EXPECT_EQ(summary_stats.K.sd_values[0], 0.5);
+  // Two alleles once the missing-data record is left out.
+  EXPECT_NE(text.find(pad("1", 6) + pad("2", 17) + pad("2.000", 12) + pad("0.000", 12) + pad("2", 12) + "\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(summary_stats.K.total, 2.0);
+  // Pooled counts 3, 1, 2 of 6: (1 - 14/36) x 6/5.
+  EXPECT_NEAR(summary_stats.H.total, (1.0 - 14.0 / 36.0) * 6.0 / 5.0, 1e-12);
+}
+
+TEST_F(WithinSummaryTest, ThetaHCellsAndMicrosatelliteRanges) {
+  data_type_code = 2;
+  const double hs[] = {0.5, 0.0, 1.0};
+  PopGenetics& a = add_sample("pop1");
+  a.locus_exp_het.resize(3);
+  for (double h : hs) a.locus_exp_het.add(h);
+  a.mean_exp_het = 1.0;
+  // Locus 1 spans 100-110 in pop1 and 104-120 in pop2: total range 20.
+  PopGenetics& b = add_sample("pop2");
+  b.locus_exp_het.resize(3);
+  for (double h : hs) b.locus_exp_het.add(h);
+  b.mean_exp_het = 0.5;
+  auto sizes = [](PopGenetics& p, int lo, int hi) {
+    for (auto* v : {&p.locus_min_allele_size, &p.locus_max_allele_size, &p.locus_allele_range, &p.locus_num_alleles})
+      v->resize(3);
+    p.locus_gw_index.resize(3);
+    p.locus_min_allele_size.add(lo);
+    p.locus_max_allele_size.add(hi);
+    p.locus_allele_range.add(hi - lo);
+    p.locus_num_alleles.add(2);
+    p.locus_gw_index.add(2.0 / (hi - lo + 1));
+    for (int k = 1; k < 3; ++k) {  // loci without a known allele
+      p.locus_min_allele_size.add(2147483647);
+      p.locus_max_allele_size.add(-2147483647);
+      p.locus_allele_range.add(0);
+      p.locus_num_alleles.add(0);
+      p.locus_gw_index.add(0.0);
+    }
+  };
+  sizes(a, 100, 110);
+  sizes(b, 104, 120);
+  for (const char* n : {"100", "104", "110", "118", "120"}) global_allele_db.add_allele(0, my_string(n), 1.0);
+  const std::string text = run();
+  // Theta(H) under the stepwise model: H 0.5 gives 1.5, H 0 and 1 "N.A." in every cell.
+  EXPECT_NE(text.find(pad("1", 6) + pad("1.50000", 12) + pad("1.50000", 12) + pad("1.50000", 12) +
+                      pad("0.00000", 12) + "\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(pad("2", 6) + pad("N.A.", 12) + pad("N.A.", 12) + pad("N.A.", 12) + pad("N.A.", 12) + "\n"),
+            std::string::npos);
+  // Mean H 1 gives 9999; mean H 0.5 gives 1.5.
+  EXPECT_NE(text.find("Theta from\nMean H" + pad("9999.00000", 12) + pad("1.50000", 12)), std::string::npos);
+  // Ranges 10 and 16, total 20; loci without alleles total 0, not an overflow.
+  EXPECT_NE(text.find(pad("1", 6) + pad("10", 12) + pad("16", 12) + pad("13.000", 12) + pad("4.243", 12) +
+                      pad("20", 12) + "\n"),
+            std::string::npos);
+  EXPECT_NE(text.find(pad("2", 6) + pad("0", 12) + pad("0", 12) + pad("0.000", 12) + pad("0.000", 12) +
+                      pad("0", 12) + "\n"),
+            std::string::npos);
+  // GW total: locus 1 holds 5 alleles over a range of 20, the other loci none.
+  EXPECT_NEAR(summary_stats.GW.total, (5.0 / 21.0) / 3.0, 1e-12);
+  // Modified index of pop1 at locus 1: (2 / 11) x 11 / 21.
+  EXPECT_NE(text.find(pad("1", 6) + pad("0.09524", 12)), std::string::npos);
+}
+
+}  // namespace
