@@ -1,9 +1,12 @@
 #include "core/my_vector.h"
 
+#include <cstdlib>
+
 #include "core/message_log.h"
 
 void report_container_memory_failure(const char* location) {
   message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+  std::exit(0);
 }
 
 void heapsort_doubles(long n, double* a) {
@@ -19,7 +22,7 @@ long my_string_array::resize(long n) {
     slots_.swap(fresh);
     count_ = kept;
     return n;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
     return 0;
   }
 }

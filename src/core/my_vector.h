@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <exception>
 #include <memory>
-#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -14,7 +14,9 @@
 // chose (never by doubling), keep a count of used slots beside the capacity and are
 // indexed from 0. A growth that cannot be allocated keeps the old block.
 
-// Makes a MEMORY report (code "not enough memory") from the given location.
+// A resize whose block cannot be allocated: MEMORY report (which unwinds to the run
+// driver while a log is open); without an open log the process ends, as no caller can
+// go on with the array.
 void report_container_memory_failure(const char* location);
 
 // Growable array of values: slots 0 to count() - 1 hold the elements.
@@ -25,7 +27,7 @@ class my_vector {
   explicit my_vector(long n = 0, long delta = 10) : size_(n + 1), delta_(delta) {
     try {
       slots_.resize(static_cast<std::size_t>(n + 1));
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
       slots_.clear();
     }
   }
@@ -53,14 +55,14 @@ class my_vector {
   }
 
   // Discards the contents and takes a block of exactly n slots. When that block cannot
-  // be allocated the array is left empty with capacity 0 and a MEMORY report is made.
+  // be allocated the array is left empty with capacity 0 (see report_container_memory_failure).
   void resize(long n) {
     count_ = 0;
     cursor = 0;
     try {
       std::vector<T> fresh(static_cast<std::size_t>(n));
       slots_.swap(fresh);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
       std::vector<T>().swap(slots_);
       report_container_memory_failure("my_vector::resize()");
     }
@@ -95,7 +97,7 @@ class my_vector {
     try {
       slots_.resize(static_cast<std::size_t>(count_ + (delta_ > 0 ? delta_ : 1)));
       return true;
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
       return false;
     }
   }
@@ -116,11 +118,11 @@ class my_string_array : public my_vector<my_string> {
   long resize(long n);
 };
 
-// Key by which add_sorted orders the records: a plain double, or a record's `value`.
+// Key by which add_sorted orders the records: a plain number, or a record's `value`.
 template <class T>
 double sorted_key(const T& element) {
-  if constexpr (std::is_same_v<T, double>) {
-    return element;
+  if constexpr (std::is_arithmetic_v<T>) {
+    return static_cast<double>(element);
   } else {
     return element.value;
   }
@@ -134,7 +136,7 @@ class my_ptr_vector {
   explicit my_ptr_vector(long n = 0, long delta = 10) : size_(n + 1), delta_(delta) {
     try {
       items_.assign(static_cast<std::size_t>(n + 1), nullptr);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
       items_.clear();
     }
   }
@@ -212,7 +214,7 @@ class my_ptr_vector {
     try {
       std::vector<T*> fresh(static_cast<std::size_t>(n + 1), nullptr);
       items_.swap(fresh);
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
       std::vector<T*>().swap(items_);
       report_container_memory_failure("my_ptr_vector::resize()");
     }
@@ -232,7 +234,7 @@ class my_ptr_vector {
     try {
       items_.resize(static_cast<std::size_t>(count_ + (delta_ > 0 ? delta_ : 1)), nullptr);
       return true;
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
       return false;
     }
   }

@@ -28,6 +28,25 @@ TEST(MyVector, GrowsByItsStepAndKeepsElements) {
   for (int i = 0; i < 7; ++i) EXPECT_EQ(v[i], i * 10);
 }
 
+// A growth step too large to allocate: the append fails and nothing is lost.
+TEST(Containers, FailedGrowthKeepsTheOldBlock) {
+  const long huge = 2000000000000000000L;
+  my_vector<double> v(0, huge);
+  EXPECT_EQ(v.add(1.5), 1);
+  EXPECT_EQ(v.add(2.5), 0);
+  EXPECT_EQ(v.count(), 1);
+  EXPECT_EQ(v.capacity(), 1);
+  EXPECT_EQ(v[0], 1.5);
+  my_ptr_vector<int> p(0, huge);
+  p.owns = 0;
+  int a = 1, b = 2;
+  EXPECT_EQ(p.add(&a), 1);
+  EXPECT_EQ(p.add(&b), 0);
+  EXPECT_EQ(p.add_sorted(&b), 0);
+  EXPECT_EQ(p.count(), 1);
+  EXPECT_EQ(p[0], &a);
+}
+
 TEST(MyVector, ResizeDiscardsAndCopyIsDeep) {
   my_vector<double> v(2, 4);
   v.add(1.5);
