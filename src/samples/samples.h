@@ -62,6 +62,9 @@ class Samples {
   // Anchor of a summary table in the result file and its tree-menu document entry.
   void add_summary_anchor(int level, settings& www, const my_string& kind, const my_string& title);
 
+  // DNA data: each sample's number of substitution sites that no other sample shows.
+  void count_private_sites();
+
   long population_count() const { return populations.count(); }
 
   ProfileSettings profile;

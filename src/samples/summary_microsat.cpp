@@ -38,7 +38,7 @@ void family_rows(WithinSummary& s, SumStatFamily& f, const char* mean_label, dou
   empty_values(f.sd_values);
   const std::vector<double> means = s.per_sample(mean_of), sds = s.per_sample(sd_of);
   for (double v : means) f.values.add(v);
-  mean_row = s.table.double_row(mean_label, 6, means, decimals, decimals, false);
+  mean_row = s.table.double_row(mean_label, 6, means, decimals, decimals);
   for (double v : sds) f.sd_values.add(v);
   sd_row = mean_sd_of(sds);
 }
@@ -80,7 +80,7 @@ void write_microsat_tables(WithinSummary& s) {
   summary_stats.RANGE.mean = mean_row.mean;
   summary_stats.RANGE.sd = mean_row.sd;
   summary_stats.RANGE.total = over_loci.mean;
-  s.table.double_row("s.d.", 6, s.per_sample([](const PopGenetics& p) { return p.sd_allele_range; }), 3, 3, false);
+  s.table.double_row("s.d.", 6, s.per_sample([](const PopGenetics& p) { return p.sd_allele_range; }), 3, 3);
   o << std::setw(12) << over_loci.sd << '\n';
   write_dash_line(o, L);
   s.close_element("sumAllelicSizeRange");
@@ -95,7 +95,7 @@ void write_microsat_tables(WithinSummary& s) {
   for (int k = 0; k < nl; ++k) {
     const std::string label = std::to_string(k + 1);
     s.table.double_row(label.c_str(), 6, s.per_sample([k](const PopGenetics& p) { return entry(p.locus_gw_index, k); }),
-                       5, 5, false);
+                       5, 5);
     o << '\n';
   }
   write_dash_line(o, L);
@@ -104,7 +104,7 @@ void write_microsat_tables(WithinSummary& s) {
   o << '\n';
   if (summary_stats.is_set(SumStats::MEAN_GW)) summary_stats.GW.mean = mean_row.mean;
   if (summary_stats.is_set(SumStats::SD_GW)) summary_stats.GW.sd = mean_row.sd;
-  s.table.double_row("s.d.", 6, s.per_sample([](const PopGenetics& p) { return p.sd_gw_index; }), 5, 5, false);
+  s.table.double_row("s.d.", 6, s.per_sample([](const PopGenetics& p) { return p.sd_gw_index; }), 5, 5);
   o << '\n';
   write_dash_line(o, L);
   s.close_element("sumGWIndex");
@@ -140,7 +140,7 @@ void write_microsat_tables(WithinSummary& s) {
   o << '\n';
   if (summary_stats.is_set(SumStats::MEAN_NGW)) summary_stats.NGW.mean = mean_row.mean;
   if (summary_stats.is_set(SumStats::SD_NGW)) summary_stats.NGW.sd = mean_row.sd;
-  s.table.double_row("s.d.", 6, s.per_sample([](const PopGenetics& p) { return p.sd_mod_gw_index; }), 5, 5, false);
+  s.table.double_row("s.d.", 6, s.per_sample([](const PopGenetics& p) { return p.sd_mod_gw_index; }), 5, 5);
   o << '\n';
   write_dash_line(o, L);
   s.close_element("sumModGWIndex");

@@ -87,7 +87,7 @@ void write_heterozygosity_table(WithinSummary& s) {
   for (int k = 0; k < s.num_loci; ++k) {
     const std::string label = std::to_string(k + 1);
     s.table.double_row(label.c_str(), 6, s.per_sample([k](const PopGenetics& p) { return entry(p.locus_exp_het, k); }),
-                       5, 5, false);
+                       5, 5);
     const double t = pooled_gene_diversity(global_allele_db.locus(k));
     o << std::setw(12) << t << '\n';
     if (t != 0.0) tot.add(t);
@@ -96,7 +96,7 @@ void write_heterozygosity_table(WithinSummary& s) {
   const int nl = s.num_loci;
   const std::vector<double> means =
       s.per_sample([nl](const PopGenetics& p) { return nl == 0 ? p.gene_diversity : p.mean_exp_het; });
-  const MeanSd row = s.table.double_row("Mean", 6, means, 5, 5, false);
+  const MeanSd row = s.table.double_row("Mean", 6, means, 5, 5);
   const MeanSd t = tot.result();
   o << std::setw(12) << t.mean << '\n';
   SumStatFamily& H = summary_stats.H;
@@ -111,7 +111,7 @@ void write_heterozygosity_table(WithinSummary& s) {
   if (summary_stats.is_set(SumStats::SD_H)) H.sd = s.phase_known ? gd.sd : row.sd;
   if (summary_stats.is_set(SumStats::TOT_H)) H.total = t.mean;
   if (nl != 0) {
-    s.table.double_row("s.d.", 6, s.per_sample([](const PopGenetics& p) { return p.sd_exp_het; }), 5, 5, false);
+    s.table.double_row("s.d.", 6, s.per_sample([](const PopGenetics& p) { return p.sd_exp_het; }), 5, 5);
     o << std::setw(12) << t.sd << '\n';
   }
   write_dash_line(o, L);
@@ -156,7 +156,7 @@ void write_theta_h_table(WithinSummary& s) {
     const double hm = p.mean_exp_het;
     if (!microsat) return 1.0 / (1.0 - hm) - 1.0;
     return hm == 1.0 ? 9999.0 : (1.0 / ((1.0 - hm) * (1.0 - hm)) - 1.0) / 2.0;
-  }), 5, 5, false);
+  }), 5, 5);
   o << '\n';
   write_dash_line(o, L);
   s.close_element("sumThetaH");
@@ -195,7 +195,7 @@ void write_num_alleles_table(WithinSummary& s) {
   }
   if (s.num_loci != 0) write_dash_line(o, L);
   const MeanSd row = s.table.double_row(
-      "Mean", 6, s.per_sample([](const PopGenetics& p) { return p.mean_num_alleles; }), 3, 3, false);
+      "Mean", 6, s.per_sample([](const PopGenetics& p) { return p.mean_num_alleles; }), 3, 3);
   const MeanSd t_all = all.result(), t_above = above_one.result();
   o << std::setw(12) << t_all.mean << '\n';
   SumStatFamily& K = summary_stats.K;
@@ -218,7 +218,7 @@ void write_num_alleles_table(WithinSummary& s) {
     }
   }
   if (s.num_loci != 0) {
-    s.table.double_row("s.d.", 6, s.per_sample([](const PopGenetics& p) { return p.sd_num_alleles; }), 3, 3, false);
+    s.table.double_row("s.d.", 6, s.per_sample([](const PopGenetics& p) { return p.sd_num_alleles; }), 3, 3);
     o << std::setw(12) << (data_type_code == kDna ? t_above.sd : t_all.sd) << '\n';
   }
   write_dash_line(o, L);

@@ -33,12 +33,13 @@ MeanSd SummaryTable::integer_row(const char* label, int label_width, std::span<c
 }
 
 MeanSd SummaryTable::double_row(const char* label, int label_width, std::span<const double> values,
-                                int cell_decimals, int decimals, bool na_rule) {
+                                int cell_decimals, int decimals, NaRule na) {
   out << std::setw(label_width) << label;
   if (cell_decimals >= 0) out << std::setprecision(cell_decimals);
   bool any_na = false;
   for (double v : values) {
-    if (na_rule && v < 0.0) {
+    const bool shown_na = (na == NaRule::at_minus_one) ? v <= -1.0 : (na != NaRule::none && v < 0.0);
+    if (shown_na) {
       any_na = true;
       out << std::setw(width_) << "N.A.";
     } else {
@@ -47,7 +48,8 @@ MeanSd SummaryTable::double_row(const char* label, int label_width, std::span<co
   }
   const MeanSd r = mean_sd_of(values);
   out << std::setprecision(decimals);
-  if (na_rule && (any_na || r.mean < 0.0))
+  const bool summary_na = na == NaRule::cells_then_mean ? r.mean < 0.0 : (na != NaRule::none && (any_na || r.mean < 0.0));
+  if (summary_na)
     out << std::setw(12) << "N.A." << std::setw(12) << "N.A.";
   else
     out << std::setw(12) << r.mean << std::setw(12) << r.sd;

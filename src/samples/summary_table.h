@@ -30,11 +30,15 @@ class SummaryTable {
   // A row of integer cells (the values truncated); mean and s.d. of the untruncated
   // values with `decimals`. The newline is left to the caller.
   MeanSd integer_row(const char* label, int label_width, std::span<const double> values, int decimals);
+  // How a row shows values that were not computed: not at all; negative cells and, when
+  // any cell did or the mean is negative, both summary cells as "N.A."; negative cells,
+  // and the summary cells only for a negative mean; cells of -1 or less, summary cells
+  // as for the full rule.
+  enum class NaRule { none, full, cells_then_mean, at_minus_one };
   // A row of double cells with `cell_decimals` (negative: the stream's precision as it
-  // stands) and mean and s.d. with `decimals`. With `na_rule`, negative cells show
-  // "N.A." and so do both summary cells when any did or the mean is negative.
+  // stands) and mean and s.d. with `decimals`.
   MeanSd double_row(const char* label, int label_width, std::span<const double> values, int cell_decimals,
-                    int decimals, bool na_rule);
+                    int decimals, NaRule na = NaRule::none);
 
   std::ostream& out;
 

@@ -14,6 +14,9 @@
 
 namespace {
 constexpr long kWithinSampleTasks = 16895;
+constexpr long kNeutralityTasks = TASK_TAJIMA | TASK_EWENS_WATTERSON | TASK_CHAKRABORTY | TASK_FU_FS;
+constexpr int kDna = 0;
+constexpr int kRflp = 1;
 constexpr int kMicrosat = 2;
 constexpr int kStandard = 3;
 }  // namespace
@@ -82,5 +85,15 @@ void Samples::outputWithinSampleSummary(Project& project, settings& www) {
           p->compute_locus_stats_genotypic(www);
       }
     }
+  }
+  if ((www.TaskNumber & TASK_MOLECULAR_DIVERSITY) && www.RecessiveAllelesEM == 0 && data_type_code != kMicrosat &&
+      data_type_code != kStandard)
+    write_molecular_diversity_table(s);
+  if (data_type_code != kMicrosat) {
+    const bool haplotypic = www.GenotypicData == 0;
+    const bool sequences = data_type_code == kDna || data_type_code == kRflp;
+    if ((www.TaskNumber & kNeutralityTasks) && (haplotypic || (s.phase_known && www.RecessiveAllelesEM == 0)))
+      write_neutrality_table(s);
+    if ((www.TaskNumber & TASK_MISMATCH) && sequences && s.phase_known) write_mismatch_table(s);
   }
 }

@@ -39,3 +39,6 @@ void write_heterozygosity_table(WithinSummary& s);
 void write_theta_h_table(WithinSummary& s);
 void write_num_alleles_table(WithinSummary& s);
 void write_microsat_tables(WithinSummary& s);
+void write_molecular_diversity_table(WithinSummary& s);
+void write_neutrality_table(WithinSummary& s);
+void write_mismatch_table(WithinSummary& s);

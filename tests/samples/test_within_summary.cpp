@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "datatypes/popul_dna.h"
 #include "driver/project.h"
+#include "driver/substitution_site_marks.h"
 #include "driver/sum_stats.h"
 #include "input/haplo_def.h"
 #include "input/profile_settings.h"
@@ -38,15 +41,17 @@ class WithinSummaryTest : public ::testing::Test {
     www.TaskNumber = 1;
   }
   void TearDown() override {
+    samples.flush_populations();
     data_type_code = saved_type_;
     global_allele_db.clear();
     summary_stats.reset();
   }
 
-  PopGenetics& add_sample(const char* name) {
-    auto p = std::make_unique<PopGenetics>();
+  template <class T = PopGenetics>
+  T& add_sample(const char* name) {
+    auto p = std::make_unique<T>();
     p->name = name;
-    PopGenetics& ref = *p;
+    T& ref = *p;
     samples.populations.push_back(p.release());
     return ref;
   }
@@ -59,6 +64,8 @@ class WithinSummaryTest : public ::testing::Test {
       p.hapl_list.add(std::move(e));
     }
   }
+  // The stream state the standard-indices tables leave behind for the later tables.
+  void fixed_stream() { result_ << std::fixed << std::showpoint; }
   std::string run() {
     samples.outputWithinSampleSummary(project, www);
     result_.close();
@@ -232,6 +239,105 @@ TEST_F(WithinSummaryTest, ThetaHCellsAndMicrosatelliteRanges) {
   EXPECT_NEAR(summary_stats.GW.total, (5.0 / 21.0) / 3.0, 1e-12);
   // Modified index of pop1 at locus 1: (2 / 11) x 11 / 21.
   EXPECT_NE(text.find(pad("1", 6) + pad("0.09524", 12)), std::string::npos);
+}
+
+TEST_F(WithinSummaryTest, MolecularDiversityPrivateSitesAndPi) {
+  data_type_code = 0;
+  www.TaskNumber = 2;
+  www.ComputeTheta = THETA_S;
+  summary_stats.set(SumStats::MEAN_PI);
+  substitution_site_marks.assign(10, 0);
+  substitution_site_marks[5] = substitution_site_marks[9] = 1;
+  PopulDNA& a = add_sample<PopulDNA>("pop1");
+  PopulDNA& b = add_sample<PopulDNA>("pop2");
+  a.site_transition.assign(10, 0);
+  a.site_transversion.assign(10, 0);
+  b.site_transition.assign(10, 0);
+  b.site_transversion.assign(10, 0);
+  a.site_transition[5] = 1;  // only pop1
+  a.site_transversion[9] = b.site_transversion[9] = 1;
+  a.mean_pairwise_diff = 2.0;
+  b.mean_pairwise_diff = 3.0;
+  a.theta_s = 1.25;
+  b.theta_s = -1.0;  // not computed
+  fixed_stream();
+  const std::string text = run();
+  substitution_site_marks.clear();
+  EXPECT_EQ(a.num_private_sites, 1);
+  EXPECT_EQ(b.num_private_sites, 0);
+  EXPECT_NE(text.find(pad("No. private subst. sites", 25) + pad("1", 12) + pad("0", 12) + pad("0.500", 12)),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(summary_stats.private_S_values[0], 1.0);
+  EXPECT_EQ(summary_stats.PI.values[1], 3.0);
+  EXPECT_DOUBLE_EQ(summary_stats.PI.mean, 2.5);
+  EXPECT_NE(text.find(pad("Pi", 25) + pad("2.000", 12) + pad("3.000", 12) + pad("2.50000", 12) + pad("0.70711", 12) +
+                      "\n\n"),
+            std::string::npos);
+  EXPECT_NE(text.find(pad("Theta_S", 25) + pad("1.25000", 12) + pad("N.A.", 12) + pad("N.A.", 12) + pad("N.A.", 12)),
+            std::string::npos);
+}
+
+TEST_F(WithinSummaryTest, NeutralityBlocksByDataTypeAndTheirFamilies) {
+  www.TaskNumber = TASK_EWENS_WATTERSON | TASK_TAJIMA;
+  PopGenetics& a = add_sample("pop1");
+  a.sample_size = 8;
+  a.slatkin_p = -1.0;
+  a.tajima_d = 1.0;
+  std::string text = run();
+  EXPECT_NE(text.find("Ewens-Watterson test\n" + std::string(20, '-') + "\n"), std::string::npos);
+  EXPECT_EQ(text.find("Tajima's D test"), std::string::npos);  // not for standard data
+  EXPECT_NE(text.find(pad("Slatkin's exact test P-value", 60) + pad("N.A.", 12) + pad("N.A.", 12) + pad("N.A.", 12)),
+            std::string::npos);
+
+  WithinSummaryTest::TearDown();
+  WithinSummaryTest::SetUp();
+  data_type_code = 0;
+  www.TaskNumber = TASK_TAJIMA | TASK_FU_FS;
+  summary_stats.set(SumStats::MEAN_TAJIMAD);
+  summary_stats.set(SumStats::SD_FUFS);
+  PopGenetics& b = add_sample("pop1");
+  PopGenetics& c = add_sample("pop2");
+  b.tajima_d = -1.0;
+  c.tajima_d = 2.0;
+  b.fu_fs = 1.0;
+  c.fu_fs = 3.0;
+  b.fu_fs_p = -1.0;
+  c.fu_fs_p = 0.25;
+  fixed_stream();
+  text = run();
+  EXPECT_EQ(summary_stats.TAJIMAD.values.count(), 2);
+  EXPECT_DOUBLE_EQ(summary_stats.TAJIMAD.mean, 0.5);
+  EXPECT_NEAR(summary_stats.FUFS.sd, 1.414213562, 1e-9);
+  EXPECT_NE(text.find(pad("FS p-value", 60) + pad("N.A.", 12) + pad("0.25000", 12) + pad("N.A.", 12)),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(pad("Tajima's D", 60) + pad("-1.00000", 12) + pad("2.00000", 12) + pad("0.50000", 12)),
+            std::string::npos);
+}
+
+TEST_F(WithinSummaryTest, MismatchRowsAndScientificM) {
+  data_type_code = 0;
+  www.TaskNumber = TASK_MISMATCH;
+  www.MismatchDemogExp = true;
+  www.MismatchSpatialExp = true;
+  www.NumBootExpDem = 0;
+  PopGenetics& a = add_sample("pop1");
+  PopGenetics& b = add_sample("pop2");
+  a.mismatch_fit_values[21] = 250000.0;
+  b.mismatch_fit_values[21] = 12.5;
+  fixed_stream();
+  const std::string text = run();
+  EXPECT_NE(text.find(pad("M", 25) + pad("2.50000e+05", 12) + pad("12.50000", 12) + pad("125006.25000", 12)),
+            std::string::npos)
+      << text;
+  const std::size_t demog = text.find("Demographic expansion");
+  const std::size_t spatial = text.find("Spatial expansion");
+  ASSERT_NE(demog, std::string::npos);
+  ASSERT_NE(spatial, std::string::npos);
+  const std::string block = text.substr(demog, spatial - demog);
+  EXPECT_EQ(std::count(block.begin(), block.end(), '\n'), 2 + 5 + 1);  // title, dashes, five rows, blank
+  EXPECT_EQ(text.find("qt 2.5%"), std::string::npos);
 }
 
 }  // namespace

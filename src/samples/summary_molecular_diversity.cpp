@@ -1,0 +1,159 @@
+#include <iomanip>
+#include <string>
+
+#include "datatypes/popul_dna.h"
+#include "driver/substitution_site_marks.h"
+#include "driver/sum_stats.h"
+#include "input/profile_settings.h"
+#include "input/settings.h"
+#include "popdata/allele_db.h"
+#include "samples/samples.h"
+#include "samples/within_summary.h"
+#include "stats/locus_diversity.h"
+#include "stats/pop_genetics.h"
+
+namespace {
+
+constexpr int kDna = 0;
+constexpr int kRflp = 1;
+using Na = SummaryTable::NaRule;
+
+void empty_values(my_vector<double>& v) { v.resize(v.capacity() > 0 ? v.capacity() : 10); }
+
+template <class T>
+bool flag_at(const std::vector<T>& v, std::size_t s) {
+  return s < v.size() && v[s] != 0;
+}
+
+// Sites at which some sample is polymorphic and usable and whose allele records hold at
+// least two true states after the first record.
+int total_substitution_sites(const WithinSummary& s) {
+  const PopGenetics& first = *s.pops.front();
+  const bool dna = data_type_code == kDna;
+  const char missing = first.profile.MissingData;
+  int total = 0;
+  for (std::size_t site = 0; site < substitution_site_marks.size(); ++site) {
+    bool candidate = false;
+    for (const PopGenetics* p : s.pops)
+      if (flag_at(p->polymorphic_loci, site) && flag_at(p->locus_usable, site)) candidate = true;
+    if (!candidate || !first.allele_db) continue;
+    TLocus* locus = first.allele_db->locus(static_cast<long>(site));
+    const long c = locus ? locus->num_alleles() : 0;
+    if (c <= 2) continue;
+    long not_real = 0;
+    for (long a = 1; a < c; ++a) {
+      const TAllele* r = locus->allele(a);
+      if (!r) continue;
+      const my_string& n = r->name;
+      if (n.view() == "-" || (n.length() > 0 && n[0] == missing) ||
+          (dna && n.length() == 1 && is_ambiguity_letter(n[0])))
+        ++not_real;
+    }
+    if (c - not_real > 2) ++total;
+  }
+  return total;
+}
+
+int dna_int(const PopGenetics& p, int PopulDNA::*member) {
+  const auto* d = dynamic_cast<const PopulDNA*>(&p);
+  return d ? d->*member : 0;
+}
+
+}  // namespace
+
+void Samples::count_private_sites() {
+  if (data_type_code != kDna || populations.count() == 0) return;
+  std::vector<PopulDNA*> dna;
+  for (long i = 0; i < populations.count(); ++i)
+    if (auto* d = dynamic_cast<PopulDNA*>(populations[i])) dna.push_back(d);
+  if (dna.empty() || dna.front()->transition_weight == 0.0) return;
+  for (PopulDNA* d : dna) d->num_private_sites = 0;
+  for (std::size_t site = 0; site < substitution_site_marks.size(); ++site) {
+    if (!substitution_site_marks[site]) continue;
+    PopulDNA* only = nullptr;
+    int count = 0;
+    for (PopulDNA* d : dna)
+      if (flag_at(d->site_transition, site) || flag_at(d->site_transversion, site)) {
+        ++count;
+        only = d;
+      }
+    if (count == 1) ++only->num_private_sites;
+  }
+}
+
+void write_molecular_diversity_table(WithinSummary& s) {
+  std::ostream& o = s.table.out;
+  const int L = s.table.line_length(49);
+  const bool dna = data_type_code == kDna;
+  s.open_table("moldiv", "Molecular diversity", "\n---------------------------\nMolecular diversity indexes",
+               "sumMolecDivIndexes", "moldiv");
+  write_dash_line(o, L);
+  s.table.header("Statistics", 25);
+  write_dash_line(o, L);
+  const int total_sites = total_substitution_sites(s);
+  if (dna) {
+    s.samples.count_private_sites();
+    struct IntRow {
+      const char* label;
+      int PopulDNA::*member;
+    };
+    const IntRow rows[] = {{"No. of transitions", &PopulDNA::num_transitions},
+                           {"No. of transversions", &PopulDNA::num_transversions},
+                           {"No. of substitutions", &PopulDNA::num_substitutions},
+                           {"No. of indels", &PopulDNA::num_indels},
+                           {"No. of ts. sites", &PopulDNA::sites_with_transitions},
+                           {"No. of tv. sites", &PopulDNA::sites_with_transversions},
+                           {"No. of subst. sites", &PopulDNA::sites_with_substitutions}};
+    for (const IntRow& r : rows) {
+      s.table.integer_row(r.label, 25, s.per_sample([&r](const PopGenetics& p) { return double(dna_int(p, r.member)); }), 3);
+      if (r.member == &PopulDNA::sites_with_substitutions) o << "  Total:" << std::setw(12) << total_sites;
+      o << '\n';
+    }
+    if (summary_stats.is_set(SumStats::TOT_S)) summary_stats.S.total = total_sites;
+    empty_values(summary_stats.private_S_values);
+    const std::vector<double> priv = s.per_sample([](const PopGenetics& p) { return double(p.num_private_sites); });
+    for (double v : priv) summary_stats.private_S_values.add(v);
+    s.table.integer_row("No. private subst. sites", 25, priv, 3);
+    o << '\n';
+    s.table.integer_row("No. of indel sites", 25,
+                        s.per_sample([](const PopGenetics& p) { return double(dna_int(p, &PopulDNA::sites_with_indels)); }), 3);
+    o << '\n';
+    const std::vector<double> pi = s.per_sample([](const PopGenetics& p) { return p.mean_pairwise_diff; });
+    const MeanSd r = s.table.double_row("Pi", 25, pi, -1, 5);
+    o << "\n\n";
+    empty_values(summary_stats.PI.values);
+    for (double v : pi) summary_stats.PI.values.add(v);
+    if (summary_stats.is_set(SumStats::MEAN_PI)) summary_stats.PI.mean = r.mean;
+    if (summary_stats.is_set(SumStats::SD_PI)) summary_stats.PI.sd = r.sd;
+  } else if (summary_stats.is_set(SumStats::TOT_S)) {
+    summary_stats.S.total = total_sites;
+  }
+  const int theta = s.www.ComputeTheta;
+  bool first_row = !dna;
+  auto theta_row = [&](const char* label, double (*value)(const PopGenetics&), bool own_decimals = false) {
+    s.table.double_row(label, 25, s.per_sample(value), first_row && !own_decimals ? -1 : 5, 5, Na::full);
+    o << '\n';
+    first_row = false;
+  };
+  if ((theta & THETA_K) && s.phase_known) {
+    theta_row("Theta_k", [](const PopGenetics& p) { return p.theta_k; }, true);
+    theta_row("Theta_k_lower", [](const PopGenetics& p) { return p.theta_k_low; });
+    theta_row("Theta_k_upper", [](const PopGenetics& p) { return p.theta_k_high; });
+  }
+  if (theta & THETA_HOM) {
+    theta_row("Theta_H", [](const PopGenetics& p) { return p.theta_hom; });
+    theta_row("s.d. Theta_H", [](const PopGenetics& p) { return p.theta_hom_sd; });
+  }
+  if (dna || data_type_code == kRflp) {
+    if (theta & THETA_S) {
+      theta_row("Theta_S", [](const PopGenetics& p) { return p.theta_s; });
+      theta_row("s.d. Theta_S", [](const PopGenetics& p) { return p.theta_s_sd; });
+    }
+    if (theta & THETA_PI) {
+      theta_row("Theta_pi", [](const PopGenetics& p) { return p.theta_pi; });
+      theta_row("s.d. Theta_pi", [](const PopGenetics& p) { return p.theta_pi_sd; });
+    }
+  }
+  s.close_element("sumMolecDivIndexes");
+  write_dash_line(o, L);
+}
