@@ -2,6 +2,7 @@
 
 #include <array>
 #include <fstream>
+#include <ostream>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,19 @@ class PopulDNA : public PopGenetics {
   // 0 when no distance matrix could be had or the haplotype list is empty.
   int compute_molecular_diversity(settings& www);
 
+  // Runs the analyses the task mask selects, in their fixed order, writing their
+  // result sections, log lines and batch rows.
+  void test_methods(settings& www) override;
+  // Sudden and spatial expansion fits of the mismatch distribution left by the
+  // mismatch section; each returns the analysis object's failure flag.
+  int fit_sudden_expansion(settings& www, std::ostream& out);
+  int fit_spatial_expansion(settings& www, std::ostream& out);
+  // Fu's Fs of k alleles under theta(pi) into `fs`: 1 when computed. With `report`
+  // set the cases without Fs are WARNING reports.
+  int Fu_Fs(double theta, int k, double& fs, int report);
+  // One literature reference between the first and the last of a block.
+  void print_reference(const char* key, std::ostream& out) const;
+
   double nucleotide_diversity = 0.0;
   double nucleotide_diversity_sd = 0.0;
   double deletion_weight = 1.0;
@@ -63,6 +77,25 @@ class PopulDNA : public PopGenetics {
   std::vector<int> site_unknown_kind;
 
  private:
+  // Working state of one driver call.
+  struct DriverCall {
+    settings& www;
+    std::ostream& out;
+    long mask = 0;
+    bool checked = false;
+    bool identified = false;
+    bool phase_known = false;
+  };
+  void ensure_haplotypes(DriverCall& call);
+  void set_distance_settings(int method, double gamma, double del, double ts, double tv);
+  bool standard_diversity_section(DriverCall& call);
+  bool molecular_diversity_section(DriverCall& call);
+  void theta_estimators(DriverCall& call);
+  bool mismatch_section(DriverCall& call);
+  bool distance_matrix_task(DriverCall& call);
+  bool tajima_section(DriverCall& call);
+  bool fu_section(DriverCall& call);
+
   std::vector<std::string_view> sequences() const;
   std::vector<int> counts() const;
 };

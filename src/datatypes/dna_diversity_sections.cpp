@@ -1,0 +1,237 @@
+#include <ctime>
+#include <iomanip>
+#include <string>
+
+#include "core/message_log.h"
+#include "datatypes/dna_driver_frame.h"
+#include "datatypes/popul_dna.h"
+#include "driver/batch_streams.h"
+#include "driver/references.h"
+#include "input/settings.h"
+
+namespace {
+
+// Fixed notation at width w with p decimals; the notation and precision stay on the stream.
+struct Fixed {
+  double value;
+  int width;
+  int precision;
+};
+std::ostream& operator<<(std::ostream& os, const Fixed& f) {
+  return os << std::fixed << std::showpoint << std::setprecision(f.precision) << std::setw(f.width) << f.value;
+}
+
+}  // namespace
+
+bool PopulDNA::standard_diversity_section(DriverCall& call) {
+  settings& www = call.www;
+  std::ostream& out = call.out;
+  if (www.RecessiveAllelesEM) return true;
+  *log_stream << "\tComputing standard diversity indices ...\n";
+  if (status_and_stop(www, "Computing standard diversity indices ...")) return false;
+  write_section_banner(out, "== Standard diversity indices : (", name, 31);
+  write_labelled_reference(out, my_string("Nei_1987"));
+
+  transition_weight = www.TransitionWeight;
+  transversion_weight = www.TranversionWeight;
+  deletion_weight = www.DeletionWeight;
+  check_data();
+  identify_haplotypes(www);
+  call.checked = call.identified = true;
+
+  const bool original = www.InferHaplotypeDefinitionFromDistanceMatrix && !www.GenotypicData;
+  out << "No. of gene copies       : " << static_cast<long>(sample_size);
+  if (call.phase_known) out << "\nNo. of sequences         : " << num_entries;
+  if (original) out << "\nNo. of original " << "\nsequences in sample      : " << num_read_hapl;
+  if (num_loci == 0) count_loci();
+  out << "\nNo. of loci              : " << num_loci << "\nNo. of usable loci       : " << num_usable_loci
+      << " loci with less than " << Fixed{missing_data_level * 100.0, 5, 2} << " % missing data"
+      << "\nNo. of polymorphic sites : " << num_polymorphic_loci << "\n";
+
+  if (call.phase_known) {
+    calc_gene_diversity();
+    calc_gene_diversity_sd();
+    calc_sum_square_freqs();
+    out << "\nHaplotype-level computations\n"
+        << "----------------------------\n"
+        << "\nSum of square freqs.     : " << Fixed{sum_sq_freq, 7, 4}
+        << "\nGene diversity           : " << Fixed{gene_diversity, 7, 4} << " +/- "
+        << Fixed{gene_diversity_sd, 7, 4} << "\n\n"
+        << "(Standard deviation is for the sampling process)";
+  }
+  out << std::endl;
+
+  if (batch_streams.switches.gene_diversity && batch_streams.gen_div) {
+    std::ostream& row = *batch_streams.gen_div;
+    row << batch_prefix(name) << static_cast<long>(sample_size) << "\t" << num_entries << "\t";
+    if (original) row << num_read_hapl << "\t";
+    row << num_loci << "\t" << num_usable_loci << "\t" << num_polymorphic_loci << "\t" << std::fixed
+        << std::setprecision(6) << (1.0 - homozygosity) << "\n";
+  }
+  *log_stream << "\tdone !" << std::endl;
+  return true;
+}
+
+bool PopulDNA::molecular_diversity_section(DriverCall& call) {
+  settings& www = call.www;
+  std::ostream& out = call.out;
+  if (www.RecessiveAllelesEM) {
+    out << "Molecular diversity indices cannot be computed \n"
+        << "for recessive data\n"
+        << std::endl;
+    return true;
+  }
+  *log_stream << "\tComputing molecular diversity indices ...\n";
+  status_and_stop(www, "Computing molecular diversity indices ...");
+  const std::clock_t start = std::clock();
+  write_section_banner(out, "== Molecular diversity indices : (", name, 32);
+  write_reference(out, my_string("Tajima_1983"), 0);
+  print_reference("Tajima_1993", out);
+  print_reference("Nei_1987", out);
+  print_reference("Kimura_1980", out);
+  write_reference(out, my_string("Tamura_and_Nei_1993"), 2);
+
+  set_distance_settings(www.DistanceMethod, www.GammaAValue, www.DeletionWeight, www.TransitionWeight,
+                        www.TranversionWeight);
+  if (!call.checked) {
+    check_data();
+    identify_haplotypes(www);
+    call.checked = call.identified = true;
+  }
+  out << "Sample size                                  : " << sample_size << "\n"
+      << "No. of haplotypes                            : " << num_entries << "\n";
+  if (www.InferHaplotypeDefinitionFromDistanceMatrix && !www.GenotypicData)
+    out << "No. of original haplotypes in sample         : " << num_read_hapl;
+  out << "\nDeletion weight                              : " << deletion_weight
+      << "\nTransition weight                            : " << transition_weight
+      << "\nTransversion weight                          : " << transversion_weight
+      << "\nAllowed level of missing data                : " << missing_data_level * 100.0 << " %"
+      << "\nNumber of observed transitions               : " << num_transitions
+      << "\nNumber of observed transversions             : " << num_transversions
+      << "\nNumber of substitutions                      : " << num_substitutions
+      << "\nNumber of observed indels                    : " << num_indels
+      << "\nNumber of polymorphic sites                  : " << num_polymorphic_loci
+      << "\nNumber of observed sites with transitions    : " << sites_with_transitions
+      << "\nNumber of observed sites with transversions  : " << sites_with_transversions
+      << "\nNumber of observed sites with substitutions  : " << sites_with_substitutions
+      << "\nNumber of observed sites with indels         : " << sites_with_indels
+      << "\nNumber of observed nucleotide sites          : " << nucleotide_sites
+      << "\nNumber of usable nucleotide sites            : " << num_usable_loci << "\n";
+
+  BatchFile* mold = batch_streams.switches.molecular_diversity ? batch_streams.mold_div.get() : nullptr;
+  if (mold) {
+    *mold << batch_prefix(name) << std::setprecision(3) << deletion_weight << "\t" << transition_weight << "\t"
+          << transversion_weight << "\t" << missing_data_level << "\t" << sites_with_transitions << "\t"
+          << sites_with_transversions << "\t" << sites_with_substitutions << "\t" << sites_with_indels << "\t"
+          << num_polymorphic_loci << "\t" << nucleotide_sites << "\t" << num_usable_loci << "\t";
+  }
+
+  comp_nucl_freq();
+  static constexpr const char* kBases[4] = {"C", "T", "A", "G"};
+  double total = 0.0;
+  out << "\nNucleotide composition (Relative values)";
+  for (int b = 0; b < 4; ++b) {
+    out << "\n   " << kBases[b] << " :" << Fixed{nucl_composition[static_cast<std::size_t>(b)] * 100.0, 6, 2} << "%";
+    total += nucl_composition[static_cast<std::size_t>(b)];
+  }
+  out << "\n   Total :" << Fixed{total * 100.0, 6, 2} << "%" << "\n";
+  if (batch_streams.switches.nucleotide_composition && batch_streams.nucl_comp) {
+    std::ostream& row = *batch_streams.nucl_comp;
+    row << std::fixed << std::setprecision(2);
+    for (double f : nucl_composition) row << f * 100.0 << "\t";
+    row << total * 100.0 << "\n";
+  }
+  out << std::endl;
+
+  out << "\nDistance method                              : " << dna_method_name(distance_method, "DIFF");
+  if (gamma_a == 0.0)
+    out << " (no Gamma correction)\n";
+  else
+    out << " (Gamma correction : a=" << gamma_a << ")\n";
+  if (mold) {
+    *mold << dna_method_short_name(distance_method);
+    if (gamma_a == 0.0)
+      *mold << " inf\t";
+    else
+      *mold << gamma_a << "\t";
+  }
+
+  // Without a distance matrix the values that rest on it are not written: the
+  // failure has been reported, and the batch row stays open.
+  if (compute_distance_matrix(nullptr, www, 0)) {
+    compute_molecular_diversity(www);
+    if (call.phase_known)
+      out << "\nMean number of pairwise differences          : " << Fixed{mean_pairwise_diff, 12, 6} << " +/- "
+          << Fixed{mean_pairwise_diff_sd, 12, 6} << "\n";
+    out << "\nNucleotide diversity (average over loci)     : " << Fixed{nucleotide_diversity, 12, 6} << " +/- "
+        << Fixed{nucleotide_diversity_sd, 12, 6} << "\n\n"
+        << "(Standard deviations are for both the sampling and the stochastic processes)"
+        << "\n";
+    if (mold)
+      *mold << std::fixed << std::setprecision(6) << mean_pairwise_diff << "\t" << nucleotide_diversity << "\n";
+  }
+  theta_estimators(call);
+  *log_stream << "\tdone ! (" << driver_ms(start) << " ms)" << std::endl;
+  return true;
+}
+
+void PopulDNA::theta_estimators(DriverCall& call) {
+  settings& www = call.www;
+  std::ostream& out = call.out;
+  const int bits = www.ComputeTheta;
+  BatchFile* theta = batch_streams.switches.theta ? batch_streams.theta.get() : nullptr;
+  auto label = [&out](const char* text) { out << std::setw(20) << text; };
+  if (num_entries == static_cast<int>(sample_size)) {
+    if (bits & THETA_HOM) out << "\nUnable to compute Theta(Hom) when all gene copies are different" << std::endl;
+    if (bits & THETA_K) out << "\nUnable to compute Theta(k) when all gene copies are different" << std::endl;
+  } else {
+    if (bits & THETA_HOM) {
+      calc_theta_hom();
+      out << "\n";
+      label("Theta(Hom) : ");
+      out << Fixed{theta_hom, 12, 6} << "\n";
+      label("S.D. Theta(Hom) : ");
+      out << Fixed{theta_hom_sd, 12, 6} << std::endl;
+      if (theta) *theta << batch_prefix(name) << std::setprecision(6) << theta_hom << "\t(Hom)\t";
+    }
+    if ((bits & THETA_K) && call.phase_known) {
+      *log_stream << "\t\tComputing BMat ..." << "\n";
+      const std::clock_t start = std::clock();
+      if (!compute_BMat()) {
+        *log_stream << "\t\t\tFile 500k100.bnb not found... skipping task !\n";
+      } else {
+        *log_stream << "\t\tdone ! (" << driver_ms(start) << " ms)" << std::endl;
+        calc_theta_k(static_cast<int>(sample_size), num_entries, 0.05);
+        out << "\n";
+        label("Theta(k) : ");
+        out << Fixed{theta_k, 12, 6};
+        if (num_entries > 999 || sample_size >= 5000) {
+          *log_stream << "\t\t\tToo many aleles or gene copies in sample to compute Theta(k)\n";
+        } else {
+          out << "\n95 % confidence interval limits for theta(k) : [ " << Fixed{theta_k_low, 12, 6} << ", "
+              << Fixed{theta_k_high, 12, 6} << " ]\n";
+          if (theta) *theta << std::setprecision(6) << theta_k << "\t(k)\t";
+        }
+      }
+    }
+  }
+  if (bits & THETA_S) {
+    calc_theta_S(static_cast<int>(sample_size), sites_with_substitutions);
+    out << "\n";
+    label("Theta(S) : ");
+    out << Fixed{theta_s, 12, 6} << "\n";
+    label("S.D. Theta(S) : ");
+    out << Fixed{theta_s_sd, 12, 6} << std::endl;
+    if (theta) *theta << std::setprecision(6) << theta_s << "\t(S)\t";
+  }
+  if (bits & THETA_PI) {
+    calc_theta_pi(mean_pairwise_diff);
+    out << "\n";
+    label("Theta(Pi) : ");
+    out << Fixed{theta_pi, 12, 6} << "\n";
+    label("S.D. Theta(Pi) : ");
+    out << Fixed{theta_pi_sd, 12, 6} << "\n";
+    if (theta) *theta << std::setprecision(6) << theta_pi << "\t(Pi)\t";
+  }
+  if (theta) *theta << "\n";
+}

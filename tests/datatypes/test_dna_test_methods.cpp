@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/ran3.h"
+#include "datatypes/dna_simulated_diversity.h"
+#include "datatypes/popul_dna.h"
+#include "driver/substitution_site_marks.h"
+#include "input/haplo_def.h"
+#include "input/log_capture.h"
+#include "input/profile_settings.h"
+#include "input/settings.h"
+#include "stats/simulated_sample.h"
+
+namespace {
+
+// Six gene copies of three sequences: ACGTACGTAC x3, ...AT x2 (one transition away),
+// G...AC x1 (one transition away); pairwise differences 1, 1 and 2.
+// Worked out by hand: pi = (3*2*1 + 3*1*1 + 2*1*2) / 15 = 13/15, S = 2,
+// H = 6/5 (1 - 14/36) = 0.7333, theta(S) = 2 / (1 + 1/2 + 1/3 + 1/4 + 1/5) = 0.875912,
+// Tajima's D by Tajima's (1989) formula = -0.050017, Fu's Fs = ln(S'/(1-S')) with
+// S' = P(K >= 3 | n = 6, theta = 13/15) from Ewens' formula = -0.426788.
+class DnaDriverTest : public ::testing::Test {
+ protected:
+  DnaDriverTest() {
+    locus_separator = 0;
+    substitution_site_marks.clear();
+    www.AllowedLevelOfMissingData = 0.0;
+    www.NumSimulFuTest = 0;
+    result.open(dir.path() / "result.htm", std::ios::in | std::ios::out | std::ios::trunc);
+    www.ResultStream = &result;
+    dna.name = "pop1";
+  }
+  ~DnaDriverTest() override {
+    locus_separator = saved_separator_;
+    substitution_site_marks.clear();
+  }
+
+  void add(const char* sequence, int count) {
+    defs.push_back(std::make_unique<HaploDef>());
+    defs.back()->definition = sequence;
+    dna.hapl_list.add(std::make_unique<HaploFreq>(HaploFreq{defs.back().get(), count}));
+    dna.sample_size += count;
+  }
+  void add_standard_sample() {
+    add("ACGTACGTAC", 3);
+    add("ACGTACGTAT", 2);
+    add("GCGTACGTAC", 1);
+  }
+  std::string run(long mask) {
+    www.TaskNumber = mask;
+    dna.test_methods(www);
+    result.flush();
+    return zeltest::read_file(dir.path() / "result.htm");
+  }
+  static bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+
+  zeltest::TempDir dir;
+  zeltest::LogCapture log;
+  std::fstream result;
+  std::vector<std::unique_ptr<HaploDef>> defs;
+  PopulDNA dna;
+  settings www;
+
+ private:
+  char saved_separator_ = locus_separator;
+};
+
+}  // namespace
+
+TEST_F(DnaDriverTest, DiversityAndTajimaSectionsWithHandValues) {
+  add_standard_sample();
+  www.ComputeTheta = THETA_S | THETA_PI;
+  const std::string text = run(TASK_STANDARD_INDICES | TASK_MOLECULAR_DIVERSITY | TASK_TAJIMA);
+  const std::string rule(79, '=');
+  EXPECT_TRUE(has(text, "\n" + rule + "\n== Sample : \tpop1\n" + rule + "\n\n"));
+  EXPECT_TRUE(has(text, "\n" + std::string(31, '=') + "\n== Standard diversity indices : (pop1)\n"));
+  EXPECT_TRUE(has(text, "No. of gene copies       : 6\nNo. of sequences         : 3"));
+  EXPECT_TRUE(has(text, "\nNo. of polymorphic sites : 2\n"));
+  EXPECT_TRUE(has(text, "\nGene diversity           :  0.7333 +/- "));
+  EXPECT_TRUE(has(text, "\nMean number of pairwise differences          :     0.866667 +/- "));
+  EXPECT_TRUE(has(text, "Theta(S) :     0.875912\n"));
+  EXPECT_TRUE(has(text, "Theta(Pi) :     0.866667\n"));
+  EXPECT_TRUE(has(text, "No. of sites with substitutions (S)   :        2\n"));
+  EXPECT_TRUE(has(text, "\nTajima's D                            : -0.05002\n"));
+  EXPECT_FALSE(has(text, "No. of simulations"));
+  EXPECT_NEAR(dna.gene_diversity, 0.733333, 1e-6);
+  EXPECT_NEAR(dna.mean_pairwise_diff, 13.0 / 15.0, 1e-12);
+  EXPECT_NEAR(dna.theta_s, 0.875912, 1e-6);
+  EXPECT_NEAR(dna.tajima_d, -0.0500174, 1e-6);
+  // The section order follows the task bits.
+  EXPECT_LT(text.find("== Standard diversity"), text.find("== Molecular diversity"));
+  EXPECT_LT(text.find("== Molecular diversity"), text.find("== Tajima's test"));
+  // Fu's test not selected: no Fs.
+  EXPECT_EQ(dna.fu_fs, 0.0);
+  EXPECT_EQ(dna.fu_fs_p, -1.0);
+}
+
+TEST_F(DnaDriverTest, FuFsAgainstEwensFormulaAndSimulatedPValue) {
+  add_standard_sample();
+  long seed = -12345;
+  initialize_ran3(&seed);
+  www.NumSimulFuTest = 60;
+  const std::string text = run(TASK_FU_FS);
+  EXPECT_TRUE(has(text, "== Fu's Fs test of selective neutrality : (pop1)"));
+  EXPECT_TRUE(has(text, "Original No. of alleles(k)   :           3\n"));
+  EXPECT_TRUE(has(text, "Fs                           :    -0.42679\n"));
+  EXPECT_TRUE(has(text, "\nNo. of simulations           :          60"));
+  EXPECT_NEAR(dna.fu_fs, -0.426788, 1e-5);
+  EXPECT_GE(dna.fu_fs_p, 0.0);
+  EXPECT_LE(dna.fu_fs_p, 1.0);
+}
+
+TEST_F(DnaDriverTest, TajimaSimulationsGiveAnEmpiricalPValue) {
+  add_standard_sample();
+  long seed = -777;
+  initialize_ran3(&seed);
+  www.NumSimulFuTest = 1;
+  std::string text = run(TASK_TAJIMA);
+  EXPECT_TRUE(has(text, "\nNo. of simulations                    :        1"));
+  EXPECT_TRUE(has(text, "\nS.D. D                                :  0.00000"));
+  EXPECT_TRUE(dna.tajima_d_p == 0.0 || dna.tajima_d_p == 1.0);
+}
+
+TEST_F(DnaDriverTest, DistanceTaskAloneWritesNothing) {
+  add_standard_sample();
+  www.DistanceMethodAMOVA = 0;
+  www.DistanceMethod = 2;
+  const std::string text = run(TASK_PAIRWISE_DISTANCES);
+  EXPECT_EQ(text, "");
+  ASSERT_NE(dna.distance_matrix, nullptr);
+  EXPECT_EQ(dna.distance_method, 0);
+  EXPECT_EQ((*dna.distance_matrix)(2, 1), 2.0);
+}
+
+TEST_F(DnaDriverTest, UnknownPhaseRefusals) {
+  add_standard_sample();
+  www.GenotypicData = 1;
+  www.GameticPhase = 0;
+  dna.fu_fs = 3.0;
+  dna.fu_fs_p = 0.5;
+  const std::string text = run(TASK_MISMATCH | TASK_TAJIMA | TASK_FU_FS);
+  const std::string tail =
+      "in case of genotypic data with unknown gametic phase\n\nWe hope to change it in a future release...\n\n";
+  for (const char* first : {"Mismatch distribution cannot be computed \n", "Tajima's test cannot be computed \n",
+                            "Fu's Fs test cannot be computed \n"})
+    EXPECT_TRUE(has(text, std::string(first) + tail)) << first;
+  EXPECT_FALSE(has(text, "== Mismatch distribution"));
+  EXPECT_EQ(dna.fu_fs, 0.0);
+  EXPECT_EQ(dna.fu_fs_p, -1.0);
+}
+
+TEST_F(DnaDriverTest, RecessiveDataAndAllCopiesDifferent) {
+  add("ACGTACGTAC", 1);
+  add("ACGTACGTAT", 1);
+  add("GCGTACGTAC", 1);
+  www.ComputeTheta = THETA_HOM | THETA_K | THETA_S;
+  std::string text = run(TASK_MOLECULAR_DIVERSITY);
+  EXPECT_TRUE(has(text, "\nUnable to compute Theta(Hom) when all gene copies are different\n"));
+  EXPECT_TRUE(has(text, "\nUnable to compute Theta(k) when all gene copies are different\n"));
+  EXPECT_TRUE(has(text, "Theta(S) : "));
+
+  PopulDNA recessive;
+  recessive.name = "rec";
+  recessive.hapl_list.add(std::make_unique<HaploFreq>(HaploFreq{defs.front().get(), 2}));
+  recessive.sample_size = 2;
+  std::fstream out(dir.path() / "recessive.htm", std::ios::in | std::ios::out | std::ios::trunc);
+  www.ResultStream = &out;
+  www.RecessiveAllelesEM = 1;
+  www.SampleBanner = 0;
+  www.TaskNumber = TASK_STANDARD_INDICES | TASK_MOLECULAR_DIVERSITY;
+  recessive.test_methods(www);
+  out.flush();
+  EXPECT_EQ(zeltest::read_file(dir.path() / "recessive.htm"),
+            "Molecular diversity indices cannot be computed \nfor recessive data\n\n");
+}
+
+TEST_F(DnaDriverTest, FuWithOneGeneCopyOrOneAllele) {
+  add("ACGTACGTAC", 1);
+  std::string text = run(TASK_FU_FS);
+  EXPECT_TRUE(has(text, "Fu's Fs test cannot be computed if only one gene in sample\n\n"));
+  EXPECT_EQ(dna.fu_fs_p, -1.0);
+
+  dna.hapl_list.flush();
+  dna.sample_size = 0;
+  add("ACGTACGTAC", 4);
+  text = run(TASK_FU_FS);
+  EXPECT_TRUE(has(text, "\nObs. k                       :           1\n"
+                        "Fu's Fs test cannot be computed if only one allele in sample\n\n"));
+  EXPECT_EQ(dna.fu_fs, 0.0);
+}
+
+TEST_F(DnaDriverTest, MismatchSectionWithSmallVariance) {
+  add("ACGTACGTAC", 3);
+  add("ACGTACGTAT", 3);
+  www.MismatchDemogExp = true;
+  const std::string text = run(TASK_MISMATCH);
+  EXPECT_TRUE(has(text, "== Mismatch distribution : (pop1)"));
+  EXPECT_TRUE(has(text, "Distance method : Pairwise difference (no Gamma correction)\n\n"));
+  EXPECT_TRUE(has(text, "Parameters estimated under the sudden expansion model:"));
+  // 9 pairs at 1 difference and 6 at 0: mean 0.6, variance 0.6 (hand computation).
+  EXPECT_TRUE(has(text, "\n\nMismatch observed mean              :        0.600"));
+}
+
+TEST(DnaSimulatedDiversity, SegregatingColumnsAndPairwiseDifferences) {
+  SimulatedSample s;
+  s.haplotypes = {{"1", "AAGT", 3}, {"4", "AGGT", 2}, {"6", "GAGC", 1}};
+  std::vector<int> columns;
+  const SimulatedDiversity d = simulated_diversity(s, 6.0, columns);
+  EXPECT_EQ(d.segregating_sites, 3);
+  EXPECT_EQ(d.num_haplotypes, 3);
+  // Pairs: 3*2*1 + 3*1*2 + 2*1*3 = 18 differences over 15 pairs.
+  EXPECT_DOUBLE_EQ(d.mean_pairwise_differences, 18.0 / 15.0);
+  s.haplotypes.resize(1);
+  EXPECT_EQ(simulated_diversity(s, 3.0, columns).segregating_sites, 0);
+}
