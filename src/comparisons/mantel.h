@@ -19,4 +19,8 @@ class Mantel {
                     bool& distmat_mantel_seen, bool& used_ymatrix_labels_seen);
 
   ProfileSettings profile;
+  // Type name of the Y matrix: "custom" (the last of the six type names) is the
+  // user's own matrix; the other types are built from pairwise FST values.
+  my_string ymatrix_type;
+  static constexpr const char* custom_ymatrix_type = "custom";
 };

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <memory>
+#include <ostream>
 
 #include "amova/amova_result.h"
 #include "comparisons/mantel.h"
@@ -31,6 +32,27 @@ class Project {
   // Summarises the project's samples and structure without running analyses.
   // 1 on success, 0 on failure.
   int explore(const my_string& core_directory);
+
+  // Run checks: switches off the tasks these data cannot run (saying so in the log),
+  // repairs out-of-range settings and prepares the allele vectors and haplotype
+  // definitions. 1 when the run may go on, 0 when a scheduled task is impossible.
+  int make_run_possible();
+  // 1 when the structure can carry an AMOVA; each failed test is a WARNING.
+  int IsAmovaStructure();
+  // Splits every haplotype definition of the list into alleles entered in `db`.
+  void decode_haplotype_list(TAlleleDB& db);
+  // Releases what a run built and the working directory's temporary files.
+  void clean_up();
+  // The pooled per-group samples of the intra-group pass: sample g - 1 ("Group<g>")
+  // pools the members of group g; `pooled_structure` becomes one group of them.
+  void build_group_structure(const ProfileSettings& pooled_profile, const Structure& source,
+                             Samples& pooled_samples, Structure& pooled_structure);
+  // Genetic-structure pass of one analysis pass; refusal notices go to `out`.
+  void GenStructCalculations(std::ostream& out);
+  // Detection of loci under selection (hierarchical island model when set).
+  void detect_loci_under_selection(bool hierarchical);
+  // Merges or infers haplotype definitions from the distance matrix.
+  void eliminate_redond_haplodef();
 
   ProfileSettings profile;
   Haplo_DB haplo_db;

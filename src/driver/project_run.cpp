@@ -1,15 +1,26 @@
+#include <algorithm>
+#include <ctime>
+#include <exception>
 #include <fstream>
+#include <new>
 #include <string>
 
+#include "comparisons/standin_ind_likelihood.h"
 #include "core/message_log.h"
+#include "core/progress.h"
+#include "core/public_utils.h"
 #include "driver/core_driver.h"
 #include "driver/project.h"
+#include "driver/project_run_text.h"
+#include "driver/references.h"
 #include "driver/result_file.h"
+#include "driver/run_result_files.h"
 #include "driver/sum_stats.h"
+#include "driver/tree_menu.h"
 #include "driver/xml_tag.h"
 #include "input/input_file_copier.h"
 #include "input/result_folder.h"
-#include "input/profile_settings.h"
+#include "popdata/allele_db.h"
 
 namespace {
 
@@ -32,6 +43,47 @@ class ResultStreamRegistration {
   settings& www_;
 };
 
+// The pooled samples and structure of the intra-group pass stand in for the project's
+// own only while this lives: the project's objects come back on every way out.
+class PooledPass {
+ public:
+  explicit PooledPass(Project& project)
+      : project_(project),
+        own_samples_(std::move(project.samples)),
+        own_structure_(std::move(project.structure)) {
+    project_.samples = std::make_unique<Samples>();
+    project_.structure = std::make_unique<Structure>();
+  }
+  ~PooledPass() {
+    project_.samples = std::move(own_samples_);
+    project_.structure = std::move(own_structure_);
+  }
+  PooledPass(const PooledPass&) = delete;
+  PooledPass& operator=(const PooledPass&) = delete;
+
+  Samples& own_samples() { return *own_samples_; }
+  Structure& own_structure() { return *own_structure_; }
+
+ private:
+  Project& project_;
+  std::unique_ptr<Samples> own_samples_;
+  std::unique_ptr<Structure> own_structure_;
+};
+
+std::string now_text() {
+  char buffer[80];
+  const std::time_t t = std::time(nullptr);
+  std::strftime(buffer, sizeof buffer, "%d/%m/%y at %H:%M:%S", std::localtime(&t));
+  return buffer;
+}
+
+long long elapsed_ms(std::clock_t start) {
+  return static_cast<long long>(static_cast<double>(std::clock() - start) / 1e6 * 1000.0);
+}
+
+const std::string line68(68, '/');
+const std::string line78(78, '=');
+
 // Ends one analysis pass: its column names (first project of the process only) and
 // its values go to the summary-statistics line.
 void hand_pass_to_summary_stats() {
@@ -39,7 +91,45 @@ void hand_pass_to_summary_stats() {
   summary_stats.compose_values(data_type_code);
 }
 
+bool has_any(long mask, long bits) { return (mask & bits) != 0; }
+
+constexpr long within_sample_tasks = 0x41ff;
+constexpr long structure_tasks = 0x12600;
+
 }  // namespace
+
+std::string computing_time_text(long long ms) {
+  const long long hours = ms / 3600000;
+  const long long minutes = (ms - hours * 3600000) / 60000;
+  const long long rest = ms - hours * 3600000 - minutes * 60000;
+  return std::to_string(hours) + "h " + std::to_string(minutes) + "m " + std::to_string(rest / 1000) + "s " +
+         std::to_string(rest % 1000) + " ms";
+}
+
+ResultOpening open_result_file(std::fstream& result, const std::string& path, bool append, bool xml) {
+  const bool existed = static_cast<bool>(std::ifstream(path));
+  if (append && existed) {
+    if (!xml) {
+      result.open(path, std::ios::out | std::ios::app);
+      if (result) return {existed, true};
+    } else {
+      // Only a file that ends exactly as a finished run leaves it can take another run.
+      const std::string closing = root_tag.close_text().str() + "\n";
+      std::ifstream in(path, std::ios::binary);
+      const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (content.size() >= closing.size() &&
+          content.compare(content.size() - closing.size(), closing.size(), closing) == 0) {
+        result.open(path, std::ios::in | std::ios::out);
+        if (result) {
+          result.seekp(static_cast<std::streamoff>(content.size() - closing.size()));
+          return {existed, true};
+        }
+      }
+    }
+  }
+  result.open(path, std::ios::out | std::ios::trunc);
+  return {existed, false};
+}
 
 int Project::run() {
   xml_output = www.XMLOutput != 0;
@@ -54,49 +144,245 @@ int Project::run() {
   }
   if (copier.add_and_copy(my_string(current_project_path))) {
     current_project_path = copier.first_file();
+    www.ResultFileName = current_project_path;
     www.ResultDir = copier.result_dir();
     www.LdDistFileName = www.ResultDir + "ld_dis.xl";
-    www.ResultFileName = path_directory(current_project_path) +
-                         file_name_stem(path_file_name(current_project_path)) + (xml_output ? ".xml" : ".htm");
+    profile.run_settings = &www;
+    www.ResultFileName = path_directory(www.ResultFileName) + file_name_stem(path_file_name(www.ResultFileName)) +
+                         (xml_output ? ".xml" : ".htm");
   } else {
     *log_stream << "\nAn error has occurred while cleaning-up the project...\n" << std::endl;
   }
+  for (std::string* path : {&current_project_path, &www.ResultFileName, &www.ResultDir, &www.BackupFileName,
+                            &www.ProjectDir})
+    std::replace(path->begin(), path->end(), '\\', '/');
   run_start_clock = std::clock();
-  std::fstream result(www.ResultFileName, std::ios::out | std::ios::trunc);
+
+  const bool append = www.AppendTextOutputs != 0;
+  const std::string base = www.ResultFileName.substr(0, www.ResultFileName.size() >= 4 ? www.ResultFileName.size() - 4 : 0);
+  std::fstream result;
+  const ResultOpening opening = open_result_file(result, www.ResultFileName, append, xml_output);
+  if (!append) {
+    Public::delete_file((base + ".js").c_str());
+    Public::delete_file((base + "_tree.htm").c_str());
+  }
   ++run_number;
   ResultStreamRegistration registration(www, result);
   haplo_list_decoded = 0;
   haplo_defs_built = 0;
   prep_flag3 = 0;
-  www.AuxPath4 = core_dir + "ftie4style.css";
-  write_result_head(result, xml_output, my_string(www.AuxPath4));
-  profile.set_defaults();
-  profile.run_settings = &www;
-  global_allele_db.clear();
-  if (!newOpen()) {
-    *log_stream << "Error opening project... " << current_project_path << std::endl;
-    write_profile_error_marker(my_string(core_dir));
+
+  const std::string run_date = now_text();
+  www.RunTimeStamp = run_date;
+  std::erase(www.RunTimeStamp, ' ');
+  std::string core = core_dir;
+  std::replace(core.begin(), core.end(), '\\', '/');
+  www.ResultFileNameAlt = www.ResultFileName;
+  www.TreeFileName = base + "_tree.htm";
+  www.TreeScriptFileName = base + ".js";
+  www.MainFileName = base + "_main.htm";
+  www.AuxPath4 = core + "ftie4style.css";
+  www.AuxPath5 = core + "ftiens4.js";
+  write_result_browser(www, my_string(current_project_path));
+
+  // A run continues an earlier result only when both its result file and its tree
+  // menu can be continued; otherwise both start anew.
+  if (opening.continued && append && std::ifstream(www.TreeScriptFileName)) {
+    if (xml_output)
+      result << "\n" << xml_open_tag_text(data_tag.name) << "\n";
+    else
+      result << "\n<PRE>\n";
+  } else {
+    if (opening.continued) {
+      result.close();
+      result.open(www.ResultFileName, std::ios::out | std::ios::trunc);
+    }
+    {
+      std::ofstream menu(www.TreeScriptFileName, append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
+      write_tree_menu_header(menu, my_string(core),
+                             my_string("ZELMORAN RESULTS (" + path_file_name(current_project_path) + ")"),
+                             my_string(""));
+    }
+    www.add_log_file_link();
+    write_result_head(result, xml_output, my_string(www.AuxPath4));
+  }
+
+  char saved_separator = locus_separator;
+  try {
+    if (xml_output) write_xml_header(result, my_string("Zelmoran results"));
+    www.add_result_folder(1, my_string(""), my_string("Run of " + run_date));
+    run_time_tag = run_date;
+    if (xml_output) result << XmlTag(my_string("run")).open_text();
+    result << "\n" << line68 << "\n" << "RUN NUMBER " << run_number << " (" << run_date << ")" << std::endl
+           << line68 << "\n\n";
+    if (xml_output) result << xml_close_to_data_text(my_string("run"));
+    *log_stream << line68 << "\n" << "RUN NUMBER " << run_number << " (" << run_date << ")" << std::endl
+                << line68 << "\n" << std::endl;
+
+    *log_stream << "\nReading Project: " << current_project_path << std::endl;
+    profile.set_defaults();
+    profile.run_settings = &www;
+    progress_text = "Opening Project...";
+    update_progress();
+    global_allele_db.clear();
+
+    if (!newOpen()) {
+      *log_stream << "Error opening project... " << current_project_path << std::endl;
+      clean_up();
+      write_profile_error_marker(my_string(core_dir));
+      write_result_tail(result, xml_output);
+      return 0;
+    }
+    www.add_result_link(1, my_string("_run_information"), my_string("Settings"));
+    samples->convert_dna_upper();
+    if ((data_type_code == DNA || data_type_code == RFLP) && locus_separator != 0) {
+      samples->rm_separators();
+      locus_separator = 0;
+      result << "\nWarning: The locus separator has been removed\n-------\n\n";
+      *log_stream << "\nWarning: The locus separator has been removed\n\n";
+    }
+    write_project_information(result, profile, data_type_code, www.RecessiveAllelesEM);
+    www.GenotypicData = profile.GenotypicData;
+    www.GameticPhase = profile.GameticPhase;
+    www.print_settings(result);
+    *log_stream << "\n" << std::string(72, '-') << std::endl;
+
+    valid = 0;
+    saved_separator = locus_separator;
+    if (!make_run_possible()) {
+      result << "\nOne of the scheduled task is not possible with these data," << std::endl
+             << "for more details look into 'Zelmoran_log.txt'" << std::endl;
+      clean_up();
+      locus_separator = saved_separator;
+      write_result_tail(result, xml_output);
+      return 0;
+    }
+    valid = 1;
+    samples->estimate_workload(www);
+    if (profile.GenotypicData == 0 || (profile.GameticPhase == 0 && www.ComputeConventionalFST != 0))
+      www.IncludeIndividualLevel = 0;
+    // What the run checks removed or repaired stays so for both passes.
+    const settings_values checked_settings = www;
+
+    const bool group_pass = summary_stats.active ? summary_stats.is_set(SumStats::GROUP_LEVEL)
+                                                 : www.ComputeSumStatsWithinGroups != 0;
+    const bool population_pass = summary_stats.active ? summary_stats.is_set(SumStats::POP_LEVEL) : true;
+
+    auto run_assignment = [&] {
+      if (!(www.TaskNumber & TASK_GENOTYPE_ASSIGNMENT)) return;
+      const int phase = www.GameticPhase;
+      if (www.GenotypicData && www.GameticPhase) {
+        www.GameticPhase = 0;
+        samples->profile.GameticPhase = 0;
+      }
+      IndLikelihood{1e-10, 0, www, *samples}.run();
+      www.GameticPhase = phase;
+      samples->profile.GameticPhase = phase;
+    };
+
+    if (group_pass) {
+      const ProfileSettings saved_profile = profile;
+      const int saved_defs_built = haplo_defs_built;
+      {
+        PooledPass pooled(*this);
+        samples->nb_distinct_haplotypes = pooled.own_samples().nb_distinct_haplotypes;
+        samples->profile = pooled.own_samples().profile;
+        structure->profile = pooled.own_structure().profile;
+        build_group_structure(pooled.own_samples().profile, pooled.own_structure(), *samples, *structure);
+        summary_stats.set(SumStats::GROUP_PASS);
+        samples->group_level = true;
+        www.current_samples = samples.get();
+        run_assignment();
+        if (has_any(www.TaskNumber, within_sample_tasks)) {
+          {
+            std::ofstream menu(www.TreeScriptFileName, std::ios::out | std::ios::app);
+            write_tree_folder(menu, 2, my_string("Groups"), my_string(""));
+          }
+          result << "\n" << line78 << "\n== ANALYSES AT THE INTRA-GROUP LEVEL" << "\n" << line78 << "\n\n";
+          pooled.own_structure().write(result);
+          result << std::endl;
+        }
+        samples->run_test_methods(*this, www);
+        if (has_any(www.TaskNumber, structure_tasks)) GenStructCalculations(result);
+      }
+      profile = saved_profile;
+      static_cast<settings_values&>(www) = checked_settings;
+      hand_pass_to_summary_stats();
+      haplo_defs_built = saved_defs_built;
+    }
+
+    if (population_pass) {
+      summary_stats.set(SumStats::GROUP_PASS, false);
+      samples->group_level = false;
+      www.current_samples = samples.get();
+      haplo_list_decoded = 0;
+      run_assignment();
+      if (has_any(www.TaskNumber, within_sample_tasks)) {
+        {
+          std::ofstream menu(www.TreeScriptFileName, std::ios::out | std::ios::app);
+          write_tree_folder(menu, 2, my_string("Samples"), my_string(""));
+        }
+        result << "\n" << line78 << "\n== ANALYSES AT THE INTRA-POPULATION LEVEL" << "\n" << line78 << "\n";
+      }
+      samples->run_test_methods(*this, www);
+      if (has_any(www.TaskNumber, structure_tasks)) GenStructCalculations(result);
+      if (www.DetectSelectedLoci) {
+        result << "\n" << line78
+               << "\n== DETECTION OF LOCI UNDER SELECTION FROM GENOME SCANS BASED ON F-STATISTICS" << "\n"
+               << line78 << "\n";
+        write_reference(result, my_string("Beaumont_and_Nichols_1996"), 0);
+        write_reference(result, my_string("Weir_and_Cockerham_1984"), 2);
+        www.add_result_folder(2, my_string("_fdist2_"), my_string("Loci under selection"));
+        const std::clock_t start = std::clock();
+        *log_stream << "Detecting loci under selection based on F-statistics\n";
+        if (data_type_code == FREQUENCY && structure->nb_groups > 0) {
+          result << "Impossible to detect outlier loci with relative frequency data\n";
+          *log_stream << "\tImpossible to detect outlier loci with relative frequency data\n";
+        } else if (structure->nb_groups == 0) {
+          result << "Impossible to detect outlier loci when no genetic structure is defined\n";
+          *log_stream << "\tImpossible to detect outlier loci when no genetic structure is defined\n";
+        } else {
+          detect_loci_under_selection(www.UseHierarchicalIslandModel != 0);
+        }
+        *log_stream << "done with detection of loci under selection! (" << elapsed_ms(start) << " ms)\n";
+      }
+      hand_pass_to_summary_stats();
+    }
+
+    const std::string end_date = now_text();
+    locus_separator = saved_separator;
+    clean_up();
+    copier.remove_copies();
+    progress_done = 0.0;
+    if (www.StopFlag) {
+      progress_text = " WARNING !!! Process stopped by user. The results may be incorrect";
+      *log_stream << progress_text << std::endl;
+    } else {
+      progress_text = "Computations are over";
+    }
+    update_progress();
+    run_time_ms = elapsed_ms(run_start_clock);
+    const std::string end_block = "\n" + line68 + "\n" + "END OF RUN NUMBER " + std::to_string(run_number) + " (" +
+                                  end_date + ")" + "\nTotal computing time for this run : " +
+                                  computing_time_text(run_time_ms);
+    *log_stream << end_block << std::endl << line68 << "\n" << std::endl;
+    result << end_block << std::endl << line68 << "\n" << std::endl;
     write_result_tail(result, xml_output);
-    return 0;
+    return 1;
+  } catch (ExceptionType) {
+    *log_stream << "The run stopped: not enough memory" << std::endl;
+  } catch (const std::bad_alloc&) {
+    *log_stream << "The run stopped: not enough memory" << std::endl;
+  } catch (const std::exception& e) {
+    *log_stream << "The run stopped: " << e.what() << std::endl;
   }
-
-  // Passes: with the summary line active, "ssdefs.txt" chooses them.
-  const bool group_pass = summary_stats.active ? summary_stats.is_set(SumStats::GROUP_LEVEL)
-                                               : www.ComputeSumStatsWithinGroups != 0;
-  const bool population_pass = summary_stats.active ? summary_stats.is_set(SumStats::POP_LEVEL) : true;
-  if (group_pass) {
-    summary_stats.set(SumStats::GROUP_PASS);
-    hand_pass_to_summary_stats();
-  }
-  if (population_pass) {
-    summary_stats.set(SumStats::GROUP_PASS, false);
-    hand_pass_to_summary_stats();
-  }
-
-  copier.remove_copies();
-  run_time_ms = static_cast<long long>(static_cast<double>(std::clock() - run_start_clock) / CLOCKS_PER_SEC * 1000.0);
+  // An analysis ended the run: the result file says so and is closed properly.
+  result << "\nThe run stopped before its end," << std::endl
+         << "for more details look into 'Zelmoran_log.txt'" << std::endl;
+  locus_separator = saved_separator;
+  clean_up();
   write_result_tail(result, xml_output);
-  return 1;
+  return 0;
 }
 
 int Project::explore(const my_string&) {

@@ -9,6 +9,8 @@
 
 #include "core/my_string.h"
 
+class Samples;
+class TAlleleDB;
 class TriMat;
 
 // Task mask bits of TaskNumber.
@@ -252,6 +254,8 @@ class settings : public settings_values {
   std::fstream* ResultStream = nullptr;  // the open result file; not owned
   std::vector<char> AuxBuffer;           // working buffer
   unsigned char AuxByte = 0;             // working value
+  Samples* current_samples = nullptr;    // the samples of the current pass; not owned
+  TAlleleDB* allele_db = nullptr;        // the project's allele database; not owned
 
   // Phase output files of the pseudo-Gibbs sampler, one per sample, with their names.
   std::vector<std::unique_ptr<std::ofstream>> PhaseOutputStreams;

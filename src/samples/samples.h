@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <fstream>
 #include <ostream>
+#include <string>
 
 #include "core/my_string.h"
 #include "input/dist_mat.h"
@@ -53,6 +54,10 @@ class Samples {
   // DNA and RFLP data with a locus separator: removes the blanks and tabs (the
   // separators) from the data; clears the separator unless a sample has no data.
   void rm_separators();
+  // Runs every sample's within-sample analyses in list order, then writes the
+  // within-samples summary. Returns 1.
+  int run_test_methods(Project& project, settings& www);
+
   // Writes the [[Samples]] section in the line-based project grammar.
   std::ostream& write_samples_section(std::ostream& os);
 
@@ -75,3 +80,6 @@ class Samples {
   TTree simulator;
   std::int64_t mutation_count = 0;
 };
+
+// Name of the phase batch file of the last pass that wrote phase files.
+extern std::string phase_batch_file;

@@ -1,0 +1,201 @@
+#include <ctime>
+#include <fstream>
+
+#include "core/message_log.h"
+#include "core/public_utils.h"
+#include "driver/project.h"
+#include "driver/run_checks.h"
+#include "input/haplo_def.h"
+
+namespace {
+
+const char* const location = "Project::make_run_possible()";
+
+long elapsed_ms(std::clock_t start) {
+  return static_cast<long>(static_cast<double>(std::clock() - start) / 1e6 * 1000.0);
+}
+
+void remove_task(long& mask, long bit) {
+  if (mask & bit) mask -= bit;
+}
+
+}  // namespace
+
+void note_microsat_skip() { *log_stream << "\nSkipping microsat repeat length detection\n"; }
+
+void note_microsat_skip_if_microsat() {
+  if (data_type_code == MICROSAT) note_microsat_skip();
+}
+
+void truncate_file(const std::string& path) { std::ofstream(path, std::ios::out | std::ios::trunc); }
+
+void Project::decode_haplotype_list(TAlleleDB& db) {
+  for (long i = 0; i < haplo_db.haplotypes.count(); ++i)
+    if (HaploDef* def = haplo_db.haplotypes[i]) def->decode_alleles(db, locus_separator, 0.1);
+}
+
+int Project::IsAmovaStructure() {
+  const char* const where = "Project::IsAmovaStructure()";
+  int ok = 1;
+  if (structure->nb_grouped_samples == 0) {
+    message_log.report(WARNING, where, MessageCode::no_samples_defined);
+    ok = 0;
+  }
+  if (structure->nb_groups == 0) {
+    message_log.report(WARNING, where, MessageCode::no_group_s_defined);
+    ok = 0;
+  }
+  if (structure->nb_grouped_samples == structure->nb_groups && structure->nb_grouped_samples != 1) {
+    message_log.report(WARNING, where, MessageCode::invalid_structure_only_one_population_per);
+    ok = 0;
+  }
+  return ok;
+}
+
+int Project::make_run_possible() {
+  std::ostream& log = *log_stream;
+  long& task = www.TaskNumber;
+  log << "  Checking all selected options..." << std::endl;
+  if (profile.GenotypicData == 0 && (task & TASK_HARDY_WEINBERG)) {
+    log << "     !!!Hardy-Weinberg disequilibrium test is not possible on Haplotypic data,\n"
+        << "        this task will be skipped." << std::endl;
+    remove_task(task, TASK_HARDY_WEINBERG);
+  }
+  www.allele_db = &allele_db;
+  samples->set_allele_database(&allele_db);
+  if (samples->population_count() == 0) {
+    message_log.report(ERROR, location, MessageCode::no_samples_defined);
+    return 0;
+  }
+  samples->populations[0]->make_all_blanks(&locus_separator);
+  if (samples->profile.GenotypicData) {
+    const std::clock_t start = std::clock();
+    log << "\t\tBuilding vectors of alleles...";
+    samples->build_allele_database(locus_separator);
+    log << "\n\t\tdone in " << elapsed_ms(start) << " ms\n";
+  }
+  auto decode_with_log = [&] {
+    const std::clock_t start = std::clock();
+    log << "\t\tBuilding vectors of alleles...";
+    decode_haplotype_list(allele_db);
+    haplo_list_decoded = 1;
+    log << "\n\t\tdone in " << elapsed_ms(start) << " ms\n";
+  };
+  if (profile.GenotypicData == 0 && !haplo_list_decoded) decode_with_log();
+  if (!samples->verify_data()) return 0;
+
+  if (profile.GenotypicData != 0 &&
+      (profile.GameticPhase != 0 ||
+       (www.RecessiveAllelesEM == 0 &&
+        ((task & (TASK_STANDARD_INDICES | TASK_MOLECULAR_DIVERSITY)) || www.DetectSelectedLoci)))) {
+    if (!haplo_defs_built) {
+      const std::clock_t start = std::clock();
+      log << "\t\tProcessing phenotypes into pseudo-haplotypes...";
+      samples->build_haplotype_definitions(haplo_db, www);
+      log << "\n\t\tdone in " << elapsed_ms(start) << " ms\n";
+      haplo_defs_built = 1;
+    }
+    if (!haplo_list_decoded) decode_with_log();
+  }
+
+  const bool frequency_merge = data_type_code == FREQUENCY && www.EliminateRedondHaplodefs;
+  if (samples->profile.GenotypicData && profile.RecessiveData && profile.GameticPhase &&
+      ((task & (TASK_EXACT_DIFFERENTIATION | TASK_AMOVA | TASK_PAIRWISE_FST)) || frequency_merge)) {
+    message_log.report(ERROR, location, MessageCode::incompatibility_between_known_gametic_phase_recessive);
+    return 0;
+  }
+  if (samples->profile.GenotypicData == 0 && (task & TASK_GENOTYPE_ASSIGNMENT)) {
+    log << "   !!!The computation of the likelihood of all individuals in each\n"
+        << "      population is only possible for Genotypic data \n"
+        << "      skipping the task...\n";
+    remove_task(task, TASK_GENOTYPE_ASSIGNMENT);
+  }
+
+  if ((task & (TASK_AMOVA | TASK_PAIRWISE_FST)) || frequency_merge) {
+    bool user_matrix = false;
+    if (www.ComputeConventionalFST) {
+      www.ComputeDistanceMatrixAMOVA = 1;
+    } else if (www.ComputeDistanceMatrixAMOVA == 0) {
+      if (dist_mat.MatrixSize == 0) {
+        log << "    !!!No matrix was specified in input file, Zelmoran will compute it from the data\n";
+        www.ComputeDistanceMatrixAMOVA = 1;
+      } else {
+        user_matrix = true;
+      }
+    }
+    if (!user_matrix) {
+      if (data_type_code == FREQUENCY) {
+        if (dist_mat.MatrixSize == 0 && www.ComputeConventionalFST == 0) {
+          log << "   !!!No molecular information is available for testing genetic structure,\n"
+              << "      haplotype frequencies will be used, and conventional Fst will be computed\n";
+          www.ComputeDistanceMatrixAMOVA = 1;
+        }
+        www.ComputeConventionalFST = 1;
+      }
+      if (www.ComputeDistanceMatrixAMOVA == 1 && !haplo_list_decoded &&
+          (data_type_code == MICROSAT || data_type_code == STANDARD || data_type_code == FREQUENCY) &&
+          profile.GenotypicData == 0) {
+        decode_haplotype_list(allele_db);
+        haplo_list_decoded = 1;
+      }
+    }
+  }
+
+  if ((task & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA) && !IsAmovaStructure()) {
+    remove_task(task, TASK_AMOVA);
+    const char* const notice = "  An AMOVA analysis was selected and no Genetic structure\n";
+    const char* const skipped = "  is defined, AMOVA task is skipped.";
+    log << notice << skipped << std::endl;
+    if (www.ResultStream) *www.ResultStream << notice << skipped << std::endl;
+  }
+  log << "  done!" << std::endl;
+  log << "  check selected settings..." << std::endl;
+  if (www.MarkovChainDememorisationStepsLD < 500) {
+    log << " Too few steps for dememorization (" << www.MarkovChainDememorisationStepsLD
+        << " ) in linkage disequilibrium test, setting it to 1000...\n";
+    www.MarkovChainDememorisationStepsLD = 1000;
+  }
+  if (www.MarkovChainDememorisationStepsHW < 500) {
+    log << " Too few steps for dememorization (" << www.MarkovChainDememorisationStepsHW
+        << " ) in Hardy-Weinberg disequilibrium test, setting it to 1000...\n";
+    www.MarkovChainDememorisationStepsHW = 1000;
+  }
+  log << "  done!" << std::endl;
+  if (data_type_code == FREQUENCY) www.InferHaplotypeDefinitionFromDistanceMatrix = 0;
+  if ((task & TASK_HARDY_WEINBERG) && www.RecessiveAllelesEM) {
+    log << "   !!!Hardy-Weinberg disequilibrium test is not possible with recessive data,\n"
+        << "      skipping task...\n";
+    remove_task(task, TASK_HARDY_WEINBERG);
+  }
+  if ((www.InferHaplotypeDefinitionFromDistanceMatrix || www.EliminateRedondHaplodefs) &&
+      (profile.GenotypicData == 0 || profile.GameticPhase != 0)) {
+    eliminate_redond_haplodef();
+    if (www.ComputeDistanceMatrixAMOVA) dist_mat.clear();
+  }
+  if (data_type_code == MICROSAT) {
+    remove_task(task, TASK_EWENS_WATTERSON);
+    remove_task(task, TASK_CHAKRABORTY);
+  }
+  if ((task & TASK_MANTEL) && !(task & TASK_PAIRWISE_FST) && mantel.ymatrix_type != Mantel::custom_ymatrix_type)
+    task += TASK_PAIRWISE_FST;
+  if (profile.GenotypicData != 0 && profile.GameticPhase == 0) {
+    www.PrintMinSpannNetworkPop = 0;
+    www.PrintMinSpannNetworkGlob = 0;
+    www.PrintDistanceMatrix = 0;
+    www.PrintPopDistMat = 0;
+    www.PrintHaplDistMat = 0;
+  }
+  return 1;
+}
+
+void Project::clean_up() {
+  dist_mat.clear();
+  structure->flush_groups();
+  samples->flush_populations();
+  haplo_db.clear();
+  allele_db.clear();
+  message_log.set_mirror(nullptr);
+  for (const char* temporary : {"trans_out.txt", "dum_zel.zep"}) {
+    if (std::ifstream(temporary)) Public::delete_file(temporary);
+  }
+}

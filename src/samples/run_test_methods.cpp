@@ -1,0 +1,96 @@
+#include <ctime>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "core/message_log.h"
+#include "core/public_utils.h"
+#include "core/simulated_project_text.h"
+#include "driver/run_checks.h"
+#include "input/settings.h"
+#include "popdata/allele_db.h"
+#include "samples/samples.h"
+
+std::string phase_batch_file;
+
+namespace {
+
+// Appends to every phase file of the pass (a file that cannot be opened is skipped).
+template <class Write>
+void append_to_phase_files(settings& www, const Write& write) {
+  for (std::size_t k = 0; k < www.PhaseOutputFileNames.size(); ++k) {
+    std::ofstream& file = *www.PhaseOutputStreams[k];
+    file.open(www.PhaseOutputFileNames[k], std::ios::out | std::ios::app);
+    if (!file) {
+      file.clear();
+      continue;
+    }
+    write(file);
+    file.close();
+  }
+}
+
+// Names the phase files of this pass and writes their project heads and the list of
+// them into the phase batch file.
+void prepare_phase_files(settings& www, int num_samples) {
+  // A negative number of retained samples still leaves the modal-phase file.
+  const int retained = std::max(0, www.GibbsNumSamples);
+  const std::string result_file = www.ResultFileName;
+  const std::string folder = result_file.substr(0, result_file.find_last_of("/\\") + 1) + "PhaseDistribution";
+  Public::my_mkdir(folder.c_str());
+  www.PhaseOutputFileNames.clear();
+  www.PhaseOutputStreams.clear();
+  phase_batch_file = folder + "/KVD_PhaseDistribution.zeb";
+  std::ofstream batch(phase_batch_file, std::ios::out | std::ios::trunc);
+  auto start_file = [&](const std::string& file_name, const char* title) {
+    www.PhaseOutputFileNames.push_back(folder + "/" + file_name);
+    www.PhaseOutputStreams.push_back(std::make_unique<std::ofstream>());
+    std::ofstream file(www.PhaseOutputFileNames.back(), std::ios::out | std::ios::trunc);
+    if (file) write_simulated_profile_titled(my_string(title), num_samples, data_type_code, file);
+    if (batch) batch << file_name << "\n";
+  };
+  start_file("KVD_Best_Phases.zep", "Modal phase estimated with the KVD algorithm");
+  for (int k = 0; k < retained; ++k)
+    start_file("KVD_EstimatedPhase#" + std::to_string(k) + ".zep",
+               "Genotypic data with phase estimated with the KVD algorithm");
+}
+
+}  // namespace
+
+int Samples::run_test_methods(Project& project, settings& www) {
+  if ((www.TaskNumber & TASK_LINKAGE_DISEQUILIBRIUM) && std::ifstream(www.LdDistFileName))
+    truncate_file(www.LdDistFileName);
+  const long n = population_count();
+  const bool phase_output = www.GibbsOutputGamPhase != 0;
+  if (phase_output) prepare_phase_files(www, static_cast<int>(n));
+  if ((www.TaskNumber & TASK_STANDARD_INDICES) && www.allele_db)
+    www.allele_db->create_pop_freq_vector(static_cast<int>(n));
+
+  for (long i = 0; i < n; ++i) {
+    Population* sample = populations[i];
+    if (!sample) continue;
+    if (phase_output)
+      append_to_phase_files(www, [&](std::ostream& os) {
+        write_simulated_sample_head_named(sample->name, sample->sample_size, os);
+      });
+    const std::clock_t start = std::clock();
+    *log_stream << "\nPopulation '" << sample->name << "' : " << std::endl;
+    sample->test_methods(www);
+    *log_stream << "done in " << static_cast<long>(static_cast<double>(std::clock() - start) / 1e6 * 1000.0)
+                << " ms" << std::endl;
+    if (phase_output) append_to_phase_files(www, [](std::ostream& os) { write_sample_data_end(os); });
+  }
+  if (phase_output)
+    append_to_phase_files(www, [&](std::ostream& os) {
+      os << "[[Structure]]\n"
+         << "StructureName=\"Simulated data\"\n"
+         << "NbGroups=1\n"
+         << "Group={\n";
+      for (long i = 0; i < n; ++i)
+        if (const Population* sample = populations[i]) os << "    \"" << sample->name << "\"\n";
+      os << "\t}\n";
+    });
+  outputWithinSampleSummary(project, www);
+  if (n > 0 && populations[0]) populations[0]->release_static_tables();
+  return 1;
+}
