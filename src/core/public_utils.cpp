@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string_view>
 
@@ -14,18 +15,23 @@ namespace {
 
 constexpr double ln10 = 2.302585092994046;
 
+// A value beyond the range of long saturates at its largest magnitude instead of
+// overflowing; leading zeros never count.
 long digit_rule(std::string_view text) {
-  long sum = 0;
-  long place = 1;
+  constexpr __int128 kMax = std::numeric_limits<long>::max();
+  constexpr __int128 kPlaceCap = kMax * 10;  // any nonzero digit at this place saturates
+  __int128 sum = 0;
+  __int128 place = 1;
   for (auto it = text.rbegin(); it != text.rend(); ++it) {
     if (*it >= '0' && *it <= '9') {
       sum += (*it - '0') * place;
-      place *= 10;
+      sum = std::clamp(sum, -kMax, kMax);
+      if (place < kPlaceCap) place *= 10;
     } else if (*it == '-') {
       sum = -sum;
     }
   }
-  return sum;
+  return static_cast<long>(sum);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -16,7 +17,10 @@ using zeltest::TempDir;
 TEST(DigitRule, IntegerTexts) {
   struct Case { const char* text; long value; };
   for (const Case& c : {Case{"12", 12}, Case{"-12", -12}, Case{"1,000", 1000}, Case{" 7 ", 7}, Case{"", 0},
-                        Case{"1.5", 15}, Case{"1-2", 8}}) {
+                        Case{"1.5", 15}, Case{"1-2", 8},
+                        // Beyond the range of long: saturated, never overflowed.
+                        Case{"100000000000000000000", LONG_MAX}, Case{"-99999999999999999999999", -LONG_MAX},
+                        Case{"0000000000000000000000000042", 42}}) {
     EXPECT_EQ(Public::my_atoi(c.text), c.value) << c.text;
     EXPECT_EQ(Public::my_atol(c.text), c.value) << c.text;
   }
