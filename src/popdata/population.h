@@ -52,6 +52,12 @@ class Population {
 
   void CreatePermutationVectors(const int* n);
   void DeletePermutationVectors();
+  // AMOVA: counts of the sample's slice of the permutation vector (sample_size entries),
+  // and the sums of squared deviations over those counts.
+  void SetUpVectorsAfterPermutation(const int* slice);
+  double& ComputeWithinPopSSD(TriMat& distances);
+  double& GetMeanWithinPopSSD(TriMat& distances);
+  double ComputeBetweenPopSSD(const Population& other, TriMat& distances) const;
 
   // Conversions between the representations of the data.
   void make_all_blanks(const char* separator);

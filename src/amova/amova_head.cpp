@@ -1,0 +1,40 @@
+#include "amova/amova_head.h"
+
+#include <climits>
+#include <cmath>
+
+#include "amova/amova_design.h"
+#include "driver/batch_streams.h"
+#include "driver/core_driver.h"
+
+std::string format_amova_start_time(const std::tm& local_time) {
+  char buffer[80];
+  const std::size_t n = std::strftime(buffer, sizeof buffer, "%d/%m/%Y at %H:%M:%S)", &local_time);
+  return std::string(buffer, n);
+}
+
+void write_amova_method_line(std::ostream& os, int conventional_fst, int compute_distance_matrix,
+                             int data_type, int method) {
+  if (conventional_fst) {
+    os << "\nComputing conventional F-Statistics from haplotype frequencies\n";
+  } else if (compute_distance_matrix) {
+    os << "\nDistance method: ";
+    const std::string_view name = amova_distance_method_name(data_type, method);
+    if (!name.empty()) os << name << '\n';
+  }
+}
+
+void start_amova_batch_line() {
+  if (batch_streams.switches.amova_res && batch_streams.amovares) *batch_streams.amovares << current_project_path << '\t';
+}
+
+bool amova_sizes_pair_up(std::span<const double> population_sizes) {
+  for (const double size : population_sizes)
+    if (std::fmod(size, 2.0) != 0.0) return false;
+  return true;
+}
+
+bool amova_sizes_fit_int(double gene_copy_total, int populations) {
+  return gene_copy_total >= 0.0 && populations >= 0 &&
+         gene_copy_total + static_cast<double>(populations) + 1.0 <= static_cast<double>(INT_MAX);
+}

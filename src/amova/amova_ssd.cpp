@@ -1,0 +1,70 @@
+#include "amova/amova_ssd.h"
+
+#include <algorithm>
+
+#include "core/tri_mat.h"
+
+int count_slice(std::span<const int> slice, std::span<double> counts, std::span<int> present,
+                int& num_present) {
+  std::fill(counts.begin(), counts.end(), 0.0);
+  int bad = -1;
+  const int length = static_cast<int>(counts.size());
+  for (std::size_t t = 0; t < slice.size(); ++t) {
+    const int h = slice[t];
+    if (h >= 0 && h < length) {
+      counts[static_cast<std::size_t>(h)] += 1.0;
+    } else if (bad < 0) {
+      bad = static_cast<int>(t);
+    }
+  }
+  num_present = 0;
+  for (int k = 0; k < length; ++k)
+    if (counts[static_cast<std::size_t>(k)] != 0.0) present[static_cast<std::size_t>(num_present++)] = k;
+  return bad;
+}
+
+double within_pop_ssd(std::span<const double> counts, std::span<const int> present, TriMat& d) {
+  double s = 0.0;
+  for (std::size_t i = 0; i < present.size(); ++i) {
+    const int k = present[i];
+    const double c = counts[static_cast<std::size_t>(k)];
+    s += 0.5 * c * (c - 1.0) * d(k, k);
+    for (std::size_t j = i + 1; j < present.size(); ++j) {
+      const int l = present[j];
+      s += c * counts[static_cast<std::size_t>(l)] * d(k, l);
+    }
+  }
+  return s;
+}
+
+double between_pop_ssd(std::span<const double> counts_a, std::span<const int> present_a,
+                       std::span<const double> counts_b, std::span<const int> present_b,
+                       TriMat& d) {
+  double s = 0.0;
+  for (const int k : present_a) {
+    const double c = counts_a[static_cast<std::size_t>(k)];
+    for (const int l : present_b) s += c * counts_b[static_cast<std::size_t>(l)] * d(k, l);
+  }
+  return s;
+}
+
+double ssd_within_individuals(std::span<const int> vector, std::span<const int> population_sizes,
+                              TriMat& d, std::span<double> per_population,
+                              std::span<double> per_individual) {
+  double total = 0.0;
+  std::size_t s = 0;
+  std::size_t t = 0;
+  for (std::size_t p = 0; p < population_sizes.size(); ++p) {
+    double sum = 0.0;
+    const std::size_t pairs = static_cast<std::size_t>(population_sizes[p]) / 2;
+    for (std::size_t k = 0; k < pairs; ++k) {
+      const double x = d(vector[s + 2 * k], vector[s + 2 * k + 1]);
+      sum += x;
+      per_individual[t++] += x;
+    }
+    s += 2 * pairs;
+    per_population[p] = sum * 0.5;
+    total += per_population[p];
+  }
+  return total;
+}

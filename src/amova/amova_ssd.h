@@ -1,0 +1,34 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+class TriMat;
+
+// Sums of squared deviations of the AMOVA over a distance matrix between haplotypes.
+// A population is described by its count vector over all haplotypes and the ascending
+// list of the haplotypes present in it; every sum visits the present haplotypes only.
+
+// Counts the haplotype indices of a population's slice of the permutation vector into
+// `counts` (zeroed first) and lists the present haplotypes in ascending order into
+// `present`, returning their number in `num_present`. Returns -1, or the position of
+// the first index outside the count vector (such indices are never counted).
+int count_slice(std::span<const int> slice, std::span<double> counts, std::span<int> present,
+                int& num_present);
+
+// Within-population raw sum: per present haplotype its diagonal term
+// c(c - 1)/2 d(k, k), then its cross terms with the later present haplotypes.
+double within_pop_ssd(std::span<const double> counts, std::span<const int> present, TriMat& d);
+
+// Cross sum of two populations: sum over their present haplotypes of c e d(k, l).
+double between_pop_ssd(std::span<const double> counts_a, std::span<const int> present_a,
+                       std::span<const double> counts_b, std::span<const int> present_b,
+                       TriMat& d);
+
+// Within-individuals sum: individuals are the consecutive pairs of gene copies of each
+// population's slice (populations of even size, slices in order). Each population's
+// halved sum goes to `per_population`; each individual's distance is added to
+// `per_individual` (which accumulates). Returns the sum of the halved population sums.
+double ssd_within_individuals(std::span<const int> vector, std::span<const int> population_sizes,
+                              TriMat& d, std::span<double> per_population,
+                              std::span<double> per_individual);

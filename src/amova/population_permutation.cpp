@@ -1,0 +1,56 @@
+// The AMOVA members of a sample: count vectors over the haplotypes of the distance
+// matrix, rebuilt from the sample's slice of the permutation vector, and the sums of
+// squared deviations formed from them.
+
+#include <algorithm>
+#include <new>
+#include <ostream>
+#include <span>
+
+#include "amova/amova_ssd.h"
+#include "core/message_log.h"
+#include "core/tri_mat.h"
+#include "popdata/population.h"
+
+void Population::CreatePermutationVectors(const int* n) {
+  DeletePermutationVectors();
+  const int slots = n ? std::max(*n, 0) : 0;
+  try {
+    hapl_counts.assign(static_cast<std::size_t>(slots), 0.0);
+    present_hapl.assign(static_cast<std::size_t>(slots), 0);
+    num_hapl_slots = slots;
+  } catch (const std::bad_alloc&) {
+    DeletePermutationVectors();
+    message_log.report(MEMORY, "Population::CreatePermutationVectors()", MessageCode::not_enough_memory);
+  }
+}
+
+void Population::SetUpVectorsAfterPermutation(const int* slice) {
+  const auto size = static_cast<std::size_t>(std::max(sample_size, 0.0));
+  const std::span<const int> copies(slice, slice ? size : 0);
+  const int bad = count_slice(copies, hapl_counts, present_hapl, num_present);
+  if (bad < 0) return;
+  *log_stream << "\nAbnormal behaviour for pop:" << name << "\nnb_gene_copies=" << sample_size
+              << "\nHDB.Nb_haplo=" << num_hapl_slots << "\ni=" << bad
+              << " H_vect:" << copies[static_cast<std::size_t>(bad)] << '\n';
+  message_log.report(MEMORY, "Population::SetUpVectorsAfterPermutation", MessageCode::array_out_of_bounds);
+}
+
+double& Population::ComputeWithinPopSSD(TriMat& distances) {
+  const std::span<const int> present(present_hapl.data(), static_cast<std::size_t>(num_present));
+  ssd_within = within_pop_ssd(hapl_counts, present, distances);
+  mean_ssd_within = sample_size > 0.0 ? ssd_within / sample_size : 0.0;
+  return ssd_within;
+}
+
+double& Population::GetMeanWithinPopSSD(TriMat& distances) {
+  ComputeWithinPopSSD(distances);
+  return mean_ssd_within;
+}
+
+double Population::ComputeBetweenPopSSD(const Population& other, TriMat& distances) const {
+  return between_pop_ssd(hapl_counts, {present_hapl.data(), static_cast<std::size_t>(num_present)},
+                         other.hapl_counts,
+                         {other.present_hapl.data(), static_cast<std::size_t>(other.num_present)},
+                         distances);
+}

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "amova/amova_ssd.h"
+#include "core/tri_mat.h"
+#include "popdata/population.h"
+
+namespace {
+
+// Haplotypes 0, 1, 2 at the points 0, 1, 2 of a line; the distance is the squared
+// Euclidean one, so the sums can be checked against deviations from means.
+TriMat line_distances() {
+  TriMat d(3);
+  d(1, 0) = 1.0;
+  d(2, 0) = 4.0;
+  d(2, 1) = 1.0;
+  return d;
+}
+
+struct Counted {
+  std::vector<double> counts;
+  std::vector<int> present;
+  int bad = -1;
+  explicit Counted(std::vector<int> slice, int length = 3)
+      : counts(static_cast<std::size_t>(length)), present(static_cast<std::size_t>(length)) {
+    int n = 0;
+    bad = count_slice(slice, counts, present, n);
+    present.resize(static_cast<std::size_t>(n));
+  }
+};
+
+TEST(AmovaSsd, SumsMatchDeviationsFromMeans) {
+  TriMat d = line_distances();
+  Counted a({1, 0, 0});  // points 0, 0, 1
+  Counted b({2, 1});     // points 1, 2
+  EXPECT_EQ(a.present, (std::vector<int>{0, 1}));
+  const double sa = within_pop_ssd(a.counts, a.present, d);
+  const double sb = within_pop_ssd(b.counts, b.present, d);
+  const double sab = between_pop_ssd(a.counts, a.present, b.counts, b.present, d);
+  EXPECT_DOUBLE_EQ(between_pop_ssd(b.counts, b.present, a.counts, a.present, d), sab);
+  // Population A: mean 1/3, squared deviations 1/9 + 1/9 + 4/9.
+  EXPECT_DOUBLE_EQ(sa / 3.0, 6.0 / 9.0);
+  // Population B: mean 1.5, squared deviations 0.25 + 0.25.
+  EXPECT_DOUBLE_EQ(sb / 2.0, 0.5);
+  // All five copies 0, 0, 1, 1, 2: mean 0.8, total sum of squares 2.8.
+  EXPECT_DOUBLE_EQ((sa + sb + sab) / 5.0, 2.8);
+  // Among populations: 2.8 - 2/3 - 1/2 = 3 (0.8 - 1/3)^2 + 2 (0.8 - 1.5)^2.
+  EXPECT_NEAR((sa + sb + sab) / 5.0 - sa / 3.0 - sb / 2.0, 3 * (7.0 / 15) * (7.0 / 15) + 2 * 0.49, 1e-12);
+}
+
+TEST(AmovaSsd, DiagonalTermsTakePart) {
+  TriMat d = line_distances();
+  d(1, 1) = 0.5;  // a distance of a haplotype to itself counts for every pair of its copies
+  Counted a({1, 1, 1, 1, 0});
+  EXPECT_DOUBLE_EQ(within_pop_ssd(a.counts, a.present, d), 0.5 * 4 * 3 * 0.5 + 4 * 1 * 1.0);
+  Counted single({2});
+  EXPECT_DOUBLE_EQ(within_pop_ssd(single.counts, single.present, d), 0.0);
+  EXPECT_DOUBLE_EQ(within_pop_ssd(std::vector<double>(3), std::vector<int>{}, d), 0.0);
+}
+
+TEST(AmovaSsd, UniformMatrixCountsPairsOfDifferentHaplotypes) {
+  TriMat d(0);
+  d.uniform = 1;  // diagonal 0, elsewhere 1
+  Counted a({3, 0, 3, 3}, 5);
+  Counted b({0, 4, 3}, 5);
+  EXPECT_DOUBLE_EQ(within_pop_ssd(a.counts, a.present, d), 3.0);          // 0 against each 3
+  EXPECT_DOUBLE_EQ(between_pop_ssd(a.counts, a.present, b.counts, b.present, d), 12.0 - 4.0);
+}
+
+TEST(AmovaSsd, CountSliceSkipsAndReportsIndicesOutsideTheVector) {
+  Counted a({4, 2, 7, 0, 2, -1}, 5);
+  EXPECT_EQ(a.bad, 2);
+  EXPECT_EQ(a.present, (std::vector<int>{0, 2, 4}));
+  EXPECT_EQ(a.counts, (std::vector<double>{1, 0, 2, 0, 1}));
+  std::vector<double> counts{9, 9, 9};
+  std::vector<int> present(3);
+  int n = 7;
+  EXPECT_EQ(count_slice(std::vector<int>{}, counts, present, n), -1);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(counts, (std::vector<double>{0, 0, 0}));
+}
+
+TEST(AmovaSsd, WithinIndividualsPairsConsecutiveCopies) {
+  TriMat d = line_distances();
+  const std::vector<int> vector{0, 2, 1, 1, 0, 1};
+  const std::vector<int> sizes{4, 2};
+  std::vector<double> per_population(2);
+  std::vector<double> per_individual{1.0, 1.0, 1.0};
+  EXPECT_DOUBLE_EQ(ssd_within_individuals(vector, sizes, d, per_population, per_individual), 2.5);
+  EXPECT_EQ(per_population, (std::vector<double>{2.0, 0.5}));
+  EXPECT_EQ(per_individual, (std::vector<double>{5.0, 1.0, 2.0}));  // accumulated
+}
+
+TEST(AmovaSsd, PopulationsCountTheirSlices) {
+  TriMat d = line_distances();
+  const int length = 3;
+  const std::vector<int> vector{1, 0, 0, 2, 1};
+  Population a;
+  Population b;
+  a.sample_size = 3;
+  b.sample_size = 2;
+  a.CreatePermutationVectors(&length);
+  b.CreatePermutationVectors(&length);
+  a.SetUpVectorsAfterPermutation(vector.data());
+  b.SetUpVectorsAfterPermutation(vector.data() + 3);
+  EXPECT_EQ(a.num_present, 2);
+  EXPECT_EQ(a.hapl_counts, (std::vector<double>{2, 1, 0}));
+  EXPECT_DOUBLE_EQ(a.ComputeWithinPopSSD(d), 2.0);
+  EXPECT_DOUBLE_EQ(a.mean_ssd_within, 2.0 / 3.0);
+  EXPECT_DOUBLE_EQ(b.GetMeanWithinPopSSD(d), 0.5);
+  EXPECT_DOUBLE_EQ(a.ComputeBetweenPopSSD(b, d), 11.0);
+  // A new slice replaces the counts, it does not add to them.
+  const std::vector<int> shuffled{2, 2, 2};
+  a.SetUpVectorsAfterPermutation(shuffled.data());
+  EXPECT_EQ(a.hapl_counts, (std::vector<double>{0, 0, 3}));
+  EXPECT_EQ(a.num_present, 1);
+  EXPECT_DOUBLE_EQ(a.ComputeWithinPopSSD(d), 0.0);
+}
+
+}  // namespace
