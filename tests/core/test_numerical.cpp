@@ -5,6 +5,7 @@
 
 #include "core/message_log.h"
 #include "core/numerical.h"
+#include "support/log_capture.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -12,25 +13,13 @@ namespace {
 using zeltest::read_file;
 using zeltest::TempDir;
 
-class NumericalTest : public ::testing::Test {
+class NumericalTest : public zeltest::LogCaptureTest {
  protected:
-  void SetUp() override {
-    message_log.reset_counters();
-    log_name = (dir.path() / "log.txt").string();
-    message_log.open(log_name.c_str(), false);
-  }
-  void TearDown() override {
-    message_log.open((dir.path() / "missing" / "log.txt").string().c_str(), false);
-    message_log.reset_counters();
-  }
-  std::string log() const { return read_file(log_name); }
   static std::string error_line(int number, int count, const std::string& location) {
     std::string n = std::to_string(number);
     return std::string(4 - n.size(), ' ') + n + " #[ERROR # " + std::to_string(count) +
            "] from function \"" + location + "\" : numerical error\n";
   }
-  TempDir dir;
-  std::string log_name;
 };
 
 // Relative accuracy of the six-term Lanczos series.

@@ -10,6 +10,7 @@
 #include "core/message_log.h"
 #include "core/ran3.h"
 #include "core/rect_mat.h"
+#include "support/log_capture.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -17,18 +18,8 @@ namespace {
 using zeltest::read_file;
 using zeltest::TempDir;
 
-class RectMatTest : public ::testing::Test {
+class RectMatTest : public zeltest::LogCaptureTest {
  protected:
-  void SetUp() override {
-    message_log.reset_counters();
-    log_name = (dir.path() / "log.txt").string();
-    message_log.open(log_name.c_str(), false);
-  }
-  void TearDown() override {
-    message_log.open((dir.path() / "missing" / "log.txt").string().c_str(), false);
-    message_log.reset_counters();
-  }
-  std::string log() const { return read_file(log_name); }
   static std::string error_line(int number, const std::string& location, const std::string& text) {
     std::string n = std::to_string(number);
     return std::string(4 - n.size(), ' ') + n + " #[ERROR # " + std::to_string(number) +
@@ -54,8 +45,6 @@ class RectMatTest : public ::testing::Test {
     }
     return m;
   }
-  TempDir dir;
-  std::string log_name;
 };
 
 const char* const kBadRead = "error while reading matrix";

@@ -5,6 +5,7 @@
 
 #include "core/message_log.h"
 #include "core/tri_mat.h"
+#include "support/log_capture.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -12,19 +13,8 @@ namespace {
 using zeltest::read_file;
 using zeltest::TempDir;
 
-class TriMatTest : public ::testing::Test {
+class TriMatTest : public zeltest::LogCaptureTest {
  protected:
-  void SetUp() override {
-    message_log.reset_counters();
-    log_name = (dir.path() / "log.txt").string();
-    message_log.open(log_name.c_str(), false);
-  }
-  void TearDown() override {
-    message_log.open((dir.path() / "missing" / "log.txt").string().c_str(), false);
-    message_log.reset_counters();
-  }
-  TempDir dir;
-  std::string log_name;
 };
 
 TEST_F(TriMatTest, SymmetricAccess) {
