@@ -15,6 +15,10 @@
 #include "samples/samples.h"
 #include "samples/structure.h"
 
+// 0 while the detection of loci under selection reruns the genetic-structure pass: no
+// structure folder and no AMOVA link are added to the result then.
+inline unsigned char section_output_enabled = 1;
+
 // One project and its run state. The process has one (`global_project`), reused for
 // every project of the run file: what the readers and a run do not reset carries over.
 class Project {
@@ -49,10 +53,26 @@ class Project {
                              Samples& pooled_samples, Structure& pooled_structure);
   // Genetic-structure pass of one analysis pass; refusal notices go to `out`.
   void GenStructCalculations(std::ostream& out);
+  // One global AMOVA (with the pairwise comparisons and the Mantel test) on the given
+  // objects: 1 after it ran, 0 when it was refused or abandoned.
+  int AMOVA(DistMat& matrix, Haplo_DB& list, Samples& samples_to_test, Structure& groups, TAlleleDB& db,
+            AMOVA_result& result);
+  // Locus-by-locus AMOVA; section texts go to `out`.
+  void AMOVA(std::ostream& out);
+  // Distances between the haplotypes of the project's list, computed by the data
+  // type's driver with `method` and `gamma`, stored in `dist_mat` in place of any
+  // matrix of the project file; with the usable-loci report and "MissDataPerLocus.txt"
+  // when a structure task needs them. 1 when a matrix was stored, 0 otherwise.
+  int calc_dist_matrix(int& method, double& gamma);
+  // The distance matrix and minimum spanning network sections of the structure.
+  void output_structure_distances();
   // Detection of loci under selection (hierarchical island model when set).
   void detect_loci_under_selection(bool hierarchical);
-  // Merges or infers haplotype definitions from the distance matrix.
-  void eliminate_redond_haplodef();
+  // Finds the haplotypes of the list at distance 0 from each other: the shared
+  // haplotypes section, the haplotype classes with their frequencies and, when
+  // definitions are inferred from the matrix, the merging of each sample's entries.
+  // 1 after the tables were written, 0 when no fitting matrix could be had.
+  int eliminate_redond_haplodef();
 
   ProfileSettings profile;
   Haplo_DB haplo_db;

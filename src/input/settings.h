@@ -9,7 +9,10 @@
 
 #include "core/my_string.h"
 
+class DistMat;
+class Haplo_DB;
 class Samples;
+class Structure;
 class TAlleleDB;
 class TriMat;
 
@@ -256,6 +259,14 @@ class settings : public settings_values {
   unsigned char AuxByte = 0;             // working value
   Samples* current_samples = nullptr;    // the samples of the current pass; not owned
   TAlleleDB* allele_db = nullptr;        // the project's allele database; not owned
+  // The structure, distance matrix and haplotype list of the AMOVA at hand, set with
+  // current_samples by the AMOVA drivers; not owned.
+  Structure* current_structure = nullptr;
+  DistMat* current_dist_mat = nullptr;
+  Haplo_DB* current_haplo_db = nullptr;
+  // Set while the detection of loci under selection runs the genetic-structure pass:
+  // the pass then writes no progress, status or timing lines.
+  unsigned char in_selection_scan = 0;
 
   // Phase output files of the pseudo-Gibbs sampler, one per sample, with their names.
   std::vector<std::unique_ptr<std::ofstream>> PhaseOutputStreams;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <fstream>
 #include <ostream>
+#include <span>
 #include <string>
 
 #include "core/my_string.h"
@@ -69,6 +70,17 @@ class Samples {
 
   // DNA data: each sample's number of substitution sites that no other sample shows.
   void count_private_sites();
+
+  // The classes of the haplotypes of `list` at distance 0 in `matrix` (by definition
+  // index), with the absolute and relative frequencies of every class in every sample;
+  // nb_distinct_haplotypes becomes the number of classes. Nothing is written when the
+  // matrix does not fit the list (ERROR 135).
+  void print_out_haplo_cl(std::ostream& out, DistMat& matrix, Haplo_DB& list);
+  // Within every sample, pools the entries whose definitions share a class of `classes`
+  // (indexed by definition index) and lie at distance 0: the first entry takes the
+  // counts, the others are removed. Sets each sample's numbers of original and of
+  // different haplotypes.
+  void merge_identical_haplotypes(DistMat& matrix, std::span<const int> classes);
 
   long population_count() const { return populations.count(); }
 

@@ -1,0 +1,79 @@
+#include <memory>
+#include <new>
+#include <span>
+
+#include "core/message_log.h"
+#include "datatypes/data_type_classes.h"
+#include "driver/project.h"
+#include "driver/restore_on_exit.h"
+#include "driver/usable_loci_report.h"
+#include "input/haplo_def.h"
+#include "input/result_folder.h"
+
+namespace {
+
+const char* const location = "Project::calc_dist_matrix()";
+
+// Copies the driver's matrix into the project's: a constant-mode matrix becomes a
+// uniform one of order 2, any other the lower triangle of the n haplotypes. The labels
+// stay as they are (the AMOVA driver replaces them by the haplotype ids).
+void take_matrix(RectMat& source, int n, DistMat& target) {
+  target.uniform = source.uniform;
+  if (source.uniform) {
+    target.TriMat::resize(2);
+  } else {
+    target.TriMat::resize(n);
+    for (int i = 1; i < n; ++i)
+      for (int j = 0; j < i; ++j) target(i, j) = source(i, j);
+  }
+  target.MatrixSize = n;
+}
+
+}  // namespace
+
+int Project::calc_dist_matrix(int& method, double& gamma) {
+  std::unique_ptr<PopGenetics> work;
+  try {
+    work = new_population(data_type_code);
+  } catch (const std::bad_alloc&) {
+    message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+    return 0;
+  }
+  work->name = profile.Title;
+  work->allele_db = &allele_db;
+  work->profile = profile;
+  work->haplotype_transf(haplo_db);
+  {
+    // The driver sees a mask of the distances between haplotypes only.
+    RestoreOnExit keep(www.DistanceMethodAMOVA, www.GammaAValueAMOVA, www.TaskNumber,
+                       www.InferHaplotypeDefinitionFromDistanceMatrix);
+    www.DistanceMethodAMOVA = method;
+    www.GammaAValueAMOVA = gamma;
+    www.TaskNumber = TASK_PAIRWISE_DISTANCES;
+    www.InferHaplotypeDefinitionFromDistanceMatrix = 0;
+    work->gametes_entered = haplo_defs_built;
+    work->test_methods(www);
+  }
+  if (!work->distance_matrix) {
+    work->clear();
+    message_log.report(ERROR, location, MessageCode::distance_matrix_could_not_computed);
+    return 0;
+  }
+  RectMat& computed = *work->distance_matrix;
+  take_matrix(computed, static_cast<int>(work->hapl_list.count()), dist_mat);
+
+  const long task = www.TaskNumber;
+  const bool structured = (task & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA);
+  if (!computed.uniform && (structured || (task & TASK_PAIRWISE_FST))) {
+    int num_loci = 0;
+    if (work->hapl_list.count() > 0 && work->hapl_list[0] && work->hapl_list[0]->def)
+      num_loci = static_cast<int>(work->hapl_list[0]->def->alleles.size());
+    if (www.ResultStream)
+      write_usable_loci_report(*www.ResultStream, work->num_usable_loci, www.AllowedLevelOfMissingData, num_loci,
+                               work->locus_usable);
+    write_missing_data_file(path_directory(www.ResultFileName) + "MissDataPerLocus.txt", num_loci,
+                            work->locus_missing_freq);
+  }
+  work->clear();
+  return 1;
+}

@@ -1,0 +1,106 @@
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "core/message_log.h"
+#include "driver/project.h"
+#include "driver/restore_on_exit.h"
+#include "driver/text_escape.h"
+#include "input/haplo_def.h"
+#include "samples/haplotype_classes.h"
+
+namespace {
+
+const char* const location = "Project::eliminate_redond_haplodef()";
+
+// The project's matrix as it was before the check: its uniform flag always, its whole
+// content when the project file's matrix must stay in place. Put back on every way out.
+class KeptMatrix {
+ public:
+  KeptMatrix(DistMat& matrix, bool keep_content) : matrix_(matrix), uniform_(matrix.uniform) {
+    if (keep_content) {
+      // The copy reads through the element access: with the uniform flag off it takes
+      // the stored values, not the uniform answers.
+      content_ = std::make_unique<DistMat>();
+      matrix.uniform = 0;
+      *content_ = matrix;
+      matrix.uniform = uniform_;
+    }
+  }
+  ~KeptMatrix() {
+    if (content_) matrix_ = *content_;
+    matrix_.uniform = uniform_;
+  }
+  KeptMatrix(const KeptMatrix&) = delete;
+  KeptMatrix& operator=(const KeptMatrix&) = delete;
+
+ private:
+  DistMat& matrix_;
+  int uniform_;
+  std::unique_ptr<DistMat> content_;
+};
+
+}  // namespace
+
+int Project::eliminate_redond_haplodef() {
+  const KeptMatrix kept(dist_mat, www.ComputeDistanceMatrixAMOVA == 0);
+  int associated = 0;
+  if (data_type_code != FREQUENCY) {
+    {
+      // The haplotypes are compared allele by allele, whatever the data type.
+      RestoreOnExit keep(www.ComputeConventionalFST, data_type_code);
+      www.ComputeConventionalFST = 0;
+      data_type_code = STANDARD;
+      int method = 0;
+      double gamma = 0.0;
+      if (!calc_dist_matrix(method, gamma)) return 0;
+    }
+    associated = haplo_db.associate_with2(dist_mat);
+  } else if (www.ComputeDistanceMatrixAMOVA) {
+    dist_mat.uniform = 1;
+    associated = haplo_db.associate_with2(dist_mat);
+  } else {
+    dist_mat.uniform = 0;
+    associated = haplo_db.associate_with1(dist_mat);
+  }
+  const int n = static_cast<int>(haplo_db.haplotypes.count());
+  if (!associated || (!dist_mat.uniform && dist_mat.dim != n)) {
+    message_log.report(ERROR, location, MessageCode::haplotype_list_incompatible_distance_matrix);
+    return 0;
+  }
+
+  std::vector<int> classes;
+  try {
+    std::vector<int> definition_index(static_cast<std::size_t>(n));
+    for (int p = 0; p < n; ++p) {
+      const HaploDef* def = haplo_db.haplotypes[p];
+      definition_index[static_cast<std::size_t>(p)] = def ? def->index : -1;
+    }
+    classes = haplotype_classes(definition_index, [this](int a, int b) { return dist_mat(a, b); });
+  } catch (const std::bad_alloc&) {
+    message_log.report(MEMORY, " Project::eliminate_redond_haplodef()", MessageCode::not_enough_memory);
+    return 0;
+  }
+  *log_stream << "\t\t\tChecking haplotype redundancy from a computed distance matrix:" << std::endl;
+
+  std::ostream& out = www.ResultStream ? static_cast<std::ostream&>(*www.ResultStream) : discard_stream();
+  www.add_result_folder(2, my_string("_shared haplotypes"), my_string("Shared haplotypes"));
+  const std::string rule66(66, '=');
+  out << "\n" << rule66 << "\n" << "== Checking for haplotypes shared among populations:" << "\n" << rule66 << "\n";
+  const my_string kind(samples->group_level ? "pop_shared" : "gr_shared");
+  for (long a = 0; a < samples->populations.count(); ++a) {
+    const Population* first = samples->populations[a];
+    if (!first) continue;
+    first->write_anchor_and_link(2, www, kind);
+    out << std::string(69, '=') << "\n" << "== Population : " << markup_escape(first->name.view()) << "\n"
+        << std::string(15, '=') << "\n";
+    for (long b = 0; b < samples->populations.count(); ++b)
+      if (const Population* second = samples->populations[b]) first->print_shared_haplotypes(*second, out, dist_mat);
+    out << "\n" << std::string(69, '-') << "\n" << std::endl;
+  }
+  samples->print_out_haplo_cl(out, dist_mat, haplo_db);
+  if (www.InferHaplotypeDefinitionFromDistanceMatrix && data_type_code != FREQUENCY)
+    samples->merge_identical_haplotypes(dist_mat, classes);
+  return 1;
+}

@@ -1,0 +1,59 @@
+#include "driver/usable_loci_report.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+// A number as a freshly opened stream writes it, whatever the state of the target.
+std::string default_format(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+// The loci whose flag is `wanted`, 15 to a line, each right-aligned in four columns.
+void list_loci(std::ostream& out, int num_loci, std::span<const int> usable, bool wanted) {
+  int listed = 0;
+  for (int j = 1; j <= num_loci; ++j) {
+    const std::size_t k = static_cast<std::size_t>(j - 1);
+    const bool is_usable = k < usable.size() && usable[k] != 0;
+    if (is_usable != wanted) continue;
+    char cell[16];
+    std::snprintf(cell, sizeof cell, "%4d  ", j);
+    out << cell;
+    if (++listed % 15 == 0) out << "\n";
+  }
+  if (listed == 0) out << "NONE";
+}
+
+}  // namespace
+
+void write_usable_loci_report(std::ostream& out, int num_usable, double allowed_missing, int num_loci,
+                              std::span<const int> usable) {
+  out << "\nNumber of usable loci for distance computation : " << num_usable
+      << "\nAllowed level of missing data                  : " << default_format(allowed_missing)
+      << "\n\nList of usable loci :\n"
+      << "---------------------\n";
+  const char* const second_title = "\n\nList of loci with too much missing data :";
+  const std::string second_rule = "\n" + std::string(41, '-') + "\n\n";
+  if (num_loci < 1) {
+    out << "NONE" << second_title << second_rule << "NONE";
+  } else {
+    list_loci(out, num_loci, usable, true);
+    out << second_title << second_rule;
+    list_loci(out, num_loci, usable, false);
+  }
+  out << "\n" << std::endl;
+}
+
+void write_missing_data_file(const std::string& path, int num_loci, std::span<const double> missing) {
+  std::ofstream file(path, std::ios::out | std::ios::trunc);
+  if (!file) return;
+  file << "Locus#\tFreq. missing data\n";
+  for (int j = 1; j <= num_loci; ++j) {
+    const std::size_t k = static_cast<std::size_t>(j - 1);
+    file << j << "\t" << default_format(k < missing.size() ? missing[k] : 0.0) << "\n";
+  }
+}

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "driver/project.h"
+#include "input/project_reader_fixture.h"
+
+namespace {
+
+using zeltest::ProjectReaderTest;
+
+// Three haplotypes in two samples with a matrix from the project file (labels as given,
+// lower triangle as given).
+std::string project_text(const char* type, const std::string& labels, const std::string& rows) {
+  const int size = static_cast<int>(std::count(labels.begin(), labels.end(), ' ')) + 1;
+  return std::string("[Profile]\nNbSamples=2\nDataType=") + type +
+         "\nGenotypicData=0\nLocusSeparator=NONE\nMissingData='?'\n[Data]\n[[HaplotypeDefinition]]\n"
+         "HaplListName=\"haps\"\nHaplList={\nh1 ACGT\nh2 ACGA\nh3 TCGA\n}\n[[DistanceMatrix]]\n"
+         "MatrixName=\"dm\"\nMatrixSize=" + std::to_string(size) + "\nLabelPosition=LINE\nMatrixData={\n" + labels +
+         "\n" + rows + "}\n[[Samples]]\n"
+         "SampleName=\"A\"\nSampleSize=3\nSampleData={\nh1 2\nh2 1\n}\n"
+         "SampleName=\"B\"\nSampleSize=2\nSampleData={\nh3 2\n}\n";
+}
+
+class SharedHaplotypeSection : public ProjectReaderTest {
+ protected:
+  void prepare(const std::string& text) {
+    ASSERT_TRUE(read_text(text)) << this->text();
+    result_path = log.dir().path() / "p.htm";
+    result.open(result_path, std::ios::out | std::ios::trunc);
+    project->www.ResultStream = &result;
+    project->www.ResultFileName = result_path.string();
+    project->www.TreeScriptFileName = (log.dir().path() / "p.js").string();
+  }
+  std::string result_text() {
+    result.flush();
+    return zeltest::read_file(result_path);
+  }
+
+  std::filesystem::path result_path;
+  std::fstream result;
+};
+
+TEST_F(SharedHaplotypeSection, FrequencyDataWithComputedMatrixTreatTheMatrixAsUniform) {
+  prepare(project_text("FREQUENCY", "h1 h2 h3", "0\n0 0\n2 1 0\n"));
+  project->www.ComputeDistanceMatrixAMOVA = 1;
+  project->www.InferHaplotypeDefinitionFromDistanceMatrix = 1;
+  ASSERT_EQ(project->dist_mat.uniform, 0);
+  EXPECT_EQ(project->eliminate_redond_haplodef(), 1) << text();
+  // Uniform: every haplotype is a class of its own, nothing is shared or merged.
+  EXPECT_EQ(project->samples->nb_distinct_haplotypes, 3);
+  EXPECT_EQ(project->dist_mat.uniform, 0);
+  EXPECT_EQ(project->samples->populations[0]->hapl_list.count(), 2);
+  const std::string r = result_text();
+  EXPECT_NE(r.find("\n" + std::string(66, '=') + "\n== Checking for haplotypes shared among populations:\n" +
+                   std::string(66, '=') + "\n"),
+            std::string::npos)
+      << r;
+  EXPECT_NE(r.find(std::string(69, '=') + "\n== Population : A\n" + std::string(15, '=') + "\n"), std::string::npos);
+  EXPECT_EQ(r.find("Haplotypes shared between"), std::string::npos) << r;
+  EXPECT_NE(r.find("Haplotype frequencies in populations"), std::string::npos);
+  EXPECT_TRUE(logged("\t\t\tChecking haplotype redundancy from a computed distance matrix:\n"));
+  const std::string menu = zeltest::read_file(log.dir().path() / "p.js");
+  EXPECT_NE(menu.find("Shared haplotypes"), std::string::npos) << menu;
+  EXPECT_NE(menu.find("_gr_shared0"), std::string::npos) << menu;
+  EXPECT_NE(menu.find("_gr_shared1"), std::string::npos) << menu;
+}
+
+TEST_F(SharedHaplotypeSection, FrequencyDataWithTheFileMatrixShareButNeverMerge) {
+  prepare(project_text("FREQUENCY", "h1 h2 h3", "0\n0 0\n2 1 0\n"));
+  project->www.ComputeDistanceMatrixAMOVA = 0;
+  project->www.InferHaplotypeDefinitionFromDistanceMatrix = 1;
+  EXPECT_EQ(project->eliminate_redond_haplodef(), 1) << text();
+  const std::string r = result_text();
+  EXPECT_NE(r.find("\n   Haplotypes shared between \"A\" and \"A\":\n\t\th1 = h2\n"), std::string::npos) << r;
+  EXPECT_EQ(project->samples->nb_distinct_haplotypes, 2);
+  EXPECT_EQ(project->samples->populations[0]->hapl_list.count(), 2);
+  EXPECT_EQ(project->dist_mat(1, 0), 0.0);
+  EXPECT_EQ(project->dist_mat(2, 0), 2.0);
+}
+
+TEST_F(SharedHaplotypeSection, MatrixOfAnotherOrderIsRefusedWithAMessage) {
+  // Every haplotype has a label, but the matrix has a fourth one.
+  prepare(project_text("FREQUENCY", "h1 h2 h3 h4", "0\n0 0\n2 1 0\n1 1 1 0\n"));
+  project->www.ComputeDistanceMatrixAMOVA = 0;
+  EXPECT_EQ(project->eliminate_redond_haplodef(), 0);
+  EXPECT_TRUE(logged("from function \"Project::eliminate_redond_haplodef()\" : "
+                     "haplotype list incompatible with distance matrix"))
+      << text();
+  EXPECT_EQ(result_text().find("Checking for haplotypes shared"), std::string::npos);
+  EXPECT_EQ(project->dist_mat.dim, 4);
+}
+
+TEST_F(SharedHaplotypeSection, FailedComputationLeavesTheFileMatrixAndTheDataType) {
+  prepare(project_text("DNA", "h1 h2 h3", "0\n0 0\n2 1 0\n"));
+  project->www.ComputeDistanceMatrixAMOVA = 0;
+  project->www.ComputeConventionalFST = 1;
+  project->dist_mat.uniform = 1;
+  // The haplotypes are compared as standard data, whose driver computes no matrix yet.
+  EXPECT_EQ(project->eliminate_redond_haplodef(), 0);
+  EXPECT_TRUE(logged("distance matrix could not be computed")) << text();
+  EXPECT_EQ(data_type_code, DNA);
+  EXPECT_EQ(project->www.ComputeConventionalFST, 1);
+  EXPECT_EQ(project->dist_mat.uniform, 1);
+  project->dist_mat.uniform = 0;
+  EXPECT_EQ(project->dist_mat.MatrixSize, 3);
+  EXPECT_EQ(project->dist_mat(2, 0), 2.0);
+  EXPECT_EQ(project->dist_mat(2, 1), 1.0);
+  EXPECT_EQ(project->dist_mat.labels[2], my_string("h3"));
+}
+
+}  // namespace

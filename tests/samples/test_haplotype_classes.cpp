@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "samples/haplotype_classes.h"
+
+namespace {
+
+// Distances given by their zero pairs: every pair not listed is at distance 1.
+HaplotypeDistance zero_pairs(std::vector<std::pair<int, int>> zeros) {
+  return [zeros](int a, int b) {
+    if (a == b) return 0.0;
+    for (const auto& [x, y] : zeros)
+      if ((a == x && b == y) || (a == y && b == x)) return 0.0;
+    return 1.0;
+  };
+}
+
+TEST(HaplotypeClasses, GroupingAndSplittingPassesAgainstTheClassList) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<int, int>> zeros;
+    std::vector<int> classes;
+    std::vector<int> class_list;
+  };
+  const std::vector<Case> cases = {
+      {"only 1 = 0", {{1, 0}}, {0, 0, 2}, {0, 1, -1, 2, -1}},
+      // 1 = 0 and 2 = 1 but 2 != 0: the splitting pass sends 0 and 2 back to their own
+      // index while 1 keeps class 0; the class list keeps {0, 1} and {2}.
+      {"not transitive", {{1, 0}, {2, 1}}, {0, 0, 2}, {0, 1, -1, 2, -1}},
+      {"all distinct", {}, {0, 1, 2}, {0, -1, 1, -1, 2, -1}},
+      {"all equal", {{1, 0}, {2, 0}, {2, 1}}, {0, 0, 0}, {0, 1, 2, -1}},
+      // 2 = 0 and 2 = 1: the later row wins in the grouping pass (2 joins 1), while the
+      // class list only looks at the position that opens each class (2 joins 0).
+      {"last lower position wins", {{2, 0}, {2, 1}}, {0, 1, 1}, {0, 2, -1, 1, -1}},
+  };
+  const std::vector<int> positions = {0, 1, 2};
+  for (const Case& c : cases) {
+    EXPECT_EQ(haplotype_classes(positions, zero_pairs(c.zeros)), c.classes) << c.what;
+    EXPECT_EQ(haplotype_class_list(3, zero_pairs(c.zeros)), c.class_list) << c.what;
+  }
+}
+
+TEST(HaplotypeClasses, ClassesHoldDefinitionIndicesNotPositions) {
+  // Definitions at positions 0, 1, 2 with matrix indices 5, 7, 9; positions 0 and 1 at
+  // distance 0, then split apart again by nothing: both take index 5.
+  const std::vector<int> index = {5, 7, 9};
+  EXPECT_EQ(haplotype_classes(index, zero_pairs({{1, 0}})), (std::vector<int>{5, 5, 9}));
+  EXPECT_EQ(haplotype_classes(index, zero_pairs({{1, 0}, {2, 1}})), (std::vector<int>{5, 5, 9}));
+}
+
+TEST(HaplotypeClasses, ClassStartsCountOneStartForAnEmptyList) {
+  EXPECT_EQ(haplotype_class_starts(std::vector<int>{}), (std::vector<int>{0}));
+  EXPECT_EQ(haplotype_class_starts(std::vector<int>{0, 1, -1, 2, -1}), (std::vector<int>{0, 3}));
+  EXPECT_EQ(haplotype_class_starts(std::vector<int>{0, -1, 1, -1, 2, -1}), (std::vector<int>{0, 2, 4}));
+  EXPECT_TRUE(haplotype_class_list(0, zero_pairs({})).empty());
+}
+
+}  // namespace
