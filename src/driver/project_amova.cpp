@@ -1,0 +1,69 @@
+#include <vector>
+
+#include "core/message_log.h"
+#include "driver/project.h"
+#include "input/haplo_def.h"
+
+namespace {
+
+const char* const location = "Project::AMOVA()";
+
+// Numbers the samples group by group, each member at its first listing, then the
+// samples outside the structure in collection order: the AMOVA orders its arrays by
+// these numbers.
+void number_by_groups(Samples& samples_to_test, const Structure& groups) {
+  for (long i = 0; i < samples_to_test.populations.count(); ++i)
+    if (Population* p = samples_to_test.populations[i]) p->number = -1;
+  int next = 0;
+  for (const auto& group : groups.groups) {
+    if (!group) continue;
+    for (long i = 0; i < group->count(); ++i) {
+      Population* p = (*group)[i];
+      if (p && p->number == -1) p->number = next++;
+    }
+  }
+  for (long i = 0; i < samples_to_test.populations.count(); ++i) {
+    Population* p = samples_to_test.populations[i];
+    if (p && p->number == -1) p->number = next++;
+  }
+}
+
+}  // namespace
+
+int Project::AMOVA(DistMat& matrix, Haplo_DB& list, Samples& samples_to_test, Structure& groups, TAlleleDB& db,
+                   AMOVA_result& result) {
+  const long task = www.TaskNumber;
+  const bool structured = (task & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA);
+  if (structured && !IsAmovaStructure()) {
+    message_log.report(WARNING, location, MessageCode::project_contains_invalid_data_check);
+    // The pairwise comparisons need no groups.
+    if (!(task & TASK_PAIRWISE_FST)) return 0;
+  }
+  if ((structured || www.ComputePairwiseFST || www.PrintMissIntermatchs) &&
+      (task & (TASK_AMOVA | TASK_PAIRWISE_FST))) {
+    if (www.ComputeDistanceMatrixAMOVA) {
+      if (!list.associate_with2(matrix)) {
+        message_log.report(ERROR, location, MessageCode::haplotype_list_incompatible_distance_matrix);
+        return 0;
+      }
+      std::vector<my_string> ids;
+      for (long i = 0; i < list.haplotypes.count(); ++i) {
+        const HaploDef* def = list.haplotypes[i];
+        ids.push_back(def ? def->id : my_string(""));
+      }
+      matrix.labels = std::move(ids);
+    } else if (!list.associate_with1(matrix)) {
+      message_log.report(WARNING, location, MessageCode::haplotype_list_incompatible_distance_matrix);
+      return 0;
+    }
+  }
+  number_by_groups(samples_to_test, groups);
+  www.current_samples = &samples_to_test;
+  www.current_structure = &groups;
+  www.current_dist_mat = &matrix;
+  www.current_haplo_db = &list;
+  www.allele_db = &db;
+  // Stand-in until the analysis object is built: nothing is computed into `result`.
+  (void)result;
+  return 1;
+}

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "driver/project.h"
+#include "input/haplo_def.h"
+#include "input/project_reader_fixture.h"
+
+namespace {
+
+using zeltest::ProjectReaderTest;
+
+// Three DNA haplotypes in two samples of one group.
+const std::string kDnaProject =
+    "[Profile]\nNbSamples=2\nDataType=DNA\nGenotypicData=0\nLocusSeparator=NONE\nMissingData='?'\n[Data]\n"
+    "[[HaplotypeDefinition]]\nHaplListName=\"haps\"\nHaplList={\nh1 ACGT\nh2 ACGA\nh3 TCGA\n}\n[[Samples]]\n"
+    "SampleName=\"pop1\"\nSampleSize=3\nSampleData={\nh1 2\nh2 1\n}\n"
+    "SampleName=\"pop2\"\nSampleSize=2\nSampleData={\nh3 2\n}\n"
+    "[[Structure]]\nStructureName=\"one\"\nNbGroups=1\nGroup={\n\"pop1\"\n\"pop2\"\n}\n";
+
+// One genotypic sample of standard data with unknown phase.
+std::string genotypic_project(bool recessive) {
+  return std::string("[Profile]\nNbSamples=1\nDataType=STANDARD\nGenotypicData=1\nGameticPhase=0\nRecessiveData=") +
+         (recessive ? "1" : "0") +
+         "\nLocusSeparator=WHITESPACE\nMissingData='?'\n[Data]\n[[Samples]]\n"
+         "SampleName=\"a\"\nSampleSize=2\nSampleData={\ni1 1 1 2\n 1 1\ni2 1 2 2\n 1 2\n}\n";
+}
+
+// The pass on a project read from text, with a result file and a tree menu of its own.
+class StructurePass : public ProjectReaderTest {
+ protected:
+  ~StructurePass() override { section_output_enabled = 1; }
+
+  void prepare(const std::string& project_text, long tasks) {
+    ASSERT_TRUE(read_text(project_text)) << text();
+    project->www.TaskNumber = tasks;
+    ASSERT_EQ(project->make_run_possible(), 1) << text();
+    result_path = log.dir().path() / "p.htm";
+    menu_path = log.dir().path() / "p.js";
+    std::filesystem::remove(menu_path);
+    result.close();
+    result.open(result_path, std::ios::out | std::ios::trunc);
+    project->www.ResultStream = &result;
+    project->www.ResultFileName = result_path.string();
+    project->www.TreeScriptFileName = menu_path.string();
+  }
+  std::string result_text() {
+    result.flush();
+    return zeltest::read_file(result_path);
+  }
+  std::string menu_text() const { return zeltest::read_file(menu_path); }
+
+  std::filesystem::path result_path;
+  std::filesystem::path menu_path;
+  std::fstream result;
+  std::ostringstream notices;
+};
+
+TEST_F(StructurePass, RecessiveDataLoseAmovaAndPairwiseFst) {
+  prepare(genotypic_project(true), TASK_AMOVA + TASK_PAIRWISE_FST + TASK_EXACT_DIFFERENTIATION);
+  project->GenStructCalculations(notices);
+  EXPECT_EQ(notices.str(),
+            "\n\nThe computation of AMOVA and PAIRWISE FST is\nnot implemented yet with recessive data, sorry\n\n");
+  EXPECT_EQ(project->www.TaskNumber, TASK_EXACT_DIFFERENTIATION);
+  // The exact tests are still attempted.
+  EXPECT_NE(menu_text().find("Exact tests"), std::string::npos) << menu_text();
+  EXPECT_EQ(result_text().find("GENETIC STRUCTURE ANALYSIS"), std::string::npos);
+}
+
+TEST_F(StructurePass, ConventionalFstWithUnknownPhaseIsRefusedThenPhenotypesAreConverted) {
+  prepare(genotypic_project(false), TASK_AMOVA + TASK_PAIRWISE_FST);
+  project->www.ComputeConventionalFST = 1;
+  project->haplo_defs_built = 0;
+  project->haplo_list_decoded = 0;
+  const long definitions_before = project->haplo_db.haplotypes.count();
+  project->GenStructCalculations(notices);
+  const std::string refusal =
+      "\n\nThe computation of AMOVA with the option \"CONVENTIONAL FST\" is\n"
+      "not possible with unknown gametic phase data.\nSKIPPING COMPUTATION OF GENETIC STRUCTURE\n\n";
+  EXPECT_EQ(notices.str(), refusal);
+  EXPECT_TRUE(logged(refusal));
+  EXPECT_TRUE(logged("from function \"GenStructCalculations()\" : "
+                     "unable to compute Genetic Structure with current settings"));
+  EXPECT_EQ(project->www.TaskNumber, 0);
+  EXPECT_TRUE(logged("\tConverting phenotypic to haplotypic data ...\n\tdone ! ("));
+  EXPECT_EQ(project->haplo_defs_built, 1);
+  EXPECT_EQ(project->haplo_list_decoded, 1);
+  // Gametes 1 1, 1 2 and 2 2 of the two individuals: definitions "1 1" and "2 2" at least.
+  EXPECT_GT(project->haplo_db.haplotypes.count(), definitions_before);
+}
+
+TEST_F(StructurePass, SectionsByTaskMask) {
+  struct Case {
+    const char* what;
+    long tasks;
+    int hapl_amova;
+    int loc_by_loc;
+    bool folder;
+    bool banner;
+    bool amova_link;
+    bool f_statistics_line;
+    bool exact_tests;
+  };
+  const Case cases[] = {
+      {"pairwise FST only", TASK_PAIRWISE_FST, 0, 0, true, true, false, false, false},
+      {"exact tests only", TASK_EXACT_DIFFERENTIATION, 0, 0, true, false, false, false, true},
+      {"AMOVA table", TASK_AMOVA, 1, 0, true, true, true, true, false},
+      {"locus by locus with pairwise FST", TASK_AMOVA + TASK_PAIRWISE_FST, 0, 1, true, true, false, true, false},
+      {"Mantel test only", TASK_MANTEL, 0, 0, false, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    prepare(kDnaProject, c.tasks);
+    project->www.TaskNumber = c.tasks;  // as given, whatever the run checks added
+    const long mask = c.tasks;
+    project->www.HaplAMOVA = c.hapl_amova;
+    project->www.LocByLocAMOVA = c.loc_by_loc;
+    const std::size_t log_size = text().size();
+    project->GenStructCalculations(notices);
+    const std::string menu = menu_text();
+    const std::string r = result_text();
+    const std::string new_log = text().substr(log_size);
+    EXPECT_EQ(menu.find("Genetic structure (samp=pop)") != std::string::npos, c.folder) << c.what << menu;
+    EXPECT_EQ(r.find(std::string(79, '=') + "\n== GENETIC STRUCTURE ANALYSIS\n" + std::string(79, '=') + "\n\n") !=
+                  std::string::npos,
+              c.banner)
+        << c.what << r;
+    EXPECT_EQ(menu.find("_pop_amova") != std::string::npos, c.amova_link) << c.what;
+    EXPECT_EQ(new_log.find("\t\tComputing F statistics ...\n") != std::string::npos, c.f_statistics_line) << c.what;
+    EXPECT_EQ(menu.find("Exact tests") != std::string::npos, c.exact_tests) << c.what;
+    EXPECT_EQ(project->www.TaskNumber, mask) << c.what;
+    EXPECT_EQ(notices.str(), "") << c.what;
+  }
+}
+
+TEST_F(StructurePass, SelectionScanWritesNoFolderLinkOrProgress) {
+  prepare(kDnaProject, TASK_AMOVA + TASK_PAIRWISE_FST);
+  section_output_enabled = 0;
+  project->www.in_selection_scan = 1;
+  project->www.HaplAMOVA = 1;
+  const std::size_t log_size = text().size();
+  project->GenStructCalculations(notices);
+  EXPECT_EQ(menu_text().find("Genetic structure"), std::string::npos);
+  EXPECT_EQ(menu_text().find("AMOVA"), std::string::npos);
+  EXPECT_EQ(text().find("Computing F statistics", log_size), std::string::npos);
+  EXPECT_EQ(text().find("\n\t\tdone ! (", log_size), std::string::npos);
+}
+
+TEST_F(StructurePass, GroupPassAnchors) {
+  prepare(kDnaProject, TASK_AMOVA);
+  project->samples->group_level = true;
+  project->www.HaplAMOVA = 1;
+  project->GenStructCalculations(notices);
+  EXPECT_NE(menu_text().find("Genetic structure (samp=group)"), std::string::npos) << menu_text();
+  EXPECT_NE(menu_text().find("_gr_gen_struct"), std::string::npos);
+  EXPECT_NE(menu_text().find("_gr_amova"), std::string::npos);
+}
+
+TEST_F(StructurePass, DistanceMatrixOnlyWhenAStructureAnalysisReadsIt) {
+  // Pairwise FST without any of its distance options reads no matrix.
+  prepare(kDnaProject, TASK_PAIRWISE_FST);
+  project->GenStructCalculations(notices);
+  EXPECT_EQ(project->dist_mat.MatrixSize, 0);
+
+  prepare(kDnaProject, TASK_PAIRWISE_FST);
+  project->www.ComputePairwiseFST = 1;
+  project->GenStructCalculations(notices);
+  ASSERT_EQ(project->dist_mat.MatrixSize, 3);
+  EXPECT_EQ(project->dist_mat(2, 0), 2.0);
+  EXPECT_NE(result_text().find("Number of usable loci for distance computation : 4"), std::string::npos);
+  // The global AMOVA relabels the matrix with the haplotype ids.
+  ASSERT_EQ(project->dist_mat.labels.size(), 3u);
+  EXPECT_EQ(project->dist_mat.labels[0], my_string("h1"));
+  EXPECT_EQ(project->dist_mat.labels[2], my_string("h3"));
+}
+
+// Project::AMOVA on samples D, C, B, A (file order) in groups {A, B} and {B, C}.
+class GlobalAmova : public ProjectReaderTest {
+ protected:
+  void SetUp() override {
+    const std::string text =
+        "[Profile]\nNbSamples=4\nDataType=DNA\nGenotypicData=0\nLocusSeparator=NONE\nMissingData='?'\n[Data]\n"
+        "[[HaplotypeDefinition]]\nHaplListName=\"haps\"\nHaplList={\nh1 ACGT\nh2 ACGA\n}\n[[Samples]]\n"
+        "SampleName=\"D\"\nSampleSize=1\nSampleData={\nh1 1\n}\n"
+        "SampleName=\"C\"\nSampleSize=1\nSampleData={\nh2 1\n}\n"
+        "SampleName=\"B\"\nSampleSize=1\nSampleData={\nh1 1\n}\n"
+        "SampleName=\"A\"\nSampleSize=1\nSampleData={\nh2 1\n}\n";
+    ASSERT_TRUE(read_text(text)) << this->text();
+    // The project reader refuses a sample in two groups; other builders need not.
+    Structure& s = *project->structure;
+    for (const char* const* group : {kFirst, kSecond}) {
+      auto list = std::make_unique<PopulationList>(Structure::group_capacity, Structure::group_step, false);
+      for (int k = 0; k < 2; ++k) list->push_back(sample(group[k]));
+      s.groups.push_back(std::move(list));
+      s.group_sizes.push_back(2);
+    }
+    s.nb_groups = 2;
+    s.nb_grouped_samples = 4;
+  }
+  Population* sample(const char* name) const {
+    for (long i = 0; i < project->samples->populations.count(); ++i)
+      if (project->samples->populations[i]->name == name) return project->samples->populations[i];
+    return nullptr;
+  }
+  int number_of(const char* name) const { return sample(name)->number; }
+
+  static constexpr const char* kFirst[] = {"A", "B"};
+  static constexpr const char* kSecond[] = {"B", "C"};
+  int run() {
+    Project& p = *project;
+    return p.AMOVA(p.dist_mat, p.haplo_db, *p.samples, *p.structure, p.allele_db, p.amova_result);
+  }
+};
+
+TEST_F(GlobalAmova, SamplesAreNumberedGroupByGroupThenTheRest) {
+  project->www.TaskNumber = TASK_PAIRWISE_FST;
+  EXPECT_EQ(run(), 1) << text();
+  EXPECT_EQ(number_of("A"), 0);
+  EXPECT_EQ(number_of("B"), 1);
+  EXPECT_EQ(number_of("C"), 2);
+  EXPECT_EQ(number_of("D"), 3);
+  EXPECT_EQ(project->www.current_samples, project->samples.get());
+  EXPECT_EQ(project->www.current_structure, project->structure.get());
+  EXPECT_EQ(project->www.current_dist_mat, &project->dist_mat);
+  EXPECT_EQ(project->www.current_haplo_db, &project->haplo_db);
+  EXPECT_EQ(project->www.allele_db, &project->allele_db);
+}
+
+TEST_F(GlobalAmova, RefusalsOfStructureAndMatrix) {
+  struct Case {
+    const char* what;
+    long tasks;
+    int hapl_amova;
+    int matrix_computed;
+    int matrix_size;  // of a non-uniform matrix without labels
+    int grouped;      // grouped samples: as many as groups is no AMOVA structure
+    int result;
+    const char* level;
+    const char* message;
+    int numbered;  // number of A afterwards
+  };
+  const char* const invalid = "] from function \"Project::AMOVA()\" : project contains invalid data after check";
+  const char* const incompatible =
+      "] from function \"Project::AMOVA()\" : haplotype list incompatible with distance matrix";
+  const Case cases[] = {
+      {"structure refused", TASK_AMOVA, 1, 1, 2, 2, 0, "WARNING", invalid, -1},
+      {"structure refused, pairwise FST go on", TASK_AMOVA + TASK_PAIRWISE_FST, 1, 1, 2, 2, 1, "WARNING", invalid, 0},
+      {"list and matrix of different orders", TASK_PAIRWISE_FST, 0, 1, 3, 3, 0, "ERROR", incompatible, -1},
+      {"matrix without labels", TASK_PAIRWISE_FST, 0, 0, 2, 3, 0, "WARNING", incompatible, -1},
+      {"fitting matrix", TASK_PAIRWISE_FST, 0, 1, 2, 3, 1, "", "", 0},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    const std::size_t log_size = text().size();
+    project->structure->nb_grouped_samples = c.grouped;
+    for (long i = 0; i < project->samples->populations.count(); ++i) project->samples->populations[i]->number = -1;
+    project->www.TaskNumber = c.tasks;
+    project->www.HaplAMOVA = c.hapl_amova;
+    project->www.ComputePairwiseFST = 1;
+    project->www.ComputeDistanceMatrixAMOVA = c.matrix_computed;
+    project->dist_mat.resize(c.matrix_size);
+    project->dist_mat.labels.clear();
+    EXPECT_EQ(run(), c.result) << c.what << text();
+    const std::string new_log = text().substr(log_size);
+    const std::size_t at = new_log.find(c.message);
+    ASSERT_NE(at, std::string::npos) << c.what << new_log;
+    const std::size_t line_start = new_log.rfind('\n', at);
+    EXPECT_NE(new_log.substr(line_start == std::string::npos ? 0 : line_start, at - line_start).find(c.level),
+              std::string::npos)
+        << c.what << new_log;
+    EXPECT_EQ(number_of("A"), c.numbered) << c.what;
+  }
+}
+
+}  // namespace

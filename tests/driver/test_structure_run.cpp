@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A run with pairwise FST on three DNA haplotypes, the first of which (2 of the 5 gene
+// copies) misses site 3: the structure section opens with the loci the distances used.
+TEST(StructureRun, PairwiseFstRunReportsTheUsableLociAndWritesTheMissingDataFile) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / "three_haplotypes.zep", dir.path() / "p.zep");
+  std::ofstream(dir.path() / "zel_run.zes")
+      << "TaskNumber=1024\nXMLOutput=0\nComputePairwiseFST=1\nAllowedLevelOfMissingData=0.3\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\n";
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"});
+  ASSERT_EQ(r.status, 0);
+  const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
+  EXPECT_NE(log.find("Successful run of"), std::string::npos) << log;
+  EXPECT_EQ(log.find("#[ERROR"), std::string::npos) << log;
+
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  const std::string rule(79, '=');
+  const std::string expected = rule + "\n== GENETIC STRUCTURE ANALYSIS\n" + rule + "\n\n" +
+                               "\nNumber of usable loci for distance computation : 3"
+                               "\nAllowed level of missing data                  : 0.3"
+                               "\n\nList of usable loci :\n---------------------\n"
+                               "   1     2     4  "
+                               "\n\nList of loci with too much missing data :\n" +
+                               std::string(41, '-') + "\n\n   3  \n\n";
+  EXPECT_NE(result.find(expected), std::string::npos) << result;
+  const std::string menu = zeltest::read_file(dir.path() / "p.res" / "p.js");
+  EXPECT_NE(menu.find("Genetic structure (samp=pop)"), std::string::npos) << menu;
+
+  EXPECT_EQ(zeltest::read_file(dir.path() / "p.res" / "MissDataPerLocus.txt"),
+            "Locus#\tFreq. missing data\n1\t0\n2\t0\n3\t0.4\n4\t0\n");
+}
+
+}  // namespace
