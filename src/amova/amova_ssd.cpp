@@ -60,7 +60,8 @@ double ssd_within_individuals(std::span<const int> vector, std::span<const int> 
     for (std::size_t k = 0; k < pairs; ++k) {
       const double x = d(vector[s + 2 * k], vector[s + 2 * k + 1]);
       sum += x;
-      per_individual[t++] += x;
+      if (t < per_individual.size()) per_individual[t] += x;
+      ++t;
     }
     s += 2 * pairs;
     per_population[p] = sum * 0.5;

@@ -28,7 +28,8 @@ double between_pop_ssd(std::span<const double> counts_a, std::span<const int> pr
 // Within-individuals sum: individuals are the consecutive pairs of gene copies of each
 // population's slice (populations of even size, slices in order). Each population's
 // halved sum goes to `per_population`; each individual's distance is added to
-// `per_individual` (which accumulates). Returns the sum of the halved population sums.
+// `per_individual` (which accumulates;
+// individuals past its end are not kept). Returns the sum of the halved population sums.
 double ssd_within_individuals(std::span<const int> vector, std::span<const int> population_sizes,
                               TriMat& d, std::span<double> per_population,
                               std::span<double> per_individual);

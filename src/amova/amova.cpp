@@ -1,0 +1,134 @@
+// The AMOVA run: links, section head, design choice and the hand-over to the
+// pairwise population comparisons.
+
+#include "amova/amova.h"
+
+#include <ctime>
+#include <span>
+#include <vector>
+
+#include "amova/amova_design.h"
+#include "amova/amova_head.h"
+#include "core/message_log.h"
+#include "input/settings.h"
+#include "samples/samples.h"
+#include "samples/structure.h"
+
+namespace {
+
+bool design_part_selected(const settings& www) {
+  return (www.TaskNumber & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA);
+}
+
+bool entry_condition(const settings& www) {
+  return design_part_selected(www) || www.ComputePairwiseFST || www.PrintMissIntermatchs;
+}
+
+}  // namespace
+
+Amova::Amova(settings& www_, Structure& structure_, Samples& samples_, DistMat& dist_mat_, Haplo_DB& haplo_db_,
+             TAlleleDB& allele_db_, Mantel& mantel_, int print_flag_, int locus_by_locus_, AMOVA_result* result_)
+    : www(www_),
+      structure(structure_),
+      samples(samples_),
+      dist_mat(dist_mat_),
+      haplo_db(haplo_db_),
+      allele_db(allele_db_),
+      mantel(mantel_),
+      print_flag(print_flag_),
+      locus_by_locus(locus_by_locus_),
+      result(result_) {
+  population_matrix.diagonal = 0.0;
+  population_matrix.off_diagonal = 1.0;
+  group_matrix.diagonal = 0.0;
+  group_matrix.off_diagonal = 1.0;
+
+  const bool design_part = design_part_selected(www);
+  if (entry_condition(www)) {
+    const bool genotypic = samples.profile.GenotypicData != 0;
+    for (long i = 0; i < samples.populations.count(); ++i) {
+      Population* p = samples.populations[i];
+      if (p) p->current_hapl_list = genotypic ? &p->gene_copy_list : &p->hapl_list;
+    }
+    initialize();
+    if (design_part) run_design_part();
+    for (const auto& group : structure.groups) {
+      if (!group) continue;
+      for (long j = 0; j < group->count(); ++j) {
+        if (Population* p = (*group)[j]) p->DeletePermutationVectors();
+      }
+    }
+  }
+  run_pairwise_step();
+  if (design_part) release_memory();
+}
+
+Amova::~Amova() { release_memory(); }
+
+void Amova::run_design_part() {
+  www.make_null_distrib_file_names();
+  std::ostream* result_file = print_flag ? www.ResultStream : nullptr;
+  if (result_file) {
+    structure.print_amova_header(*result_file);
+    write_amova_method_line(*result_file, www.ComputeConventionalFST, www.ComputeDistanceMatrixAMOVA,
+                            data_type_code, www.DistanceMethodAMOVA);
+  }
+
+  AmovaDesignFacts facts;
+  facts.groups = structure.nb_groups;
+  facts.pops_in_first_group = group_lists.empty() ? 0 : static_cast<int>(group_lists[0].size());
+  facts.genotypic = samples.profile.GenotypicData != 0;
+  facts.phase_known = samples.profile.GameticPhase != 0;
+  facts.individual_level = individual_level;
+  facts.recessive_alleles = www.RecessiveAllelesEM;
+  facts.conventional_fst = www.ComputeConventionalFST;
+  design = choose_amova_design(facts);
+  if (amova_design_pairs_gene_copies(design) && !refuse_unpaired_gene_copies()) design = 0;
+
+  start_amova_batch_line();
+  using Routine = int (Amova::*)();
+  static constexpr Routine routines[11] = {nullptr,
+                                           nullptr,
+                                           &Amova::AMOVA_1G_1P_I,
+                                           &Amova::AMOVA_1G_P_H,
+                                           &Amova::AMOVA_1G_P_I,
+                                           &Amova::AMOVA_G_P_H,
+                                           &Amova::AMOVA_G_P_I,
+                                           &Amova::AMOVA_1G_P_H_by_individuals,
+                                           &Amova::AMOVA_G_P_H_by_individuals,
+                                           &Amova::AMOVA_recessive_1G,
+                                           &Amova::AMOVA_recessive_G};
+  if (design < 2 || design > 10) return;
+  (this->*routines[design])();
+  if (result) result->kind = amova_result_kind(design);
+}
+
+bool Amova::refuse_unpaired_gene_copies() {
+  std::vector<double> sizes;
+  sizes.reserve(pops_by_index.size());
+  for (const Population* p : pops_by_index) sizes.push_back(p->sample_size);
+  if (amova_sizes_pair_up(sizes)) return true;
+  for (const Population* p : pops_by_index) {
+    if (amova_sizes_pair_up(std::span<const double>(&p->sample_size, 1))) continue;
+    *log_stream << "\nAMOVA at the individual level takes the gene copies of a sample two by two, but sample \""
+                << p->name << "\" holds an odd number of gene copies (" << p->sample_size
+                << "): no AMOVA design is run\n";
+  }
+  message_log.report(ERROR, "Amova::Amova()", MessageCode::ill_defined_genetic_structure);
+  return false;
+}
+
+void Amova::run_pairwise_step() {
+  const long task = www.TaskNumber;
+  if (!(task & TASK_PAIRWISE_FST) && !(task & TASK_MANTEL) && !www.ComputeDeltaMuSqr) return;
+  if ((task & TASK_PAIRWISE_FST) || www.ComputeDeltaMuSqr) {
+    www.add_result_link(2, my_string(samples.group_level ? "_gr_pairw_diff" : "_pop_pairw_diff"),
+                        my_string("Pairwise distances"));
+  }
+  *log_stream << "\tComputing pairwise Fst's ... \n";
+  const std::clock_t start = std::clock();
+  CalcPairDist();
+  const std::clock_t end = std::clock();
+  *log_stream << "\tdone ! (" << static_cast<long long>(static_cast<double>(end - start) / 1e6 * 1000.0)
+              << " ms)\n";
+}

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <vector>
+
+#include "amova/amova_permutation.h"
+#include "amova/amova_result.h"
+#include "core/my_string.h"
+#include "core/tri_mat.h"
+
+class DistMat;
+class FloatsAndPops;
+class Haplo_DB;
+class Mantel;
+class Population;
+class Samples;
+class Structure;
+class TAlleleDB;
+class settings;
+
+// One analysis of molecular variance over the project's genetic structure. The
+// constructor runs the whole analysis: work arrays, section head, design choice, the
+// design's routine, then the pairwise population comparisons. The populations are
+// numbered by group before the call, so every array ordered by sample index is also
+// ordered by group.
+class Amova {
+ public:
+  // Thrown by value when the analysis cannot go on (work arrays out of reach); the
+  // callers abandon their AMOVA.
+  class AmovaFatalError {};
+
+  Amova(settings& www, Structure& structure, Samples& samples, DistMat& dist_mat, Haplo_DB& haplo_db,
+        TAlleleDB& allele_db, Mantel& mantel, int print_flag, int locus_by_locus, AMOVA_result* result);
+  Amova(const Amova&) = delete;
+  Amova& operator=(const Amova&) = delete;
+  ~Amova();
+
+  // Work arrays, population matrices, count vectors and the observed permutation vector.
+  // Throws AmovaFatalError when the arrays cannot be had.
+  void initialize();
+  // Frees every work array; a second call does nothing.
+  void release_memory();
+  // Rewrites the per-group population lists from the populations-by-index array, the
+  // first group taking the first slots, as many as it has populations.
+  void rebuild_group_lists();
+
+  // Design routines: 1 on success, 0 on failure or stop.
+  int AMOVA_1G_1P_I();                // 2: one population of individuals
+  int AMOVA_1G_P_H();                 // 3: one group of populations of gene copies
+  int AMOVA_1G_P_I();                 // 4: one group of populations of individuals
+  int AMOVA_G_P_H();                  // 5: groups of populations of gene copies
+  int AMOVA_G_P_I();                  // 6: groups of populations of individuals
+  int AMOVA_1G_P_H_by_individuals();  // 7: as 3, permuting whole individuals
+  int AMOVA_G_P_H_by_individuals();   // 8: as 5, permuting whole individuals
+  int AMOVA_recessive_1G();           // 9: recessive data, one group
+  int AMOVA_recessive_G();            // 10: recessive data, several groups
+
+  // Data vectors and sums of squared deviations.
+  void fill_permutation_vector();
+  void set_up_vectors_after_permutation();
+  double ssd_within_individuals();
+  void fill_population_matrix();
+  void sum_population_matrix();
+
+  // Permutation schemes: each call continues from the current arrangement.
+  void permute_populations_among_groups();
+  void permute_gene_copies();
+  void permute_gene_copies_within_groups();
+  void permute_gene_copies_within_populations();
+  void permute_individuals_within_groups();
+  void permute_individuals();
+
+  // Pairwise population comparisons; must not rely on initialize() having run.
+  void CalcPairDist();
+
+  // Null-distribution files and result sub-sections of the designs (defined with them).
+  void write_population_arrangement(const FloatsAndPops& entry, std::ostream& os);
+  void write_population_list(std::ostream& os);
+  void add_section_link(int level, settings& www_, const my_string& tag, const my_string& label);
+
+  // Sums of squared deviations by source, then their total.
+  double ssd_groups = 0.0;  // among groups
+  double ssd_pops = 0.0;    // among populations (within groups)
+  double ssd_within = 0.0;  // within populations, or among individuals within populations
+  double ssd_indiv = 0.0;   // within individuals
+  double ssd_total = 0.0;
+  // Degrees of freedom of the design's first to fourth source.
+  int df_a = 0, df_b = 0, df_c = 0, df_d = 0;
+  // Mean squares of the design's sources and the coefficients n, n', n''.
+  double msd_a = 0.0, msd_b = 0.0, msd_c = 0.0, msd_d = 0.0;
+  double n_coef[3] = {0.0, 0.0, 0.0};
+  // Variance components in the order of the design's sources, and their sum.
+  double va = 0.0, vb = 0.0, vc = 0.0, vd = 0.0;
+  double var_total = 0.0;
+  // Fixation indices; a design fills those it defines.
+  double fis = 0.0, fit = 0.0, fct = 0.0, fsc = 0.0, fst = 0.0;
+  double epsilon = 1e-10;
+
+  // Links to the run objects (not owned).
+  settings& www;
+  Structure& structure;
+  Samples& samples;
+  DistMat& dist_mat;
+  Haplo_DB& haplo_db;
+  TAlleleDB& allele_db;
+  Mantel& mantel;
+
+  int design = 0;            // 0 (none) or 2 to 10
+  int individual_level = 0;  // IncludeIndividualLevel
+  std::int64_t num_permutations = 0;  // requested, then the number actually run
+  my_string start_time;      // "dd/mm/yyyy at hh:mm:ss)"
+  double gene_copy_total = 0.0;
+  double N = 0.0;            // sampling units: gene copies, or individuals (half of them)
+
+  std::vector<double> group_sizes;  // gene copies per group
+  std::vector<double> group_means;  // within-group sums per group size (group designs)
+  double population_matrix_total = 0.0;
+  TriMat population_matrix;  // within-population sums on the diagonal, cross sums below
+  TriMat group_matrix;
+  std::vector<std::vector<Population*>> group_lists;  // populations of each group, in structure order
+  std::vector<Population*> pops_by_index;              // slot i: the population of sample index i
+  // One haplotype index (distance-matrix row) per gene copy, population slices in
+  // sample-index order; populations + gene copies + 1 entries.
+  std::vector<int> permutation_vector;
+  // Individual level only, (int)N entries each: a work array of the designs, and each
+  // individual's within-individual distance.
+  std::vector<double> individual_work;
+  std::vector<double> individual_distances;
+  // One value per population: population-specific FST, population-specific FIS, work.
+  std::vector<double> pop_fst_values;
+  std::vector<double> pop_fis_values;
+  std::vector<double> pop_work_values;
+
+  int print_flag = 0;        // 1: the report goes into the result file
+  int locus_by_locus = 0;    // 1 for the per-locus runs
+  AMOVA_result* result = nullptr;  // not owned
+
+ private:
+  // Head of the section, design choice and the design's routine.
+  void run_design_part();
+  // False, after saying why in the log, when a sample holds an odd number of gene copies
+  // (an individual-level design would pair copies across samples).
+  bool refuse_unpaired_gene_copies();
+  // The pairwise population comparisons, timed in the log.
+  void run_pairwise_step();
+  // The sizes the permutation schemes need, from the current arrangement.
+  AmovaLayout layout();
+
+  // Scratch arrays of the repeated computations; they keep their capacity.
+  std::vector<int> scratch_sizes;
+  std::vector<double> scratch_sums;
+  std::vector<double> scratch_population_sizes;
+  std::vector<double> scratch_first_sizes;
+};
