@@ -1,5 +1,6 @@
 #include <vector>
 
+#include "amova/amova.h"
 #include "core/message_log.h"
 #include "driver/project.h"
 #include "input/haplo_def.h"
@@ -63,7 +64,11 @@ int Project::AMOVA(DistMat& matrix, Haplo_DB& list, Samples& samples_to_test, St
   www.current_dist_mat = &matrix;
   www.current_haplo_db = &list;
   www.allele_db = &db;
-  // Stand-in until the analysis object is built: nothing is computed into `result`.
-  (void)result;
+  try {
+    Amova analysis(www, groups, samples_to_test, matrix, list, db, mantel, 1, 0, &result);
+  } catch (const Amova::AmovaFatalError&) {
+    // The AMOVA reported the cause before it gave up.
+    return 0;
+  }
   return 1;
 }

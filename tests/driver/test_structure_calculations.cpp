@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "driver/project.h"
 #include "input/haplo_def.h"
@@ -104,13 +105,18 @@ TEST_F(StructurePass, SectionsByTaskMask) {
     bool amova_link;
     bool f_statistics_line;
     bool exact_tests;
+    bool amova_head;  // the global AMOVA saw the AMOVA bit
   };
   const Case cases[] = {
-      {"pairwise FST only", TASK_PAIRWISE_FST, 0, 0, true, true, false, false, false},
-      {"exact tests only", TASK_EXACT_DIFFERENTIATION, 0, 0, true, false, false, false, true},
-      {"AMOVA table", TASK_AMOVA, 1, 0, true, true, true, true, false},
-      {"locus by locus with pairwise FST", TASK_AMOVA + TASK_PAIRWISE_FST, 0, 1, true, true, false, true, false},
-      {"Mantel test only", TASK_MANTEL, 0, 0, false, false, false, false, false},
+      {"pairwise FST only", TASK_PAIRWISE_FST, 0, 0, true, true, false, false, false, false},
+      {"exact tests only", TASK_EXACT_DIFFERENTIATION, 0, 0, true, false, false, false, true, false},
+      {"AMOVA table", TASK_AMOVA, 1, 0, true, true, true, true, false, true},
+      // Without the AMOVA table the global call runs the pairwise comparisons only.
+      {"locus by locus with pairwise FST", TASK_AMOVA + TASK_PAIRWISE_FST, 0, 1, true, true, false, true, false,
+       false},
+      // With the Mantel test the mask stays whole.
+      {"locus by locus with Mantel test", TASK_AMOVA + TASK_MANTEL, 0, 1, true, true, false, true, false, true},
+      {"Mantel test only", TASK_MANTEL, 0, 0, false, false, false, false, false, false},
   };
   for (const Case& c : cases) {
     prepare(kDnaProject, c.tasks);
@@ -131,6 +137,7 @@ TEST_F(StructurePass, SectionsByTaskMask) {
     EXPECT_EQ(menu.find("_pop_amova") != std::string::npos, c.amova_link) << c.what;
     EXPECT_EQ(new_log.find("\t\tComputing F statistics ...\n") != std::string::npos, c.f_statistics_line) << c.what;
     EXPECT_EQ(menu.find("Exact tests") != std::string::npos, c.exact_tests) << c.what;
+    EXPECT_EQ(r.find("\n  AMOVA ANALYSIS\n") != std::string::npos, c.amova_head) << c.what;
     EXPECT_EQ(project->www.TaskNumber, mask) << c.what;
     EXPECT_EQ(notices.str(), "") << c.what;
   }
@@ -190,15 +197,21 @@ class GlobalAmova : public ProjectReaderTest {
         "SampleName=\"A\"\nSampleSize=1\nSampleData={\nh2 1\n}\n";
     ASSERT_TRUE(read_text(text)) << this->text();
     // The project reader refuses a sample in two groups; other builders need not.
+    set_groups({{"A", "B"}, {"B", "C"}});
+  }
+  void set_groups(const std::vector<std::vector<const char*>>& names) {
     Structure& s = *project->structure;
-    for (const char* const* group : {kFirst, kSecond}) {
+    s.flush_groups();
+    s.group_sizes.clear();
+    s.nb_grouped_samples = 0;
+    for (const auto& group : names) {
       auto list = std::make_unique<PopulationList>(Structure::group_capacity, Structure::group_step, false);
-      for (int k = 0; k < 2; ++k) list->push_back(sample(group[k]));
+      for (const char* name : group) list->push_back(sample(name));
       s.groups.push_back(std::move(list));
-      s.group_sizes.push_back(2);
+      s.group_sizes.push_back(static_cast<int>(group.size()));
+      s.nb_grouped_samples += static_cast<int>(group.size());
     }
-    s.nb_groups = 2;
-    s.nb_grouped_samples = 4;
+    s.nb_groups = static_cast<int>(names.size());
   }
   Population* sample(const char* name) const {
     for (long i = 0; i < project->samples->populations.count(); ++i)
@@ -207,8 +220,7 @@ class GlobalAmova : public ProjectReaderTest {
   }
   int number_of(const char* name) const { return sample(name)->number; }
 
-  static constexpr const char* kFirst[] = {"A", "B"};
-  static constexpr const char* kSecond[] = {"B", "C"};
+
   int run() {
     Project& p = *project;
     return p.AMOVA(p.dist_mat, p.haplo_db, *p.samples, *p.structure, p.allele_db, p.amova_result);
@@ -227,6 +239,16 @@ TEST_F(GlobalAmova, SamplesAreNumberedGroupByGroupThenTheRest) {
   EXPECT_EQ(project->www.current_dist_mat, &project->dist_mat);
   EXPECT_EQ(project->www.current_haplo_db, &project->haplo_db);
   EXPECT_EQ(project->www.allele_db, &project->allele_db);
+}
+
+TEST_F(GlobalAmova, AbandonedAnalysisGivesZero) {
+  // B listed in two groups: the AMOVA cannot give each population one slot and gives up.
+  project->www.TaskNumber = TASK_AMOVA;
+  project->www.HaplAMOVA = 1;
+  project->dist_mat.resize(2);
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(logged("from function \"Amova::initialize()\" : ill-defined genetic structure")) << text();
+  EXPECT_EQ(number_of("B"), 1);
 }
 
 TEST_F(GlobalAmova, RefusalsOfStructureAndMatrix) {
@@ -254,6 +276,7 @@ TEST_F(GlobalAmova, RefusalsOfStructureAndMatrix) {
   };
   for (const Case& c : cases) {
     SetUp();
+    set_groups({{"A", "B"}, {"C"}});
     const std::size_t log_size = text().size();
     project->structure->nb_grouped_samples = c.grouped;
     for (long i = 0; i < project->samples->populations.count(); ++i) project->samples->populations[i]->number = -1;
