@@ -197,9 +197,13 @@ bool PopulDNA::fu_section(DriverCall& call) {
   const bool from_distances = www.InferHaplotypeDefinitionFromDistanceMatrix != 0;
   int k = num_entries;
   if (from_distances) {
-    std::vector<double> merged;
-    check_hapl_freqs(*distance_matrix, merged);
-    k = static_cast<int>(merged.size());
+    // Real haplotypes that cannot be counted (reported) give no Fs.
+    if (call.real.needs_refill && !count_real_haplotypes(call)) {
+      no_fs();
+      *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";
+      return true;
+    }
+    k = static_cast<int>(call.real.counts.size());
   }
   if (k < 2) {
     out << "\nSample size                  :" << Fixed{sample_size, 12, 5} << "\nObs. k                       :"

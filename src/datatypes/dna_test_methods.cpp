@@ -81,6 +81,8 @@ void PopulDNA::test_methods(settings& www) {
   if (go && (call.mask & TASK_MISMATCH)) go = mismatch_section(call);
   if (go && (call.mask & TASK_PAIRWISE_DISTANCES)) go = distance_matrix_task(call);
   if (go && (call.mask & TASK_TAJIMA)) go = tajima_section(call);
+  if (go && (call.mask & TASK_EWENS_WATTERSON)) go = ewens_watterson_section(call);
+  if (go && (call.mask & TASK_CHAKRABORTY)) go = chakraborty_section(call);
   bool fu_done = false;
   if (go && (call.mask & TASK_FU_FS)) {
     go = fu_section(call);

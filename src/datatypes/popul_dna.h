@@ -77,14 +77,23 @@ class PopulDNA : public PopGenetics {
   std::vector<int> site_unknown_kind;
 
  private:
+  // Counts of the real haplotypes shared by the neutrality tests of one driver call:
+  // the sample's own counts, or the haplotypes the distance matrix tells apart.
+  struct RealHaplotypes {
+    std::vector<double> counts;
+    bool from_distances = false;
+    bool needs_refill = true;
+  };
   // Working state of one driver call.
   struct DriverCall {
+    DriverCall(settings& w, std::ostream& o) : www(w), out(o) {}
     settings& www;
     std::ostream& out;
     long mask = 0;
     bool checked = false;
     bool identified = false;
     bool phase_known = false;
+    RealHaplotypes real;
   };
   void ensure_haplotypes(DriverCall& call);
   void set_distance_settings(int method, double gamma, double del, double ts, double tv);
@@ -94,6 +103,11 @@ class PopulDNA : public PopGenetics {
   bool mismatch_section(DriverCall& call);
   bool distance_matrix_task(DriverCall& call);
   bool tajima_section(DriverCall& call);
+  void fill_real_haplotypes_from_counts(DriverCall& call);
+  bool fill_real_haplotypes_from_distances(DriverCall& call);
+  bool count_real_haplotypes(DriverCall& call);
+  bool ewens_watterson_section(DriverCall& call);
+  bool chakraborty_section(DriverCall& call);
   bool fu_section(DriverCall& call);
 
   std::vector<std::string_view> sequences() const;

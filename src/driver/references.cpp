@@ -42,6 +42,8 @@ constexpr std::array citations{
     Citation{"Rogers_and_Harpending_1992", "Rogers, A.R. and H. Harpending (1992)."},
     Citation{"Slatkin_1994", "Slatkin, M. (1994)."},
     Citation{"Slatkin_1995", "Slatkin, M. (1995)."},
+    Citation{"Slatkin_1996", "Slatkin, M. (1996)."},
+    Citation{"Slatkin_and_Hudson_1991", "Slatkin, M. and R.R. Hudson (1991)."},
     Citation{"Smouse_et_al_1986", "Smouse, P.E., J.C. Long and R.R. Sokal (1986)."},
     Citation{"Tajima_1983", "Tajima, F. (1983)."},
     Citation{"Tajima_1989", "Tajima, F. (1989)."},

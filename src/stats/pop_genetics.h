@@ -101,6 +101,15 @@ class PopGenetics : public Population {
   // matrix is too small (nothing reported) or the counts do not add up (ERROR 169).
   int check_hapl_freqs(RectMat& distances, std::vector<double>& merged);
 
+  // Ewens-Watterson and Slatkin tests of the counts in `list` (the sample's own or the
+  // real haplotypes), with their result text and ewens.sum row; the P-values and F
+  // values go to the members.
+  void neutrality_tests(settings& www, std::ostream& out, std::span<const double> list);
+  // Chakraborty's test on the sample's own haplotypes, or on the real haplotypes of
+  // `list`, with its result text and chakra.sum row.
+  void chakraborty_test(std::ostream& out);
+  void chakraborty_test_real_hapl(std::ostream& out, std::span<const double> list);
+
   // Mismatch distribution from `distance_matrix`; pair listing to `listing` when it
   // is a good stream. 1 when handled, 0 on failure (reported).
   int compute_mm_distr(std::ostream& listing);
