@@ -70,6 +70,19 @@ class PopGenetics : public Population {
   void compute_locus_stats_haplotypic(settings& www);
   void compute_locus_stats_genotypic(settings& www);
 
+  // "Haplotype database content" (the distinct haplotypes with their frequencies) and,
+  // with ComputeAllAllelesEM, "Allele Data base content" (the allele frequencies of
+  // every locus, also as a row of allele_freqs.sum) into the result stream of `www`.
+  void calc_hapl_dat_hapl_freq(settings& www);
+
+  // Distance matrix, haplotype list and, on request, the minimum spanning tree and
+  // network of the sample's haplotypes, written to `out`.
+  void print_hapl_list_and_mst(std::ostream& out, settings& www);
+  // The 0/1 distance matrix of conventional F-statistics becomes the sample's distance
+  // matrix and is written to `out` when that stream is good. 1 when the matrix was
+  // built, 0 after an error or a stop.
+  int compute_dist_mat_for_conventional_FST(std::ostream& out, settings& www);
+
   // Stirling table and Ewens probabilities.
   static int compute_BMat();
   double calc_exp_no_alleles(double theta, int n);
