@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <vector>
@@ -13,9 +14,13 @@
 #include "phase/genot_sample.h"
 #include "popdata/population.h"
 #include "simulation/tree.h"
+#include "stats/ld_exact_test.h"
+#include "stats/ld_table.h"
+#include "stats/ld_values.h"
 #include "stats/simulated_sample.h"
 
 class settings;
+class TriMat;
 
 // The shared within-sample statistics of every data type: the results more than one
 // data type computes, the sample's distance matrix, genealogy simulator and latest
@@ -133,6 +138,13 @@ class PopGenetics : public Population {
   // The counts of the sample's haplotype list, in list order.
   std::vector<double> list_counts() const;
 
+  // Linkage disequilibrium between every pair of polymorphic loci of a sample whose
+  // haplotypes are known. With MakeExactTestLD and a positive chain length: the exact
+  // test of each pair, the significance table (through the settings, on their result
+  // stream, which `out` is in a run) and the linked-loci histograms. Then always the
+  // contingency and disequilibrium tables of each pair, with their summary values.
+  void calc_all_gam_des(std::ostream& out, long chain_length, settings& www);
+
   int num_polymorphic_loci = 0;
   double tajima_d = 0.0;
   double tajima_d_p = -1.0;
@@ -187,4 +199,21 @@ class PopGenetics : public Population {
   double chakraborty_p_last = -1.0;
   std::array<double, 38> mismatch_fit_values{};
   int num_private_sites = 0;
+
+ private:
+  enum class TableBuild { built, too_few_alleles, bad_index };
+  // Two-locus table of loci a and b from the haplotype list.
+  TableBuild make_all_table(int a, int b, TwoLocusTable& table);
+  // Exact test of one pair: the short chain, or the batched long one.
+  ChainResult calc_gam_des_prob2(int a, int b, long chain_length, settings& www);
+  ChainResult calc_gam_des_prob3(int a, int b, long chain_length, settings& www);
+  // Second-allele count of each listed locus.
+  std::vector<std::int64_t> init_all_min_allele(const std::vector<int>& loci);
+  void print_ld_histo(std::ostream& out, const std::vector<int>& loci, TriMat& p_values, settings& www);
+  // Tables of one pair; adds the pair's |D'| and |r2| (when selected) to the sums and
+  // gives the last cell's values when the D tables were made. 0 after a failed
+  // allocation, else 1.
+  int calc_d_sd_values(std::ostream& out, int a, int b, settings& www, double& sum_dprime, double& sum_r2,
+                       int flank_first, int flank_last, std::optional<LdLastCell>& last);
+  void disequilibrium_pass(std::ostream& out, const std::vector<int>& loci, settings& www);
 };
