@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+// Positions of `pieces` in `text`, npos for a missing one.
+std::vector<std::size_t> positions(const std::string& text, const std::vector<std::string>& pieces) {
+  std::vector<std::size_t> at;
+  for (const std::string& p : pieces) at.push_back(text.find(p));
+  return at;
+}
+
+}  // namespace
+
+// The program on two DNA samples with the diversity and neutrality tasks.
+// pop1: counts 3, 2, 1 of 10 bp, one transition apart; pop2: counts 2, 2, 1, one
+// transversion apart. Worked out by hand:
+//   pop1: K 3, H = 6/5 (1 - 14/36) = 0.733333, S 2, pi = 13/15 = 0.866667,
+//         theta(S) = 2 / (1 + 1/2 + 1/3 + 1/4 + 1/5) = 0.875912,
+//         Tajima's D = -0.0500174, Fs = ln(S'/(1 - S')) with S' = P(K >= 3 | 6, 13/15) -> -0.426788;
+//   pop2: K 3, H = 5/4 (1 - 9/25) = 0.8, S 2, pi = 10/10 = 1, theta(S) = 2 / (25/12) = 0.96,
+//         Tajima's D = 0.243139, Fs with S' = P(K >= 3 | 5, 1) -> -0.475424;
+//   Chakraborty for pop2: homozygosity 0.2, theta(Hom) = 3.17103, E(k) = 3.32954,
+//         P(K = 3) = 0.36873, P(K >= 3) = 0.80874.
+TEST(DnaDriverRun, SectionsInTaskOrderAndTheSummaryLine) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "datatypes" / "two_dna_samples.zep", dir.path() / "p.zep");
+  // 1 + 2 + 64 + 128 + 256 + 16384; theta(S) and theta(pi).
+  write(dir.path() / "zel_run.zes",
+        "[Setting for Calculations]\nTaskNumber=16835\nXMLOutput=0\nNumSimulFuTest=10\n"
+        "NumIterationsNeutralityTests=10\nAllowedLevelOfMissingData=0.05\nComputeTheta=10\n"
+        "DeletionWeight=1\nTransitionWeight=1\nTranversionWeight=1\n");
+  write(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K ALL_H ALL_S ALL_PI ALL_TAJIMAD ALL_FUFS\n");
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  EXPECT_EQ(r.status, 0);
+
+  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"),
+            "K_1\tK_2\tH_1\tH_2\tS_1\tS_2\tD_1\tD_2\tFS_1\tFS_2\tPi_1\tPi_2\t\n"
+            "3\t3\t0.733333\t0.8\t2\t2\t-0.0500174\t0.243139\t-0.426788\t-0.475424\t0.866667\t1\t\n");
+
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  for (const char* sample : {"pop1", "pop2"}) {
+    const std::string s = std::string(sample) + ")\n";
+    const std::vector<std::size_t> at =
+        positions(result, {"== Sample : \t" + std::string(sample) + "\n", "== Standard diversity indices : (" + s,
+                           "== Molecular diversity indices : (" + s, "== Tajima's test of selective neutrality : (" + s,
+                           "== Ewens-Watterson tests of selective neutrality : (" + s,
+                           "== Chakraborty's test of selective neutrality : (" + s,
+                           "== Fu's Fs test of selective neutrality : (" + s});
+    for (std::size_t i = 0; i < at.size(); ++i) {
+      ASSERT_NE(at[i], std::string::npos) << sample << " section " << i;
+      if (i > 0) {
+        EXPECT_LT(at[i - 1], at[i]) << sample << " section " << i;
+      }
+    }
+  }
+  for (const char* line : {"         Theta(S) :     0.875912\n", "         Theta(S) :     0.960000\n",
+                           "Tajima's D                            : -0.05002\n",
+                           "Tajima's D                            :  0.24314\n",
+                           "Observed F value                       :     0.36000\n",
+                           "Observed Homozygosity        :     0.20000\n"
+                           "Exp. No. of alleles          :     3.32954\n"
+                           "P(exactly k alleles)         :     0.36873\n"
+                           "P(k or more alleles)         :     0.80874\n",
+                           "Fs                           :    -0.47542\n"})
+    EXPECT_NE(result.find(line), std::string::npos) << line;
+  EXPECT_EQ(result.find("<i></i>"), std::string::npos);
+}
