@@ -18,6 +18,7 @@ constexpr std::array citations{
     Citation{"Chakraborty_1990", "Chakraborty, R. (1990)."},
     Citation{"Dempster_et_al_1977", "Dempster, A.P., N.M. Laird and D.B. Rubin (1977)."},
     Citation{"Ewens_1972", "Ewens, W.J. (1972)."},
+    Citation{"Excoffier_et_al_1992", "Excoffier, L., P.E. Smouse and J.M. Quattro (1992)."},
     Citation{"Fu_1997", "Fu, Y.-X. (1997)."},
     Citation{"Garza_and_Williamson_2001", "Garza, J.C. and E.G. Williamson (2001)."},
     Citation{"Goldstein_et_al_1995",

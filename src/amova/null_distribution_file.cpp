@@ -1,0 +1,52 @@
+#include "amova/null_distribution_file.h"
+
+#include <fstream>
+#include <iomanip>
+
+void write_null_value(double value, std::ostream& os) {
+  os.setf(std::ios::fixed | std::ios::showpos);
+  os << std::setprecision(10) << std::right << std::setfill('0') << std::setw(13) << value << std::endl;
+}
+
+void write_population_list(std::ostream& os, std::span<const my_string> names) {
+  os << "\nList of populations:\n" << std::endl;
+  for (std::size_t i = 0; i < names.size(); ++i) os << "   " << i + 1 << " : " << names[i] << "\n";
+  os << "\n\n";
+}
+
+void write_population_arrangement(std::ostream& os, const FloatsAndPops& entry,
+                                  std::span<const int> group_sizes) {
+  os << "[";
+  std::size_t next = 0;
+  for (std::size_t g = 0; g < group_sizes.size(); ++g) {
+    if (g > 0) os << "],[";
+    for (int j = 0; j < group_sizes[g] && next < entry.pops.size(); ++j, ++next) {
+      if (j > 0) os << ",";
+      os << entry.pops[next] + 1;
+    }
+  }
+  os << "]\t\t";
+  write_null_value(entry.value, os);
+  os.unsetf(std::ios::showpos);
+}
+
+void write_null_file_head(std::ostream& os, const NullFileHead& head) {
+  os << "File creation time    " << head.start_time << '\n'
+     << "===============================================\n\n"
+     << "Number of permutations : " << head.permutations << "\n"
+     << "Time for computation   : " << head.milliseconds << " ms\n\n"
+     << "Results : V" << head.component << "\n"
+     << "============\n"
+     << std::endl;
+}
+
+bool write_va_null_file(const std::string& path, const NullFileHead& head,
+                        std::span<const my_string> names, std::span<const double> sorted_values) {
+  std::ofstream file(path, std::ios::out | std::ios::trunc);
+  if (!file) return false;
+  write_null_file_head(file, head);
+  write_population_list(file, names);
+  for (const double v : sorted_values) write_null_value(v, file);
+  file.close();
+  return !file.fail();
+}

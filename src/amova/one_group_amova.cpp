@@ -1,0 +1,54 @@
+#include "amova/one_group_amova.h"
+
+std::optional<OneGroupAmova> estimate_one_group_amova(std::span<const double> within_sums,
+                                                      std::span<const double> sizes,
+                                                      std::span<const double> cross_sums,
+                                                      bool pop_specific_fst) {
+  const std::size_t populations = sizes.size();
+  double total = 0.0;
+  for (const double size : sizes) {
+    // An empty population would divide by its size and leave n at 0.
+    if (!(size > 0.0)) return std::nullopt;
+    total += size;
+  }
+  OneGroupAmova r;
+  r.df_a = static_cast<int>(populations) - 1;
+  r.df_w = static_cast<int>(total) - static_cast<int>(populations);
+  if (r.df_a <= 0 || r.df_w <= 0) return std::nullopt;
+  r.df_total = static_cast<int>(total - 1.0);
+
+  // All unordered pairs of gene copies, summed population after population.
+  double pairs = 0.0;
+  double squared_sizes = 0.0;
+  std::size_t cross = 0;
+  for (std::size_t p = 0; p < populations; ++p) {
+    pairs += within_sums[p];
+    r.ssd_wp += within_sums[p] / sizes[p];
+    squared_sizes += sizes[p] * sizes[p];
+    for (std::size_t q = p + 1; q < populations; ++q) pairs += cross_sums[cross++];
+  }
+  r.ssd_ap = pairs / total - r.ssd_wp;
+  r.ssd_t = r.ssd_wp + r.ssd_ap;
+  r.msd_ap = r.ssd_ap / r.df_a;
+  r.vb = r.ssd_wp / r.df_w;
+  r.n = (total - squared_sizes / total) / r.df_a;
+  r.va = (r.msd_ap - r.vb) / r.n;
+  r.vt = r.va + r.vb;
+  r.pop_fst.assign(populations, 0.0);
+  if (r.vt != 0.0) {
+    r.fst = r.va / r.vt;
+    if (pop_specific_fst)
+      for (std::size_t p = 0; p < populations; ++p)
+        r.pop_fst[p] = (r.msd_ap - total * (within_sums[p] / sizes[p]) / (r.df_w * sizes[p])) / r.n / r.vt;
+  } else {
+    r.fst = 0.0;
+    r.vt = 1e-18;
+  }
+  return r;
+}
+
+double permuted_va(const OneGroupAmova& observed, double ssd_within) {
+  const double c1 = 1.0 / (observed.df_a * observed.n);
+  const double c2 = -1.0 / (observed.df_w * observed.n);
+  return (observed.ssd_t - ssd_within) * c1 + ssd_within * c2;
+}

@@ -1,0 +1,96 @@
+#include "amova/one_group_report.h"
+
+#include <algorithm>
+#include <iomanip>
+#include <string>
+
+#include "amova/one_group_amova.h"
+#include "amova/permutation_test.h"
+#include "driver/references.h"
+
+namespace {
+
+const char* const dash_line = "----------------------------------------------------------------------";
+
+void add_fixed_format(std::ostream& os) { os.setf(std::ios::fixed | std::ios::showpoint | std::ios::right); }
+
+// One number at its width and precision.
+struct Num {
+  double value;
+  int width;
+  int precision;
+};
+
+std::ostream& operator<<(std::ostream& os, const Num& n) {
+  add_fixed_format(os);
+  return os << std::setprecision(n.precision) << std::setw(n.width) << n.value;
+}
+
+}  // namespace
+
+void write_amova_results_head(std::ostream& os) {
+  os << "\n--------------------------\n"
+     << "AMOVA design and results :\n"
+     << "--------------------------\n\n";
+  write_reference(os, "Excoffier_et_al_1992", 0);
+  write_reference(os, "Weir_and_Cockerham_1984", 1);
+  write_reference(os, "Weir_1996", 2);
+}
+
+void write_one_group_table(std::ostream& os, const OneGroupAmova& r) {
+  add_fixed_format(os);
+  os << dash_line << '\n'
+     << " Source of                  Sum of      Variance         Percentage\n"
+     << " variation      d.f.        squares     components       of variation\n"
+     << dash_line << '\n';
+  os << " Among\n"
+     << " populations" << std::setw(7) << r.df_a << Num{r.ssd_ap, 15, 3} << Num{r.va, 15, 5} << " Va"
+     << Num{100.0 * r.va / r.vt, 17, 2} << "\n\n";
+  os << " Within\n"
+     << " populations" << std::setw(7) << r.df_w << Num{r.ssd_wp, 15, 3} << Num{r.vb, 15, 5} << " Vb"
+     << Num{100.0 * r.vb / r.vt, 17, 2} << '\n';
+  os << dash_line << '\n';
+  os << " Total" << std::setw(13) << r.df_total << Num{r.ssd_t, 15, 3} << Num{r.vt, 15, 5} << '\n';
+  os << dash_line << '\n';
+  os << " Fixation Index      FST : " << Num{r.fst, 12, 5} << '\n';
+  os << dash_line << std::endl;
+}
+
+void write_pop_specific_fst_table(std::ostream& os, std::span<const my_string> names,
+                                  std::span<const double> values) {
+  int longest = 0;
+  for (const my_string& name : names) longest = std::max(longest, name.length());
+  const int w = longest + 2 > 9 ? longest + 2 : 10;
+  const std::string rule(static_cast<std::size_t>(w + 16), '-');
+  add_fixed_format(os);
+  os << "\n-------------------------------"
+     << "\nPopulation specific FST indices\n"
+     << rule << '\n';
+  os << std::setw(6) << "Pop#" << std::setw(w) << "Name" << std::setw(10) << "FST\n";
+  os << rule << '\n';
+  for (std::size_t p = 0; p < names.size(); ++p)
+    os << std::setw(6) << p + 1 << std::setw(w) << names[p] << Num{values[p], 10, 5} << '\n';
+  os << rule << "\n\n";
+}
+
+void write_va_significance(std::ostream& os, const PermutationTally& tally) {
+  const double count = static_cast<double>(tally.count());
+  os << "\nSignificance tests (" << tally.count() << " permutations)\n"
+     << "------------------\n\n";
+  os << "Va and FST : P(rand. value > obs. value)  = " << Num{tally.larger() / count, 8, 5} << std::endl;
+  os << "             P(rand. value = obs. value)  = " << Num{tally.equal() / count, 8, 5} << std::endl;
+  os << "                                  P-value = " << Num{tally.p_value(), 8, 5} << "+-"
+     << tally.p_value_sd() << "\n\n";
+}
+
+void write_va_histogram(std::ostream& os, const NullHistogram& histogram, double va) {
+  os << "\n\nHistogram of variance components null distributions\n"
+     << "===================================================\n"
+     << std::endl;
+  os << std::right << std::setw(10) << " " << std::setw(10) << "Va" << std::endl;
+  for (std::size_t j = 0; j < histogram.counts.size(); ++j)
+    os << std::setw(10) << histogram.midpoint(j) << std::setw(10) << histogram.counts[j] << std::endl;
+  os << "\nObserved  values:"
+     << "\n-----------------"
+     << "\nVa : " << Num{va, 0, 8} << std::setprecision(5) << std::endl;
+}

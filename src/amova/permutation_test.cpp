@@ -1,0 +1,71 @@
+#include "amova/permutation_test.h"
+
+#include <cmath>
+
+PermutationPlan plan_permutations(long long requested) {
+  PermutationPlan plan;
+  plan.requested = requested;
+  plan.subsets = static_cast<long long>(std::sqrt(static_cast<float>(requested)));
+  if (plan.subsets < 1) plan.subsets = 1;
+  plan.per_subset = requested / plan.subsets + 1;
+  plan.count = plan.subsets * plan.per_subset;
+  int bins = static_cast<int>(std::sqrt(static_cast<float>(plan.count)));
+  if (bins <= 2) bins = 3;
+  if (bins > 20) bins = 20;
+  plan.bins = bins;
+  return plan;
+}
+
+PermutationTally::PermutationTally(const PermutationPlan& plan)
+    : plan_(plan), subset_counts_(static_cast<std::size_t>(plan.subsets), 0) {}
+
+void PermutationTally::add(long long permutation, double permuted, double observed) {
+  auto& subset = subset_counts_[static_cast<std::size_t>(permutation % plan_.subsets)];
+  if (std::fabs(permuted - observed) < 1e-10) {
+    ++equal_;
+    ++subset;
+  } else if (permuted > observed) {
+    ++larger_;
+    ++subset;
+  }
+}
+
+double PermutationTally::p_value() const {
+  return static_cast<double>(larger_ + equal_) / static_cast<double>(plan_.count);
+}
+
+double PermutationTally::p_value_sd() const {
+  const long long k = plan_.subsets;
+  if (k <= 1) return 0.0;
+  const float p = static_cast<float>(p_value());
+  float sum = 0.0f;
+  for (const long long c : subset_counts_) {
+    const float pj = static_cast<float>(c) / static_cast<float>(plan_.per_subset);
+    sum += (pj - p) * (pj - p);
+  }
+  return std::sqrt(sum / static_cast<float>((k - 1) * k));
+}
+
+double NullHistogram::midpoint(std::size_t j) const {
+  return static_cast<double>(bounds[1] - bounds[0]) * 0.5 + bounds[j];
+}
+
+NullHistogram build_histogram(std::span<const double> sorted_values, int bins) {
+  NullHistogram h;
+  const auto b = static_cast<std::size_t>(bins);
+  h.bounds.assign(b, 0.0f);
+  h.counts.assign(b, 0);
+  if (sorted_values.empty()) return h;
+  const double min = sorted_values.front();
+  const double max = sorted_values.back();
+  const float step = static_cast<float>((max - min) / (bins - 2));
+  for (std::size_t j = 0; j < b; ++j)
+    h.bounds[j] = static_cast<float>(static_cast<float>(j) * step + min);
+  for (const double v : sorted_values)
+    for (std::size_t j = 0; j + 1 < b; ++j)
+      if (h.bounds[j] <= v && v < h.bounds[j + 1]) {
+        ++h.counts[j];
+        break;
+      }
+  return h;
+}

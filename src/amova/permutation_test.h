@@ -1,0 +1,55 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+// Permutation tests of the AMOVA: how many permutations run, how the permuted values
+// are counted against the observed one, the P-value with its standard deviation, and
+// the histogram of the null distribution.
+
+// A requested count R runs k (R / k + 1) permutations, k = (int) sqrt(R) taken in single
+// precision, so that the runs fall into k interleaved subsets of equal size.
+struct PermutationPlan {
+  long long requested = 0;
+  long long subsets = 0;     // k
+  long long per_subset = 0;  // R / k + 1
+  long long count = 0;       // permutations run
+  int bins = 0;              // histogram bins: (int) sqrt(count), within 3 .. 20
+};
+
+// The plan of a positive request.
+PermutationPlan plan_permutations(long long requested);
+
+// Permuted values counted against the observed one: within 1e-10 they are equal,
+// otherwise those above it are larger. Permutation i belongs to subset i mod k.
+class PermutationTally {
+ public:
+  explicit PermutationTally(const PermutationPlan& plan);
+
+  void add(long long permutation, double permuted, double observed);
+
+  long long larger() const { return larger_; }
+  long long equal() const { return equal_; }
+  long long count() const { return plan_.count; }
+  // (larger + equal) / count.
+  double p_value() const;
+  // From the spread of the subsets' P-values, in single precision; 0 with one subset.
+  double p_value_sd() const;
+
+ private:
+  PermutationPlan plan_;
+  long long larger_ = 0;
+  long long equal_ = 0;
+  std::vector<long long> subset_counts_;
+};
+
+// Histogram of a null distribution sorted in ascending order: bins - 1 classes of
+// equal width from the smallest to the largest value, and a last bin that stays empty.
+struct NullHistogram {
+  std::vector<float> bounds;
+  std::vector<long long> counts;
+  // The value written for bin j: its lower bound plus half a class width.
+  double midpoint(std::size_t j) const;
+};
+
+NullHistogram build_histogram(std::span<const double> sorted_values, int bins);
