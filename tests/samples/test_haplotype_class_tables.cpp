@@ -8,6 +8,7 @@
 #include "input/dist_mat.h"
 #include "input/haplo_db.h"
 #include "input/haplo_def.h"
+#include "driver/xml_tag.h"
 #include "input/log_capture.h"
 #include "samples/samples.h"
 
@@ -112,6 +113,28 @@ TEST_F(ClassTables, EntriesCountInEveryClassWhoseFirstMemberIsAtDistanceZero) {
   EXPECT_NE(text.find("h2" + ten + "0.455   0.000   \n"), std::string::npos) << text;
   EXPECT_NE(text.find("h3" + ten + "0.545   0.000   \n"), std::string::npos) << text;
   EXPECT_EQ(out.precision(), 3);
+}
+
+TEST_F(ClassTables, XmlOutputWrapsBothFrequencyTables) {
+  HaploDef* h1 = define("h1", "A");
+  distances(1, {});
+  sample("s", {{h1, 1}});
+  std::ostringstream out;
+  xml_output = true;
+  samples.print_out_haplo_cl(out, matrix, list);
+  xml_output = false;
+  const std::string text = out.str();
+  const auto abs_open = text.find("<absHapFreq samp=\"whatever\"");
+  const auto abs_close = text.find("</absHapFreq>");
+  const auto rel_open = text.find("<relHapFreq samp=\"whatever\"");
+  const auto rel_close = text.find("</relHapFreq>");
+  ASSERT_NE(abs_open, std::string::npos) << text;
+  EXPECT_LT(text.find("Haplotype frequencies in populations"), abs_open);
+  EXPECT_LT(abs_open, abs_close);
+  EXPECT_LT(abs_close, text.find("Relative frequencies:"));
+  EXPECT_LT(text.find("Relative frequencies:"), rel_open);
+  EXPECT_LT(rel_open, rel_close);
+  EXPECT_NE(rel_close, std::string::npos);
 }
 
 TEST_F(ClassTables, MatrixThatDoesNotFitTheListWritesNothing) {
