@@ -41,4 +41,32 @@ TEST(StructureRun, PairwiseFstRunReportsTheUsableLociAndWritesTheMissingDataFile
             "Locus#\tFreq. missing data\n1\t0\n2\t0\n3\t0.4\n4\t0\n");
 }
 
+// An AMOVA run: the AMOVA section, with its link in the tree menu, follows the loci the
+// distances used.
+TEST(StructureRun, AmovaSectionFollowsTheDistanceReport) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / "three_haplotypes.zep", dir.path() / "p.zep");
+  std::ofstream(dir.path() / "zel_run.zes")
+      << "TaskNumber=512\nXMLOutput=0\nHaplAMOVA=1\nAllowedLevelOfMissingData=0.3\nNumPermutationsAMOVA=0\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\n";
+  ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"}).status, 0);
+  const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
+  EXPECT_NE(log.find("\t\tComputing F statistics ...\n\t\tdone ! ("), std::string::npos) << log;
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  const auto banner = result.find("== GENETIC STRUCTURE ANALYSIS\n");
+  const auto report = result.find("\n   3  \n\n");
+  const auto anchor = result.find("_pop_amova\"></A>");
+  const auto head = result.find("\n  AMOVA ANALYSIS\n");
+  ASSERT_NE(banner, std::string::npos) << result;
+  ASSERT_NE(head, std::string::npos) << result;
+  EXPECT_LT(banner, report);
+  EXPECT_LT(report, anchor);
+  EXPECT_LT(anchor, head);
+  EXPECT_NE(result.find("Distance method: Pairwise difference\n", head), std::string::npos) << result;
+  const std::string menu = zeltest::read_file(dir.path() / "p.res" / "p.js");
+  EXPECT_NE(menu.find("\"AMOVA\", \"p.htm#"), std::string::npos) << menu;
+  EXPECT_EQ(zeltest::read_file(dir.path() / "p.res" / "MissDataPerLocus.txt"),
+            "Locus#\tFreq. missing data\n1\t0\n2\t0\n3\t0.4\n4\t0\n");
+}
+
 }  // namespace
