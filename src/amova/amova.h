@@ -10,7 +10,6 @@
 #include "core/tri_mat.h"
 
 class DistMat;
-class FloatsAndPops;
 class Haplo_DB;
 class Mantel;
 class Population;
@@ -74,9 +73,7 @@ class Amova {
   // Pairwise population comparisons; must not rely on initialize() having run.
   void CalcPairDist();
 
-  // Null-distribution files and result sub-sections of the designs (defined with them).
-  void write_population_arrangement(const FloatsAndPops& entry, std::ostream& os);
-  void write_population_list(std::ostream& os);
+  // Result sub-sections of the designs (defined with them).
   void add_section_link(int level, settings& www_, const my_string& tag, const my_string& label);
 
   // Sums of squared deviations by source, then their total.

@@ -18,7 +18,8 @@ void write_population_list(std::ostream& os, std::span<const my_string> names);
 
 // One permutation of populations among groups: its statistic and the sample numbers
 // (0-based) of the populations in their permuted order, group after group.
-struct FloatsAndPops {
+class FloatsAndPops {
+ public:
   double value = 0.0;
   std::vector<int> pops;
 };
