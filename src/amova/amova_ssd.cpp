@@ -6,20 +6,30 @@
 
 int count_slice(std::span<const int> slice, std::span<double> counts, std::span<int> present,
                 int& num_present) {
-  std::fill(counts.begin(), counts.end(), 0.0);
-  int bad = -1;
   const int length = static_cast<int>(counts.size());
+  // Only the listed haplotypes can have a count: clearing them is enough, and a
+  // permutation costs the gene copies and the haplotypes present, not the whole vector.
+  if (num_present >= 0 && num_present <= length && static_cast<std::size_t>(num_present) <= present.size()) {
+    for (int i = 0; i < num_present; ++i) {
+      const int k = present[static_cast<std::size_t>(i)];
+      if (k >= 0 && k < length) counts[static_cast<std::size_t>(k)] = 0.0;
+    }
+  } else {
+    std::fill(counts.begin(), counts.end(), 0.0);
+  }
+  int bad = -1;
+  num_present = 0;
   for (std::size_t t = 0; t < slice.size(); ++t) {
     const int h = slice[t];
     if (h >= 0 && h < length) {
-      counts[static_cast<std::size_t>(h)] += 1.0;
+      double& c = counts[static_cast<std::size_t>(h)];
+      if (c == 0.0) present[static_cast<std::size_t>(num_present++)] = h;
+      c += 1.0;
     } else if (bad < 0) {
       bad = static_cast<int>(t);
     }
   }
-  num_present = 0;
-  for (int k = 0; k < length; ++k)
-    if (counts[static_cast<std::size_t>(k)] != 0.0) present[static_cast<std::size_t>(num_present++)] = k;
+  std::sort(present.begin(), present.begin() + num_present);
   return bad;
 }
 

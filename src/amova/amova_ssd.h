@@ -10,9 +10,11 @@ class TriMat;
 // list of the haplotypes present in it; every sum visits the present haplotypes only.
 
 // Counts the haplotype indices of a population's slice of the permutation vector into
-// `counts` (zeroed first) and lists the present haplotypes in ascending order into
-// `present`, returning their number in `num_present`. Returns -1, or the position of
-// the first index outside the count vector (such indices are never counted).
+// `counts` and lists the present haplotypes in ascending order into `present`, returning
+// their number in `num_present`. On entry `present` lists the `num_present` entries of
+// `counts` that may be non-zero (a number outside 0 .. counts.size() stands for "any":
+// the whole vector is cleared). Returns -1, or the position of the first index outside
+// the count vector (such indices are never counted).
 int count_slice(std::span<const int> slice, std::span<double> counts, std::span<int> present,
                 int& num_present);
 

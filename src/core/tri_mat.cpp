@@ -1,5 +1,6 @@
 #include "core/tri_mat.h"
 
+#include <algorithm>
 #include <new>
 
 #include "core/message_log.h"
@@ -8,12 +9,16 @@ TriMat::TriMat(const int& n) : dim(n > 0 ? n : 0) { allocate("TriMat::TriMat(con
 
 bool TriMat::allocate(const char* location) {
   try {
-    std::vector<std::vector<double>> fresh(static_cast<std::size_t>(dim));
-    for (int i = 0; i < dim; ++i) fresh[static_cast<std::size_t>(i)].assign(static_cast<std::size_t>(i) + 1, 0.0);
-    rows.swap(fresh);
+    const auto n = static_cast<std::size_t>(dim);
+    std::vector<std::size_t> offsets(n);
+    for (std::size_t i = 0; i < n; ++i) offsets[i] = i * (i + 1) / 2;
+    std::vector<double> fresh(n * (n + 1) / 2, 0.0);
+    cells.swap(fresh);
+    row_offsets.swap(offsets);
     return true;
   } catch (const std::bad_alloc&) {
-    std::vector<std::vector<double>>().swap(rows);
+    std::vector<double>().swap(cells);
+    std::vector<std::size_t>().swap(row_offsets);
     dim = 0;
     message_log.report(MEMORY, location, MessageCode::not_enough_memory);
     return false;
@@ -24,12 +29,13 @@ void TriMat::allocate_matrix() { allocate("TriMat::allocate_matrix()"); }
 
 void TriMat::free_matrix() {
   if (dim == 0) return;
-  std::vector<std::vector<double>>().swap(rows);
+  std::vector<double>().swap(cells);
+  std::vector<std::size_t>().swap(row_offsets);
   dim = 0;
 }
 
 void TriMat::zero() {
-  for (auto& row : rows) row.assign(row.size(), 0.0);
+  std::fill(cells.begin(), cells.end(), 0.0);
 }
 
 void TriMat::resize(const int& n) {
@@ -47,7 +53,7 @@ double& TriMat::out_of_bounds() {
 // stay inside the order).
 double TriMat::element(const TriMat& other, int i, int j) const {
   if (other.uniform) return i == j ? other.diagonal : other.off_diagonal;
-  return other.rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+  return other.cell(i, j);
 }
 
 TriMat& TriMat::operator=(const TriMat& other) {
@@ -56,7 +62,7 @@ TriMat& TriMat::operator=(const TriMat& other) {
   dim = other.dim;
   if (!allocate("TriMat::allocate_matrix()")) return *this;
   for (int i = 0; i < dim; ++i) {
-    for (int j = 0; j <= i; ++j) rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] = element(other, i, j);
+    for (int j = 0; j <= i; ++j) cell(i, j) = element(other, i, j);
   }
   return *this;
 }
@@ -67,7 +73,7 @@ TriMat& TriMat::operator+=(const TriMat& other) {
     return *this;
   }
   for (int i = 0; i < dim; ++i) {
-    for (int j = 0; j <= i; ++j) rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] += element(other, i, j);
+    for (int j = 0; j <= i; ++j) cell(i, j) += element(other, i, j);
   }
   return *this;
 }
@@ -78,7 +84,7 @@ TriMat& TriMat::operator*=(const TriMat& other) {
     return *this;
   }
   for (int i = 0; i < dim; ++i) {
-    for (int j = 0; j <= i; ++j) rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)] *= element(other, i, j);
+    for (int j = 0; j <= i; ++j) cell(i, j) *= element(other, i, j);
   }
   return *this;
 }
@@ -91,7 +97,7 @@ void TriMat::print(std::ostream& os) const {
       os.flags(os.flags() | std::ios::fixed | std::ios::showpoint | std::ios::right);
       os.width(10);
       os.precision(5);
-      os << rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+      os << cell(i, j);
     }
   }
 }

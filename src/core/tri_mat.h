@@ -17,8 +17,7 @@ class TriMat {
   double& operator()(const int& i, const int& j) {
     if (uniform) return i == j ? diagonal : off_diagonal;
     if (i < 0 || j < 0 || i >= dim || j >= dim) return out_of_bounds();
-    return i > j ? rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)]
-                 : rows[static_cast<std::size_t>(j)][static_cast<std::size_t>(i)];
+    return i > j ? cell(i, j) : cell(j, i);
   }
 
   // A zero-filled triangle for the current dim.
@@ -42,12 +41,19 @@ class TriMat {
   void print(std::ostream& os) const;
 
   int dim = 0;
-  std::vector<std::vector<double>> rows;  // row i holds columns 0 to i
+  // The triangle in one block, row after row: row i holds columns 0 to i from
+  // cells[row_offsets[i]]. One block keeps the pair sums of the AMOVA permutations in cache.
+  std::vector<double> cells;
+  std::vector<std::size_t> row_offsets;
   double diagonal = 0.0;
   double off_diagonal = 1.0;
   int uniform = 0;
 
  private:
+  double& cell(int i, int j) { return cells[row_offsets[static_cast<std::size_t>(i)] + static_cast<std::size_t>(j)]; }
+  const double& cell(int i, int j) const {
+    return cells[row_offsets[static_cast<std::size_t>(i)] + static_cast<std::size_t>(j)];
+  }
   bool allocate(const char* location);
   double& out_of_bounds();
   double element(const TriMat& other, int i, int j) const;

@@ -81,6 +81,25 @@ TEST(AmovaSsd, CountSliceSkipsAndReportsIndicesOutsideTheVector) {
   EXPECT_EQ(counts, (std::vector<double>{0, 0, 0}));
 }
 
+// Recounting clears only the haplotypes the last slice held: each result must equal a
+// fresh tally of its own slice, whatever was counted before.
+TEST(AmovaSsd, RecountReplacesTheLastSlicesCounts) {
+  const std::vector<std::vector<int>> slices{{4, 1, 4, 0}, {2, 2}, {}, {5, 0, 3, 5, 1, 0}, {3, 3, 3}};
+  std::vector<double> counts(6);
+  std::vector<int> present(6);
+  int n = 0;
+  for (const auto& slice : slices) {
+    count_slice(slice, counts, present, n);
+    std::vector<double> tally(6);
+    for (const int h : slice) tally[static_cast<std::size_t>(h)] += 1.0;
+    std::vector<int> expected_present;
+    for (int k = 0; k < 6; ++k)
+      if (tally[static_cast<std::size_t>(k)] != 0.0) expected_present.push_back(k);
+    EXPECT_EQ(counts, tally);
+    EXPECT_EQ(std::vector<int>(present.begin(), present.begin() + n), expected_present);
+  }
+}
+
 TEST(AmovaSsd, WithinIndividualsPairsConsecutiveCopies) {
   TriMat d = line_distances();
   const std::vector<int> vector{0, 2, 1, 1, 0, 1};
