@@ -2,6 +2,7 @@
 
 #include <istream>
 #include <ostream>
+#include <span>
 #include <vector>
 
 #include "core/my_string.h"
@@ -72,6 +73,31 @@ class Population {
   int New_read_gametic_data(std::istream& is, Haplo_DB& list, int external, int& line_counter,
                             my_string& line);
   int New_read_genotypic_data(std::istream& is, int external, int& line_counter, my_string& line);
+
+  // Hardy-Weinberg exact test of the sample's phenotypes (locus by locus, and on whole
+  // haplotypes when the phase is known and the settings ask for it): writes the test
+  // table to `result`, the batch rows to "hw.sum". `phenotypes` gives the number of loci
+  // (the sample's own database); *chain_length is the chain length L.
+  void test_hardy_weinberg(std::ostream& result, TPhenDB& phenotypes, long* chain_length, settings& www);
+  // One P-value on the table that `loci` selects ({1, i}: locus i; {1, -1}: whole
+  // haplotypes), by one chain with interleaved batches (test2) or by independent batches
+  // stopping early on the required precision (test3). P goes to www.HwAuxReal and its
+  // s.d. to www.PrecisionOnPValueHW; *aux is set to 0. Returns P, 1.0 when no test is
+  // possible (steps done 0), -1 when the chain length allows no batch, -1000 when the
+  // stop flag ended the chain.
+  double make_hw_test2(long* chain_length, long* aux, settings& www, long* steps_done, std::span<int> loci);
+  double make_hw_test3(long* chain_length, long* aux, settings& www, long* steps_done, std::span<int> loci);
+  // Builds genotype_table for `loci` and overwrites loci[0] with its number of classes.
+  // 1 when the table is usable or whole haplotypes show fewer than two classes; 0 for a
+  // locus with fewer than two classes (monomorphic_locus set) or invalid data (reported).
+  int make_hw_table(std::span<int> loci);
+  // Releases genotype_table; the table knows its own size, the list is not needed.
+  void free_genotype_table(sel_loci loci);
+  // Observed and expected heterozygosity and genotyped individuals at one locus,
+  // phenotypes with missing data at the locus left out; all 0 when none is genotyped.
+  void locus_heterozygosity(int locus, double& observed, double& expected, int& genotyped);
+  // Writes the haplotype-level heterozygosity block of the sample to www.ResultStream.
+  void print_heterozygosity(settings& www);
 
   // Result outputs of a sample.
   void write_anchor_and_link(int level, settings& www, const my_string& kind) const;

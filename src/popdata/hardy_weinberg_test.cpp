@@ -1,0 +1,186 @@
+#include <iomanip>
+#include <new>
+#include <string>
+
+#include "core/message_log.h"
+#include "core/progress.h"
+#include "driver/batch_streams.h"
+#include "driver/core_driver.h"
+#include "input/settings.h"
+#include "popdata/genotype_classes.h"
+#include "popdata/hardy_weinberg_chain.h"
+#include "popdata/population.h"
+
+namespace {
+
+// The haplotype-level test switches to independent batches above this chain length.
+constexpr long kLongestSingleChain = 200000;
+
+// The hw.sum stream when its switch opened it, else null.
+std::ostream* hw_batch_row() {
+  if (batch_streams.switches.hardy_weinberg && batch_streams.hw) return batch_streams.hw.get();
+  return nullptr;
+}
+
+void write_chain_lines(std::ostream& out, const char* what, const settings& www) {
+  out << "\nExact test using a Markov chain (for all " << what << "):"
+      << "\nForecasted chain length     :" << www.MarkovChainStepsHW
+      << "\nDememorization steps        :" << www.MarkovChainDememorisationStepsHW << "\n\n";
+}
+
+void write_dash_line(std::ostream& out) { out << std::string(72, '-') << "\n"; }
+
+}  // namespace
+
+int Population::make_hw_table(std::span<int> loci) {
+  monomorphic_locus = 0;
+  free_genotype_table(loci);
+  try {
+    GenotypeClasses classes;
+    if (loci[1] >= 0) {
+      if (!locus_genotype_classes(phen_db, loci[1], profile.MissingData, classes)) {
+        message_log.report(ERROR, "Population::make_hw_table() ", MessageCode::invalid_index_contingency_table);
+        return 0;
+      }
+      if (classes.num_classes < 2) {
+        loci[0] = 0;
+        monomorphic_locus = 1;
+        return 0;
+      }
+    } else {
+      if (!haplotype_genotype_classes(phen_db, classes)) {
+        message_log.report(ERROR, "Population::make_hw_table()", MessageCode::invalid_index_contingency_table);
+        return 0;
+      }
+      if (classes.num_classes < 2) {
+        loci[0] = 0;
+        return 1;
+      }
+    }
+    genotype_table = make_genotype_table(classes);
+    loci[0] = classes.num_classes;
+    return 1;
+  } catch (const std::bad_alloc&) {
+    free_genotype_table(loci);
+    message_log.report(MEMORY, "Population::make_hw_table()", MessageCode::not_enough_memory);
+    return 0;
+  }
+}
+
+void Population::free_genotype_table(sel_loci) { GenotypeTable().swap(genotype_table); }
+
+namespace {
+
+enum class HwChainKind { single, batches };
+
+// The common frame of make_hw_test2 and make_hw_test3.
+double run_hw_test(Population& pop, HwChainKind kind, const long* chain_length, long* aux, settings& www,
+                   long* steps_done, std::span<int> loci) {
+  *steps_done = 0;
+  if (!pop.make_hw_table(loci)) {
+    pop.free_genotype_table(loci);
+    www.PrecisionOnPValueHW = 0.0;
+    return 1.0;
+  }
+  if (loci[0] <= 1) {
+    progress_done += static_cast<double>(*chain_length);
+    update_progress();
+    pop.free_genotype_table(loci);
+    www.PrecisionOnPValueHW = 0.0;
+    return 1.0;
+  }
+  const HwChainSettings chain{*chain_length, www.MarkovChainDememorisationStepsHW, www.PrecisionOnPValueHW,
+                              &www.StopFlag};
+  HwChainResult result;
+  try {
+    result = kind == HwChainKind::single ? hw_single_chain(pop.genotype_table, chain)
+                                         : hw_batch_chains(pop.genotype_table, chain);
+  } catch (const std::bad_alloc&) {
+    pop.free_genotype_table(loci);
+    www.PrecisionOnPValueHW = 0.0;
+    message_log.report(MEMORY, kind == HwChainKind::single ? "Population::make_hw_test2()" : "Population::make_hw_test3()",
+                       MessageCode::not_enough_memory);
+    return 1.0;
+  }
+  pop.free_genotype_table(loci);
+  if (result.stopped) return -1000.0;
+  *steps_done = result.steps_done;
+  www.HwAuxReal = result.p_value;
+  www.PrecisionOnPValueHW = result.sd;
+  *aux = 0;
+  return result.p_value;
+}
+
+}  // namespace
+
+double Population::make_hw_test2(long* chain_length, long* aux, settings& www, long* steps_done,
+                                 std::span<int> loci) {
+  return run_hw_test(*this, HwChainKind::single, chain_length, aux, www, steps_done, loci);
+}
+
+double Population::make_hw_test3(long* chain_length, long* aux, settings& www, long* steps_done,
+                                 std::span<int> loci) {
+  return run_hw_test(*this, HwChainKind::batches, chain_length, aux, www, steps_done, loci);
+}
+
+void Population::test_hardy_weinberg(std::ostream& out, TPhenDB& phenotypes, long* chain_length, settings& www) {
+  const int num_loci = phenotypes.num_loci();
+  const bool phase_known = profile.GameticPhase != 0;
+  const bool haplotypes_only = www.TypeOfTestHW == 1 && phase_known;
+  std::ostream* row = hw_batch_row();
+
+  if (!haplotypes_only) write_chain_lines(out, "Loci", www);
+  write_dash_line(out);
+  out << std::right << std::setw(5) << "Locus" << std::setw(8) << "#Genot" << std::setw(15) << "Obs.Het."
+      << std::setw(13) << "Exp.Het." << std::setw(10) << "P-value" << std::setw(9) << "s.d." << std::setw(13)
+      << "Steps done\n";
+  write_dash_line(out);
+  if (row) *row << "\"" << current_project_path << "\"\t\"" << name.view() << "\"\n";
+
+  const double entry_precision = www.PrecisionOnPValueHW;
+  for (int i = 0; i < num_loci; ++i) {
+    int loci[2] = {1, i};
+    www.HwAuxReal = 1.0;
+    if (www.MakeHWExactTest && !haplotypes_only) {
+      out << std::setw(5) << i + 1;
+      long steps_done = 0;
+      long aux = 0;
+      make_hw_test2(chain_length, &aux, www, &steps_done, loci);
+      if (monomorphic_locus) {
+        out << "   This locus is monomorphic: no test done.";
+        if (row) *row << i + 1 << "\t0\t0\t1\t0\n";
+      } else {
+        double observed = 0.0;
+        double expected = 0.0;
+        int genotyped = 0;
+        locus_heterozygosity(i, observed, expected, genotyped);
+        out << std::fixed << std::setprecision(5) << std::setw(8) << genotyped << std::setw(14) << observed
+            << std::setw(13) << expected << std::setw(11) << www.HwAuxReal << std::setw(9) << www.PrecisionOnPValueHW
+            << std::setw(12) << steps_done;
+        if (row)
+          *row << i + 1 << "\t" << std::fixed << std::setprecision(6) << observed << "\t" << expected << "\t"
+               << www.HwAuxReal << "\t" << www.PrecisionOnPValueHW << "\n";
+      }
+    }
+    www.PrecisionOnPValueHW = entry_precision;
+    out << "\n";
+  }
+  write_dash_line(out);
+
+  if (www.MakeHWExactTest && (www.TypeOfTestHW == 1 || www.TypeOfTestHW == 2) && phase_known) {
+    www.HwAuxReal = 1.0;
+    write_chain_lines(out, "Haplotypes", www);
+    out << "Markov Chain test:  P value : ";
+    int loci[2] = {1, -1};
+    long steps_done = 0;
+    long aux = 0;
+    const double p = *chain_length > kLongestSingleChain ? make_hw_test3(chain_length, &aux, www, &steps_done, loci)
+                                                         : make_hw_test2(chain_length, &aux, www, &steps_done, loci);
+    out << std::fixed << std::setprecision(5) << p << " +/- " << std::setw(10) << www.PrecisionOnPValueHW
+        << std::setw(8) << " (" << steps_done << " steps done\n";
+    www.PrecisionOnPValueHW = entry_precision;
+  }
+
+  if (row) *row << "\n" << std::endl;
+  out << "\n" << std::endl;
+}
