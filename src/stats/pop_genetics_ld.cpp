@@ -135,8 +135,13 @@ void PopGenetics::calc_all_gam_des(std::ostream& out, long chain_length, setting
   }
   const std::size_t num_loci_list = first->def ? first->def->alleles.size() : 0;
   std::vector<int> loci;
-  for (std::size_t k = 0; k < num_loci_list && k < polymorphic_loci.size(); ++k)
-    if (polymorphic_loci[k]) loci.push_back(static_cast<int>(k));
+  try {
+    for (std::size_t k = 0; k < num_loci_list && k < polymorphic_loci.size(); ++k)
+      if (polymorphic_loci[k]) loci.push_back(static_cast<int>(k));
+  } catch (const std::bad_alloc&) {
+    message_log.report(MEMORY, "PopGenetics::calc_all_gam_des()", MessageCode::not_enough_memory);
+    return;
+  }
   const int npoly = static_cast<int>(loci.size());
   if (npoly < 2) {
     message_log.report(WARNING, "PopGenetics::calc_all_gam_des()",

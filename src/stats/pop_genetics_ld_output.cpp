@@ -160,10 +160,14 @@ int PopGenetics::calc_d_sd_values(std::ostream& out, int a, int b, settings& www
 
 void PopGenetics::print_ld_histo(std::ostream& out, const std::vector<int>& loci, TriMat& p_values, settings& www) {
   std::ofstream file(www.LdDistFileName, std::ios::out | std::ios::trunc);
-  const std::vector<std::int64_t> second = init_all_min_allele(loci);
   const double level = www.SignificanceLevelLD;
-  const std::vector<LinkedLociRow> rows =
-      linked_loci_rows([&p_values](int i, int j) { return p_values(i, j); }, second, level);
+  std::vector<LinkedLociRow> rows;
+  try {
+    rows = linked_loci_rows([&p_values](int i, int j) { return p_values(i, j); }, init_all_min_allele(loci), level);
+  } catch (const std::bad_alloc&) {
+    message_log.report(MEMORY, "PopGenetics::print_ld_histo()", MessageCode::not_enough_memory);
+    return;
+  }
   const std::size_t n = loci.size();
   std::ostream* batch = batch_streams.switches.linkage_disequilibrium ? batch_streams.link_dis.get() : nullptr;
 
