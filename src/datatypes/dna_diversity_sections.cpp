@@ -47,6 +47,10 @@ bool PopulDNA::standard_diversity_section(DriverCall& call) {
   out << "\nNo. of loci              : " << num_loci << "\nNo. of usable loci       : " << num_usable_loci
       << " loci with less than " << Fixed{missing_data_level * 100.0, 5, 2} << " % missing data"
       << "\nNo. of polymorphic sites : " << num_polymorphic_loci << "\n";
+  if (!www.GenotypicData)
+    print_locus_stats_haplotypic(out, www, true, true, true);
+  else
+    print_locus_stats_genotypic(phen_db, out, www, true, true, true);
 
   if (call.phase_known) {
     calc_gene_diversity();
@@ -160,6 +164,7 @@ bool PopulDNA::molecular_diversity_section(DriverCall& call) {
   // failure has been reported, and the batch row stays open.
   if (compute_distance_matrix(nullptr, www, 0)) {
     compute_molecular_diversity(www);
+    if (www.PrintHaplDistMat || www.PrintMinSpannNetworkPop) print_hapl_list_and_mst(out, www);
     if (call.phase_known)
       out << "\nMean number of pairwise differences          : " << Fixed{mean_pairwise_diff, 12, 6} << " +/- "
           << Fixed{mean_pairwise_diff_sd, 12, 6} << "\n";

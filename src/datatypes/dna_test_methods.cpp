@@ -44,23 +44,6 @@ void PopulDNA::set_distance_settings(int method, double gamma, double del, doubl
   transversion_weight = tv;
 }
 
-bool PopulDNA::distance_matrix_task(DriverCall& call) {
-  settings& www = call.www;
-  if (www.StopFlag) return false;
-  ensure_haplotypes(call);
-  if (!www.ComputeConventionalFST) {
-    set_distance_settings(www.DistanceMethodAMOVA, www.GammaAValueAMOVA, www.DeletionWeight, www.TransitionWeight,
-                          www.TranversionWeight);
-    compute_distance_matrix(nullptr, www, www.DistanceMethodAMOVA != 0 ? 1 : 0);
-  } else {
-    // The matrix for conventional F-statistics is not written by this build: the
-    // matrix of pairwise differences stands for it.
-    set_distance_settings(0, 0.0, www.DeletionWeight, www.TransitionWeight, www.TranversionWeight);
-    compute_distance_matrix(nullptr, www, 0);
-  }
-  return true;
-}
-
 void PopulDNA::test_methods(settings& www) {
   if (!www.ResultStream) return;
   DriverCall call{www, *www.ResultStream};
@@ -79,6 +62,8 @@ void PopulDNA::test_methods(settings& www) {
   if (go && (call.mask & TASK_STANDARD_INDICES)) go = standard_diversity_section(call);
   if (go && (call.mask & TASK_MOLECULAR_DIVERSITY)) go = molecular_diversity_section(call);
   if (go && (call.mask & TASK_MISMATCH)) go = mismatch_section(call);
+  if (go && (call.mask & TASK_HAPLOTYPE_FREQUENCIES)) go = haplotype_frequency_section(call);
+  if (go && (call.mask & TASK_LINKAGE_DISEQUILIBRIUM)) go = linkage_disequilibrium_section(call);
   if (go && (call.mask & TASK_PAIRWISE_DISTANCES)) go = distance_matrix_task(call);
   if (go && (call.mask & TASK_TAJIMA)) go = tajima_section(call);
   if (go && (call.mask & TASK_EWENS_WATTERSON)) go = ewens_watterson_section(call);

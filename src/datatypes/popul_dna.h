@@ -101,6 +101,8 @@ class PopulDNA : public PopGenetics {
   bool molecular_diversity_section(DriverCall& call);
   void theta_estimators(DriverCall& call);
   bool mismatch_section(DriverCall& call);
+  bool haplotype_frequency_section(DriverCall& call);
+  bool linkage_disequilibrium_section(DriverCall& call);
   bool distance_matrix_task(DriverCall& call);
   bool tajima_section(DriverCall& call);
   void fill_real_haplotypes_from_counts(DriverCall& call);

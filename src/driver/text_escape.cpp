@@ -102,3 +102,14 @@ std::string_view directory_part(std::string_view path) {
   const auto pos = path.find_last_of("/\\");
   return pos == std::string_view::npos ? std::string_view{} : path.substr(0, pos + 1);
 }
+
+std::string safe_file_name_component(std::string_view name) {
+  std::string out;
+  out.reserve(name.size());
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (out.empty() && c == '.') continue;
+    out += (c == '/' || c == '\\' || u < 0x20 || u == 0x7f) ? '_' : c;
+  }
+  return out.empty() ? "sample" : out;
+}

@@ -30,3 +30,7 @@ std::string_view file_name_only(std::string_view path);
 
 // Everything up to and including the last '/' or '\' (empty when there is none).
 std::string_view directory_part(std::string_view path);
+
+// A name from the data made fit to be one file name inside a folder: '/', '\' and
+// control characters become '_', leading dots are dropped; an empty result is "sample".
+std::string safe_file_name_component(std::string_view name);

@@ -98,6 +98,10 @@ class Population {
   void locus_heterozygosity(int locus, double& observed, double& expected, int& genotyped);
   // Writes the haplotype-level heterozygosity block of the sample to www.ResultStream.
   void print_heterozygosity(settings& www);
+  // Linkage-disequilibrium tests of every pair of loci of genotypic data with unknown
+  // phase, with their section.
+  void calc_all_link_des(std::ostream& out, TPhenDB& db, settings& www, int initial_conditions,
+                         long permutations, int max_iterations, double epsilon);
 
   // Result outputs of a sample.
   void write_anchor_and_link(int level, settings& www, const my_string& kind) const;

@@ -88,6 +88,11 @@ class PopGenetics : public Population {
   // built, 0 after an error or a stop.
   int compute_dist_mat_for_conventional_FST(std::ostream& out, settings& www);
 
+  // Haplotype frequencies of genotypic data with unknown phase, by EM or by the
+  // pseudo-Gibbs sampler, with their sections; both return early on a stop request.
+  void comp_gam_phase_EM(settings& www);
+  void comp_gam_phase_Gibbs(settings& www);
+
   // Stirling table and Ewens probabilities.
   static int compute_BMat();
   double calc_exp_no_alleles(double theta, int n);

@@ -24,6 +24,7 @@ class DnaDriverTest : public ::testing::Test {
  protected:
   DnaDriverTest() {
     locus_separator = 0;
+    data_type_code = 0;  // DNA
     substitution_site_marks.clear();
     www.AllowedLevelOfMissingData = 0.0;
     www.NumSimulFuTest = 0;
@@ -33,6 +34,7 @@ class DnaDriverTest : public ::testing::Test {
   }
   ~DnaDriverTest() override {
     locus_separator = saved_separator_;
+    data_type_code = saved_data_type_;
     substitution_site_marks.clear();
   }
 
@@ -54,6 +56,11 @@ class DnaDriverTest : public ::testing::Test {
     result.flush();
     return zeltest::read_file(dir.path() / "result.htm");
   }
+  // An empty result file for the next run.
+  void restart() {
+    result.close();
+    result.open(dir.path() / "result.htm", std::ios::in | std::ios::out | std::ios::trunc);
+  }
   static bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
   zeltest::TempDir dir;
@@ -65,5 +72,6 @@ class DnaDriverTest : public ::testing::Test {
 
  private:
   char saved_separator_ = locus_separator;
+  int saved_data_type_ = data_type_code;
 };
 

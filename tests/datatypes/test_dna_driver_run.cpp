@@ -64,7 +64,7 @@ TEST(DnaDriverRun, SectionsInTaskOrderAndTheSummaryLine) {
       }
     }
   }
-  for (const char* line : {"         Theta(S) :     0.875912\n", "         Theta(S) :     0.960000\n",
+  for (const char* line : {"     1         6         2   0.33333\n", "         Theta(S) :     0.875912\n", "         Theta(S) :     0.960000\n",
                            "Tajima's D                            : -0.05002\n",
                            "Tajima's D                            :  0.24314\n",
                            "Observed F value                       :     0.36000\n",
@@ -74,5 +74,37 @@ TEST(DnaDriverRun, SectionsInTaskOrderAndTheSummaryLine) {
                            "P(k or more alleles)         :     0.80874\n",
                            "Fs                           :    -0.47542\n"})
     EXPECT_NE(result.find(line), std::string::npos) << line;
+  EXPECT_EQ(result.find("<i></i>"), std::string::npos);
+}
+
+// The per-locus table, haplotype list, haplotype frequencies and linkage disequilibrium
+// of the same project. By hand, pop1: site 1 holds A x5 and G x1, site 10 C x4 and T x2,
+// so their expected heterozygosities are 6/5 (1 - 26/36) = 0.33333 and 6/5 (1 - 20/36)
+// = 0.53333; the two sites pair as A-C 3, A-T 2, G-C 1, G-T 0.
+TEST(DnaDriverRun, FrequencySectionsAfterTheDiversitySections) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "datatypes" / "two_dna_samples.zep", dir.path() / "p.zep");
+  // 1 + 2 + 8 + 16.
+  write(dir.path() / "zel_run.zes",
+        "[Setting for Calculations]\nTaskNumber=27\nXMLOutput=0\nPrintHaplDistMat=1\nMakeExactTestLD=1\n"
+        "MarkovChainStepsLD=100\nAllowedLevelOfMissingData=0.05\nComputeTheta=0\n"
+        "DeletionWeight=1\nTransitionWeight=1\nTranversionWeight=1\n");
+  write(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
+  EXPECT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"}).status, 0);
+
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  const std::vector<std::size_t> at = positions(
+      result, {"== Standard diversity indices : (pop1)\n", "     1         6         2   0.33333\n",
+               "    10         6         2   0.53333\n", "== Molecular diversity indices : (pop1)\n",
+               "      h3 : GCGTACGTAC\n", "== Haplotypes frequency estimation : (pop1)\n", "    1  0.500000 ",
+               "    2  0.333333 ", "    3  0.166667 ", "== Pairwise linkage disequilibrium : (pop1)\n",
+               "              A|   3|   2|   5\n              G|   1|   0|   1\n", "== Sample : \tpop2\n",
+               "    1  0.400000 ", "    3  0.200000 "});
+  for (std::size_t i = 0; i < at.size(); ++i) {
+    ASSERT_NE(at[i], std::string::npos) << "piece " << i;
+    if (i > 0) {
+      EXPECT_LT(at[i - 1], at[i]) << "piece " << i;
+    }
+  }
   EXPECT_EQ(result.find("<i></i>"), std::string::npos);
 }

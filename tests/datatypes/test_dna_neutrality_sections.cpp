@@ -135,8 +135,7 @@ TEST_F(DnaDriverTest, FuReusesTheRealHaplotypesOfTheEwensWattersonSection) {
     www.DeletionWeight = 0.0;
     www.NumIterationsNeutralityTests = 0;
     www.TaskNumber = c.mask;
-    result.close();
-    result.open(dir.path() / "result.htm", std::ios::in | std::ios::out | std::ios::trunc);
+    restart();
     sample.test_methods(www);
     result.flush();
     EXPECT_TRUE(has(zeltest::read_file(dir.path() / "result.htm"), c.k_line)) << c.mask;
