@@ -14,7 +14,6 @@
 #include "simulation/mutation_state.h"
 #include "stats/bnum_mat.h"
 #include "stats/fu_fs.h"
-#include "stats/simulated_sample.h"
 #include "stats/tajima_d.h"
 #include "stats/theta_estimators.h"
 
@@ -124,12 +123,11 @@ bool PopulDNA::tajima_section(DriverCall& call) {
   long non_positive = 0;
   Moments d_sim;
   Moments theta_sim;
-  std::vector<int> columns;
+  SimulationWork work;
   for (long i = 1; i <= N; ++i) {
     if (www.StopFlag) return false;
     simulate_neutral_sample(m);
-    const SimulatedSample sim = read_simulated_sample(tree, 2);
-    const SimulatedDiversity div = simulated_diversity(sim, sample_size, columns);
+    const SimulatedDiversity div = simulated_diversity(tree, sample_size, work);
     const double d = ::calc_tajima_D_simulated(n, div.mean_pairwise_differences, div.segregating_sites).d;
     below += d <= d_obs;
     non_positive += d <= 0.0;
@@ -238,11 +236,10 @@ bool PopulDNA::fu_section(DriverCall& call) {
   long non_positive = 0;
   Moments theta_sim;
   Moments k_sim;
-  std::vector<int> columns;
+  SimulationWork work;
   for (long i = 1; i <= N; ++i) {
     simulate_neutral_sample(m);
-    const SimulatedSample sim = read_simulated_sample(tree, 2);
-    const SimulatedDiversity div = simulated_diversity(sim, sample_size, columns);
+    const SimulatedDiversity div = simulated_diversity(tree, sample_size, work);
     const double theta = ::calc_theta_pi(sample_size, div.mean_pairwise_differences).theta;
     const double fs = simulated_fs(theta, div.num_haplotypes, sample_size);
     below += fs <= fs_obs;

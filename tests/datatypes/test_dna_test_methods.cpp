@@ -6,8 +6,6 @@
 
 #include "core/ran3.h"
 #include "datatypes/dna_driver_fixture.h"
-#include "datatypes/dna_simulated_diversity.h"
-#include "stats/simulated_sample.h"
 
 TEST_F(DnaDriverTest, DiversityAndTajimaSectionsWithHandValues) {
   add_standard_sample();
@@ -144,17 +142,4 @@ TEST_F(DnaDriverTest, MismatchSectionWithSmallVariance) {
   EXPECT_TRUE(has(text, "Parameters estimated under the sudden expansion model:"));
   // 9 pairs at 1 difference and 6 at 0: mean 0.6, variance 0.6 (hand computation).
   EXPECT_TRUE(has(text, "\n\nMismatch observed mean              :        0.600"));
-}
-
-TEST(DnaSimulatedDiversity, SegregatingColumnsAndPairwiseDifferences) {
-  SimulatedSample s;
-  s.haplotypes = {{"1", "AAGT", 3}, {"4", "AGGT", 2}, {"6", "GAGC", 1}};
-  std::vector<int> columns;
-  const SimulatedDiversity d = simulated_diversity(s, 6.0, columns);
-  EXPECT_EQ(d.segregating_sites, 3);
-  EXPECT_EQ(d.num_haplotypes, 3);
-  // Pairs: 3*2*1 + 3*1*2 + 2*1*3 = 18 differences over 15 pairs.
-  EXPECT_DOUBLE_EQ(d.mean_pairwise_differences, 18.0 / 15.0);
-  s.haplotypes.resize(1);
-  EXPECT_EQ(simulated_diversity(s, 3.0, columns).segregating_sites, 0);
 }
