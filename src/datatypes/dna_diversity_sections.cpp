@@ -72,6 +72,7 @@ bool PopulDNA::standard_diversity_section(DriverCall& call) {
     row << num_loci << "\t" << num_usable_loci << "\t" << num_polymorphic_loci << "\t" << std::fixed
         << std::setprecision(6) << (1.0 - homozygosity) << "\n";
   }
+  if (profile.GenotypicData && profile.GameticPhase) print_heterozygosity(www);
   *log_stream << "\tdone !" << std::endl;
   return true;
 }

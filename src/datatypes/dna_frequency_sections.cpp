@@ -89,3 +89,17 @@ bool PopulDNA::distance_matrix_task(DriverCall& call) {
   if (!built) std::remove(file_name.c_str());
   return true;
 }
+
+bool PopulDNA::hardy_weinberg_section(DriverCall& call) {
+  settings& www = call.www;
+  std::ostream& out = call.out;
+  write_section_banner(out, "== Hardy-Weinberg equilibrium : (", name, 31);
+  write_reference(out, my_string("Guo_and_Thompson_1992"), 0);
+  write_reference(out, my_string("Levene_1949"), 2);
+  if (status_and_stop(www, "Testing Hardy-Weinberg equilibrium ...")) return false;
+  *log_stream << "\tTesting Hardy-Weinberg equilibrium ...\n";
+  long chain_length = www.MarkovChainStepsHW;
+  test_hardy_weinberg(out, phen_db, &chain_length, www);
+  *log_stream << "\tdone !\n" << std::endl;
+  return true;
+}

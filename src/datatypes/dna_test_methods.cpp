@@ -64,6 +64,7 @@ void PopulDNA::test_methods(settings& www) {
   if (go && (call.mask & TASK_MISMATCH)) go = mismatch_section(call);
   if (go && (call.mask & TASK_HAPLOTYPE_FREQUENCIES)) go = haplotype_frequency_section(call);
   if (go && (call.mask & TASK_LINKAGE_DISEQUILIBRIUM)) go = linkage_disequilibrium_section(call);
+  if (go && (call.mask & TASK_HARDY_WEINBERG)) go = hardy_weinberg_section(call);
   if (go && (call.mask & TASK_PAIRWISE_DISTANCES)) go = distance_matrix_task(call);
   if (go && (call.mask & TASK_TAJIMA)) go = tajima_section(call);
   if (go && (call.mask & TASK_EWENS_WATTERSON)) go = ewens_watterson_section(call);

@@ -103,6 +103,7 @@ class PopulDNA : public PopGenetics {
   bool mismatch_section(DriverCall& call);
   bool haplotype_frequency_section(DriverCall& call);
   bool linkage_disequilibrium_section(DriverCall& call);
+  bool hardy_weinberg_section(DriverCall& call);
   bool distance_matrix_task(DriverCall& call);
   bool tajima_section(DriverCall& call);
   void fill_real_haplotypes_from_counts(DriverCall& call);

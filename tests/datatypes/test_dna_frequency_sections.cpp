@@ -55,3 +55,11 @@ TEST_F(DnaDriverTest, HaplotypeListWithTheMolecularDiversity) {
   text = run(TASK_MOLECULAR_DIVERSITY);
   EXPECT_FALSE(has(text, "List of Haplotypes:"));
 }
+
+TEST_F(DnaDriverTest, HardyWeinbergSectionBetweenLinkageAndDistances) {
+  add_standard_sample();
+  const std::string text = run(TASK_HARDY_WEINBERG);
+  EXPECT_TRUE(has(text, "\n" + std::string(31, '=') + "\n== Hardy-Weinberg equilibrium : (pop1)\n"));
+  EXPECT_TRUE(has(text, "<i>Guo, S.W. and E.A. Thompson (1992).</i>"));
+  EXPECT_TRUE(has(log.text(), "\tTesting Hardy-Weinberg equilibrium ...\n"));
+}
