@@ -73,9 +73,6 @@ class Amova {
   // Pairwise population comparisons; must not rely on initialize() having run.
   void CalcPairDist();
 
-  // Result sub-sections of the designs (defined with them).
-  void add_section_link(int level, settings& www_, const my_string& tag, const my_string& label);
-
   // Sums of squared deviations by source, then their total.
   double ssd_groups = 0.0;  // among groups
   double ssd_pops = 0.0;    // among populations (within groups)
