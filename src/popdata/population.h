@@ -59,6 +59,11 @@ class Population {
   double& ComputeWithinPopSSD(TriMat& distances);
   double& GetMeanWithinPopSSD(TriMat& distances);
   double ComputeBetweenPopSSD(const Population& other, TriMat& distances) const;
+  // Pairwise comparisons: this sample's gene copies (one haplotype index each, in the
+  // order of its list) into the first sample_size entries of `vector`, then the
+  // other's into the next other.sample_size; the genotypic lists of both when this
+  // sample is genotypic. Never writes beyond the vector; returns the entries filled.
+  int fill_pair_permutation_vector(const Population& other, std::span<int> vector) const;
 
   // Conversions between the representations of the data.
   void make_all_blanks(const char* separator);

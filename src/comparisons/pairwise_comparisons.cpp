@@ -1,0 +1,274 @@
+#include "comparisons/pairwise_comparisons.h"
+
+#include <algorithm>
+#include <ctime>
+#include <new>
+#include <ostream>
+#include <span>
+#include <vector>
+
+#include "comparisons/mantel.h"
+#include "comparisons/pair_permutation.h"
+#include "comparisons/pairwise_fst.h"
+#include "comparisons/pairwise_report.h"
+#include "comparisons/pairwise_tables.h"
+#include "core/message_log.h"
+#include "core/progress.h"
+#include "driver/batch_streams.h"
+#include "driver/core_driver.h"
+#include "driver/sum_stats.h"
+#include "input/dist_mat.h"
+#include "input/settings.h"
+#include "samples/samples.h"
+#include "stats/pop_genetics.h"
+
+namespace {
+
+constexpr const char* location = "Amova::CalcPairDist()";
+
+// Population s of the table is the sample numbered s; samples whose numbers do not
+// cover 0 .. n-1 are taken in list order.
+std::vector<Population*> population_table(Samples& samples) {
+  const long n = samples.population_count();
+  std::vector<Population*> table(static_cast<std::size_t>(n), nullptr);
+  for (long p = 0; p < n; ++p) {
+    Population* pop = samples.populations[p];
+    if (pop && pop->number >= 0 && pop->number < n) table[static_cast<std::size_t>(pop->number)] = pop;
+  }
+  if (std::find(table.begin(), table.end(), nullptr) != table.end())
+    for (long p = 0; p < n; ++p) table[static_cast<std::size_t>(p)] = samples.populations[p];
+  return table;
+}
+
+// Releases the count vectors of the samples whatever way the call ends.
+struct PermutationVectorsGuard {
+  std::span<Population* const> table;
+  ~PermutationVectorsGuard() {
+    for (Population* p : table)
+      if (p) p->DeletePermutationVectors();
+  }
+};
+
+std::span<const double> mean_sizes(Population* p) {
+  auto* g = dynamic_cast<PopGenetics*>(p);
+  if (!g) return {};
+  g->calc_mean_allele_sizes();
+  return {g->mean_allele_sizes.data(), static_cast<std::size_t>(g->mean_allele_sizes.count())};
+}
+
+// One run of the comparisons.
+class PairComparisons {
+ public:
+  PairComparisons(settings& www, Samples& samples, DistMat& distances, std::vector<Population*>& table)
+      : www_(www), samples_(samples), d_(distances), table_(table), n_(static_cast<int>(table.size())),
+        m_(n_) {}
+
+  PairwiseMatrices& matrices() { return m_; }
+
+  // The work arrays; false after the MEMORY report when they cannot be allocated.
+  bool allocate() {
+    double largest = 0.0;
+    for (Population* p : table_) largest = std::max(largest, p->sample_size);
+    try {
+      pair_vector_.assign(static_cast<std::size_t>(2.0 * largest), 0);
+      mean_within_.assign(static_cast<std::size_t>(n_), -1.0);
+      within_.assign(static_cast<std::size_t>(n_), 0.0);
+    } catch (const std::bad_alloc&) {
+      message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+      return false;
+    }
+    return true;
+  }
+
+  // The pass over the pairs; false when it ended early.
+  bool run_pairs(bool test_on, const PermutationPlan& plan) {
+    const bool delta_mu = www_.ComputeDeltaMuSqr != 0;
+    const bool fst_step = www_.ComputePairwiseFST != 0 || www_.PrintMissIntermatchs != 0;
+    for (int i = 0; i < n_; ++i) {
+      std::span<const double> sizes_i;
+      if (delta_mu) sizes_i = mean_sizes(table_[static_cast<std::size_t>(i)]);
+      for (int j = i + 1; j < n_; ++j) {
+        std::span<const double> sizes_j;
+        if (delta_mu) sizes_j = mean_sizes(table_[static_cast<std::size_t>(j)]);
+        PairObserved observed;
+        if (fst_step && !fst_of_pair(i, j, observed)) return false;
+        if (delta_mu) m_.delta_mu_square(i, j) = delta_mu_square(sizes_i, sizes_j);
+        if (test_on && !test_pair(i, j, plan, observed)) return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  Population& pop(int s) { return *table_[static_cast<std::size_t>(s)]; }
+
+  // The pair's N entries of the pair vector, filled with the observed copies, and the
+  // samples' counts set from them.
+  void restore_pair(int i, int j) {
+    const auto total = static_cast<std::size_t>(pop(i).sample_size + pop(j).sample_size);
+    pair_ = std::span<int>(pair_vector_).first(std::min(total, pair_vector_.size()));
+    pop(i).fill_pair_permutation_vector(pop(j), pair_);
+    set_counts(i, j, pair_);
+  }
+
+  void set_counts(int i, int j, std::span<const int> v) {
+    pop(i).SetUpVectorsAfterPermutation(v.data());
+    pop(j).SetUpVectorsAfterPermutation(v.data() + static_cast<std::ptrdiff_t>(pop(i).sample_size));
+  }
+
+  // Within sum and PiX of a sample, once, at its first pair.
+  void cache_within(int s) {
+    const auto k = static_cast<std::size_t>(s);
+    if (mean_within_[k] >= 0.0) return;
+    mean_within_[k] = pop(s).GetMeanWithinPopSSD(d_);
+    within_[k] = mean_within_[k] * pop(s).sample_size;
+    m_.differences(s, s) = pi_within(within_[k], pop(s).sample_size);
+  }
+
+  bool fst_of_pair(int i, int j, PairObserved& observed) {
+    restore_pair(i, j);
+    PairSums s;
+    s.size_i = pop(i).sample_size;
+    s.size_j = pop(j).sample_size;
+    if (pairwise_nc(s.size_i, s.size_j) == 0.0) {
+      message_log.report(ERROR, location, MessageCode::no_degrees_freedom_left);
+      return false;
+    }
+    cache_within(i);
+    cache_within(j);
+    s.within_i = within_[static_cast<std::size_t>(i)];
+    s.within_j = within_[static_cast<std::size_t>(j)];
+    s.between = pop(i).ComputeBetweenPopSSD(pop(j), d_);
+    const PairwiseFst r = pairwise_fst(s);
+    m_.fst(i, j) = r.fst;
+    m_.va(i, j) = r.va;
+    observed.va = r.va;
+    observed.pi_xy = pi_between(s.between, s.size_i, s.size_j);
+    observed.corrected = observed.pi_xy - (m_.differences(i, i) + m_.differences(j, j)) / 2.0;
+    m_.differences(i, j) = observed.pi_xy;
+    m_.differences(j, i) = observed.corrected;
+    return true;
+  }
+
+  // Shuffles further the pair vector of the pair's FST step.
+  bool test_pair(int i, int j, const PermutationPlan& plan, const PairObserved& observed) {
+    const bool individuals = samples_.profile.GenotypicData != 0 && samples_.profile.GameticPhase == 0;
+    const auto evaluate = [&](std::span<const int> copies) {
+      set_counts(i, j, copies);
+      PairSums s;
+      s.size_i = pop(i).sample_size;
+      s.size_j = pop(j).sample_size;
+      pop(i).GetMeanWithinPopSSD(d_);
+      pop(j).GetMeanWithinPopSSD(d_);
+      s.within_i = pop(i).ssd_within;
+      s.within_j = pop(j).ssd_within;
+      s.between = pop(i).ComputeBetweenPopSSD(pop(j), d_);
+      return s;
+    };
+    const auto keep_going = [&] {
+      progress_done += 1.0;
+      update_progress();
+      return www_.StopFlag == 0;
+    };
+    PairTestOutcome out;
+    if (!run_pair_permutation_test(pair_, static_cast<int>(pop(i).sample_size), individuals, plan, observed, evaluate,
+                                   keep_going, out))
+      return false;
+    m_.p_fst(i, j) = out.p_fst;
+    m_.sd_fst(i, j) = out.sd_fst;
+    m_.p_pi_xy(i, j) = out.p_pi_xy;
+    m_.p_corrected(i, j) = out.p_corrected;
+    return true;
+  }
+
+  settings& www_;
+  Samples& samples_;
+  DistMat& d_;
+  std::vector<Population*>& table_;
+  int n_;
+  PairwiseMatrices m_;
+  std::vector<int> pair_vector_;
+  std::span<int> pair_;  // the current pair's entries
+  std::vector<double> mean_within_;  // -1 until computed
+  std::vector<double> within_;
+};
+
+PairwiseBatchRows batch_rows() {
+  PairwiseBatchRows rows;
+  BatchSummaryStreams& b = batch_streams;
+  if (!b.switches.pairwise_dist) return rows;
+  rows.pairdist = b.pairdist.get();
+  rows.FSTdist = b.FSTdist.get();
+  rows.VCompdist = b.VCompdist.get();
+  rows.pairdiff = b.pairdiff.get();
+  rows.tau_uneq = b.tau_uneq.get();
+  rows.coanst_c = b.coanst_c.get();
+  rows.slatkin = b.slatkin.get();
+  rows.NM_value = b.NM_value.get();
+  return rows;
+}
+
+PairwiseReportOptions report_options(const settings& www, int data_type, bool test_on, long permutations) {
+  PairwiseReportOptions o;
+  o.test_on = test_on;
+  o.permutations = permutations;
+  o.print_fst_values = www.PrintFstVals;
+  o.print_differences = www.PrintMissIntermatchs;
+  o.compute_delta_mu_square = www.ComputeDeltaMuSqr;
+  o.print_coancestry = www.PrintConcestryCoeff;
+  o.print_slatkin = www.PrintSlatkinsDist;
+  o.significance_level = www.FSTSignifLevel;
+  o.conventional_fst = www.ComputeConventionalFST;
+  o.compute_distance_matrix = www.ComputeDistanceMatrixAMOVA;
+  o.distance_method = www.DistanceMethodAMOVA;
+  o.data_type = data_type;
+  return o;
+}
+
+}  // namespace
+
+int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Mantel& mantel) {
+  std::ostream& result = www.ResultStream ? static_cast<std::ostream&>(*www.ResultStream) : discard_stream();
+  const int n = static_cast<int>(samples.population_count());
+  const long requested = www.NumPermutationsFST;
+  const bool test_on = requested >= 1 && (www.ComputePairwiseFST != 0 || www.PrintMissIntermatchs != 0);
+  if (samples.profile.GenotypicData != 0 && samples.profile.GameticPhase == 0 && www.RecessiveAllelesEM != 0) {
+    result << "Population pairwise FSTs not possible with recessive Data" << std::endl;
+    return 1;
+  }
+  const PermutationPlan plan = plan_permutations(requested);
+  if (www.StopFlag) return 0;
+  progress_text = "Computing pairwise distances...";
+  const std::clock_t start = std::clock();
+
+  std::vector<Population*> table;
+  try {
+    table = population_table(samples);
+  } catch (const std::bad_alloc&) {
+    message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+    throw PairwiseTableFailure{};
+  }
+  const PermutationVectorsGuard release{table};
+  for (Population* p : table) p->CreatePermutationVectors(&distances.MatrixSize);
+  PairComparisons pairs(www, samples, distances, table);
+  if (!pairs.allocate()) return 0;
+
+  if ((www.TaskNumber & TASK_PAIRWISE_FST) != 0 || www.ComputeDeltaMuSqr != 0) {
+    if (!pairs.run_pairs(test_on, plan)) return 0;
+    const auto ms = static_cast<long>(static_cast<double>(std::clock() - start) / 1e6 * 1000.0);
+    *log_stream << '\n' << ms << " ms to compute pairwise differences" << (test_on ? " and test significance" : "")
+                << '\n';
+    std::vector<my_string> labels;
+    for (Population* p : table) labels.push_back(p->name);
+    PairwiseReportInput in;
+    in.labels = labels;
+    in.matrices = &pairs.matrices();
+    in.options = report_options(www, data_type_code, test_on, plan.total());
+    in.project_path = current_project_path;
+    in.batch = batch_rows();
+    write_pairwise_report(result, *log_stream, in, summary_stats);
+  }
+  result << std::endl;
+  if ((www.TaskNumber & TASK_MANTEL) != 0) mantel.do_mantel_test(pairs.matrices().fst, table, n, result, www.NumPermMantel);
+  return 1;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+class DistMat;
+class Mantel;
+class Samples;
+class settings;
+
+// The population table of the comparisons could not be allocated (after its MEMORY
+// report); the AMOVA that called them gives up.
+struct PairwiseTableFailure {};
+
+// Compares every pair of the samples over the AMOVA's distance matrix: FST with its
+// permutation test, the pairwise differences and delta mu square, then the report, the
+// batch rows and the summary-statistics values, and the hand-over to the Mantel test.
+// 1 after a complete run (also after the refusal for recessive data); 0 when the stop
+// flag ends it, when a pair has no degrees of freedom, or when a work table cannot be
+// allocated.
+int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Mantel& mantel);

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <span>
+
+#include "core/rect_mat.h"
+#include "core/tri_mat.h"
+
+// The matrices of one run of the pairwise comparisons, n x n and zero-filled; a pair
+// that is never compared keeps 0 everywhere.
+struct PairwiseMatrices {
+  explicit PairwiseMatrices(int n)
+      : fst(n), va(n), p_fst(n), sd_fst(n), differences(n, n), p_pi_xy(n), p_corrected(n), delta_mu_square(n) {}
+
+  TriMat fst;
+  TriMat va;  // among-sample component
+  TriMat p_fst;
+  TriMat sd_fst;
+  // Row i, column j (i < j): PiXY; diagonal: PiX; row j, column i: PiXY - (PiX + PiY) / 2.
+  RectMat differences;
+  TriMat p_pi_xy;
+  TriMat p_corrected;
+  TriMat delta_mu_square;
+};
+
+// Mean of (a(l) - b(l))^2 over the loci where both mean allele sizes are not 0 (a
+// locus beyond either vector has no size); 0 when there is no such locus.
+double delta_mu_square(std::span<const double> sizes_i, std::span<const double> sizes_j);
