@@ -1,6 +1,7 @@
 #include "comparisons/pairwise_comparisons.h"
 
 #include <algorithm>
+#include <climits>
 #include <ctime>
 #include <new>
 #include <ostream>
@@ -65,10 +66,15 @@ class PairComparisons {
 
   PairwiseMatrices& matrices() { return m_; }
 
-  // The work arrays; false after the MEMORY report when they cannot be allocated.
+  // The work arrays; false after the report when they cannot be had.
   bool allocate() {
     double largest = 0.0;
     for (Population* p : table_) largest = std::max(largest, p->sample_size);
+    // The pair vector is indexed by int.
+    if (!(2.0 * largest <= static_cast<double>(INT_MAX))) {
+      message_log.report(ERROR, location, MessageCode::too_many_elements_permute_distance_matrix);
+      return false;
+    }
     try {
       pair_vector_.assign(static_cast<std::size_t>(2.0 * largest), 0);
       mean_within_.assign(static_cast<std::size_t>(n_), -1.0);

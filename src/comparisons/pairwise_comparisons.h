@@ -14,5 +14,5 @@ struct PairwiseTableFailure {};
 // batch rows and the summary-statistics values, and the hand-over to the Mantel test.
 // 1 after a complete run (also after the refusal for recessive data); 0 when the stop
 // flag ends it, when a pair has no degrees of freedom, or when a work table cannot be
-// allocated.
+// had (a sample too large for the int-indexed pair vector included).
 int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Mantel& mantel);

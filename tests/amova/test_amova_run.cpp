@@ -226,7 +226,9 @@ TEST_F(AmovaRun, PairwiseStepRunsWithoutTheAnalysisAndLinksOnlyForDistances) {
     EXPECT_NO_THROW(run());
     const std::string text = logged().substr(before);
     const bool ran = c.task != 0 || c.delta_mu != 0;
-    EXPECT_EQ(text.find("\tComputing pairwise Fst's ... \n\tdone ! (") != std::string::npos, ran) << text;
+    // The comparisons refuse the oversized sample between the two lines.
+    const std::size_t opening = text.find("\tComputing pairwise Fst's ... \n");
+    EXPECT_EQ(opening != std::string::npos && text.find("\tdone ! (", opening) != std::string::npos, ran) << text;
     EXPECT_EQ(result_text().find("_pop_pairw_diff") != std::string::npos, c.link);
   }
 }

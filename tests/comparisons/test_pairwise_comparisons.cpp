@@ -138,13 +138,16 @@ TEST_F(PairwiseComparisons, EndsEarlyWithoutWriting) {
     bool empty_sample;
     bool stop;
     bool recessive;
+    bool oversized;
     int expected;
     const char* written;
   };
   const Case cases[] = {
-      {"empty sample", true, false, false, 0, ""},
-      {"stop flag", false, true, false, 0, ""},
-      {"recessive", false, false, true, 1, "Population pairwise FSTs not possible with recessive Data\n"},
+      {"empty sample", true, false, false, false, 0, ""},
+      {"stop flag", false, true, false, false, 0, ""},
+      {"recessive", false, false, true, false, 1, "Population pairwise FSTs not possible with recessive Data\n"},
+      // A pair vector beyond the int range is refused before anything is allocated.
+      {"oversized", false, false, false, true, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,7 +155,7 @@ TEST_F(PairwiseComparisons, EndsEarlyWithoutWriting) {
     result.close();
     result.open(dir.path() / "result.htm", std::ios::out | std::ios::trunc);
     add_sample("A", {0, 1});
-    add_sample("B", c.empty_sample ? std::vector<int>{} : std::vector<int>{2});
+    add_sample("B", c.empty_sample ? std::vector<int>{} : std::vector<int>{2}).sample_size += c.oversized ? 2e9 : 0.0;
     www.StopFlag = c.stop ? 1 : 0;
     samples.profile.GenotypicData = c.recessive ? 1 : 0;
     samples.profile.GameticPhase = c.recessive ? 0 : 1;
@@ -209,6 +212,36 @@ TEST(PairPermutationVector, CopiesOfBothSamplesWithinTheVector) {
   std::vector<int> g(4);
   EXPECT_EQ(a.fill_pair_permutation_vector(b, g), 4);
   EXPECT_EQ(g, (std::vector<int>{1, 0, 2, 2}));
+}
+
+}  // namespace
+
+#include "amova/amova_fixture.h"
+
+namespace {
+
+class PairwiseFromAmova : public zeltest::AmovaFixture {};
+
+// The AMOVA object runs the comparisons at the end of its construction.
+TEST_F(PairwiseFromAmova, AmovaHandsItsDistancesToTheComparisons) {
+  set_haplotypes(5);
+  for (int k = 0; k < 5; ++k)
+    for (int l = 0; l < k; ++l) dist(k, l) = k - l;
+  add_sample({2, 1, 1, 0, 0});
+  add_sample({0, 0, 0, 2, 1});
+  set_groups({{0, 1}});
+  www.TaskNumber = TASK_PAIRWISE_FST;
+  www.ComputePairwiseFST = 1;
+  www.PrintFstVals = 1;
+  www.NumPermutationsFST = 0;
+  summary_stats.reset();
+  summary_stats.pairwise_FST_values.resize(10);
+  summary_stats.set(SumStats::PAIRWISE_FST);
+  EXPECT_NO_THROW(run());
+  // Phi_ST of the one-group AMOVA of the pair.
+  ASSERT_EQ(summary_stats.pairwise_FST_values.count(), 1);
+  EXPECT_NEAR(summary_stats.pairwise_FST_values[0], 0.629392971246006, 1e-12);
+  summary_stats.reset();
 }
 
 }  // namespace
