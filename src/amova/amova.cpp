@@ -86,20 +86,19 @@ void Amova::run_design_part() {
   if (amova_design_pairs_gene_copies(design) && !refuse_unpaired_gene_copies()) design = 0;
 
   start_amova_batch_line();
-  using Routine = int (Amova::*)();
-  static constexpr Routine routines[11] = {nullptr,
-                                           nullptr,
-                                           &Amova::AMOVA_1G_1P_I,
-                                           &Amova::AMOVA_1G_P_H,
-                                           &Amova::AMOVA_1G_P_I,
-                                           &Amova::AMOVA_G_P_H,
-                                           &Amova::AMOVA_G_P_I,
-                                           &Amova::AMOVA_1G_P_H_by_individuals,
-                                           &Amova::AMOVA_G_P_H_by_individuals,
-                                           &Amova::AMOVA_recessive_1G,
-                                           &Amova::AMOVA_recessive_G};
-  if (design < 2 || design > 10) return;
-  (this->*routines[design])();
+  // A switch, not a table of member pointers: the sanitizer build misreads such tables.
+  switch (design) {
+    case 2: AMOVA_1G_1P_I(); break;
+    case 3: AMOVA_1G_P_H(); break;
+    case 4: AMOVA_1G_P_I(); break;
+    case 5: AMOVA_G_P_H(); break;
+    case 6: AMOVA_G_P_I(); break;
+    case 7: AMOVA_1G_P_H_by_individuals(); break;
+    case 8: AMOVA_G_P_H_by_individuals(); break;
+    case 9: AMOVA_recessive_1G(); break;
+    case 10: AMOVA_recessive_G(); break;
+    default: return;
+  }
   if (result) result->kind = amova_result_kind(design);
 }
 
