@@ -35,6 +35,12 @@ struct Moments {
   }
 };
 
+// Nucleotide mutations of the Tajima and Fu simulations: theta is 2 x the rate per
+// unit of branch length, over the usable sites.
+MutationSettings neutral_nucleotide_mutations(double theta, int sites, double gamma_shape) {
+  return MutationSettings{theta / 2.0, sites, 2, gamma_shape, 1.0, 1.0, 0.33};
+}
+
 // Progress point of the simulation loops; true when the stop flag is set.
 bool progress_point(long replicate, const settings& www) {
   if (replicate % 50 != 0) return false;
@@ -118,7 +124,7 @@ bool PopulDNA::tajima_section(DriverCall& call) {
          << mean_pairwise_diff << "\t" << d_obs << "\t" << tajima_d_p;
 
   const long N = www.NumSimulFuTest;
-  const MutationSettings m{theta_obs / 2.0, num_usable_loci, 2, gamma_a, 1.0, 1.0, 0.33};
+  const MutationSettings m = neutral_nucleotide_mutations(theta_obs, num_usable_loci, gamma_a);
   long below = 0;
   long non_positive = 0;
   Moments d_sim;
@@ -231,7 +237,7 @@ bool PopulDNA::fu_section(DriverCall& call) {
   const int n = static_cast<int>(sample_size);
   tree.set_sample_size(n);
   const long N = www.NumSimulFuTest;
-  const MutationSettings m{theta_obs / 2.0, num_usable_loci, 2, gamma_a, 1.0, 1.0, 0.33};
+  const MutationSettings m = neutral_nucleotide_mutations(theta_obs, num_usable_loci, gamma_a);
   long below = 0;
   long non_positive = 0;
   Moments theta_sim;
