@@ -4,10 +4,12 @@
 #
 #   bench/pipeline_calls.sh [zelsumstat binary] [number of calls]
 #
-# Two projects, every sequence a random variant of one random ancestor:
+# Three projects, every sequence a random variant of one random ancestor:
 # - "typical": two haplotypic DNA samples of 50 sequences of 10,000 bp, with the
 #   settings and definitions of examples/ (Tajima's and Fu's tests with 1,000
 #   coalescent simulations each), timed over the given number of calls;
+# - "middle": five samples of 100 sequences of 5,000 bp with the same settings,
+#   timed over a third of the calls (at least 3);
 # - "largest": ten samples of 200 sequences of 10,000 bp, the upper end of a pipeline
 #   call, with the Ewens-Watterson and Chakraborty tests added (1,000 simulations),
 #   timed over a tenth of the calls (at least 3).
@@ -76,13 +78,17 @@ time_calls() {
   }'
 }
 
-mkdir "$work/typical" "$work/largest"
+mkdir "$work/typical" "$work/middle" "$work/largest"
 make_project "$work/typical/pipeline.zep" 2 50 10000 40
 cp "$here/../examples/zel_run.zes" "$here/../examples/ssdefs.txt" "$work/typical/"
+make_project "$work/middle/pipeline.zep" 5 100 5000 10
+cp "$here/../examples/zel_run.zes" "$here/../examples/ssdefs.txt" "$work/middle/"
 make_project "$work/largest/pipeline.zep" 10 200 10000 40
 sed 's/^TaskNumber=.*/TaskNumber=18371/' "$here/../examples/zel_run.zes" > "$work/largest/zel_run.zes"
 cp "$here/../examples/ssdefs.txt" "$work/largest/"
 
 time_calls "typical (2 x 50 x 10,000 bp)" "$work/typical" "$calls"
+middle_calls=$((calls / 3 > 3 ? calls / 3 : 3))
+time_calls "middle (5 x 100 x 5,000 bp)" "$work/middle" "$middle_calls"
 largest_calls=$((calls / 10 > 3 ? calls / 10 : 3))
 time_calls "largest (10 x 200 x 10,000 bp, four neutrality tests)" "$work/largest" "$largest_calls"

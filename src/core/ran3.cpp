@@ -81,6 +81,23 @@ double ran3(long* idum) {
   return value;
 }
 
+void ran3_fill(long* idum, std::span<double> out) {
+  if (out.empty()) return;
+  out[0] = ran3(idum);  // seeds when asked to
+  int inext = state.inext;
+  int inextp = state.inextp;
+  for (std::size_t i = 1; i < out.size(); ++i) {
+    if (++inext == 56) inext = 1;
+    if (++inextp == 56) inextp = 1;
+    long mj = state.ma[inext] - state.ma[inextp];
+    if (mj < MZ) mj += MBIG;
+    state.ma[inext] = mj;
+    out[i] = static_cast<double>(mj) * FAC;
+  }
+  state.inext = inext;
+  state.inextp = inextp;
+}
+
 void initialize_ran3(long* seed) {
   if (*seed >= 0) {
     long lidum = fixed_seed < 0 ? fixed_seed : negative_clock_seed();

@@ -1,11 +1,17 @@
 #pragma once
 
+#include <span>
+
 // The process's one uniform random generator: the subtractive lagged-Fibonacci
 // generator (55-entry table, lags 24 and 55, modulus 10^9).
 
 // One value in [0, 1). Re-seeds first when *idum is negative or the generator was never
 // seeded, and then sets *idum to 1. Callers that only draw pass a variable holding 1.
 double ran3(long* idum);
+
+// out.size() successive ran3 values, the same as that many calls, without the call
+// overhead: for the long runs of draws of a simulated ancestral sequence.
+void ran3_fill(long* idum, std::span<double> out);
 
 // Seeds the generator for a run. *seed >= 0: seeds from the clock (or from the fixed
 // seed of set_ran3_fixed_seed), writes "Random number generator initialized with

@@ -38,7 +38,8 @@ struct Moments {
 // Nucleotide mutations of the Tajima and Fu simulations: theta is 2 x the rate per
 // unit of branch length, over the usable sites.
 MutationSettings neutral_nucleotide_mutations(double theta, int sites, double gamma_shape) {
-  return MutationSettings{theta / 2.0, sites, 2, gamma_shape, 1.0, 1.0, 0.33};
+  // Only the sites the mutations hit are compared: the tips need not hold whole sequences.
+  return MutationSettings{theta / 2.0, sites, 2, gamma_shape, 1.0, 1.0, 0.33, NodeSequences::root_only};
 }
 
 // Progress point of the simulation loops; true when the stop flag is set.

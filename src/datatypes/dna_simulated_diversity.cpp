@@ -5,89 +5,160 @@
 #include <cstring>
 #include <numeric>
 
-#include "simulation/mutation_state.h"
 #include "simulation/my_int_vect.h"
 #include "simulation/tree.h"
 
 namespace {
 
-// The nucleotide an allele is written as; a site beyond a shorter sequence is its own
-// value.
-char nucleotide_at(const myIntVect& sequence, int site) {
-  if (site >= sequence.size()) return 4;
-  const int allele = sequence[site];
-  return static_cast<char>(allele >= 1 && allele <= 3 ? allele : 0);
-}
+char nucleotide(int allele) { return static_cast<char>(allele >= 1 && allele <= 3 ? allele : 0); }
+
+// Preorder walk below the root carrying the tips' nucleotides at the sites hit more
+// than once, and a group per stretch of the genealogy no singly hit site cuts: two
+// tips share a group exactly when they agree at every singly hit site.
+class TipWalk {
+ public:
+  TipWalk(const TTree& tree, SimulationWork& work)
+      : n_(tree.sample_size()), width_(work.columns.size()), first_tip_(&tree.node(0)), work_(work) {}
+
+  // Walks the subtree of x, whose branch mutations are applied unless x is the
+  // root (whose sequence holds them); returns the number of tips below x.
+  int walk(const TNode& x, int group, bool is_root) {
+    const std::size_t mark = work_.saved.size();
+    int singles = 0;
+    if (!is_root) {
+      for (const SiteAllele& m : x.branch_mutations) {
+        const int column = work_.column_of_site[static_cast<std::size_t>(m.site)];
+        if (column < 0) {
+          ++singles;
+          continue;
+        }
+        char& current = work_.current[static_cast<std::size_t>(column)];
+        work_.saved.emplace_back(column, current);
+        current = nucleotide(m.allele);
+      }
+    }
+    if (singles > 0) group = next_group_++;
+    int below = 0;
+    if (x.left == nullptr && x.right == nullptr) {
+      const auto tip = static_cast<std::size_t>(&x - first_tip_);
+      std::copy_n(work_.current.begin(), width_, work_.rows.begin() + static_cast<std::ptrdiff_t>(tip * width_));
+      work_.groups[tip] = group;
+      below = 1;
+    } else {
+      for (const TNode* child : {x.left, x.right})
+        if (child != nullptr) below += walk(*child, group, false);
+    }
+    single_segregating_ += singles;
+    single_pairs_ += static_cast<std::int64_t>(singles) * below * (n_ - below);
+    while (work_.saved.size() > mark) {
+      work_.current[static_cast<std::size_t>(work_.saved.back().first)] = work_.saved.back().second;
+      work_.saved.pop_back();
+    }
+    return below;
+  }
+
+  int single_segregating() const { return single_segregating_; }
+  std::int64_t single_pairs() const { return single_pairs_; }
+
+ private:
+  int n_;
+  std::size_t width_;
+  const TNode* first_tip_;
+  SimulationWork& work_;
+  int next_group_ = 1;
+  int single_segregating_ = 0;
+  std::int64_t single_pairs_ = 0;
+};
 
 }  // namespace
 
-SimulatedDiversity simulated_diversity(std::span<const myIntVect* const> tips, std::span<const int> candidate_sites,
-                                       double sample_size, SimulationWork& work) {
-  SimulatedDiversity r;
-  const std::size_t n = tips.size();
-  work.columns.clear();
-  if (n == 0) return r;
-  for (int site : candidate_sites) {
-    const char first = nucleotide_at(*tips[0], site);
-    for (std::size_t i = 1; i < n; ++i) {
-      if (nucleotide_at(*tips[i], site) != first) {
-        work.columns.push_back(site);
-        break;
-      }
-    }
+SiteTallies tally_rows(std::span<const char> rows, std::span<const int> groups, int width, SimulationWork& work) {
+  SiteTallies t;
+  const std::size_t n = groups.size();
+  if (n == 0 || width < 0) return t;
+  const std::size_t w = static_cast<std::size_t>(width);
+  work.counts.assign(4 * w, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    const char* row = rows.data() + i * w;
+    for (std::size_t c = 0; c < w; ++c) ++work.counts[4 * c + static_cast<std::size_t>(row[c] & 3)];
   }
-  const std::size_t S = work.columns.size();
-  r.segregating_sites = static_cast<int>(S);
+  // Pairs that differ at a column: all ordered pairs but those sharing a nucleotide, halved.
+  const std::int64_t all = static_cast<std::int64_t>(n) * static_cast<std::int64_t>(n);
+  for (std::size_t c = 0; c < w; ++c) {
+    std::int64_t same = 0;
+    for (std::size_t a = 0; a < 4; ++a) {
+      const std::int64_t k = work.counts[4 * c + a];
+      same += k * k;
+    }
+    if (same == all) continue;
+    ++t.segregating_sites;
+    t.differing_pairs += (all - same) / 2;
+  }
 
-  // Distinct sequences: the tips grouped by their segregating nucleotides.
-  work.patterns.resize(n * S);
-  for (std::size_t i = 0; i < n; ++i)
-    for (std::size_t c = 0; c < S; ++c) work.patterns[i * S + c] = nucleotide_at(*tips[i], work.columns[c]);
-  const char* rows = work.patterns.data();
-  auto row_less = [rows, S](int a, int b) {
-    return S > 0 && std::memcmp(rows + static_cast<std::size_t>(a) * S, rows + static_cast<std::size_t>(b) * S, S) < 0;
+  // Distinct sequences: equal ones end up next to each other once sorted.
+  const char* data = rows.data();
+  auto less = [data, w, groups](int a, int b) {
+    if (groups[static_cast<std::size_t>(a)] != groups[static_cast<std::size_t>(b)])
+      return groups[static_cast<std::size_t>(a)] < groups[static_cast<std::size_t>(b)];
+    return w > 0 && std::memcmp(data + static_cast<std::size_t>(a) * w, data + static_cast<std::size_t>(b) * w, w) < 0;
   };
   work.order.resize(n);
   std::iota(work.order.begin(), work.order.end(), 0);
-  std::sort(work.order.begin(), work.order.end(), row_less);
-  work.group_tip.clear();
-  work.group_count.clear();
-  for (std::size_t i = 0; i < n; ++i) {
-    const int tip = work.order[i];
-    if (i == 0 || row_less(work.order[i - 1], tip)) {
-      work.group_tip.push_back(tip);
-      work.group_count.push_back(0);
-    }
-    ++work.group_count.back();
-  }
-  const std::size_t k = work.group_tip.size();
-  r.num_haplotypes = static_cast<int>(k);
-  if (sample_size <= 1.0 || S == 0) return r;
-
-  double sum = 0.0;
-  for (std::size_t g = 1; g < k; ++g) {
-    const char* a = rows + static_cast<std::size_t>(work.group_tip[g]) * S;
-    for (std::size_t h = 0; h < g; ++h) {
-      const char* b = rows + static_cast<std::size_t>(work.group_tip[h]) * S;
-      int d = 0;
-      for (std::size_t c = 0; c < S; ++c) d += a[c] != b[c];
-      sum += static_cast<double>(work.group_count[g]) * work.group_count[h] * d;
-    }
-  }
-  r.mean_pairwise_differences = sum / (sample_size * (sample_size - 1.0) / 2.0);
-  return r;
+  std::sort(work.order.begin(), work.order.end(), less);
+  t.num_haplotypes = 1;
+  for (std::size_t i = 1; i < n; ++i) t.num_haplotypes += less(work.order[i - 1], work.order[i]) ? 1 : 0;
+  return t;
 }
 
 SimulatedDiversity simulated_diversity(const TTree& tree, double sample_size, SimulationWork& work) {
   const int n = tree.sample_size();
-  if (n < 1 || tree.num_nodes() == 0) return {};
-  const int m = tree.node(0).sequence.size();
-  if (m == 0) return {};
-  work.tips.clear();
-  for (int i = 0; i < n; ++i) work.tips.push_back(&tree.node(i).sequence);
-  work.candidates.clear();
-  const bool hits_cover = site_hit_counts.count() == m;
-  for (int site = 0; site < m; ++site)
-    if (!hits_cover || site_hit_counts[site] > 0) work.candidates.push_back(site);
-  return simulated_diversity(work.tips, work.candidates, sample_size, work);
+  const TNode* root = tree.root();
+  if (n < 1 || root == nullptr) return {};
+  const myIntVect& ancestral = root->sequence;
+  const int L = ancestral.size();
+  if (L == 0) return {};
+  if (work.hits.size() != static_cast<std::size_t>(L)) {
+    work.hits.assign(static_cast<std::size_t>(L), 0);
+    work.column_of_site.assign(static_cast<std::size_t>(L), -1);
+  }
+  // Columns for the sites hit more than once, in the order their second hit is met.
+  const int num_nodes = tree.num_nodes();
+  work.columns.clear();
+  for (int i = 0; i < num_nodes; ++i)
+    for (const SiteAllele& m : tree.node(i).branch_mutations) ++work.hits[static_cast<std::size_t>(m.site)];
+  for (int i = 0; i < num_nodes; ++i) {
+    for (const SiteAllele& m : tree.node(i).branch_mutations) {
+      const auto site = static_cast<std::size_t>(m.site);
+      if (work.hits[site] < 2 || work.column_of_site[site] >= 0) continue;
+      work.column_of_site[site] = static_cast<int>(work.columns.size());
+      work.columns.push_back(m.site);
+    }
+  }
+  const std::size_t width = work.columns.size();
+  work.current.resize(width);
+  for (std::size_t c = 0; c < width; ++c) work.current[c] = nucleotide(ancestral[work.columns[c]]);
+  // A tip the walk does not reach (no genealogy built) keeps the root's sequence.
+  work.rows.resize(static_cast<std::size_t>(n) * width);
+  for (int i = 0; i < n; ++i)
+    std::copy_n(work.current.begin(), width, work.rows.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(i) * width));
+  work.groups.assign(static_cast<std::size_t>(n), 0);
+  work.saved.clear();
+  TipWalk walk(tree, work);
+  walk.walk(*root, 0, true);
+
+  for (int i = 0; i < num_nodes; ++i) {
+    for (const SiteAllele& m : tree.node(i).branch_mutations) {
+      work.hits[static_cast<std::size_t>(m.site)] = 0;
+      work.column_of_site[static_cast<std::size_t>(m.site)] = -1;
+    }
+  }
+
+  const SiteTallies multiple = tally_rows(work.rows, work.groups, static_cast<int>(width), work);
+  SimulatedDiversity r;
+  r.segregating_sites = walk.single_segregating() + multiple.segregating_sites;
+  r.num_haplotypes = multiple.num_haplotypes;
+  if (sample_size <= 1.0 || r.segregating_sites == 0) return r;
+  r.mean_pairwise_differences = static_cast<double>(walk.single_pairs() + multiple.differing_pairs) /
+                                (sample_size * (sample_size - 1.0) / 2.0);
+  return r;
 }

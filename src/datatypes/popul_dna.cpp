@@ -182,21 +182,28 @@ int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled)
     in.params.missing = profile.MissingData;
     in.params.composition = nucl_composition;
     in.params.gc_content = gc_content;
-    const DnaMatrixOutcome out = fill_dna_distance_matrix(in, *distance_matrix, [&www] {
-      update_progress();
-      return www.StopFlag != 0;
-    });
-    if (out.status != DnaMatrixOutcome::complete) {
-      // A partly filled matrix is never left for later analyses.
-      distance_matrix.reset();
-      if (out.status == DnaMatrixOutcome::refused) {
-        report_refusal(out.refusal);
-        message_log.report(ERROR, "PopulDNA::compute_distance_matrix(ofstream)",
-                           MessageCode::distance_matrix_could_not_computed);
+    if (matrix_cache.holds(in)) {
+      matrix_cache.restore(*distance_matrix);
+      max_pairwise_distance = matrix_cache.largest();
+    } else {
+      const DnaMatrixOutcome out = fill_dna_distance_matrix(in, *distance_matrix, [&www] {
+        update_progress();
+        return www.StopFlag != 0;
+      });
+      if (out.status != DnaMatrixOutcome::complete) {
+        // A partly filled matrix is never left for later analyses.
+        distance_matrix.reset();
+        matrix_cache.clear();
+        if (out.status == DnaMatrixOutcome::refused) {
+          report_refusal(out.refusal);
+          message_log.report(ERROR, "PopulDNA::compute_distance_matrix(ofstream)",
+                             MessageCode::distance_matrix_could_not_computed);
+        }
+        return 0;
       }
-      return 0;
+      max_pairwise_distance = out.largest;
+      matrix_cache.store(in, *distance_matrix, out.largest);
     }
-    max_pairwise_distance = out.largest;
   }
   *log_stream << "\t\t\tdone ! (" << elapsed_ms(start) << " ms)\n";
   return 1;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "datatypes/dna_matrix_cache.h"
 #include "stats/pop_genetics.h"
 
 class settings;
@@ -77,6 +78,8 @@ class PopulDNA : public PopGenetics {
   std::vector<int> site_unknown_kind;
 
  private:
+  // The sections of one sample ask for the same matrix in turn.
+  DnaMatrixCache matrix_cache;
   // Counts of the real haplotypes shared by the neutrality tests of one driver call:
   // the sample's own counts, or the haplotypes the distance matrix tells apart.
   struct RealHaplotypes {

@@ -2,6 +2,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <new>
+#include <vector>
 
 #include "core/deviates.h"
 #include "core/message_log.h"
@@ -65,34 +67,66 @@ void mutate(int& allele, const Placement& p, long hits) {
   }
 }
 
-// Gives x its sequence and its m mutations, then draws the mutations of each
-// child branch and recurses. Returns the mutations placed below x.
-std::int64_t place(TNode& x, const Placement& p, int m) {
+// The placement walks the genealogy with one working sequence, the root's: a
+// node's mutations are applied to it on the way down and undone on the way back
+// up, so that a node's sequence is copied only where it is kept.
+struct Walk {
+  TNode* root;
+  bool every_node;
+  std::vector<SiteAllele> undo;  // site and allele before each applied mutation
+  std::vector<double> uniforms;  // draws of the root's nucleotides
+};
+
+Walk& walk_storage() {
+  static Walk w{};
+  return w;
+}
+
+void draw_root_sequence(myIntVect& sequence, const Placement& p, Walk& w) {
   const int L = p.num_sites;
-  x.sequence_length = L;
-  if (x.ancestor != nullptr) {
-    x.sequence = x.ancestor->sequence;
-  } else {
-    if (x.sequence.size() != L) x.sequence = myIntVect(L);
-    for (int k = 0; k < L; ++k) {
-      x.sequence[k] = p.model == kNucleotideModel ? static_cast<int>(4.0 * ran3(p.seed)) : 0;
-    }
+  if (sequence.size() != L) sequence.resize(L);
+  if (p.model != kNucleotideModel) {
+    for (int k = 0; k < L; ++k) sequence[k] = 0;
+    return;
   }
+  w.uniforms.resize(static_cast<std::size_t>(L));
+  ran3_fill(p.seed, w.uniforms);
+  for (int k = 0; k < L; ++k) sequence[k] = static_cast<int>(4.0 * w.uniforms[static_cast<std::size_t>(k)]);
+}
+
+// Applies x's m mutations, keeps what the walk keeps of x, then draws the
+// mutations of each child branch and recurses. Returns the mutations placed below x.
+std::int64_t place(TNode& x, const Placement& p, int m, Walk& w) {
+  const int L = p.num_sites;
+  myIntVect& working = w.root->sequence;
+  x.sequence_length = L;
   x.num_mutations = m;
+  x.branch_mutations.clear();
   if (L > 0) {
     for (int i = 0; i < m; ++i) {
       const int site = choose_site(p);
       ++next_site_counter;
       const long hits = ++site_hit_counts[site];
-      mutate(x.sequence[site], p, hits);
+      w.undo.push_back({site, working[site]});
+      mutate(working[site], p, hits);
+      x.branch_mutations.push_back({site, working[site]});
     }
+  }
+  if (&x != w.root) {
+    if (w.every_node) x.sequence = working;
+    else x.sequence.resize(0);
   }
   std::int64_t placed = 0;
   for (TNode* child : {x.left, x.right}) {
     if (child == nullptr) continue;
     const float mean = static_cast<float>((x.time - child->time) * p.rate);
     const int k = static_cast<int>(poisson_deviate(mean, p.seed));
-    placed += k + place(*child, p, k);
+    const std::size_t mark = w.undo.size();
+    placed += k + place(*child, p, k, w);
+    while (w.undo.size() > mark) {
+      working[w.undo.back().site] = w.undo.back().allele;
+      w.undo.pop_back();
+    }
   }
   return placed;
 }
@@ -111,7 +145,7 @@ bool branch_means_usable(const TNode& x, double rate) {
 }
 
 std::int64_t start_placement(TNode& root, const Placement& p, int m, const double& shape,
-                             const char* location) {
+                             NodeSequences sequences, const char* location) {
   if (!branch_means_usable(root, p.rate)) {
     message_log.report(ERROR, location, MessageCode::numerical_error);
     return 0;
@@ -122,16 +156,26 @@ std::int64_t start_placement(TNode& root, const Placement& p, int m, const doubl
   }
   Placement q = p;
   q.use_rates = std::fabs(shape) >= 1e-7 && site_rates.size() == p.num_sites;
-  return place(root, q, m);
+  Walk& w = walk_storage();
+  w.root = &root;
+  w.every_node = sequences == NodeSequences::every_node;
+  w.undo.clear();
+  try {
+    draw_root_sequence(root.sequence, q, w);
+    return place(root, q, m, w);
+  } catch (const std::bad_alloc&) {
+    message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+    return 0;
+  }
 }
 
 }  // namespace
 
 std::int64_t TNode::assign_sequences(const double& rate, long& seed, const int& mutations,
                                      const int& num_sites, const int& model, const double& shape,
-                                     const double& transition_share) {
+                                     const double& transition_share, NodeSequences sequences) {
   const Placement p{rate, &seed, num_sites, model, transition_share, SiteChoice::sequential_or_rates, false};
-  return start_placement(*this, p, mutations, shape, "TNode::assign_sequences()");
+  return start_placement(*this, p, mutations, shape, sequences, "TNode::assign_sequences()");
 }
 
 std::int64_t TNode::assign_sequences_with_rates(const double& rate, long& seed, const int& mutations,
@@ -139,5 +183,6 @@ std::int64_t TNode::assign_sequences_with_rates(const double& rate, long& seed, 
                                                 const double& shape, const double& transition_share) {
   const Placement p{rate, &seed, num_sites, model, transition_share,
                     SiteChoice::uniform_or_rates_from_last, false};
-  return start_placement(*this, p, mutations, shape, "TNode::assign_sequences_with_rates()");
+  return start_placement(*this, p, mutations, shape, NodeSequences::every_node,
+                         "TNode::assign_sequences_with_rates()");
 }

@@ -8,6 +8,10 @@
 #include "simulation/lineage_list.h"
 
 int TTree::set_sample_size(const int& n) {
+  if (nodes_ && n == n_) {
+    for (int i = 0; i < num_nodes(); ++i) node(i).renew();
+    return 1;
+  }
   nodes_.reset();
   n_ = n;
   if (n < 1) return 0;

@@ -14,14 +14,16 @@ class TTree {
   TTree(const TTree&) = delete;
   TTree& operator=(const TTree&) = delete;
 
-  // Replaces the nodes by 2n - 1 fresh ones. Returns 1, or 0 (and no nodes)
-  // for n < 1 or when the array cannot be allocated.
+  // Replaces the nodes by 2n - 1 fresh ones (renewed in place when n is the
+  // current size, so that replicates reuse the sequence storage). Returns 1,
+  // or 0 (and no nodes) for n < 1 or when the array cannot be allocated.
   int set_sample_size(const int& n);
   int sample_size() const { return n_; }
   int num_nodes() const { return nodes_ ? 2 * n_ - 1 : 0; }
   TNode& node(int i) { return nodes_[static_cast<std::size_t>(i)]; }
   const TNode& node(int i) const { return nodes_[static_cast<std::size_t>(i)]; }
   TNode* root() { return nodes_ ? &nodes_[static_cast<std::size_t>(2 * n_ - 2)] : nullptr; }
+  const TNode* root() const { return nodes_ ? &nodes_[static_cast<std::size_t>(2 * n_ - 2)] : nullptr; }
 
   // Constant-size coalescent over the existing nodes. Returns 1.
   int build_coalescent_tree();

@@ -11,6 +11,24 @@ void reset_simulation_counters() {
 
 TNode::TNode() : id(++node_id_counter) {}
 
+void TNode::renew() {
+  time = 0.0;
+  left = nullptr;
+  right = nullptr;
+  ancestor = nullptr;
+  num_descendant_tips = 0;
+  sequence.resize(0);
+  branch_mutations.clear();
+  sequence_length = 0;
+  num_mutations = 0;
+  id = ++node_id_counter;
+  group = 0;
+  unique = 1;
+  copy_count = 1;
+  left_tips = 0;
+  right_tips = 0;
+}
+
 int TNode::count_descendants() {
   left_tips = 0;
   right_tips = 0;

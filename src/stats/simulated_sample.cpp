@@ -36,7 +36,7 @@ std::int64_t sprinkle_mutations(TTree& tree, const MutationSettings& m) {
   if (root == nullptr) return 0;
   long seed = 1;
   return root->assign_sequences(m.rate, seed, 0, m.num_sites, m.model, m.gamma_shape,
-                                m.transition_share);
+                                m.transition_share, m.sequences);
 }
 
 std::int64_t simulate_neutral_sample(TTree& tree, double sample_size, const MutationSettings& m) {

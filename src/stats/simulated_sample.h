@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "simulation/tree_node.h"
+
 class TTree;
 
 // Samples simulated under neutrality for the Tajima and Fu tests and the mismatch
@@ -19,6 +21,7 @@ struct MutationSettings {
   double gamma_rate = 1.0;
   double gamma_proportion = 1.0;
   double transition_share = 0.33;
+  NodeSequences sequences = NodeSequences::every_node;  // what the nodes keep
 };
 
 // Gives every node of `tree` its sequence; returns the number of mutations, 0 when

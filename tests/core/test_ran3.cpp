@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/message_log.h"
 #include "core/ran3.h"
@@ -37,6 +38,26 @@ TEST(Ran3, NegativeSeedRestartsTheSequence) {
   long one = 1;
   EXPECT_EQ(ran3(&one), b);
   EXPECT_EQ(ran3(&one), c);
+}
+
+// A fill is the same run of values as single draws, seeding included, and leaves the
+// generator where those draws would; a run longer than the table wraps its indices.
+TEST(Ran3, FillGivesTheSingleDraws) {
+  for (std::size_t count : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{200}}) {
+    long s = -4242;
+    std::vector<double> single(count + 2);
+    for (double& v : single) v = ran3(&s);
+    long f = -4242;
+    std::vector<double> filled(count);
+    if (count == 0) ran3(&f);  // an empty fill draws nothing: seed by hand
+    ran3_fill(&f, filled);
+    if (count > 0) {
+      EXPECT_EQ(f, 1);
+    }
+    for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(filled[i], single[i]) << count << " " << i;
+    long one = 1;
+    EXPECT_EQ(ran3(&one), single[count == 0 ? 1 : count]) << count;
+  }
 }
 
 TEST(Ran3, RandomIndexOfOneUsesOneDraw) {

@@ -6,40 +6,52 @@
 #include "core/ran3.h"
 #include "datatypes/dna_simulated_diversity.h"
 #include "simulation/mutation_state.h"
-#include "simulation/my_int_vect.h"
 #include "simulation/tree.h"
 #include "stats/simulated_sample.h"
 
 namespace {
 
-// Alleles as the simulator writes them: 0 A, 1 G, 2 C, 3 T.
-void set_sequence(myIntVect& s, const std::string& text) {
-  s.resize(static_cast<int>(text.size()));
-  for (int i = 0; i < static_cast<int>(text.size()); ++i)
-    s[i] = static_cast<int>(std::string("AGCT").find(text[static_cast<std::size_t>(i)]));
+// Rows of nucleotide codes as the simulator's alleles give them: 0 A, 1 G, 2 C, 3 T.
+std::vector<char> rows_of(const std::vector<std::string>& sequences) {
+  std::vector<char> rows;
+  for (const std::string& s : sequences)
+    for (char c : s) rows.push_back(static_cast<char>(std::string("AGCT").find(c)));
+  return rows;
+}
+
+double next_draw() {
+  long one = 1;
+  return ran3(&one);
 }
 
 }  // namespace
 
-TEST(DnaSimulatedDiversity, SegregatingColumnsAndPairwiseDifferences) {
-  myIntVect a, b, c;
-  set_sequence(a, "AAGT");
-  set_sequence(b, "AGGT");
-  set_sequence(c, "GAGC");
-  const std::vector<const myIntVect*> tips{&a, &b, &a, &c, &b, &a};
-  const std::vector<int> all{0, 1, 2, 3};
+TEST(DnaSimulatedDiversity, TalliesOfRows) {
   SimulationWork work;
-  const SimulatedDiversity d = simulated_diversity(tips, all, 6.0, work);
-  EXPECT_EQ(d.segregating_sites, 3);
-  EXPECT_EQ(d.num_haplotypes, 3);
-  // Counts 3, 2, 1; pairs: 3*2*1 + 3*1*2 + 2*1*3 = 18 differences over 15 pairs.
-  EXPECT_DOUBLE_EQ(d.mean_pairwise_differences, 18.0 / 15.0);
-  const std::vector<const myIntVect*> same{&a, &a, &a};
-  EXPECT_EQ(simulated_diversity(same, all, 3.0, work).segregating_sites, 0);
-  EXPECT_EQ(simulated_diversity(same, all, 3.0, work).num_haplotypes, 1);
+  const std::vector<int> one_group(6, 0);
+  const std::vector<char> rows = rows_of({"AAGT", "AGGT", "AAGT", "GAGC", "AGGT", "AAGT"});
+  const SiteTallies t = tally_rows(rows, one_group, 4, work);
+  EXPECT_EQ(t.segregating_sites, 3);
+  EXPECT_EQ(t.num_haplotypes, 3);
+  // Counts 3, 2, 1; pairs: 3*2*1 + 3*1*2 + 2*1*3 = 18 differences.
+  EXPECT_EQ(t.differing_pairs, 18);
+  // Equal rows in different groups are different haplotypes.
+  EXPECT_EQ(tally_rows(rows, std::vector<int>{0, 0, 1, 0, 0, 0}, 4, work).num_haplotypes, 4);
+  // Four nucleotides at one column: all 6 pairs differ.
+  const SiteTallies four = tally_rows(rows_of({"AC", "GC", "CC", "TC"}), std::vector<int>(4, 0), 2, work);
+  EXPECT_EQ(four.segregating_sites, 1);
+  EXPECT_EQ(four.num_haplotypes, 4);
+  EXPECT_EQ(four.differing_pairs, 6);
+  const SiteTallies same = tally_rows(rows_of({"AAGT", "AAGT", "AAGT"}), std::vector<int>(3, 0), 4, work);
+  EXPECT_EQ(same.segregating_sites, 0);
+  EXPECT_EQ(same.num_haplotypes, 1);
+  EXPECT_EQ(same.differing_pairs, 0);
+  // No columns: the groups alone tell the haplotypes.
+  EXPECT_EQ(tally_rows({}, std::vector<int>{0, 0, 0, 0, 0}, 0, work).num_haplotypes, 1);
+  EXPECT_EQ(tally_rows({}, std::vector<int>{2, 0, 2, 1, 0}, 0, work).num_haplotypes, 3);
 }
 
-// The shortcut over the sites the mutations hit against a plain count over every site
+// The diversity from the branch mutations against a plain count over every site
 // of the sequences read back from the genealogy.
 TEST(DnaSimulatedDiversity, HitSitesGiveWhatEverySiteGives) {
   struct Case {
@@ -80,6 +92,20 @@ TEST(DnaSimulatedDiversity, HitSitesGiveWhatEverySiteGives) {
     EXPECT_EQ(fast.segregating_sites, segregating) << c.seed;
     EXPECT_DOUBLE_EQ(fast.mean_pairwise_differences, sum / (c.tips * (c.tips - 1) / 2.0)) << c.seed;
     EXPECT_GT(segregating, 0) << c.seed;
+
+    // The same replicate with only the root's sequence kept, on the same tree
+    // renewed: the same values and the same draws after it.
+    const double after = next_draw();
+    clear_site_hit_counts();
+    seed = c.seed;
+    initialize_ran3(&seed);
+    m.sequences = NodeSequences::root_only;
+    simulate_neutral_sample(tree, c.tips, m);
+    const SimulatedDiversity lean = simulated_diversity(tree, c.tips, work);
+    EXPECT_EQ(lean.segregating_sites, fast.segregating_sites) << c.seed;
+    EXPECT_EQ(lean.num_haplotypes, fast.num_haplotypes) << c.seed;
+    EXPECT_EQ(lean.mean_pairwise_differences, fast.mean_pairwise_differences) << c.seed;
+    EXPECT_EQ(next_draw(), after) << c.seed;
   }
   clear_site_hit_counts();
 }

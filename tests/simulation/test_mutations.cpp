@@ -216,6 +216,48 @@ TEST_F(Mutations, PlacementConsumesDrawsInGenealogyOrder) {
   }
 }
 
+// Keeping only the root's sequence draws the same numbers, and the root's sequence
+// with the branch mutations on a tip's path gives the sequence a full placement gives
+// that tip; sites hit several times on one path are among the cases.
+TEST_F(Mutations, BranchMutationsRebuildTheFullTipSequences) {
+  const int n = 12, sites = 40;
+  TTree tree;
+  ASSERT_EQ(tree.set_sample_size(n), 1);
+  seed_ran3(77);
+  tree.build_coalescent_tree();
+  auto place = [&](NodeSequences kept) {
+    seed_ran3(5150);
+    reset_simulation_counters();
+    EXPECT_EQ(prepare_site_hit_counts(sites, "test"), 1);
+    long seed = 1;
+    return tree.root()->assign_sequences(8.0, seed, 0, sites, kNucleotideModel, 0.0, 0.5, kept);
+  };
+  const std::int64_t placed = place(NodeSequences::every_node);
+  const double after = next_draw();
+  std::vector<std::vector<int>> full;
+  for (int i = 0; i < 2 * n - 1; ++i) {
+    full.emplace_back();
+    for (int k = 0; k < sites; ++k) full.back().push_back(tree.node(i).sequence[k]);
+  }
+  ASSERT_GT(placed, sites);  // more mutations than sites: some sites are hit again
+
+  EXPECT_EQ(place(NodeSequences::root_only), placed);
+  EXPECT_EQ(next_draw(), after);
+  const TNode& root = *tree.root();
+  for (int k = 0; k < sites; ++k) EXPECT_EQ(root.sequence[k], full.back()[static_cast<std::size_t>(k)]);
+  for (int i = 0; i < 2 * n - 2; ++i) EXPECT_EQ(tree.node(i).sequence.size(), 0) << i;
+  for (int i = 0; i < n; ++i) {
+    std::vector<const TNode*> path;
+    for (const TNode* x = &tree.node(i); x->ancestor != nullptr; x = x->ancestor) path.push_back(x);
+    std::vector<int> rebuilt = full.back();
+    for (auto x = path.rbegin(); x != path.rend(); ++x) {
+      EXPECT_EQ(static_cast<std::int64_t>((*x)->branch_mutations.size()), (*x)->num_mutations);
+      for (const SiteAllele& m : (*x)->branch_mutations) rebuilt[static_cast<std::size_t>(m.site)] = m.allele;
+    }
+    EXPECT_EQ(rebuilt, full[static_cast<std::size_t>(i)]) << i;
+  }
+}
+
 TEST_F(Mutations, SequentialSitesFollowThePreorderWalk) {
   const int n = 8, sites = 500;
   TTree tree;
