@@ -57,7 +57,8 @@ PairTestOutcome pair_test_p_values(const PairTestCounts& c, const PermutationPla
 
 bool run_pair_permutation_test(std::span<int> vector, int first, bool individuals, const PermutationPlan& plan,
                                const PairObserved& observed, const PairEvaluator& evaluate,
-                               const KeepGoing& keep_going, PairTestOutcome& outcome) {
+                               const KeepGoing& keep_going, PairTestOutcome& outcome,
+                               const PermutedDifferences& permuted) {
   PairTestCounts counts;
   counts.block_hits.assign(static_cast<std::size_t>(plan.blocks), 0.0);
   const double size_i = first;
@@ -78,8 +79,11 @@ bool run_pair_permutation_test(std::span<int> vector, int first, bool individual
     }
     const double pi_xy = pi_between(s.between, s.size_i, s.size_j);
     if (pi_xy >= observed.pi_xy) ++counts.pi_xy;
-    const double corrected = pi_xy - (pi_within(s.within_i, s.size_i) + pi_within(s.within_j, s.size_j)) / 2.0;
+    const double pi_x = pi_within(s.within_i, s.size_i);
+    const double pi_y = pi_within(s.within_j, s.size_j);
+    const double corrected = pi_xy - (pi_x + pi_y) / 2.0;
     if (corrected >= observed.corrected) ++counts.corrected;
+    if (permuted) permuted(pi_x, pi_y, pi_xy);
     if (p % 100 == 0 && !keep_going()) return false;
   }
   outcome = pair_test_p_values(counts, plan);

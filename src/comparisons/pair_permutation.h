@@ -44,6 +44,8 @@ struct PairTestOutcome {
 using PairEvaluator = std::function<PairSums(std::span<const int> vector)>;
 // Called at permutations 0, 100, 200, ...; false ends the test.
 using KeepGoing = std::function<bool()>;
+// Called with PiX, PiY and PiXY of each permutation, after its counts.
+using PermutedDifferences = std::function<void(double pi_x, double pi_y, double pi_xy)>;
 
 // Hit counters of one test; `block_hits` has one entry per block.
 struct PairTestCounts {
@@ -61,4 +63,5 @@ PairTestOutcome pair_test_p_values(const PairTestCounts& counts, const Permutati
 // when `keep_going` stopped it (the outcome is then untouched).
 bool run_pair_permutation_test(std::span<int> vector, int first, bool individuals, const PermutationPlan& plan,
                                const PairObserved& observed, const PairEvaluator& evaluate,
-                               const KeepGoing& keep_going, PairTestOutcome& outcome);
+                               const KeepGoing& keep_going, PairTestOutcome& outcome,
+                               const PermutedDifferences& permuted = {});

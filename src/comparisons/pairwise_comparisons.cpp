@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "comparisons/divergence.h"
 #include "comparisons/mantel.h"
 #include "comparisons/pair_permutation.h"
 #include "comparisons/pairwise_fst.h"
@@ -62,7 +63,7 @@ class PairComparisons {
  public:
   PairComparisons(settings& www, Samples& samples, DistMat& distances, std::vector<Population*>& table)
       : www_(www), samples_(samples), d_(distances), table_(table), n_(static_cast<int>(table.size())),
-        m_(n_) {}
+        m_(n_), divergence_(www.UnequalPopSizeDiv != 0) {}
 
   PairwiseMatrices& matrices() { return m_; }
 
@@ -79,7 +80,15 @@ class PairComparisons {
       pair_vector_.assign(static_cast<std::size_t>(2.0 * largest), 0);
       mean_within_.assign(static_cast<std::size_t>(n_), -1.0);
       within_.assign(static_cast<std::size_t>(n_), 0.0);
+      if (divergence_) m_.divergence.emplace(n_);
     } catch (const std::bad_alloc&) {
+      m_.divergence.reset();
+      message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+      return false;
+    }
+    // A matrix that could not be had is left empty (its own report made).
+    if (divergence_ && !m_.divergence->complete(n_)) {
+      m_.divergence.reset();
       message_log.report(MEMORY, location, MessageCode::not_enough_memory);
       return false;
     }
@@ -99,6 +108,9 @@ class PairComparisons {
         PairObserved observed;
         if (fst_step && !fst_of_pair(i, j, observed)) return false;
         if (delta_mu) m_.delta_mu_square(i, j) = delta_mu_square(sizes_i, sizes_j);
+        if (divergence_)
+          m_.divergence->store(i, j, fit_divergence(broyden_, m_.differences(i, i), m_.differences(j, j),
+                                                    m_.differences(i, j), observed_divergence_tries));
         if (test_on && !test_pair(i, j, plan, observed)) return false;
       }
     }
@@ -176,14 +188,26 @@ class PairComparisons {
       update_progress();
       return www_.StopFlag == 0;
     };
+    DivergenceTestCounts divergence;
+    PermutedDifferences refit;
+    if (divergence_)
+      refit = [&, fit = m_.divergence->observed(i, j)](double pi_x, double pi_y, double pi_xy) {
+        divergence.add(fit_divergence(broyden_, pi_x, pi_y, pi_xy, permuted_divergence_tries), fit);
+      };
     PairTestOutcome out;
     if (!run_pair_permutation_test(pair_, static_cast<int>(pop(i).sample_size), individuals, plan, observed, evaluate,
-                                   keep_going, out))
+                                   keep_going, out, refit))
       return false;
     m_.p_fst(i, j) = out.p_fst;
     m_.sd_fst(i, j) = out.sd_fst;
     m_.p_pi_xy(i, j) = out.p_pi_xy;
     m_.p_corrected(i, j) = out.p_corrected;
+    if (divergence_) {
+      const DivergencePValues p = divergence.p_values();
+      m_.divergence->p_tau(i, j) = p.tau;
+      m_.divergence->p_k(i, j) = p.k;
+      m_.divergence->p_theta0(i, j) = p.theta0;
+    }
     return true;
   }
 
@@ -193,6 +217,8 @@ class PairComparisons {
   std::vector<Population*>& table_;
   int n_;
   PairwiseMatrices m_;
+  bool divergence_;  // divergence times of every pair
+  TBroyden broyden_;
   std::vector<int> pair_vector_;
   std::span<int> pair_;  // the current pair's entries
   std::vector<double> mean_within_;  // -1 until computed
@@ -223,6 +249,7 @@ PairwiseReportOptions report_options(const settings& www, int data_type, bool te
   o.compute_delta_mu_square = www.ComputeDeltaMuSqr;
   o.print_coancestry = www.PrintConcestryCoeff;
   o.print_slatkin = www.PrintSlatkinsDist;
+  o.unequal_pop_size_div = www.UnequalPopSizeDiv;
   o.significance_level = www.FSTSignifLevel;
   o.conventional_fst = www.ComputeConventionalFST;
   o.compute_distance_matrix = www.ComputeDistanceMatrixAMOVA;

@@ -5,44 +5,15 @@
 #include <iomanip>
 
 #include "amova/amova_design.h"
+#include "comparisons/report_cells.h"
 #include "driver/references.h"
 #include "driver/sum_stats.h"
-#include "driver/xml_tag.h"
 
 namespace {
 
+using namespace pairwise_cells;
+
 constexpr const char* nine_blanks = "         ";
-
-void open_element(std::ostream& out, const char* name) {
-  if (xml_output) out << XmlTag(my_string(name)).open_text() << '\n';
-}
-
-void close_element(std::ostream& out, const char* name) {
-  if (xml_output) out << xml_close_to_data_text(my_string(name)) << '\n';
-}
-
-// A double in fixed notation with `decimals`, right-aligned in `width`. The flags stay
-// set on the stream, as every section of the result file leaves them.
-void cell(std::ostream& out, double value, int width, int decimals = 5) {
-  out << std::fixed << std::setprecision(decimals) << std::setw(width) << value;
-}
-
-void label(std::ostream& out, int number, int width) { out << std::setw(width) << number; }
-
-// Column numbers 1 .. last: the first in `first_width`, the others in `width`.
-void column_header(std::ostream& out, int last, int first_width, int width) {
-  label(out, 1, first_width);
-  for (int c = 2; c <= last; ++c) label(out, c, width);
-  out << '\n';
-}
-
-void batch_value(std::ostream* row, double value) {
-  if (row) *row << value << '\t';
-}
-
-void batch_text(std::ostream* row, const char* text) {
-  if (row) *row << text;
-}
 
 void empty_values(my_vector<double>& v) { v.resize(v.capacity() > 0 ? v.capacity() : 10); }
 
@@ -95,22 +66,6 @@ void write_derived_triangle(std::ostream& out, const PairwiseReportInput& in, in
       }
     }
     out << '\n';
-  }
-}
-
-// A strict lower triangle of P values after an empty line, labels in `label_width`,
-// cells in `width`; the batch row gets the same line ends.
-void write_p_triangle(std::ostream& out, TriMat& p, int n, int label_width, int width, std::ostream* row) {
-  out << '\n';
-  batch_text(row, "\n");
-  for (int r = 1; r < n; ++r) {
-    label(out, r + 1, label_width);
-    for (int c = 0; c < r; ++c) {
-      cell(out, p(r, c), width);
-      batch_value(row, p(r, c));
-    }
-    out << '\n';
-    batch_text(row, "\n");
   }
 }
 
@@ -344,6 +299,7 @@ void write_pairwise_report(std::ostream& out, std::ostream& log, const PairwiseR
   batch_text(b.pairdiff, "\n");
   const int width = pairwise_width_base(o);
   if (o.compute_delta_mu_square) write_delta_mu_square(out, in, width, stats);
+  if (o.unequal_pop_size_div && o.print_differences) write_divergence_tables(out, in, width);
   batch_text(b.tau_uneq, "\n");
   if (o.print_coancestry && o.print_fst_values) write_coancestry(out, in, width);
   batch_text(b.coanst_c, "\n");

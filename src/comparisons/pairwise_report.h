@@ -30,6 +30,7 @@ struct PairwiseReportOptions {
   int compute_delta_mu_square = 0;   // ComputeDeltaMuSqr
   int print_coancestry = 0;          // PrintConcestryCoeff
   int print_slatkin = 0;             // PrintSlatkinsDist
+  int unequal_pop_size_div = 0;      // UnequalPopSizeDiv
   double significance_level = 0.05;  // FSTSignifLevel
   int conventional_fst = 0;          // ComputeConventionalFST
   int compute_distance_matrix = 0;   // ComputeDistanceMatrixAMOVA
@@ -63,5 +64,7 @@ void write_fst_p_values(std::ostream& out, const PairwiseReportInput& in);
 void write_significance_matrix(std::ostream& out, const PairwiseReportInput& in);
 void write_pairwise_differences(std::ostream& out, const PairwiseReportInput& in, SumStats& stats);
 void write_delta_mu_square(std::ostream& out, const PairwiseReportInput& in, int width, SumStats& stats);
+// The divergence times with their P values, the relative and the ancestral sizes.
+void write_divergence_tables(std::ostream& out, const PairwiseReportInput& in, int width);
 void write_coancestry(std::ostream& out, const PairwiseReportInput& in, int width);
 void write_slatkin_and_m(std::ostream& out, const PairwiseReportInput& in, int width);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <optional>
 #include <span>
 
+#include "comparisons/divergence.h"
 #include "core/rect_mat.h"
 #include "core/tri_mat.h"
 
@@ -20,6 +22,8 @@ struct PairwiseMatrices {
   TriMat p_pi_xy;
   TriMat p_corrected;
   TriMat delta_mu_square;
+  // Only while divergence times are computed.
+  std::optional<DivergenceMatrices> divergence;
 };
 
 // Mean of (a(l) - b(l))^2 over the loci where both mean allele sizes are not 0 (a

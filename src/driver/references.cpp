@@ -22,6 +22,7 @@ constexpr std::array citations{
     Citation{"Excoffier_and_Slatkin_1995", "Excoffier, L. and M. Slatkin (1995)."},
     Citation{"Excoffier_et_al_2003", "Excoffier, L., G. Laval and D. Balding (2003)."},
     Citation{"Fu_1997", "Fu, Y.-X. (1997)."},
+    Citation{"Gaggiotti_and_Excoffier_2000", "Gaggiotti, O.E. and L. Excoffier (2000)."},
     Citation{"Garza_and_Williamson_2001", "Garza, J.C. and E.G. Williamson (2001)."},
     Citation{"Goldstein_et_al_1995",
              "Goldstein, D.B., A. Ruiz Linares, L.L. Cavalli-Sforza and M.W. Feldman (1995)."},

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "comparisons/broyden.h"
+#include "core/tri_mat.h"
+
+// Divergence time, relative sizes and ancestral size of a pair of samples, from the
+// mean numbers of pairwise differences within each sample and between them.
+
+// The fit of one pair. A pair with a zero input is not fitted (all 0, not converged).
+struct DivergenceFit {
+  bool fitted = false;
+  bool converged = false;
+  double tau = 0.0;
+  double k = 0.0;
+  double theta0 = 0.0;
+};
+
+// Solves with up to `tries` restarts when d1, d2 and d3 are all not 0; the values are
+// those of the last try, converged or not.
+DivergenceFit fit_divergence(TBroyden& solver, double d1, double d2, double d3, int tries);
+
+// Tries of the observed fit and of the fit of each permutation.
+inline constexpr int observed_divergence_tries = 50;
+inline constexpr int permuted_divergence_tries = 20;
+
+struct DivergencePValues {
+  double tau = 0.0;
+  double k = 0.0;
+  double theta0 = 0.0;
+};
+
+// Counts of the permutation test of one pair: the converged permuted fits, and those
+// of them whose value reaches the observed one.
+struct DivergenceTestCounts {
+  long long converged = 0;
+  long long tau = 0;
+  long long k = 0;
+  long long theta0 = 0;
+
+  // A permuted fit that did not converge counts in none of them.
+  void add(const DivergenceFit& permuted, const DivergenceFit& observed);
+  // Shares of the converged fits; all 0 when none converged.
+  DivergencePValues p_values() const;
+};
+
+// The seven n x n matrices of a run, zero-filled.
+struct DivergenceMatrices {
+  explicit DivergenceMatrices(int n)
+      : tau(n), k(n), theta0(n), not_converged(n), p_tau(n), p_k(n), p_theta0(n) {}
+
+  TriMat tau;
+  TriMat k;
+  TriMat theta0;
+  TriMat not_converged;  // 1 where the observed fit did not converge
+  TriMat p_tau;
+  TriMat p_k;
+  TriMat p_theta0;
+
+  // All seven of dimension n (an allocation failure leaves one empty).
+  bool complete(int n) const;
+  // The observed fit of pair (i, j) as the tables show it.
+  void store(int i, int j, const DivergenceFit& fit);
+  DivergenceFit observed(int i, int j);
+};

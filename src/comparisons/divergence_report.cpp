@@ -1,0 +1,75 @@
+#include <string>
+
+#include "comparisons/pairwise_report.h"
+#include "comparisons/report_cells.h"
+#include "driver/references.h"
+
+using namespace pairwise_cells;
+
+namespace {
+
+constexpr const char* not_converged_note =
+    "\nAn * denotes the cases where the estimation of divergence time did not converge\n";
+
+void heading(std::ostream& out, const char* title, std::size_t dashes) {
+  const std::string rule(dashes, '-');
+  out << "\n\n" << rule << '\n' << title << '\n' << rule << "\n\n";
+}
+
+// The lower triangle with the diagonal, a "*" after each value whose observed fit did
+// not converge. The batch row gets every value; `row_ends` puts each matrix row on a
+// line of its own there, otherwise the triangle is one line.
+void write_triangle(std::ostream& out, TriMat& values, TriMat& not_converged, int n, int width, std::ostream* row,
+                    bool row_ends) {
+  column_header(out, n, 2 * width + 2, width);
+  for (int r = 0; r < n; ++r) {
+    label(out, r + 1, width + 2);
+    for (int c = 0; c <= r; ++c) {
+      cell(out, values(r, c), width);
+      out << "         ";
+      if (not_converged(r, c) == 1.0) out << '*';
+      batch_value(row, values(r, c));
+    }
+    out << '\n';
+    if (row_ends) batch_text(row, "\n");
+  }
+  if (!row_ends) batch_text(row, "\n");
+}
+
+void write_p_values(std::ostream& out, const char* title, std::size_t dashes, TriMat& p, int n, int width,
+                    std::ostream* row) {
+  heading(out, title, dashes);
+  column_header(out, n - 1, 2 * width + 2, width);
+  write_p_triangle(out, p, n, width + 2, width, row);
+}
+
+}  // namespace
+
+void write_divergence_tables(std::ostream& out, const PairwiseReportInput& in, int width) {
+  if (!in.matrices->divergence) return;
+  DivergenceMatrices& m = *in.matrices->divergence;
+  const int n = static_cast<int>(in.labels.size());
+  const bool test_on = in.options.test_on;
+  std::ostream* row = in.batch.tau_uneq;
+
+  heading(out, "Divergence times allowing for unequal population sizes (tau)", 60);
+  write_labelled_reference(out, "Gaggiotti_and_Excoffier_2000");
+  open_element(out, "tauMatrix");
+  heading(out, "tau values", 10);
+  write_triangle(out, m.tau, m.not_converged, n, width, row, false);
+  out << not_converged_note;
+  close_element(out, "tauMatrix");
+  if (test_on) write_p_values(out, "tau P values", 12, m.p_tau, n, width, row);
+
+  heading(out, "Unequal population sizes (k)", 60);
+  write_triangle(out, m.k, m.not_converged, n, width, row, true);
+  out << not_converged_note;
+  if (test_on) write_p_values(out, "k P values", 12, m.p_k, n, width, row);
+
+  heading(out, "Ancestral population sizes (theta0)", 60);
+  open_element(out, "ancestralPopSize");
+  write_triangle(out, m.theta0, m.not_converged, n, width, row, true);
+  close_element(out, "ancestralPopSize");
+  out << not_converged_note;
+  if (test_on) write_p_values(out, "theta0 P values", 15, m.p_theta0, n, width, row);
+}

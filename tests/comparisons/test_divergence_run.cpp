@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "support/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The value of the second row's first cell in the table after `title`, whose layout
+// (width base 13: labels in 15, cells in 13, each followed by nine blanks) is checked.
+double second_row_value(const std::string& result, const std::string& title) {
+  const std::size_t at = result.find(title);
+  if (at == std::string::npos) return -1.0;
+  const std::string blanks(9, ' ');
+  const std::regex rows(std::string(27, ' ') + "1" + std::string(12, ' ') + "2\n" + std::string(14, ' ') +
+                        "1      0\\.00000" + blanks + "\n" + std::string(14, ' ') + "2 +([0-9]+\\.[0-9]{5})" +
+                        blanks + "      0\\.00000" + blanks +
+                        "\n\nAn \\* denotes the cases where the estimation of divergence time did not converge\n");
+  std::smatch m;
+  const std::string after = result.substr(at);
+  if (!std::regex_search(after, m, rows) || m.position(0) > 200) return -1.0;
+  return std::stod(m[1].str());
+}
+
+// Two samples of two DNA copies: west AAAA, AAAT and east TTAA, TTTA. PiX = PiY = 1
+// and PiXY = (2 + 3 + 3 + 4) / 4 = 3. By symmetry k = 1/2, and theta0 solves
+// theta0 (1 + exp(-2 (3 - theta0) / theta0)) / 2 = 1 with tau = 3 - theta0:
+// theta0 = 1.6650267 and tau = 1.3349733 (bisection). The solver stops once the
+// residuals, scaled by the largest input 3, are below 1e-4.
+TEST(DivergenceRun, TablesOfTheObservedFitAndTheirBatchRow) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "comparisons" / "two_diverged.zep", dir.path() / "p.zep");
+  std::ofstream(dir.path() / "zel_run.zes")
+      << "TaskNumber=1024\nXMLOutput=0\nComputePairwiseFST=1\nPrintFstVals=1\nPrintMissIntermatchs=1\n"
+         "UnequalPopSizeDiv=1\nNumPermutationsFST=3\nComputeDistanceMatrixAMOVA=1\nDistanceMethodAMOVA=0\n"
+         "TransitionWeight=1\nTranversionWeight=1\nDeletionWeight=1\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\n";
+  std::ofstream(dir.path() / "glbstreams.txt") << "switches\n_PAIRWISE_DIST_ 1\n";
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"});
+  ASSERT_EQ(r.status, 0);
+  const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
+  EXPECT_EQ(log.find("#[ERROR"), std::string::npos) << log;
+
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  EXPECT_NE(result.find("\n\n" + std::string(60, '-') +
+                        "\nDivergence times allowing for unequal population sizes (tau)\n" + std::string(60, '-') +
+                        "\n\nReference: <i>Gaggiotti, O.E. and L. Excoffier (2000).</i>\n"
+                        "\n\n----------\ntau values\n----------\n\n"),
+            std::string::npos)
+      << result;
+  const double tau = second_row_value(result, "\ntau values\n");
+  const double k = second_row_value(result, "\nUnequal population sizes (k)\n");
+  const double theta0 = second_row_value(result, "\nAncestral population sizes (theta0)\n");
+  EXPECT_NEAR(tau, 1.3349733, 3e-4) << result;
+  EXPECT_DOUBLE_EQ(k, 0.5) << result;
+  EXPECT_NEAR(theta0, 1.6650267, 3e-4) << result;
+  EXPECT_NEAR(tau + theta0, 3.0, 1e-5);
+  // Each table is followed by its P values, one pair here, a share of the converged
+  // permutations.
+  for (const char* head : {"\n------------\ntau P values\n------------\n\n",
+                           "\n------------\nk P values\n------------\n\n",
+                           "\n---------------\ntheta0 P values\n---------------\n\n"}) {
+    const std::regex table(std::string(head) + std::string(27, ' ') + "1\n\n" + std::string(14, ' ') +
+                           "2 +([0-9]\\.[0-9]{5})\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(result, m, table)) << head << result;
+    EXPECT_LE(std::stod(m[1].str()), 1.0);
+  }
+
+  // The batch row: the tau triangle on one line, its P values, the k and theta0
+  // triangles one row per line, each with its P values, and the closing line end.
+  const std::string batch = zeltest::read_file(dir.path() / "tau_uneq.sum");
+  const std::regex row("\"[^\"]*p\\.zep\"\t0\t1\\.33[0-9]+\t0\t\n"
+                       "\n[0-9.]+\t\n"
+                       "0\t\n0\\.5\t0\t\n"
+                       "\n[0-9.]+\t\n"
+                       "0\t\n1\\.66[0-9]+\t0\t\n"
+                       "\n[0-9.]+\t\n"
+                       "\n$");
+  EXPECT_TRUE(std::regex_search(batch, row)) << batch;
+}
+
+}  // namespace
