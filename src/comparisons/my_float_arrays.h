@@ -28,9 +28,6 @@ class MyFloatMatrix {
   // An allocation failure is a MEMORY report.
   MyFloatMatrix(int nrl, int nrh, int ncl, int nch);
   my_float* operator[](int i) { return &cells_[static_cast<std::size_t>((i - nrl_ + 1) * stride_ - ncl_ + 1)]; }
-  const my_float* operator[](int i) const {
-    return &cells_[static_cast<std::size_t>((i - nrl_ + 1) * stride_ - ncl_ + 1)];
-  }
 
  private:
   int nrl_;
