@@ -11,7 +11,6 @@
 
 class MyFloatVector {
  public:
-  MyFloatVector() = default;
   // Zero-filled, n + 1 slots; an allocation failure is a MEMORY report.
   explicit MyFloatVector(int n);
   my_float& operator[](int i) { return v_[static_cast<std::size_t>(i)]; }
