@@ -1,7 +1,7 @@
 #include <ctime>
 #include <string>
 
-#include "comparisons/standin_diff_inter_pop.h"
+#include "comparisons/diff_inter_pop.h"
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "driver/project.h"
@@ -107,6 +107,6 @@ void Project::GenStructCalculations(std::ostream& out) {
 
   if (task & TASK_EXACT_DIFFERENTIATION) {
     www.add_result_link(2, pass_anchor(*samples, "_gr_exct_tests", "_pop_exct_tests"), my_string("Exact tests"));
-    DiffInterPop{0, www, *samples}.make_all_tests();
+    DiffInterPop(0, &www, samples.get()).make_all_tests();
   }
 }
