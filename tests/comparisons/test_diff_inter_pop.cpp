@@ -134,7 +134,7 @@ namespace fs = std::filesystem;
 TEST(ExactDifferentiationRun, SectionOfThreeSamples) {
   zeltest::TempDir dir;
   fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "comparisons" / "exact_three_samples.zep", dir.path() / "p.zep");
-  std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=8192\nXMLOutput=0\nNumPermutPopDiff=10000\n"
+  std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=8192\nXMLOutput=0\nNumPermutPopDiff=100000\n"
                                                "NumDememoPopDiff=100\nPrintHistoPopDiff=1\nSignLevelPopDiff=0.05\n";
   std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\n";
   ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"}).status, 0);
@@ -160,10 +160,10 @@ TEST(ExactDifferentiationRun, SectionOfThreeSamples) {
   EXPECT_EQ(result.substr(pos + 7, 4), " +- ");
   pos = result.find("  (", pos);
   const std::string steps = result.substr(pos, result.find(')', pos) - pos + 1);
-  EXPECT_TRUE(steps == "  (20000 Markov steps done)" || steps == "  (6000 Markov steps done)") << steps;
+  EXPECT_TRUE(steps == "  (100000 Markov steps done)" || steps == "  (30000 Markov steps done)") << steps;
 
   const std::string pairs = "\n\n" + std::string(74, '-') + "\nDifferentiation test between all pairs of samples:\n" +
-                            std::string(50, '-') + "\n\nMarkov chain length : 10000 steps)\n\n" +
+                            std::string(50, '-') + "\n\nMarkov chain length : 100000 steps)\n\n" +
                             "Non-differentiation exact P values :\n\n" + std::string(16, ' ') + "1" +
                             std::string(17, ' ') + "2\n\n           2";
   pos = result.find(pairs, pos);
@@ -189,6 +189,44 @@ TEST(ExactDifferentiationRun, SectionOfThreeSamples) {
       "\nAt for one population pair the test was not possible to\n" +
       "be done. This is indicated by an absurde P-value of -1:";
   EXPECT_NE(result.find(tables, pos), std::string::npos) << result;
+}
+
+// Genotypic data with unknown phase: the columns are the four multi-locus genotypes,
+// table [[3, 1, 0, 0], [0, 0, 1, 3]] with the exact P value 4/70. XML result file.
+// With recessive data the analysis writes nothing.
+TEST(ExactDifferentiationRun, GenotypeTableInXml) {
+  for (bool recessive : {false, true}) {
+    zeltest::TempDir dir;
+    std::string project = zeltest::read_file(fs::path(ZEL_TEST_DATA_DIR) / "comparisons" / "exact_genotypes.zep");
+    if (recessive) project.replace(project.find("RecessiveData=0"), 15, "RecessiveData=1");
+    std::ofstream(dir.path() / "p.zep") << project;
+    std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=8192\nXMLOutput=1\nNumPermutPopDiff=100000\n"
+                                                 "NumDememoPopDiff=100\nPrintHistoPopDiff=0\n";
+    std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\n";
+    ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"}).status, 0);
+    const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.xml");
+    ASSERT_NE(result.find("</Zelmoran>"), std::string::npos) << result;
+    if (recessive) {
+      EXPECT_EQ(result.find("Exact Test"), std::string::npos) << result;
+      continue;
+    }
+    const std::string head = "\n== Exact Test of Sample Differentiation Based on Genotype Frequencies\n" +
+                             std::string(80, '=') + "\n</data>\n<Reference>Raymond, M. and F. Rousset (1995).</Reference>\n"
+                             "<Reference>Guo, S.W. and E.A. Thompson (1992).</Reference>\n<data>\n"
+                             "\nList of labels for population samples used below:\n" + std::string(49, '-') +
+                             "\n</data> <exactTestPopLabels time=\"";
+    auto pos = result.find(head);
+    ASSERT_NE(pos, std::string::npos) << result;
+    const std::string labels = "\">\n\nLabel  \tPopulation name\n-----  \t---------------\n  1\ta\n  2\tb\n\n"
+                               "</exactTestPopLabels> <data>\n\n\n" + std::string(74, '-');
+    pos = result.find(labels, pos);
+    ASSERT_NE(pos, std::string::npos) << result;
+    const std::string row = "Non-differentiation exact P values :\n\n" + std::string(16, ' ') + "1\n\n           2";
+    pos = result.find(row, pos);
+    ASSERT_NE(pos, std::string::npos) << result;
+    EXPECT_NEAR(std::stod(result.substr(pos + row.size(), 10)), 4.0 / 70.0, 0.015);
+    EXPECT_EQ(result.find("Table of significant differences"), std::string::npos);
+  }
 }
 
 }  // namespace
