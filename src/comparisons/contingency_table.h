@@ -39,6 +39,8 @@ ContingencyTable tabulate_entries(const std::vector<std::vector<TableEntry<Key>>
 // One Markov step on a two-row table: moves one count between two drawn columns in
 // opposite directions when accepted (Metropolis rule on the ratio of the tables'
 // probabilities under fixed margins). Returns that ratio for a move made, 1 otherwise.
+// Tables need at least two columns (and the many-row step two rows): fewer would leave
+// no second index to draw.
 double swap_in_pair_table(ContingencyTable& table, long* seed);
 
 // The same step on a table of any number of rows (two drawn rows, two drawn columns).
