@@ -1,35 +1,86 @@
 #pragma once
 
+#include <array>
 #include <fstream>
+#include <functional>
+#include <istream>
 #include <ostream>
 #include <span>
+#include <vector>
 
+#include "comparisons/mantel_statistics.h"
 #include "core/my_string.h"
+#include "core/tri_mat.h"
 #include "input/profile_settings.h"
 
 class Population;
 class Project;
-class TriMat;
+class RectMat;
 
-// The project's Mantel-test part. Until the Mantel reader exists it only follows the
-// [MANTEL] section.
+// The project's Mantel test: the settings and user matrices of its [MANTEL] section,
+// the labels that tie matrix rows to samples, and the results of the last test. One
+// object lives with the project for the whole process; nothing resets it between
+// projects, so a section starts from what the previous one left.
 class Mantel {
  public:
-  // Reads the [MANTEL] section to the end of input, raising `counter` per line and
-  // setting each flag when its keyword is met; then copies the project's profile.
-  // 1, or 0 after its own messages.
+  // Reads the [MANTEL] section from the line after its header to the end of input,
+  // raising `counter` per line read (inline matrix rows included) and setting each
+  // flag when its keyword is met. 1 when the section was read and is consistent (the
+  // project's profile is then copied), 0 after its own messages.
   int NewReadMantel(std::ifstream& is, Project& project, int& counter, my_string& line, bool& matrix_size_seen,
                     bool& ymatrix_seen, bool& matrix_number_seen, bool& ymatrix_labels_seen,
                     bool& distmat_mantel_seen, bool& used_ymatrix_labels_seen);
+  // Reads MatrixSize rows of a lower triangle (row i holding columns 0 to i) into
+  // `target`. `external` is true when `is` is a file of its own, which needs no braces.
+  // 1, or 0 after its own messages.
+  int newReadmatrixData(std::istream& is, TriMat& target, bool external, int& counter);
 
-  // The test of the pairwise matrix (FST of the pairs of samples) against the user
-  // matrices, with `permutations` permutations, written to `result`.
+  // Correlates the Y matrix (derived from the pairwise matrix `pairwise`, indexed by
+  // sample number, or the custom one) with X1 (and X2) over the used labels, tests it
+  // with `permutations` permutations and writes the section to `result`.
   void do_mantel_test(TriMat& pairwise, std::span<Population* const> populations, int count, std::ostream& result,
                       long permutations);
+  // One element of Y from two Y-source rows.
+  double y_value(int i, int j, TriMat& pairwise);
+  void compute_regression(RectMat& Y, RectMat& x1);
+  void compute_partial_regression(RectMat& Y, RectMat& x1, RectMat& x2);
+  void permutation_test(RectMat& Y, RectMat& x1, long permutations);
+  void partial_permutation_test(RectMat& Y, RectMat& x1, RectMat& x2, long permutations);
+  void print_regression(std::ostream& os) const;
+  void print_significance(std::ostream& os) const;
 
-  ProfileSettings profile;
-  // Type name of the Y matrix: "custom" (the last of the six type names) is the
-  // user's own matrix; the other types are built from pairwise FST values.
-  my_string ymatrix_type;
+  static constexpr std::array<const char*, 6> ymatrix_types = {"fst", "log_fst", "slatkinlinearfst",
+                                                                "log_slatkinlinearfst", "nm", "custom"};
   static constexpr const char* custom_ymatrix_type = "custom";
+
+  MantelResults results;
+  int MatrixNumber = 0;
+  // Matrices the section has defined so far, a computed Y counting as one; it names
+  // the slot of the next DistMatMantel block (1 custom Y, 2 X1, 3 X2).
+  int matrix_count = 0;
+  long permutation_count = 0;
+  TriMat X1;
+  TriMat X2;
+  TriMat custom_Y;
+  std::vector<my_string> UsedYMatrixLabels;
+  ProfileSettings profile;
+  my_string YMatrix{"fst"};
+  int MatrixSize = 0;
+  // Empty until a YMatrixLabels list is met, then exactly MatrixSize labels.
+  std::vector<my_string> YMatrixLabels;
+
+ private:
+  enum class LabelList { ymatrix_labels, used_ymatrix_labels };
+  // Takes one label read on `current_line`; false fails the list (after its messages).
+  using TakeLabel = std::function<bool(const my_string& label, const my_string& current_line)>;
+
+  int read_ymatrix(const my_string& line, int counter, Project& project);
+  int read_matrix_size(std::ifstream& is, const my_string& line, int counter);
+  int read_matrix_number(std::ifstream& is, const my_string& line, int counter);
+  int read_ymatrix_labels(std::ifstream& is, my_string& line, int& counter);
+  int read_distmat_mantel(std::ifstream& is, my_string& line, int& counter, const Project& project);
+  int read_used_ymatrix_labels(std::ifstream& is, my_string& line, int& counter);
+  int read_label_list(std::ifstream& is, my_string& line, int& counter, LabelList kind, const TakeLabel& take);
+  // Position of `label` in YMatrixLabels, or -1.
+  int label_position(const my_string& label) const;
 };

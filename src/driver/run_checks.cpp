@@ -176,7 +176,7 @@ int Project::make_run_possible() {
     remove_task(task, TASK_EWENS_WATTERSON);
     remove_task(task, TASK_CHAKRABORTY);
   }
-  if ((task & TASK_MANTEL) && !(task & TASK_PAIRWISE_FST) && mantel.ymatrix_type != Mantel::custom_ymatrix_type)
+  if ((task & TASK_MANTEL) && !(task & TASK_PAIRWISE_FST) && mantel.YMatrix != Mantel::custom_ymatrix_type)
     task += TASK_PAIRWISE_FST;
   if (profile.GenotypicData != 0 && profile.GameticPhase == 0) {
     www.PrintMinSpannNetworkPop = 0;

@@ -73,7 +73,7 @@ TEST_F(RunChecks, MaskChangesByDataTypeAndMantelMatrix) {
   for (const Case& c : cases) {
     ASSERT_TRUE(read_text(two_samples(c.type))) << c.type;
     project->www.TaskNumber = c.tasks;
-    project->mantel.ymatrix_type = c.ymatrix;
+    project->mantel.YMatrix = c.ymatrix;
     EXPECT_EQ(project->make_run_possible(), 1) << c.type << " " << c.tasks;
     EXPECT_EQ(tasks(), c.expected) << c.type << " " << c.tasks << " " << c.ymatrix;
   }

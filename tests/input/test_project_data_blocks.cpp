@@ -235,8 +235,9 @@ TEST_F(ProjectDataBlocks, SectionsBeforeTheSamples) {
 }
 
 TEST_F(ProjectDataBlocks, SectionLinesLeftByTheSectionReadersAreActedOn) {
-  ASSERT_EQ(read_text(with_data("") + "[[Mantel]]\nMatrixSize=2\nMatrixNumber=2\nYMatrixLabels={}\n"
-                                      "DistMatMantel={}\nUsedYMatrixLabels={}\n"),
+  ASSERT_EQ(read_text(with_data("") + "[[Mantel]]\nYMatrix=\"fst\"\nMatrixSize=3\nMatrixNumber=2\n"
+                                      "YMatrixLabels={a b c}\nDistMatMantel={\n0\n1 0\n2 3 0}\n"
+                                      "UsedYMatrixLabels={a b c}\n"),
             1)
       << text();
   EXPECT_TRUE(logged("\tReading mantel section ...\n"));

@@ -33,7 +33,8 @@ TEST_F(ProjectReader, ReadsAWholeProject) {
   EXPECT_TRUE(logged("\tReading Samples section ...\n\tReading pop1 ... \n"));
   EXPECT_TRUE(logged(" ms)\n\n\tdone reading Samples section! ("));
   EXPECT_TRUE(logged("\tReading genetic structure ...\n\tdone reading genetic structure! ("));
-  EXPECT_TRUE(logged("\tReading mantel section ...\n\tdone ! ("));
+  EXPECT_TRUE(logged("\tReading mantel section ...\n\t\tReading Mantel distance matrix ...\n\t\tdone ! ("));
+  EXPECT_TRUE(logged(" ms)\n\n\tdone ! ("));
   EXPECT_EQ(text().find("#["), std::string::npos) << text();  // no report at all
 }
 
@@ -92,7 +93,7 @@ TEST_F(ProjectReader, MoreEndChecks) {
 
 TEST_F(ProjectReader, StructureAndMantelEndChecks) {
   EXPECT_EQ(read_text(std::string(kProfile) + "[Data]\n" + kSamples + "[[Structure]]\nStructureName=\"x\"\n" +
-                      "[Mantel]\nYMatrix=\"fst\"\n"),
+                      "[Mantel]\n"),
             0);
   const std::string t = text();
   for (const char* e : {

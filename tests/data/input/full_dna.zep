@@ -45,12 +45,13 @@
       "pop2"
     }
 [Mantel]
-  MatrixSize=2
+  MatrixSize=3
   MatrixNumber=2
   YMatrix="fst"
-  YMatrixLabels={ "pop1" "pop2" }
+  YMatrixLabels={ "pop1" "pop2" "pop3" }
   DistMatMantel={
     0
     1 0
+    2 3 0
   }
-  UsedYMatrixLabels={ "pop1" "pop2" }
+  UsedYMatrixLabels={ "pop1" "pop2" "pop3" }

@@ -1,0 +1,93 @@
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "comparisons/mantel.h"
+#include "core/message_log.h"
+#include "input/project_line_functions.h"
+
+namespace {
+
+const char* const location = "Mantel::newReadmatrixData()";
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+std::size_t skip_blanks(std::string_view text, std::size_t pos) {
+  while (pos < text.size() && is_blank(text[pos])) ++pos;
+  return pos;
+}
+
+int block_fails(MessageCode code) {
+  message_log.report(ERROR, location, code);
+  return 0;
+}
+
+}  // namespace
+
+int Mantel::newReadmatrixData(std::istream& is, TriMat& target, bool external, int& counter) {
+  const int n = MatrixSize;
+  while (is_blank(static_cast<char>(is.peek()))) is.get();
+  // At the end of input (an empty external file) no row can be read.
+  const bool at_end = is.peek() == std::char_traits<char>::eof();
+  int rows = 0;
+  bool closed = false;
+  my_string row;
+  for (int i = 0; i < n && !at_end && !is.fail(); ++i) {
+    if (!read_counted_line(is, row, counter, location)) return 0;
+    ++rows;
+    row.strip_comment();
+    const int brace = row.index_of('}');
+    if (brace >= 0) {
+      row.erase(brace, row.length() - brace);
+      closed = true;
+    }
+    const std::string_view text = row.view();
+    std::size_t pos = 0;
+    for (int j = 0; j <= i; ++j) {
+      pos = skip_blanks(text, pos);
+      std::size_t end = pos;
+      while (end < text.size() && !is_blank(text[end])) ++end;
+      const std::string word(text.substr(pos, end - pos));
+      if (word.empty()) {
+        *log_stream << "\tUnable to read distance #" << j + 1 << " on line " << counter
+                    << ". Aborting reading distance matrix." << std::endl;
+        return block_fails(MessageCode::error_reading_distance_matrix);
+      }
+      char* stop = nullptr;
+      const double value = std::strtod(word.c_str(), &stop);
+      // "nan" and "inf" convert too, but are no distances.
+      if (*stop != '\0' || !std::isfinite(value)) {
+        *log_stream << "\tBad value (\"" << word << "\") for distance #" << j + 1 << " on line " << counter
+                    << ". Aborting reading distance matrix." << std::endl;
+        return block_fails(MessageCode::error_reading_distance_matrix);
+      }
+      target(i, j) = value;
+      // A row used up at the end of a word ends there; its missing values stay 0.
+      if (end == text.size()) {
+        pos = end;
+        break;
+      }
+      pos = end + 1;
+    }
+    if (skip_blanks(text, pos) < text.size()) {
+      *log_stream << "\tWarning:  Too many distances are defined on line " << counter << "(" << i + 2 << " instead of "
+                  << i + 1 << ")" << std::endl;
+      message_log.report(WARNING, location, MessageCode::invalid_value_assigned_matrixsize);
+    }
+  }
+  if (rows < n) {
+    *log_stream << "\tInvalid dimension for distance matrix: " << n << " rows were expected, but only " << rows
+                << " were found. Aborting reading project." << std::endl;
+    return block_fails(MessageCode::error_reading_distance_matrix);
+  }
+  if (external || closed) return 1;
+  while (!is.fail()) {
+    if (!read_counted_line(is, row, counter, location)) return 0;
+    row.strip_comment();
+    if (row.contains('}')) return 1;
+  }
+  *log_stream << "\tNo closing brace in distance matrix definition up to line " << counter
+              << ". Aborting reading project." << std::endl;
+  return block_fails(MessageCode::error_reading_distance_matrix_data);
+}

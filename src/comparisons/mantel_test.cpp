@@ -1,0 +1,149 @@
+#include <cmath>
+#include <iomanip>
+#include <vector>
+
+#include "comparisons/mantel.h"
+#include "core/message_log.h"
+#include "core/rect_mat.h"
+#include "input/settings.h"
+#include "popdata/population.h"
+
+namespace {
+
+constexpr double huge_value = 10000000.0;
+// ln(10000000): the log of huge_value, for pairs at or beyond the upper limit.
+constexpr double log_huge_value = 16.11809565095832;
+
+const char* const equal_signs = "===============================================================================";
+
+void print_matrix(std::ostream& result, const char* head, RectMat& m) {
+  result << head << std::endl;
+  m.print(result);
+  result << "  }\n" << std::endl;
+}
+
+}  // namespace
+
+double Mantel::y_value(int i, int j, TriMat& pairwise) {
+  // A custom Y is indexed by label positions, which are no rows of the pairwise matrix.
+  if (YMatrix == custom_ymatrix_type) return custom_Y(i, j);
+  const double d = pairwise(i, j);
+  if (YMatrix == "fst") return d;
+  if (YMatrix == "log_fst") {
+    if (i == j) return 0.0;
+    if (d <= 0.0) return -huge_value;
+    return std::log(d);
+  }
+  if (YMatrix == "slatkinlinearfst") {
+    if (d >= 1.0) return huge_value;
+    return d / (1.0 - d);
+  }
+  if (YMatrix == "log_slatkinlinearfst") {
+    if (i == j) return 0.0;
+    if (d <= 0.0) return -huge_value;
+    if (d >= 1.0) return log_huge_value;
+    return std::log(d / (1.0 - d));
+  }
+  if (YMatrix == "nm") {
+    if (i == j) return 0.0;
+    if (d <= 0.0) return -huge_value;
+    return (1.0 - d) / (2.0 * d);
+  }
+  return 0.0;
+}
+
+void Mantel::do_mantel_test(TriMat& pairwise, std::span<Population* const> populations, int count,
+                            std::ostream& result, long permutations) {
+  if (UsedYMatrixLabels.empty()) return;
+  const int n = static_cast<int>(UsedYMatrixLabels.size());
+  const bool custom = YMatrix == custom_ymatrix_type;
+  const int samples = std::min(count, static_cast<int>(populations.size()));
+
+  // Each used label's row in the Y source and in the user matrices.
+  std::vector<int> y_rows(static_cast<std::size_t>(n), -1);
+  std::vector<int> x_rows(static_cast<std::size_t>(n), -1);
+  bool found = samples > 0;
+  for (int k = 0; k < n && found; ++k) {
+    const my_string& label = UsedYMatrixLabels[static_cast<std::size_t>(k)];
+    x_rows[static_cast<std::size_t>(k)] = label_position(label);
+    if (custom) {
+      y_rows[static_cast<std::size_t>(k)] = x_rows[static_cast<std::size_t>(k)];
+    } else {
+      for (int s = 0; s < samples; ++s) {
+        if (populations[static_cast<std::size_t>(s)] && populations[static_cast<std::size_t>(s)]->name == label) {
+          y_rows[static_cast<std::size_t>(k)] = s;
+          break;
+        }
+      }
+    }
+    found = y_rows[static_cast<std::size_t>(k)] >= 0 && x_rows[static_cast<std::size_t>(k)] >= 0;
+  }
+  if (!found) {
+    *log_stream << "   Mantel::do_mantel_test(...): error while checking matrices, Label(s) not found" << std::endl
+                << "                                check the labels defined in the " << std::endl
+                << "                                DistMatMantel and UsedYMatrixLabels sections" << std::endl;
+    result << "  Error while checking matrices, Label(s) not found\n"
+           << "  check the labels defined in the\n"
+           << "  DistMatMantel and UsedYMatrixLabels sections" << std::endl;
+    return;
+  }
+
+  RectMat Y(n, n);
+  RectMat x1(n, n);
+  RectMat x2(n, n);
+  for (int a = 0; a < n; ++a) {
+    const int ya = y_rows[static_cast<std::size_t>(a)];
+    const int xa = x_rows[static_cast<std::size_t>(a)];
+    for (int b = 0; b < n; ++b) {
+      const int yb = y_rows[static_cast<std::size_t>(b)];
+      const int xb = x_rows[static_cast<std::size_t>(b)];
+      Y(a, b) = y_value(ya, yb, pairwise);
+      x1(a, b) = X1(xa, xb);
+      if (MatrixNumber == 3) x2(a, b) = X2(xa, xb);
+    }
+  }
+
+  if (settings* www = profile.run_settings) {
+    const bool group_pass = populations[0] && populations[0]->alt_anchor_flag != 0;
+    www->add_result_folder(2, my_string(group_pass ? "_gr_mantel" : "_pop_mantel"), my_string("Mantel test"));
+    www->add_result_link(2, my_string(group_pass ? "_gr_dm_correl" : "_pop_dm_correl"),
+                         my_string("Matrix correlation"));
+  }
+
+  result << equal_signs << std::endl
+         << "== MATRIX CORRELATION ANALYSIS (MANTEL TESTS)\n"
+         << equal_signs << "\n" << std::endl;
+  result << (custom ? "Labels of Y matrix rows={\n" : "Labels of population samples={\n");
+  for (const my_string& label : UsedYMatrixLabels) result << "   \"" << label << "\"" << std::endl;
+
+  if (MatrixNumber == 2 && n <= 2) {
+    result << "The minimum size of matrices is 3 in order to perform a Mantel test\n"
+           << "Computations were not performed..." << std::endl;
+    return;
+  }
+  if (MatrixNumber == 3 && n <= 3) {
+    result << "The minimum size of matrices is 4 in order to perform a Mantel test\n"
+           << "Computations were not performed..." << std::endl;
+    return;
+  }
+  result << "}" << std::endl << "\nList of matrices:\n";
+  if (MatrixNumber != 2 && MatrixNumber != 3) return;
+
+  // The matrices in the format of the statistics that follow them.
+  result << std::fixed << std::setprecision(6);
+  print_matrix(result, "  X1={", x1);
+  if (MatrixNumber == 3) print_matrix(result, "  X2={", x2);
+  result << "  Y (" << YMatrix << ")={" << std::endl;
+  Y.print(result);
+  result << "  }\n" << std::endl;
+  if (MatrixNumber == 2) {
+    compute_regression(Y, x1);
+    print_regression(result);
+    permutation_test(Y, x1, permutations);
+  } else {
+    compute_partial_regression(Y, x1, x2);
+    print_regression(result);
+    partial_permutation_test(Y, x1, x2, permutations);
+  }
+  print_significance(result);
+}

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Integer value written after `label` in `text`, from `from` on.
+double value_after(const std::string& text, const std::string& label, std::size_t from = 0) {
+  const auto at = text.find(label, from);
+  if (at == std::string::npos) return std::nan("");
+  return std::strtod(text.c_str() + at + label.size(), nullptr);
+}
+
+// Pairwise FST and a Mantel test of a custom Y against X1 on four rows. By hand: both
+// matrices have mean 3.5 and sum of squares 17.5 over their six pairs, Z = 88, the sum
+// of products 14.5 and r = 14.5 / 17.5. Of the 24 arrangements of the rows, 2 give a Z
+// of at least 88: the permutation P estimates 1/12.
+TEST(MantelRun, CustomMatrixTestWithPairwiseFst) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "comparisons" / "mantel_custom.zep", dir.path() / "p.zep");
+  std::ofstream(dir.path() / "zel_run.zes")
+      << "TaskNumber=66560\nXMLOutput=0\nComputePairwiseFST=1\nNumPermMantel=2000\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\n";
+  ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"}).status, 0);
+
+  const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
+  EXPECT_NE(log.find("Successful run of"), std::string::npos) << log;
+  EXPECT_EQ(log.find(" #["), std::string::npos) << log;
+  EXPECT_NE(log.find("\tReading mantel section ...\n\t\tReading Mantel distance matrix ...\n"), std::string::npos);
+  EXPECT_NE(log.find("\nStarting 2000 permutations ...\n\ndone in "), std::string::npos) << log;
+
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  const std::string rule(79, '=');
+  const std::string section =
+      rule + "\n== MATRIX CORRELATION ANALYSIS (MANTEL TESTS)\n" + rule +
+      "\n\nLabels of Y matrix rows={\n   \"a\"\n   \"b\"\n   \"c\"\n   \"d\"\n}\n\nList of matrices:\n"
+      "  X1={\n"
+      "   0.000000 1.000000 2.000000 4.000000 \n"
+      "   1.000000 0.000000 3.000000 5.000000 \n"
+      "   2.000000 3.000000 0.000000 6.000000 \n"
+      "   4.000000 5.000000 6.000000 0.000000 \n"
+      "  }\n\n"
+      "  Y (custom)={\n"
+      "   0.000000 2.000000 1.000000 3.000000 \n"
+      "   2.000000 0.000000 4.000000 6.000000 \n"
+      "   1.000000 4.000000 0.000000 5.000000 \n"
+      "   3.000000 6.000000 5.000000 0.000000 \n"
+      "  }\n\n"
+      "\nMean value Y                       : 3.500000"
+      "\nSums of squares Y                  : 17.500000"
+      "\nMean value  X1                     : 3.500000"
+      "\nSums of squares X1                 : 17.500000"
+      "\nZY1                                : 88.000000"
+      "\nSum of products (SP(Y,X1))         : 14.500000"
+      "\n\nRegression coefficient (bY1)     : 0.828571"
+      "\n\nCorrelation coefficient (rY1)    : 0.828571"
+      "\n\nDetermination of Y by X1(%)      : 0.686531\n\n"
+      "\n\nSignificance testing (2000 permutations for Mantel test)\n===================="
+      "\n\nP(rY1 rand >= rY1 obs)            : ";
+  const auto at = result.find(section);
+  ASSERT_NE(at, std::string::npos) << result;
+  EXPECT_LT(result.find("_pop_pairw_diff"), at);
+
+  const double p = value_after(result, "\n\nP(rY1 rand >= rY1 obs)            : ", at);
+  const double smaller = value_after(result, "\nNo. of smaller rand rY1           : ", at);
+  const double equal = value_after(result, "\nNo. of equal rand rY1             : ", at);
+  const double larger = value_after(result, "\nNo. of larger rand rY1            : ", at);
+  EXPECT_EQ(smaller + equal + larger, 2000.0);
+  EXPECT_NEAR(p, 1.0 - smaller / 2000.0, 1e-6);
+  // 2000 draws: the standard error is about 0.006.
+  EXPECT_NEAR(p, 1.0 / 12.0, 0.03);
+
+  const std::string menu = zeltest::read_file(dir.path() / "p.res" / "p.js");
+  EXPECT_NE(menu.find("Mantel test\", \"p.htm#"), std::string::npos) << menu;
+  EXPECT_NE(menu.find("_pop_dm_correl"), std::string::npos) << menu;
+}
+
+}  // namespace

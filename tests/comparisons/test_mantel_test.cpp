@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "comparisons/mantel.h"
+#include "core/rect_mat.h"
+#include "input/log_capture.h"
+#include "popdata/population.h"
+
+namespace {
+
+const std::string rule(79, '=');
+
+// A 4 x 4 example whose pairs are, by label, Y = FST: ab 0.2, ac 0.1, bc 0.4, ad 0.3,
+// bd 0.6, cd 0.5 and X1: ab 1, ac 2, bc 3, ad 4, bd 5, cd 6. The samples come in the
+// order b a c d, so the pairwise matrix is indexed otherwise than the labels.
+class MantelTest : public ::testing::Test {
+ protected:
+  MantelTest() : pairwise(4) {
+    for (const char* name : {"b", "a", "c", "d"}) {
+      auto p = std::make_unique<Population>();
+      p->name = name;
+      table.push_back(p.get());
+      owned.push_back(std::move(p));
+    }
+    // Sample numbers: b 0, a 1, c 2, d 3.
+    pairwise(1, 0) = 0.2;
+    pairwise(2, 1) = 0.1;
+    pairwise(2, 0) = 0.4;
+    pairwise(3, 1) = 0.3;
+    pairwise(3, 0) = 0.6;
+    pairwise(3, 2) = 0.5;
+    m.MatrixSize = 4;
+    m.MatrixNumber = 2;
+    m.YMatrixLabels = {"a", "b", "c", "d"};
+    m.UsedYMatrixLabels = m.YMatrixLabels;
+    for (TriMat* t : {&m.X1, &m.X2, &m.custom_Y}) t->resize(4);
+    const double x1[] = {1, 2, 3, 4, 5, 6};
+    const double x2[] = {2, 1, 1, 3, 2, 4};
+    int k = 0;
+    for (int i = 1; i < 4; ++i) {
+      for (int j = 0; j < i; ++j, ++k) {
+        m.X1(i, j) = x1[k];
+        m.X2(i, j) = x2[k];
+      }
+    }
+  }
+
+  std::string run(long permutations) {
+    std::ostringstream out;
+    m.do_mantel_test(pairwise, table, static_cast<int>(table.size()), out, permutations);
+    return out.str();
+  }
+
+  zeltest::LogCapture log;
+  std::vector<std::unique_ptr<Population>> owned;
+  std::vector<Population*> table;
+  TriMat pairwise;
+  Mantel m;
+};
+
+TEST_F(MantelTest, TwoMatricesWriteTheSectionWithHandComputedStatistics) {
+  EXPECT_EQ(run(0),
+            rule + "\n== MATRIX CORRELATION ANALYSIS (MANTEL TESTS)\n" + rule +
+                "\n\nLabels of population samples={\n   \"a\"\n   \"b\"\n   \"c\"\n   \"d\"\n}\n"
+                "\nList of matrices:\n"
+                "  X1={\n"
+                "   0.000000 1.000000 2.000000 4.000000 \n"
+                "   1.000000 0.000000 3.000000 5.000000 \n"
+                "   2.000000 3.000000 0.000000 6.000000 \n"
+                "   4.000000 5.000000 6.000000 0.000000 \n"
+                "  }\n\n"
+                "  Y (fst)={\n"
+                "   0.000000 0.200000 0.100000 0.300000 \n"
+                "   0.200000 0.000000 0.400000 0.600000 \n"
+                "   0.100000 0.400000 0.000000 0.500000 \n"
+                "   0.300000 0.600000 0.500000 0.000000 \n"
+                "  }\n\n"
+                "\nMean value Y                       : 0.350000"
+                "\nSums of squares Y                  : 0.175000"
+                "\nMean value  X1                     : 3.500000"
+                "\nSums of squares X1                 : 17.500000"
+                "\nZY1                                : 8.800000"
+                "\nSum of products (SP(Y,X1))         : 1.450000"
+                "\n\nRegression coefficient (bY1)     : 0.082857"
+                "\n\nCorrelation coefficient (rY1)    : 0.828571"
+                "\n\nDetermination of Y by X1(%)      : 0.686531\n\n");
+  EXPECT_EQ(m.permutation_count, 0);
+}
+
+TEST_F(MantelTest, ThreeMatricesWritePartialStatistics) {
+  m.MatrixNumber = 3;
+  const std::string text = run(0);
+  // Values worked out from the pairs (Pearson and partial correlations, the normal
+  // equations, the multiple determination).
+  for (const char* piece :
+       {"  X2={\n   0.000000 2.000000 1.000000 3.000000 \n", "\nMean value  X2                    : 2.166667",
+        "\nSums of squares X2                : 6.833333", "\nZY2                               : 5.000000",
+        "\nZ12                               : 53.000000", "\nSum of products (SP(X1,X1))       : 7.500000",
+        "\nRegression coefficient (bY2)      : 0.065854", "\nPartial regression  (bY1_2)       : 0.103158",
+        "\nPartial regression  (bY2_1)       : -0.047368", "\nCorrelation coefficient (rY2)     : 0.411507",
+        "\nCorrelation coefficient (r12)     : 0.685845", "\nPartial correlation  (rY1_2)      : 0.823704",
+        "\nPartial correlation  (rY2_1)      : -0.384742", "\nTotal determination of Y (%)      : 0.732932",
+        "\nUnexplained variance of Y (%)     : 0.267068\n\n"}) {
+    EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
+  }
+  EXPECT_LT(text.find("  X2={"), text.find("  Y (fst)={"));
+}
+
+TEST_F(MantelTest, TooFewRowsOrUnknownLabelsStopTheSection) {
+  struct Case {
+    int matrices;
+    std::vector<my_string> used;
+    std::string tail;
+  };
+  const std::string not_performed = "Computations were not performed...\n";
+  const Case cases[] = {
+      {2, {"a", "b"}, "   \"b\"\nThe minimum size of matrices is 3 in order to perform a Mantel test\n" + not_performed},
+      {3, {"a", "b", "c"},
+       "   \"c\"\nThe minimum size of matrices is 4 in order to perform a Mantel test\n" + not_performed},
+  };
+  for (const Case& c : cases) {
+    m.MatrixNumber = c.matrices;
+    m.UsedYMatrixLabels = c.used;
+    const std::string text = run(10);
+    EXPECT_TRUE(text.ends_with(c.tail)) << text;
+  }
+  // A sample without a label of the user matrices (and a label without a sample).
+  m.MatrixNumber = 2;
+  m.UsedYMatrixLabels = {"a", "b", "x"};
+  m.results.rY1 = 7.0;
+  EXPECT_EQ(run(10),
+            "  Error while checking matrices, Label(s) not found\n  check the labels defined in the\n"
+            "  DistMatMantel and UsedYMatrixLabels sections\n");
+  EXPECT_EQ(m.results.rY1, 7.0);
+  EXPECT_NE(log.text().find("   Mantel::do_mantel_test(...): error while checking matrices, Label(s) not found\n"
+                            "                                check the labels defined in the \n"
+                            "                                DistMatMantel and UsedYMatrixLabels sections\n"),
+            std::string::npos);
+  table.clear();
+  m.UsedYMatrixLabels = {"a", "b", "c"};
+  EXPECT_TRUE(run(10).starts_with("  Error while checking matrices, Label(s) not found\n"));
+}
+
+TEST_F(MantelTest, YTransforms) {
+  struct Case {
+    const char* type;
+    double d;
+    int i, j;
+    double expected;
+  };
+  const Case cases[] = {
+      {"fst", 0.2, 1, 0, 0.2},
+      {"log_fst", 0.5, 1, 0, std::log(0.5)},
+      {"log_fst", 0.0, 1, 0, -10000000.0},
+      {"log_fst", 0.5, 1, 1, 0.0},
+      {"slatkinlinearfst", 0.2, 1, 0, 0.25},
+      {"slatkinlinearfst", 1.0, 1, 0, 10000000.0},
+      {"log_slatkinlinearfst", 0.2, 1, 0, std::log(0.25)},
+      {"log_slatkinlinearfst", 1.5, 1, 0, std::log(10000000.0)},
+      {"log_slatkinlinearfst", -0.1, 1, 0, -10000000.0},
+      {"nm", 0.2, 1, 0, 2.0},
+      {"nm", -0.1, 1, 0, -10000000.0},
+      {"nm", 0.2, 0, 0, 0.0},
+      {"custom", 0.2, 1, 0, 9.0},
+      {"other", 0.2, 1, 0, 0.0},
+  };
+  m.custom_Y(1, 0) = 9.0;
+  for (const Case& c : cases) {
+    m.YMatrix = c.type;
+    TriMat d(2);
+    d(c.i, c.j) = c.d;
+    EXPECT_NEAR(m.y_value(c.i, c.j, d), c.expected, 1e-12) << c.type << " " << c.d;
+  }
+}
+
+// With a constant X1 every arrangement of an integer Y gives the same Z: all equal.
+TEST_F(MantelTest, PermutationsCountEveryRandomArrangement) {
+  m.YMatrix = "custom";
+  int k = 0;
+  for (int i = 1; i < 4; ++i) {
+    for (int j = 0; j < i; ++j) {
+      m.custom_Y(i, j) = ++k;
+      m.X1(i, j) = 1.0;
+    }
+  }
+  const std::string text = run(50);
+  EXPECT_EQ(m.results.ZY1_counts.equal, 50);
+  EXPECT_EQ(m.results.P_rY1, 1.0);
+  EXPECT_TRUE(text.ends_with("\n\nSignificance testing (50 permutations for Mantel test)\n===================="
+                             "\n\nP(rY1 rand >= rY1 obs)            : 1.000000"
+                             "\nNo. of smaller rand rY1           : 0"
+                             "\nNo. of equal rand rY1             : 50"
+                             "\nNo. of larger rand rY1            : 0\n\n"))
+      << text;
+  EXPECT_NE(text.find("Labels of Y matrix rows={\n"), std::string::npos);
+  EXPECT_NE(log.text().find("\nStarting 50 permutations ...\n\ndone in "), std::string::npos);
+
+  // The example itself: the counts cover every permutation and give P.
+  m.YMatrix = "fst";
+  for (int i = 1; i < 4; ++i) {
+    for (int j = 0; j < i; ++j) m.X1(i, j) = i + j;
+  }
+  m.MatrixNumber = 3;
+  run(200);
+  for (const RandomCounts* c :
+       {&m.results.ZY1_counts, &m.results.ZY2_counts, &m.results.rY1_2_counts, &m.results.rY2_1_counts})
+    EXPECT_EQ(c->smaller + c->equal + c->larger, 200);
+  EXPECT_DOUBLE_EQ(m.results.P_rY2, 1.0 - m.results.ZY2_counts.smaller / 200.0);
+}
+
+}  // namespace
