@@ -1,4 +1,3 @@
-#include <cctype>
 #include <ctime>
 
 #include "comparisons/mantel.h"
@@ -53,20 +52,26 @@ int Mantel::NewReadMantel(std::ifstream& is, Project& project, int& counter, my_
     } else if (upper.contains("YMATRIXLABELS") && !upper.contains("USEDYMATRIXLABELS")) {
       ymatrix_labels_seen = true;
       if (!size_known) {
-        log_line(my_string("\tKeyword YMatrixLabels found on line ") + std::to_string(counter).c_str() +
-                 " before MatrixSize has been defined. Abort reading matrix.");
+        *log_stream << "\tKeyword YMatrixLabels found on line " << counter
+                    << " before MatrixSize has been defined. Abort reading matrix." << std::endl;
         return fail(MessageCode::unable_read_value_mantel_section);
       }
       if (!read_ymatrix_labels(is, line, counter)) return 0;
     } else if (upper.contains("DISTMATMANTEL")) {
       distmat_mantel_seen = true;
+      // Without the size no row can be read, and a later MatrixSize would clear the block.
+      if (!size_known) {
+        *log_stream << "\tKeyword DistMatMantel found on line " << counter
+                    << " before MatrixSize has been defined. Abort reading matrix." << std::endl;
+        return fail(MessageCode::unable_read_value_mantel_section);
+      }
       if (!read_distmat_mantel(is, line, counter, project)) return 0;
     } else if (upper.contains("USEDYMATRIXLABELS")) {
       used_ymatrix_labels_seen = true;
       UsedYMatrixLabels.clear();
       if (!size_known) {
-        log_line(my_string("\tKeyword UsedYMatrixLabels found on line ") + std::to_string(counter).c_str() +
-                 " before MatrixSize has been defined. Abort reading matrix.");
+        *log_stream << "\tKeyword UsedYMatrixLabels found on line " << counter
+                    << " before MatrixSize has been defined. Abort reading matrix." << std::endl;
         return fail(MessageCode::unable_read_value_mantel_section);
       }
       if (!read_used_ymatrix_labels(is, line, counter)) return 0;

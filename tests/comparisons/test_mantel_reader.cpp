@@ -77,6 +77,8 @@ TEST_F(MantelReader, SectionErrors) {
       {"MatrixNumber=3.5\n", "Invalid value (3) assigned to MatrixNumber on line 15."},
       {"YMatrix= fst\n", "\tInvalid YMatrix type (\" fst\")defined on line 15. Aborting reading project.\n"},
       {labels, "\tKeyword YMatrixLabels found on line 15 before MatrixSize has been defined. Abort reading matrix.\n"},
+      {fst + block + size, "\tKeyword DistMatMantel found on line 16 before MatrixSize has been defined. Abort reading "
+                           "matrix.\n"},
       {size + "YMatrixLabels={a b}\n",
        "\tInsufficient number of labels defined in YMatrixLabels section (2 instead of 3). Aborting reading project\n"},
       {size + "YMatrixLabels={a b c d}\n",
