@@ -9,6 +9,7 @@
 #include "comparisons/mantel.h"
 #include "core/rect_mat.h"
 #include "input/log_capture.h"
+#include "input/settings.h"
 #include "popdata/population.h"
 
 namespace {
@@ -144,6 +145,25 @@ TEST_F(MantelTest, TooFewRowsOrUnknownLabelsStopTheSection) {
   table.clear();
   m.UsedYMatrixLabels = {"a", "b", "c"};
   EXPECT_TRUE(run(10).starts_with("  Error while checking matrices, Label(s) not found\n"));
+}
+
+TEST_F(MantelTest, ResultEntriesNameThePass) {
+  settings www;
+  www.TreeScriptFileName = (log.dir().path() / "menu.js").string();
+  m.profile.run_settings = &www;
+  run(0);
+  table[0]->alt_anchor_flag = 1;  // the pooled samples of the pass over groups
+  run(0);
+  const std::string menu = zeltest::read_file(log.dir().path() / "menu.js");
+  const auto pop = menu.find("\"Mantel test\"");
+  const auto pop_link = menu.find("_pop_dm_correl");
+  const auto group = menu.find("_gr_mantel");
+  ASSERT_NE(pop, std::string::npos) << menu;
+  EXPECT_LT(pop, menu.find("_pop_mantel"));
+  EXPECT_LT(menu.find("_pop_mantel"), pop_link);
+  EXPECT_LT(pop_link, group);
+  EXPECT_LT(group, menu.find("_gr_dm_correl"));
+  EXPECT_NE(menu.find("\"Matrix correlation\""), std::string::npos);
 }
 
 TEST_F(MantelTest, YTransforms) {
