@@ -23,6 +23,9 @@ inline unsigned char section_output_enabled = 1;
 // every project of the run file: what the readers and a run do not reset carries over.
 class Project {
  public:
+  // The per-locus results of the locus-by-locus AMOVA and their printers.
+  class AMOVA_table;
+
   Project();
   Project(const Project&) = delete;
   Project& operator=(const Project&) = delete;
@@ -64,6 +67,8 @@ class Project {
   // matrix of the project file; with the usable-loci report and "MissDataPerLocus.txt"
   // when a structure task needs them. 1 when a matrix was stored, 0 otherwise.
   int calc_dist_matrix(int& method, double& gamma);
+  // The same for the haplotypes of `list`, without the usable-loci report and file.
+  int calc_dist_matrix(Haplo_DB& list, int& method, double& gamma);
   // The distance matrix and minimum spanning network sections of the structure.
   void output_structure_distances();
   // Detection of loci under selection (hierarchical island model when set).
@@ -92,4 +97,7 @@ class Project {
   int valid = 0;
   settings www;
   AMOVA_result amova_result;
+
+ private:
+  int compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, bool report_usable_loci);
 };

@@ -2,32 +2,13 @@
 
 #include "amova/amova.h"
 #include "core/message_log.h"
+#include "driver/amova_numbering.h"
 #include "driver/project.h"
 #include "input/haplo_def.h"
 
 namespace {
 
 const char* const location = "Project::AMOVA()";
-
-// Numbers the samples group by group, each member at its first listing, then the
-// samples outside the structure in collection order: the AMOVA orders its arrays by
-// these numbers.
-void number_by_groups(Samples& samples_to_test, const Structure& groups) {
-  for (long i = 0; i < samples_to_test.populations.count(); ++i)
-    if (Population* p = samples_to_test.populations[i]) p->number = -1;
-  int next = 0;
-  for (const auto& group : groups.groups) {
-    if (!group) continue;
-    for (long i = 0; i < group->count(); ++i) {
-      Population* p = (*group)[i];
-      if (p && p->number == -1) p->number = next++;
-    }
-  }
-  for (long i = 0; i < samples_to_test.populations.count(); ++i) {
-    Population* p = samples_to_test.populations[i];
-    if (p && p->number == -1) p->number = next++;
-  }
-}
 
 }  // namespace
 
@@ -71,4 +52,21 @@ int Project::AMOVA(DistMat& matrix, Haplo_DB& list, Samples& samples_to_test, St
     return 0;
   }
   return 1;
+}
+
+void number_by_groups(Samples& samples_to_test, const Structure& groups) {
+  for (long i = 0; i < samples_to_test.populations.count(); ++i)
+    if (Population* p = samples_to_test.populations[i]) p->number = -1;
+  int next = 0;
+  for (const auto& group : groups.groups) {
+    if (!group) continue;
+    for (long i = 0; i < group->count(); ++i) {
+      Population* p = (*group)[i];
+      if (p && p->number == -1) p->number = next++;
+    }
+  }
+  for (long i = 0; i < samples_to_test.populations.count(); ++i) {
+    Population* p = samples_to_test.populations[i];
+    if (p && p->number == -1) p->number = next++;
+  }
 }

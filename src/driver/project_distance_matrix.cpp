@@ -31,7 +31,13 @@ void take_matrix(RectMat& source, int n, DistMat& target) {
 
 }  // namespace
 
-int Project::calc_dist_matrix(int& method, double& gamma) {
+int Project::calc_dist_matrix(int& method, double& gamma) { return compute_dist_matrix(haplo_db, method, gamma, true); }
+
+int Project::calc_dist_matrix(Haplo_DB& list, int& method, double& gamma) {
+  return compute_dist_matrix(list, method, gamma, false);
+}
+
+int Project::compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, bool report_usable_loci) {
   std::unique_ptr<PopGenetics> work;
   try {
     work = new_population(data_type_code);
@@ -42,7 +48,7 @@ int Project::calc_dist_matrix(int& method, double& gamma) {
   work->name = profile.Title;
   work->allele_db = &allele_db;
   work->profile = profile;
-  work->haplotype_transf(haplo_db);
+  work->haplotype_transf(list);
   {
     // The driver sees a mask of the distances between haplotypes only.
     RestoreOnExit keep(www.DistanceMethodAMOVA, www.GammaAValueAMOVA, www.TaskNumber,
@@ -62,6 +68,10 @@ int Project::calc_dist_matrix(int& method, double& gamma) {
   RectMat& computed = *work->distance_matrix;
   take_matrix(computed, static_cast<int>(work->hapl_list.count()), dist_mat);
 
+  if (!report_usable_loci) {
+    work->clear();
+    return 1;
+  }
   const long task = www.TaskNumber;
   const bool structured = (task & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA);
   if (!computed.uniform && (structured || (task & TASK_PAIRWISE_FST))) {

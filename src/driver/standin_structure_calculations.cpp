@@ -1,9 +1,6 @@
-// Stand-ins: the locus-by-locus AMOVA, the distance matrix and network output of the
-// structure and the detection of loci under selection are not part of this build yet;
-// a run skips them.
+// Stand-ins: the distance matrix and network output of the structure and the detection
+// of loci under selection are not part of this build yet; a run skips them.
 #include "driver/project.h"
-
-void Project::AMOVA(std::ostream&) {}
 
 void Project::output_structure_distances() {}
 

@@ -13,6 +13,7 @@
 #include "simulation/tree.h"
 
 class Haplo_DB;
+class Structure;
 class Project;
 class TAlleleDB;
 class settings;
@@ -81,6 +82,14 @@ class Samples {
   // counts, the others are removed. Sets each sample's numbers of original and of
   // different haplotypes.
   void merge_identical_haplotypes(DistMat& matrix, std::span<const int> classes);
+
+  // Fills this empty collection with one-locus copies of the samples of `source` that
+  // belong to `structure`: the alleles at `locus` become haplotypes of `list` ("h<i>",
+  // the allele name as text). With `include_individual_level` an individual missing an
+  // allele at the locus adds no gene. 1, or 0 (after its log lines) when a structured
+  // sample holds no data at the locus or the locus index is too large.
+  int build_one_loci_sample(int locus, Samples& source, Structure& structure, Haplo_DB& list,
+                            int include_individual_level);
 
   long population_count() const { return populations.count(); }
 

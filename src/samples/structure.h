@@ -41,6 +41,10 @@ class Structure {
                        my_string& line, bool& structure_name_seen, bool& nb_groups_seen,
                        bool& individual_level_seen, bool& group_seen);
 
+  // This structure becomes the copy of `source` over the one-locus samples, matched by
+  // name. 1, or 0 (after a log line) when a member has no one-locus sample.
+  int build_one_loci_str(Samples& one_locus, const Structure& source);
+
   ProfileSettings profile;
   my_string name;
   int nb_grouped_samples = 0;

@@ -139,7 +139,10 @@ TEST_F(StructurePass, SectionsByTaskMask) {
     EXPECT_EQ(menu.find("Exact tests") != std::string::npos, c.exact_tests) << c.what;
     EXPECT_EQ(r.find("\n  AMOVA ANALYSIS\n") != std::string::npos, c.amova_head) << c.what;
     EXPECT_EQ(project->www.TaskNumber, mask) << c.what;
-    EXPECT_EQ(notices.str(), "") << c.what;
+    // The locus-by-locus section is the only text the pass writes to its stream here.
+    EXPECT_EQ(notices.str().find("\nLocus by locus AMOVA:\n") != std::string::npos, c.loc_by_loc == 1) << c.what;
+    EXPECT_EQ(notices.str().empty(), c.loc_by_loc == 0) << c.what;
+    notices.str("");
   }
 }
 

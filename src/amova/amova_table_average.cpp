@@ -1,0 +1,137 @@
+#include <iomanip>
+#include <string>
+
+#include "amova/amova_table.h"
+#include "amova/locus_average.h"
+#include "driver/sum_stats.h"
+#include "input/settings.h"
+#include "samples/samples.h"
+
+namespace {
+
+void set_summary_indices(const AverageLayout& layout, const IndexValues& v) {
+  for (const AverageIndexLine& line : layout.index_lines) {
+    switch (line.index) {
+      case FixationIndex::FST:
+        summary_stats.set(SumStats::FST_PRESENT);
+        summary_stats.FST = v.fst;
+        break;
+      case FixationIndex::FIS:
+        summary_stats.set(SumStats::FIS_PRESENT);
+        summary_stats.FIS = v.fis;
+        break;
+      case FixationIndex::FIT:
+        summary_stats.set(SumStats::FIT_PRESENT);
+        summary_stats.FIT = v.fit;
+        break;
+      case FixationIndex::FSC:
+        summary_stats.set(SumStats::FSC_PRESENT);
+        summary_stats.FSC = v.fsc;
+        break;
+      case FixationIndex::FCT:
+        summary_stats.set(SumStats::FCT_PRESENT);
+        summary_stats.FCT = v.fct;
+        break;
+    }
+  }
+}
+
+const char* bootstrap_title(FixationIndex i) {
+  switch (i) {
+    case FixationIndex::FST: return "\nFST bootstrap percentile values (over ";
+    case FixationIndex::FSC: return "\nFSC bootstrap percentile values (over ";
+    case FixationIndex::FCT: return "\nFCT bootstrap percentile values (over ";
+    case FixationIndex::FIS: return "\nFIS bootstrap percentile values (over ";
+    case FixationIndex::FIT: return "\nFIT bootstrap percentile values (over ";
+  }
+  return "";
+}
+
+bool ends_with_groups(const char* label) {
+  const std::string text(label);
+  const std::string tail = "\n groups";
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+void Project::AMOVA_table::print_table(std::ostream& out, settings& www) {
+  const auto list = records();
+  if (list.empty()) return;
+  const int kind = list.front()->kind;
+  const AverageLayout* layout = average_layout(kind);
+  const bool hand_over = summary_stats.is_set(SumStats::GLOBAL_FSTAT);
+  if (hand_over && layout) set_summary_indices(*layout, IndexValues{});
+
+  const std::string equals(52, '='), dashes(52, '-'), rule(72, '-');
+  out << "\n" << equals << "\nGlobal AMOVA results as a weighted average over loci\n" << equals << "\n";
+  out << "\n" << dashes << "\nAMOVA design and results (average over " << list.size() << " loci):\n" << dashes
+      << "\n\n";
+  out << rule << "\n"
+      << " Source of               Sum of           Variance            Percentage\n"
+      << " variation               squares          components          variation\n"
+      << rule << "\n";
+  if (kind == 0 || kind > 9) {
+    out << "Invalid AMOVA case" << std::endl;
+    return;
+  }
+  if (!layout) return;
+
+  const ComponentSums sums = sum_components(list);
+  double ssd_total = 0.0;
+  for (const AMOVA_result* r : list) ssd_total += r->ssd_total;
+  const IndexValues indices = point_indices(kind, sums);
+
+  out << std::fixed << std::showpoint << std::right;
+  for (std::size_t s = 0; s < layout->sources.size(); ++s) {
+    const AverageSource& source = layout->sources[s];
+    if (s > 0) out << (source.line_before ? "\n" : "\n\n");
+    double ssd = 0.0, component = 0.0;
+    for (const AMOVA_result* r : list) {
+      ssd += r->*source.ssd;
+      component += r->*source.component;
+    }
+    const double percentage = sums.total != 0.0 ? component / sums.total * 100.0 : 0.0;
+    out << source.label << std::setprecision(3) << std::setw(ends_with_groups(source.label) ? 25 : 20) << ssd
+        << std::setprecision(5) << std::setw(20) << component << std::setw(20) << percentage;
+  }
+  out << "\n" << rule << "\n" << " Total" << std::setprecision(3) << std::setw(26) << ssd_total
+      << std::setprecision(5) << std::setw(20) << sums.total << "\n" << rule << "\n" << "\n\n";
+
+  out << "Average F-Statistics over all loci\n" << " Fixation Indices\n";
+  for (const AverageIndexLine& line : layout->index_lines)
+    out << line.label << std::setprecision(5) << std::setw(12) << indices.get(line.index) << "\n";
+  if (hand_over) set_summary_indices(*layout, indices);
+
+  if (list.size() > 5) {
+    if (www.current_samples)
+      www.current_samples->add_summary_anchor(
+          2, www, my_string(summary_stats.is_set(SumStats::GROUP_PASS) ? "gr_bootstrap" : "bootstrap"),
+          my_string("F-stat bootstraps"));
+    const auto values = bootstrap_over_loci(kind, *layout, list, bootstrap_replicates);
+    for (std::size_t i = 0; i < layout->bootstrap.size(); ++i) {
+      out << bootstrap_title(layout->bootstrap[i]) << bootstrap_replicates << " bootstraps)"
+          << "\n-------------------------------------------------------\n\n";
+      out << std::setprecision(5);
+      for (const PercentileLine& line : percentile_lines())
+        out << line.label << values[i][line.position] << "\n";
+      out << "\n" << std::endl;
+    }
+  }
+
+  const long permutations = list.front()->null_va.count();
+  if (permutations == 0) {
+    out << "\nNo permutations were done and significance levels cannot be reported\n" << std::endl;
+    return;
+  }
+  out << "\n------------------" << "\nSignificance tests (" << permutations << " permutations)"
+      << "\n------------------\n\n";
+  for (std::size_t t = 0; t < layout->tests.size(); ++t) {
+    if (t > 0) out << std::endl << std::endl;
+    const LocusPermutationTest result = test_mean_component(list, layout->tests[t], permutations);
+    out << layout->tests[t].label << std::setprecision(5) << std::setw(8) << result.p_extreme
+        << "\n             P(rand. value = obs. value)  = " << std::setw(8) << result.p_equal
+        << "\n                                  P-value = " << std::setw(8) << result.p_value;
+  }
+  out << "\n\n";
+}

@@ -1,0 +1,198 @@
+#include <algorithm>
+#include <fstream>
+#include <iomanip>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "amova/amova.h"
+#include "amova/amova_table.h"
+#include "core/message_log.h"
+#include "driver/amova_numbering.h"
+#include "driver/distance_methods.h"
+#include "driver/project.h"
+#include "driver/restore_on_exit.h"
+#include "input/haplo_def.h"
+#include "popdata/population.h"
+
+namespace {
+
+// The ten values a locus keeps of its AMOVA: the five components, then FIS, FST, FSC,
+// FCT and FIT.
+void store_locus_values(TLocus& locus, const AMOVA_result& r) {
+  locus.values = {};
+  const double values[10] = {r.var_a, r.var_b, r.var_c, r.var_d, r.var_total, r.fis, r.fst, r.fsc, r.fct, r.fit};
+  std::copy(std::begin(values), std::end(values), locus.values.begin());
+}
+
+void set_locus_values(TLocus* locus, double value) {
+  if (locus) std::fill(locus->values.begin(), locus->values.begin() + 10, value);
+}
+
+void write_distance_method(std::ostream& out, const settings& www) {
+  if (www.ComputeConventionalFST) {
+    out << "Computing conventional F-Statistics from haplotype frequencies";
+  } else if (www.ComputeDistanceMatrixAMOVA) {
+    out << "Distance method for locus-by-locus analysis: ";
+    switch (data_type_code) {
+      case DNA:
+      case RFLP: out << distance_method_names[0]; break;
+      case MICROSAT:
+        if (www.DistanceMethodAMOVA == 0) out << distance_method_names[7];
+        if (www.DistanceMethodAMOVA == 1) out << distance_method_names[8];
+        break;
+      case STANDARD: out << "Pairwise differences"; break;
+      default: break;
+    }
+  }
+  out << std::endl;
+}
+
+int longest_name(const std::vector<const Population*>& samples) {
+  int longest = 0;
+  for (const Population* p : samples) longest = std::max(longest, p->name.length());
+  return std::max(longest + 2, 10);
+}
+
+void write_pop_specific_tables(std::ostream& out, Project::AMOVA_table& table, const char* index,
+                               const std::vector<const Population*>& columns, bool fst) {
+  const int w = longest_name(columns);
+  const std::string dashes(static_cast<std::size_t>(w) * columns.size() + 21, '-');
+  auto header = [&] {
+    out << std::right << std::setw(7) << "Locus" << std::setw(14) << (std::string("Average ") + index);
+    for (const Population* p : columns) out << std::setw(w) << p->name;
+  };
+  out << "\n" << "\n" << std::string(71, '-') << "\nPopulation specific " << index
+      << " indices per polymorphic locus (absolute values)" << "\n" << dashes << "\n";
+  header();
+  out << "\n" << dashes << "\n";
+  if (fst)
+    table.print_pop_specific_fst(out, w, false);
+  else
+    table.print_pop_specific_fis(out, w, false);
+  out << dashes << "\n";
+  out << "\n" << std::string(99, '-') << "\nPopulation specific " << index
+      << " indices per polymorphic locus (relative values (%) compared to average " << index << ")\n" << dashes
+      << "\n";
+  header();
+  out << "\n" << dashes << "\n";
+  if (fst)
+    table.print_pop_specific_fst(out, w, true);
+  else
+    table.print_pop_specific_fis(out, w, true);
+  out << dashes << "\n";
+}
+
+}  // namespace
+
+void Project::AMOVA(std::ostream& out) {
+  const std::string stars(20, '*');
+  out << "\n" << stars << "\nLocus by locus AMOVA:" << "\n" << stars << "\n" << std::endl;
+  RestoreOnExit keep_method(www.DistanceMethodAMOVA);
+  if (data_type_code == DNA || data_type_code == RFLP) www.DistanceMethodAMOVA = 0;
+  if (www.ResultStream) write_distance_method(*www.ResultStream, www);
+
+  AMOVA_table table;
+  std::vector<int> monomorphic;
+  long num_loci = 0;
+  if (haplo_db.haplotypes.count() > 0 && haplo_db.haplotypes.data()[0])
+    num_loci = static_cast<long>(haplo_db.haplotypes.data()[0]->alleles.size());
+
+  for (long l = 0; l < num_loci; ++l) {
+    TLocus* locus = allele_db.locus(l);
+    if (!locus || !locus->is_polymorphic(profile.MissingData)) {
+      monomorphic.push_back(static_cast<int>(l));
+      continue;
+    }
+    Haplo_DB list;  // outlives the samples that point at its definitions
+    auto one_locus = std::make_unique<Samples>();
+    Structure one_structure;
+    if (!one_locus->build_one_loci_sample(static_cast<int>(l), *samples, *structure, list,
+                                          www.IncludeIndividualLevel)) {
+      set_locus_values(locus, -2.0);
+      continue;
+    }
+    one_structure.build_one_loci_str(*one_locus, *structure);
+    // The settings point at the per-locus objects only while this locus runs.
+    RestoreOnExit keep_links(www.current_samples, www.current_structure, www.current_dist_mat,
+                             www.current_haplo_db, www.allele_db);
+    if (!IsAmovaStructure()) {
+      message_log.report(WARNING, "Project::AMOVA()", MessageCode::project_contains_invalid_data_check);
+      return;
+    }
+    RestoreOnExit keep_task(www.TaskNumber, www.KeepNullDistrib);
+    www.TaskNumber &= ~static_cast<long>(TASK_PAIRWISE_FST | TASK_MANTEL);
+    www.KeepNullDistrib = 0;
+    calc_dist_matrix(list, www.DistanceMethodAMOVA, www.GammaAValueAMOVA);
+    std::vector<my_string> ids;
+    for (long i = 0; i < list.haplotypes.count(); ++i) {
+      const HaploDef* def = list.haplotypes.data()[i];
+      ids.push_back(def ? def->id : my_string(""));
+    }
+    dist_mat.labels = std::move(ids);
+    number_by_groups(*one_locus, one_structure);
+    www.current_samples = one_locus.get();
+    www.current_structure = &one_structure;
+    www.current_dist_mat = &dist_mat;
+    www.current_haplo_db = &list;
+    www.allele_db = &allele_db;
+    if (locus->num_alleles() <= 2 || !locus->is_polymorphic(profile.MissingData)) {
+      set_locus_values(locus, 0.0);
+      continue;
+    }
+    auto record = std::make_unique<AMOVA_result>();
+    record->locus = static_cast<int>(l);
+    try {
+      Amova analysis(www, one_structure, *one_locus, dist_mat, list, allele_db, mantel, 0, 1, record.get());
+    } catch (const Amova::AmovaFatalError&) {
+      // The AMOVA reported the cause; no locus-by-locus output is written then.
+      return;
+    }
+    store_locus_values(*locus, *record);
+    table.results.add(std::move(record));
+  }
+  *log_stream << "\tEnd of locus-by-locus computations" << std::endl;
+
+  out << "List of loci with only one allele:\n" << std::string(34, '-') << "\n\n";
+  for (std::size_t i = 0; i < monomorphic.size(); ++i) {
+    out << monomorphic[i] + 1 << " ";
+    if ((i + 1) % 30 == 0) out << "\n";
+  }
+  out << "\n";
+
+  if (section_output_enabled && www.ResultStream && &out == www.ResultStream && www.ResultStream->is_open())
+    www.add_result_link(2, my_string(samples->group_level ? "gr_Loc_by_Loc_AMOVA" : "pop_Loc_by_Loc_AMOVA"),
+                        my_string("Locus by locus AMOVA"));
+
+  const std::string rule(40, '-');
+  out << "\n" << rule << "\nAMOVA Results for polymorphic loci only:" << "\n" << rule << "\n\n";
+  table.print_locus_results(out);
+  *log_stream << "\tPrinting locus-by_locus AMOVA results in table...";
+  table.print_summary(out);
+  *log_stream << " done!\n";
+
+  const int first_kind = table.results.count() > 0 ? table.results.data()[0]->kind : 0;
+  if (www.PopSpecificFST && (first_kind == 1 || first_kind == 7)) {
+    const long k = table.results.data()[0]->df_a + 1;
+    std::vector<const Population*> columns;
+    if (!structure->groups.empty() && structure->groups.front()) {
+      PopulationList& first_group = *structure->groups.front();
+      for (long i = 0; i < first_group.count() && i < k; ++i)
+        if (first_group.data()[i]) columns.push_back(first_group.data()[i]);
+    }
+    write_pop_specific_tables(out, table, "FST", columns, true);
+  }
+  if (!www.in_selection_scan) table.print_table(out, www);
+  if (www.PopSpecificFIS && (first_kind == 2 || first_kind == 4 || first_kind == 6)) {
+    samples->add_summary_anchor(2, www, my_string(samples->group_level ? "LBL_GR_AMOVA_FIS" : "LBL_POP_AMOVA_FIS"),
+                                my_string(samples->group_level ? "FIS per group per locus" : "FIS per pop per locus"));
+    std::vector<const Population*> columns;
+    for (const auto& group : structure->groups)
+      if (group)
+        for (long i = 0; i < group->count(); ++i)
+          if (group->data()[i]) columns.push_back(group->data()[i]);
+    write_pop_specific_tables(out, table, "FIS", columns, false);
+  }
+  out << std::endl;
+  table.flush();
+}

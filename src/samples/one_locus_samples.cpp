@@ -1,0 +1,129 @@
+#include <memory>
+#include <new>
+#include <string>
+
+#include "core/message_log.h"
+#include "input/haplo_db.h"
+#include "input/haplo_def.h"
+#include "popdata/allele.h"
+#include "popdata/population.h"
+#include "samples/samples.h"
+#include "samples/structure.h"
+
+namespace {
+
+const char* const location = "Samples::build_one_loci_sample(..)";
+
+void log_locus_too_large() {
+  *log_stream << "\t\tSamples::build_one_loci_sample(..): ERROR the selected loci is too large" << std::endl;
+}
+
+// The one-locus definition of an allele in `list`, by allele name: an existing one
+// gains one use, a new one is appended as "h<position>".
+HaploDef* one_locus_definition(Haplo_DB& list, TAllele* allele) {
+  for (long i = 0; i < list.haplotypes.count(); ++i) {
+    HaploDef* def = list.haplotypes.data()[i];
+    if (def && !def->alleles.empty() && def->alleles.front() && def->alleles.front()->name == allele->name) {
+      ++def->count;
+      return def;
+    }
+  }
+  auto def = std::make_unique<HaploDef>();
+  def->alleles.reserve(11);
+  def->alleles.push_back(allele);
+  def->index = static_cast<int>(list.haplotypes.count());
+  std::string id(1, 'h');
+  id.append(std::to_string(def->index));
+  def->id = my_string(id);
+  def->definition = allele->name;
+  def->count = 1;
+  HaploDef* raw = def.get();
+  if (!list.haplotypes.add(std::move(def))) return nullptr;
+  return raw;
+}
+
+void add_entry(Population& p, HaploDef* def, int count, int& genes) {
+  auto entry = std::make_unique<HaploFreq>();
+  entry->def = def;
+  entry->count = count;
+  p.hapl_list.add(std::move(entry));
+  genes += count;
+}
+
+// Pools the entries that point at one definition, in the order of first appearance.
+void merge_same_definitions(HaploFreqList& list) {
+  for (long i = 0; i < list.count(); ++i) {
+    HaploFreq* first = list.data()[i];
+    if (!first) continue;
+    for (long j = list.count() - 1; j > i; --j) {
+      HaploFreq* other = list.data()[j];
+      if (other && other->def == first->def) {
+        first->count += other->count;
+        list.remove(j);
+      }
+    }
+  }
+}
+
+bool is_missing(const TAllele* allele, const my_string& missing) { return !allele || allele->name == missing; }
+
+}  // namespace
+
+int Samples::build_one_loci_sample(int locus, Samples& source, Structure& structure, Haplo_DB& list,
+                                   int include_individual_level) {
+  profile = source.profile;
+  const my_string missing(std::string(1, profile.MissingData));
+  for (long s = 0; s < source.populations.count(); ++s) {
+    Population* from = source.populations.data()[s];
+    if (!from || !structure.contains(from)) continue;
+    auto p = std::make_unique<Population>();
+    p->init();
+    p->profile = profile;
+    p->name = from->name;
+    p->number = from->number;
+    p->allele_db = from->allele_db;
+    int genes = 0;
+    if (from->profile.GenotypicData) {
+      for (long k = 0; k < from->phen_db.phenotypes.count(); ++k) {
+        const TPhenotype* phenotype = from->phen_db.phenotypes.data()[k];
+        if (!phenotype || !(phenotype->count > 0) || !phenotype->pseudo_hapl1 || !phenotype->pseudo_hapl2) continue;
+        if (locus >= phenotype->pseudo_hapl1->num_loci()) {
+          log_locus_too_large();
+          return 0;
+        }
+        TAllele* a1 = phenotype->pseudo_hapl1->allele(locus);
+        TAllele* a2 = phenotype->pseudo_hapl2->allele(locus);
+        if ((is_missing(a1, missing) || is_missing(a2, missing)) && include_individual_level) continue;
+        for (TAllele* a : {a1, a2})
+          if (!is_missing(a, missing))
+            if (HaploDef* def = one_locus_definition(list, a)) add_entry(*p, def, 1, genes);
+      }
+    } else {
+      for (long k = 0; k < from->hapl_list.count(); ++k) {
+        const HaploFreq* entry = from->hapl_list.data()[k];
+        if (!entry || !entry->def) continue;
+        if (locus >= static_cast<long>(entry->def->alleles.size())) {
+          log_locus_too_large();
+          return 0;
+        }
+        TAllele* a = entry->def->alleles[static_cast<std::size_t>(locus)];
+        if (is_missing(a, missing)) continue;
+        if (HaploDef* def = one_locus_definition(list, a)) add_entry(*p, def, entry->count, genes);
+      }
+    }
+    p->sample_size = genes;
+    p->inv_sample_size = genes > 0 ? 1.0 / genes : 0.0;
+    merge_same_definitions(p->hapl_list);
+    p->num_entries = static_cast<int>(p->hapl_list.count());
+    const my_string name = p->name;
+    populations.add(std::move(p));
+    if (genes == 0) {
+      message_log.report(WARNING, location, MessageCode::population_not_contain_any_data_given);
+      *log_stream << "\t\tSamples::build_one_loci_sample(..): Population '" << name
+                  << "' does not contain any data at locus #" << locus + 1
+                  << ".\n\t\tIt is therefore impossible to make an AMOVA for this locus" << std::endl;
+      return 0;
+    }
+  }
+  return 1;
+}

@@ -1,0 +1,39 @@
+#include <memory>
+
+#include "core/message_log.h"
+#include "popdata/population.h"
+#include "samples/samples.h"
+#include "samples/structure.h"
+
+int Structure::build_one_loci_str(Samples& one_locus, const Structure& source) {
+  profile = one_locus.profile;
+  name = source.name;
+  nb_grouped_samples = source.nb_grouped_samples;
+  nb_groups = source.nb_groups;
+  group_sizes = source.group_sizes;
+  groups.clear();
+  for (int g = 0; g < nb_groups; ++g)
+    groups.push_back(std::make_unique<PopulationList>(group_capacity, group_step, false));
+  bool complete = one_locus.populations.count() > 0;
+  for (std::size_t g = 0; g < source.groups.size() && g < groups.size(); ++g) {
+    const PopulationList* members = source.groups[g].get();
+    if (!members) continue;
+    for (long m = 0; m < members->count(); ++m) {
+      const Population* member = const_cast<PopulationList*>(members)->data()[m];
+      Population* match = nullptr;
+      for (long i = 0; member && i < one_locus.populations.count() && !match; ++i) {
+        Population* candidate = one_locus.populations.data()[i];
+        if (candidate && candidate->name == member->name) match = candidate;
+      }
+      if (match)
+        groups[g]->add(match);
+      else
+        complete = false;
+    }
+  }
+  if (!complete) {
+    *log_stream << "\tStructure::build_one_loci_str(): impossible to reproduce structure" << std::endl;
+    return 0;
+  }
+  return 1;
+}

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Two samples over three sites, one group. Site 1: pop1 A A T, pop2 T T; site 2 is C
+// everywhere; site 3: pop1 G G G, pop2 A A. By hand (N = 5, n = (5 - 13/5) / 1 = 2.4):
+//   site 1: SSD total 6/5, within 2/3, among 8/15; Vb = (2/3)/3 = 2/9,
+//           Va = (8/15 - 2/9)/2.4 = 7/54, FST = 7/19;
+//   site 3: SSD among 1.2, within 0; Va = 0.5, Vb = 0, FST = 1;
+//   over loci: Va = 17/27, Vb = 6/27, FST = 17/23.
+TEST(LocusByLocusRun, OneAmovaPerPolymorphicLocusAndTheirAverage) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / "locus_by_locus.zep", dir.path() / "p.zep");
+  std::ofstream(dir.path() / "zel_run.zes")
+      << "TaskNumber=512\nXMLOutput=0\nLocByLocAMOVA=1\nNumPermutationsAMOVA=0\n"
+         "DeletionWeight=1\nTransitionWeight=1\nTranversionWeight=1\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nGLOBAL_FSTAT\n";
+  ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "1", "1"}).status, 0);
+  const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
+  EXPECT_NE(log.find("\tEnd of locus-by-locus computations\n"
+                     "\tPrinting locus-by_locus AMOVA results in table... done!\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("#[ERROR"), std::string::npos) << log;
+
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  const std::string stars(20, '*');
+  const auto head = result.find("\n" + stars + "\nLocus by locus AMOVA:\n" + stars + "\n\n");
+  ASSERT_NE(head, std::string::npos) << result;
+  const std::string monomorphic =
+      "Distance method for locus-by-locus analysis: Pairwise difference\n"
+      "List of loci with only one allele:\n" + std::string(34, '-') + "\n\n2 \n";
+  EXPECT_NE(result.find(monomorphic, head), std::string::npos) << result;
+  const std::string rows =
+      "----------------------------------------\nAMOVA Results for polymorphic loci only:"
+      "\n----------------------------------------\n\n"
+      "       Among populations:                                    Within populations:"
+      "                                 Fixation indices:\n"
+      "  Locus            SSD   d.f.             Va    % variation            SSD   d.f.             Vb"
+      "    % variation       FST   P-value\n"
+      "      1        0.53333      1        0.12963       36.84211        0.66667      3        0.22222"
+      "       63.15789   0.36842   0.00000\n"
+      "      3        1.20000      1        0.50000      100.00000        0.00000      3        0.00000"
+      "        0.00000   1.00000   0.00000\n";
+  EXPECT_NE(result.find(rows, head), std::string::npos) << result;
+  const std::string rule(72, '-');
+  const std::string average =
+      "AMOVA design and results (average over 2 loci):\n" + std::string(52, '-') + "\n\n" + rule +
+      "\n Source of               Sum of           Variance            Percentage\n"
+      " variation               squares          components          variation\n" + rule +
+      "\n Among\n populations               1.733             0.62963            73.91304\n\n"
+      " Within\n populations               0.667             0.22222            26.08696\n" + rule +
+      "\n Total                     2.400             0.85185\n" + rule +
+      "\n\n\nAverage F-Statistics over all loci\n Fixation Indices\n       FST :      0.73913\n"
+      "\nNo permutations were done and significance levels cannot be reported\n";
+  EXPECT_NE(result.find(average, head), std::string::npos) << result;
+  // The link to the section stands between the list of loci and the per-locus table.
+  const auto anchor = result.find("pop_Loc_by_Loc_AMOVA\"></A>\n\n----", head);
+  EXPECT_LT(result.find(monomorphic, head), anchor);
+  EXPECT_LT(anchor, result.find(rows, head));
+  const std::string menu = zeltest::read_file(dir.path() / "p.res" / "p.js");
+  EXPECT_NE(menu.find("\"Locus by locus AMOVA\""), std::string::npos) << menu;
+  // The averaged FST replaces the global one in the summary line.
+  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "FST\t\n0.73913\t\n");
+}
+
+}  // namespace
