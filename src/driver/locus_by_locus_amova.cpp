@@ -10,6 +10,7 @@
 #include "core/message_log.h"
 #include "driver/amova_numbering.h"
 #include "driver/distance_methods.h"
+#include "driver/monomorphic_loci.h"
 #include "driver/project.h"
 #include "driver/restore_on_exit.h"
 #include "input/haplo_def.h"
@@ -98,6 +99,9 @@ void Project::AMOVA(std::ostream& out) {
   if (haplo_db.haplotypes.count() > 0 && haplo_db.haplotypes.data()[0])
     num_loci = static_cast<long>(haplo_db.haplotypes.data()[0]->alleles.size());
 
+  // Between loci the settings point at the project's samples and list.
+  www.current_samples = samples.get();
+  www.current_haplo_db = &haplo_db;
   for (long l = 0; l < num_loci; ++l) {
     TLocus* locus = allele_db.locus(l);
     if (!locus || !locus->is_polymorphic(profile.MissingData)) {
@@ -123,7 +127,11 @@ void Project::AMOVA(std::ostream& out) {
     RestoreOnExit keep_task(www.TaskNumber, www.KeepNullDistrib);
     www.TaskNumber &= ~static_cast<long>(TASK_PAIRWISE_FST | TASK_MANTEL);
     www.KeepNullDistrib = 0;
-    calc_dist_matrix(list, www.DistanceMethodAMOVA, www.GammaAValueAMOVA);
+    if (!calc_dist_matrix(list, www.DistanceMethodAMOVA, www.GammaAValueAMOVA)) {
+      // Reported; an AMOVA on the matrix of another locus would read beyond it.
+      set_locus_values(locus, -2.0);
+      continue;
+    }
     std::vector<my_string> ids;
     for (long i = 0; i < list.haplotypes.count(); ++i) {
       const HaploDef* def = list.haplotypes.data()[i];
@@ -153,12 +161,7 @@ void Project::AMOVA(std::ostream& out) {
   }
   *log_stream << "\tEnd of locus-by-locus computations" << std::endl;
 
-  out << "List of loci with only one allele:\n" << std::string(34, '-') << "\n\n";
-  for (std::size_t i = 0; i < monomorphic.size(); ++i) {
-    out << monomorphic[i] + 1 << " ";
-    if ((i + 1) % 30 == 0) out << "\n";
-  }
-  out << "\n";
+  write_monomorphic_loci(out, monomorphic);
 
   if (section_output_enabled && www.ResultStream && &out == www.ResultStream && www.ResultStream->is_open())
     www.add_result_link(2, my_string(samples->group_level ? "gr_Loc_by_Loc_AMOVA" : "pop_Loc_by_Loc_AMOVA"),
