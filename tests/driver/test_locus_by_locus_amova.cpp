@@ -139,3 +139,32 @@ TEST(MonomorphicLoci, ThirtyNumbersALine) {
 }
 
 }  // namespace
+
+namespace {
+
+using zeltest::ProjectReaderTest;
+
+class OneLocusGenotypes : public ProjectReaderTest {};
+
+// i1 carries 1/1 at the first locus, i2 a missing allele and 1: at the individual level
+// i2 adds no gene, otherwise its known allele.
+TEST_F(OneLocusGenotypes, IndividualLevelDropsHalfMissingIndividuals) {
+  ASSERT_TRUE(read_text("[Profile]\nNbSamples=1\nDataType=STANDARD\nGenotypicData=1\nGameticPhase=0\n"
+                        "LocusSeparator=WHITESPACE\nMissingData='?'\n[Data]\n[[Samples]]\n"
+                        "SampleName=\"a\"\nSampleSize=2\nSampleData={\ni1 1 1 2\n 1 1\ni2 1 ? 2\n 1 2\n}\n"
+                        "[[Structure]]\nStructureName=\"one\"\nNbGroups=1\nGroup={\n\"a\"\n}\n"))
+      << text();
+  project->www.TaskNumber = TASK_AMOVA;
+  ASSERT_EQ(project->make_run_possible(), 1) << text();
+  for (int individual_level : {1, 0}) {
+    Samples one_locus;
+    Haplo_DB list;
+    ASSERT_EQ(one_locus.build_one_loci_sample(0, *project->samples, *project->structure, list, individual_level), 1)
+        << text();
+    ASSERT_EQ(list.haplotypes.count(), 1);
+    EXPECT_EQ(list.haplotypes[0]->definition, "1");
+    EXPECT_EQ(one_locus.populations[0]->sample_size, individual_level ? 2.0 : 3.0);
+  }
+}
+
+}  // namespace
