@@ -148,6 +148,34 @@ TEST(LocusAmovaTable, PopulationSpecificFisMarksMissingValues) {
             "      5       0.50000    N.A.  50.000\n");
 }
 
+// Six identical loci: every bootstrap percentile is their FST; of the two permutations
+// the first falls below the observed mean and the second equals it.
+TEST(LocusAmovaTable, AverageWithBootstrapAndSignificanceTests) {
+  Project::AMOVA_table table;
+  for (int i = 0; i < 6; ++i) {
+    auto r = record(1, i, 0.25, 0.75, 0, 1.0);
+    r->null_va.add(0.1);
+    r->null_va.add(0.25);
+    table.results.add(r.release());
+  }
+  std::ostringstream out;
+  settings www;
+  table.print_table(out, www);
+  const std::string text = out.str();
+  EXPECT_NE(text.find("       FST :      0.25000\n"
+                      "\nFST bootstrap percentile values (over 20000 bootstraps)\n" +
+                      std::string(55, '-') + "\n\n 0.05 %    : 0.25000\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find(" 99.95 %   : 0.25000\n\n\n"
+                      "\n------------------\nSignificance tests (2 permutations)\n------------------\n\n"
+                      "Va and FST : P(rand. value > obs. value)  =  0.00000\n"
+                      "             P(rand. value = obs. value)  =  0.50000\n"
+                      "                                  P-value =  0.50000\n\n"),
+            std::string::npos)
+      << text;
+}
+
 TEST(LocusAmovaTable, KindsWithoutAnAverageWriteTheHeadingOnly) {
   const auto saved = summary_stats.flags;
   summary_stats.set(SumStats::GLOBAL_FSTAT);
