@@ -50,3 +50,25 @@ bool write_va_null_file(const std::string& path, const NullFileHead& head,
   file.close();
   return !file.fail();
 }
+
+bool write_values_null_file(const std::string& path, const NullFileHead& head,
+                            std::span<const double> sorted_values) {
+  std::ofstream file(path, std::ios::out | std::ios::trunc);
+  if (!file) return false;
+  write_null_file_head(file, head);
+  for (const double v : sorted_values) write_null_value(v, file);
+  file.close();
+  return !file.fail();
+}
+
+bool write_arrangements_null_file(const std::string& path, const NullFileHead& head,
+                                  std::span<const my_string> names, std::span<const FloatsAndPops* const> sorted,
+                                  std::span<const int> group_sizes) {
+  std::ofstream file(path, std::ios::out | std::ios::trunc);
+  if (!file) return false;
+  write_null_file_head(file, head);
+  write_population_list(file, names);
+  for (const FloatsAndPops* entry : sorted) write_population_arrangement(file, *entry, group_sizes);
+  file.close();
+  return !file.fail();
+}

@@ -39,6 +39,17 @@ struct NullFileHead {
 
 void write_null_file_head(std::ostream& os, const NullFileHead& head);
 
+// Writes (truncating) a file of head and sorted null values, one per line. False when
+// the file could not be written.
+bool write_values_null_file(const std::string& path, const NullFileHead& head,
+                            std::span<const double> sorted_values);
+
+// Writes (truncating) the Va file of a test that regroups populations: head,
+// population list, then one arrangement per permutation in the order given.
+bool write_arrangements_null_file(const std::string& path, const NullFileHead& head,
+                                  std::span<const my_string> names, std::span<const FloatsAndPops* const> sorted,
+                                  std::span<const int> group_sizes);
+
 // Writes (truncating) the Va file of a design that tests Va alone: head, population
 // list, then the sorted null values. False when the file could not be written.
 bool write_va_null_file(const std::string& path, const NullFileHead& head,

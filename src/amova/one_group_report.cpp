@@ -74,10 +74,14 @@ void write_pop_specific_fst_table(std::ostream& os, std::span<const my_string> n
 }
 
 void write_va_significance(std::ostream& os, const PermutationTally& tally) {
-  const double count = static_cast<double>(tally.count());
   os << "\nSignificance tests (" << tally.count() << " permutations)\n"
      << "------------------\n\n";
-  os << "Va and FST : P(rand. value > obs. value)  = " << Num{tally.larger() / count, 8, 5} << std::endl;
+  write_significance_lines(os, tally, "Va and FST : P(rand. value > obs. value)  = ");
+}
+
+void write_significance_lines(std::ostream& os, const PermutationTally& tally, std::string_view label) {
+  const double count = static_cast<double>(tally.count());
+  os << label << Num{tally.extreme() / count, 8, 5} << std::endl;
   os << "             P(rand. value = obs. value)  = " << Num{tally.equal() / count, 8, 5} << std::endl;
   os << "                                  P-value = " << Num{tally.p_value(), 8, 5} << "+-"
      << tally.p_value_sd() << "\n\n";

@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <span>
+#include <string_view>
 
 #include "core/my_string.h"
 
@@ -24,6 +25,10 @@ void write_pop_specific_fst_table(std::ostream& os, std::span<const my_string> n
 // The significance of Va and FST: the shares of larger and equal permuted values and
 // the P-value with its standard deviation.
 void write_va_significance(std::ostream& os, const PermutationTally& tally);
+
+// The three lines of one test: `label` and the share of extreme permuted values, the
+// share of equal ones, the P-value with its standard deviation.
+void write_significance_lines(std::ostream& os, const PermutationTally& tally, std::string_view label);
 
 // The histogram of the null distribution of Va and the observed Va.
 void write_va_histogram(std::ostream& os, const NullHistogram& histogram, double va);

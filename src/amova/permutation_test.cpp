@@ -16,22 +16,22 @@ PermutationPlan plan_permutations(long long requested) {
   return plan;
 }
 
-PermutationTally::PermutationTally(const PermutationPlan& plan)
-    : plan_(plan), subset_counts_(static_cast<std::size_t>(plan.subsets), 0) {}
+PermutationTally::PermutationTally(const PermutationPlan& plan, Tail tail)
+    : plan_(plan), tail_(tail), subset_counts_(static_cast<std::size_t>(plan.subsets), 0) {}
 
 void PermutationTally::add(long long permutation, double permuted, double observed) {
   auto& subset = subset_counts_[static_cast<std::size_t>(permutation % plan_.subsets)];
   if (std::fabs(permuted - observed) < 1e-10) {
     ++equal_;
     ++subset;
-  } else if (permuted > observed) {
-    ++larger_;
+  } else if (tail_ == Tail::upper ? permuted > observed : permuted < observed) {
+    ++extreme_;
     ++subset;
   }
 }
 
 double PermutationTally::p_value() const {
-  return static_cast<double>(larger_ + equal_) / static_cast<double>(plan_.count);
+  return static_cast<double>(extreme_ + equal_) / static_cast<double>(plan_.count);
 }
 
 double PermutationTally::p_value_sd() const {

@@ -20,25 +20,30 @@ struct PermutationPlan {
 // The plan of a positive request.
 PermutationPlan plan_permutations(long long requested);
 
+// The side of the observed value on which permuted values count as extreme.
+enum class Tail { upper, lower };
+
 // Permuted values counted against the observed one: within 1e-10 they are equal,
-// otherwise those above it are larger. Permutation i belongs to subset i mod k.
+// otherwise those beyond it on the test's side are extreme. Permutation i belongs to
+// subset i mod k.
 class PermutationTally {
  public:
-  explicit PermutationTally(const PermutationPlan& plan);
+  explicit PermutationTally(const PermutationPlan& plan, Tail tail = Tail::upper);
 
   void add(long long permutation, double permuted, double observed);
 
-  long long larger() const { return larger_; }
+  long long extreme() const { return extreme_; }
   long long equal() const { return equal_; }
   long long count() const { return plan_.count; }
-  // (larger + equal) / count.
+  // (extreme + equal) / count.
   double p_value() const;
   // From the spread of the subsets' P-values, in single precision; 0 with one subset.
   double p_value_sd() const;
 
  private:
   PermutationPlan plan_;
-  long long larger_ = 0;
+  Tail tail_;
+  long long extreme_ = 0;
   long long equal_ = 0;
   std::vector<long long> subset_counts_;
 };

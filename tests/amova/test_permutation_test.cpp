@@ -33,11 +33,20 @@ TEST(PermutationTally, EqualityWithinToleranceComesBeforeLarger) {
   t.add(0, 1.0 + 5e-11, 1.0);  // above, but equal within 1e-10
   t.add(1, 1.0 - 5e-11, 1.0);
   EXPECT_EQ(t.equal(), 2);
-  EXPECT_EQ(t.larger(), 0);
+  EXPECT_EQ(t.extreme(), 0);
   t.add(0, 1.0 + 2e-10, 1.0);
   t.add(1, 1.0 - 2e-10, 1.0);  // smaller: counted nowhere
   EXPECT_EQ(t.equal(), 2);
-  EXPECT_EQ(t.larger(), 1);
+  EXPECT_EQ(t.extreme(), 1);
+}
+
+TEST(PermutationTally, LowerTailCountsTheSmallerValues) {
+  PermutationTally t(plan_permutations(4), Tail::lower);
+  const double permuted[] = {2.0, 1.0 + 5e-11, 0.5, 1.0 - 2e-10, 3.0, 0.0};
+  for (long long i = 0; i < 6; ++i) t.add(i, permuted[i], 1.0);
+  EXPECT_EQ(t.extreme(), 3);
+  EXPECT_EQ(t.equal(), 1);
+  EXPECT_DOUBLE_EQ(t.p_value(), 4.0 / 6);
 }
 
 TEST(PermutationTally, PValueAndItsSpreadOverInterleavedSubsets) {
@@ -48,7 +57,7 @@ TEST(PermutationTally, PValueAndItsSpreadOverInterleavedSubsets) {
   const double permuted[] = {2.0, 0.5, 3.0, 1.0, 2.0, 0.0};
   for (long long i = 0; i < plan.count; ++i) t.add(i, permuted[i], 1.0);
   EXPECT_EQ(t.count(), 6);
-  EXPECT_EQ(t.larger(), 3);
+  EXPECT_EQ(t.extreme(), 3);
   EXPECT_EQ(t.equal(), 1);
   EXPECT_DOUBLE_EQ(t.p_value(), 4.0 / 6);
   EXPECT_NEAR(t.p_value_sd(), 1.0 / 3, 1e-6);  // single precision

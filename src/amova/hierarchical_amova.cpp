@@ -1,0 +1,104 @@
+#include "amova/hierarchical_amova.h"
+
+#include <cmath>
+
+void grouping_sums(const PopulationPairSums& pairs, std::span<const double> sizes, const Grouping& groups,
+                   GroupingSums& out) {
+  out.group_sizes.assign(groups.size(), 0.0);
+  out.within_group.assign(groups.size(), 0.0);
+  out.ssd_wg = out.s_g = out.s_p = out.s_pg = 0.0;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const std::vector<int>& members = groups[g];
+    double size = 0.0;
+    for (const int p : members) size += sizes[static_cast<std::size_t>(p)];
+    double squared = 0.0;
+    double raw = 0.0;
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      const int p = members[i];
+      const double n_p = sizes[static_cast<std::size_t>(p)];
+      squared += n_p * n_p;
+      raw += pairs.at(p, p);
+      for (std::size_t j = i + 1; j < members.size(); ++j) raw += pairs.at(p, members[j]);
+    }
+    out.group_sizes[g] = size;
+    out.within_group[g] = raw / size;
+    out.ssd_wg += out.within_group[g];
+    out.s_g += size * size;
+    out.s_pg += squared / size;
+    out.s_p += squared;
+  }
+}
+
+HierarchicalCoefficients hierarchical_coefficients(const GroupingSums& s, double total, int df_ag, int df_apwg) {
+  HierarchicalCoefficients c;
+  c.n = (total - s.s_pg) / df_apwg;
+  c.n_prime = (s.s_pg - s.s_p / total) / df_ag;
+  c.n_second = (total - s.s_g / total) / df_ag;
+  return c;
+}
+
+std::optional<HierarchicalAmova> estimate_hierarchical_amova(const PopulationPairSums& pairs,
+                                                             std::span<const double> sizes,
+                                                             const Grouping& groups) {
+  const int P = pairs.populations;
+  HierarchicalAmova r;
+  for (const double size : sizes) {
+    if (!(size > 0.0)) return std::nullopt;
+    r.N += size;
+  }
+  for (const auto& members : groups)
+    if (members.empty()) return std::nullopt;
+  r.df_ag = static_cast<int>(groups.size()) - 1;
+  r.df_apwg = P - static_cast<int>(groups.size());
+  r.df_wp = static_cast<int>(r.N) - P;
+  if (r.df_ag <= 0 || r.df_apwg <= 0 || r.df_wp <= 0) return std::nullopt;
+  r.df_total = static_cast<int>(r.N - 1.0);
+
+  // Pair sum over all gene copies: each population's own pairs, then its cross pairs.
+  double total_pairs = 0.0;
+  for (int c = 0; c < P; ++c) {
+    total_pairs += pairs.at(c, c);
+    for (int i = c + 1; i < P; ++i) total_pairs += pairs.at(i, c);
+  }
+  for (const auto& members : groups)
+    for (const int p : members) r.ssd_wp += pairs.at(p, p) / sizes[static_cast<std::size_t>(p)];
+
+  GroupingSums sums;
+  grouping_sums(pairs, sizes, groups, sums);
+  r.within_group = sums.within_group;
+  r.ssd_wg = sums.ssd_wg;
+  r.ssd_apwg = r.ssd_wg - r.ssd_wp;
+  r.ssd_ag = total_pairs / r.N - r.ssd_wg;
+  r.ssd_t = r.ssd_ag + r.ssd_apwg + r.ssd_wp;
+
+  r.msd_ag = r.ssd_ag / r.df_ag;
+  r.msd_apwg = r.ssd_apwg / r.df_apwg;
+  r.msd_wp = r.ssd_wp / r.df_wp;
+  r.coef = hierarchical_coefficients(sums, r.N, r.df_ag, r.df_apwg);
+  r.vc = r.msd_wp;
+  r.vb = (r.msd_apwg - r.vc) / r.coef.n;
+  r.va = (r.msd_ag - r.vc - r.coef.n_prime * r.vb) / r.coef.n_second;
+  r.vt = r.va + r.vb + r.vc;
+
+  if (std::fabs(r.vt) > 0.0) {
+    r.fct = r.va / r.vt;
+    r.fst = (r.va + r.vb) / r.vt;
+  } else {
+    r.vt = 1e-18;
+  }
+  if (std::fabs(r.vb + r.vc) > 0.0) r.fsc = r.vb / (r.vb + r.vc);
+  return r;
+}
+
+double permuted_vc(const HierarchicalAmova& observed, double ssd_wp) { return ssd_wp / observed.df_wp; }
+
+double permuted_vb(const HierarchicalAmova& o, double ssd_wp) {
+  return ((o.ssd_wg - ssd_wp) / o.df_apwg - ssd_wp / o.df_wp) / o.coef.n;
+}
+
+double permuted_va(const HierarchicalAmova& o, const GroupingSums& s, const HierarchicalCoefficients& c) {
+  const double ssd_ag = o.ssd_t - s.ssd_wg;
+  const double ssd_apwg = s.ssd_wg - o.ssd_wp;
+  return ssd_ag / (o.df_ag * c.n_second) - c.n_prime * ssd_apwg / (o.df_apwg * c.n * c.n_second) +
+         (c.n_prime - c.n) * o.ssd_wp / (o.df_wp * c.n * c.n_second);
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+// Analysis of molecular variance of populations of gene copies in two or more groups:
+// among groups (Va), among populations within groups (Vb), within populations (Vc).
+
+// Pair sums of P populations as a full symmetric P x P array (row-major): on the
+// diagonal the sum of the distances over the unordered pairs of gene copies of a
+// population, elsewhere the sum over the pairs of copies taken one from each.
+struct PopulationPairSums {
+  int populations = 0;
+  std::vector<double> values;
+  double at(int p, int q) const {
+    return values[static_cast<std::size_t>(p) * static_cast<std::size_t>(populations) + static_cast<std::size_t>(q)];
+  }
+};
+
+// A grouping: the population indices (rows of the pair sums) of each group, in order.
+using Grouping = std::vector<std::vector<int>>;
+
+// The sums of one grouping that the components need.
+struct GroupingSums {
+  std::vector<double> group_sizes;   // n_g
+  std::vector<double> within_group;  // pair sum over the copies of group g, divided by n_g
+  double ssd_wg = 0.0;               // sum of within_group
+  double s_g = 0.0;                  // sum of n_g^2
+  double s_p = 0.0;                  // sum of n_p^2
+  double s_pg = 0.0;                 // sum over groups of (sum of n_p^2 of its populations) / n_g
+};
+
+// Fills `out` (its arrays keep their capacity, so repeated calls allocate nothing).
+void grouping_sums(const PopulationPairSums& pairs, std::span<const double> sizes, const Grouping& groups,
+                   GroupingSums& out);
+
+// The coefficients n, n' and n'' of the expected mean squares.
+struct HierarchicalCoefficients {
+  double n = 0.0;
+  double n_prime = 0.0;
+  double n_second = 0.0;
+};
+
+HierarchicalCoefficients hierarchical_coefficients(const GroupingSums& sums, double total, int df_ag,
+                                                   int df_apwg);
+
+struct HierarchicalAmova {
+  double N = 0.0;  // gene copies
+  int df_ag = 0, df_apwg = 0, df_wp = 0, df_total = 0;
+  double ssd_ag = 0.0, ssd_apwg = 0.0, ssd_wp = 0.0, ssd_wg = 0.0, ssd_t = 0.0;
+  double msd_ag = 0.0, msd_apwg = 0.0, msd_wp = 0.0;
+  HierarchicalCoefficients coef;
+  double va = 0.0, vb = 0.0, vc = 0.0;
+  double vt = 0.0;  // Va + Vb + Vc; 1e-18 when that sum is 0
+  double fct = 0.0, fsc = 0.0, fst = 0.0;
+  std::vector<double> within_group;  // per group, as in GroupingSums
+};
+
+// The estimates from the pair sums, the populations' sizes (gene copies, by row) and
+// the grouping. Empty when the structure cannot carry the analysis: a zero or negative
+// degree of freedom, a group without populations or a population without gene copies.
+std::optional<HierarchicalAmova> estimate_hierarchical_amova(const PopulationPairSums& pairs,
+                                                             std::span<const double> sizes,
+                                                             const Grouping& groups);
+
+// Permutation statistics. Vc from a permuted within-populations sum.
+double permuted_vc(const HierarchicalAmova& observed, double ssd_wp);
+// Vb from a permuted within-populations sum, the copies staying in their groups.
+double permuted_vb(const HierarchicalAmova& observed, double ssd_wp);
+// Va from the sums of a regrouping of whole populations and its coefficients.
+double permuted_va(const HierarchicalAmova& observed, const GroupingSums& sums,
+                   const HierarchicalCoefficients& coef);

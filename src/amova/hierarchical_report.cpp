@@ -1,0 +1,82 @@
+#include "amova/hierarchical_report.h"
+
+#include <iomanip>
+
+#include "amova/hierarchical_amova.h"
+#include "amova/permutation_test.h"
+
+namespace {
+
+const char* const dash_line = "----------------------------------------------------------------------";
+
+// One number at its width and precision, right-aligned in fixed notation.
+struct Num {
+  double value;
+  int width;
+  int precision;
+};
+
+std::ostream& operator<<(std::ostream& os, const Num& n) {
+  os.setf(std::ios::fixed | std::ios::showpoint | std::ios::right);
+  return os << std::setprecision(n.precision) << std::setw(n.width) << n.value;
+}
+
+}  // namespace
+
+void write_hierarchical_table(std::ostream& os, const HierarchicalAmova& r, bool indices_fst_first) {
+  os.setf(std::ios::fixed | std::ios::showpoint | std::ios::right);
+  os << dash_line << '\n'
+     << " Source of                  Sum of      Variance         Percentage\n"
+     << " variation      d.f.        squares     components       of variation\n"
+     << dash_line << '\n';
+  os << " Among\n"
+     << " groups" << std::setw(12) << r.df_ag << Num{r.ssd_ag, 15, 3} << Num{r.va, 15, 5} << " Va"
+     << Num{100.0 * r.va / r.vt, 17, 2} << "\n\n";
+  os << " Among\n"
+     << " populations\n"
+     << " within\n"
+     << " groups" << std::setw(12) << r.df_apwg << Num{r.ssd_apwg, 15, 3} << Num{r.vb, 15, 5} << " Vb"
+     << Num{100.0 * r.vb / r.vt, 17, 2} << "\n\n";
+  os << " Within\n"
+     << " populations" << std::setw(7) << r.df_wp << Num{r.ssd_wp, 15, 3} << Num{r.vc, 15, 5} << " Vc"
+     << Num{100.0 * r.vc / r.vt, 17, 2} << '\n';
+  os << dash_line << '\n';
+  os << " Total" << std::setw(13) << r.df_total << Num{r.ssd_t, 15, 3} << Num{r.vt, 15, 5} << '\n';
+  os << dash_line << '\n' << " Fixation Indices\n";
+  const Num fsc{r.fsc, 12, 5}, fst{r.fst, 12, 5}, fct{r.fct, 12, 5};
+  if (indices_fst_first)
+    os << "      FST : " << fst << "\n      FSC : " << fsc << '\n';
+  else
+    os << "      FSC : " << fsc << "\n      FST : " << fst << '\n';
+  os << "      FCT : " << fct << '\n';
+  os << dash_line << std::endl;
+}
+
+void write_hierarchical_histogram(std::ostream& os, const NullHistogram& va_histogram,
+                                  const NullHistogram& vb_histogram, const NullHistogram& vc_histogram,
+                                  const HierarchicalAmova& r) {
+  os << "\n\nHistogram of variance components null distributions\n"
+     << "===================================================\n"
+     << std::endl;
+  os << std::right << std::setw(10) << " " << std::setw(10) << "Va" << std::setw(10) << " " << std::setw(10)
+     << "Vb" << std::setw(10) << " " << std::setw(10) << "Vc" << std::endl;
+  for (std::size_t j = 0; j < va_histogram.counts.size(); ++j) {
+    for (const NullHistogram* h : {&va_histogram, &vb_histogram, &vc_histogram})
+      os << std::setw(10) << h->midpoint(j) << std::setw(10) << h->counts[j];
+    os << std::endl;
+  }
+  os << "\nObserved  values:"
+     << "\n-----------------"
+     << "\nVa : " << Num{r.va, 0, 8} << "\nVb : " << Num{r.vb, 0, 8} << "\nVc : " << Num{r.vc, 0, 8}
+     << std::setprecision(5) << std::endl;
+}
+
+void write_hierarchical_batch_values(std::ostream& os, const HierarchicalAmova& r) {
+  os << r.df_ag << '\t' << r.df_apwg << '\t' << r.df_wp << "\t0\t" << r.va << '\t' << r.vb << '\t' << r.vc
+     << "\t0\t" << r.fct << '\t' << r.fsc << '\t' << r.fst << "\t0";
+}
+
+void write_hierarchical_batch_tests(std::ostream& os, long long permutations, double p_va, double p_vb,
+                                    double p_vc) {
+  os << '\t' << permutations << '\t' << p_va << '\t' << p_vb << '\t' << p_vc << "\t0\n";
+}
