@@ -135,6 +135,36 @@ TEST_F(GroupsDesign, ByIndividualsPrintsFstFirst) {
   EXPECT_NE(result_text().find(" Fixation Indices\n      FST : "), std::string::npos);
 }
 
+// Counting individuals in N while the sums count gene copies would mix two scales.
+TEST_F(GroupsDesign, IndividualLevelKeepsCountingGeneCopies) {
+  const struct {
+    const char* name;
+    int genotypic, individual_level, design;
+  } cases[] = {
+      {"gene copies", 0, 0, 5},
+      {"haplotypic data, individual level", 0, 1, 5},
+      {"gametes of unknown phase, conventional F-statistics", 1, 1, 8},
+  };
+  double va = 0.0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    samples.flush_populations();
+    result = AMOVA_result{};
+    samples.profile.GenotypicData = c.genotypic;
+    samples.profile.GameticPhase = 0;
+    www.IncludeIndividualLevel = c.individual_level;
+    www.ComputeConventionalFST = 1;
+    two_haplotypes({4, 4, 4, 2}, {1, 2, 3, 2});
+    const auto a = run();
+    EXPECT_EQ(a->design, c.design);
+    EXPECT_EQ(a->N, c.individual_level ? 7.0 : 14.0);
+    EXPECT_EQ(result.df_c, 10);
+    EXPECT_EQ(result.df_total, 13);
+    if (c.individual_level == 0) va = result.var_a;
+    EXPECT_DOUBLE_EQ(result.var_a, va);
+  }
+}
+
 TEST_F(GroupsDesign, OnePopulationPerGroupIsRefusedWithoutOutput) {
   set_haplotypes(2);
   dist(1, 0) = 1.0;
@@ -233,12 +263,15 @@ TEST_F(GroupsDesign, EachTestKeepsWhatItsSchemeKeeps) {
 
     // Vb' = ((SSD_WG - S') / df_APWG - S' / df_WP) / n with the observed n and SSD_WG.
     const double ssd_wg = result.ssd_pops + result.ssd_within;
+    std::set<double> seen_vb;
     for (long i = 0; i < 110; ++i) {
+      seen_vb.insert(result.null_vb[i]);
       bool reachable = false;
       for (const double s : grouped)
         reachable |= std::fabs(result.null_vb[i] - ((ssd_wg - s) / df_apwg - s / df_wp) / n) < 1e-9;
       EXPECT_TRUE(reachable) << result.null_vb[i];
     }
+    EXPECT_GT(seen_vb.size(), 1u);
 
     // Regroupings of the four populations into two groups of two.
     std::set<double> regrouped;
@@ -252,7 +285,12 @@ TEST_F(GroupsDesign, EachTestKeepsWhatItsSchemeKeeps) {
       (void)other;
     }
     set_groups({{0, 1}, {2, 3}});
-    for (long i = 0; i < 110; ++i) EXPECT_TRUE(in(regrouped, result.null_va[i])) << result.null_va[i];
+    std::set<double> seen_va;
+    for (long i = 0; i < 110; ++i) {
+      EXPECT_TRUE(in(regrouped, result.null_va[i])) << result.null_va[i];
+      seen_va.insert(result.null_va[i]);
+    }
+    EXPECT_GT(seen_va.size(), 1u);  // the populations did change groups
   }
 }
 
