@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
+#include <span>
 #include <vector>
 
 #include "core/my_string.h"
@@ -9,6 +11,7 @@
 #include "popdata/pop_haplotype.h"
 
 class TAlleleDB;
+class TPopHaploDB;
 
 // One ordered pair of candidate haplotypes of a population haplotype database (not owned)
 // with its probability and its share of its phenotype.
@@ -49,6 +52,15 @@ class TPhenotype {
   void add_alleles(TAlleleDB& db);
   void add_alleles_separated(TAlleleDB& db, char separator);
 
+  // Enumerates the genotypes of the phenotype (each unordered pair once), enters their
+  // haplotypes into `db` and appends the new pairs to `genotypes`. With recessive alleles
+  // a homozygous locus may also pair its allele with the locus's first (recessive) allele.
+  void build_genotypes(TPopHaploDB& db, TAlleleDB& adb, const int* recessive, int locus_choice);
+  // The same, keeping only the genotypes whose two haplotypes, cut down to the loci
+  // flagged in `start_loci`, are in `start` with a frequency above `threshold`.
+  void build_compatible_genotypes(TPopHaploDB& start, std::span<const int> start_loci, TPopHaploDB& db,
+                                  TAlleleDB& adb, const int* recessive, const double* threshold);
+
   my_string name;
   double count = 0.0;
   double rel_freq = 0.0;
@@ -79,6 +91,13 @@ class TPhenDB {
   void compute_rel_freqs();
   // Number of loci of the first phenotype's first pseudo-haplotype; 0 when none.
   int num_loci();
+  // Merges every phenotype with the same allele pairs as an earlier one into it.
+  void check_pheno_redundancy();
+  // Sum of the integer parts of the phenotype counts.
+  int total_count() const;
+  // The "Maximum-likelihood frequencies of genotypes" table; haplotypes are named by
+  // the listing numbers of the last haplotype table.
+  void print_ML_genotype_freqs(std::ostream& o, const double* threshold);
 
   my_ptr_vector<TPhenotype> phenotypes;
   double log_likelihood = 0.0;

@@ -108,6 +108,22 @@ class Population {
   void calc_all_link_des(std::ostream& out, TPhenDB& db, settings& www, int initial_conditions,
                          long permutations, int max_iterations, double epsilon);
 
+  // Maximum-likelihood haplotype frequencies of the phenotypes of unknown phase by EM
+  // from random starts: fills `haplotypes` with every haplotype of a compatible genotype
+  // and the best start's frequencies. With a starting database, a genotype is kept only
+  // when both its haplotypes, cut down to `start_loci`, have a positive frequency there.
+  // Returns the best log-likelihood, or -1000 when the stop flag of `www` is set.
+  double calc_ML_hapl_freq_hill95_LD(TPhenDB& phenotypes, TPopHaploDB& haplotypes, settings& www, int* distinct_maxima,
+                                     int* inbreeding, double* F, TPopHaploDB* start, int* start_loci, int* compact,
+                                     int* initial_conditions, int* max_iterations, double* epsilon);
+  double calc_ML_hapl_freq_hill95_LD(TPhenDB& phenotypes, TPopHaploDB& haplotypes, settings& www, int* distinct_maxima,
+                                     int* inbreeding, double* F, int* compact, int* initial_conditions,
+                                     int* max_iterations, double* epsilon);
+  // Standard deviations of the estimated frequencies by a parametric bootstrap of
+  // `replicates` samples drawn from them; the estimate itself is not changed.
+  void bootstrap_hapl_freq_sd(TPhenDB& phenotypes, TPopHaploDB& estimate, settings& www, int* initial_conditions,
+                              int* replicates, int* max_iterations, double* epsilon);
+
   // Result outputs of a sample.
   void write_anchor_and_link(int level, settings& www, const my_string& kind) const;
   int print_shared_haplotypes(const Population& other, std::ostream& result, TriMat& distances) const;

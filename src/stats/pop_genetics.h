@@ -90,7 +90,8 @@ class PopGenetics : public Population {
 
   // Haplotype frequencies of genotypic data with unknown phase, by EM or by the
   // pseudo-Gibbs sampler, with their sections; both return early on a stop request.
-  void comp_gam_phase_EM(settings& www);
+  // The EM section returns 1, or -1000 after a stop.
+  int comp_gam_phase_EM(settings& www);
   void comp_gam_phase_Gibbs(settings& www);
 
   // Stirling table and Ewens probabilities.

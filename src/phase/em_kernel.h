@@ -1,0 +1,57 @@
+#pragma once
+
+#include <functional>
+#include <span>
+#include <vector>
+
+// Plain data of the EM estimation of haplotype frequencies from phenotypes of unknown
+// gametic phase: haplotypes are indices into the frequency vector.
+
+// One compatible genotype: two haplotype indices (equal for a homozygote) and its
+// probability from the last E-step.
+struct EmGenotype {
+  int first = 0;
+  int second = 0;
+  double prob = 0.0;
+};
+
+// One phenotype: its count of individuals, its homozygous flag (exactly one genotype,
+// a haplotype paired with itself) and its compatible genotypes. A phenotype without
+// genotype takes no part in the estimate.
+struct EmPhenotype {
+  double count = 0.0;
+  int homozygous = 0;
+  std::vector<EmGenotype> genotypes;
+  double exp_freq = 0.0;
+};
+
+struct EmOptions {
+  double gene_copies = 0.0;  // N: the sample's number of gene copies
+  int initial_conditions = 1;
+  int max_iterations = 1000;
+  double epsilon = 1e-7;
+  int inbreeding = 0;   // 0: no inbreeding coefficient
+  double F = 0.0;       // with inbreeding: 0.0 = estimated, else fixed
+};
+
+struct EmResult {
+  double best_log_likelihood = 0.0;  // -1000 after a stop
+  double last_log_likelihood = 0.0;  // of the last start evaluated
+  int distinct_maxima = 0;
+  double F = 0.0;                    // inbreeding coefficient of the best start
+  bool F_estimated = false;
+  bool stopped = false;
+};
+
+// The lowest float, the log-likelihood of an impossible start.
+inline constexpr double em_lowest_log_likelihood = -3.4028234663852886e38;
+
+// Maximum-likelihood haplotype frequencies by EM restarted from random frequencies
+// (ran3: one draw per non-fixed haplotype, then one for an estimated F). `freqs` has
+// one entry per haplotype and receives the best start's frequencies; `fixed` marks
+// haplotypes whose random start weight is 1 (a recessive allele put in place of an
+// observed one). `stop_after_start` is asked after every start; true ends the
+// estimate (result -1000, freqs left as the interrupted start had them).
+EmResult em_haplotype_frequencies(std::vector<EmPhenotype>& phenotypes, std::vector<double>& freqs,
+                                  std::span<const int> fixed, const EmOptions& options,
+                                  const std::function<bool()>& stop_after_start);

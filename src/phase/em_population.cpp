@@ -1,0 +1,140 @@
+// The EM estimation of haplotype frequencies on a sample's phenotype and haplotype
+// databases: genotype enumeration, optional compaction, then the plain kernel.
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "core/progress.h"
+#include "core/ran3.h"
+#include "input/settings.h"
+#include "phase/em_kernel.h"
+#include "popdata/allele_db.h"
+#include "popdata/population.h"
+
+namespace {
+
+// Frees the haplotypes of the unpolymorphic loci: a shorter database, same records.
+void compact_haplotypes(TPopHaploDB& db, TAlleleDB& adb, char missing) {
+  db.build_reference_haplotype(adb, missing);
+  if (db.locus_selection.empty()) return;
+  const std::vector<int> mask = db.locus_selection;
+  for (long i = 0; i < db.count(); ++i) db[i]->remove_unselected_loci(mask);
+}
+
+}  // namespace
+
+double Population::calc_ML_hapl_freq_hill95_LD(TPhenDB& phenotypes, TPopHaploDB& haplotypes, settings& www,
+                                               int* distinct_maxima, int* inbreeding, double* F, TPopHaploDB* start,
+                                               int* start_loci, int* compact, int* initial_conditions,
+                                               int* max_iterations, double* epsilon) {
+  if (www.StopFlag) return -1000.0;
+  if (!allele_db) return em_lowest_log_likelihood;
+  if (www.EMCheckPhenRedundancy) phenotypes.check_pheno_redundancy();
+
+  const std::span<const int> loci(start_loci, start_loci ? static_cast<std::size_t>(allele_db->num_loci()) : 0);
+  const double no_threshold = 0.0;
+  for (long i = 0; i < phenotypes.phenotypes.count(); ++i) {
+    TPhenotype* p = phenotypes.phenotypes[i];
+    if (!p) continue;
+    if (start)
+      p->build_compatible_genotypes(*start, loci, haplotypes, *allele_db, &recessive_em, &no_threshold);
+    else
+      p->build_genotypes(haplotypes, *allele_db, &recessive_em, 0);
+  }
+  if (compact && *compact) compact_haplotypes(haplotypes, *allele_db, profile.MissingData);
+
+  // The plain problem: haplotypes by their position in the database.
+  std::unordered_map<const TPopHaplotype*, int> index;
+  std::vector<double> freqs(static_cast<std::size_t>(haplotypes.count()), 0.0);
+  std::vector<int> fixed(freqs.size(), 0);
+  for (long h = 0; h < haplotypes.count(); ++h) {
+    index[haplotypes[h]] = static_cast<int>(h);
+    fixed[static_cast<std::size_t>(h)] = haplotypes[h]->fixed;
+  }
+  std::vector<TPhenotype*> listed;
+  std::vector<EmPhenotype> plain;
+  for (long i = 0; i < phenotypes.phenotypes.count(); ++i) {
+    TPhenotype* p = phenotypes.phenotypes[i];
+    if (!p) continue;
+    EmPhenotype e;
+    e.count = p->count;
+    e.homozygous = p->single_genotype;
+    for (const TGenotype& g : p->genotypes) e.genotypes.push_back(EmGenotype{index[g.hapl1], index[g.hapl2], 0.0});
+    listed.push_back(p);
+    plain.push_back(std::move(e));
+  }
+
+  EmOptions options;
+  options.gene_copies = sample_size;
+  options.initial_conditions = initial_conditions ? *initial_conditions : 1;
+  options.max_iterations = max_iterations ? *max_iterations : 0;
+  options.epsilon = epsilon ? *epsilon : 0.0;
+  options.inbreeding = inbreeding ? *inbreeding : 0;
+  options.F = options.inbreeding && F ? *F : 0.0;
+
+  const auto stop_after_start = [&www]() {
+    progress_done += 100.0;
+    update_progress();
+    return www.StopFlag != 0;
+  };
+  const EmResult r = em_haplotype_frequencies(plain, freqs, fixed, options, stop_after_start);
+
+  for (long h = 0; h < haplotypes.count(); ++h) {
+    haplotypes[h]->freq = haplotypes[h]->prev_freq = freqs[static_cast<std::size_t>(h)];
+  }
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    listed[i]->exp_freq = plain[i].exp_freq;
+    for (std::size_t g = 0; g < listed[i]->genotypes.size(); ++g) listed[i]->genotypes[g].freq = plain[i].genotypes[g].prob;
+  }
+  phenotypes.log_likelihood = r.last_log_likelihood;
+  phenotypes.inbreeding_coeff = r.F;
+  if (r.stopped) return -1000.0;
+  if (distinct_maxima) *distinct_maxima = r.distinct_maxima;
+  if (r.F_estimated && F) *F = r.F;
+  return r.best_log_likelihood;
+}
+
+double Population::calc_ML_hapl_freq_hill95_LD(TPhenDB& phenotypes, TPopHaploDB& haplotypes, settings& www,
+                                               int* distinct_maxima, int* inbreeding, double* F, int* compact,
+                                               int* initial_conditions, int* max_iterations, double* epsilon) {
+  return calc_ML_hapl_freq_hill95_LD(phenotypes, haplotypes, www, distinct_maxima, inbreeding, F, nullptr, nullptr,
+                                     compact, initial_conditions, max_iterations, epsilon);
+}
+
+void Population::bootstrap_hapl_freq_sd(TPhenDB& phenotypes, TPopHaploDB& estimate, settings& www, int*,
+                                        int* replicates, int* max_iterations, double* epsilon) {
+  const int B = replicates ? *replicates : 0;
+  for (const auto& h : estimate.haplotypes()) h->boot_sum = h->sd = 0.0;
+  TPopHaploDB copy = estimate;
+  const int individuals = phenotypes.total_count();
+  long seed = 1;
+  int no_inbreeding = 0;
+  int no_compaction = 0;
+  int starts = www.NumInitCondBootstrapEM;
+  const auto draw = [&]() -> const TPopHaplotype* {
+    const TPopHaplotype* h = estimate.draw_haplotype(ran3(&seed));
+    // Rounding may leave the cumulated frequencies just below the draw.
+    return h ? h : estimate[estimate.count() - 1];
+  };
+  for (int b = 0; b < B && !estimate.empty(); ++b) {
+    TPhenDB sample;
+    for (int i = 0; i < individuals; ++i) {
+      const TPopHaplotype* h1 = draw();
+      const TPopHaplotype* h2 = draw();
+      sample.phenotypes.add(std::make_unique<TPhenotype>(h1, h2, i + 1));
+    }
+    copy.clear_haplotypes();
+    sample.compute_rel_freqs();
+    int distinct = 0;
+    double F = 0.0;
+    if (calc_ML_hapl_freq_hill95_LD(sample, copy, www, &distinct, &no_inbreeding, &F, &no_compaction, &starts,
+                                    max_iterations, epsilon) == -1000.0)
+      return;
+    estimate.accumulate_bootstrap(copy, 1e-7);
+  }
+  if (B >= 2) {
+    estimate.bootstrap_sd(B);
+  } else {
+    for (const auto& h : estimate.haplotypes()) h->sd = 0.0;
+  }
+}

@@ -1,0 +1,49 @@
+// Texts of the EM estimation sections.
+#include "phase/em_report.h"
+
+#include <ios>
+
+#include "core/my_string.h"
+#include "driver/references.h"
+
+void write_em_double(std::ostream& o, double value) {
+  const std::ios::fmtflags flags = o.flags();
+  if ((flags & std::ios::floatfield) == std::ios::floatfield) {
+    o.unsetf(std::ios::floatfield);
+    o << value;
+    o.flags(flags);
+  } else {
+    o << value;
+  }
+}
+
+void write_one_pass_header(std::ostream& o, const EmHeader& h, bool xml) {
+  o << "\n-------------------------------------\n"
+    << "Conventional EM algorithm  (one pass)\n"
+    << "-------------------------------------\n";
+  o << "No. of gene copies in sample                : ";
+  write_em_double(o, h.gene_copies);
+  o << "\n";
+  o << "No. of random initial conditions for EM     : " << h.initial_conditions << "\n";
+  o << "No. of different maximum likelihoods found  : " << h.distinct_maxima << "\n";
+  o << "Epsilon value for stopping iterations       : ";
+  o.setf(std::ios::scientific);
+  write_em_double(o, h.epsilon);
+  o << "\n";
+  o << "LogLHood  : ";
+  o.setf(std::ios::fixed | std::ios::showpoint | std::ios::right);
+  o.precision(10);
+  write_em_double(o, h.log_likelihood);
+  o << "\n\n";
+  const my_string citation = get_reference_citation(my_string("Excoffier_and_Slatkin_1995"));
+  if (xml)
+    o << "Reference: </data>\n<Reference>" << citation << "</Reference>\n<data>\n";
+  else
+    o << "Reference: <i>" << citation << "</i>" << "\n";
+  o << "\n";
+  if (h.inbreeding) {
+    o << "Inbreeding coefficient                      : ";
+    write_em_double(o, h.inbreeding_coeff);
+    o << "\n";
+  }
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <ostream>
+
+// Writes a double as the stream's flags say, except that with both fixed and
+// scientific set it uses general notation (not hexadecimal) with the precision as
+// significant digits.
+void write_em_double(std::ostream& o, double value);
+
+struct EmHeader {
+  double gene_copies = 0.0;
+  int initial_conditions = 0;
+  int distinct_maxima = 0;
+  double epsilon = 0.0;
+  double log_likelihood = 0.0;
+  int inbreeding = 0;  // nonzero: the coefficient line is written
+  double inbreeding_coeff = 0.0;
+};
+
+// The header block of the one-pass estimate; the format flags it adds stay set.
+void write_one_pass_header(std::ostream& o, const EmHeader& h, bool xml);

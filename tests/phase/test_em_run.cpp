@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+std::string run_em(const zeltest::TempDir& dir, const std::string& extra_settings) {
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "phase" / "em_two_sites.zep", dir.path() / "p.zep");
+  write(dir.path() / "zel_run.zes",
+        "[Setting for Calculations]\nTaskNumber=8\nXMLOutput=0\nComputeAllHaplotypesEM=1\nInitialConditionsEM=5\n"
+        "MaximumNumOfIterationsEM=10000\nEpsilonValue=1e-12\n" +
+            extra_settings);
+  write(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  EXPECT_EQ(r.status, 0);
+  return zeltest::read_file(dir.path() / "p.res" / "p.htm");
+}
+
+}  // namespace
+
+// Two sites of ten individuals of unknown phase: seven of one phase (AC/AC, 2 AC/AT,
+// 2 AC/GC, AT/GT, GC/GT: 6 AC, 3 AT, 3 GC, 2 GT copies) and three AC/GT or AT/GC.
+// At (AC, AT, GC, GT) = (0.4, 0.2, 0.2, 0.2) a double heterozygote is AC/GT with
+// probability 0.08 / 0.12 = 2/3, which gives back p(AC) = (6 + 2) / 20, p(AT) = (3 + 1) / 20,
+// p(GC) = (3 + 1) / 20, p(GT) = (2 + 2) / 20: the maximum, with
+// ln L = 5 ln 0.16 + 2 ln 0.08 + 3 ln 0.24 = -18.49571367.
+TEST(EmRun, OnePassSectionWithTheHandSolvedFrequencies) {
+  zeltest::TempDir dir;
+  const std::string result = run_em(dir, "");
+  const std::string head =
+      "\n-------------------------------------\n"
+      "Conventional EM algorithm  (one pass)\n"
+      "-------------------------------------\n"
+      "No. of gene copies in sample                : 20\n"
+      "No. of random initial conditions for EM     : 5\n"
+      "No. of different maximum likelihoods found  : 1\n"
+      "Epsilon value for stopping iterations       : 1.000000e-12\n"
+      "LogLHood  : -18.49571367\n\n"
+      "Reference: <i>Excoffier, L. and M. Slatkin (1995).</i>\n\n"
+      "Standard deviations not computed \n";
+  EXPECT_NE(result.find(head), std::string::npos) << result;
+  for (const char* row : {"    1     UNKNOWN  0.400000    0.000000\tA C \n", "    2     UNKNOWN  0.200000    0.000000\tA T \n",
+                          "    3     UNKNOWN  0.200000    0.000000\tG C \n", "    4     UNKNOWN  0.200000    0.000000\tG T \n",
+                          "Maximum-likelihood frequencies of genotypes",
+                          "\tGen. #1 :   0.666667    0.160000\t    1 A C \t    4 G T \n"})
+    EXPECT_NE(result.find(row), std::string::npos) << row;
+}
+
+// The bootstrap draws ten individuals per replicate from the estimate: every listed
+// frequency gets a standard deviation, and the estimate itself stays.
+TEST(EmRun, BootstrapStandardDeviations) {
+  zeltest::TempDir dir;
+  const std::string result = run_em(dir, "NumBootstrapReplicatesEM=20\nNumInitCondBootstrapEM=2\n");
+  EXPECT_NE(result.find("No. of bootstraps for generating s.d.'s      : 20\n"), std::string::npos);
+  const std::size_t row = result.find("    1     UNKNOWN  0.400000    ");
+  ASSERT_NE(row, std::string::npos);
+  EXPECT_EQ(result.find("    1     UNKNOWN  0.400000    0.000000"), std::string::npos);
+}
