@@ -1,9 +1,16 @@
 // The EM section of a sample with genotypic data of unknown gametic phase.
+#include <algorithm>
+#include <memory>
+#include <numeric>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "core/message_log.h"
 #include "core/progress.h"
+#include "core/ran3.h"
+#include "phase/em_kernel.h"
+#include "popdata/allele_db.h"
 #include "driver/xml_tag.h"
 #include "input/settings.h"
 #include "phase/em_report.h"
@@ -18,23 +25,126 @@ bool stop_requested(settings& www, const char* status) {
   return www.StopFlag != 0;
 }
 
+// The kernel's parameters shared by every call of one estimate.
+struct EmCall {
+  int initial_conditions;
+  int max_iterations;
+  double epsilon;
+  int inbreeding;
+  double F;  // carries an estimated coefficient from one call to the next
+  int distinct = 0;
+};
+
+// Grows the estimate window by window along one or more locus orders and writes the
+// section of the best order. Returns 1, or -1000 after a stop.
+int run_zipper(PopGenetics& pop, settings& www, EmCall& em, std::ostream& out) {
+  pop.phen_db.explode_base();
+  const int L = pop.phen_db.num_loci();
+  // A window size outside 1..L is brought into it.
+  const int W = std::clamp(www.EMWinSize, 1, std::max(L, 1));
+  const int V = L / W;
+  const int R = www.EMNumZipRandOrders != 0 ? www.EMNumZipRandOrders : 1;
+  *log_stream << "\t\tComputing ML haplotype frequencies using the EM algorithm...\n";
+  // Masks are indexed by locus: as long as the allele database when that is longer.
+  const std::size_t mask_length =
+      static_cast<std::size_t>(std::max<long>(L, pop.allele_db ? pop.allele_db->num_loci() : 0));
+
+  double best = em_lowest_log_likelihood;
+  int best_distinct = 0;
+  std::unique_ptr<TPhenDB> best_phen;
+  std::unique_ptr<TPopHaploDB> best_hapl;
+  std::vector<int> best_A, best_order;
+  int no_compaction = 0;
+  for (int r = 0; r < R; ++r) {
+    auto P1 = std::make_unique<TPhenDB>(), P2 = std::make_unique<TPhenDB>();
+    auto D1 = std::make_unique<TPopHaploDB>(), D2 = std::make_unique<TPopHaploDB>();
+    std::vector<int> A(mask_length, 0), B(mask_length, 0), order(static_cast<std::size_t>(L));
+    std::iota(order.begin(), order.end(), 0);
+    if (www.EMNumZipRandOrders != 0) {
+      long seed = 1;
+      for (int j = L - 1; j >= 1; --j) {
+        const int k = static_cast<int>(ran3(&seed) * j);
+        std::swap(order[static_cast<std::size_t>(j)], order[static_cast<std::size_t>(k)]);
+      }
+    }
+    const auto flag = [&](std::vector<int>& mask, int w) {
+      for (int pos = w * W; pos < w * W + W && pos < L; ++pos) mask[static_cast<std::size_t>(order[static_cast<std::size_t>(pos)])] = 1;
+    };
+    flag(A, 0);
+    flag(B, 0);
+    P1->create_temp_PhenDB(A, pop.phen_db);
+    double order_L = pop.calc_ML_hapl_freq_hill95_LD(*P1, *D1, www, &em.distinct, &em.inbreeding, &em.F,
+                                                     &no_compaction, &em.initial_conditions, &em.max_iterations,
+                                                     &em.epsilon);
+    if (www.StopFlag) return -1000;
+    for (int w = 1; w < V; ++w) {
+      flag(A, w);
+      P2->create_temp_PhenDB(A, pop.phen_db);
+      D2->clear_haplotypes();
+      order_L = pop.calc_ML_hapl_freq_hill95_LD(*P2, *D2, www, &em.distinct, &em.inbreeding, &em.F, D1.get(), B.data(),
+                                                &no_compaction, &em.initial_conditions, &em.max_iterations, &em.epsilon);
+      if (www.StopFlag) return -1000;
+      flag(B, w);
+      // The newest estimate becomes the previous one; its genotypes keep pointing
+      // into its own haplotype database.
+      std::swap(P1, P2);
+      std::swap(D1, D2);
+    }
+    if (order_L > best) {
+      best = order_L;
+      best_distinct = em.distinct;
+      best_phen = std::move(P1);
+      best_hapl = std::move(D1);
+      best_A = A;
+      best_order = order;
+    }
+  }
+  if (!www.SampleBanner || !best_phen) return 1;
+  ZipperHeader h;
+  h.em.gene_copies = pop.sample_size;
+  h.em.initial_conditions = em.initial_conditions;
+  h.em.distinct_maxima = best_distinct;
+  h.em.epsilon = em.epsilon;
+  h.em.log_likelihood = best;
+  h.em.inbreeding = www.EMEstimateInbreedingCoeff;
+  h.em.inbreeding_coeff = best_phen->inbreeding_coeff;
+  h.window_size = W;
+  h.orders = R;
+  for (int locus : best_order) {
+    if (best_A[static_cast<std::size_t>(locus)]) h.loci_in_windows.push_back(locus);
+  }
+  write_zipper_header(out, h);
+  *log_stream << "\t\tdone." << std::endl;
+  best_hapl->print(out, 1, www.FrequencyThreshold);
+  out << "\n//------------------------------------------------------\n\n";
+  best_phen->print_ML_genotype_freqs(out, &www.FrequencyThreshold);
+  return 1;
+}
+
 }  // namespace
 
 int PopGenetics::comp_gam_phase_EM(settings& www) {
-  int initial_conditions = www.InitialConditionsEM;
-  int max_iterations = www.MaximumNumOfIterationsEM;
-  double epsilon = www.EpsilonValue;
+  EmCall em{www.InitialConditionsEM, www.MaximumNumOfIterationsEM, www.EpsilonValue, www.EMEstimateInbreedingCoeff,
+            www.EMInbreedingFixedVal};
+  int& initial_conditions = em.initial_conditions;
+  int& max_iterations = em.max_iterations;
+  double& epsilon = em.epsilon;
+  int& inbreeding = em.inbreeding;
+  int& distinct = em.distinct;
   int compact = www.CompactHaplotypeDataBaseEM;
-  int inbreeding = www.EMEstimateInbreedingCoeff;
-  double F = www.EMInbreedingFixedVal;
   int replicates = www.NumBootstrapReplicatesEM;
-  int distinct = 0;
   if (!www.ResultStream) return 1;
   std::ostream& out = *www.ResultStream;
 
-  if (!www.ComputeAllHaplotypesEM) return 1;
+  if (www.EMUseZipper == 1 && www.ComputeAllHaplotypesEM) {
+    if (run_zipper(*this, www, em, out) == -1000) return -1000;
+    if (!www.ComputeAllAllelesEM) return 1;
+    compact = 0;
+  } else if (!www.ComputeAllHaplotypesEM) {
+    return 1;
+  }
 
-  const double L = calc_ML_hapl_freq_hill95_LD(phen_db, hapl_db, www, &distinct, &inbreeding, &F, &compact,
+  const double L = calc_ML_hapl_freq_hill95_LD(phen_db, hapl_db, www, &distinct, &inbreeding, &em.F, &compact,
                                                &initial_conditions, &max_iterations, &epsilon);
   if (L == -1000.0 && www.StopFlag) return -1000;
   if (www.SampleBanner) {

@@ -47,3 +47,33 @@ void write_one_pass_header(std::ostream& o, const EmHeader& h, bool xml) {
     o << "\n";
   }
 }
+
+void write_zipper_header(std::ostream& o, const ZipperHeader& h) {
+  o << "\n----------------------------------\n"
+    << "Zipper version of the EM algorithm\n"
+    << "----------------------------------\n";
+  o << "No. of gene copies in sample                : ";
+  write_em_double(o, h.em.gene_copies);
+  o << "\n";
+  o << "No. of random initial conditions for EM     : " << h.em.initial_conditions << "\n";
+  o << "No. of different maximum likelihoods found  : " << h.em.distinct_maxima << "\n";
+  o << "Epsilon value for stopping iterations       : ";
+  o.setf(std::ios::scientific);
+  write_em_double(o, h.em.epsilon);
+  o << "\n";
+  o << "\nWindow size for zipper EM                   : " << h.window_size << "\n";
+  o << "Number or loci order                        : " << h.orders << "\n";
+  o << "Loci within window                          : ";
+  for (int locus : h.loci_in_windows) o << locus + 1 << " ";
+  o << "\n";
+  o << "LogLhood  : ";
+  o.setf(std::ios::fixed);
+  o.precision(10);
+  write_em_double(o, h.em.log_likelihood);
+  o << "\n";
+  if (h.em.inbreeding) {
+    o << "Inbreeding coefficient                      : ";
+    write_em_double(o, h.em.inbreeding_coeff);
+    o << "\n";
+  }
+}

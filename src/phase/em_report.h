@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <vector>
 
 // Writes a double as the stream's flags say, except that with both fixed and
 // scientific set it uses general notation (not hexadecimal) with the precision as
@@ -19,3 +20,13 @@ struct EmHeader {
 
 // The header block of the one-pass estimate; the format flags it adds stay set.
 void write_one_pass_header(std::ostream& o, const EmHeader& h, bool xml);
+
+struct ZipperHeader {
+  EmHeader em;
+  int window_size = 0;
+  int orders = 0;
+  std::vector<int> loci_in_windows;  // 0-based, in the order's positions
+};
+
+// The head of the zipper section, up to its inbreeding line; flags it adds stay set.
+void write_zipper_header(std::ostream& o, const ZipperHeader& h);

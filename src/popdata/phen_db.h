@@ -93,6 +93,11 @@ class TPhenDB {
   int num_loci();
   // Merges every phenotype with the same allele pairs as an earlier one into it.
   void check_pheno_redundancy();
+  // Empties this database, then one sub-phenotype per phenotype of `source` holding
+  // the loci flagged in `loci` (indexed by locus), without genotypes.
+  void create_temp_PhenDB(std::span<const int> loci, TPhenDB& source);
+  // One phenotype per individual: a count n > 1 becomes 1 and n - 1 copies are appended.
+  void explode_base();
   // Sum of the integer parts of the phenotype counts.
   int total_count() const;
   // The "Maximum-likelihood frequencies of genotypes" table; haplotypes are named by

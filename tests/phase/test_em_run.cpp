@@ -64,3 +64,29 @@ TEST(EmRun, BootstrapStandardDeviations) {
   ASSERT_NE(row, std::string::npos);
   EXPECT_EQ(result.find("    1     UNKNOWN  0.400000    0.000000"), std::string::npos);
 }
+
+// Zipper with windows of one site: the first site's estimate gives every allele a
+// positive frequency, so the second window keeps every genotype and reaches the same
+// maximum as the one pass; the phenotypes are split into individuals. Without
+// ComputeAllAllelesEM no one-pass section follows.
+TEST(EmRun, ZipperOfOneSiteWindows) {
+  zeltest::TempDir dir;
+  const std::string result = run_em(dir, "EMUseZipper=1\nEMWinSize=1\n");
+  const std::string head =
+      "\n----------------------------------\n"
+      "Zipper version of the EM algorithm\n"
+      "----------------------------------\n"
+      "No. of gene copies in sample                : 20\n"
+      "No. of random initial conditions for EM     : 5\n"
+      "No. of different maximum likelihoods found  : 1\n"
+      "Epsilon value for stopping iterations       : 1.000000e-12\n"
+      "\nWindow size for zipper EM                   : 1\n"
+      "Number or loci order                        : 1\n"
+      "Loci within window                          : 1 2 \n"
+      "LogLhood  : -18.49571367\n";
+  EXPECT_NE(result.find(head), std::string::npos) << result;
+  EXPECT_NE(result.find("    4     UNKNOWN  0.200000    0.000000\tG T \n"), std::string::npos);
+  EXPECT_NE(result.find("\n//------------------------------------------------------\n\n"), std::string::npos);
+  EXPECT_NE(result.find("Phenotype #10 :   1.000000  0.100000\n"), std::string::npos);
+  EXPECT_EQ(result.find("Conventional EM algorithm"), std::string::npos);
+}

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/ran3.h"
+#include "input/settings.h"
+#include "popdata/allele.h"
+#include "popdata/allele_db.h"
+#include "popdata/population_fixture.h"
+
+namespace {
+
+class EmPopulation : public zeltest::PopulationTest {
+ protected:
+  // Reads the genotypic block and enters its alleles into the test's allele database.
+  void read(const std::string& block) {
+    ASSERT_EQ(read_genotypic(block), 1);
+    pop.allele_db = &alleles;
+    ASSERT_EQ(pop.make_allele_db(nullptr), 1);
+    long seed = -4711;
+    ran3(&seed);
+  }
+  double estimate(TPhenDB& phen, TPopHaploDB& db, TPopHaploDB* start = nullptr, int* start_loci = nullptr) {
+    return pop.calc_ML_hapl_freq_hill95_LD(phen, db, www, &distinct, &no, &F, start, start_loci, &no, &starts,
+                                           &iterations, &epsilon);
+  }
+
+  TAlleleDB alleles;
+  settings www;
+  int distinct = 0, no = 0, starts = 3, iterations = 1000;
+  double F = 0.0, epsilon = 1e-10;
+};
+
+}  // namespace
+
+// A phenotype heterozygous at three sites has 2^(3-1) = 4 genotypes (8 haplotypes, among
+// them ACA and ACT), at one site one genotype, a homozygote one (itself twice).
+TEST_F(EmPopulation, GenotypesOfEachPhenotype) {
+  read("a 1 ACA\n  GTT\n b 2 ACA\n  ACT\n c 1 ACA\n  ACA\n}\n");
+  pop.sample_size = 8;
+  TPopHaploDB db;
+  const double L = estimate(pop.phen_db, db);
+  const TPhenotype& triple = *pop.phen_db.phenotypes[0];
+  EXPECT_EQ(triple.genotypes.size(), 4u);
+  EXPECT_EQ(triple.num_het_loci, 3);
+  EXPECT_EQ(pop.phen_db.phenotypes[1]->genotypes.size(), 1u);
+  EXPECT_EQ(pop.phen_db.phenotypes[2]->single_genotype, 1);
+  EXPECT_EQ(db.count(), 8);
+  double sum = 0.0;
+  for (const auto& h : db.haplotypes()) sum += h->freq;
+  EXPECT_NEAR(sum, 1.0, 1e-12);
+  EXPECT_LT(L, 0.0);
+}
+
+// A starting database on the first site in which allele G has frequency 0 leaves the
+// double heterozygote AC/GT no genotype: it takes no part, and the others are counted.
+TEST_F(EmPopulation, StartingDatabaseExcludesGenotypesAndStopFlag) {
+  read("a 1 AC\n  GT\n b 1 AC\n  AT\n}\n");
+  pop.sample_size = 4;
+  TPopHaploDB start;
+  for (long k = 0; k < 2; ++k) {
+    TPopHaplotype h;
+    h.add_allele(alleles.locus(0)->allele(k));
+    start.add_haplotype(h, k == 0 ? 1.0 : 0.0);
+  }
+  std::vector<int> first_site = {1, 0};
+  TPopHaploDB db;
+  estimate(pop.phen_db, db, &start, first_site.data());
+  EXPECT_TRUE(pop.phen_db.phenotypes[0]->genotypes.empty());
+  ASSERT_EQ(db.count(), 2);
+  for (const auto& h : db.haplotypes()) EXPECT_DOUBLE_EQ(h->freq, 0.25);
+
+  www.StopFlag = 1;
+  TPopHaploDB other;
+  EXPECT_EQ(estimate(pop.phen_db, other), -1000.0);
+  EXPECT_TRUE(other.empty());
+}
