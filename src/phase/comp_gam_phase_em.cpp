@@ -121,6 +121,19 @@ int run_zipper(PopGenetics& pop, settings& www, EmCall& em, std::ostream& out) {
   return 1;
 }
 
+// The per-locus allele frequencies, when asked for.
+int allele_section(PopGenetics& pop, settings& www, EmCall& em, std::ostream& out) {
+  if (!www.ComputeAllAllelesEM) return 1;
+  int replicates = www.NumBootstrapReplicatesEM;
+  out << " \n \n*************************************************************"
+      << " \n\nAllele frequencies : \n\n"
+      << "(" << replicates << " bootstrap replicates)\n";
+  *log_stream << "\t\tAnalyzing all loci...\n";
+  pop.estimate_all_locus_freqs(out, pop.phen_db, www, &em.initial_conditions, &replicates, &em.max_iterations, &em.epsilon);
+  *log_stream << "\t\tdone !" << std::endl;
+  return 1;
+}
+
 }  // namespace
 
 int PopGenetics::comp_gam_phase_EM(settings& www) {
@@ -141,7 +154,7 @@ int PopGenetics::comp_gam_phase_EM(settings& www) {
     if (!www.ComputeAllAllelesEM) return 1;
     compact = 0;
   } else if (!www.ComputeAllHaplotypesEM) {
-    return 1;
+    return allele_section(*this, www, em, out);
   }
 
   const double L = calc_ML_hapl_freq_hill95_LD(phen_db, hapl_db, www, &distinct, &inbreeding, &em.F, &compact,
@@ -174,5 +187,15 @@ int PopGenetics::comp_gam_phase_EM(settings& www) {
 
   hapl_db.print(out, 1, www.FrequencyThreshold);
   phen_db.print_ML_genotype_freqs(out, &www.FrequencyThreshold);
-  return 1;
+
+  if (www.ComputeAllSubHaplotypesEM) {
+    if (stop_requested(www, "Computing bi-locus haplotype ML frequencies ...")) return -1000;
+    out << " \n \n*************************************************************"
+        << " \n\nBi-locus ML haplotype frequencies : \n\n"
+        << "(" << replicates << " bootstrap replicates)" << "\n";
+    *log_stream << "\t\tAnalyzing all pairs of loci...\n";
+    estimate_all_pair_freqs(out, phen_db, www, &initial_conditions, &replicates, &max_iterations, &epsilon);
+    *log_stream << "\t\tdone !" << std::endl;
+  }
+  return allele_section(*this, www, em, out);
 }

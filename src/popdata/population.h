@@ -124,6 +124,16 @@ class Population {
   void bootstrap_hapl_freq_sd(TPhenDB& phenotypes, TPopHaploDB& estimate, settings& www, int* initial_conditions,
                               int* replicates, int* max_iterations, double* epsilon);
 
+  // Frequencies of the haplotypes of the loci listed in `loci` ({1, i} or {2, j, i}), by
+  // EM with bootstrap standard deviations, and their table.
+  void print_subset_freqs(std::ostream& out, sel_loci loci, TPhenDB& phenotypes, settings& www,
+                          int* initial_conditions, int* replicates, int* max_iterations, double* epsilon);
+  // print_subset_freqs for every pair of loci, and for every single locus.
+  void estimate_all_pair_freqs(std::ostream& out, TPhenDB& phenotypes, settings& www, int* initial_conditions,
+                               int* replicates, int* max_iterations, double* epsilon);
+  void estimate_all_locus_freqs(std::ostream& out, TPhenDB& phenotypes, settings& www, int* initial_conditions,
+                                int* replicates, int* max_iterations, double* epsilon);
+
   // Result outputs of a sample.
   void write_anchor_and_link(int level, settings& www, const my_string& kind) const;
   int print_shared_haplotypes(const Population& other, std::ostream& result, TriMat& distances) const;

@@ -90,3 +90,26 @@ TEST(EmRun, ZipperOfOneSiteWindows) {
   EXPECT_NE(result.find("Phenotype #10 :   1.000000  0.100000\n"), std::string::npos);
   EXPECT_EQ(result.find("Conventional EM algorithm"), std::string::npos);
 }
+
+// Zipper with alleles asked: the zipper section, the one pass, the bi-locus section and
+// the allele section, in that order. Site 1 has 12 A and 8 G copies in 3 AA, 6 AG and
+// 1 GG individuals: ln L = 3 ln 0.36 + 6 ln 0.48 + ln 0.16 = -9.30135.
+TEST(EmRun, ZipperThenOnePassPairsAndAlleles) {
+  zeltest::TempDir dir;
+  const std::string result =
+      run_em(dir, "EMUseZipper=1\nEMWinSize=2\nComputeAllAllelesEM=1\nComputeAllSubHaplotypesEM=1\n");
+  std::size_t at = 0;
+  for (const char* piece : {"Zipper version of the EM algorithm\n", "Loci within window                          : 1 2 \n",
+                            "Conventional EM algorithm  (one pass)\n", " \n\nBi-locus ML haplotype frequencies : \n\n(0 bootstrap replicates)\n",
+                            "Allele frequencies for the pair of loci( 1 , 2 )\n", " \n\nAllele frequencies : \n\n(0 bootstrap replicates)\n",
+                            "Allele frequencies for the locus 1\n--------------------------------\n\n"
+                            "No. of gene copies in sample                : 20\n"
+                            "No. of random initial conditions for EM     : 5\n"
+                            "No bootstrap confidence interval estimation\n",
+                            "Logarithm of the sample maximum-likelihood  : -9.30135\n",
+                            "    1     UNKNOWN  0.600000    0.000000\tA \n", "Allele frequencies for the locus 2\n"}) {
+    const std::size_t found = result.find(piece, at);
+    ASSERT_NE(found, std::string::npos) << piece;
+    at = found;
+  }
+}

@@ -1,0 +1,81 @@
+// Haplotype frequencies of single loci and of pairs of loci of a sample of unknown phase.
+#include <ostream>
+#include <vector>
+
+#include "input/settings.h"
+#include "phase/em_report.h"
+#include "popdata/allele_db.h"
+#include "popdata/population.h"
+
+void Population::print_subset_freqs(std::ostream& out, sel_loci loci, TPhenDB& phenotypes, settings& www,
+                                    int* initial_conditions, int* replicates, int* max_iterations,
+                                    double* epsilon) {
+  if (loci.empty() || loci[0] < 1 || static_cast<std::size_t>(loci[0]) >= loci.size()) return;
+  const int listed = loci[0];
+  const int num_loci = phenotypes.num_loci();
+  std::vector<int> mask(static_cast<std::size_t>(std::max<long>(num_loci, allele_db ? allele_db->num_loci() : 0)), 0);
+  for (int k = 1; k <= listed; ++k) {
+    if (loci[static_cast<std::size_t>(k)] < 0 || loci[static_cast<std::size_t>(k)] >= static_cast<int>(mask.size())) return;
+    mask[static_cast<std::size_t>(loci[static_cast<std::size_t>(k)])] = 1;
+  }
+  TPhenDB sub;
+  sub.create_temp_PhenDB(mask, phenotypes);
+  TPopHaploDB haplotypes;
+  int distinct = 0;
+  int no = 0;
+  double F = 0.0;
+  const double L = calc_ML_hapl_freq_hill95_LD(sub, haplotypes, www, &distinct, &no, &F, &no, initial_conditions,
+                                               max_iterations, epsilon);
+  if (www.StopFlag) return;
+  double bootstrap_epsilon = 1e-7;
+  bootstrap_hapl_freq_sd(sub, haplotypes, www, initial_conditions, replicates, max_iterations, &bootstrap_epsilon);
+  if (www.StopFlag) return;
+
+  out << "Allele frequencies for ";
+  if (listed == 1) {
+    out << "the locus " << loci[1] + 1 << "\n--------------------------------\n";
+  } else {
+    out << "the pair of loci( " << loci[1] + 1;
+    for (int k = 2; k <= listed; ++k) out << " , " << loci[static_cast<std::size_t>(k)] + 1;
+    out << " )\n" << "--------------------------------\n";
+  }
+  out << "\nNo. of gene copies in sample                : " << static_cast<long>(sample_size) << "\n";
+  out << "No. of random initial conditions for EM     : " << *initial_conditions << "\n";
+  if (*replicates == 0)
+    out << "No bootstrap confidence interval estimation" << "\n";
+  else
+    out << "No. of bootstrap replicates                 : " << *replicates << "\n";
+  out << "No. of different maximum likelihoods found  : " << distinct << "\n";
+  out << "Epsilon value for stopping iterations       : ";
+  out.setf(std::ios::scientific);
+  write_em_double(out, *epsilon);
+  out << "\n";
+  out << "Logarithm of the sample maximum-likelihood  : ";
+  out.setf(std::ios::fixed);
+  write_em_double(out, L);
+  out << "\n";
+  haplotypes.print(out, 1, www.FrequencyThreshold);
+  out << "\n\n";
+}
+
+void Population::estimate_all_pair_freqs(std::ostream& out, TPhenDB& phenotypes, settings& www,
+                                         int* initial_conditions, int* replicates, int* max_iterations,
+                                         double* epsilon) {
+  const int L = phenotypes.num_loci();
+  for (int i = 1; i < L && !www.StopFlag; ++i) {
+    for (int j = 0; j < i && !www.StopFlag; ++j) {
+      const int pair[3] = {2, j, i};
+      print_subset_freqs(out, pair, phenotypes, www, initial_conditions, replicates, max_iterations, epsilon);
+    }
+  }
+}
+
+void Population::estimate_all_locus_freqs(std::ostream& out, TPhenDB& phenotypes, settings& www,
+                                          int* initial_conditions, int* replicates, int* max_iterations,
+                                          double* epsilon) {
+  const int L = phenotypes.num_loci();
+  for (int i = 0; i < L && !www.StopFlag; ++i) {
+    const int one[2] = {1, i};
+    print_subset_freqs(out, one, phenotypes, www, initial_conditions, replicates, max_iterations, epsilon);
+  }
+}
