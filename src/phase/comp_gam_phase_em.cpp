@@ -1,6 +1,7 @@
 // The EM section of a sample with genotypic data of unknown gametic phase.
 #include <algorithm>
 #include <memory>
+#include <new>
 #include <numeric>
 #include <ostream>
 #include <string>
@@ -150,7 +151,14 @@ int PopGenetics::comp_gam_phase_EM(settings& www) {
   std::ostream& out = *www.ResultStream;
 
   if (www.EMUseZipper == 1 && www.ComputeAllHaplotypesEM) {
-    if (run_zipper(*this, www, em, out) == -1000) return -1000;
+    int zipped;
+    try {
+      zipped = run_zipper(*this, www, em, out);
+    } catch (const std::bad_alloc&) {
+      message_log.report(MEMORY, "PopGenetics::comp_gam_phase_EM()", MessageCode::not_enough_memory);
+      return 1;
+    }
+    if (zipped == -1000) return -1000;
     if (!www.ComputeAllAllelesEM) return 1;
     compact = 0;
   } else if (!www.ComputeAllHaplotypesEM) {

@@ -1,9 +1,11 @@
 // The EM estimation of haplotype frequencies on a sample's phenotype and haplotype
 // databases: genotype enumeration, optional compaction, then the plain kernel.
+#include <new>
 #include <span>
 #include <unordered_map>
 #include <vector>
 
+#include "core/message_log.h"
 #include "core/progress.h"
 #include "core/ran3.h"
 #include "input/settings.h"
@@ -77,7 +79,13 @@ double Population::calc_ML_hapl_freq_hill95_LD(TPhenDB& phenotypes, TPopHaploDB&
     update_progress();
     return www.StopFlag != 0;
   };
-  const EmResult r = em_haplotype_frequencies(plain, freqs, fixed, options, stop_after_start);
+  EmResult r;
+  try {
+    r = em_haplotype_frequencies(plain, freqs, fixed, options, stop_after_start);
+  } catch (const std::bad_alloc&) {
+    message_log.report(MEMORY, "Population::calc_ML_hapl_freq_hill95_LD()", MessageCode::not_enough_memory);
+    return em_lowest_log_likelihood;
+  }
 
   for (long h = 0; h < haplotypes.count(); ++h) {
     haplotypes[h]->freq = haplotypes[h]->prev_freq = freqs[static_cast<std::size_t>(h)];
@@ -128,8 +136,12 @@ void Population::bootstrap_hapl_freq_sd(TPhenDB& phenotypes, TPopHaploDB& estima
     int distinct = 0;
     double F = 0.0;
     if (calc_ML_hapl_freq_hill95_LD(sample, copy, www, &distinct, &no_inbreeding, &F, &no_compaction, &starts,
-                                    max_iterations, epsilon) == -1000.0)
+                                    max_iterations, epsilon) == -1000.0 &&
+        www.StopFlag) {
+      // Abandoned: no half-summed squares left as standard deviations.
+      for (const auto& h : estimate.haplotypes()) h->sd = 0.0;
       return;
+    }
     estimate.accumulate_bootstrap(copy, 1e-7);
   }
   if (B >= 2) {

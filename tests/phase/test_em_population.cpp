@@ -75,3 +75,24 @@ TEST_F(EmPopulation, StartingDatabaseExcludesGenotypesAndStopFlag) {
   EXPECT_EQ(estimate(pop.phen_db, other), -1000.0);
   EXPECT_TRUE(other.empty());
 }
+
+// With recessive alleles the first allele of a locus (N at site 1, C at site 2) may hide
+// behind a homozygote: AC/AC is AC/AC or AC/NC (the NC record of NC/NT); C is itself
+// the recessive allele of site 2, so nothing more. NC/NT stays one genotype.
+TEST_F(EmPopulation, RecessiveAllelesBehindHomozygotes) {
+  read("a 1 NC\n  NT\n b 1 AC\n  AC\n}\n");
+  pop.sample_size = 4;
+  pop.recessive_em = 1;
+  TPopHaploDB db;
+  estimate(pop.phen_db, db);
+  const TPhenotype& a = *pop.phen_db.phenotypes[0];
+  const TPhenotype& b = *pop.phen_db.phenotypes[1];
+  EXPECT_EQ(a.genotypes.size(), 1u);
+  ASSERT_EQ(b.genotypes.size(), 2u);
+  EXPECT_EQ(b.single_genotype, 0);
+  const TPopHaplotype& hidden = *b.genotypes[1].hapl2;
+  EXPECT_EQ(hidden.allele(0)->name.str(), "N");
+  EXPECT_EQ(hidden.allele(1)->name.str(), "C");
+  EXPECT_EQ(&hidden, a.genotypes[0].hapl1->allele(1)->name.str() == "C" ? a.genotypes[0].hapl1 : a.genotypes[0].hapl2);
+  EXPECT_EQ(db.count(), 3);
+}
