@@ -1,9 +1,10 @@
 // Haplotype frequencies of single loci and of pairs of loci of a sample of unknown phase.
+#include <algorithm>
+#include <ios>
 #include <ostream>
 #include <vector>
 
 #include "input/settings.h"
-#include "phase/em_report.h"
 #include "popdata/allele_db.h"
 #include "popdata/population.h"
 
@@ -26,10 +27,8 @@ void Population::print_subset_freqs(std::ostream& out, sel_loci loci, TPhenDB& p
   double F = 0.0;
   const double L = calc_ML_hapl_freq_hill95_LD(sub, haplotypes, www, &distinct, &no, &F, &no, initial_conditions,
                                                max_iterations, epsilon);
-  if (www.StopFlag) return;
   double bootstrap_epsilon = 1e-7;
   bootstrap_hapl_freq_sd(sub, haplotypes, www, initial_conditions, replicates, max_iterations, &bootstrap_epsilon);
-  if (www.StopFlag) return;
 
   out << "Allele frequencies for ";
   if (listed == 1) {
@@ -37,7 +36,7 @@ void Population::print_subset_freqs(std::ostream& out, sel_loci loci, TPhenDB& p
   } else {
     out << "the pair of loci( " << loci[1] + 1;
     for (int k = 2; k <= listed; ++k) out << " , " << loci[static_cast<std::size_t>(k)] + 1;
-    out << " )\n" << "--------------------------------\n";
+    out << " )\n" << "---------------------------------------\n";
   }
   out << "\nNo. of gene copies in sample                : " << static_cast<long>(sample_size) << "\n";
   out << "No. of random initial conditions for EM     : " << *initial_conditions << "\n";
@@ -46,14 +45,13 @@ void Population::print_subset_freqs(std::ostream& out, sel_loci loci, TPhenDB& p
   else
     out << "No. of bootstrap replicates                 : " << *replicates << "\n";
   out << "No. of different maximum likelihoods found  : " << distinct << "\n";
-  out << "Epsilon value for stopping iterations       : ";
-  out.setf(std::ios::scientific);
-  write_em_double(out, *epsilon);
-  out << "\n";
-  out << "Logarithm of the sample maximum-likelihood  : ";
-  out.setf(std::ios::fixed);
-  write_em_double(out, L);
-  out << "\n";
+  // General notation with the stream's precision, trailing zeros kept.
+  const std::ios::fmtflags flags = out.flags();
+  out.unsetf(std::ios::floatfield);
+  out.setf(std::ios::showpoint);
+  out << "Epsilon value for stopping iterations       : " << www.EpsilonValue << "\n";
+  out << "Logarithm of the sample maximum-likelihood  : " << L << "\n";
+  out.flags(flags);
   haplotypes.print(out, 1, www.FrequencyThreshold);
   out << "\n\n";
 }
