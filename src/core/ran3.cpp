@@ -48,6 +48,16 @@ void seed_table(long idum) {
   state.inextp = 31;
 }
 
+// One step of the subtractive generator: the next value in [0, MBIG).
+inline long next_raw() {
+  if (++state.inext == 56) state.inext = 1;
+  if (++state.inextp == 56) state.inextp = 1;
+  long mj = state.ma[state.inext] - state.ma[state.inextp];
+  if (mj < MZ) mj += MBIG;
+  state.ma[state.inext] = mj;
+  return mj;
+}
+
 // Clock-based seed, always negative so that it really re-seeds the generator.
 long negative_clock_seed() {
   const double c = static_cast<double>(std::clock());
@@ -71,12 +81,7 @@ double ran3(long* idum) {
     seed_table(*idum);
     *idum = 1;
   }
-  if (++state.inext == 56) state.inext = 1;
-  if (++state.inextp == 56) state.inextp = 1;
-  long mj = state.ma[state.inext] - state.ma[state.inextp];
-  if (mj < MZ) mj += MBIG;
-  state.ma[state.inext] = mj;
-  const double value = static_cast<double>(mj) * FAC;
+  const double value = static_cast<double>(next_raw()) * FAC;
   if (value >= 1.0) *log_stream << " ** strange ran3:" << value << std::endl;
   return value;
 }
@@ -84,18 +89,7 @@ double ran3(long* idum) {
 void ran3_fill(long* idum, std::span<double> out) {
   if (out.empty()) return;
   out[0] = ran3(idum);  // seeds when asked to
-  int inext = state.inext;
-  int inextp = state.inextp;
-  for (std::size_t i = 1; i < out.size(); ++i) {
-    if (++inext == 56) inext = 1;
-    if (++inextp == 56) inextp = 1;
-    long mj = state.ma[inext] - state.ma[inextp];
-    if (mj < MZ) mj += MBIG;
-    state.ma[inext] = mj;
-    out[i] = static_cast<double>(mj) * FAC;
-  }
-  state.inext = inext;
-  state.inextp = inextp;
+  for (std::size_t i = 1; i < out.size(); ++i) out[i] = static_cast<double>(next_raw()) * FAC;
 }
 
 void initialize_ran3(long* seed) {
