@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
+#include "amova_run.h"
 #include "support/run_binary.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -16,15 +13,9 @@ namespace {
 // fixture "three_unbalanced").
 TEST(OneGroupRun, FstReachesTheSummaryLineTheResultFileAndTheBatchLine) {
   zeltest::TempDir dir;
-  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "amova" / "three_unbalanced.zep", dir.path() / "p.zep");
-  std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=512\nXMLOutput=0\nHaplAMOVA=1\nNumPermutationsAMOVA=100\n"
-                                               "DistanceMethodAMOVA=0\nTransitionWeight=1\nTranversionWeight=1\n"
-                                               "DeletionWeight=1\n";
-  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nGLOBAL_FSTAT\n";
-  std::ofstream(dir.path() / "glbstreams.txt") << "switches\n_AMOVA_RES_ 1\n";
-  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
-  ASSERT_EQ(r.status, 0);
-  const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
+  const zeltest::AmovaRun run = zeltest::run_haplotypic_amova(dir, "three_unbalanced.zep", 100);
+  ASSERT_EQ(run.status, 0);
+  const std::string& log = run.log;
   EXPECT_EQ(log.find("ERROR"), std::string::npos) << log;
 
   EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "FST\t\n0.443775\t\n");
