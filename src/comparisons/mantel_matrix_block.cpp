@@ -1,10 +1,9 @@
-#include <cmath>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "comparisons/mantel.h"
 #include "core/message_log.h"
+#include "input/dist_mat.h"
 #include "input/project_line_functions.h"
 
 namespace {
@@ -54,10 +53,8 @@ int Mantel::newReadmatrixData(std::istream& is, TriMat& target, bool external, i
                     << ". Aborting reading distance matrix." << std::endl;
         return block_fails(MessageCode::error_reading_distance_matrix);
       }
-      char* stop = nullptr;
-      const double value = std::strtod(word.c_str(), &stop);
-      // "nan" and "inf" convert too, but are no distances.
-      if (*stop != '\0' || !std::isfinite(value)) {
+      double value = 0.0;
+      if (!parse_distance(word.c_str(), value)) {
         *log_stream << "\tBad value (\"" << word << "\") for distance #" << j + 1 << " on line " << counter
                     << ". Aborting reading distance matrix." << std::endl;
         return block_fails(MessageCode::error_reading_distance_matrix);

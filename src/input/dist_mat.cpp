@@ -20,13 +20,6 @@ my_string next_token(std::istream& is) {
   return token;
 }
 
-// A distance as the C library converts it: the whole token, and a finite value.
-bool parse_distance(const my_string& token, double& value) {
-  char* end = nullptr;
-  value = std::strtod(token.c_str(), &end);
-  return *end == '\0' && std::isfinite(value);
-}
-
 bool is_section_line(my_string upper) {
   upper.to_upper();
   return upper.contains("[SAMPLES]") || upper.contains("[STRUCTURE]") || upper.contains("[MANTEL]");
@@ -40,6 +33,12 @@ bool read_block_line(std::istream& is, my_string& line, int& counter) {
 }
 
 }  // namespace
+
+bool parse_distance(const char* token, double& value) {
+  char* end = nullptr;
+  value = std::strtod(token, &end);
+  return *end == '\0' && std::isfinite(value);
+}
 
 DistMat::DistMat() : TriMat(0) {}
 
@@ -148,7 +147,7 @@ int DistMat::ReadDistanceMatrix(std::istream& is, int external, int& counter) {
         return 0;
       }
       double value = 0.0;
-      if (!parse_distance(token, value)) {
+      if (!parse_distance(token.c_str(), value)) {
         *log_stream << "\tBad value (\"" << token << "\") for distance #" << j + 1 << " on line "
                     << counter << ". Aborting reading distance matrix." << std::endl;
         message_log.report(ERROR, read_location, MessageCode::error_reading_distance_matrix);

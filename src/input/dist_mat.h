@@ -8,6 +8,10 @@
 #include "core/tri_mat.h"
 #include "input/profile_settings.h"
 
+// A distance as the C library converts it: the whole token, and a finite value
+// ("nan" and "inf" convert too, but are no distances).
+bool parse_distance(const char* token, double& value);
+
 // A user-defined distance matrix: the lower triangle of distances between the items
 // that its labels name (haplotypes or samples).
 class DistMat : public TriMat {
