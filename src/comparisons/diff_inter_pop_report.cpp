@@ -3,11 +3,15 @@
 #include <iomanip>
 
 #include "comparisons/contingency_table.h"
+#include "comparisons/report_cells.h"
 #include "core/tri_mat.h"
 #include "driver/references.h"
 #include "driver/xml_tag.h"
 
 namespace {
+
+using pairwise_cells::column_header;
+using pairwise_cells::label;
 
 std::string rule(std::size_t length, char c = '-') { return std::string(length, c); }
 
@@ -41,13 +45,11 @@ void write_pair_exact_tests_head(std::ostream& out, std::int64_t chain_length, i
   out << "\n\n" << rule(74) << "\nDifferentiation test between all pairs of samples:" << "\n" << rule(50) << "\n"
       << "\nMarkov chain length : " << chain_length << " steps)\n\n"
       << "Non-differentiation exact P values :\n\n";
-  out << std::setw(17) << 1;
-  for (int k = 2; k <= n - 1; ++k) out << std::setw(18) << k;
-  out << "\n";
+  column_header(out, n - 1, 17, 18);
 }
 
 void write_pair_exact_tests_row(std::ostream& out, int i) {
-  if (i > 0) out << std::setw(12) << i + 1;
+  if (i > 0) label(out, i + 1, 12);
 }
 
 void write_pair_exact_test(std::ostream& out, double p_value, double standard_deviation) {
@@ -58,11 +60,9 @@ void write_pair_exact_test(std::ostream& out, double p_value, double standard_de
 void write_significance_table(std::ostream& out, TriMat& p_values, int n, double level) {
   out << std::fixed << "\n\n" << rule(32) << "\nTable of significant differences (significance level="
       << std::setprecision(4) << level << "):" << "\n" << rule(32) << "\n\n";
-  out << std::setw(22) << 1;
-  for (int k = 2; k <= n; ++k) out << std::setw(10) << k;
-  out << "\n";
+  column_header(out, n, 22, 10);
   for (int i = 0; i < n; ++i) {
-    out << std::setw(12) << i + 1;
+    label(out, i + 1, 12);
     for (int j = 0; j < n; ++j) {
       const char sign = i == j ? ' ' : significantly_different(p_values(i, j), level) ? '+' : '-';
       out << "         " << sign;
