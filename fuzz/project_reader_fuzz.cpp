@@ -18,7 +18,7 @@
 
 #include "core/message_log.h"
 #include "driver/project.h"
-#include "driver/core_driver.h"
+#include "output/current_project.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "amova/amova_design.h"
 
-#include "driver/distance_methods.h"
 #include "input/profile_settings.h"
+#include "output/distance_methods.h"
 
 int choose_amova_design(const AmovaDesignFacts& f) {
   if (f.groups < 1) return 0;

@@ -17,10 +17,10 @@
 #include "amova/permutation_test.h"
 #include "core/message_log.h"
 #include "core/progress.h"
-#include "driver/batch_streams.h"
-#include "driver/sum_stats.h"
 #include "input/dist_mat.h"
 #include "input/settings.h"
+#include "output/batch_streams.h"
+#include "output/sum_stats.h"
 #include "popdata/population.h"
 #include "samples/samples.h"
 

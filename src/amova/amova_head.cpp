@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "amova/amova_design.h"
-#include "driver/batch_streams.h"
-#include "driver/core_driver.h"
+#include "output/batch_streams.h"
+#include "output/current_project.h"
 
 std::string format_amova_start_time(const std::tm& local_time) {
   char buffer[80];

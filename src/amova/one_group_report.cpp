@@ -6,7 +6,7 @@
 
 #include "amova/one_group_amova.h"
 #include "amova/permutation_test.h"
-#include "driver/references.h"
+#include "output/references.h"
 
 namespace {
 

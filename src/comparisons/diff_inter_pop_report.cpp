@@ -5,8 +5,8 @@
 #include "comparisons/contingency_table.h"
 #include "comparisons/report_cells.h"
 #include "core/tri_mat.h"
-#include "driver/references.h"
-#include "driver/xml_tag.h"
+#include "output/references.h"
+#include "output/xml_tag.h"
 
 namespace {
 

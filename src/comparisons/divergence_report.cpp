@@ -2,7 +2,7 @@
 
 #include "comparisons/pairwise_report.h"
 #include "comparisons/report_cells.h"
-#include "driver/references.h"
+#include "output/references.h"
 
 using namespace pairwise_cells;
 

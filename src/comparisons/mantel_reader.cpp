@@ -2,12 +2,12 @@
 
 #include "comparisons/mantel.h"
 #include "core/message_log.h"
-#include "driver/core_driver.h"
 #include "driver/project.h"
 #include "input/extern_path.h"
 #include "input/project_file_reader.h"
 #include "input/project_line_functions.h"
 #include "input/settings.h"
+#include "output/current_project.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "amova/amova_design.h"
 #include "comparisons/report_cells.h"
-#include "driver/references.h"
-#include "driver/sum_stats.h"
+#include "output/references.h"
+#include "output/sum_stats.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <iomanip>
 
-#include "driver/xml_tag.h"
+#include "output/xml_tag.h"
 
 namespace pairwise_cells {
 

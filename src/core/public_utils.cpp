@@ -107,6 +107,8 @@ int delete_file(const char* path) {
   return 1;
 }
 
+void truncate_file(const char* path) { std::ofstream(path, std::ios::out | std::ios::trunc); }
+
 int copy_file(const char* destination, const char* source) {
   std::ifstream in(source);
   if (!in) return 0;

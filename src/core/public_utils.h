@@ -29,6 +29,9 @@ int my_mkdir(const char* path);
 // Removes the file; returns 1 whatever happens.
 int delete_file(const char* path);
 
+// Empties the file at `path` (creating it when missing).
+void truncate_file(const char* path);
+
 // Copies a text file line by line (one empty line more at the end); 1 when the source
 // could be opened, else 0.
 int copy_file(const char* destination, const char* source);

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "core/progress.h"
-#include "driver/core_driver.h"
 #include "input/settings.h"
+#include "output/current_project.h"
 
 void write_section_banner(std::ostream& out, const char* title, const my_string& name, int rule) {
   const std::string line(static_cast<std::size_t>(rule), '=');

@@ -6,8 +6,8 @@
 #include "core/message_log.h"
 #include "datatypes/dna_driver_frame.h"
 #include "datatypes/popul_dna.h"
-#include "driver/references.h"
 #include "input/settings.h"
+#include "output/references.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "datatypes/popul_dna.h"
-#include "driver/batch_streams.h"
 #include "input/settings.h"
+#include "output/batch_streams.h"
 #include "simulation/ann_missmatch.h"
 #include "simulation/mismatch_fit_values.h"
 #include "simulation/mismatch_spatial_expansion.h"

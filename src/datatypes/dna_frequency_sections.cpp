@@ -5,11 +5,11 @@
 #include "core/message_log.h"
 #include "datatypes/dna_driver_frame.h"
 #include "datatypes/popul_dna.h"
-#include "driver/batch_streams.h"
-#include "driver/core_driver.h"
-#include "driver/references.h"
-#include "driver/text_escape.h"
 #include "input/settings.h"
+#include "output/batch_streams.h"
+#include "output/current_project.h"
+#include "output/references.h"
+#include "output/text_escape.h"
 
 bool PopulDNA::haplotype_frequency_section(DriverCall& call) {
   settings& www = call.www;

@@ -5,9 +5,9 @@
 #include "core/message_log.h"
 #include "datatypes/dna_driver_frame.h"
 #include "datatypes/popul_dna.h"
-#include "driver/batch_streams.h"
-#include "driver/references.h"
 #include "input/settings.h"
+#include "output/batch_streams.h"
+#include "output/references.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include "core/message_log.h"
 #include "datatypes/dna_driver_frame.h"
 #include "datatypes/popul_dna.h"
-#include "driver/references.h"
-#include "driver/text_escape.h"
-#include "driver/xml_tag.h"
 #include "input/project_file_reader.h"
 #include "input/settings.h"
+#include "output/references.h"
+#include "output/text_escape.h"
+#include "output/xml_tag.h"
 
 namespace {
 

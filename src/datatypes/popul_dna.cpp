@@ -10,12 +10,12 @@
 #include "datatypes/dna_distance_matrix.h"
 #include "datatypes/dna_diversity.h"
 #include "datatypes/dna_sites.h"
-#include "driver/substitution_site_marks.h"
 #include "input/haplo_def.h"
 #include "input/profile_settings.h"
 #include "input/project_file_reader.h"
 #include "input/settings.h"
 #include "popdata/slot_access.h"
+#include "samples/substitution_site_marks.h"
 
 PopulDNA::PopulDNA() = default;
 

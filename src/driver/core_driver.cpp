@@ -7,16 +7,15 @@
 #include "core/message_log.h"
 #include "core/public_utils.h"
 #include "core/ran3.h"
-#include "driver/batch_streams.h"
 #include "driver/project.h"
 #include "driver/run_file.h"
-#include "driver/run_result_files.h"
 #include "driver/translate_mode.h"
 #include "input/result_folder.h"
+#include "output/batch_streams.h"
+#include "output/run_result_files.h"
 #include "popdata/allele_db.h"
 
 std::unique_ptr<Project> global_project;
-std::string current_project_path;
 
 namespace {
 

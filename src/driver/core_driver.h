@@ -3,14 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "output/current_project.h"
+
 class Project;
 
 // The one project object of the process: created by the core driver, deleted by the
 // program's exit path.
 extern std::unique_ptr<Project> global_project;
-
-// Path of the project being run (during a run, its cleaned copy in the result folder).
-extern std::string current_project_path;
 
 // The core directory: run-file line 1 with a '/' appended (the working directory of
 // the run file that the command line writes).

@@ -8,12 +8,12 @@
 #include "amova/amova.h"
 #include "amova/amova_table.h"
 #include "core/message_log.h"
+#include "core/restore_on_exit.h"
 #include "driver/amova_numbering.h"
-#include "driver/distance_methods.h"
 #include "driver/monomorphic_loci.h"
 #include "driver/project.h"
-#include "driver/restore_on_exit.h"
 #include "input/haplo_def.h"
+#include "output/distance_methods.h"
 #include "popdata/population.h"
 
 namespace {

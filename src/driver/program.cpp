@@ -9,8 +9,8 @@
 #include "driver/core_driver.h"
 #include "driver/project.h"
 #include "driver/run_file.h"
-#include "driver/sum_stats.h"
 #include "driver/usage.h"
+#include "output/sum_stats.h"
 
 namespace {
 

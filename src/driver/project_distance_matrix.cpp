@@ -3,9 +3,9 @@
 #include <span>
 
 #include "core/message_log.h"
+#include "core/restore_on_exit.h"
 #include "datatypes/data_type_classes.h"
 #include "driver/project.h"
-#include "driver/restore_on_exit.h"
 #include "driver/usable_loci_report.h"
 #include "input/haplo_def.h"
 #include "input/result_folder.h"

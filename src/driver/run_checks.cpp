@@ -27,8 +27,6 @@ void note_microsat_skip_if_microsat() {
   if (data_type_code == MICROSAT) note_microsat_skip();
 }
 
-void truncate_file(const std::string& path) { std::ofstream(path, std::ios::out | std::ios::trunc); }
-
 void Project::decode_haplotype_list(TAlleleDB& db) {
   for (long i = 0; i < haplo_db.haplotypes.count(); ++i)
     if (HaploDef* def = haplo_db.haplotypes[i]) def->decode_alleles(db, locus_separator, 0.1);

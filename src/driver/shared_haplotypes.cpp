@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "core/message_log.h"
+#include "core/restore_on_exit.h"
 #include "driver/project.h"
-#include "driver/restore_on_exit.h"
-#include "driver/text_escape.h"
 #include "input/haplo_def.h"
+#include "output/text_escape.h"
 #include "samples/haplotype_classes.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include "comparisons/diff_inter_pop.h"
 #include "core/message_log.h"
 #include "core/progress.h"
+#include "core/restore_on_exit.h"
 #include "driver/project.h"
-#include "driver/restore_on_exit.h"
 #include "driver/run_checks.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "core/message_log.h"
-#include "driver/xml_tag.h"
 #include "input/project_line_functions.h"
+#include "output/xml_tag.h"
 
 namespace {
 

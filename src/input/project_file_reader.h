@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "core/my_string.h"
-#include "driver/core_driver.h"
+#include "output/current_project.h"
 
 class Project;
 

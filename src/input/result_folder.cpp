@@ -3,9 +3,9 @@
 #include <fstream>
 
 #include "core/public_utils.h"
-#include "driver/xml_tag.h"
-#include "driver/core_driver.h"
 #include "input/settings.h"
+#include "output/current_project.h"
+#include "output/xml_tag.h"
 
 std::string path_directory(std::string_view path) {
   const std::size_t slash = path.find_last_of("/\\");

@@ -2,10 +2,10 @@
 #include <iomanip>
 
 #include "core/tri_mat.h"
-#include "driver/distance_methods.h"
-#include "driver/xml_tag.h"
-#include "input/settings.h"
 #include "input/profile_settings.h"
+#include "input/settings.h"
+#include "output/distance_methods.h"
+#include "output/xml_tag.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "core/ran3.h"
-#include "phase/em_kernel.h"
-#include "popdata/allele_db.h"
-#include "driver/xml_tag.h"
 #include "input/settings.h"
+#include "output/xml_tag.h"
+#include "phase/em_kernel.h"
 #include "phase/em_report.h"
+#include "popdata/allele_db.h"
 #include "stats/pop_genetics.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <ios>
 
 #include "core/my_string.h"
-#include "driver/references.h"
+#include "output/references.h"
 
 void write_em_double(std::ostream& o, double value) {
   const std::ios::fmtflags flags = o.flags();

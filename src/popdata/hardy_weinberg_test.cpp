@@ -4,9 +4,9 @@
 
 #include "core/message_log.h"
 #include "core/progress.h"
-#include "driver/batch_streams.h"
-#include "driver/core_driver.h"
 #include "input/settings.h"
+#include "output/batch_streams.h"
+#include "output/current_project.h"
 #include "popdata/genotype_classes.h"
 #include "popdata/hardy_weinberg_chain.h"
 #include "popdata/population.h"

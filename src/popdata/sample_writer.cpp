@@ -3,9 +3,9 @@
 #include <string>
 
 #include "core/tri_mat.h"
-#include "driver/text_escape.h"
 #include "input/haplo_def.h"
 #include "input/settings.h"
+#include "output/text_escape.h"
 #include "popdata/population.h"
 #include "popdata/sample_block.h"
 #include "popdata/slot_access.h"

@@ -6,10 +6,10 @@
 
 #include "core/message_log.h"
 #include "core/rect_mat.h"
-#include "driver/text_escape.h"
-#include "driver/xml_tag.h"
 #include "input/haplo_db.h"
 #include "input/haplo_def.h"
+#include "output/text_escape.h"
+#include "output/xml_tag.h"
 #include "popdata/slot_access.h"
 #include "samples/haplotype_classes.h"
 #include "samples/samples.h"

@@ -6,7 +6,6 @@
 #include "core/message_log.h"
 #include "core/public_utils.h"
 #include "core/simulated_project_text.h"
-#include "driver/run_checks.h"
 #include "input/settings.h"
 #include "popdata/allele_db.h"
 #include "samples/samples.h"
@@ -59,7 +58,7 @@ void prepare_phase_files(settings& www, int num_samples) {
 
 int Samples::run_test_methods(Project& project, settings& www) {
   if ((www.TaskNumber & TASK_LINKAGE_DISEQUILIBRIUM) && std::ifstream(www.LdDistFileName))
-    truncate_file(www.LdDistFileName);
+    Public::truncate_file(www.LdDistFileName.c_str());
   const long n = population_count();
   const bool phase_output = www.GibbsOutputGamPhase != 0;
   if (phase_output) prepare_phase_files(www, static_cast<int>(n));

@@ -3,7 +3,7 @@
 #include <iomanip>
 #include <string>
 
-#include "driver/sum_stats.h"
+#include "output/sum_stats.h"
 #include "samples/within_summary.h"
 #include "stats/pop_genetics.h"
 

@@ -2,12 +2,12 @@
 #include <string>
 
 #include "datatypes/popul_dna.h"
-#include "driver/substitution_site_marks.h"
-#include "driver/sum_stats.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
+#include "output/sum_stats.h"
 #include "popdata/allele_db.h"
 #include "samples/samples.h"
+#include "samples/substitution_site_marks.h"
 #include "samples/within_summary.h"
 #include "stats/locus_diversity.h"
 #include "stats/pop_genetics.h"

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "datatypes/popul_dna.h"
-#include "driver/sum_stats.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
+#include "output/sum_stats.h"
 #include "samples/within_summary.h"
 #include "stats/pop_genetics.h"
 

@@ -1,11 +1,11 @@
 #include <iomanip>
 #include <string>
 
+#include "datatypes/popul_dna.h"
 #include "driver/project.h"
-#include "driver/sum_stats.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
-#include "datatypes/popul_dna.h"
+#include "output/sum_stats.h"
 #include "popdata/allele_db.h"
 #include "samples/samples.h"
 #include "samples/within_summary.h"

@@ -2,11 +2,11 @@
 #include <iomanip>
 
 #include "driver/project.h"
-#include "driver/result_browser.h"
-#include "driver/tree_menu.h"
-#include "driver/xml_tag.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
+#include "output/result_browser.h"
+#include "output/tree_menu.h"
+#include "output/xml_tag.h"
 #include "popdata/allele_db.h"
 #include "samples/samples.h"
 #include "samples/within_summary.h"

@@ -4,7 +4,7 @@
 #include <iomanip>
 #include <string>
 
-#include "driver/xml_tag.h"
+#include "output/xml_tag.h"
 
 namespace {
 

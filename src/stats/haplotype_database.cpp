@@ -4,10 +4,10 @@
 #include <string>
 
 #include "core/message_log.h"
-#include "driver/batch_streams.h"
 #include "input/haplo_def.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
+#include "output/batch_streams.h"
 #include "popdata/allele.h"
 #include "popdata/allele_db.h"
 #include "popdata/slot_access.h"

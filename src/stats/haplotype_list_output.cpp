@@ -7,11 +7,11 @@
 
 #include "core/message_log.h"
 #include "core/rect_mat.h"
-#include "driver/references.h"
-#include "driver/xml_tag.h"
 #include "input/haplo_def.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
+#include "output/references.h"
+#include "output/xml_tag.h"
 #include "popdata/slot_access.h"
 #include "stats/min_spa_net.h"
 #include "stats/pop_genetics.h"

@@ -10,9 +10,9 @@
 
 #include "core/message_log.h"
 #include "core/tri_mat.h"
-#include "driver/batch_streams.h"
-#include "driver/sum_stats.h"
 #include "input/settings.h"
+#include "output/batch_streams.h"
+#include "output/sum_stats.h"
 #include "popdata/allele.h"
 #include "stats/ld_histogram.h"
 #include "stats/pop_genetics.h"

@@ -10,10 +10,10 @@
 #include "amova/amova_fixture.h"
 #include "amova/null_distribution_file.h"
 #include "core/ran3.h"
-#include "driver/batch_file.h"
-#include "driver/batch_streams.h"
-#include "driver/core_driver.h"
-#include "driver/sum_stats.h"
+#include "output/batch_file.h"
+#include "output/batch_streams.h"
+#include "output/current_project.h"
+#include "output/sum_stats.h"
 
 namespace {
 

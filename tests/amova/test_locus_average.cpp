@@ -6,8 +6,8 @@
 
 #include "amova/amova_table.h"
 #include "amova/locus_average.h"
-#include "driver/sum_stats.h"
 #include "input/settings.h"
+#include "output/sum_stats.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "amova/one_group_batch_line.h"
 #include "amova/one_group_report.h"
 #include "amova/permutation_test.h"
-#include "driver/xml_tag.h"
+#include "output/xml_tag.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "comparisons/diff_inter_pop.h"
 #include "core/ran3.h"
 #include "datatypes/data_type_classes.h"
-#include "driver/xml_tag.h"
 #include "input/haplo_def.h"
 #include "input/log_capture.h"
 #include "input/settings.h"
+#include "output/xml_tag.h"
 #include "samples/samples.h"
 #include "support/run_binary.h"
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "comparisons/pairwise_report.h"
-#include "driver/sum_stats.h"
-#include "driver/xml_tag.h"
+#include "output/sum_stats.h"
+#include "output/xml_tag.h"
 
 namespace {
 

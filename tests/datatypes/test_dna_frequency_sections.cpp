@@ -4,7 +4,7 @@
 #include <string>
 
 #include "datatypes/dna_driver_fixture.h"
-#include "driver/text_escape.h"
+#include "output/text_escape.h"
 
 namespace fs = std::filesystem;
 

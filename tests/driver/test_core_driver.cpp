@@ -11,7 +11,7 @@
 #include "driver/core_driver.h"
 #include "driver/project.h"
 #include "driver/run_file.h"
-#include "driver/sum_stats.h"
+#include "output/sum_stats.h"
 #include "support/run_binary.h"
 
 using zeltest::read_file;

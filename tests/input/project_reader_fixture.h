@@ -6,9 +6,9 @@
 #include <string>
 
 #include "driver/project.h"
-#include "driver/core_driver.h"
 #include "input/log_capture.h"
 #include "input/profile_settings.h"
+#include "output/current_project.h"
 
 namespace zeltest {
 

@@ -3,9 +3,9 @@
 #include <sstream>
 #include <string>
 
-#include "driver/xml_tag.h"
 #include "input/dist_mat.h"
 #include "input/log_capture.h"
+#include "output/xml_tag.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "driver/core_driver.h"
-#include "driver/xml_tag.h"
 #include "input/result_folder.h"
 #include "input/settings.h"
+#include "output/current_project.h"
+#include "output/xml_tag.h"
 #include "support/run_binary.h"
 
 namespace fs = std::filesystem;

@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "core/tri_mat.h"
-#include "driver/xml_tag.h"
-#include "input/settings.h"
 #include "input/profile_settings.h"
+#include "input/settings.h"
+#include "output/xml_tag.h"
 #include "support/run_binary.h"
 
 namespace {

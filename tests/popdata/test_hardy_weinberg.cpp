@@ -8,10 +8,10 @@
 
 #include "core/progress.h"
 #include "core/ran3.h"
-#include "driver/batch_streams.h"
-#include "driver/core_driver.h"
 #include "input/log_capture.h"
 #include "input/settings.h"
+#include "output/batch_streams.h"
+#include "output/current_project.h"
 #include "popdata/allele_db.h"
 #include "popdata/hardy_weinberg_chain.h"
 #include "popdata/population.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/tri_mat.h"
-#include "driver/xml_tag.h"
 #include "input/settings.h"
+#include "output/xml_tag.h"
 #include "population_fixture.h"
 
 namespace {

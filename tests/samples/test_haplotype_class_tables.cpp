@@ -8,8 +8,8 @@
 #include "input/dist_mat.h"
 #include "input/haplo_db.h"
 #include "input/haplo_def.h"
-#include "driver/xml_tag.h"
 #include "input/log_capture.h"
+#include "output/xml_tag.h"
 #include "samples/samples.h"
 
 namespace {

@@ -9,13 +9,13 @@
 
 #include "datatypes/popul_dna.h"
 #include "driver/project.h"
-#include "driver/substitution_site_marks.h"
-#include "driver/sum_stats.h"
 #include "input/haplo_def.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
+#include "output/sum_stats.h"
 #include "popdata/allele_db.h"
 #include "samples/samples.h"
+#include "samples/substitution_site_marks.h"
 #include "stats/pop_genetics.h"
 #include "support/run_binary.h"
 

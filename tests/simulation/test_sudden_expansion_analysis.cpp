@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/xml_tag.h"
 #include "input/settings.h"
 #include "mismatch_replay.h"
+#include "output/xml_tag.h"
 #include "sim_test_support.h"
 #include "simulation/ann_missmatch.h"
 #include "simulation/mismatch_bootstrap.h"

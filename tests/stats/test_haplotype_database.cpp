@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
-#include "driver/batch_streams.h"
-#include "stats/frequency_tally.h"
 #include "haplotype_sample_fixture.h"
+#include "output/batch_streams.h"
+#include "stats/frequency_tally.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "core/message_log.h"
 #include "core/rect_mat.h"
-#include "driver/xml_tag.h"
 #include "haplotype_sample_fixture.h"
+#include "output/xml_tag.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/ran3.h"
-#include "driver/batch_streams.h"
-#include "driver/core_driver.h"
-#include "driver/sum_stats.h"
 #include "input/haplo_def.h"
 #include "input/settings.h"
+#include "output/batch_streams.h"
+#include "output/current_project.h"
+#include "output/sum_stats.h"
 #include "popdata/allele.h"
 #include "stats/pop_genetics.h"
 #include "support/log_capture.h"

@@ -1,4 +1,4 @@
-#include "driver/batch_file.h"
+#include "output/batch_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

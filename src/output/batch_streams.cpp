@@ -1,4 +1,4 @@
-#include "driver/batch_streams.h"
+#include "output/batch_streams.h"
 
 #include <array>
 #include <fstream>

@@ -1,3 +1,3 @@
-#include "driver/substitution_site_marks.h"
+#include "samples/substitution_site_marks.h"
 
 std::vector<unsigned char> substitution_site_marks;

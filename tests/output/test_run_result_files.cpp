@@ -3,9 +3,9 @@
 #include <fstream>
 
 #include "core/message_log.h"
-#include "driver/run_result_files.h"
-#include "driver/xml_tag.h"
 #include "input/settings.h"
+#include "output/run_result_files.h"
+#include "output/xml_tag.h"
 #include "support/run_binary.h"
 
 using zeltest::read_file;

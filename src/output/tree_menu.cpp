@@ -1,8 +1,8 @@
-#include "driver/tree_menu.h"
+#include "output/tree_menu.h"
 
 #include <string>
 
-#include "driver/text_escape.h"
+#include "output/text_escape.h"
 
 namespace {
 

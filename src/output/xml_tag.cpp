@@ -1,8 +1,8 @@
-#include "driver/xml_tag.h"
+#include "output/xml_tag.h"
 
 #include <string>
 
-#include "driver/text_escape.h"
+#include "output/text_escape.h"
 
 my_string XmlTag::open_text() const {
   std::string text = "</data> <";

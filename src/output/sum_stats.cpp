@@ -1,4 +1,4 @@
-#include "driver/sum_stats.h"
+#include "output/sum_stats.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,11 +1,11 @@
-#include "driver/result_browser.h"
+#include "output/result_browser.h"
 
 #include <fstream>
 
-#include "driver/result_file.h"
-#include "driver/text_escape.h"
-#include "driver/tree_menu.h"
-#include "driver/xml_tag.h"
+#include "output/result_file.h"
+#include "output/text_escape.h"
+#include "output/tree_menu.h"
+#include "output/xml_tag.h"
 
 namespace {
 

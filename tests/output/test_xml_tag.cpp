@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "driver/xml_tag.h"
+#include "output/xml_tag.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "driver/references.h"
+#include "output/references.h"
 
 #include <algorithm>
 #include <array>
 
-#include "driver/xml_tag.h"
+#include "output/xml_tag.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "driver/result_file.h"
+#include "output/result_file.h"
 
 #include <string>
 
-#include "driver/text_escape.h"
-#include "driver/xml_tag.h"
+#include "output/text_escape.h"
+#include "output/xml_tag.h"
 
 void write_result_head(std::ostream& out, bool xml, const my_string& tree_style_file) {
   if (xml) {

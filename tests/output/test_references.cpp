@@ -2,8 +2,8 @@
 
 #include <sstream>
 
-#include "driver/references.h"
-#include "driver/xml_tag.h"
+#include "output/references.h"
+#include "output/xml_tag.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 
 #include <sstream>
 
-#include "driver/result_browser.h"
-#include "driver/result_file.h"
-#include "driver/tree_menu.h"
-#include "driver/xml_tag.h"
+#include "output/result_browser.h"
+#include "output/result_file.h"
+#include "output/tree_menu.h"
+#include "output/xml_tag.h"
 #include "support/run_binary.h"
 
 using zeltest::read_file;

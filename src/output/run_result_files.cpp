@@ -1,10 +1,10 @@
-#include "driver/run_result_files.h"
+#include "output/run_result_files.h"
 
 #include <string>
 
 #include "core/message_log.h"
-#include "driver/result_browser.h"
 #include "input/result_folder.h"
+#include "output/result_browser.h"
 
 void set_result_file_names(settings& www, const my_string& project_path) {
   const std::string& path = project_path.str();

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string_view>
 
-#include "driver/batch_file.h"
+#include "output/batch_file.h"
 
 // Switches read from "glbstreams.txt", one per token; 1 turns the batch files of
 // the token on.

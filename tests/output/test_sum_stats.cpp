@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/sum_stats.h"
+#include "output/sum_stats.h"
 #include "support/run_binary.h"
 
 using zeltest::read_file;

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/batch_streams.h"
+#include "output/batch_streams.h"
 #include "support/run_binary.h"
 
 using zeltest::read_file;

@@ -1,4 +1,4 @@
-#include "driver/text_escape.h"
+#include "output/text_escape.h"
 
 #include <cstdio>
 
