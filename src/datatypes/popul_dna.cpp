@@ -116,9 +116,7 @@ int PopulDNA::compare_DNA_sequences() {
     num_polymorphic_loci = n.polymorphic_sites;
     num_usable_loci = n.usable_sites;
 
-    const std::size_t L = reference_hapl.view().size();
-    if (substitution_site_marks.size() < L) substitution_site_marks.assign(L, 0);
-    for (int site : r.substitution_sites) substitution_site_marks[static_cast<std::size_t>(site)] = 1;
+    mark_substitution_sites(reference_hapl.view().size(), r.substitution_sites);
   } catch (const std::bad_alloc&) {
     for (std::vector<int>* v : {&site_transition, &site_transversion, &site_indel, &site_unknown_kind,
                                 &locus_usable, &polymorphic_loci}) {

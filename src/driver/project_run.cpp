@@ -21,6 +21,7 @@
 #include "output/tree_menu.h"
 #include "output/xml_tag.h"
 #include "popdata/allele_db.h"
+#include "samples/substitution_site_marks.h"
 
 namespace {
 
@@ -290,6 +291,7 @@ int Project::run() {
         structure->profile = pooled.own_structure().profile;
         build_group_structure(pooled.own_samples().profile, pooled.own_structure(), *samples, *structure);
         summary_stats.set(SumStats::GROUP_PASS);
+        substitution_site_marks.clear();
         samples->group_level = true;
         www.current_samples = samples.get();
         run_assignment();
@@ -313,6 +315,7 @@ int Project::run() {
 
     if (population_pass) {
       summary_stats.set(SumStats::GROUP_PASS, false);
+      substitution_site_marks.clear();
       samples->group_level = false;
       www.current_samples = samples.get();
       haplo_list_decoded = 0;
