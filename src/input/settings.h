@@ -267,6 +267,9 @@ class settings : public settings_values {
   // Set while the detection of loci under selection runs the genetic-structure pass:
   // the pass then writes no progress, status or timing lines.
   unsigned char in_selection_scan = 0;
+  // Sites with more than two alleles met by the last site-frequency spectra; their
+  // files name it in their headers.
+  int sfs_multiallelic_sites = 0;
 
   // Phase output files of the pseudo-Gibbs sampler, one per sample, with their names.
   std::vector<std::unique_ptr<std::ofstream>> PhaseOutputStreams;

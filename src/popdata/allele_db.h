@@ -34,6 +34,13 @@ class TLocus {
   int is_polymorphic(char missing) const;
   // 1 when more than one allele name differs from both the missing-data symbol and `excluded`.
   int is_polymorphic_excluding(char missing, const my_string& excluded) const;
+  // Alleles whose name does not begin with the missing-data symbol and whose pooled
+  // count is not 0 (a NaN count is not 0).
+  int count_present_alleles(char missing) const;
+  // 1 when the locus has no ancestral state: the last allele whose name begins with '0'
+  // (and not with the missing-data symbol) has a count that truncates to 0, or there is
+  // none.
+  int lacks_ancestral_allele(char missing) const;
 
   my_ptr_vector<TAllele> alleles;  // owning
   my_string name;

@@ -83,3 +83,23 @@ int TLocus::is_polymorphic_excluding(char missing, const my_string& excluded) co
   }
   return real > 1 ? 1 : 0;
 }
+
+int TLocus::count_present_alleles(char missing) const {
+  int present = 0;
+  for (long k = 0; k < alleles.count(); ++k) {
+    const TAllele* a = slot_at(alleles, k);
+    if (a && a->name.c_str()[0] != missing && !(a->count == 0.0)) ++present;
+  }
+  return present;
+}
+
+int TLocus::lacks_ancestral_allele(char missing) const {
+  bool ancestral = false;
+  for (long k = 0; k < alleles.count(); ++k) {
+    const TAllele* a = slot_at(alleles, k);
+    if (!a || a->name.c_str()[0] != '0' || missing == '0') continue;
+    // The count as a whole number of copies; a NaN count counts as none.
+    ancestral = a->count >= 1.0 || a->count <= -1.0;
+  }
+  return ancestral ? 0 : 1;
+}

@@ -85,6 +85,8 @@ void Samples::outputWithinSampleSummary(Project& project, settings& www) {
           p->compute_locus_stats_genotypic(www);
       }
     }
+    if (www.ComputeAllAlleleFreqs) outputAllAlleleFreqs(www);
+    if (www.ComputePopSFS || www.ComputeJointSFS || www.ComputeMultiSFS) computeAndOutputSFS(www);
   }
   if ((www.TaskNumber & TASK_MOLECULAR_DIVERSITY) && www.RecessiveAllelesEM == 0 && data_type_code != kMicrosat &&
       data_type_code != kStandard)

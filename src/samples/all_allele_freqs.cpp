@@ -1,0 +1,49 @@
+#include <fstream>
+#include <iomanip>
+#include <string>
+#include <vector>
+
+#include "input/settings.h"
+#include "output/text_escape.h"
+#include "popdata/allele_db.h"
+#include "popdata/allele_names.h"
+#include "samples/samples.h"
+
+void Samples::outputAllAlleleFreqs(settings& www) {
+  const long S = global_allele_db.num_loci();
+  const std::string folder(directory_part(www.ResultFileName));
+  const std::ios::openmode mode = std::ios::out | (www.AppendTextOutputs ? std::ios::app : std::ios::trunc);
+  std::vector<const Population*> pops;
+  for (long i = 0; i < populations.count(); ++i)
+    if (const Population* p = populations[i]) pops.push_back(p);
+
+  {
+    std::ofstream names(folder + "PopNames.txt", std::ios::out | std::ios::trunc);
+    for (std::size_t k = 0; k < pops.size(); ++k) names << "Pop_" << k + 1 << "\t" << pops[k]->name << "\n";
+  }
+  std::ofstream all(www.ProjectDir + "AllAlleleFreqs.txt", mode);
+  all << std::setprecision(5);
+  for (long L = 1; L <= S; ++L) {
+    TLocus* site = global_allele_db.locus(L - 1);
+    TLocus* project_locus = www.allele_db ? www.allele_db->locus(L - 1) : nullptr;
+    std::ofstream file(folder + "AllFreqLocus_" + std::to_string(L) + ".txt", mode);
+    file << std::fixed << std::right << std::showpoint << std::setprecision(5) << std::setw(12) << "Allele";
+    for (std::size_t k = 1; k <= pops.size(); ++k) file << std::setw(12) << "Pop_" + std::to_string(k);
+    file << "\n";
+    if (!site) continue;
+    sort_alleles_by_name(*site);
+    for (long j = 0; j < site->num_alleles(); ++j) {
+      const TAllele* allele = site->allele(j);
+      if (!allele) continue;
+      file << std::setw(12) << allele->name;
+      all << "Locus_" << L << "\t" << allele->name << "\t";
+      for (const Population* p : pops) {
+        const double f = frequency_in_sample(project_locus, allele->name, p->number);
+        file << std::setw(12) << f;
+        all << f << "\t";
+      }
+      file << "\n";
+      all << "\n";
+    }
+  }
+}
