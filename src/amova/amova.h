@@ -70,6 +70,10 @@ class Amova {
   void permute_individuals_within_groups();
   void permute_individuals();
 
+  // The anchor of an AMOVA sub-section in the result file and its entry, titled
+  // `label`, at `level` of the tree menu.
+  static void add_section_link(int level, settings& www, const my_string& tag, const my_string& label);
+
   // Pairwise population comparisons; must not rely on initialize() having run.
   void CalcPairDist();
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "amova/amova.h"
+#include "amova/amova_matrices.h"
 #include "amova/hierarchical_amova.h"
 #include "amova/hierarchical_report.h"
 #include "amova/null_distribution_file.h"
@@ -35,33 +36,6 @@ std::ostream* amova_batch() {
 
 long long elapsed_ms(std::clock_t start, std::clock_t end) {
   return static_cast<long long>(static_cast<double>(end - start) / 1e6 * 1000.0);
-}
-
-// The population matrix as plain pair sums, rows by sample index.
-PopulationPairSums pair_sums(Amova& a) {
-  PopulationPairSums m;
-  m.populations = static_cast<int>(a.pops_by_index.size());
-  m.values.assign(static_cast<std::size_t>(m.populations) * static_cast<std::size_t>(m.populations), 0.0);
-  for (int p = 0; p < m.populations; ++p)
-    for (int q = 0; q < m.populations; ++q)
-      m.values[static_cast<std::size_t>(p * m.populations + q)] = a.population_matrix(p, q);
-  return m;
-}
-
-std::vector<double> sizes_by_index(const Amova& a) {
-  std::vector<double> sizes;
-  sizes.reserve(a.pops_by_index.size());
-  for (const Population* p : a.pops_by_index) sizes.push_back(p->sample_size);
-  return sizes;
-}
-
-// The current per-group lists as sample indices; `out` keeps its capacity.
-void current_grouping(const Amova& a, Grouping& out) {
-  out.resize(a.group_lists.size());
-  for (std::size_t g = 0; g < a.group_lists.size(); ++g) {
-    out[g].clear();
-    for (const Population* p : a.group_lists[g]) out[g].push_back(p->number);
-  }
 }
 
 void store_observed(Amova& a, const HierarchicalAmova& r) {

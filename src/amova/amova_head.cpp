@@ -28,6 +28,10 @@ void start_amova_batch_line() {
   if (batch_streams.switches.amova_res && batch_streams.amovares) *batch_streams.amovares << current_project_path << '\t';
 }
 
+std::ostream* amova_batch_stream() {
+  return batch_streams.switches.amova_res && batch_streams.amovares ? batch_streams.amovares.get() : nullptr;
+}
+
 bool amova_sizes_pair_up(std::span<const double> population_sizes) {
   for (const double size : population_sizes)
     if (std::fmod(size, 2.0) != 0.0) return false;

@@ -18,6 +18,9 @@ void write_amova_method_line(std::ostream& os, int conventional_fst, int compute
 // file is on; the design continues the line.
 void start_amova_batch_line();
 
+// The amovares.sum stream when the file is on, else null.
+std::ostream* amova_batch_stream();
+
 // Individual-level designs take gene copies two by two: every population must hold an
 // even number of them, or an individual would straddle two populations.
 bool amova_sizes_pair_up(std::span<const double> population_sizes);

@@ -79,3 +79,10 @@ double ssd_within_individuals(std::span<const int> vector, std::span<const int> 
   }
   return total;
 }
+
+double within_pairs_ssd(std::span<const int> vector, int copies, TriMat& d) {
+  double sum = 0.0;
+  const auto end = std::min(static_cast<std::size_t>(std::max(copies, 0)), vector.size());
+  for (std::size_t k = 0; k + 1 < end; k += 2) sum += d(vector[k], vector[k + 1]);
+  return sum * 0.5;
+}

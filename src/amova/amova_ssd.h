@@ -35,3 +35,7 @@ double between_pop_ssd(std::span<const double> counts_a, std::span<const int> pr
 double ssd_within_individuals(std::span<const int> vector, std::span<const int> population_sizes,
                               TriMat& d, std::span<double> per_population,
                               std::span<double> per_individual);
+
+// Within-individuals sum over a whole vector: half the summed distances of the pairs of
+// positions (0,1), (2,3), ... below `copies`.
+double within_pairs_ssd(std::span<const int> vector, int copies, TriMat& d);

@@ -3,23 +3,13 @@
 #include <iomanip>
 
 #include "amova/hierarchical_amova.h"
+#include "amova/one_group_report.h"
 #include "amova/permutation_test.h"
+#include "amova/report_number.h"
 
 namespace {
 
 const char* const dash_line = "----------------------------------------------------------------------";
-
-// One number at its width and precision, right-aligned in fixed notation.
-struct Num {
-  double value;
-  int width;
-  int precision;
-};
-
-std::ostream& operator<<(std::ostream& os, const Num& n) {
-  os.setf(std::ios::fixed | std::ios::showpoint | std::ios::right);
-  return os << std::setprecision(n.precision) << std::setw(n.width) << n.value;
-}
 
 }  // namespace
 
@@ -55,20 +45,8 @@ void write_hierarchical_table(std::ostream& os, const HierarchicalAmova& r, bool
 void write_hierarchical_histogram(std::ostream& os, const NullHistogram& va_histogram,
                                   const NullHistogram& vb_histogram, const NullHistogram& vc_histogram,
                                   const HierarchicalAmova& r) {
-  os << "\n\nHistogram of variance components null distributions\n"
-     << "===================================================\n"
-     << std::endl;
-  os << std::right << std::setw(10) << " " << std::setw(10) << "Va" << std::setw(10) << " " << std::setw(10)
-     << "Vb" << std::setw(10) << " " << std::setw(10) << "Vc" << std::endl;
-  for (std::size_t j = 0; j < va_histogram.counts.size(); ++j) {
-    for (const NullHistogram* h : {&va_histogram, &vb_histogram, &vc_histogram})
-      os << std::setw(10) << h->midpoint(j) << std::setw(10) << h->counts[j];
-    os << std::endl;
-  }
-  os << "\nObserved  values:"
-     << "\n-----------------"
-     << "\nVa : " << Num{r.va, 0, 8} << "\nVb : " << Num{r.vb, 0, 8} << "\nVc : " << Num{r.vc, 0, 8}
-     << std::setprecision(5) << std::endl;
+  const HistogramColumn columns[] = {{"Va", &va_histogram, r.va}, {"Vb", &vb_histogram, r.vb}, {"Vc", &vc_histogram, r.vc}};
+  write_null_histograms(os, columns);
 }
 
 void write_hierarchical_batch_values(std::ostream& os, const HierarchicalAmova& r) {

@@ -1,7 +1,10 @@
 #include "amova/null_distribution_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iomanip>
+
+#include "core/my_vector.h"
 
 void write_null_value(double value, std::ostream& os) {
   os.setf(std::ios::fixed | std::ios::showpos);
@@ -12,6 +15,14 @@ void write_population_list(std::ostream& os, std::span<const my_string> names) {
   os << "\nList of populations:\n" << std::endl;
   for (std::size_t i = 0; i < names.size(); ++i) os << "   " << i + 1 << " : " << names[i] << "\n";
   os << "\n\n";
+}
+
+void sort_arrangements_by_value(std::vector<const FloatsAndPops*>& entries) {
+  if (entries.empty()) return;
+  const auto smallest = std::min_element(entries.begin(), entries.end(),
+                                         [](const FloatsAndPops* x, const FloatsAndPops* y) { return x->value < y->value; });
+  std::iter_swap(entries.begin(), smallest);
+  heapsort_FloatsAndPops(static_cast<long>(entries.size()) - 1, entries.data());
 }
 
 void write_population_arrangement(std::ostream& os, const FloatsAndPops& entry,

@@ -24,6 +24,10 @@ class FloatsAndPops {
   std::vector<int> pops;
 };
 
+// Ascending order of the arrangements by value: the smallest to the front, the rest
+// heap-sorted (equal values keep the order this gives them).
+void sort_arrangements_by_value(std::vector<const FloatsAndPops*>& entries);
+
 // The arrangement as "[a,b],[c]" (1-based numbers, `group_sizes` populations per
 // group), two tabs and the value as by write_null_value without the explicit sign.
 void write_population_arrangement(std::ostream& os, const FloatsAndPops& entry,

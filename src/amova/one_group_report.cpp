@@ -6,6 +6,7 @@
 
 #include "amova/one_group_amova.h"
 #include "amova/permutation_test.h"
+#include "amova/report_number.h"
 #include "output/references.h"
 
 namespace {
@@ -13,18 +14,6 @@ namespace {
 const char* const dash_line = "----------------------------------------------------------------------";
 
 void add_fixed_format(std::ostream& os) { os.setf(std::ios::fixed | std::ios::showpoint | std::ios::right); }
-
-// One number at its width and precision.
-struct Num {
-  double value;
-  int width;
-  int precision;
-};
-
-std::ostream& operator<<(std::ostream& os, const Num& n) {
-  add_fixed_format(os);
-  return os << std::setprecision(n.precision) << std::setw(n.width) << n.value;
-}
 
 }  // namespace
 
@@ -56,26 +45,45 @@ void write_one_group_table(std::ostream& os, const OneGroupAmova& r) {
   os << dash_line << std::endl;
 }
 
-void write_pop_specific_fst_table(std::ostream& os, std::span<const my_string> names,
-                                  std::span<const double> values) {
+int pop_specific_name_width(std::span<const my_string> names) {
   int longest = 0;
   for (const my_string& name : names) longest = std::max(longest, name.length());
-  const int w = longest + 2 > 9 ? longest + 2 : 10;
+  return longest + 2 > 9 ? longest + 2 : 10;
+}
+
+void write_pop_specific_table(std::ostream& os, const char* index, std::span<const my_string> names,
+                              std::span<const double> values, bool not_available_marker) {
+  const int w = pop_specific_name_width(names);
   const std::string rule(static_cast<std::size_t>(w + 16), '-');
   add_fixed_format(os);
   os << "\n-------------------------------"
-     << "\nPopulation specific FST indices\n"
+     << "\nPopulation specific " << index << " indices\n"
      << rule << '\n';
-  os << std::setw(6) << "Pop#" << std::setw(w) << "Name" << std::setw(10) << "FST\n";
+  os << std::setw(6) << "Pop#" << std::setw(w) << "Name" << std::setw(10) << (std::string(index) + "\n");
   os << rule << '\n';
-  for (std::size_t p = 0; p < names.size(); ++p)
-    os << std::setw(6) << p + 1 << std::setw(w) << names[p] << Num{values[p], 10, 5} << '\n';
+  for (std::size_t p = 0; p < names.size(); ++p) {
+    os << std::setw(6) << p + 1 << std::setw(w) << names[p];
+    if (not_available_marker && values[p] <= -9.99999)
+      os << std::setw(10) << "N.A.";
+    else
+      os << Num{values[p], 10, 5};
+    os << '\n';
+  }
   os << rule << "\n\n";
 }
 
-void write_va_significance(std::ostream& os, const PermutationTally& tally) {
-  os << "\nSignificance tests (" << tally.count() << " permutations)\n"
+void write_pop_specific_fst_table(std::ostream& os, std::span<const my_string> names,
+                                  std::span<const double> values) {
+  write_pop_specific_table(os, "FST", names, values, false);
+}
+
+void write_significance_heading(std::ostream& os, long long permutations) {
+  os << "\nSignificance tests (" << permutations << " permutations)\n"
      << "------------------\n\n";
+}
+
+void write_va_significance(std::ostream& os, const PermutationTally& tally) {
+  write_significance_heading(os, tally.count());
   write_significance_lines(os, tally, "Va and FST : P(rand. value > obs. value)  = ");
 }
 
@@ -87,14 +95,26 @@ void write_significance_lines(std::ostream& os, const PermutationTally& tally, s
      << tally.p_value_sd() << "\n\n";
 }
 
-void write_va_histogram(std::ostream& os, const NullHistogram& histogram, double va) {
+void write_null_histograms(std::ostream& os, std::span<const HistogramColumn> columns, int observed_width) {
   os << "\n\nHistogram of variance components null distributions\n"
      << "===================================================\n"
      << std::endl;
-  os << std::right << std::setw(10) << " " << std::setw(10) << "Va" << std::endl;
-  for (std::size_t j = 0; j < histogram.counts.size(); ++j)
-    os << std::setw(10) << histogram.midpoint(j) << std::setw(10) << histogram.counts[j] << std::endl;
+  os << std::right;
+  for (const HistogramColumn& c : columns) os << std::setw(10) << " " << std::setw(10) << c.name;
+  os << std::endl;
+  const std::size_t bins = columns.empty() ? 0 : columns.front().histogram->counts.size();
+  for (std::size_t j = 0; j < bins; ++j) {
+    for (const HistogramColumn& c : columns)
+      os << std::setw(10) << c.histogram->midpoint(j) << std::setw(10) << c.histogram->counts[j];
+    os << std::endl;
+  }
   os << "\nObserved  values:"
-     << "\n-----------------"
-     << "\nVa : " << Num{va, 0, 8} << std::setprecision(5) << std::endl;
+     << "\n-----------------";
+  for (const HistogramColumn& c : columns) os << "\n" << c.name << " : " << Num{c.observed, observed_width, 8};
+  os << std::setprecision(5) << std::endl;
+}
+
+void write_va_histogram(std::ostream& os, const NullHistogram& histogram, double va) {
+  const HistogramColumn column{"Va", &histogram, va};
+  write_null_histograms(os, std::span<const HistogramColumn>(&column, 1));
 }

@@ -1,6 +1,9 @@
 #include "amova/permutation_test.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "core/my_vector.h"
 
 PermutationPlan plan_permutations(long long requested) {
   PermutationPlan plan;
@@ -68,4 +71,14 @@ NullHistogram build_histogram(std::span<const double> sorted_values, int bins) {
         break;
       }
   return h;
+}
+
+void sort_null_values(std::vector<double>& values) {
+  if (values.empty()) return;
+  std::iter_swap(values.begin(), std::min_element(values.begin(), values.end()));
+  heapsort_doubles(static_cast<long>(values.size()) - 1, values.data());
+}
+
+long long elapsed_ms(std::clock_t start, std::clock_t end) {
+  return static_cast<long long>(static_cast<double>(end - start) / 1e6 * 1000.0);
 }

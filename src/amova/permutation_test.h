@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <span>
 #include <vector>
 
@@ -58,3 +59,10 @@ struct NullHistogram {
 };
 
 NullHistogram build_histogram(std::span<const double> sorted_values, int bins);
+
+// Ascending order of a null distribution: the smallest value to the front, the rest
+// heap-sorted.
+void sort_null_values(std::vector<double>& values);
+
+// Processor time between two clock readings in whole milliseconds, truncated.
+long long elapsed_ms(std::clock_t start, std::clock_t end);

@@ -94,9 +94,19 @@ int Samples::build_one_loci_sample(int locus, Samples& source, Structure& struct
         TAllele* a1 = phenotype->pseudo_hapl1->allele(locus);
         TAllele* a2 = phenotype->pseudo_hapl2->allele(locus);
         if ((is_missing(a1, missing) || is_missing(a2, missing)) && include_individual_level) continue;
-        for (TAllele* a : {a1, a2})
-          if (!is_missing(a, missing))
-            if (HaploDef* def = one_locus_definition(list, a)) add_entry(*p, def, 1, genes);
+        // Every individual of the phenotype counts, and its gene copies stay side by side
+        // in the gamete list, where the analyses of genotypic data read them.
+        const int individuals = static_cast<int>(phenotype->count);
+        HaploDef* copies[2] = {nullptr, nullptr};
+        TAllele* alleles[2] = {a1, a2};
+        for (int g = 0; g < 2; ++g) {
+          if (is_missing(alleles[g], missing)) continue;
+          copies[g] = one_locus_definition(list, alleles[g]);
+          if (copies[g]) add_entry(*p, copies[g], individuals, genes);
+        }
+        for (int i = 0; i < individuals; ++i)
+          for (HaploDef* def : copies)
+            if (def) p->gene_copy_list.add(std::make_unique<HaploFreq>(HaploFreq{def, 1}));
       }
     } else {
       for (long k = 0; k < from->hapl_list.count(); ++k) {

@@ -1,0 +1,187 @@
+// Populations of individuals in one group (design 4): among populations, among
+// individuals within populations and within individuals, FIS, FST and FIT, the
+// population-specific FIS, and the permutation tests of Vb, Va and Vc.
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "amova/amova.h"
+#include "amova/amova_head.h"
+#include "amova/amova_ssd.h"
+#include "amova/component_tests.h"
+#include "amova/individual_amova.h"
+#include "amova/individual_level.h"
+#include "amova/individual_report.h"
+#include "amova/one_group_report.h"
+#include "core/message_log.h"
+#include "input/dist_mat.h"
+#include "input/settings.h"
+#include "output/sum_stats.h"
+#include "popdata/population.h"
+
+namespace {
+
+const char* const location = "Amova::AMOVA_1G_P_I()";
+
+// Sum over all pairs of gene copies of the current arrangement: the populations' own
+// pairs, then their cross pairs, population after population.
+struct PopulationSums {
+  std::vector<double> within, sizes, cross;
+};
+
+void population_sums(Amova& a, PopulationSums& s) {
+  const std::size_t P = a.pops_by_index.size();
+  s.within.resize(P);
+  s.sizes.resize(P);
+  s.cross.clear();
+  for (std::size_t p = 0; p < P; ++p) {
+    Population& pop = *a.pops_by_index[p];
+    s.within[p] = pop.ComputeWithinPopSSD(a.dist_mat);
+    s.sizes[p] = pop.sample_size;
+    for (std::size_t q = p + 1; q < P; ++q) s.cross.push_back(pop.ComputeBetweenPopSSD(*a.pops_by_index[q], a.dist_mat));
+  }
+}
+
+void store_observed(Amova& a, const PopulationsOfIndividuals& r) {
+  a.df_a = r.df_ap;
+  a.df_b = r.df_aiwp;
+  a.df_c = r.df_wi;
+  a.ssd_pops = r.ssd_ap;
+  a.ssd_within = r.ssd_aiwp;
+  a.ssd_indiv = r.ssd_wi;
+  a.ssd_total = r.ssd_t;
+  a.msd_a = r.msd_ap;
+  a.msd_b = r.msd_aiwp;
+  a.msd_c = r.msd_wi;
+  a.n_coef[0] = r.n;
+  a.va = r.va;
+  a.vb = r.vb;
+  a.vc = r.vc;
+  a.var_total = r.vt;
+  a.fst = r.fst;
+  a.fit = r.fit;
+  a.fis = r.fis;
+}
+
+void report_observed(Amova& a, const PopulationsOfIndividuals& r) {
+  if (std::ostream* out = a.www.ResultStream) {
+    write_amova_results_head(*out);
+    write_populations_of_individuals_table(*out, r);
+  }
+  if (summary_stats.is_set(SumStats::GLOBAL_FSTAT)) {
+    summary_stats.set(SumStats::FIS_PRESENT);
+    summary_stats.set(SumStats::FST_PRESENT);
+    summary_stats.set(SumStats::FIT_PRESENT);
+    summary_stats.FIS = r.fis;
+    summary_stats.FST = r.fst;
+    summary_stats.FIT = r.fit;
+  }
+  if (std::ostream* batch = amova_batch_stream()) write_populations_of_individuals_batch_values(*batch, r);
+  if (a.num_permutations <= 0 && a.www.PopSpecificFIS) write_population_fis_section(a, false);
+}
+
+// The three tests: 1 when they ran to their end, 0 on failure or stop. `batch_ended`
+// tells whether the amovares.sum line got its last field.
+int run_tests(Amova& a, const PopulationsOfIndividuals& r, bool& batch_ended) {
+  ComponentTestRunner tests(a, location, 1.0);
+  if (!tests.prepare("abc")) return 0;
+  if (a.N >= 2147483647.0 || a.dist_mat.MatrixSize == 2147483647) {
+    message_log.report(ERROR, "AMOVA_1G_P_I()", MessageCode::too_many_elements_permute_distance_matrix);
+    return 0;
+  }
+  std::fill(a.pop_work_values.begin(), a.pop_work_values.end(), 0.0);
+  const bool pop_fis = a.www.PopSpecificFIS != 0;
+  PopulationSums sums;
+
+  a.fill_permutation_vector();
+  const std::optional<double> p_fis = tests.run(
+      {'b', Tail::upper, r.vb, "Vb and FIS : P(rand. value > obs. value)  = ", WARNING, false}, [&] {
+        a.permute_gene_copies_within_populations();
+        const double ssd_wp = rebuilt_within_populations_ssd(a);
+        const double ssd_wi = a.ssd_within_individuals();
+        if (pop_fis) count_population_fis(a);
+        return permuted_vb(r, ssd_wp, ssd_wi);
+      });
+  if (!p_fis) return 0;
+  if (a.result) a.result->p_fis = *p_fis;
+
+  a.fill_permutation_vector();
+  const std::optional<double> p_fst = tests.run(
+      {'a', Tail::upper, r.va, "Va and FST : P(rand. value > obs. value)  = ", ERROR, false}, [&] {
+        a.permute_individuals_within_groups();
+        a.set_up_vectors_after_permutation();
+        population_sums(a, sums);
+        double pairs = 0.0, ssd_wp = 0.0;
+        std::size_t cross = 0;
+        for (std::size_t p = 0; p < sums.sizes.size(); ++p) {
+          pairs += sums.within[p];
+          ssd_wp += sums.within[p] / sums.sizes[p];
+          for (std::size_t q = p + 1; q < sums.sizes.size(); ++q) pairs += sums.cross[cross++];
+        }
+        return permuted_va(r, pairs, ssd_wp);
+      });
+  if (!p_fst) return 0;
+  if (a.result) a.result->p_fst = *p_fst;
+  if (std::ostream* batch = amova_batch_stream())
+    *batch << '\t' << tests.plan().count << '\t' << *p_fst << '\t' << *p_fis << "\t0\t0" << std::endl;
+  batch_ended = true;
+
+  a.fill_permutation_vector();
+  const auto copies = static_cast<int>(a.gene_copy_total);
+  const std::optional<double> p_fit = tests.run(
+      {'c', Tail::lower, r.vc, "Vc and FIT : P(rand. value &lt; obs. value)  = ", WARNING, false}, [&] {
+        a.permute_gene_copies_within_groups();
+        a.set_up_vectors_after_permutation();
+        return permuted_vc(r, within_pairs_ssd(a.permutation_vector, copies, a.dist_mat));
+      });
+  if (!p_fit) return 0;
+  if (a.result) a.result->p_fit = *p_fit;
+
+  std::ostream* out = a.www.ResultStream;
+  if (a.www.KeepNullDistrib && out) {
+    const NullHistogram va = build_histogram(tests.sorted_values('a'), tests.plan().bins);
+    const NullHistogram vb = build_histogram(tests.sorted_values('b'), tests.plan().bins);
+    const NullHistogram vc = build_histogram(tests.sorted_values('c'), tests.plan().bins);
+    const HistogramColumn columns[] = {{"Va", &va, r.va}, {"Vb", &vb, r.vb}, {"Vc", &vc, r.vc}};
+    write_null_histograms(*out, columns);
+  }
+  if (pop_fis) finish_population_fis_tests(a);
+  return 1;
+}
+
+}  // namespace
+
+int Amova::AMOVA_1G_P_I() {
+  if (www.StopFlag) {
+    end_amova_batch_line();
+    return 0;
+  }
+  fill_permutation_vector();
+  const double ssd_wi = ssd_within_individuals();
+  PopulationSums sums;
+  population_sums(*this, sums);
+  const std::optional<PopulationsOfIndividuals> observed =
+      estimate_populations_of_individuals(sums.within, sums.sizes, sums.cross, ssd_wi);
+  if (!observed) {
+    message_log.report(ERROR, location, MessageCode::ill_defined_genetic_structure);
+    end_amova_batch_line();
+    return 0;
+  }
+  const PopulationsOfIndividuals& r = *observed;
+  store_observed(*this, r);
+  if (www.PopSpecificFIS) population_fis_values(*this, pop_fis_values);
+  if (print_flag) report_observed(*this, r);
+  if (result)
+    result->set_values(r.df_ap, r.df_aiwp, r.df_wi, 0, r.df_wi - 1, 0.0, r.va, r.ssd_ap, r.vb, r.ssd_aiwp, r.vc,
+                       r.ssd_wi, 0.0, r.ssd_t, r.vt, r.fst, 0.0, 0.0, r.fit, r.fis, 0.0, 0.0, 0.0, 0.0, 0.0, nullptr,
+                       pop_fis_values.data(), nullptr, static_cast<int>(pop_fis_values.size()));
+  if (num_permutations <= 0) {
+    end_amova_batch_line();
+    return 1;
+  }
+  bool batch_ended = false;
+  const int done = run_tests(*this, r, batch_ended);
+  if (!batch_ended) end_amova_batch_line();
+  return done;
+}
