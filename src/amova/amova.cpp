@@ -83,6 +83,9 @@ void Amova::run_design_part() {
   facts.recessive_alleles = www.RecessiveAllelesEM;
   facts.conventional_fst = www.ComputeConventionalFST;
   design = choose_amova_design(facts);
+  if (print_flag && individual_level && !facts.genotypic)
+    *log_stream << "\nAMOVA: the individual level needs genotypic data; the gene copies of these haplotypic samples "
+                   "are analysed without it\n";
   if (amova_design_pairs_gene_copies(design) && !refuse_unpaired_gene_copies()) design = 0;
 
   start_amova_batch_line();

@@ -37,31 +37,50 @@ HierarchicalCoefficients hierarchical_coefficients(const GroupingSums& s, double
   return c;
 }
 
+std::optional<double> structure_gene_copies(std::span<const double> sizes, const Grouping& groups) {
+  double total = 0.0;
+  for (const double size : sizes) {
+    if (!(size > 0.0)) return std::nullopt;
+    total += size;
+  }
+  for (const auto& members : groups)
+    if (members.empty()) return std::nullopt;
+  return total;
+}
+
+double total_pair_sum(const PopulationPairSums& pairs) {
+  // Each population's own pairs, then its cross pairs.
+  double total = 0.0;
+  for (int c = 0; c < pairs.populations; ++c) {
+    total += pairs.at(c, c);
+    for (int i = c + 1; i < pairs.populations; ++i) total += pairs.at(i, c);
+  }
+  return total;
+}
+
+double within_populations_ssd(const PopulationPairSums& pairs, std::span<const double> sizes, const Grouping& groups) {
+  double ssd = 0.0;
+  for (const auto& members : groups)
+    for (const int p : members) ssd += pairs.at(p, p) / sizes[static_cast<std::size_t>(p)];
+  return ssd;
+}
+
 std::optional<HierarchicalAmova> estimate_hierarchical_amova(const PopulationPairSums& pairs,
                                                              std::span<const double> sizes,
                                                              const Grouping& groups) {
   const int P = pairs.populations;
   HierarchicalAmova r;
-  for (const double size : sizes) {
-    if (!(size > 0.0)) return std::nullopt;
-    r.N += size;
-  }
-  for (const auto& members : groups)
-    if (members.empty()) return std::nullopt;
+  const std::optional<double> copies = structure_gene_copies(sizes, groups);
+  if (!copies) return std::nullopt;
+  r.N = *copies;
   r.df_ag = static_cast<int>(groups.size()) - 1;
   r.df_apwg = P - static_cast<int>(groups.size());
   r.df_wp = static_cast<int>(r.N) - P;
   if (r.df_ag <= 0 || r.df_apwg <= 0 || r.df_wp <= 0) return std::nullopt;
   r.df_total = static_cast<int>(r.N - 1.0);
 
-  // Pair sum over all gene copies: each population's own pairs, then its cross pairs.
-  double total_pairs = 0.0;
-  for (int c = 0; c < P; ++c) {
-    total_pairs += pairs.at(c, c);
-    for (int i = c + 1; i < P; ++i) total_pairs += pairs.at(i, c);
-  }
-  for (const auto& members : groups)
-    for (const int p : members) r.ssd_wp += pairs.at(p, p) / sizes[static_cast<std::size_t>(p)];
+  const double total_pairs = total_pair_sum(pairs);
+  r.ssd_wp = within_populations_ssd(pairs, sizes, groups);
 
   GroupingSums sums;
   grouping_sums(pairs, sizes, groups, sums);

@@ -35,6 +35,17 @@ struct GroupingSums {
 void grouping_sums(const PopulationPairSums& pairs, std::span<const double> sizes, const Grouping& groups,
                    GroupingSums& out);
 
+// The gene copies of the structure; nothing when a population has none or a group has
+// no population.
+std::optional<double> structure_gene_copies(std::span<const double> sizes, const Grouping& groups);
+
+// The pair sum over all gene copies: the lower triangle of the pair sums with its
+// diagonal.
+double total_pair_sum(const PopulationPairSums& pairs);
+
+// Sum over the grouped populations of their pair sums divided by their gene copies.
+double within_populations_ssd(const PopulationPairSums& pairs, std::span<const double> sizes, const Grouping& groups);
+
 // The coefficients n, n' and n'' of the expected mean squares.
 struct HierarchicalCoefficients {
   double n = 0.0;

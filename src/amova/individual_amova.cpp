@@ -106,12 +106,9 @@ std::optional<GroupsOfIndividuals> estimate_groups_of_individuals(const Populati
                                                                   const Grouping& groups, double ssd_wi) {
   const int P = pairs.populations;
   GroupsOfIndividuals r;
-  for (const double size : sizes) {
-    if (!(size > 0.0)) return std::nullopt;
-    r.N += size;
-  }
-  for (const auto& members : groups)
-    if (members.empty()) return std::nullopt;
+  const std::optional<double> copies = structure_gene_copies(sizes, groups);
+  if (!copies) return std::nullopt;
+  r.N = *copies;
   const int G = static_cast<int>(groups.size());
   const int I = static_cast<int>(r.N * 0.5);
   r.df_ag = G - 1;
@@ -120,13 +117,8 @@ std::optional<GroupsOfIndividuals> estimate_groups_of_individuals(const Populati
   r.df_wi = I;
   if (r.df_ag <= 0 || r.df_apwg <= 0 || r.df_aiwp <= 0 || r.df_wi <= 0) return std::nullopt;
 
-  double total_pairs = 0.0;
-  for (int c = 0; c < P; ++c) {
-    total_pairs += pairs.at(c, c);
-    for (int i = c + 1; i < P; ++i) total_pairs += pairs.at(i, c);
-  }
-  for (const auto& members : groups)
-    for (const int p : members) r.ssd_wp += pairs.at(p, p) / sizes[static_cast<std::size_t>(p)];
+  const double total_pairs = total_pair_sum(pairs);
+  r.ssd_wp = within_populations_ssd(pairs, sizes, groups);
 
   GroupingSums sums;
   grouping_sums(pairs, sizes, groups, sums);

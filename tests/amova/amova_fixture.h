@@ -40,6 +40,17 @@ class AmovaFixture : public LogCaptureTest {
     }
   }
 
+  // Haplotypes given as sequences of equal length, at their numbers of differences.
+  void set_sequences(const std::vector<std::string>& sequences) {
+    set_haplotypes(static_cast<int>(sequences.size()));
+    for (std::size_t i = 0; i < sequences.size(); ++i)
+      for (std::size_t j = 0; j < i; ++j) {
+        int d = 0;
+        for (std::size_t s = 0; s < sequences[i].size(); ++s) d += sequences[i][s] != sequences[j][s];
+        dist(static_cast<int>(i), static_cast<int>(j)) = d;
+      }
+  }
+
   // A sample holding counts[k] gene copies of haplotype k.
   Population& add_sample(const std::vector<int>& counts) {
     auto p = std::make_unique<Population>();
@@ -57,6 +68,22 @@ class AmovaFixture : public LogCaptureTest {
     Population& ref = *p;
     samples.populations.add(std::move(p));
     return ref;
+  }
+
+  // A sample of individuals, each the pair of its two haplotypes: its gametes list the
+  // two gene copies of each individual side by side.
+  Population& add_individuals(const std::vector<std::pair<int, int>>& individuals) {
+    std::vector<int> counts(defs.size(), 0);
+    for (const auto& [first, second] : individuals) {
+      ++counts[static_cast<std::size_t>(first)];
+      ++counts[static_cast<std::size_t>(second)];
+    }
+    Population& p = add_sample(counts);
+    p.gene_copy_list.flush();
+    for (const auto& [first, second] : individuals)
+      for (const int h : {first, second})
+        p.gene_copy_list.add(std::make_unique<HaploFreq>(HaploFreq{defs[static_cast<std::size_t>(h)].get(), 1}));
+    return p;
   }
 
   // Groups of sample positions.

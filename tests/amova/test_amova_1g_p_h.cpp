@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "amova/amova_fixture.h"
+#include "amova/amova_output_fixture.h"
 #include "amova/null_distribution_file.h"
 #include "core/ran3.h"
 #include "output/batch_file.h"
@@ -22,23 +22,12 @@ using zeltest::read_file;
 // Populations of gene copies in one group. The hand-worked data: two populations of 4
 // copies with counts (3, 1) and (1, 3) of two haplotypes at distance 1 give
 // SSD_AP 0.5, SSD_WP 1.5, n 4, Va 0.0625, Vb 0.25 and FST 0.2.
-class OneGroupDesign : public zeltest::AmovaFixture {
+class OneGroupDesign : public zeltest::AmovaOutputFixture {
  protected:
   void SetUp() override {
-    AmovaFixture::SetUp();
+    AmovaOutputFixture::SetUp();
     set_haplotypes(2);
     dist(1, 0) = 1.0;
-    www.ResultFileName = (dir.path() / "result.htm").string();
-    saved_summary_ = summary_stats.flags;
-    saved_project_ = current_project_path;
-    current_project_path = "\"p.zep\"";
-  }
-  void TearDown() override {
-    batch_streams.amovares.reset();
-    batch_streams.switches.amova_res = 0;
-    summary_stats.flags = saved_summary_;
-    current_project_path = saved_project_;
-    AmovaFixture::TearDown();
   }
 
   void hand_worked() {
@@ -46,33 +35,6 @@ class OneGroupDesign : public zeltest::AmovaFixture {
     add_sample({1, 3});
     set_groups({{0, 1}});
   }
-
-  void open_result_file() {
-    result_file_.open((dir.path() / "result.htm").string(), std::ios::out | std::ios::trunc);
-    www.ResultStream = &result_file_;
-  }
-  std::string result_text() {
-    result_file_.close();
-    www.ResultStream = nullptr;
-    return read_file(dir.path() / "result.htm");
-  }
-  void open_batch_file() {
-    batch_streams.switches.amova_res = 1;
-    batch_streams.amovares =
-        std::make_unique<BatchFile>((dir.path() / "amovares.sum").string(), BatchFile::Mode::truncate);
-  }
-  std::string batch_text() {
-    batch_streams.amovares.reset();
-    return read_file(dir.path() / "amovares.sum");
-  }
-  std::string logged() {
-    log_stream->flush();
-    return log();
-  }
-
-  std::fstream result_file_;
-  decltype(summary_stats.flags) saved_summary_{};
-  std::string saved_project_;
 };
 
 TEST_F(OneGroupDesign, HandWorkedTableRecordAndSummaryValue) {

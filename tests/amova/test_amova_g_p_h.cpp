@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "amova/amova_fixture.h"
+#include "amova/amova_output_fixture.h"
 #include "core/ran3.h"
 #include "output/batch_file.h"
 #include "output/batch_streams.h"
@@ -17,34 +17,12 @@ namespace {
 
 using zeltest::read_file;
 
-class GroupsDesign : public zeltest::AmovaFixture {
+class GroupsDesign : public zeltest::AmovaOutputFixture {
  protected:
-  void SetUp() override {
-    AmovaFixture::SetUp();
-    www.ResultFileName = (dir.path() / "result.htm").string();
-    saved_summary_ = summary_stats.flags;
-    saved_project_ = current_project_path;
-    current_project_path = "\"p.zep\"";
-  }
-  void TearDown() override {
-    batch_streams.amovares.reset();
-    batch_streams.switches.amova_res = 0;
-    summary_stats.flags = saved_summary_;
-    current_project_path = saved_project_;
-    AmovaFixture::TearDown();
-  }
-
   // Fixture "two_groups" of tests/amova/reference/two_group_phi.py: haplotypes 0000,
   // 1000, 1100, 1110, 0111, 1111 with their numbers of differences as distances.
   void two_groups() {
-    const char* seqs[] = {"0000", "1000", "1100", "1110", "0111", "1111"};
-    set_haplotypes(6);
-    for (int i = 0; i < 6; ++i)
-      for (int j = 0; j < i; ++j) {
-        int d = 0;
-        for (int s = 0; s < 4; ++s) d += seqs[i][s] != seqs[j][s];
-        dist(i, j) = d;
-      }
+    set_sequences({"0000", "1000", "1100", "1110", "0111", "1111"});
     add_sample({2, 1, 0, 0, 0, 0});
     add_sample({0, 1, 2, 0, 0, 0});
     add_sample({0, 0, 0, 2, 1, 0});
@@ -60,33 +38,6 @@ class GroupsDesign : public zeltest::AmovaFixture {
     for (std::size_t p = 0; p < counts.size(); ++p) add_sample({counts[p] - ones[p], ones[p]});
     set_groups({{0, 1}, {2, 3}});
   }
-
-  void open_result_file() {
-    result_file_.open((dir.path() / "result.htm").string(), std::ios::out | std::ios::trunc);
-    www.ResultStream = &result_file_;
-  }
-  std::string result_text() {
-    result_file_.close();
-    www.ResultStream = nullptr;
-    return read_file(dir.path() / "result.htm");
-  }
-  void open_batch_file() {
-    batch_streams.switches.amova_res = 1;
-    batch_streams.amovares =
-        std::make_unique<BatchFile>((dir.path() / "amovares.sum").string(), BatchFile::Mode::truncate);
-  }
-  std::string batch_text() {
-    batch_streams.amovares.reset();
-    return read_file(dir.path() / "amovares.sum");
-  }
-  std::string logged() {
-    log_stream->flush();
-    return log();
-  }
-
-  std::fstream result_file_;
-  decltype(summary_stats.flags) saved_summary_{};
-  std::string saved_project_;
 };
 
 TEST_F(GroupsDesign, RecordSummaryValuesAndBatchLine) {

@@ -167,4 +167,30 @@ TEST_F(OneLocusGenotypes, IndividualLevelDropsHalfMissingIndividuals) {
   }
 }
 
+// Genotypic samples are analysed through their gametes: every individual of a
+// genotype counts, and its two gene copies stay side by side.
+TEST_F(OneLocusGenotypes, GametesKeepEveryIndividualAndItsPair) {
+  ASSERT_TRUE(read_text("[Profile]\nNbSamples=1\nDataType=STANDARD\nGenotypicData=1\nGameticPhase=0\n"
+                        "LocusSeparator=WHITESPACE\nMissingData='?'\n[Data]\n[[Samples]]\n"
+                        "SampleName=\"a\"\nSampleSize=3\nSampleData={\ni1 2 1 2\n 3 1\ni2 1 3 2\n 3 2\n}\n"
+                        "[[Structure]]\nStructureName=\"one\"\nNbGroups=1\nGroup={\n\"a\"\n}\n"))
+      << text();
+  project->www.TaskNumber = TASK_AMOVA;
+  ASSERT_EQ(project->make_run_possible(), 1) << text();
+  Samples one_locus;
+  Haplo_DB list;
+  ASSERT_EQ(one_locus.build_one_loci_sample(0, *project->samples, *project->structure, list, 1), 1) << text();
+  Population& p = *one_locus.populations[0];
+  EXPECT_EQ(p.sample_size, 6.0);
+  std::vector<std::string> copies;
+  for (long i = 0; i < p.gene_copy_list.count(); ++i) {
+    EXPECT_EQ(p.gene_copy_list[i]->count, 1);
+    copies.push_back(std::string(p.gene_copy_list[i]->def->definition.view()));
+  }
+  EXPECT_EQ(copies, (std::vector<std::string>{"1", "3", "1", "3", "3", "3"}));
+  ASSERT_EQ(p.hapl_list.count(), 2);
+  EXPECT_EQ(p.hapl_list[0]->count, 2);
+  EXPECT_EQ(p.hapl_list[1]->count, 4);
+}
+
 }  // namespace

@@ -28,6 +28,10 @@ Run it with python3; it prints the values the tests hold.
 from fractions import Fraction as F
 
 
+def ratio(a, b):
+    return a / b if b != 0 else None
+
+
 def vec(seq):
     return [F({"A": 0, "C": 1}[c]) for c in seq]
 
@@ -56,7 +60,7 @@ def one_population(pop):
     vi = (s_ai / (i - 1) - vw) / 2 if i > 1 else F(0)
     total = vi + vw
     return dict(df_ai=i - 1, df_wi=i, ssd_ai=s_ai, ssd_wi=s_wi, va=vi, vb=vw, vt=total,
-                fis=vi / total if total != 0 else None)
+                fis=ratio(vi, total))
 
 
 def one_group(pops):
@@ -101,7 +105,8 @@ def groups_of_pops(groups):
     vt = va + vb + vc + vd
     return dict(df=(d1, d2, d3, d4), ssd_ag=s_ag, ssd_apwg=s_apwg, ssd_aiwp=s_aiwp, ssd_wi=s_wi,
                 ssd_t=s_t, n=n, n1=n1, n2=n2, va=va, vb=vb, vc=vc, vd=vd, vt=vt,
-                fct=va / vt, fsc=vb / (vb + vc + vd), fit=(va + vb + vc) / vt, fis=vc / (vc + vd),
+                fct=ratio(va, vt), fsc=ratio(vb, vb + vc + vd), fit=ratio(va + vb + vc, vt),
+                fis=ratio(vc, vc + vd),
                 pop_fis=[one_population(p)["fis"] for p in pops])
 
 
@@ -118,6 +123,8 @@ def show(name, result):
     for key, value in result.items():
         if isinstance(value, (list, tuple)):
             print(f"  {key:8} = {[str(v) for v in value]} = {[None if v is None else float(v) for v in value]}")
+        elif value is None:
+            print(f"  {key:8} = not available (no variance)")
         else:
             print(f"  {key:8} = {str(value):>14} = {float(value):.17g}")
 
@@ -125,3 +132,13 @@ def show(name, result):
 show("one population (west)", one_population(WEST))
 show("one group (west, east, mono)", one_group([WEST, EAST, MONO]))
 show("two groups ((west, north), (east, south))", groups_of_pops([[WEST, NORTH], [EAST, SOUTH]]))
+
+
+def site(pop, k):
+    return [(a[k], b[k]) for a, b in pop]
+
+
+# The locus-by-locus analysis of DNA takes each site as a locus.
+for k in range(4):
+    r = groups_of_pops([[site(WEST, k), site(NORTH, k)], [site(EAST, k), site(SOUTH, k)]])
+    show(f"two groups, site {k + 1}", dict(fis=r["fis"], pop_fis=r["pop_fis"]))

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "amova/amova_fixture.h"
+#include "output/batch_file.h"
+#include "output/batch_streams.h"
+#include "output/current_project.h"
+#include "output/sum_stats.h"
+
+namespace zeltest {
+
+// An AMOVA fixture whose run writes a result file ("result.htm", which also names the
+// null-distribution files) and, when opened, the AMOVA batch file of a project "p.zep",
+// in the test's folder. The summary-statistics flags are restored after the test.
+class AmovaOutputFixture : public AmovaFixture {
+ protected:
+  void SetUp() override {
+    AmovaFixture::SetUp();
+    www.ResultFileName = (dir.path() / "result.htm").string();
+    saved_summary_ = summary_stats.flags;
+    saved_project_ = current_project_path;
+    current_project_path = "\"p.zep\"";
+  }
+  void TearDown() override {
+    batch_streams.amovares.reset();
+    batch_streams.switches.amova_res = 0;
+    summary_stats.flags = saved_summary_;
+    current_project_path = saved_project_;
+    AmovaFixture::TearDown();
+  }
+
+  void open_result_file() {
+    result_file_.open((dir.path() / "result.htm").string(), std::ios::out | std::ios::trunc);
+    www.ResultStream = &result_file_;
+  }
+  std::string result_text() {
+    result_file_.close();
+    www.ResultStream = nullptr;
+    return read_file(dir.path() / "result.htm");
+  }
+  void open_batch_file() {
+    batch_streams.switches.amova_res = 1;
+    batch_streams.amovares =
+        std::make_unique<BatchFile>((dir.path() / "amovares.sum").string(), BatchFile::Mode::truncate);
+  }
+  std::string batch_text() {
+    batch_streams.amovares.reset();
+    return read_file(dir.path() / "amovares.sum");
+  }
+  std::string logged() {
+    log_stream->flush();
+    return log();
+  }
+
+  std::fstream result_file_;
+  decltype(summary_stats.flags) saved_summary_{};
+  std::string saved_project_;
+};
+
+}  // namespace zeltest

@@ -1,0 +1,562 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "amova/amova_output_fixture.h"
+#include "core/ran3.h"
+
+namespace {
+
+using zeltest::read_file;
+using Individuals = std::vector<std::pair<int, int>>;
+
+// The samples of tests/amova/reference/individual_amova.py. Haplotypes 0 AAAA, 1 CAAA,
+// 2 CCAA, 3 CCCA, 4 ACCC, 5 CCCC, at their numbers of differences.
+const Individuals west{{0, 1}, {0, 0}, {2, 1}};
+const Individuals east{{3, 5}, {4, 3}};
+const Individuals mono{{5, 5}, {5, 5}};
+const Individuals north{{1, 2}, {2, 2}};
+const Individuals south{{5, 4}, {3, 5}, {5, 5}};
+
+const std::string dashes(70, '-');
+const std::string table_head = dashes + "\n" +
+                               " Source of                  Sum of      Variance         Percentage\n"
+                               " variation      d.f.        squares     components       of variation\n" +
+                               dashes + "\n";
+
+class IndividualDesign : public zeltest::AmovaOutputFixture {
+ protected:
+  void SetUp() override {
+    AmovaOutputFixture::SetUp();
+    samples.profile.GenotypicData = 1;
+    samples.profile.GameticPhase = 1;
+    www.IncludeIndividualLevel = 1;
+    set_sequences({"AAAA", "CAAA", "CCAA", "CCCA", "ACCC", "CCCC"});
+  }
+
+  // Samples in groups of sample positions.
+  void structure_of(const std::vector<Individuals>& pops, const std::vector<std::vector<int>>& groups) {
+    samples.flush_populations();
+    for (const Individuals& p : pops) add_individuals(p);
+    set_groups(groups);
+  }
+};
+
+TEST_F(IndividualDesign, OnePopulationTableRecordAndSummary) {
+  structure_of({west}, {{0}});
+  www.PopSpecificFIS = 1;
+  summary_stats.set(SumStats::GLOBAL_FSTAT);
+  open_result_file();
+  open_batch_file();
+  const auto a = run(1);
+  EXPECT_EQ(a->design, 2);
+  EXPECT_EQ(result.kind, 6);
+  EXPECT_EQ(result.df_a, 2);
+  EXPECT_EQ(result.df_b, 3);
+  EXPECT_EQ(result.df_total, 2);
+  EXPECT_DOUBLE_EQ(result.ssd_within, 4.0 / 3);
+  EXPECT_DOUBLE_EQ(result.ssd_indiv, 1.0);
+  EXPECT_DOUBLE_EQ(result.ssd_total, 7.0 / 3);
+  EXPECT_DOUBLE_EQ(result.var_a, 1.0 / 6);
+  EXPECT_DOUBLE_EQ(result.var_b, 1.0 / 3);
+  EXPECT_DOUBLE_EQ(result.var_total, 0.5);
+  EXPECT_DOUBLE_EQ(result.fis, 1.0 / 3);
+  ASSERT_EQ(result.pop_fis.count(), 1);
+  EXPECT_DOUBLE_EQ(result.pop_fis[0], 1.0 / 3);  // one population: its FIS is the FIS
+  EXPECT_TRUE(summary_stats.is_set(SumStats::FIS_PRESENT));
+  EXPECT_DOUBLE_EQ(summary_stats.FIS, 1.0 / 3);
+
+  const std::string rule(26, '-');
+  const std::string expected = table_head +
+                               " Among\n"
+                               " individuals      2          1.333        0.16667 Va            33.33\n"
+                               " Within\n"
+                               " individuals      3          1.000        0.33333 Vb            66.67\n" +
+                               dashes + "\n Total            5          2.333        0.50000\n" + dashes +
+                               "\n Fixation Index     FIS :      0.33333\n" + dashes + "\n" +
+                               "<A NAME=\"_amova_POP_AMOVA_FIS\"></A>\n\n-------------------------------\nPopulation specific FIS indices\n" + rule +
+                               "\n  Pop#      Name      FIS\n" + rule + "\n     1      pop1   0.33333\n" + rule +
+                               "\n\n";
+  const std::string text = result_text();
+  EXPECT_TRUE(text.ends_with(expected)) << text;
+  EXPECT_EQ(batch_text(), "\"p.zep\"\t2\t3\t0\t0\t0.166667\t0.333333\t0\t0\t0.333333\t0\t0\t0\n");
+}
+
+TEST_F(IndividualDesign, PopulationsInOneGroupTableRecordAndSummary) {
+  structure_of({west, east, mono}, {{0, 1, 2}});
+  www.PopSpecificFIS = 1;
+  summary_stats.set(SumStats::GLOBAL_FSTAT);
+  open_result_file();
+  open_batch_file();
+  const auto a = run(1);
+  EXPECT_EQ(a->design, 4);
+  EXPECT_EQ(result.kind, 2);
+  EXPECT_EQ(result.df_a, 2);
+  EXPECT_EQ(result.df_b, 4);
+  EXPECT_EQ(result.df_c, 7);
+  EXPECT_EQ(result.df_d, 0);
+  EXPECT_EQ(result.df_total, 6);
+  EXPECT_EQ(result.ssd_groups, 0.0);
+  EXPECT_DOUBLE_EQ(result.ssd_pops, 743.0 / 84);
+  EXPECT_DOUBLE_EQ(result.ssd_within, 19.0 / 12);
+  EXPECT_DOUBLE_EQ(result.ssd_indiv, 2.5);
+  EXPECT_DOUBLE_EQ(result.ssd_total, 181.0 / 14);
+  EXPECT_DOUBLE_EQ(result.var_a, 451.0 / 512);
+  EXPECT_NEAR(result.var_b, 13.0 / 672, 1e-14);
+  EXPECT_DOUBLE_EQ(result.var_c, 5.0 / 14);
+  EXPECT_DOUBLE_EQ(result.var_total, 13519.0 / 10752);
+  EXPECT_DOUBLE_EQ(result.fst, 861.0 / 1229);
+  EXPECT_DOUBLE_EQ(result.fit, 9679.0 / 13519);
+  EXPECT_NEAR(result.fis, 13.0 / 253, 1e-14);
+  ASSERT_EQ(result.pop_fis.count(), 3);
+  EXPECT_DOUBLE_EQ(result.pop_fis[0], 1.0 / 3);
+  EXPECT_DOUBLE_EQ(result.pop_fis[1], -0.5);
+  EXPECT_EQ(result.pop_fis[2], -9.99999);  // a population without variance
+  EXPECT_NEAR(summary_stats.FIS, 13.0 / 253, 1e-14);
+  EXPECT_DOUBLE_EQ(summary_stats.FST, 861.0 / 1229);
+  EXPECT_DOUBLE_EQ(summary_stats.FIT, 9679.0 / 13519);
+  EXPECT_TRUE(summary_stats.is_set(SumStats::FIT_PRESENT) && summary_stats.is_set(SumStats::FST_PRESENT));
+
+  const std::string rule(26, '-');
+  const std::string expected = table_head +
+                               " Among\n"
+                               " populations      2          8.845        0.88086 Va            70.06\n\n"
+                               " Among\n"
+                               " individuals\n"
+                               " within\n"
+                               " populations      4          1.583        0.01935 Vb             1.54\n\n"
+                               " Within\n"
+                               " individuals      7          2.500        0.35714 Vc            28.40\n" +
+                               dashes + "\n Total           13         12.929        1.25735\n" + dashes +
+                               "\n Fixation Indices\n"
+                               "      FIS :      0.05138\n"
+                               "      FST :      0.70057\n"
+                               "      FIT :      0.71596\n" +
+                               dashes + "\n" + "<A NAME=\"_amova_POP_AMOVA_FIS\"></A>\n\n-------------------------------\nPopulation specific FIS indices\n" +
+                               rule + "\n  Pop#      Name      FIS\n" + rule +
+                               "\n     1      pop1   0.33333\n     2      pop2  -0.50000\n     3      pop3      N.A.\n" +
+                               rule + "\n\n";
+  const std::string text = result_text();
+  EXPECT_TRUE(text.ends_with(expected)) << text;
+  EXPECT_EQ(batch_text(),
+            "\"p.zep\"\t2\t4\t7\t0\t0.880859\t0.0193452\t0.357143\t0\t0.715955\t0.70057\t0.0513834\t0\n");
+}
+
+TEST_F(IndividualDesign, GroupsOfPopulationsTableRecordAndSummary) {
+  structure_of({west, north, east, south}, {{0, 1}, {2, 3}});
+  summary_stats.set(SumStats::GLOBAL_FSTAT);
+  open_result_file();
+  open_batch_file();
+  const auto a = run(1);
+  EXPECT_EQ(a->design, 6);
+  EXPECT_EQ(result.kind, 4);
+  EXPECT_EQ(result.df_a, 1);
+  EXPECT_EQ(result.df_b, 2);
+  EXPECT_EQ(result.df_c, 6);
+  EXPECT_EQ(result.df_d, 10);
+  EXPECT_EQ(result.df_total, 9);
+  EXPECT_DOUBLE_EQ(result.ssd_groups, 9.3);
+  EXPECT_NEAR(result.ssd_pops, 1.7, 1e-14);
+  EXPECT_DOUBLE_EQ(result.ssd_within, 2.5);
+  EXPECT_DOUBLE_EQ(result.ssd_indiv, 4.0);
+  EXPECT_DOUBLE_EQ(result.ssd_total, 17.5);
+  EXPECT_DOUBLE_EQ(a->n_coef[0], 24.0 / 5);
+  EXPECT_DOUBLE_EQ(a->n_coef[1], 26.0 / 5);
+  EXPECT_DOUBLE_EQ(a->n_coef[2], 10.0);
+  EXPECT_DOUBLE_EQ(result.var_a, 3029.0 / 3600);
+  EXPECT_NEAR(result.var_b, 13.0 / 144, 1e-14);
+  EXPECT_NEAR(result.var_c, 1.0 / 120, 1e-14);
+  EXPECT_DOUBLE_EQ(result.var_d, 0.4);
+  EXPECT_DOUBLE_EQ(result.var_total, 1.34);
+  EXPECT_DOUBLE_EQ(result.fct, 3029.0 / 4824);
+  EXPECT_NEAR(result.fsc, 65.0 / 359, 1e-14);
+  EXPECT_DOUBLE_EQ(result.fit, 47.0 / 67);
+  EXPECT_NEAR(result.fis, 1.0 / 49, 1e-14);
+  EXPECT_EQ(result.fst, 0.0);
+  // Without PopSpecificFIS the record still receives one (zero) value per population.
+  EXPECT_EQ(result.pop_fis.count(), 4);
+  EXPECT_EQ(summary_stats.FIS, result.fis);
+  EXPECT_EQ(summary_stats.FSC, result.fsc);
+  EXPECT_EQ(summary_stats.FCT, result.fct);
+  EXPECT_EQ(summary_stats.FIT, result.fit);
+
+  const std::string expected = table_head +
+                               " Among\n"
+                               " groups           1          9.300        0.84139 Va            62.79\n\n"
+                               " Among\n"
+                               " populations\n"
+                               " within\n"
+                               " groups           2          1.700        0.09028 Vb             6.74\n\n"
+                               " Among\n"
+                               " individuals\n"
+                               " within\n"
+                               " populations      6          2.500        0.00833 Vc             0.62\n"
+                               " Within\n"
+                               " individuals     10          4.000        0.40000 Vd            29.85\n" +
+                               dashes + "\n Total           19         17.500        1.34000\n" + dashes +
+                               "\n Fixation Indices\n"
+                               "      FIS :      0.02041\n"
+                               "      FSC :      0.18106\n"
+                               "      FCT :      0.62790\n"
+                               "      FIT :      0.70149\n" +
+                               dashes + "\n";
+  const std::string text = result_text();
+  EXPECT_TRUE(text.ends_with(expected)) << text;
+  EXPECT_EQ(batch_text(),
+            "\"p.zep\"\t1\t2\t6\t10\t0.841389\t0.0902778\t0.00833333\t0.4\t0.701493\t0.627902\t0.181058\t0.0204082\n");
+}
+
+// A source without degrees of freedom would divide its sum of squares by 0: the design
+// stops with a report, prints nothing and ends its batch row.
+TEST_F(IndividualDesign, StructuresWithoutDegreesOfFreedomAreRefused) {
+  const struct {
+    const char* name;
+    std::vector<Individuals> pops;
+    std::vector<std::vector<int>> groups;
+    int kind;
+    const char* location;
+  } cases[] = {
+      {"one individual", {{{0, 1}}}, {{0}}, 6, "Amova::AMOVA_1G_1P_I()"},
+      {"one individual per population", {{{0, 1}}, {{2, 5}}}, {{0, 1}}, 2, "Amova::AMOVA_1G_P_I()"},
+      {"one population per group", {west, east}, {{0}, {1}}, 4, "Amova::AMOVA_G_P_I()"},
+      {"one individual per population in groups", {{{0, 1}}, {{2, 2}}, {{5, 3}}, {{4, 4}}}, {{0, 1}, {2, 3}}, 4,
+       "Amova::AMOVA_G_P_I()"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    structure_of(c.pops, c.groups);
+    open_result_file();
+    open_batch_file();
+    result.var_a = -7.0;
+    const std::size_t before = logged().size();
+    run(1);
+    EXPECT_EQ(result.var_a, -7.0);
+    EXPECT_EQ(result.kind, c.kind);
+    EXPECT_EQ(result_text().find("AMOVA design and results"), std::string::npos);
+    EXPECT_EQ(batch_text(), "\"p.zep\"\t\n");
+    const std::string log_text = logged().substr(before);
+    EXPECT_NE(log_text.find(std::string("\"") + c.location + "\" : ill-defined genetic structure"),
+              std::string::npos)
+        << log_text;
+  }
+}
+
+// Without variance (all copies alike) or without variance inside groups (groups fixed
+// for different haplotypes) the indices that would divide by 0 are 0.
+TEST_F(IndividualDesign, IndicesWithoutVarianceAreZeroNotNaN) {
+  const Individuals xx{{0, 0}, {0, 0}}, yy{{5, 5}, {5, 5}};
+  const struct {
+    const char* name;
+    std::vector<Individuals> pops;
+    std::vector<std::vector<int>> groups;
+    double fst, fit, fct;
+  } cases[] = {
+      {"one population, all alike", {xx}, {{0}}, 0.0, 0.0, 0.0},
+      {"one group, all alike", {xx, xx}, {{0, 1}}, 0.0, 0.0, 0.0},
+      {"groups, all alike", {xx, xx, xx, xx}, {{0, 1}, {2, 3}}, 0.0, 0.0, 0.0},
+      {"populations fixed apart", {xx, yy}, {{0, 1}}, 1.0, 1.0, 0.0},
+      {"groups fixed apart", {xx, xx, yy, yy}, {{0, 1}, {2, 3}}, 0.0, 1.0, 1.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    structure_of(c.pops, c.groups);
+    result = AMOVA_result{};
+    www.PopSpecificFIS = 1;
+    summary_stats.set(SumStats::GLOBAL_FSTAT);
+    open_result_file();
+    run(1);
+    EXPECT_EQ(result.fis, 0.0);
+    EXPECT_EQ(result.fsc, 0.0);
+    EXPECT_DOUBLE_EQ(result.fst, c.fst);
+    EXPECT_DOUBLE_EQ(result.fit, c.fit);
+    EXPECT_DOUBLE_EQ(result.fct, c.fct);
+    for (const double v : {summary_stats.FIS, summary_stats.FST, summary_stats.FIT, summary_stats.FSC})
+      EXPECT_TRUE(std::isfinite(v));
+    for (long i = 0; i < result.pop_fis.count(); ++i) EXPECT_EQ(result.pop_fis[i], -9.99999);
+    const std::string text = result_text();
+    EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+    EXPECT_NE(text.find("      N.A.\n"), std::string::npos) << text;
+  }
+}
+
+// A permutation test must be able to tell structure from its absence: with two
+// haplotypes X and Y, populations fixed apart give a small P for FST, random mating a
+// large one; homozygotes only (inbreeding) a small P for FIS.
+TEST_F(IndividualDesign, PermutationTestsTellStructureFromNone) {
+  const Individuals apart_a{{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 5}, {0, 5}};
+  const Individuals apart_b{{5, 5}, {5, 5}, {5, 5}, {5, 5}, {5, 0}, {5, 0}};
+  const Individuals inbred{{0, 0}, {0, 0}, {0, 0}, {5, 5}, {5, 5}, {5, 5}};
+  const struct {
+    const char* name;
+    std::vector<Individuals> pops;
+    bool fst_small, fis_small;
+  } cases[] = {
+      {"populations apart", {apart_a, apart_b}, true, false},
+      {"inbred, no structure", {inbred, inbred}, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    structure_of(c.pops, {{0, 1}});
+    result = AMOVA_result{};
+    www.NumPermutationsAMOVA = 100;
+    long seed = -7;
+    ran3(&seed);
+    const auto a = run();
+    ASSERT_EQ(a->num_permutations, 110);
+    for (const my_vector<double>* null_values : {&result.null_va, &result.null_vb, &result.null_vc}) {
+      ASSERT_EQ(null_values->count(), 110);
+      std::set<double> distinct(null_values->data(), null_values->data() + 110);
+      EXPECT_GT(distinct.size(), 1u);  // the data did move
+    }
+    for (const double p : {result.p_fst, result.p_fis, result.p_fit})
+      EXPECT_DOUBLE_EQ(p * 110, std::round(p * 110));
+    if (c.fst_small)
+      EXPECT_LT(result.p_fst, 0.05);
+    else
+      EXPECT_GT(result.p_fst, 0.2);
+    if (c.fis_small)
+      EXPECT_LT(result.p_fis, 0.05);
+    else
+      EXPECT_GT(result.p_fis, 0.2);
+  }
+}
+
+TEST_F(IndividualDesign, OnePopulationTestTellsInbreedingFromRandomMating) {
+  const struct {
+    const char* name;
+    Individuals pop;
+    bool small;
+  } cases[] = {
+      {"inbred", {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {5, 5}, {5, 5}, {5, 5}, {5, 5}}, true},
+      {"random mating", {{0, 5}, {0, 5}, {0, 0}, {5, 5}, {0, 5}, {0, 0}, {5, 5}, {5, 0}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    structure_of({c.pop}, {{0}});
+    result = AMOVA_result{};
+    www.NumPermutationsAMOVA = 100;
+    www.PopSpecificFIS = 1;
+    long seed = -7;
+    ran3(&seed);
+    open_result_file();
+    const auto a = run(1);
+    ASSERT_EQ(a->num_permutations, 110);
+    ASSERT_EQ(result.null_va.count(), 110);
+    if (c.small)
+      EXPECT_LT(result.p_fis, 0.05);
+    else
+      EXPECT_GT(result.p_fis, 0.2);
+    // The population's own test, in the report: its FIS and the share of permuted FIS
+    // at or above it.
+    const std::string text = result_text();
+    const std::size_t row = text.find("\n     1      pop1");
+    ASSERT_NE(row, std::string::npos) << text;
+    double fis = 0.0, p = -1.0;
+    ASSERT_EQ(std::sscanf(text.c_str() + row, " 1 pop1 %lf %lf", &fis, &p), 2) << text;
+    EXPECT_NEAR(fis, result.fis, 1e-5);
+    EXPECT_EQ(c.small, p < 0.05) << p;
+  }
+}
+
+// The test of Va and FCT moves whole populations between groups: every permuted Va is
+// the Va of one of the three ways to put four populations two by two.
+TEST_F(IndividualDesign, GroupTestRegroupsWholePopulations) {
+  structure_of({west, north, east, south}, {{0, 1}, {2, 3}});
+  www.NumPermutationsAMOVA = 0;
+  std::vector<double> regrouped;
+  for (const std::vector<std::vector<int>>& g : {std::vector<std::vector<int>>{{0, 1}, {2, 3}},
+                                                 std::vector<std::vector<int>>{{0, 2}, {1, 3}},
+                                                 std::vector<std::vector<int>>{{0, 3}, {1, 2}}}) {
+    set_groups(g);
+    AMOVA_result scratch;
+    Amova other(www, structure, samples, dist, haplos, alleles, mantel, 0, 0, &scratch);
+    regrouped.push_back(scratch.var_a);
+  }
+  set_groups({{0, 1}, {2, 3}});
+  www.NumPermutationsAMOVA = 100;
+  long seed = -7;
+  ran3(&seed);
+  const auto a = run();
+  ASSERT_EQ(a->num_permutations, 110);
+  for (const my_vector<double>* null_values : {&result.null_va, &result.null_vb, &result.null_vc, &result.null_vd})
+    ASSERT_EQ(null_values->count(), 110);
+  std::set<int> seen;
+  for (long i = 0; i < 110; ++i) {
+    int match = -1;
+    for (int k = 0; k < 3; ++k)
+      if (std::fabs(result.null_va[i] - regrouped[static_cast<std::size_t>(k)]) < 1e-9) match = k;
+    EXPECT_GE(match, 0) << result.null_va[i];
+    seen.insert(match);
+  }
+  EXPECT_GT(seen.size(), 1u);
+  // The permuted Va is never above the observed one when no regrouping beats it.
+  long long extreme_or_equal = 0;
+  for (long i = 0; i < 110; ++i) extreme_or_equal += result.null_va[i] > result.var_a - 1e-10;
+  EXPECT_DOUBLE_EQ(result.p_fct, extreme_or_equal / 110.0);
+}
+
+// What the tests leave behind: one null-distribution file per tested component (the
+// Va file with the population list), the significance lines in the designs' order, the
+// histograms side by side, the whole batch row and the FIS table with P-values.
+TEST_F(IndividualDesign, NullFilesHistogramsAndBatchRowsOfTheTests) {
+  const struct {
+    const char* name;
+    std::vector<Individuals> pops;
+    std::vector<std::vector<int>> groups;
+    std::string components;
+    std::vector<const char*> labels;
+    const char* observed;  // the first line of the observed values
+    const char* batch_tail;
+  } cases[] = {
+      {"one population",
+       {west},
+       {{0}},
+       "a",
+       {"Va and FIS : P(rand. value > obs. value)  = "},
+       "\nVa :   0.16666667\n",
+       "\t0\t0\t0\n"},
+      {"one group",
+       {west, east, mono},
+       {{0, 1, 2}},
+       "abc",
+       {"Vb and FIS : P(rand. value > obs. value)  = ", "Va and FST : P(rand. value > obs. value)  = ",
+        "Vc and FIT : P(rand. value &lt; obs. value)  = "},
+       "\nVa : 0.880859",  // 451/512 less a rounding error
+       "\t0\t0\n"},
+      {"groups",
+       {west, north, east, south},
+       {{0, 1}, {2, 3}},
+       "abcd",
+       {"Vd and FIT : P(rand. value &lt; obs. value)  = ", "Vc and FIS : P(rand. value > obs. value)  = ",
+        "Vb and FSC : P(rand. value > obs. value)  = ", "Va and FCT : P(rand. value > obs. value)  = "},
+       "\nVa : 0.84138889\n",
+       "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    structure_of(c.pops, c.groups);
+    for (const char* ending : {"va", "vb", "vc", "vd"}) std::filesystem::remove(dir.path() / (std::string("result.") + ending));
+    result = AMOVA_result{};
+    www.NumPermutationsAMOVA = 10;
+    www.KeepNullDistrib = 1;
+    www.PopSpecificFIS = 1;
+    open_result_file();
+    open_batch_file();
+    const std::size_t before = logged().size();
+    run(1);
+    const std::string text = result_text();
+
+    std::size_t at = text.find("\nSignificance tests (12 permutations)\n------------------\n\n");
+    ASSERT_NE(at, std::string::npos) << text;
+    for (const char* label : c.labels) {
+      const std::size_t next = text.find(label, at);
+      EXPECT_NE(next, std::string::npos) << label;
+      at = next;
+    }
+    // Columns Va, Vb, ... whatever the order of the tests.
+    std::string header = "\n";
+    for (char component = 'a'; component < 'a' + static_cast<char>(c.components.size()); ++component)
+      header += std::string(10, ' ') + "        V" + component;
+    EXPECT_NE(text.find("\n\nHistogram of variance components null distributions\n" + std::string(51, '=') +
+                        "\n" + header + "\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(std::string("\nObserved  values:\n-----------------") + c.observed), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Population specific FIS indices (12 permutations)\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("P(Rand FIS>=Obs FIS)\n"), std::string::npos) << text;
+
+    for (const char component : std::string("abcd")) {
+      const auto path = dir.path() / (std::string("result.v") + component);
+      if (c.components.find(component) == std::string::npos) {
+        EXPECT_FALSE(std::filesystem::exists(path)) << path;
+        continue;
+      }
+      const std::string file = read_file(path);
+      EXPECT_NE(file.find("Number of permutations : 12\n"), std::string::npos) << file;
+      EXPECT_NE(file.find(std::string("Results : V") + component + "\n============\n"), std::string::npos) << file;
+      EXPECT_EQ(file.find("List of populations:") != std::string::npos, component == 'a') << file;
+      const std::size_t values = file.substr(file.find("============")).size();
+      EXPECT_GT(values, 12u * 13u) << file;
+      EXPECT_NE(logged().find("\tResults in file : \"" + path.string() + "\"\n", before), std::string::npos);
+    }
+
+    const std::string batch = batch_text();
+    EXPECT_EQ(std::count(batch.begin(), batch.end(), '\t'), 17) << batch;  // path and 17 fields
+    EXPECT_TRUE(batch.ends_with(c.batch_tail)) << batch;
+    EXPECT_EQ(std::count(batch.begin(), batch.end(), '\n'), 1) << batch;
+  }
+}
+
+TEST_F(IndividualDesign, FisSectionIsLinkedInTheTreeMenu) {
+  www.TreeScriptFileName = (dir.path() / "p.js").string();
+  www.RunTimeStamp = "14/12/26at16:40:32";
+  www.PopSpecificFIS = 1;
+  for (const bool group_level : {false, true}) {
+    SCOPED_TRACE(group_level);
+    structure_of({west, east}, {{0, 1}});
+    samples.group_level = group_level;
+    std::filesystem::remove(www.TreeScriptFileName);
+    open_result_file();
+    run(1);
+    const std::string tag = group_level ? "GR_AMOVA_FIS" : "POP_AMOVA_FIS";
+    const std::string anchor = "14_12_26at16_40_32_amova_" + tag;
+    EXPECT_NE(result_text().find("<A NAME=\"" + anchor + "\"></A>\n\n-------------------------------\n"
+                                 "Population specific FIS indices\n"),
+              std::string::npos);
+    EXPECT_EQ(read_file(www.TreeScriptFileName),
+              std::string("\t\tinsDoc(aux2, gLnk(\"R\", \"") + (group_level ? "FIS per group" : "FIS per pop") +
+                  "\", \"result.htm#" + anchor + "\"))\n");
+  }
+}
+
+// A stop asked before the analysis leaves the one-group design without output; the
+// design of groups notices it at its first permutation, after its table.
+TEST_F(IndividualDesign, StopFlagEndsTheAnalysis) {
+  www.StopFlag = 1;
+  www.NumPermutationsAMOVA = 10;
+  structure_of({west, east, mono}, {{0, 1, 2}});
+  open_result_file();
+  open_batch_file();
+  run(1);
+  EXPECT_EQ(result.kind, 2);
+  EXPECT_EQ(result_text().find("AMOVA design and results"), std::string::npos);
+  EXPECT_EQ(batch_text(), "\"p.zep\"\t\n");
+
+  structure_of({west, north, east, south}, {{0, 1}, {2, 3}});
+  open_result_file();
+  open_batch_file();
+  run(1);
+  EXPECT_EQ(result.null_vd.count(), 1);
+  EXPECT_EQ(result.null_vc.count(), 0);
+  const std::string text = result_text();
+  EXPECT_NE(text.find(" Fixation Indices\n"), std::string::npos);
+  EXPECT_EQ(text.find("Significance tests"), std::string::npos);
+  const std::string batch = batch_text();
+  EXPECT_TRUE(batch.ends_with("\t0.0204082\n")) << batch;
+}
+
+// Haplotypic samples have no individuals: the analysis takes their gene copies and the
+// log says the individual level was left out.
+TEST_F(IndividualDesign, HaplotypicSamplesAreAnalysedWithoutTheIndividualLevel) {
+  samples.profile.GenotypicData = 0;
+  const struct {
+    std::vector<std::vector<int>> groups;
+    int design;
+  } cases[] = {{{{0, 1}}, 3}, {{{0}, {1, 2}}, 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.design);
+    structure_of({west, east, north}, c.groups);
+    const std::size_t before = logged().size();
+    EXPECT_EQ(run(1)->design, c.design);
+    EXPECT_NE(logged().find("the individual level needs genotypic data", before), std::string::npos);
+  }
+}
+
+}  // namespace

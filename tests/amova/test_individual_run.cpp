@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "amova_run.h"
+#include "support/run_binary.h"
+
+namespace {
+
+// The projects hold the samples of tests/amova/reference/individual_amova.py as DNA
+// genotypes; the values below are the script's.
+const std::string individual_level = "IncludeIndividualLevel=1\nPopSpecificFIS=1\n";
+
+std::string result_of(const zeltest::TempDir& dir) { return zeltest::read_file(dir.path() / "p.res" / "p.htm"); }
+
+// Genotypes of unknown phase: each individual's two sequences are its gene copies.
+TEST(IndividualRun, OneSampleOfUnknownPhase) {
+  zeltest::TempDir dir;
+  const zeltest::AmovaRun run = zeltest::run_amova(dir, "individuals_one_sample.zep", 10, individual_level);
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.log.find("ERROR"), std::string::npos) << run.log;
+  // FIS = 1/3.
+  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "FIS\t\n0.333333\t\n");
+  const std::string result = result_of(dir);
+  EXPECT_NE(result.find(" Total            5          2.333        0.50000\n" + std::string(70, '-') +
+                        "\n Fixation Index     FIS :      0.33333\n"),
+            std::string::npos)
+      << result;
+  EXPECT_NE(result.find("Va and FIS : P(rand. value > obs. value)  = "), std::string::npos);
+  EXPECT_NE(result.find("Population specific FIS indices (12 permutations)\n"), std::string::npos);
+  const std::string batch = zeltest::read_file(dir.path() / "amovares.sum");
+  EXPECT_NE(batch.find("\t2\t3\t0\t0\t0.166667\t0.333333\t0\t0\t0.333333\t0\t0\t0\t12\t"), std::string::npos) << batch;
+  EXPECT_TRUE(batch.ends_with("\t0\t0\t0\n")) << batch;
+}
+
+// FIS = 13/253, FST = 861/1229, FIT = 9679/13519; the third sample has no variance.
+TEST(IndividualRun, SamplesInOneGroupOfKnownPhase) {
+  zeltest::TempDir dir;
+  const zeltest::AmovaRun run = zeltest::run_amova(dir, "individuals_one_group.zep", 10, individual_level);
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.log.find("ERROR"), std::string::npos) << run.log;
+  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "FIS\tFST\tFIT\t\n0.0513834\t0.70057\t0.715955\t\n");
+  const std::string result = result_of(dir);
+  EXPECT_NE(result.find(" Fixation Indices\n"
+                        "      FIS :      0.05138\n"
+                        "      FST :      0.70057\n"
+                        "      FIT :      0.71596\n"),
+            std::string::npos)
+      << result;
+  EXPECT_NE(result.find("     3      mono      N.A.                N.A.\n"), std::string::npos) << result;
+  const std::string batch = zeltest::read_file(dir.path() / "amovares.sum");
+  EXPECT_NE(batch.find("\t2\t4\t7\t0\t0.880859\t0.0193452\t0.357143\t0\t0.715955\t0.70057\t0.0513834\t0\t12\t"),
+            std::string::npos)
+      << batch;
+  EXPECT_TRUE(batch.ends_with("\t0\t0\n")) << batch;
+  EXPECT_NE(zeltest::read_file(dir.path() / "p.res" / "p.js").find("\"FIS per pop\""), std::string::npos);
+}
+
+// FIS = 1/49, FSC = 65/359, FCT = 3029/4824, FIT = 47/67. With pairwise differences the
+// distance of two sequences is the sum of their sites' distances, so the sums of squares
+// of the four sites add up to those of the whole sequences, and so do the components:
+// the average over loci is the whole-sequence analysis.
+TEST(IndividualRun, GroupsOfSamplesLocusByLocus) {
+  zeltest::TempDir dir;
+  const zeltest::AmovaRun run =
+      zeltest::run_amova(dir, "individuals_two_groups.zep", 10, individual_level + "LocByLocAMOVA=1\n");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.log.find("ERROR"), std::string::npos) << run.log;
+  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"),
+            "FIS\tFCT\tFSC\tFIT\t\n0.0204082\t0.627902\t0.181058\t0.701493\t\n");
+  const std::string result = result_of(dir);
+  const std::string whole = " groups           1          9.300        0.84139 Va            62.79\n";
+  EXPECT_NE(result.find(whole), std::string::npos) << result;
+  const std::size_t average = result.find("AMOVA design and results (average over 4 loci):");
+  ASSERT_NE(average, std::string::npos) << result;
+  for (const char* line : {" groups                    9.300             0.84139            62.79022\n",
+                           " groups                    1.700             0.09028             6.73715\n",
+                           " populations               2.500             0.00833             0.62189\n",
+                           " individuals               4.000             0.40000            29.85075\n",
+                           " Total                    17.500             1.34000\n"})
+    EXPECT_NE(result.find(line, average), std::string::npos) << line;
+  // Each site's FIS and its samples' FIS (the script's sites 1 to 4; site 3 varies
+  // between groups only).
+  EXPECT_NE(result.find("      1       0.27517   0.50000      N.A.   0.00000   0.00000\n"
+                        "      2      -0.01408   0.00000   0.00000      N.A.      N.A.\n"
+                        "      3       0.00000      N.A.      N.A.      N.A.      N.A.\n"
+                        "      4      -0.45946      N.A.      N.A.  -1.00000   0.00000\n"),
+            std::string::npos)
+      << result;
+}
+
+}  // namespace
