@@ -89,16 +89,13 @@ int Amova::AMOVA_1G_1P_I() {
   const int individuals = static_cast<int>(N);
   df_a = individuals - 1;
   df_b = individuals;
-  if (pops_by_index.empty() || individuals <= 1) {
-    message_log.report(ERROR, location, MessageCode::ill_defined_genetic_structure);
-    end_amova_batch_line();
-    return 0;
+  std::optional<OnePopulationOfIndividuals> observed;
+  if (!pops_by_index.empty()) {
+    fill_permutation_vector();
+    const double ssd_wi = ssd_within_individuals();
+    const double ssd_wp = pops_by_index.front()->GetMeanWithinPopSSD(dist_mat);
+    observed = estimate_one_population_of_individuals(individuals, ssd_wp, ssd_wi);
   }
-  fill_permutation_vector();
-  const double ssd_wi = ssd_within_individuals();
-  const double ssd_wp = pops_by_index.front()->GetMeanWithinPopSSD(dist_mat);
-  const std::optional<OnePopulationOfIndividuals> observed =
-      estimate_one_population_of_individuals(individuals, ssd_wp, ssd_wi);
   if (!observed) {
     message_log.report(ERROR, location, MessageCode::ill_defined_genetic_structure);
     end_amova_batch_line();

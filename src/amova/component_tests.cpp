@@ -84,7 +84,7 @@ bool ComponentTestRunner::begin(const ComponentTest& test) {
 
 bool ComponentTestRunner::add(long long permutation, double value) {
   tally_->add(permutation, value, test_.observed);
-  my_vector<double>* record = record_values(a_.result, test_.component);
+  bool stored = true;
   try {
     values_[slot(test_.component)].push_back(value);
     if (test_.arrangements) {
@@ -93,8 +93,12 @@ bool ComponentTestRunner::add(long long permutation, double value) {
       for (const Population* p : a_.pops_by_index) entry.pops.push_back(p->number);
       records_.push_back(std::move(entry));
     }
-    if (record && !record->add(value)) throw std::bad_alloc();
   } catch (const std::bad_alloc&) {
+    stored = false;
+  }
+  if (my_vector<double>* record = record_values(a_.result, test_.component); stored && record)
+    stored = record->add(value) != 0;
+  if (!stored) {
     message_log.report(ERROR, permute_location, MessageCode::not_enough_memory);
     return false;
   }
