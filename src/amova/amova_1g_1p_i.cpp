@@ -98,7 +98,7 @@ int Amova::AMOVA_1G_1P_I() {
   }
   if (!observed) {
     message_log.report(ERROR, location, MessageCode::ill_defined_genetic_structure);
-    end_amova_batch_line();
+    end_open_amova_line(false);
     return 0;
   }
   const OnePopulationOfIndividuals& r = *observed;
@@ -110,11 +110,11 @@ int Amova::AMOVA_1G_1P_I() {
                        r.ssd_t, r.vt, 0.0, 0.0, 0.0, 0.0, r.fis, 0.0, 0.0, 0.0, 0.0, 0.0, nullptr,
                        pop_fis_values.data(), nullptr, static_cast<int>(pop_fis_values.size()));
   if (num_permutations <= 0) {
-    end_amova_batch_line();
+    if (std::ostream* batch = amova_batch_stream()) *batch << '\n';
     return 1;
   }
   if (!test_va(*this, r)) {
-    end_amova_batch_line();
+    end_open_amova_line(print_flag != 0);
     return 0;
   }
   return 1;

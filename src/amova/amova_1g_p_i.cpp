@@ -154,7 +154,7 @@ int run_tests(Amova& a, const PopulationsOfIndividuals& r, bool& batch_ended) {
 
 int Amova::AMOVA_1G_P_I() {
   if (www.StopFlag) {
-    end_amova_batch_line();
+    end_open_amova_line(false);
     return 0;
   }
   fill_permutation_vector();
@@ -165,7 +165,7 @@ int Amova::AMOVA_1G_P_I() {
       estimate_populations_of_individuals(sums.within, sums.sizes, sums.cross, ssd_wi);
   if (!observed) {
     message_log.report(ERROR, location, MessageCode::ill_defined_genetic_structure);
-    end_amova_batch_line();
+    end_open_amova_line(false);
     return 0;
   }
   const PopulationsOfIndividuals& r = *observed;
@@ -177,11 +177,11 @@ int Amova::AMOVA_1G_P_I() {
                        r.ssd_wi, 0.0, r.ssd_t, r.vt, r.fst, 0.0, 0.0, r.fit, r.fis, 0.0, 0.0, 0.0, 0.0, 0.0, nullptr,
                        pop_fis_values.data(), nullptr, static_cast<int>(pop_fis_values.size()));
   if (num_permutations <= 0) {
-    end_amova_batch_line();
+    if (std::ostream* batch = amova_batch_stream()) *batch << '\n';
     return 1;
   }
   bool batch_ended = false;
   const int done = run_tests(*this, r, batch_ended);
-  if (!batch_ended) end_amova_batch_line();
+  if (!batch_ended) end_open_amova_line(print_flag != 0);
   return done;
 }

@@ -174,7 +174,7 @@ int Amova::AMOVA_G_P_I() {
   const std::optional<GroupsOfIndividuals> observed = estimate_groups_of_individuals(pairs, sizes, grouping, ssd_wi);
   if (!observed) {
     message_log.report(ERROR, location, MessageCode::ill_defined_genetic_structure);
-    end_amova_batch_line();
+    end_open_amova_line(false);
     return 0;
   }
   const GroupsOfIndividuals& r = *observed;
@@ -187,10 +187,10 @@ int Amova::AMOVA_G_P_I() {
                        0.0, 0.0, 0.0, nullptr, pop_fis_values.data(), nullptr,
                        static_cast<int>(pop_fis_values.size()));
   if (num_permutations <= 0) {
-    end_amova_batch_line();
+    if (std::ostream* batch = amova_batch_stream()) *batch << '\n';
     return 1;
   }
   const int done = run_tests(*this, r, sizes);
-  if (!done) end_amova_batch_line();
+  if (!done) end_open_amova_line(print_flag != 0);
   return done;
 }

@@ -66,6 +66,6 @@ void finish_population_fis_tests(Amova& a) {
   if (a.print_flag) write_population_fis_section(a, true);
 }
 
-void end_amova_batch_line() {
-  if (std::ostream* batch = amova_batch_stream()) *batch << std::endl;
+void end_open_amova_line(bool has_values) {
+  if (std::ostream* batch = amova_batch_stream()) *batch << (has_values ? "" : "none") << std::endl;
 }

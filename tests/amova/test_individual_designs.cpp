@@ -213,7 +213,7 @@ TEST_F(IndividualDesign, GroupsOfPopulationsTableRecordAndSummary) {
 }
 
 // A source without degrees of freedom would divide its sum of squares by 0: the design
-// stops with a report, prints nothing and ends its batch row.
+// stops with a report, prints nothing and ends its batch row, which has no values.
 TEST_F(IndividualDesign, StructuresWithoutDegreesOfFreedomAreRefused) {
   const struct {
     const char* name;
@@ -239,7 +239,7 @@ TEST_F(IndividualDesign, StructuresWithoutDegreesOfFreedomAreRefused) {
     EXPECT_EQ(result.var_a, -7.0);
     EXPECT_EQ(result.kind, c.kind);
     EXPECT_EQ(result_text().find("AMOVA design and results"), std::string::npos);
-    EXPECT_EQ(batch_text(), "\"p.zep\"\t\n");
+    EXPECT_EQ(batch_text(), "\"p.zep\"\tnone\n");
     const std::string log_text = logged().substr(before);
     EXPECT_NE(log_text.find(std::string("\"") + c.location + "\" : ill-defined genetic structure"),
               std::string::npos)
@@ -527,7 +527,7 @@ TEST_F(IndividualDesign, StopFlagEndsTheAnalysis) {
   run(1);
   EXPECT_EQ(result.kind, 2);
   EXPECT_EQ(result_text().find("AMOVA design and results"), std::string::npos);
-  EXPECT_EQ(batch_text(), "\"p.zep\"\t\n");
+  EXPECT_EQ(batch_text(), "\"p.zep\"\tnone\n");
 
   structure_of({west, north, east, south}, {{0, 1}, {2, 3}});
   open_result_file();
