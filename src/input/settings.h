@@ -215,7 +215,7 @@ struct settings_values {
   int GibbsSamplingInterval = 500;
   int GibbsNumSamples = 2000;
   double GibbsAlphaInitValue = 0.01;
-  int GibbsAuxInt1 = 0;
+  int GibbsWindowSize = 0;  // shown in the phase report; no key sets it
   int GibbsAuxInt2 = 0;
   std::uint64_t GibbsAuxWord = 0;
   double GibbsEpsilonValue = 0.01;
@@ -274,6 +274,7 @@ class settings : public settings_values {
   // Phase output files of the pseudo-Gibbs sampler, one per sample, with their names.
   std::vector<std::unique_ptr<std::ofstream>> PhaseOutputStreams;
   std::vector<std::string> PhaseOutputFileNames;
+  int PhaseOutputFailureLogged = 0;  // a phase file of this pass could not be opened (logged)
 
   // Path buffers of the run driver; neither the constructor nor reset touches them.
   std::string AuxPath3;

@@ -7,6 +7,8 @@
 #include "core/public_utils.h"
 #include "core/simulated_project_text.h"
 #include "input/settings.h"
+#include "phase/genot_sample.h"
+#include "phase/phase_files.h"
 #include "popdata/allele_db.h"
 #include "samples/samples.h"
 
@@ -18,14 +20,8 @@ namespace {
 template <class Write>
 void append_to_phase_files(settings& www, const Write& write) {
   for (std::size_t k = 0; k < www.PhaseOutputFileNames.size(); ++k) {
-    std::ofstream& file = *www.PhaseOutputStreams[k];
-    file.open(www.PhaseOutputFileNames[k], std::ios::out | std::ios::app);
-    if (!file) {
-      file.clear();
-      continue;
-    }
-    write(file);
-    file.close();
+    PhaseFileAppend file(www, k);
+    write(file.stream());
   }
 }
 
@@ -33,12 +29,13 @@ void append_to_phase_files(settings& www, const Write& write) {
 // them into the phase batch file.
 void prepare_phase_files(settings& www, int num_samples) {
   // A negative number of retained samples still leaves the modal-phase file.
-  const int retained = std::max(0, www.GibbsNumSamples);
+  const int retained = kvd_num_samples(www);
   const std::string result_file = www.ResultFileName;
   const std::string folder = result_file.substr(0, result_file.find_last_of("/\\") + 1) + "PhaseDistribution";
   Public::my_mkdir(folder.c_str());
   www.PhaseOutputFileNames.clear();
   www.PhaseOutputStreams.clear();
+  www.PhaseOutputFailureLogged = 0;
   phase_batch_file = folder + "/KVD_PhaseDistribution.zeb";
   std::ofstream batch(phase_batch_file, std::ios::out | std::ios::trunc);
   auto start_file = [&](const std::string& file_name, const char* title) {

@@ -90,9 +90,10 @@ class PopGenetics : public Population {
 
   // Haplotype frequencies of genotypic data with unknown phase, by EM or by the
   // pseudo-Gibbs sampler, with their sections; both return early on a stop request.
-  // The EM section returns 1, or -1000 after a stop.
+  // The EM section returns 1, or -1000 after a stop; the pseudo-Gibbs one 1, or 0
+  // after a stop (then without its section).
   int comp_gam_phase_EM(settings& www);
-  void comp_gam_phase_Gibbs(settings& www);
+  int comp_gam_phase_Gibbs(settings& www);
 
   // Stirling table and Ewens probabilities.
   static int compute_BMat();
