@@ -23,7 +23,6 @@ struct TGenotHaplotype {
   int id = 0;                // position in the sample's haplotype list
   int count = 0;             // in the haplotype list: copies among the estimated phases
 
-  bool operator==(const TGenotHaplotype& other) const { return alleles == other.alleles; }
   // What the window counting compares: the sizes of microsatellite data, else the codes.
   const std::vector<int>& comparison() const { return sizes.empty() ? alleles : sizes; }
 };

@@ -212,16 +212,20 @@ TEST(KvdChain, KnownHaplotypesArePhasedBack) {
   www.GibbsNumSamples = 100;
   kvdtest::seed_ran3(-2024);
   ASSERT_TRUE(s->performGibbs(www));
-  int right = 0, ambiguous_right = 0;
+  int right = 0, ambiguous_right = 0, switches = 0;
   for (int i = 0; i < 40; ++i) {
     const bool same = truth[i].samePhase(s->estimated[i]) != 0;
     right += same;
     if (s->current[i].ambiguous) ambiguous_right += same;
+    const int distance = truth[i].switchDistance(s->estimated[i]);
+    ASSERT_GE(distance, 0) << i;  // the genotype itself never changes
+    switches += distance;
   }
   // Ten individuals carry one haplotype twice; the thirty others have 3 to 7
   // heterozygous sites. On this seed all thirty come back; at least nine in ten must.
   EXPECT_EQ(s->num_ambiguous, 30);
   EXPECT_GE(ambiguous_right, 27);
+  EXPECT_LE(switches, 3);
   EXPECT_EQ(right - ambiguous_right, 10);
 }
 

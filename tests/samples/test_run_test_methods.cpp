@@ -65,9 +65,12 @@ TEST_F(PerSampleDriver, PhaseFilesHoldEverySampleAndTheStructureTrailer) {
 
 TEST_F(PerSampleDriver, NoRetainedSamplesLeaveTheModalPhaseFileOnly) {
   www.GibbsOutputGamPhase = 1;
-  www.GibbsNumSamples = 0;
-  samples.run_test_methods(project, www);
-  EXPECT_EQ(read_file(at("PhaseDistribution") / "KVD_PhaseDistribution.zeb"), "KVD_Best_Phases.zep\n");
+  for (int samples_asked : {0, -4}) {
+    www.GibbsNumSamples = samples_asked;
+    samples.run_test_methods(project, www);
+    EXPECT_EQ(read_file(at("PhaseDistribution") / "KVD_PhaseDistribution.zeb"), "KVD_Best_Phases.zep\n");
+    EXPECT_EQ(www.PhaseOutputFileNames.size(), 1u);
+  }
 }
 
 TEST_F(PerSampleDriver, LinkageFileEmptiedAndEachSampleLogged) {
