@@ -229,6 +229,26 @@ TEST(KvdChain, KnownHaplotypesArePhasedBack) {
   EXPECT_EQ(right - ambiguous_right, 10);
 }
 
+// With alpha and epsilon 0 and no other haplotype carrying a focal allele every count
+// and support is 0: the first and last heterozygous sites, which have no right window,
+// keep their left one, and no phase changes (0 / 0 is no reason to switch).
+TEST(KvdChain, SupportsOfZeroKeepTheLeftWindow) {
+  CodedSample cs({{{1, 1, 1}, {2, 2, 2}}, {{3, 3, 3}, {3, 3, 3}}});
+  settings www;
+  www.GibbsAlphaInitValue = 0.0;
+  www.GibbsEpsilonValue = 0.0;
+  www.GibbsBurnIn = 200;
+  www.GibbsSamplingInterval = 1;
+  www.GibbsNumSamples = 10;
+  kvdtest::seed_ran3(-3);
+  ASSERT_TRUE(cs.sample->performGibbs(www));
+  const TGenotIndividual& x = cs.sample->current[0];
+  EXPECT_EQ(x.left_support[0], 0.0);
+  EXPECT_EQ(x.right[0].start, -1);
+  EXPECT_EQ(x.right[2].start, -1);
+  EXPECT_EQ(cs.sample->estimated[0].count, 10);
+}
+
 class KvdEstimation : public ::testing::Test {
  protected:
   KvdEstimation() : data(3, {{"a", "ACG", "GTC"}, {"b", "ACG", "GTG"}, {"c", "GCG", "ATC"}}) {
@@ -252,11 +272,16 @@ class KvdEstimation : public ::testing::Test {
   settings www;
 };
 
+// An individual listed with count 0 is still one of the sample's individuals: it is
+// estimated and listed like the others.
 TEST_F(KvdEstimation, ReportAfterAFullRun) {
+  pop.phen_db.phenotypes[2]->count = 0.0;
   EXPECT_EQ(pop.comp_gam_phase_Gibbs(www), 1);
   ASSERT_TRUE(pop.gibbs_sample);
   EXPECT_EQ(pop.gibbs_sample->num_ambiguous, 3);
-  EXPECT_NE(report().find("Num. ambiguous individuals : 3"), std::string::npos);
+  const std::string text = report();
+  EXPECT_NE(text.find("Num. individuals           : 3\nNum. ambiguous individuals : 3"), std::string::npos);
+  EXPECT_NE(text.find("\n          c\t"), std::string::npos) << text;
 }
 
 // A stop request during the burn-in ends the run without its section.
