@@ -12,6 +12,7 @@
 #include "driver/project.h"
 #include "driver/run_file.h"
 #include "output/sum_stats.h"
+#include "output/xml_tag.h"
 #include "support/run_binary.h"
 
 using zeltest::read_file;
@@ -47,6 +48,7 @@ class CoreDriverTest : public ::testing::Test {
     global_project.reset();
     summary_stats.reset();
     summary_stats.active = 0;
+    run_time_tag = saved_run_time_;  // a run stamps its XML elements with its time
     fs::current_path(saved_cwd_);
   }
   fs::path at(const std::string& name) const { return dir.path() / name; }
@@ -64,6 +66,7 @@ class CoreDriverTest : public ::testing::Test {
 
  private:
   fs::path saved_cwd_;
+  my_string saved_run_time_ = run_time_tag;
 };
 
 }  // namespace
