@@ -5,77 +5,10 @@
 #include "core/message_log.h"
 #include "datatypes/dna_driver_frame.h"
 #include "datatypes/popul_dna.h"
+#include "datatypes/sequence_sections.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
 #include "output/references.h"
-
-namespace {
-
-// Fixed notation at width w with p decimals; the notation and precision stay on the stream.
-struct Fixed {
-  double value;
-  int width;
-  int precision;
-};
-std::ostream& operator<<(std::ostream& os, const Fixed& f) {
-  return os << std::fixed << std::showpoint << std::setprecision(f.precision) << std::setw(f.width) << f.value;
-}
-
-}  // namespace
-
-bool PopulDNA::standard_diversity_section(DriverCall& call) {
-  settings& www = call.www;
-  std::ostream& out = call.out;
-  if (www.RecessiveAllelesEM) return true;
-  *log_stream << "\tComputing standard diversity indices ...\n";
-  if (status_and_stop(www, "Computing standard diversity indices ...")) return false;
-  write_section_banner(out, "== Standard diversity indices : (", name, 31);
-  write_labelled_reference(out, my_string("Nei_1987"));
-
-  transition_weight = www.TransitionWeight;
-  transversion_weight = www.TranversionWeight;
-  deletion_weight = www.DeletionWeight;
-  check_data();
-  identify_haplotypes(www);
-  call.checked = call.identified = true;
-
-  const bool original = www.InferHaplotypeDefinitionFromDistanceMatrix && !www.GenotypicData;
-  out << "No. of gene copies       : " << static_cast<long>(sample_size);
-  if (call.phase_known) out << "\nNo. of sequences         : " << num_entries;
-  if (original) out << "\nNo. of original " << "\nsequences in sample      : " << num_read_hapl;
-  if (num_loci == 0) count_loci();
-  out << "\nNo. of loci              : " << num_loci << "\nNo. of usable loci       : " << num_usable_loci
-      << " loci with less than " << Fixed{missing_data_level * 100.0, 5, 2} << " % missing data"
-      << "\nNo. of polymorphic sites : " << num_polymorphic_loci << "\n";
-  if (!www.GenotypicData)
-    print_locus_stats_haplotypic(out, www, true, true, true);
-  else
-    print_locus_stats_genotypic(phen_db, out, www, true, true, true);
-
-  if (call.phase_known) {
-    calc_gene_diversity();
-    calc_gene_diversity_sd();
-    calc_sum_square_freqs();
-    out << "\nHaplotype-level computations\n"
-        << "----------------------------\n"
-        << "\nSum of square freqs.     : " << Fixed{sum_sq_freq, 7, 4}
-        << "\nGene diversity           : " << Fixed{gene_diversity, 7, 4} << " +/- "
-        << Fixed{gene_diversity_sd, 7, 4} << "\n\n"
-        << "(Standard deviation is for the sampling process)";
-  }
-  out << std::endl;
-
-  if (batch_streams.switches.gene_diversity && batch_streams.gen_div) {
-    std::ostream& row = *batch_streams.gen_div;
-    row << batch_prefix(name) << static_cast<long>(sample_size) << "\t" << num_entries << "\t";
-    if (original) row << num_read_hapl << "\t";
-    row << num_loci << "\t" << num_usable_loci << "\t" << num_polymorphic_loci << "\t" << std::fixed
-        << std::setprecision(6) << (1.0 - homozygosity) << "\n";
-  }
-  if (profile.GenotypicData && profile.GameticPhase) print_heterozygosity(www);
-  *log_stream << "\tdone !" << std::endl;
-  return true;
-}
 
 bool PopulDNA::molecular_diversity_section(DriverCall& call) {
   settings& www = call.www;
@@ -192,12 +125,7 @@ void PopulDNA::theta_estimators(DriverCall& call) {
     if (bits & THETA_K) out << "\nUnable to compute Theta(k) when all gene copies are different" << std::endl;
   } else {
     if (bits & THETA_HOM) {
-      calc_theta_hom();
-      out << "\n";
-      label("Theta(Hom) : ");
-      out << Fixed{theta_hom, 12, 6} << "\n";
-      label("S.D. Theta(Hom) : ");
-      out << Fixed{theta_hom_sd, 12, 6} << std::endl;
+      write_theta_hom(*this, out);
       if (theta) *theta << batch_prefix(name) << std::setprecision(6) << theta_hom << "\t(Hom)\t";
     }
     if ((bits & THETA_K) && call.phase_known) {
@@ -221,23 +149,6 @@ void PopulDNA::theta_estimators(DriverCall& call) {
       }
     }
   }
-  if (bits & THETA_S) {
-    calc_theta_S(static_cast<int>(sample_size), sites_with_substitutions);
-    out << "\n";
-    label("Theta(S) : ");
-    out << Fixed{theta_s, 12, 6} << "\n";
-    label("S.D. Theta(S) : ");
-    out << Fixed{theta_s_sd, 12, 6} << std::endl;
-    if (theta) *theta << std::setprecision(6) << theta_s << "\t(S)\t";
-  }
-  if (bits & THETA_PI) {
-    calc_theta_pi(mean_pairwise_diff);
-    out << "\n";
-    label("Theta(Pi) : ");
-    out << Fixed{theta_pi, 12, 6} << "\n";
-    label("S.D. Theta(Pi) : ");
-    out << Fixed{theta_pi_sd, 12, 6} << "\n";
-    if (theta) *theta << std::setprecision(6) << theta_pi << "\t(Pi)\t";
-  }
+  write_theta_s_and_pi(*this, out, bits, sites_with_substitutions, theta);
   if (theta) *theta << "\n";
 }

@@ -1,10 +1,40 @@
 #include "datatypes/dna_driver_frame.h"
 
+#include <cstdio>
+#include <fstream>
+#include <iomanip>
 #include <string>
 
+#include "core/message_log.h"
 #include "core/progress.h"
 #include "input/settings.h"
 #include "output/current_project.h"
+#include "output/references.h"
+#include "output/text_escape.h"
+#include "output/xml_tag.h"
+#include "stats/pop_genetics.h"
+
+namespace {
+
+// Bits of the analyses that open with the sample banner.
+constexpr long kBannerBits = 16895;
+
+}  // namespace
+
+void write_sample_banner(const Population& sample, settings& www, std::ostream& out, long mask) {
+  if (!(mask & kBannerBits) || !www.SampleBanner) return;
+  sample.write_anchor_and_link(2, www, my_string(sample.alt_anchor_flag ? "samp" : "group"));
+  const std::string rule(79, '=');
+  out << "\n" << rule << "\n" << "== Sample : \t" << markup_escape(sample.name.view()) << "\n" << rule << "\n\n";
+}
+
+void write_middle_reference(std::ostream& out, const char* key) {
+  const my_string citation = get_reference_citation(my_string(key));
+  if (xml_output)
+    out << "<Reference>" << citation << "</Reference>\n";
+  else
+    out << "           <i>" << citation << "</i>" << "\n";
+}
 
 void write_section_banner(std::ostream& out, const char* title, const my_string& name, int rule) {
   const std::string line(static_cast<std::size_t>(rule), '=');
@@ -53,5 +83,48 @@ const char* dna_method_short_name(int method) {
     case 5: return "Tam\t";
     case 6: return "TamNei\t";
     default: return "#Diff\t";
+  }
+}
+
+const char* rflp_method_name(int method) { return dna_method_name(method == 1 ? 3 : 0, nullptr); }
+
+const char* rflp_method_short_name(int method) { return dna_method_short_name(method == 1 ? 3 : 0); }
+
+std::ostream& operator<<(std::ostream& os, const Fixed& f) {
+  return os << std::fixed << std::showpoint << std::setprecision(f.precision) << std::setw(f.width) << f.value;
+}
+
+void write_conventional_fst_file(PopGenetics& sample, settings& www, const char* location) {
+  // The file takes its name from the sample: made one plain file name, it stays inside
+  // the result folder whatever the name holds.
+  const std::string file_name = www.ResultDir + safe_file_name_component(sample.short_name().view()) + ".dis";
+  std::ofstream file(file_name, std::ios::out | std::ios::trunc);
+  if (!file) message_log.report(WARNING, location, MessageCode::unable_open_matrix_file);
+  const int built = sample.compute_dist_mat_for_conventional_FST(file, www);
+  file.close();
+  // No matrix, no file: an empty or partial one would pass for a result.
+  if (!built) std::remove(file_name.c_str());
+}
+
+bool count_real_haplotypes(PopGenetics& sample, RealHaplotypes& real) {
+  real.counts.clear();
+  real.from_distances = false;
+  if (!sample.distance_matrix || !sample.check_hapl_freqs(*sample.distance_matrix, real.counts)) {
+    real.counts.clear();
+    return false;
+  }
+  real.from_distances = true;
+  real.needs_refill = false;
+  return true;
+}
+
+void ensure_haplotypes(PopGenetics& sample, DriverCall& call) {
+  if (!call.checked) {
+    sample.check_data();
+    call.checked = true;
+  }
+  if (!call.identified) {
+    sample.identify_haplotypes(call.www);
+    call.identified = true;
   }
 }

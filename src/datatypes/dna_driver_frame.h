@@ -3,17 +3,56 @@
 #include <ctime>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "core/my_string.h"
 
+class PopGenetics;
+class Population;
 class settings;
 
 // Shared presentation of the per-sample analysis driver: section banners, refusals,
 // status updates, timings and batch-row prefixes.
 
+// Counts of the real haplotypes shared by the neutrality tests of one driver call:
+// the sample's own counts, or the haplotypes the distance matrix tells apart.
+struct RealHaplotypes {
+  std::vector<double> counts;
+  bool from_distances = false;
+  bool needs_refill = true;
+};
+
+// Working state of one driver call.
+struct DriverCall {
+  DriverCall(settings& w, std::ostream& o) : www(w), out(o) {}
+  settings& www;
+  std::ostream& out;
+  long mask = 0;
+  bool checked = false;
+  bool identified = false;
+  bool phase_known = false;
+  RealHaplotypes real;
+};
+
+// The list check and the identification of the haplotypes, each unless it has run in
+// this call.
+void ensure_haplotypes(PopGenetics& sample, DriverCall& call);
+
+// The real haplotypes that the sample's distance matrix tells apart; false (and no
+// counts) without a matrix or when they cannot be counted.
+bool count_real_haplotypes(PopGenetics& sample, RealHaplotypes& real);
+
 // "\n", a rule of `rule` '=' characters, "\n", the title, the sample name, ")\n",
 // the rule again and "\n\n".
 void write_section_banner(std::ostream& out, const char* title, const my_string& name, int rule);
+
+// The sample banner of a driver call whose task mask selects a within-sample
+// analysis (and the sample's anchor and tree-menu link), unless the settings switch
+// banners off.
+void write_sample_banner(const Population& sample, settings& www, std::ostream& out, long mask);
+
+// One literature reference between the first and the last of a block.
+void write_middle_reference(std::ostream& out, const char* key);
 
 // The three-line refusal of an analysis for genotypic data of unknown gametic phase.
 void write_unknown_phase_refusal(std::ostream& out, const char* first_line);
@@ -31,3 +70,21 @@ std::string batch_prefix(const my_string& sample_name);
 // Name of a distance method in result lines, and its short name in batch rows.
 const char* dna_method_name(int method, const char* other);
 const char* dna_method_short_name(int method);
+// The same for RFLP data: 1 proportion of difference, any other code the number of
+// differences.
+const char* rflp_method_name(int method);
+const char* rflp_method_short_name(int method);
+
+// Fixed notation at width `width` with `precision` decimals and the decimal point
+// shown; the notation and precision stay on the stream.
+struct Fixed {
+  double value;
+  int width;
+  int precision;
+};
+std::ostream& operator<<(std::ostream& os, const Fixed& f);
+
+// The distance-matrix task with ComputeConventionalFST: the 0/1 matrix becomes the
+// sample's and goes to the sample's ".dis" file in the result folder (removed again
+// when no matrix was built); `location` names the driver in the log.
+void write_conventional_fst_file(PopGenetics& sample, settings& www, const char* location);

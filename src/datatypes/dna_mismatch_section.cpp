@@ -1,29 +1,21 @@
 #include <ctime>
 #include <iomanip>
-#include <sstream>
+#include <string>
 
 #include "core/message_log.h"
 #include "datatypes/dna_driver_frame.h"
 #include "datatypes/popul_dna.h"
+#include "datatypes/sequence_sections.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
 #include "output/references.h"
 
 namespace {
 
-// The mean and variance block that opens an expansion fit.
-void write_moments(std::ostream& out, const char* model, double mean, double variance) {
-  out << "\n\n******************************************************" << model
-      << "\n******************************************************"
-      << "\n\nMismatch observed mean              : " << std::fixed << std::showpoint << std::setprecision(3)
-      << std::setw(12) << mean << "\nMismatch observed variance          : " << std::setw(12) << variance;
-}
-
-constexpr double kSmallestVariance = 1e-07;
-
-void write_small_variance(std::ostream& out) {
-  out << "\n\n    The variance of the mismatch distribution is to small,\n"
-      << "    no demographic parameters can be estimated." << std::endl;
+// The starred header of an expansion fit's block.
+std::string starred_header(const char* model) {
+  const std::string stars(54, '*');
+  return "\n\n" + stars + model + "\n" + stars;
 }
 
 }  // namespace
@@ -31,29 +23,17 @@ void write_small_variance(std::ostream& out) {
 bool PopulDNA::mismatch_section(DriverCall& call) {
   settings& www = call.www;
   std::ostream& out = call.out;
-  if (!call.phase_known) {
-    write_unknown_phase_refusal(out, "Mismatch distribution cannot be computed \n");
-    return true;
-  }
-  write_section_banner(out, "== Mismatch distribution : (", name, 26);
-  write_reference(out, my_string("Rogers_and_Harpending_1992"), 0);
-  print_reference("Hudson_1990", out);
-  print_reference("Slatkin_and_Hudson_1991", out);
-  print_reference("Harpending_1994", out);
-  write_reference(out, my_string("Rogers_1995"), 2);
-  if (status_and_stop(www, "Computing mismatch distribution ...")) return false;
-  if (!call.checked) {
-    identify_haplotypes(www);
-    call.identified = true;
+  switch (start_mismatch_section(*this, call)) {
+    case SectionStart::stop: return false;
+    case SectionStart::skip: return true;
+    case SectionStart::go: break;
   }
   *log_stream << "\tComputing mismatch distribution...\n";
   const std::clock_t start = std::clock();
   set_distance_settings(www.MismatchDistanceMethod, www.MismatchGammaAValue, www.DeletionWeight,
                         www.TransitionWeight, www.TranversionWeight);
   compute_distance_matrix(nullptr, www, 1);
-  std::ostringstream discarded;
-  discarded.setstate(std::ios::failbit);
-  compute_mm_distr(discarded);
+  compute_mismatch_counts(*this);
 
   out << "Distance method : " << dna_method_name(distance_method, "Pairwise difference");
   if (gamma_a == 0.0)
@@ -75,25 +55,8 @@ bool PopulDNA::mismatch_section(DriverCall& call) {
   });
   const int top = last_mismatch_class > 0 ? last_mismatch_class : max_pairwise_distance;
 
-  if (www.MismatchDemogExp) {
-    write_moments(out, "\nParameters estimated under the sudden expansion model:", mismatch_mean, mismatch_variance);
-    if (batch && batch_streams.mismatch) *batch_streams.mismatch << mismatch_mean << "\t" << mismatch_variance << "\t";
-    if (mismatch_variance <= kSmallestVariance) {
-      write_small_variance(out);
-    } else {
-      fit_sudden_expansion(www, out);
-      out << std::endl;
-    }
-  }
-  if (www.MismatchSpatialExp) {
-    write_moments(out, "\nParameters estimated under the spatial expansion model:", mismatch_mean, mismatch_variance);
-    if (batch && batch_streams.mismatch_sp3)
-      *batch_streams.mismatch_sp3 << mismatch_mean << "\t" << mismatch_variance << "\t";
-    if (mismatch_variance <= kSmallestVariance)
-      write_small_variance(out);
-    else
-      fit_spatial_expansion(www, out);
-  }
+  mismatch_expansion_blocks(*this, call, starred_header("\nParameters estimated under the sudden expansion model:"),
+                            starred_header("\nParameters estimated under the spatial expansion model:"), [] {});
 
   if (batch) {
     BatchFile* only = batch_streams.only_mismatch_sp.get();

@@ -46,5 +46,6 @@ SiteTallies tally_rows(std::span<const char> rows, std::span<const int> groups, 
 // sequence and the mutations of each branch. A site hit once separates the tips
 // below its branch from all others; the tips' nucleotides are laid out only at the
 // sites hit more than once. Alleles are read as the nucleotides they stand for
-// (1 G, 2 C, 3 T, any other A).
+// (1 G, 2 C, 3 T, any other A), which also reads the binary model's alleles as the
+// two restriction-site states (1 present, any other absent).
 SimulatedDiversity simulated_diversity(const TTree& tree, double sample_size, SimulationWork& work);

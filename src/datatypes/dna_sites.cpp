@@ -28,7 +28,8 @@ struct TransversionFlag {
 }  // namespace
 
 DnaListCheck check_dna_haplotypes(std::span<const int> counts, std::span<const std::size_t> lengths,
-                                  double sample_size, int nb_haplotypes, bool genotypic_known_phase) {
+                                  double sample_size, int nb_haplotypes, bool genotypic_known_phase,
+                                  MessageCode length_warning) {
   DnaListCheck check{sample_size, nb_haplotypes, {}};
   if (counts.empty()) return check;
   double sum = 0.0;
@@ -50,7 +51,7 @@ DnaListCheck check_dna_haplotypes(std::span<const int> counts, std::span<const s
   }
   for (std::size_t len : lengths) {
     if (len != lengths.front()) {
-      check.warnings.push_back(MessageCode::dna_sequences_different_lengths);
+      check.warnings.push_back(length_warning);
       break;
     }
   }

@@ -18,9 +18,11 @@ struct DnaListCheck {
 };
 
 // Consistency of the counts and lengths of the entries of a haplotype list (the
-// corrected sample size and number of haplotypes come back with the warnings).
+// corrected sample size and number of haplotypes come back with the warnings);
+// definitions of different lengths give `length_warning`.
 DnaListCheck check_dna_haplotypes(std::span<const int> counts, std::span<const std::size_t> lengths,
-                                  double sample_size, int nb_haplotypes, bool genotypic_known_phase);
+                                  double sample_size, int nb_haplotypes, bool genotypic_known_phase,
+                                  MessageCode length_warning = MessageCode::dna_sequences_different_lengths);
 
 // The sample's own reference: per site, the first sequence's character unless an
 // unambiguous, non-missing character is found only in the last sequence; the

@@ -1,40 +1,9 @@
-#include <fstream>
-#include <string>
-
-#include "core/message_log.h"
 #include "datatypes/dna_driver_frame.h"
 #include "datatypes/popul_dna.h"
-#include "input/project_file_reader.h"
+#include "datatypes/sequence_sections.h"
 #include "input/settings.h"
-#include "output/references.h"
-#include "output/text_escape.h"
-#include "output/xml_tag.h"
 
-namespace {
-
-// Bits of the analyses that open with the sample banner.
-constexpr long kBannerBits = 16895;
-
-}  // namespace
-
-void PopulDNA::print_reference(const char* key, std::ostream& out) const {
-  const my_string citation = get_reference_citation(my_string(key));
-  if (xml_output)
-    out << "<Reference>" << citation << "</Reference>\n";
-  else
-    out << "           <i>" << citation << "</i>" << "\n";
-}
-
-void PopulDNA::ensure_haplotypes(DriverCall& call) {
-  if (!call.checked) {
-    check_data();
-    call.checked = true;
-  }
-  if (!call.identified) {
-    identify_haplotypes(call.www);
-    call.identified = true;
-  }
-}
+void PopulDNA::print_reference(const char* key, std::ostream& out) const { write_middle_reference(out, key); }
 
 void PopulDNA::set_distance_settings(int method, double gamma, double del, double ts, double tv) {
   distance_method = method;
@@ -45,43 +14,45 @@ void PopulDNA::set_distance_settings(int method, double gamma, double del, doubl
 }
 
 void PopulDNA::test_methods(settings& www) {
-  if (!www.ResultStream) return;
-  DriverCall call{www, *www.ResultStream};
-  call.mask = www.TaskNumber;
-  call.phase_known = !www.GenotypicData || www.GameticPhase;
-  recessive_em = www.RecessiveAllelesEM;
-  std::ostream& out = call.out;
+  const SequenceDriver driver{
+      dna_standard_labels,
+      [this, &www] {
+        transition_weight = www.TransitionWeight;
+        transversion_weight = www.TranversionWeight;
+        deletion_weight = www.DeletionWeight;
+      },
+      [this](DriverCall& c) { return molecular_diversity_section(c); },
+      [this](DriverCall& c) { return mismatch_section(c); },
+      dna_frequency_texts,
+      [this](DriverCall& c) { return distance_matrix_task(c); },
+      dna_neutrality,
+      {[this](DriverCall& c) { return tajima_observed(c); }, [this](DriverCall& c) { return fu_diversity(c); },
+       [this](DriverCall& c) { return fill_real_haplotypes_from_distances(c); }}};
+  run_sequence_driver(*this, www, driver);
+}
 
-  if ((call.mask & kBannerBits) && www.SampleBanner) {
-    write_anchor_and_link(2, www, my_string(alt_anchor_flag ? "samp" : "group"));
-    const std::string rule(79, '=');
-    out << "\n" << rule << "\n" << "== Sample : \t" << markup_escape(name.view()) << "\n" << rule << "\n\n";
+bool PopulDNA::distance_matrix_task(DriverCall& call) {
+  settings& www = call.www;
+  if (www.StopFlag) return false;
+  ensure_haplotypes(*this, call);
+  if (!www.ComputeConventionalFST) {
+    set_distance_settings(www.DistanceMethodAMOVA, www.GammaAValueAMOVA, www.DeletionWeight, www.TransitionWeight,
+                          www.TranversionWeight);
+    compute_distance_matrix(nullptr, www, www.DistanceMethodAMOVA != 0 ? 1 : 0);
+    return true;
   }
+  write_conventional_fst_file(*this, www, "PopulDNA::test_methods()");
+  return true;
+}
 
-  bool go = true;
-  if (go && (call.mask & TASK_STANDARD_INDICES)) go = standard_diversity_section(call);
-  if (go && (call.mask & TASK_MOLECULAR_DIVERSITY)) go = molecular_diversity_section(call);
-  if (go && (call.mask & TASK_MISMATCH)) go = mismatch_section(call);
-  if (go && (call.mask & TASK_HAPLOTYPE_FREQUENCIES)) go = haplotype_frequency_section(call);
-  if (go && (call.mask & TASK_LINKAGE_DISEQUILIBRIUM)) go = linkage_disequilibrium_section(call);
-  if (go && (call.mask & TASK_HARDY_WEINBERG)) go = hardy_weinberg_section(call);
-  if (go && (call.mask & TASK_PAIRWISE_DISTANCES)) go = distance_matrix_task(call);
-  if (go && (call.mask & TASK_TAJIMA)) go = tajima_section(call);
-  if (go && (call.mask & TASK_EWENS_WATTERSON)) go = ewens_watterson_section(call);
-  if (go && (call.mask & TASK_CHAKRABORTY)) go = chakraborty_section(call);
-  bool fu_done = false;
-  if (go && (call.mask & TASK_FU_FS)) {
-    go = fu_section(call);
-    fu_done = true;
+bool PopulDNA::fill_real_haplotypes_from_distances(DriverCall& call) {
+  ensure_haplotypes(*this, call);
+  set_distance_settings(0, 0.0, 1.0, 1.0, 1.0);
+  // Without a matrix (its failure reported) there are no real haplotypes to count.
+  if (!compute_distance_matrix(nullptr, call.www, 0)) {
+    call.real.counts.clear();
+    call.real.from_distances = false;
+    return false;
   }
-  if (!go) return;
-  if (!fu_done) {
-    fu_fs = 0.0;
-    fu_fs_p = -1.0;
-  }
-  if (call.mask == TASK_AMOVA_PERMUTATIONS) {
-    const char separator[2] = {locus_separator, '\0'};
-    if (recessive_em) make_all_blanks(separator);
-    make_allele_db(separator);
-  }
+  return count_real_haplotypes(*this, call.real);
 }

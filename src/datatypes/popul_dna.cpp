@@ -10,44 +10,24 @@
 #include "datatypes/dna_distance_matrix.h"
 #include "datatypes/dna_diversity.h"
 #include "datatypes/dna_sites.h"
-#include "input/haplo_def.h"
+#include "datatypes/haplotype_list.h"
 #include "input/profile_settings.h"
 #include "input/project_file_reader.h"
 #include "input/settings.h"
-#include "popdata/slot_access.h"
 #include "samples/substitution_site_marks.h"
 
 PopulDNA::PopulDNA() = default;
 
 PopulDNA::PopulDNA(const Population& read) { Population::operator=(read); }
 
-std::vector<std::string_view> PopulDNA::sequences() const {
-  std::vector<std::string_view> seqs;
-  seqs.reserve(static_cast<std::size_t>(hapl_list.count()));
-  for (long i = 0; i < hapl_list.count(); ++i) {
-    const HaploFreq* entry = slot_at(hapl_list, i);
-    seqs.push_back(entry && entry->def ? entry->def->definition.view() : std::string_view());
-  }
-  return seqs;
-}
-
-std::vector<int> PopulDNA::counts() const {
-  std::vector<int> c;
-  c.reserve(static_cast<std::size_t>(hapl_list.count()));
-  for (long i = 0; i < hapl_list.count(); ++i) {
-    const HaploFreq* entry = slot_at(hapl_list, i);
-    c.push_back(entry ? entry->count : 0);
-  }
-  return c;
-}
-
 int PopulDNA::check_data() {
   if (hapl_list.count() == 0) return 1;
-  const std::vector<std::string_view> seqs = sequences();
+  const std::vector<std::string_view> seqs = list_definitions(*this);
   std::vector<std::size_t> lengths;
   for (std::string_view s : seqs) lengths.push_back(s.size());
   const bool known_phase_genotypes = profile.GenotypicData && profile.GameticPhase;
-  const DnaListCheck check = check_dna_haplotypes(counts(), lengths, sample_size, num_entries, known_phase_genotypes);
+  const DnaListCheck check =
+      check_dna_haplotypes(list_entry_counts(*this), lengths, sample_size, num_entries, known_phase_genotypes);
   sample_size = check.sample_size;
   num_entries = check.nb_haplotypes;
   for (MessageCode code : check.warnings) message_log.report(WARNING, "PopulDNA::check_data()", code);
@@ -70,7 +50,7 @@ int PopulDNA::build_arbitrary_haplotype() {
   if (!reference_hapl.is_empty()) return 1;
   try {
     reference_hapl_name = "Arbitrary reference haplotype";
-    reference_hapl = build_reference_haplotype(sequences(), profile.MissingData, locus_separator);
+    reference_hapl = build_reference_haplotype(list_definitions(*this), profile.MissingData, locus_separator);
   } catch (const std::bad_alloc&) {
     message_log.report(MEMORY, "PopulDNA::build_arbitrary_haplotype()", MessageCode::not_enough_memory);
     return 0;
@@ -81,8 +61,8 @@ int PopulDNA::build_arbitrary_haplotype() {
 int PopulDNA::compare_DNA_sequences() {
   if (reference_hapl.is_empty()) return 0;
   try {
-    const std::vector<std::string_view> seqs = sequences();
-    const std::vector<int> cnt = counts();
+    const std::vector<std::string_view> seqs = list_definitions(*this);
+    const std::vector<int> cnt = list_entry_counts(*this);
     DnaSiteInput in;
     in.reference = reference_hapl.view();
     in.sequences = seqs;
@@ -137,7 +117,7 @@ int PopulDNA::comp_nucl_freq() {
     message_log.report(ERROR, "PopulDNA::comp_nucl_freq()", MessageCode::haplotype_list_empty);
     return 0;
   }
-  const NucleotideComposition comp = nucleotide_composition(sequences(), counts());
+  const NucleotideComposition comp = nucleotide_composition(list_definitions(*this), list_entry_counts(*this));
   nucl_composition = comp.freq;
   gc_content = comp.gc_content;
   return 1;
@@ -166,7 +146,7 @@ int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled)
   *log_stream << "\t\t\tBeginning distance computations ...\n";
   const std::clock_t start = std::clock();
 
-  const std::vector<std::string_view> seqs = sequences();
+  const std::vector<std::string_view> seqs = list_definitions(*this);
   if (!seqs.front().empty()) {
     DnaMatrixInput in;
     in.sequences = seqs;
@@ -229,8 +209,8 @@ int PopulDNA::compute_molecular_diversity(settings& www) {
     message_log.report(ERROR, location, MessageCode::haplotype_list_empty);
     return 0;
   }
-  const std::vector<int> cnt = counts();
-  if (sequences().front().empty()) return 1;
+  const std::vector<int> cnt = list_entry_counts(*this);
+  if (list_definitions(*this).front().empty()) return 1;
   RectMat& m = *distance_matrix;
   const int n = std::min(static_cast<int>(cnt.size()), m.nrows());
   double S = 0.0;

@@ -2,11 +2,14 @@
 
 #include <array>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <string_view>
 #include <vector>
 
+#include "datatypes/dna_driver_frame.h"
 #include "datatypes/dna_matrix_cache.h"
+#include "datatypes/neutrality_sections.h"
 #include "stats/pop_genetics.h"
 
 class settings;
@@ -80,42 +83,12 @@ class PopulDNA : public PopGenetics {
  private:
   // The sections of one sample ask for the same matrix in turn.
   DnaMatrixCache matrix_cache;
-  // Counts of the real haplotypes shared by the neutrality tests of one driver call:
-  // the sample's own counts, or the haplotypes the distance matrix tells apart.
-  struct RealHaplotypes {
-    std::vector<double> counts;
-    bool from_distances = false;
-    bool needs_refill = true;
-  };
-  // Working state of one driver call.
-  struct DriverCall {
-    DriverCall(settings& w, std::ostream& o) : www(w), out(o) {}
-    settings& www;
-    std::ostream& out;
-    long mask = 0;
-    bool checked = false;
-    bool identified = false;
-    bool phase_known = false;
-    RealHaplotypes real;
-  };
-  void ensure_haplotypes(DriverCall& call);
   void set_distance_settings(int method, double gamma, double del, double ts, double tv);
-  bool standard_diversity_section(DriverCall& call);
   bool molecular_diversity_section(DriverCall& call);
   void theta_estimators(DriverCall& call);
   bool mismatch_section(DriverCall& call);
-  bool haplotype_frequency_section(DriverCall& call);
-  bool linkage_disequilibrium_section(DriverCall& call);
-  bool hardy_weinberg_section(DriverCall& call);
   bool distance_matrix_task(DriverCall& call);
-  bool tajima_section(DriverCall& call);
-  void fill_real_haplotypes_from_counts(DriverCall& call);
+  std::optional<TajimaObserved> tajima_observed(DriverCall& call);
+  bool fu_diversity(DriverCall& call);
   bool fill_real_haplotypes_from_distances(DriverCall& call);
-  bool count_real_haplotypes(DriverCall& call);
-  bool ewens_watterson_section(DriverCall& call);
-  bool chakraborty_section(DriverCall& call);
-  bool fu_section(DriverCall& call);
-
-  std::vector<std::string_view> sequences() const;
-  std::vector<int> counts() const;
 };

@@ -1,3 +1,5 @@
+#include "datatypes/expansion_fits.h"
+
 #include "datatypes/popul_dna.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
@@ -18,25 +20,31 @@ void set_up(Analysis& a, const PopGenetics& sample, const settings& www) {
 
 }  // namespace
 
-int PopulDNA::fit_sudden_expansion(settings& www, std::ostream& out) {
-  const MismatchSample m = mismatch_sample_of(*this);
+int fit_sudden_expansion(PopGenetics& sample, settings& www, std::ostream& out) {
+  const MismatchSample m = mismatch_sample_of(sample);
   ann_missmatch fit(m, www);
-  set_up(fit, *this, www);
+  set_up(fit, sample, www);
   fit.init_parameters(0.0, 0.0, 0.0);
   fit.solve_least_square_rh(out);
   if (batch_streams.switches.mismatch && batch_streams.mismatch) *batch_streams.mismatch << fit.batch_fields();
-  store_fit_values(*this, fit);
+  store_fit_values(sample, fit);
   return fit.failure;
 }
 
-int PopulDNA::fit_spatial_expansion(settings& www, std::ostream& out) {
-  const MismatchSample m = mismatch_sample_of(*this);
+int fit_spatial_expansion(PopGenetics& sample, settings& www, std::ostream& out) {
+  const MismatchSample m = mismatch_sample_of(sample);
   mismatchSpatialExpansion fit(m, www);
-  set_up(fit, *this, www);
+  set_up(fit, sample, www);
   fit.init_parameters(0.0, 0.0, 0.0, 0.0);
   const int failure = fit.estimate_selected_variants(www.MismatchSpatialExpNumParams, out);
   if (batch_streams.switches.mismatch && batch_streams.mismatch_sp3)
     *batch_streams.mismatch_sp3 << fit.batch_fields();
-  store_fit_values(*this, fit);
+  store_fit_values(sample, fit);
   return failure;
+}
+
+int PopulDNA::fit_sudden_expansion(settings& www, std::ostream& out) { return ::fit_sudden_expansion(*this, www, out); }
+
+int PopulDNA::fit_spatial_expansion(settings& www, std::ostream& out) {
+  return ::fit_spatial_expansion(*this, www, out);
 }

@@ -1,0 +1,93 @@
+#include "datatypes/frequency_sections.h"
+
+#include "core/message_log.h"
+#include "input/settings.h"
+#include "output/batch_streams.h"
+#include "output/current_project.h"
+#include "output/references.h"
+#include "stats/pop_genetics.h"
+
+const FrequencySectionTexts dna_frequency_texts{"Computing haplotype frequencies ... \n",
+                                                "\tComputing haplotype frequencies ...\n",
+                                                "\tdone !",
+                                                "\tTesting linkage disequilibrium (haplotypic data)...\n",
+                                                "\tTesting linkage disequilibrium (phenotypic data)...\n",
+                                                "\tdone !\n"};
+
+const FrequencySectionTexts rflp_frequency_texts{"Computing  haplotype frequencies ...\n",
+                                                 "\tComputing  haplotype frequencies ...\n",
+                                                 "\tdone!",
+                                                 "\tTesting linkage disequilibrium (Haplotypic data)...\n",
+                                                 "\tTesting linkage disequilibrium (Phenotypic data)...\n",
+                                                 "\tdone !"};
+
+bool haplotype_frequency_section(PopGenetics& sample, DriverCall& call, const FrequencySectionTexts& texts) {
+  settings& www = call.www;
+  std::ostream& out = call.out;
+  if (www.SampleBanner) {
+    write_section_banner(out, "== Haplotypes frequency estimation : (", sample.name, 36);
+    write_reference(out, my_string("Excoffier_and_Slatkin_1995"), 0);
+    write_middle_reference(out, "Dempster_et_al_1977");
+    write_middle_reference(out, "Hawley_and_Kidd_1995");
+    write_middle_reference(out, "Stephens_et_al_2001");
+    write_reference(out, my_string("Excoffier_et_al_2003"), 2);
+  }
+  if (call.phase_known) {
+    if (status_and_stop(www, texts.frequency_status)) return false;
+    *log_stream << texts.frequency_log;
+    if (batch_streams.switches.allele_freqs && batch_streams.allele_freqs)
+      *batch_streams.allele_freqs << "\"" << current_project_path << "\"\t";
+    sample.calc_hapl_dat_hapl_freq(www);
+    *log_stream << texts.frequency_done << std::endl;
+    return true;
+  }
+  if (status_and_stop(www, "Computing ML haplotype frequencies ...")) return false;
+  if (!www.EstimateHaplotypeFreqs) return true;
+  if (www.GibbsInferGamPhase) {
+    sample.comp_gam_phase_Gibbs(www);
+    if (www.StopFlag) return false;
+  }
+  if (www.ComputeAllHaplotypesEM || www.ComputeAllAllelesEM) {
+    sample.comp_gam_phase_EM(www);
+    if (www.StopFlag) return false;
+  }
+  return true;
+}
+
+bool linkage_disequilibrium_section(PopGenetics& sample, DriverCall& call, const FrequencySectionTexts& texts) {
+  settings& www = call.www;
+  std::ostream& out = call.out;
+  write_section_banner(out, "== Pairwise linkage disequilibrium : (", sample.name, 36);
+  write_reference(out, my_string("Lewontin_1964"), 0);
+  write_middle_reference(out, "Slatkin_1994");
+  write_reference(out, my_string("Slatkin_and_Excoffier_1996"), 2);
+  if (status_and_stop(www, "Testing linkage disequilibrium ...")) return false;
+  if (!call.identified) {
+    sample.identify_haplotypes(www);
+    call.identified = true;
+  }
+  if (call.phase_known) {
+    *log_stream << texts.ld_haplotypic_log;
+    sample.calc_all_gam_des(out, www.MarkovChainStepsLD, www);
+  } else {
+    *log_stream << texts.ld_phenotypic_log;
+    sample.calc_all_link_des(out, sample.phen_db, www, www.InitialConditionsEM, www.MarkovChainStepsLD,
+                             www.MaximumNumOfIterationsEM, www.EpsilonValue);
+  }
+  *log_stream << "\tdone !" << std::endl;
+  return true;
+}
+
+bool hardy_weinberg_section(PopGenetics& sample, DriverCall& call, const FrequencySectionTexts& texts) {
+  settings& www = call.www;
+  std::ostream& out = call.out;
+  write_section_banner(out, "== Hardy-Weinberg equilibrium : (", sample.name, 31);
+  write_reference(out, my_string("Guo_and_Thompson_1992"), 0);
+  write_reference(out, my_string("Levene_1949"), 2);
+  if (status_and_stop(www, "Testing Hardy-Weinberg equilibrium ...")) return false;
+  *log_stream << "\tTesting Hardy-Weinberg equilibrium ...\n";
+  long chain_length = www.MarkovChainStepsHW;
+  sample.test_hardy_weinberg(out, sample.phen_db, &chain_length, www);
+  *log_stream << texts.hardy_weinberg_done << std::endl;
+  return true;
+}

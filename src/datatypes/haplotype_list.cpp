@@ -1,0 +1,25 @@
+#include "datatypes/haplotype_list.h"
+
+#include "input/haplo_def.h"
+#include "popdata/population.h"
+#include "popdata/slot_access.h"
+
+std::vector<std::string_view> list_definitions(const Population& sample) {
+  std::vector<std::string_view> defs;
+  defs.reserve(static_cast<std::size_t>(sample.hapl_list.count()));
+  for (long i = 0; i < sample.hapl_list.count(); ++i) {
+    const HaploFreq* entry = slot_at(sample.hapl_list, i);
+    defs.push_back(entry && entry->def ? entry->def->definition.view() : std::string_view());
+  }
+  return defs;
+}
+
+std::vector<int> list_entry_counts(const Population& sample) {
+  std::vector<int> c;
+  c.reserve(static_cast<std::size_t>(sample.hapl_list.count()));
+  for (long i = 0; i < sample.hapl_list.count(); ++i) {
+    const HaploFreq* entry = slot_at(sample.hapl_list, i);
+    c.push_back(entry ? entry->count : 0);
+  }
+  return c;
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+class Population;
+
+// The definitions and counts of a sample's haplotype list, in list order; an entry
+// without a definition gives an empty one. The views refer to the list's definitions.
+std::vector<std::string_view> list_definitions(const Population& sample);
+std::vector<int> list_entry_counts(const Population& sample);

@@ -1,0 +1,357 @@
+#include "datatypes/neutrality_sections.h"
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <iomanip>
+#include <new>
+#include <span>
+#include <vector>
+
+#include "core/message_log.h"
+#include "datatypes/dna_simulated_diversity.h"
+#include "datatypes/neutrality_simulation.h"
+#include "input/settings.h"
+#include "output/batch_streams.h"
+#include "output/references.h"
+#include "stats/bnum_mat.h"
+#include "stats/fu_fs.h"
+#include "stats/pop_genetics.h"
+#include "stats/tajima_d.h"
+#include "stats/theta_estimators.h"
+
+const NeutralityFlavour dna_neutrality{kNucleotideModel,
+                                      "\n\t\tComputing Tajima's D ...\n",
+                                      true,
+                                      2,
+                                      nullptr,
+                                      "Ewens-Watterson tests cannot be computed \n",
+                                      "\t\tFile not found... skipping task !\n",
+                                      true,
+                                      false,
+                                      false,
+                                      nullptr,
+                                      "PopulDNA::test_methods()"};
+
+const NeutralityFlavour rflp_neutrality{kBinaryModel,
+                                       "\tComputing Tajima's D ...\n",
+                                       false,
+                                       1,
+                                       "PopulRFLP::test_methods#Tajima's test()",
+                                       "Ewens-Watterson test cannot be computed \n",
+                                       "\t\t\tFile not found... skipping task !\n",
+                                       false,
+                                       true,
+                                       true,
+                                       "PopulRFLP::test_methods#Fu's test()",
+                                       "PopulRFLP::test_methods()"};
+
+namespace {
+
+// Log and result lines of a neutrality test skipped because the sample holds a
+// single haplotype; `test` names it.
+void write_single_haplotype_warning(std::ostream& out, const char* test) {
+  *log_stream << "\t\tWarning: " << test << " of selective neutrality cannot be performed \n"
+              << "\t\twhen there is a single haplotype in the sample. Skipping task...\n"
+              << std::endl;
+  out << "Warning: " << test << " of selective neutrality cannot be performed \n"
+      << "when there is a single haplotype in the sample. Skipping task...\n"
+      << std::endl;
+}
+
+// Haplotype counts in descending order; among equal counts the earlier stays first.
+std::vector<double> descending_counts(std::span<const double> counts) {
+  std::vector<double> sorted;
+  sorted.reserve(counts.size() + 1);
+  for (double c : counts) sorted.insert(std::upper_bound(sorted.begin(), sorted.end(), c, std::greater<>()), c);
+  return sorted;
+}
+
+// The real haplotypes as the sample's own counts, to be derived again by a later test.
+void fill_from_counts(const PopGenetics& sample, DriverCall& call, const char* location) {
+  std::vector<double>& counts = call.real.counts;
+  try {
+    counts = descending_counts(sample.list_counts());
+  } catch (const std::bad_alloc&) {
+    counts.clear();
+    message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+  }
+  call.real.needs_refill = true;
+}
+
+// Standard deviation of a simulated statistic over N replicates: 0 for fewer than two,
+// and for a variance that is not positive, which is reported from `location` when one
+// is given.
+double simulated_sd(const Moments& m, long N, const char* location) {
+  if (N < 2) return 0.0;
+  if (location && m.variance(N) <= 0.0)
+    message_log.report(WARNING, location, MessageCode::attempt_compute_negative_sqrt);
+  return m.sd(N);
+}
+
+// Fs of a simulated sample; a fresh sample's Fs is 0 until a value is computed for it.
+double simulated_fs(double theta, int k, double n, bool report) {
+  return ::fu_fs(stirling_table, stirling_table_ready, theta, k, n, report).fs.value_or(0.0);
+}
+
+void log_done(std::clock_t start) { *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n"; }
+
+}  // namespace
+
+bool tajima_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& flavour,
+                    const NeutralitySteps& steps) {
+  settings& www = call.www;
+  std::ostream& out = call.out;
+  if (!call.phase_known) {
+    write_unknown_phase_refusal(out, "Tajima's test cannot be computed \n");
+    return true;
+  }
+  write_section_banner(out, "== Tajima's test of selective neutrality : (", sample.name, 42);
+  write_reference(out, my_string("Tajima_1989"), 0);
+  write_reference(out, my_string("Tajima_1993"), 2);
+  if (status_and_stop(www, "Testing neutrality: Computing Tajima's D ...")) return false;
+  const std::clock_t start = std::clock();
+  *log_stream << flavour.tajima_log;
+  const std::optional<TajimaObserved> observed = steps.tajima_observed(call);
+  if (!observed) {
+    log_done(start);
+    return true;
+  }
+  const int n = observed->n;
+  sample.tree.set_sample_size(n);
+  const double theta_obs = *sample.calc_theta_S(n, observed->S);
+  BatchFile* row = batch_streams.switches.tajima ? batch_streams.tajima.get() : nullptr;
+  if (row)
+    *row << batch_prefix(sample.name) << n << "\t" << observed->S << "\t" << std::fixed << std::setprecision(6)
+         << theta_obs << "\t" << sample.mean_pairwise_diff << "\t" << observed->d << "\t" << sample.tajima_d_p;
+
+  const long N = www.NumSimulFuTest;
+  const MutationSettings m = neutral_mutations(theta_obs, sample.num_usable_loci, flavour.mutation_model, 0.0);
+  long below = 0;
+  long non_positive = 0;
+  Moments d_sim;
+  Moments theta_sim;
+  SimulationWork work;
+  for (long i = 1; i <= N; ++i) {
+    if (flavour.stop_before_each_tajima_replicate && www.StopFlag) return false;
+    sample.simulate_neutral_sample(m);
+    const SimulatedDiversity div = simulated_diversity(sample.tree, sample.sample_size, work);
+    const double d = ::calc_tajima_D_simulated(n, div.mean_pairwise_differences, div.segregating_sites).d;
+    below += d <= observed->d;
+    non_positive += d <= 0.0;
+    d_sim.add(d);
+    theta_sim.add(::calc_theta_S(n, div.segregating_sites).theta);
+    if (simulation_progress_point(i, www)) return false;
+  }
+  reset_mutation_counters(sample.tree);
+  if (N > 0) {
+    sample.tajima_d_p = static_cast<double>(below) / static_cast<double>(N);
+    const double theta_sd = simulated_sd(theta_sim, N, flavour.tajima_sd_location);
+    const double d_sd = simulated_sd(d_sim, N, flavour.tajima_sd_location);
+    if (row && N >= flavour.tajima_columns_from)
+      *row << "\t" << sample.tajima_d_p << "\t" << static_cast<double>(non_positive) / static_cast<double>(N) << "\t"
+           << N;
+    out << std::fixed << std::setprecision(5) << "\nNo. of simulations                    : " << std::setw(8) << N
+        << "\nObs. Theta(S)                         : " << std::setw(8) << theta_obs
+        << "\nMean Theta(S)                         : " << std::setw(8) << theta_sim.mean(N)
+        << "\nS.D. Theta(S)                         : " << std::setw(8) << theta_sd
+        << "\nMean D                                : " << std::setw(8) << d_sim.mean(N)
+        << "\nS.D. D                                : " << std::setw(8) << d_sd
+        << "\n\nP(D simul &lt; D obs)                    : " << std::setw(8) << sample.tajima_d_p << "\n\n";
+  }
+  if (row) *row << "\n";
+  log_done(start);
+  return true;
+}
+
+bool ewens_watterson_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& flavour,
+                             const NeutralitySteps& steps) {
+  settings& www = call.www;
+  std::ostream& out = call.out;
+  if (!call.phase_known) {
+    write_unknown_phase_refusal(out, flavour.ewens_refusal);
+    call.real.needs_refill = true;
+    return true;
+  }
+  write_section_banner(out, "== Ewens-Watterson tests of selective neutrality : (", sample.name, 50);
+  write_reference(out, my_string("Ewens_1972"), 0);
+  write_middle_reference(out, "Watterson_1975");
+  write_middle_reference(out, "Watterson_1978");
+  write_middle_reference(out, "Slatkin_1994");
+  write_reference(out, my_string("Slatkin_1996"), 2);
+  if (status_and_stop(www, "Testing neutrality: Ewens-Watterson tests ...")) return false;
+
+  const bool single = sample.num_entries < 2;
+  if (single) write_single_haplotype_warning(out, "Ewens-Watterson's test");
+  *log_stream << "\t\tComputing BMat ..." << "\n";
+  std::clock_t start = std::clock();
+  const int table = PopGenetics::compute_BMat();
+  if (single) return true;
+  if (!table) {
+    *log_stream << "\t\tFile 500k100.bnb not found... skipping task !\n";
+    return true;
+  }
+  *log_stream << "\t\tdone ! (" << driver_ms(start) << " ms)\n";
+  start = std::clock();
+  *log_stream << "\tTesting neutrality (Ewens-Watterson )..." << "\n";
+
+  bool ready = true;
+  if (!www.InferHaplotypeDefinitionFromDistanceMatrix)
+    fill_from_counts(sample, call, flavour.location);
+  else
+    ready = steps.fill_from_distances(call);
+  if (ready) sample.neutrality_tests(www, out, call.real.counts);
+  *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";
+  return true;
+}
+
+bool chakraborty_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& flavour,
+                         const NeutralitySteps& steps) {
+  settings& www = call.www;
+  std::ostream& out = call.out;
+  if (!call.phase_known) {
+    write_unknown_phase_refusal(out, "Chakraborty's test cannot be computed \n");
+    return true;
+  }
+  write_section_banner(out, "== Chakraborty's test of selective neutrality : (", sample.name, 47);
+  write_labelled_reference(out, my_string("Chakraborty_1990"));
+  if (status_and_stop(www, "Testing neutrality: Chakraborty's test ...")) return false;
+
+  *log_stream << "\t\tComputing BMat ..." << "\n";
+  std::clock_t start = std::clock();
+  if (!PopGenetics::compute_BMat()) {
+    *log_stream << flavour.chakraborty_no_table;
+    return true;
+  }
+  *log_stream << "\t\tdone ! (" << driver_ms(start) << " ms)\n";
+  start = std::clock();
+  *log_stream << "\tPerforming Chakraborty's neutrality and amalgamation test ..." << "\n";
+
+  if (!www.InferHaplotypeDefinitionFromDistanceMatrix) {
+    sample.chakraborty_test(out);
+  } else {
+    const bool ready = call.real.from_distances || steps.fill_from_distances(call);
+    if (ready) {
+      if (flavour.chakraborty_single_warning && sample.num_entries < 2)
+        write_single_haplotype_warning(out, "Chakraborty's test");
+      else
+        sample.chakraborty_test_real_hapl(out, call.real.counts);
+    }
+  }
+  *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";
+  return true;
+}
+
+bool fu_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& flavour, const NeutralitySteps& steps) {
+  settings& www = call.www;
+  std::ostream& out = call.out;
+  auto no_fs = [&sample] {
+    sample.fu_fs = 0.0;
+    sample.fu_fs_p = -1.0;
+  };
+  if (!call.phase_known) {
+    write_unknown_phase_refusal(out, "Fu's Fs test cannot be computed \n");
+    no_fs();
+    return true;
+  }
+  write_section_banner(out, "== Fu's Fs test of selective neutrality : (", sample.name, 47);
+  write_labelled_reference(out, my_string("Fu_1997"));
+  if (status_and_stop(www, "Testing neutrality: Fu's Fs test ...")) return false;
+  const double n = sample.sample_size;
+  if (n <= 1.0) {
+    out << "Fu's Fs test cannot be computed if only one gene in sample\n" << std::endl;
+    no_fs();
+    return true;
+  }
+  *log_stream << "\t\tComputing BMat ..." << "\n";
+  std::clock_t start = std::clock();
+  if (!PopGenetics::compute_BMat()) {
+    *log_stream << "\t\tFile not found... skipping task !\n";
+    return true;
+  }
+  *log_stream << "\t\tdone ! (" << driver_ms(start) << " ms)\n";
+  start = std::clock();
+  *log_stream << "\tPerforming Fu's Fs neutrality test ..." << "\n";
+
+  if (!steps.fu_diversity(call)) {
+    no_fs();
+    log_done(start);
+    return true;
+  }
+  const double theta_obs = *sample.calc_theta_pi(sample.mean_pairwise_diff);
+  const bool from_distances = www.InferHaplotypeDefinitionFromDistanceMatrix != 0;
+  int k = sample.num_entries;
+  if (from_distances) {
+    // Real haplotypes that cannot be counted (reported) give no Fs.
+    if (call.real.needs_refill && !count_real_haplotypes(sample, call.real)) {
+      no_fs();
+      log_done(start);
+      return true;
+    }
+    k = static_cast<int>(call.real.counts.size());
+  }
+  if (k < 2) {
+    out << "\nSample size                  :" << Fixed{n, 12, 5} << "\nObs. k                       :" << std::setw(12)
+        << k << "\n"
+        << "Fu's Fs test cannot be computed if only one allele in sample\n"
+        << std::endl;
+    no_fs();
+    if (flavour.fu_logs_end_after_single_allele) log_done(start);
+    return true;
+  }
+  if (const FuFs r = ::fu_fs(stirling_table, stirling_table_ready, theta_obs, k, n, true); r.fs) sample.fu_fs = *r.fs;
+  const double fs_obs = sample.fu_fs;
+  if (!from_distances) {
+    out << "Original No. of alleles(k)   :" << std::setw(12) << k << "\n";
+  } else {
+    out << "Original No. of alleles      :" << std::setw(12) << sample.num_read_hapl << "\n"
+        << "Actual No. of # alleles  (k) :" << std::setw(12) << k << "\n";
+  }
+  out << "Theta(Pi)                    :" << Fixed{theta_obs, 12, 5} << "\n"
+      << "Exp. No. of alleles          :" << Fixed{sample.calc_exp_no_alleles(theta_obs, static_cast<int>(n)), 12, 5}
+      << "\n"
+      << "Fs                           :" << Fixed{fs_obs, 12, 5} << "\n";
+  BatchFile* row = batch_streams.switches.fu_fs ? batch_streams.fu_fs.get() : nullptr;
+  if (row)
+    *row << batch_prefix(sample.name) << static_cast<long>(n) << "\t" << sample.num_entries << "\t" << std::fixed
+         << std::setprecision(6) << theta_obs << "\t" << fs_obs;
+
+  sample.tree.set_sample_size(static_cast<int>(n));
+  const long N = www.NumSimulFuTest;
+  const MutationSettings m = neutral_mutations(theta_obs, sample.num_usable_loci, flavour.mutation_model, 0.0);
+  long below = 0;
+  long non_positive = 0;
+  Moments theta_sim;
+  Moments k_sim;
+  SimulationWork work;
+  for (long i = 1; i <= N; ++i) {
+    sample.simulate_neutral_sample(m);
+    const SimulatedDiversity div = simulated_diversity(sample.tree, n, work);
+    const double theta = ::calc_theta_pi(n, div.mean_pairwise_differences).theta;
+    const double fs = simulated_fs(theta, div.num_haplotypes, n, flavour.report_simulated_fs);
+    below += fs <= fs_obs;
+    non_positive += fs <= 0.0;
+    theta_sim.add(theta);
+    k_sim.add(div.num_haplotypes);
+    if (simulation_progress_point(i, www)) return false;
+  }
+  reset_mutation_counters(sample.tree);
+  if (N == 0) {
+    sample.fu_fs_p = -1.0;
+  } else {
+    sample.fu_fs_p = static_cast<double>(below) / static_cast<double>(N);
+    const double theta_sd = simulated_sd(theta_sim, N, flavour.fu_sd_location);
+    const double k_sd = simulated_sd(k_sim, N, flavour.fu_sd_location);
+    out << std::fixed << std::setprecision(5) << "\nNo. of simulations           :" << std::setw(12) << N
+        << "\nMean Theta(Pi)               :" << std::setw(12) << theta_sim.mean(N)
+        << "\nS.D. Theta(Pi)               :" << std::setw(12) << theta_sd
+        << "\nMean k                       :" << std::setw(12) << k_sim.mean(N)
+        << "\nS.D. k                       :" << std::setw(12) << k_sd
+        << "\n\nProb(sim_Fs &lt;=obs_Fs)        :" << std::setw(12) << sample.fu_fs_p << "\n\n";
+    if (row)
+      *row << "\t" << sample.fu_fs_p << "\t" << static_cast<double>(non_positive) / static_cast<double>(N) << "\t" << N;
+  }
+  if (row) *row << "\n";
+  log_done(start);
+  return true;
+}

@@ -1,0 +1,206 @@
+#include "datatypes/popul_rflp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "core/message_log.h"
+#include "core/progress.h"
+#include "datatypes/dna_diversity.h"
+#include "datatypes/dna_sites.h"
+#include "datatypes/expansion_fits.h"
+#include "datatypes/haplotype_list.h"
+#include "datatypes/rflp_sites.h"
+#include "input/profile_settings.h"
+#include "input/project_file_reader.h"
+#include "input/settings.h"
+#include "samples/substitution_site_marks.h"
+
+PopulRFLP::PopulRFLP() = default;
+
+PopulRFLP::PopulRFLP(const Population& read) { Population::operator=(read); }
+
+int PopulRFLP::check_data() {
+  if (hapl_list.count() == 0) return 1;
+  std::vector<std::size_t> lengths;
+  for (std::string_view d : list_definitions(*this)) lengths.push_back(d.size());
+  const bool known_phase_genotypes = profile.GenotypicData && profile.GameticPhase;
+  const DnaListCheck check = check_dna_haplotypes(list_entry_counts(*this), lengths, sample_size, num_entries,
+                                                  known_phase_genotypes, MessageCode::rflp_haplotypes_different_length);
+  sample_size = check.sample_size;
+  num_entries = check.nb_haplotypes;
+  for (MessageCode code : check.warnings) {
+    const bool count_warning = code == MessageCode::number_haplotypes_not_correspond_initial_value;
+    message_log.report(WARNING, count_warning ? "PopulRFLP::check_data" : "PopulRFLP::check_data()", code);
+  }
+  return check.warnings.empty() ? 1 : 0;
+}
+
+int PopulRFLP::identify_haplotypes(settings& www) {
+  missing_data_level = www.AllowedLevelOfMissingData;
+  if (!profile.GenotypicData || profile.GameticPhase || gametes_entered) {
+    if (!build_arbitrary_haplotype()) return 0;
+    compare_RFLP_haplotypes();
+    return 1;
+  }
+  compare_phenotypes();
+  return 1;
+}
+
+int PopulRFLP::build_arbitrary_haplotype() {
+  if (hapl_list.count() == 0) return 0;
+  if (!reference_hapl.is_empty()) return 1;
+  try {
+    reference_hapl_name = "Arbitrary reference haplotype";
+    reference_hapl = build_rflp_reference(list_definitions(*this), profile.MissingData);
+  } catch (const std::bad_alloc&) {
+    message_log.report(MEMORY, "PopulRFLP::build_arbitrary_haplotype()", MessageCode::not_enough_memory);
+    return 0;
+  }
+  return 1;
+}
+
+int PopulRFLP::compare_RFLP_haplotypes() {
+  if (reference_hapl.is_empty()) return 0;
+  try {
+    const std::vector<std::string_view> defs = list_definitions(*this);
+    const std::vector<int> cnt = list_entry_counts(*this);
+    RflpSiteInput in;
+    in.reference = reference_hapl.view();
+    in.definitions = defs;
+    in.counts = cnt;
+    in.missing = profile.MissingData;
+    in.separator = locus_separator;
+    in.sample_size = sample_size;
+    in.missing_level = missing_data_level;
+    in.deletion_weight = deletion_weight;
+    RflpSiteComparison r = compare_rflp_sites(in);
+    site_substitution = std::move(r.substitution);
+    site_deletion = std::move(r.deletion);
+    locus_missing_freq = std::move(r.missing_fraction);
+    locus_usable = std::move(r.usable);
+    polymorphic_loci = std::move(r.polymorphic);
+    num_usable_loci = r.usable_sites;
+    num_polymorphic_loci = r.polymorphic_sites;
+    sites_with_deletions = r.sites_with_deletions;
+    sites_with_substitutions = r.sites_with_substitutions;
+    mark_substitution_sites(reference_hapl.view().size(), r.substitution_sites);
+  } catch (const std::bad_alloc&) {
+    for (std::vector<int>* v : {&site_substitution, &site_deletion, &locus_usable, &polymorphic_loci})
+      std::vector<int>().swap(*v);
+    std::vector<double>().swap(locus_missing_freq);
+    message_log.report(MEMORY, "PopulRFLP::compare_RFLP_haplotypes()", MessageCode::not_enough_memory);
+    return 0;
+  }
+  return 1;
+}
+
+int PopulRFLP::distance_of(std::string_view s1, std::string_view s2, RflpDistance (*measure)(RflpPairCounts)) {
+  if (num_usable_loci == 0) {
+    distance = distance_variance = 0.0;
+    return 0;
+  }
+  const RflpPairCounts c = count_rflp_differences(s1, s2, locus_usable, profile.MissingData, deletion_weight > 0.0);
+  num_differences = c.differences;
+  num_compared_sites = c.compared;
+  const RflpDistance d = measure(c);
+  distance = d.distance;
+  distance_variance = d.variance;
+  return 1;
+}
+
+int PopulRFLP::pairdiff_dist(std::string_view s1, std::string_view s2) {
+  return distance_of(s1, s2, rflp_pairwise_difference);
+}
+
+int PopulRFLP::propdiff_dist(std::string_view s1, std::string_view s2) {
+  return distance_of(s1, s2, rflp_proportion_of_difference);
+}
+
+int PopulRFLP::compute_distance_matrix(std::ofstream*, settings& www, int scaled) {
+  const int method = effective_rflp_method(distance_method);
+  // Proportions become numbers of differences over the usable sites.
+  const double scale = scaled != 0 && method != 0 ? num_usable_loci : 1.0;
+  if (hapl_list.count() == 0) {
+    message_log.report(ERROR, "PopulRFLP::compute_distance_matrix()", MessageCode::haplotype_list_empty);
+    return 0;
+  }
+  distance_function = method == 1 ? &PopulRFLP::propdiff_dist : &PopulRFLP::pairdiff_dist;
+  const int k = static_cast<int>(hapl_list.count());
+  num_entries = k;
+  distance_matrix.reset();
+  try {
+    distance_matrix = std::make_unique<RectMat>(k, k);
+  } catch (const std::bad_alloc&) {
+    message_log.report(MEMORY, "PopulRFLP::compute_distance_matrix()", MessageCode::not_enough_memory);
+    return 0;
+  }
+  max_pairwise_distance = 0;
+  const std::vector<std::string_view> defs = list_definitions(*this);
+  if (defs.front().empty()) return 1;
+  RectMat& m = *distance_matrix;
+  for (int i = 0; i < k; ++i) {
+    for (int j = 0; j < i; ++j) {
+      if (!(this->*distance_function)(defs[static_cast<std::size_t>(i)], defs[static_cast<std::size_t>(j)])) {
+        // A partly filled matrix is never left for later analyses.
+        distance_matrix.reset();
+        message_log.report(ERROR, "PopulRFLP::compute_distance_matrix(ofstream)",
+                           MessageCode::distance_matrix_could_not_computed);
+        return 0;
+      }
+      double value = scale * distance;
+      // A proportion scaled back over the compared sites is exactly their number of
+      // differences: the mismatch classes truncate it, so 14.999... must not stand for 15.
+      if (method == 1 && scale != 1.0 && num_compared_sites > 0)
+        value = num_differences * (scale / num_compared_sites);
+      if (value > max_pairwise_distance) max_pairwise_distance = static_cast<int>(value);
+      m(i, j) = value;
+      m(j, i) = scale * std::sqrt(distance_variance);
+    }
+    update_progress();
+    if (www.StopFlag) {
+      distance_matrix.reset();
+      return 0;
+    }
+    m(i, i) = 0.0;
+  }
+  return 1;
+}
+
+int PopulRFLP::compute_molecular_diversity(settings& www) {
+  if (!distance_matrix) {
+    deletion_weight = www.DeletionWeight;
+    compute_distance_matrix(nullptr, www, 0);
+  }
+  if (hapl_list.count() == 0) {
+    message_log.report(ERROR, "PopulRFLP::compute_molecular_diversity(settings& www)",
+                       MessageCode::haplotype_list_empty);
+    return 0;
+  }
+  if (!distance_matrix) {
+    message_log.report(ERROR, "PopulRFLP::compute_molecular_diversity()", MessageCode::distance_matrix_not_exist);
+    return 1;
+  }
+  if (list_definitions(*this).front().empty()) return 1;
+  const std::vector<int> cnt = list_entry_counts(*this);
+  RectMat& m = *distance_matrix;
+  const int n = std::min(static_cast<int>(cnt.size()), m.nrows());
+  // Products of counts in double: samples of many gene copies overflow an int.
+  double sum = 0.0;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < i; ++j) sum += static_cast<double>(cnt[i]) * cnt[j] * m(i, j);
+  }
+  if (effective_rflp_method(distance_method) != 0) sum *= num_usable_loci;
+  const MolecularDiversity d = molecular_diversity(sum, sample_size, num_usable_loci);
+  mean_pairwise_diff = d.mean_pairwise_differences;
+  mean_pairwise_diff_sd = d.mean_pairwise_differences_sd;
+  site_diversity = d.nucleotide_diversity;
+  site_diversity_sd = d.nucleotide_diversity_sd;
+  return 1;
+}
+
+int PopulRFLP::fit_sudden_expansion(settings& www, std::ostream& out) { return ::fit_sudden_expansion(*this, www, out); }
+
+int PopulRFLP::fit_spatial_expansion(settings& www, std::ostream& out) {
+  return ::fit_spatial_expansion(*this, www, out);
+}

@@ -1,0 +1,137 @@
+#include <ctime>
+#include <iomanip>
+
+#include "core/message_log.h"
+#include "datatypes/dna_driver_frame.h"
+#include "datatypes/popul_rflp.h"
+#include "datatypes/sequence_sections.h"
+#include "input/settings.h"
+#include "output/batch_streams.h"
+#include "output/references.h"
+
+void PopulRFLP::print_reference(const char* key, std::ostream& out) const { write_middle_reference(out, key); }
+
+void PopulRFLP::set_distance_settings(int method, double deletion) {
+  distance_method = method;
+  deletion_weight = deletion;
+}
+
+void PopulRFLP::test_methods(settings& www) {
+  // The standard indices identify the haplotypes with the deletion weight the sample
+  // holds when they run.
+  const SequenceDriver driver{
+      rflp_standard_labels,
+      [] {},
+      [this](DriverCall& c) { return molecular_diversity_section(c); },
+      [this](DriverCall& c) { return mismatch_section(c); },
+      rflp_frequency_texts,
+      [this](DriverCall& c) { return distance_matrix_task(c); },
+      rflp_neutrality,
+      {[this](DriverCall& c) { return tajima_observed(c); }, [this](DriverCall& c) { return fu_diversity(c); },
+       [this](DriverCall& c) { return fill_real_haplotypes_from_distances(c); }}};
+  run_sequence_driver(*this, www, driver);
+}
+
+bool PopulRFLP::molecular_diversity_section(DriverCall& call) {
+  settings& www = call.www;
+  std::ostream& out = call.out;
+  if (www.RecessiveAllelesEM) {
+    out << "Molecular diversity indices cannot be computed \n"
+        << "for recessive data\n"
+        << std::endl;
+    return true;
+  }
+  write_section_banner(out, "== Molecular diversity indices : (", name, 32);
+  write_reference(out, my_string("Tajima_1983"), 0);
+  print_reference("Tajima_1993", out);
+  print_reference("Nei_1987", out);
+  print_reference("Kimura_1980", out);
+  write_reference(out, my_string("Tamura_and_Nei_1993"), 2);
+  if (!call.checked) {
+    check_data();
+    identify_haplotypes(www);
+    call.checked = call.identified = true;
+  }
+  *log_stream << "\tComputing molecular diversity...\n";
+  const std::clock_t start = std::clock();
+  set_distance_settings(www.DistanceMethod, www.DeletionWeight);
+  // A matrix that cannot be built has been reported; the diversity is worked out
+  // (and written) all the same.
+  compute_distance_matrix(nullptr, www, 0);
+  compute_molecular_diversity(www);
+
+  out << "Sample size                                  : " << sample_size << "\n"
+      << "No. of haplotypes                            : " << num_entries << "\n";
+  if (www.InferHaplotypeDefinitionFromDistanceMatrix && !www.GenotypicData)
+    out << "No. of original haplotypes in sample         : " << num_read_hapl;
+  out << "\nAllowed level of missing data                : " << missing_data_level * 100.0 << " %"
+      << "\nNumber of observed indels                    : " << sites_with_deletions
+      << "\nNumber of polymorphic sites                  : " << num_polymorphic_loci
+      << "\nNumber of usable nucleotide sites            : " << num_usable_loci << "\n"
+      << std::endl;
+  out << "\nDistance method : " << rflp_method_name(distance_method);
+  if (www.PrintHaplDistMat || www.PrintMinSpannNetworkPop) print_hapl_list_and_mst(out, www);
+  if (call.phase_known)
+    out << "\nMean number of pairwise differences           : " << Fixed{mean_pairwise_diff, 12, 6} << " +/- "
+        << Fixed{mean_pairwise_diff_sd, 12, 6} << "\n";
+  out << "\nAverage gene diversity over loci              : " << Fixed{site_diversity, 12, 6} << " +/- "
+      << Fixed{site_diversity_sd, 12, 6} << "\n\n"
+      << "(Standard deviations are for both sampling and stochastic processes)" << std::endl;
+  theta_estimators(call);
+  *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";
+  return true;
+}
+
+void PopulRFLP::theta_estimators(DriverCall& call) {
+  settings& www = call.www;
+  std::ostream& out = call.out;
+  const int bits = www.ComputeTheta;
+  auto label = [&out](const char* text) { out << std::setw(20) << text; };
+  if (num_entries == static_cast<int>(sample_size)) {
+    out << "\nUnable to compute theta(Hom) and theta(k) when all gene copies are different" << std::endl;
+  } else {
+    if (bits & THETA_HOM) write_theta_hom(*this, out);
+    if ((bits & THETA_K) && call.phase_known) {
+      *log_stream << "\t\t\tComputing BMat ..." << "\n";
+      const std::clock_t start = std::clock();
+      if (!compute_BMat()) {
+        *log_stream << "\t\t\tFile 500k100.bnb not found... skipping task !\n";
+      } else {
+        *log_stream << "\t\t\tdone ! (" << driver_ms(start) << " ms)\n";
+        calc_theta_k(static_cast<int>(sample_size), num_entries, 0.05);
+        out << "\n";
+        label("Theta(k) : ");
+        out << Fixed{theta_k, 12, 6};
+        if (num_entries <= 999 && sample_size < 5000)
+          out << "\n95 % confidence interval limits for theta(k) : [ " << Fixed{theta_k_low, 10, 6} << ", "
+              << Fixed{theta_k_high, 10, 6} << " ]" << std::endl;
+      }
+    }
+  }
+  write_theta_s_and_pi(*this, out, bits, sites_with_substitutions, nullptr);
+}
+
+bool PopulRFLP::distance_matrix_task(DriverCall& call) {
+  settings& www = call.www;
+  if (www.StopFlag) return false;
+  ensure_haplotypes(*this, call);
+  if (!www.ComputeConventionalFST) {
+    set_distance_settings(www.DistanceMethodAMOVA, www.DeletionWeight);
+    compute_distance_matrix(nullptr, www, www.DistanceMethodAMOVA != 0 ? 1 : 0);
+    return true;
+  }
+  write_conventional_fst_file(*this, www, "PopulRFLP::test_methods()");
+  return true;
+}
+
+bool PopulRFLP::fill_real_haplotypes_from_distances(DriverCall& call) {
+  ensure_haplotypes(*this, call);
+  set_distance_settings(0, 1.0);
+  // Without a matrix (its failure reported) there are no real haplotypes to count.
+  if (!compute_distance_matrix(nullptr, call.www, 0)) {
+    call.real.counts.clear();
+    call.real.from_distances = false;
+    return false;
+  }
+  return count_real_haplotypes(*this, call.real);
+}

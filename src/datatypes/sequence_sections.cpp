@@ -1,0 +1,213 @@
+#include "datatypes/sequence_sections.h"
+
+#include <iomanip>
+#include <sstream>
+
+#include "core/message_log.h"
+#include "datatypes/expansion_fits.h"
+#include "input/project_file_reader.h"
+#include "input/settings.h"
+#include "output/batch_streams.h"
+#include "output/references.h"
+#include "stats/pop_genetics.h"
+
+const StandardDiversityLabels dna_standard_labels{"\nNo. of sequences         : ", "\nsequences in sample      : "};
+const StandardDiversityLabels rflp_standard_labels{"\nNo. haplotypes           : ", "\nhaplotypes in sample     : "};
+
+bool standard_diversity_section(PopGenetics& sample, DriverCall& call, const StandardDiversityLabels& labels,
+                                const std::function<void()>& before_identification) {
+  settings& www = call.www;
+  std::ostream& out = call.out;
+  if (www.RecessiveAllelesEM) return true;
+  *log_stream << "\tComputing standard diversity indices ...\n";
+  if (status_and_stop(www, "Computing standard diversity indices ...")) return false;
+  write_section_banner(out, "== Standard diversity indices : (", sample.name, 31);
+  write_labelled_reference(out, my_string("Nei_1987"));
+
+  before_identification();
+  sample.check_data();
+  sample.identify_haplotypes(www);
+  call.checked = call.identified = true;
+
+  const bool original = www.InferHaplotypeDefinitionFromDistanceMatrix && !www.GenotypicData;
+  out << "No. of gene copies       : " << static_cast<long>(sample.sample_size);
+  if (call.phase_known) out << labels.distinct << sample.num_entries;
+  if (original) out << "\nNo. of original " << labels.original << sample.num_read_hapl;
+  if (sample.num_loci == 0) sample.count_loci();
+  out << "\nNo. of loci              : " << sample.num_loci << "\nNo. of usable loci       : " << sample.num_usable_loci
+      << " loci with less than " << Fixed{sample.missing_data_level * 100.0, 5, 2} << " % missing data"
+      << "\nNo. of polymorphic sites : " << sample.num_polymorphic_loci << "\n";
+  if (!www.GenotypicData)
+    sample.print_locus_stats_haplotypic(out, www, true, true, true);
+  else
+    sample.print_locus_stats_genotypic(sample.phen_db, out, www, true, true, true);
+
+  if (call.phase_known) {
+    sample.calc_gene_diversity();
+    sample.calc_gene_diversity_sd();
+    sample.calc_sum_square_freqs();
+    out << "\nHaplotype-level computations\n"
+        << "----------------------------\n"
+        << "\nSum of square freqs.     : " << Fixed{sample.sum_sq_freq, 7, 4}
+        << "\nGene diversity           : " << Fixed{sample.gene_diversity, 7, 4} << " +/- "
+        << Fixed{sample.gene_diversity_sd, 7, 4} << "\n\n"
+        << "(Standard deviation is for the sampling process)";
+  }
+  out << std::endl;
+
+  if (batch_streams.switches.gene_diversity && batch_streams.gen_div) {
+    std::ostream& row = *batch_streams.gen_div;
+    row << batch_prefix(sample.name) << static_cast<long>(sample.sample_size) << "\t" << sample.num_entries << "\t";
+    if (original) row << sample.num_read_hapl << "\t";
+    row << sample.num_loci << "\t" << sample.num_usable_loci << "\t" << sample.num_polymorphic_loci << "\t"
+        << std::fixed << std::setprecision(6) << (1.0 - *sample.calc_gene_diversity()) << "\n";
+  }
+  if (sample.profile.GenotypicData && sample.profile.GameticPhase) sample.print_heterozygosity(www);
+  *log_stream << "\tdone !" << std::endl;
+  return true;
+}
+
+namespace {
+
+// A mismatch distribution whose variance is at most this fits no expansion.
+constexpr double kSmallestMismatchVariance = 1e-07;
+
+// The mismatch mean and variance that open an expansion fit, under `header`.
+void write_mismatch_moments(std::ostream& out, const char* header, double mean, double variance) {
+  out << header << "\n\nMismatch observed mean              : " << std::fixed << std::showpoint << std::setprecision(3)
+      << std::setw(12) << mean << "\nMismatch observed variance          : " << std::setw(12) << variance;
+}
+
+void write_small_mismatch_variance(std::ostream& out) {
+  out << "\n\n    The variance of the mismatch distribution is to small,\n"
+      << "    no demographic parameters can be estimated." << std::endl;
+}
+
+void theta_label(std::ostream& out, const char* text) { out << std::setw(20) << text; }
+
+}  // namespace
+
+void write_theta_hom(PopGenetics& sample, std::ostream& out) {
+  sample.calc_theta_hom();
+  out << "\n";
+  theta_label(out, "Theta(Hom) : ");
+  out << Fixed{sample.theta_hom, 12, 6} << "\n";
+  theta_label(out, "S.D. Theta(Hom) : ");
+  out << Fixed{sample.theta_hom_sd, 12, 6} << std::endl;
+}
+
+void write_theta_s_and_pi(PopGenetics& sample, std::ostream& out, int bits, int S, std::ostream* theta_row) {
+  if (bits & THETA_S) {
+    sample.calc_theta_S(static_cast<int>(sample.sample_size), S);
+    out << "\n";
+    theta_label(out, "Theta(S) : ");
+    out << Fixed{sample.theta_s, 12, 6} << "\n";
+    theta_label(out, "S.D. Theta(S) : ");
+    out << Fixed{sample.theta_s_sd, 12, 6} << std::endl;
+    if (theta_row) *theta_row << std::setprecision(6) << sample.theta_s << "\t(S)\t";
+  }
+  if (bits & THETA_PI) {
+    sample.calc_theta_pi(sample.mean_pairwise_diff);
+    out << "\n";
+    theta_label(out, "Theta(Pi) : ");
+    out << Fixed{sample.theta_pi, 12, 6} << "\n";
+    theta_label(out, "S.D. Theta(Pi) : ");
+    out << Fixed{sample.theta_pi_sd, 12, 6} << "\n";
+    if (theta_row) *theta_row << std::setprecision(6) << sample.theta_pi << "\t(Pi)\t";
+  }
+}
+
+SectionStart start_mismatch_section(PopGenetics& sample, DriverCall& call) {
+  std::ostream& out = call.out;
+  if (!call.phase_known) {
+    write_unknown_phase_refusal(out, "Mismatch distribution cannot be computed \n");
+    return SectionStart::skip;
+  }
+  write_section_banner(out, "== Mismatch distribution : (", sample.name, 26);
+  write_reference(out, my_string("Rogers_and_Harpending_1992"), 0);
+  write_middle_reference(out, "Hudson_1990");
+  write_middle_reference(out, "Slatkin_and_Hudson_1991");
+  write_middle_reference(out, "Harpending_1994");
+  write_reference(out, my_string("Rogers_1995"), 2);
+  if (status_and_stop(call.www, "Computing mismatch distribution ...")) return SectionStart::stop;
+  if (!call.checked) {
+    sample.identify_haplotypes(call.www);
+    call.identified = true;
+  }
+  return SectionStart::go;
+}
+
+void compute_mismatch_counts(PopGenetics& sample) {
+  std::ostringstream discarded;
+  discarded.setstate(std::ios::failbit);
+  sample.compute_mm_distr(discarded);
+}
+
+void mismatch_expansion_blocks(PopGenetics& sample, DriverCall& call, const std::string& sudden_header,
+                               const std::string& spatial_header, const std::function<void()>& after_spatial) {
+  settings& www = call.www;
+  std::ostream& out = call.out;
+  const bool batch = batch_streams.switches.mismatch != 0;
+  const double mean = sample.mismatch_mean;
+  const double variance = sample.mismatch_variance;
+  if (www.MismatchDemogExp) {
+    write_mismatch_moments(out, sudden_header.c_str(), mean, variance);
+    if (batch && batch_streams.mismatch) *batch_streams.mismatch << mean << "\t" << variance << "\t";
+    if (variance <= kSmallestMismatchVariance) {
+      write_small_mismatch_variance(out);
+    } else {
+      fit_sudden_expansion(sample, www, out);
+      out << std::endl;
+    }
+  }
+  if (www.MismatchSpatialExp) {
+    write_mismatch_moments(out, spatial_header.c_str(), mean, variance);
+    if (batch && batch_streams.mismatch_sp3) *batch_streams.mismatch_sp3 << mean << "\t" << variance << "\t";
+    if (variance <= kSmallestMismatchVariance)
+      write_small_mismatch_variance(out);
+    else
+      fit_spatial_expansion(sample, www, out);
+    after_spatial();
+  }
+}
+
+void run_sequence_driver(PopGenetics& sample, settings& www, const SequenceDriver& driver) {
+  if (!www.ResultStream) return;
+  DriverCall call{www, *www.ResultStream};
+  call.mask = www.TaskNumber;
+  call.phase_known = !www.GenotypicData || www.GameticPhase;
+  sample.recessive_em = www.RecessiveAllelesEM;
+  write_sample_banner(sample, www, call.out, call.mask);
+
+  const long mask = call.mask;
+  const NeutralityFlavour& neutral = driver.neutrality;
+  const NeutralitySteps& steps = driver.neutrality_steps;
+  bool go = true;
+  if (go && (mask & TASK_STANDARD_INDICES))
+    go = standard_diversity_section(sample, call, driver.standard_labels, driver.before_identification);
+  if (go && (mask & TASK_MOLECULAR_DIVERSITY)) go = driver.molecular_diversity(call);
+  if (go && (mask & TASK_MISMATCH)) go = driver.mismatch(call);
+  if (go && (mask & TASK_HAPLOTYPE_FREQUENCIES)) go = haplotype_frequency_section(sample, call, driver.frequency_texts);
+  if (go && (mask & TASK_LINKAGE_DISEQUILIBRIUM))
+    go = linkage_disequilibrium_section(sample, call, driver.frequency_texts);
+  if (go && (mask & TASK_HARDY_WEINBERG)) go = hardy_weinberg_section(sample, call, driver.frequency_texts);
+  if (go && (mask & TASK_PAIRWISE_DISTANCES)) go = driver.distance_matrix(call);
+  if (go && (mask & TASK_TAJIMA)) go = tajima_section(sample, call, neutral, steps);
+  if (go && (mask & TASK_EWENS_WATTERSON)) go = ewens_watterson_section(sample, call, neutral, steps);
+  if (go && (mask & TASK_CHAKRABORTY)) go = chakraborty_section(sample, call, neutral, steps);
+  bool fu_done = false;
+  if (go && (mask & TASK_FU_FS)) {
+    go = fu_section(sample, call, neutral, steps);
+    fu_done = true;
+  }
+  if (!go) return;
+  if (!fu_done) {
+    sample.fu_fs = 0.0;
+    sample.fu_fs_p = -1.0;
+  }
+  if (mask == TASK_AMOVA_PERMUTATIONS) {
+    const char separator[2] = {locus_separator, '\0'};
+    if (sample.recessive_em) sample.make_all_blanks(separator);
+    sample.make_allele_db(separator);
+  }
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "datatypes/dna_driver_frame.h"
+#include "datatypes/frequency_sections.h"
+#include "datatypes/neutrality_sections.h"
+
+class PopGenetics;
+
+// Sections whose frame the DNA and RFLP drivers share.
+
+// The standard diversity indices (task bit 1); false when the stop flag ends the
+// driver. `before_identification` runs just before the list check and the
+// identification of the haplotypes (the DNA driver copies its weights there).
+struct StandardDiversityLabels {
+  const char* distinct;   // "\nNo. of sequences         : "
+  const char* original;   // the second line of the original number of haplotypes
+};
+extern const StandardDiversityLabels dna_standard_labels;
+extern const StandardDiversityLabels rflp_standard_labels;
+
+bool standard_diversity_section(PopGenetics& sample, DriverCall& call, const StandardDiversityLabels& labels,
+                                const std::function<void()>& before_identification);
+
+// Theta lines of the molecular diversity section: theta(Hom), and theta(S) (from S
+// segregating sites) and theta(pi) by the bits of ComputeTheta; the values computed
+// also go to `theta_row` when it is given.
+void write_theta_hom(PopGenetics& sample, std::ostream& out);
+void write_theta_s_and_pi(PopGenetics& sample, std::ostream& out, int bits, int S, std::ostream* theta_row);
+
+// The opening of the mismatch section, common to DNA and RFLP: the refusal for unknown
+// phase, banner, references and status text, then the haplotypes when they were not
+// checked yet.
+enum class SectionStart { stop, skip, go };
+SectionStart start_mismatch_section(PopGenetics& sample, DriverCall& call);
+
+// The mismatch counts of the sample's distance matrix, without their listing.
+void compute_mismatch_counts(PopGenetics& sample);
+
+// The expansion fits that close a mismatch section, each selected by its settings key:
+// its header, the observed mean and variance (also into its batch row), then its fit,
+// or the notice that the variance is too small for one; `after_spatial` ends the
+// spatial block.
+void mismatch_expansion_blocks(PopGenetics& sample, DriverCall& call, const std::string& sudden_header,
+                               const std::string& spatial_header, const std::function<void()>& after_spatial);
+
+// The steps of a DNA or RFLP driver that depend on the data type.
+struct SequenceDriver {
+  const StandardDiversityLabels& standard_labels;
+  std::function<void()> before_identification;
+  std::function<bool(DriverCall&)> molecular_diversity;
+  std::function<bool(DriverCall&)> mismatch;
+  const FrequencySectionTexts& frequency_texts;
+  std::function<bool(DriverCall&)> distance_matrix;
+  const NeutralityFlavour& neutrality;
+  NeutralitySteps neutrality_steps;
+};
+
+// Runs the analyses that the task mask of `www` selects, in the order 1, 2, 4, 8, 16,
+// 32, 2048, 64, 128, 256, 16384, after the sample banner; then the end rules: no Fs
+// without Fu's test, and the alleles entered in the shared database for the AMOVA
+// permutation set-up alone. A stop request ends it at once.
+void run_sequence_driver(PopGenetics& sample, settings& www, const SequenceDriver& driver);
