@@ -166,3 +166,15 @@ TEST_F(RflpDriverTest, FuReusesTheRealHaplotypesOfTheEwensWattersonSection) {
     EXPECT_TRUE(has(zeltest::read_file(dir.path() / "result.htm"), c.k_line)) << c.mask;
   }
 }
+
+TEST_F(RflpDriverTest, SimulatedSamplesLeaveNoSubstitutionSiteMarks) {
+  // Only the observed sample's substitution site is marked for the within-samples
+  // summary, however many sites the simulated samples vary at.
+  add("0000", 5);
+  add("1000", 1);
+  long seed = -99;
+  initialize_ran3(&seed);
+  www.NumSimulFuTest = 50;
+  run(TASK_TAJIMA | TASK_FU_FS);
+  EXPECT_EQ(substitution_site_marks, (std::vector<unsigned char>{1, 0, 0, 0}));
+}
