@@ -9,6 +9,7 @@
 #include "input/settings.h"
 #include "output/batch_streams.h"
 #include "output/references.h"
+#include "stats/gene_diversity.h"
 #include "stats/pop_genetics.h"
 
 const StandardDiversityLabels dna_standard_labels{"\nNo. of sequences         : ", "\nsequences in sample      : "};
@@ -59,8 +60,10 @@ bool standard_diversity_section(PopGenetics& sample, DriverCall& call, const Sta
     std::ostream& row = *batch_streams.gen_div;
     row << batch_prefix(sample.name) << static_cast<long>(sample.sample_size) << "\t" << sample.num_entries << "\t";
     if (original) row << sample.num_read_hapl << "\t";
+    // Worked out afresh for the row alone: the sample's own values stay as the section left them.
+    const GeneDiversity h = calc_gene_diversity(sample.sample_size, sample.num_entries, sample.list_counts());
     row << sample.num_loci << "\t" << sample.num_usable_loci << "\t" << sample.num_polymorphic_loci << "\t"
-        << std::fixed << std::setprecision(6) << (1.0 - *sample.calc_gene_diversity()) << "\n";
+        << std::fixed << std::setprecision(6) << (1.0 - h.homozygosity) << "\n";
   }
   if (sample.profile.GenotypicData && sample.profile.GameticPhase) sample.print_heterozygosity(www);
   *log_stream << "\tdone !" << std::endl;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <regex>
 #include <string>
 
 #include "datatypes/rflp_driver_fixture.h"
+#include "output/batch_file.h"
+#include "output/batch_streams.h"
 
 namespace {
 
@@ -175,4 +179,21 @@ TEST_F(RflpDriverTest, RecessiveDataRefuseTheDiversitySections) {
   EXPECT_FALSE(has(text, "Standard diversity indices"));
   EXPECT_TRUE(has(text, "Molecular diversity indices cannot be computed \nfor recessive data\n\n"));
   EXPECT_FALSE(has(text, "== Molecular diversity indices"));
+}
+
+TEST_F(RflpDriverTest, GeneDiversityRowWithoutKnownPhase) {
+  // The gen_div.sum row works the gene diversity out for itself, 6/5 (1 - 14/36) from
+  // the counts 3, 2, 1; without known phase the section leaves the sample's value unset.
+  add_standard_sample();
+  www.GenotypicData = 1;
+  www.GameticPhase = 0;
+  const std::filesystem::path file = dir.path() / "gen_div.sum";
+  batch_streams.switches.gene_diversity = 1;
+  batch_streams.gen_div = std::make_unique<BatchFile>(file.string(), BatchFile::Mode::truncate);
+  run(TASK_STANDARD_INDICES);
+  batch_streams.gen_div.reset();
+  batch_streams.switches.gene_diversity = 0;
+  const std::string row = zeltest::read_file(file);
+  EXPECT_EQ(row.substr(row.find("\"pop1\"")), "\"pop1\"\t6\t3\t0\t7\t2\t0.733333\n");
+  EXPECT_EQ(rflp.gene_diversity, -1.0);
 }
