@@ -17,8 +17,11 @@ void PopulRFLP::set_distance_settings(int method, double deletion) {
 }
 
 void PopulRFLP::test_methods(settings& www) {
-  // The standard indices identify the haplotypes with the deletion weight the sample
-  // holds when they run.
+  // Whichever section identifies the haplotypes first, it does so under the run's
+  // deletion setting: the polymorphic sites then agree with the distances (a deletion
+  // that no distance counts is no polymorphic site, and Tajima's D does not depend on
+  // which other analyses were selected).
+  deletion_weight = www.DeletionWeight;
   const SequenceDriver driver{
       rflp_standard_labels,
       [] {},

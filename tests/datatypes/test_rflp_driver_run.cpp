@@ -90,3 +90,93 @@ TEST(RflpDriverRun, SectionsBatchRowsAndTheSummaryLine) {
   ASSERT_EQ(only.size(), 1u);
   EXPECT_TRUE(std::regex_match(only[0], std::regex(R"("[^"\t]*p\.zep"\t"pop2"\t2\t6\t2\t)"))) << only[0];
 }
+
+// The program on RFLP samples with missing data and a deleted site, the distances as
+// proportions of difference, once with deletions counting and once without. Values of
+// tests/datatypes/reference/rflp_statistics.py (allowed missing data 20 %):
+//   popA: reference 01101001, 8 usable sites; substitutions at sites 1, 3 and 7, a
+//         deletion at site 5; pi 4/3 (s.d. 0.935175), per site 1/6 (s.d. 0.133905),
+//         D -0.876418, Fs -0.913870; mismatch 4, 9, 5, 3. Without deletions: 3
+//         polymorphic sites, pi 6/7 (s.d. 0.681989), per site 3/28 (s.d. 0.097652),
+//         D -1.358415, Fs -1.797781; mismatch 10, 5, 5, 1.
+//   popB: reference 01101001 (the missing first state taken from b2); site 1 has 2 of 6
+//         copies missing and is not usable, so 7 usable sites, 1 polymorphic; pi 1/3,
+//         D -0.933021, Fs -4.260037, whatever the deletions.
+// popA: 7 copies (3, 2, 1, 1), H 0.809524; popB: 6 copies (2, 2, 1, 1), H 0.866667.
+TEST(RflpDriverRun, MissingDataAndDeletionsFromProjectToSummaryLine) {
+  struct Case {
+    const char* deletion_weight;
+    const char* line;
+    const char* sites;        // indels, polymorphic and usable sites of popA
+    const char* diversity;    // popA's two diversity lines
+    const char* mismatch;     // popA's mismatch rows
+    const char* tajima;       // popA's Tajima lines
+    const char* gen_div;      // popA's gen_div.sum columns after the prefix
+  };
+  const Case cases[] = {
+      {"1", "4\t4\t0.809524\t0.866667\t4\t1\t-0.876418\t-0.933021\t-0.91387\t-4.26004\t\n",
+       "\nNumber of observed indels                    : 1"
+       "\nNumber of polymorphic sites                  : 4"
+       "\nNumber of usable nucleotide sites            : 8\n",
+       "\nMean number of pairwise differences           :     1.333333 +/-     0.935175\n"
+       "\nAverage gene diversity over loci              :     0.166667 +/-     0.133905\n",
+       R"(\n       0       4 +[0-9]+\.[0-9]{3}\n       1       9 +[0-9]+\.[0-9]{3}\n       2       5 +[0-9]+\.[0-9]{3}\n       3       3 +[0-9]+\.[0-9]{3}\n)",
+       "No. of segregating sites (S)          :        3\n"
+       "Mean No. of pairwise differences (Pi) :   1.3333\n"
+       "Distance method                       : Pairwise difference (no Gamma correction)\n"
+       "Tajima's D                            :  -0.8764\n",
+       "7\t4\t8\t8\t4\t0.809524"},
+      {"0", "4\t4\t0.809524\t0.866667\t3\t1\t-1.35841\t-0.933021\t-1.79778\t-4.26004\t\n",
+       "\nNumber of observed indels                    : 0"
+       "\nNumber of polymorphic sites                  : 3"
+       "\nNumber of usable nucleotide sites            : 8\n",
+       "\nMean number of pairwise differences           :     0.857143 +/-     0.681989\n"
+       "\nAverage gene diversity over loci              :     0.107143 +/-     0.097652\n",
+       R"(\n       0      10 +[0-9]+\.[0-9]{3}\n       1       5 +[0-9]+\.[0-9]{3}\n       2       5 +[0-9]+\.[0-9]{3}\n       3       1 +[0-9]+\.[0-9]{3}\n)",
+       "No. of segregating sites (S)          :        3\n"
+       "Mean No. of pairwise differences (Pi) :   0.8571\n"
+       "Distance method                       : Pairwise difference (no Gamma correction)\n"
+       "Tajima's D                            :  -1.3584\n",
+       "7\t4\t8\t8\t3\t0.809524"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("DeletionWeight=") + c.deletion_weight);
+    zeltest::TempDir dir;
+    fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "datatypes" / "rflp_missing_and_deletion.zep", dir.path() / "p.zep");
+    // 1 + 2 + 4 + 64 + 16384.
+    write(dir.path() / "zel_run.zes",
+          std::string("[Setting for Calculations]\nTaskNumber=16455\nXMLOutput=0\nNumSimulFuTest=5\n"
+                      "AllowedLevelOfMissingData=0.2\nComputeTheta=2\nDistanceMethod=1\nMismatchDistanceMethod=1\n"
+                      "MismatchDemogExp=0\nMismatchSpatialExp=0\nNumBootExpDem=0\nDeletionWeight=") +
+              c.deletion_weight + "\n");
+    write(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K ALL_H ALL_S ALL_TAJIMAD ALL_FUFS\n");
+    write(dir.path() / "glbstreams.txt", "switches\n_GENE_DIVERSITY_ 1\n");
+    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"),
+              std::string("K_1\tK_2\tH_1\tH_2\tS_1\tS_2\tD_1\tD_2\tFS_1\tFS_2\t\n") + c.line);
+
+    const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+    const std::size_t b = result.find("== Sample : \tpopB\n");
+    ASSERT_NE(b, std::string::npos);
+    const std::string pop_a = result.substr(0, b);
+    const std::string pop_b = result.substr(b);
+    EXPECT_NE(pop_a.find(std::string(c.sites) + "\n\nDistance method : Proportion of difference" + c.diversity),
+              std::string::npos);
+    EXPECT_NE(pop_a.find("\n         Theta(S) :     1.224490\n"), std::string::npos);
+    EXPECT_TRUE(std::regex_search(pop_a, std::regex(c.mismatch)));
+    EXPECT_NE(pop_a.find(c.tajima), std::string::npos);
+    EXPECT_NE(pop_a.find("Fs                           :"), std::string::npos);
+    EXPECT_NE(pop_b.find("\nNumber of polymorphic sites                  : 1"
+                         "\nNumber of usable nucleotide sites            : 7\n\n"
+                         "\nDistance method : Proportion of difference"
+                         "\nMean number of pairwise differences           :     0.333333 +/-     0.380058\n"
+                         "\nAverage gene diversity over loci              :     0.047619 +/-     0.062693\n"),
+              std::string::npos);
+
+    const std::vector<std::string> gen_div = rows_of(dir.path() / "gen_div.sum", "popA");
+    ASSERT_EQ(gen_div.size(), 1u);
+    EXPECT_TRUE(std::regex_match(gen_div[0], std::regex(std::string(R"("[^"\t]*p\.zep"\t"popA"\t)") + c.gen_div)))
+        << gen_div[0];
+  }
+}

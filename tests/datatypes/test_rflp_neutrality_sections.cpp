@@ -32,17 +32,38 @@ TEST_F(RflpDriverTest, TajimaLinesWithHandValues) {
 }
 
 TEST_F(RflpDriverTest, TajimaCountsDeletionSitesInDButNotInTheta) {
-  // 0110 x2, 0-10 x1, 0111 x1 with deletions counting: pi = (2 + 2 + 2) / 6 = 1 over
-  // two polymorphic sites, one of them a substitution site. By Tajima's (1989) formula
-  // with n = 4, S = 2: D = -0.709896; theta(S) = 1 / (1 + 1/2 + 1/3) = 0.545455.
-  add("0110", 2);
-  add("0-10", 1);
-  add("0111", 1);
-  www.DeletionWeight = 1.0;
-  const std::string text = run(TASK_TAJIMA);
-  EXPECT_TRUE(has(text, "No. of segregating sites (S)          :        1\n"));
-  EXPECT_NEAR(rflp.tajima_d, -0.709896, 1e-6);
-  EXPECT_NEAR(rflp.theta_s, 0.545455, 1e-6);
+  // 0110 x2, 0-10 x1, 0111 x1, one substitution site (theta(S) = 1 / (1 + 1/2 + 1/3) =
+  // 0.545455). With deletions counting, pi = (2 + 2 + 2) / 6 = 1 over two polymorphic
+  // sites; without, pi = (0 + 2 + 1) / 6 = 0.5 over one. By Tajima's (1989) formula with
+  // n = 4: D(S = 2, pi = 1) = -0.709896, D(S = 1, pi = 0.5) = -0.612372. The standard
+  // indices running first (and identifying the haplotypes) change nothing: the deletion
+  // site must not count as polymorphic when no distance counts it (D would be -4.614325).
+  struct Case {
+    double deletion_weight;
+    long mask;
+    double d;
+  };
+  const Case cases[] = {{1.0, TASK_TAJIMA, -0.709896},
+                        {1.0, TASK_STANDARD_INDICES | TASK_TAJIMA, -0.709896},
+                        {0.0, TASK_TAJIMA, -0.612372},
+                        {0.0, TASK_STANDARD_INDICES | TASK_TAJIMA, -0.612372}};
+  for (const Case& c : cases) {
+    PopulRFLP sample;
+    sample.name = "pop1";
+    add(sample, "0110", 2);
+    add(sample, "0-10", 1);
+    add(sample, "0111", 1);
+    www.DeletionWeight = c.deletion_weight;
+    www.TaskNumber = c.mask;
+    result.close();
+    result.open(dir.path() / "result.htm", std::ios::in | std::ios::out | std::ios::trunc);
+    sample.test_methods(www);
+    result.flush();
+    const std::string text = zeltest::read_file(dir.path() / "result.htm");
+    EXPECT_TRUE(has(text, "No. of segregating sites (S)          :        1\n")) << c.deletion_weight << " " << c.mask;
+    EXPECT_NEAR(sample.tajima_d, c.d, 1e-6) << c.deletion_weight << " " << c.mask;
+    EXPECT_NEAR(sample.theta_s, 0.545455, 1e-6) << c.deletion_weight << " " << c.mask;
+  }
 }
 
 TEST_F(RflpDriverTest, TajimaSimulationsWithoutVarianceAreReported) {

@@ -105,7 +105,12 @@ TEST_F(RflpDriverTest, DistanceMethodNamesAndTheDeletionSwitch) {
     result.flush();
     const std::string text = zeltest::read_file(dir.path() / "result.htm");
     EXPECT_TRUE(has(text, std::string("\nDistance method : ") + c.name + "\nMean number")) << c.method;
-    EXPECT_TRUE(has(text, "\nNumber of observed indels                    : 1\n")) << c.method;
+    // The indel and polymorphic sites follow the same switch.
+    const char* sites = c.deletion_weight > 0.0 ? "\nNumber of observed indels                    : 1"
+                                                  "\nNumber of polymorphic sites                  : 2\n"
+                                                : "\nNumber of observed indels                    : 0"
+                                                  "\nNumber of polymorphic sites                  : 1\n";
+    EXPECT_TRUE(has(text, sites)) << c.method;
     EXPECT_DOUBLE_EQ(sample.mean_pairwise_diff, c.pi) << c.method;
   }
 }
