@@ -42,6 +42,9 @@ std::vector<Population*> population_table(Samples& samples) {
   return table;
 }
 
+// The pairs' FST step runs (and with it the pairwise differences).
+bool fst_step_on(const settings& www) { return www.ComputePairwiseFST != 0 || www.PrintMissIntermatchs != 0; }
+
 // Releases the count vectors of the samples whatever way the call ends.
 struct PermutationVectorsGuard {
   std::span<Population* const> table;
@@ -98,7 +101,7 @@ class PairComparisons {
   // The pass over the pairs; false when it ended early.
   bool run_pairs(bool test_on, const PermutationPlan& plan) {
     const bool delta_mu = www_.ComputeDeltaMuSqr != 0;
-    const bool fst_step = www_.ComputePairwiseFST != 0 || www_.PrintMissIntermatchs != 0;
+    const bool fst_step = fst_step_on(www_);
     for (int i = 0; i < n_; ++i) {
       std::span<const double> sizes_i;
       if (delta_mu) sizes_i = mean_sizes(table_[static_cast<std::size_t>(i)]);
@@ -243,6 +246,7 @@ PairwiseBatchRows batch_rows() {
 PairwiseReportOptions report_options(const settings& www, int data_type, bool test_on, long permutations) {
   PairwiseReportOptions o;
   o.test_on = test_on;
+  o.fst_computed = fst_step_on(www);
   o.permutations = permutations;
   o.print_fst_values = www.PrintFstVals;
   o.print_differences = www.PrintMissIntermatchs;
@@ -264,7 +268,7 @@ int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Ma
   std::ostream& result = www.ResultStream ? static_cast<std::ostream&>(*www.ResultStream) : discard_stream();
   const int n = static_cast<int>(samples.population_count());
   const long requested = www.NumPermutationsFST;
-  const bool test_on = requested >= 1 && (www.ComputePairwiseFST != 0 || www.PrintMissIntermatchs != 0);
+  const bool test_on = requested >= 1 && fst_step_on(www);
   if (samples.profile.GenotypicData != 0 && samples.profile.GameticPhase == 0 && www.RecessiveAllelesEM != 0) {
     result << "Population pairwise FSTs not possible with recessive Data" << std::endl;
     return 1;

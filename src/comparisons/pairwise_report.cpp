@@ -69,6 +69,22 @@ void write_derived_triangle(std::ostream& out, const PairwiseReportInput& in, in
   }
 }
 
+void write_fst_matrix_head(std::ostream& out) {
+  out << "\n------------------------\n"
+      << "Population pairwise FSTs"
+      << "\n------------------------\n\n";
+}
+
+// Every batch row of the report starts with the quoted project path.
+void write_batch_row_heads(const PairwiseReportInput& in) {
+  const PairwiseBatchRows& b = in.batch;
+  for (std::ostream* row : {b.pairdist, b.FSTdist, b.VCompdist, b.pairdiff, b.tau_uneq, b.coanst_c, b.slatkin,
+                            b.NM_value})
+    if (row) *row << '"' << in.project_path << '"' << '\t';
+}
+
+constexpr const char* fst_not_computed_text = "Pairwise FSTs were not computed (ComputePairwiseFST is 0)";
+
 }  // namespace
 
 int pairwise_width_base(const PairwiseReportOptions& o) {
@@ -92,15 +108,11 @@ void write_pairwise_banner(std::ostream& out, std::span<const my_string> labels)
 void write_fst_matrix(std::ostream& out, const PairwiseReportInput& in, SumStats& stats) {
   const int n = static_cast<int>(in.labels.size());
   const PairwiseBatchRows& b = in.batch;
-  out << "\n------------------------\n"
-      << "Population pairwise FSTs"
-      << "\n------------------------\n\n";
+  write_fst_matrix_head(out);
   open_element(out, "PairFstMat");
   write_fst_method_line(out, in.options);
   column_header(out, n, 22, 10);
-  for (std::ostream* row : {b.pairdist, b.FSTdist, b.VCompdist, b.pairdiff, b.tau_uneq, b.coanst_c, b.slatkin,
-                            b.NM_value})
-    if (row) *row << '"' << in.project_path << '"' << '\t';
+  write_batch_row_heads(in);
   empty_values(stats.pairwise_FST_values);
   const bool selected = stats.is_set(SumStats::PAIRWISE_FST);
   TriMat& fst = in.matrices->fst;
@@ -120,6 +132,13 @@ void write_fst_matrix(std::ostream& out, const PairwiseReportInput& in, SumStats
     out << '\n';
   }
   close_element(out, "PairFstMat");
+}
+
+void write_fst_not_computed(std::ostream& out, const PairwiseReportInput& in, SumStats& stats) {
+  write_fst_matrix_head(out);
+  out << fst_not_computed_text << '\n';
+  write_batch_row_heads(in);
+  empty_values(stats.pairwise_FST_values);
 }
 
 void write_fst_p_values(std::ostream& out, const PairwiseReportInput& in) {
@@ -287,12 +306,16 @@ void write_pairwise_report(std::ostream& out, std::ostream& log, const PairwiseR
   const PairwiseReportOptions& o = in.options;
   const PairwiseBatchRows& b = in.batch;
   write_pairwise_banner(out, in.labels);
-  if (o.print_fst_values) {
+  // FSTs that were never computed are zeros: no table may show them.
+  const bool show_fst = o.print_fst_values && o.fst_computed;
+  if (show_fst) {
     write_fst_matrix(out, in, stats);
     if (o.test_on) {
       write_fst_p_values(out, in);
       write_significance_matrix(out, in);
     }
+  } else if (o.print_fst_values) {
+    write_fst_not_computed(out, in, stats);
   }
   for (std::ostream* row : {b.pairdist, b.FSTdist, b.VCompdist}) batch_text(row, "\n");
   if (o.print_differences) write_pairwise_differences(out, in, stats);
@@ -301,10 +324,13 @@ void write_pairwise_report(std::ostream& out, std::ostream& log, const PairwiseR
   if (o.compute_delta_mu_square) write_delta_mu_square(out, in, width, stats);
   if (o.unequal_pop_size_div && o.print_differences) write_divergence_tables(out, in, width);
   batch_text(b.tau_uneq, "\n");
-  if (o.print_coancestry && o.print_fst_values) write_coancestry(out, in, width);
+  if (o.print_coancestry && show_fst) write_coancestry(out, in, width);
   batch_text(b.coanst_c, "\n");
-  if (o.print_slatkin && o.print_fst_values) write_slatkin_and_m(out, in, width);
+  if (o.print_slatkin && show_fst) write_slatkin_and_m(out, in, width);
   batch_text(b.slatkin, "\n");
   batch_text(b.NM_value, "\n");
-  log << "\nAll FST distances have been computed and written to file\n" << '\n';
+  if (o.fst_computed)
+    log << "\nAll FST distances have been computed and written to file\n" << '\n';
+  else
+    log << '\n' << fst_not_computed_text << '\n' << '\n';
 }

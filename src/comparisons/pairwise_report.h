@@ -24,6 +24,7 @@ struct PairwiseBatchRows {
 // What the report shows, from the settings and the run of the comparisons.
 struct PairwiseReportOptions {
   bool test_on = false;
+  bool fst_computed = true;  // ComputePairwiseFST or PrintMissIntermatchs: the pairs' FST step ran
   long permutations = 0;  // run per pair
   int print_fst_values = 0;          // PrintFstVals
   int print_differences = 0;         // PrintMissIntermatchs
@@ -60,6 +61,9 @@ int pairwise_width_base(const PairwiseReportOptions& options);
 // The pieces, each writing what its table writes.
 void write_pairwise_banner(std::ostream& out, std::span<const my_string> labels);
 void write_fst_matrix(std::ostream& out, const PairwiseReportInput& in, SumStats& stats);
+// In place of the FST matrix when no FST was computed: the same head, a note, the
+// heads of the batch rows, and no PAIRWISE_FST value.
+void write_fst_not_computed(std::ostream& out, const PairwiseReportInput& in, SumStats& stats);
 void write_fst_p_values(std::ostream& out, const PairwiseReportInput& in);
 void write_significance_matrix(std::ostream& out, const PairwiseReportInput& in);
 void write_pairwise_differences(std::ostream& out, const PairwiseReportInput& in, SumStats& stats);

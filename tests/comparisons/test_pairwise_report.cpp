@@ -251,6 +251,25 @@ TEST(PairwiseReport, WithoutFstValuesTheRowsStayEmpty) {
   EXPECT_EQ(r.stats.pairwise_FST_values.count(), 1);  // kept
 }
 
+TEST(PairwiseReport, FstsNotComputedGiveANoteInsteadOfZeros) {
+  xml_output = false;
+  Report r({"a", "b", "c"});
+  r.options.fst_computed = false;
+  r.options.print_coancestry = 1;
+  r.options.print_slatkin = 1;
+  r.stats.set(SumStats::PAIRWISE_FST);
+  r.stats.pairwise_FST_values.add(7.0);  // an earlier pass's value
+  const std::string text = r.write();
+  EXPECT_EQ(text.substr(text.find("\n------------------------\nPopulation pairwise FSTs")),
+            "\n------------------------\nPopulation pairwise FSTs\n------------------------\n\n"
+            "Pairwise FSTs were not computed (ComputePairwiseFST is 0)\n");
+  EXPECT_EQ(r.stats.pairwise_FST_values.count(), 0);
+  // The batch rows keep their heads, so that the other tables' rows stay whole.
+  EXPECT_EQ(r.FSTdist.str(), "\"proj.zep\"\t\n");
+  EXPECT_EQ(r.coanst_c.str(), "\"proj.zep\"\t\n");
+  EXPECT_EQ(r.log.str(), "\nPairwise FSTs were not computed (ComputePairwiseFST is 0)\n\n");
+}
+
 TEST(PairwiseReport, WidthBaseAndDistanceLines) {
   struct Case {
     int differences;

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Two samples of two DNA copies: west AAAA, AAAT and east TTAA, TTTA. Within sums
+// 1 and 1, between sum 2 + 3 + 3 + 4 = 12, N = 4: SSD total 14 / 4 = 3.5, SSD within
+// 1/2 + 1/2 = 1, Vb = 1 / (N - 2) = 0.5, n_c = 4 - 8/4 = 2, Va = (3.5 - 1 - 0.5) / 2 = 1,
+// so FST = 1 / 1.5 = 0.666667.
+TEST(PairwiseRun, FstsThatWereNotComputedAreNeverShown) {
+  struct Case {
+    int compute_pairwise_fst;
+    int print_differences;
+    bool computed;
+  };
+  for (const Case c : {Case{0, 0, false}, Case{1, 0, true}, Case{0, 1, true}}) {
+    SCOPED_TRACE(std::to_string(c.compute_pairwise_fst) + " " + std::to_string(c.print_differences));
+    zeltest::TempDir dir;
+    fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "comparisons" / "two_diverged.zep", dir.path() / "p.zep");
+    std::ofstream(dir.path() / "zel_run.zes")
+        << "TaskNumber=1024\nXMLOutput=0\nComputePairwiseFST=" << c.compute_pairwise_fst
+        << "\nPrintMissIntermatchs=" << c.print_differences
+        << "\nPrintFstVals=1\nPrintConcestryCoeff=1\nPrintSlatkinsDist=1\nNumPermutationsFST=0\n"
+           "ComputeDistanceMatrixAMOVA=1\nDistanceMethodAMOVA=0\n"
+           "TransitionWeight=1\nTranversionWeight=1\nDeletionWeight=1\n";
+    std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL PAIRWISE_FST\n";
+    std::ofstream(dir.path() / "glbstreams.txt") << "switches\n_PAIRWISE_DIST_ 1\n";
+    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    ASSERT_EQ(r.status, 0);
+
+    const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+    const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
+    const std::string note = "Pairwise FSTs were not computed (ComputePairwiseFST is 0)\n";
+    const std::string fst_head = "\n------------------------\nPopulation pairwise FSTs\n------------------------\n\n";
+    const std::string fst_row = std::string(11, ' ') + "2   0.66667   0.00000\n";
+    const std::string fst_batch_row = zeltest::read_file(dir.path() / "FSTdist.sum");
+    if (c.computed) {
+      EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "FST_2_1\t\n0.666667\t\n");
+      EXPECT_NE(result.find(fst_row), std::string::npos) << result;
+      EXPECT_NE(result.find("Matrix of coancestry coefficients"), std::string::npos);
+      EXPECT_NE(log.find("\nAll FST distances have been computed and written to file\n\n"), std::string::npos);
+      EXPECT_NE(fst_batch_row.find("p.zep\"\t0\t0.666667\t0\t\n"), std::string::npos) << fst_batch_row;
+    } else {
+      // No column: the summary line holds no value that was not computed.
+      EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "\n\n");
+      EXPECT_NE(result.find(fst_head + note), std::string::npos) << result;
+      for (const char* derived : {"Matrix of coancestry", "Matrix of Slatkin", "Matrix of M values", "0.00000"})
+        EXPECT_EQ(result.find(derived), std::string::npos) << derived;
+      EXPECT_NE(log.find("\n" + note + "\n"), std::string::npos) << log;
+      EXPECT_EQ(log.find("All FST distances have been computed"), std::string::npos);
+      EXPECT_NE(fst_batch_row.find("p.zep\"\t\n"), std::string::npos) << fst_batch_row;
+    }
+  }
+}
+
+}  // namespace
