@@ -8,25 +8,28 @@ ASAN_BUILD ?= build-asan
 all: build
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-example: build
+# The program alone: no test suite, no GoogleTest needed.
+example:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target zelsumstat
 	cd examples && ../$(BUILD)/zelsumstat example.zep example_ss.txt 0 1
 	@echo "--- summary statistics (examples/example_ss.txt):"
 	@if [ -f examples/example_ss.txt ]; then cat examples/example_ss.txt; else echo "(no summary line written)"; fi
 
 asan-test:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_TESTS=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	# One process for the whole suite: a sanitized process per test costs more than the tests.
 	./$(ASAN_BUILD)/zelsumstat_tests --gtest_brief=1
 
 bench:
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZEL_BENCH=ON
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZEL_BENCH=ON -DZEL_TESTS=OFF
 	cmake --build build-bench -j $(JOBS) --target zelsumstat
 	if [ -n "$(wildcard bench/*.cpp)" ]; then \
 	  cmake --build build-bench -j $(JOBS) --target zelsumstat_bench && ./build-bench/zelsumstat_bench; fi
