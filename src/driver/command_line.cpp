@@ -5,12 +5,22 @@
 #include <cstdlib>
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
+  std::vector<std::string> positions;
+  for (const std::string& arg : args)
+    if (!is_silent_switch(arg)) positions.push_back(arg);
   CommandLine cl;
-  if (!args.empty()) cl.project_path = clean_project_path(args[0]);
-  if (args.size() > 1) cl.output_file = args[1];
-  if (args.size() > 2) cl.append = command_line_number(args[2]);
-  if (args.size() > 3) cl.header_mode = command_line_number(args[3]);
+  if (!positions.empty()) cl.project_path = clean_project_path(positions[0]);
+  if (positions.size() > 1) cl.output_file = positions[1];
+  if (positions.size() > 2) cl.append = command_line_number(positions[2]);
+  if (positions.size() > 3) cl.header_mode = command_line_number(positions[3]);
   return cl;
+}
+
+bool is_silent_switch(std::string_view argument) {
+  const std::size_t dashes = argument.find_first_not_of('-');
+  if (dashes == std::string_view::npos) return false;
+  argument.remove_prefix(dashes);
+  return argument.size() == 10 && argument_contains(argument, "RUN_SILENT");
 }
 
 int command_line_number(const std::string& text) {

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-// What the command line asks for. Positions count from 1 after the program name;
-// "run_silent" switches silent mode on without shifting them.
+// What the command line asks for. Positions count from 1 after the program name and
+// skip the silent switch, so that "run_silent" may stand anywhere.
 struct CommandLine {
   std::string project_path;  // position 1
   std::string output_file;   // position 2, empty when absent
@@ -13,8 +13,14 @@ struct CommandLine {
   int header_mode = 0;       // position 4: 0 values, 1 header and values, 2 header
 };
 
-// Reads positions 1 to 4 (the arguments without the program name; at least one).
+// Reads positions 1 to 4 (the arguments without the program name; at least one),
+// the silent switches set aside.
 CommandLine parse_command_line(const std::vector<std::string>& args);
+
+// True for the silent switch itself: "run_silent" in any case, with or without leading
+// dashes. Other arguments that merely contain the text switch silent mode on too but
+// keep their position (a project path may hold it).
+bool is_silent_switch(std::string_view argument);
 
 // A number argument: decimal text to double, truncated to int ("2.7" gives 2, text
 // that is no number gives 0, values beyond the int range the nearest int).

@@ -1,6 +1,7 @@
 #include "driver/program.h"
 
 #include <exception>
+#include <filesystem>
 #include <new>
 
 #include "core/message_log.h"
@@ -10,6 +11,7 @@
 #include "driver/project.h"
 #include "driver/run_file.h"
 #include "driver/usage.h"
+#include "input/result_folder.h"
 #include "output/sum_stats.h"
 
 namespace {
@@ -61,6 +63,12 @@ int write_summary_output(int header_mode) {
   }
 }
 
+// True when both paths name one existing file (through links and relative parts).
+bool same_file(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
 }  // namespace
 
 int run_program(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -83,11 +91,24 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     err << "zelsumstat: the project path contains a line break; nothing was run" << std::endl;
     return 1;
   }
+  if (same_file(command_line.project_path, command_line.output_file)) {
+    err << "zelsumstat: the output file \"" << command_line.output_file
+        << "\" is the project file; nothing was run" << std::endl;
+    return 1;
+  }
+  // The core driver notes this only in "zel_pro.txt": the result folder, and with it
+  // the log, is never made for a project that does not open.
+  const std::string open_problem = project_file_problem(command_line.project_path);
+  if (!open_problem.empty())
+    err << "zelsumstat: cannot open the project file \"" << command_line.project_path << "\": " << open_problem
+        << std::endl;
 
   const ProgramCleanup cleanup;
   int status = 0;
   if (write_run_file(command_line.project_path)) {
     status = run_projects(command_line.project_path);
+    const std::string selection_warning = summary_stats.no_selection_warning();
+    if (!selection_warning.empty()) err << "zelsumstat: " << selection_warning << std::endl;
   } else {
     err << "zelsumstat: the run file cannot be created in the working directory; nothing was run"
         << std::endl;

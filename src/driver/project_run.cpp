@@ -268,6 +268,8 @@ int Project::run() {
     const bool group_pass = summary_stats.active ? summary_stats.is_set(SumStats::GROUP_LEVEL)
                                                  : www.ComputeSumStatsWithinGroups != 0;
     const bool population_pass = summary_stats.active ? summary_stats.is_set(SumStats::POP_LEVEL) : true;
+    if (summary_stats.active && !group_pass && !population_pass)
+      *log_stream << "\n" << summary_stats.no_selection_warning() << "; no analysis pass runs\n" << std::endl;
 
     auto run_assignment = [&] {
       if (!(www.TaskNumber & TASK_GENOTYPE_ASSIGNMENT)) return;

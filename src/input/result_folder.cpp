@@ -1,5 +1,9 @@
 #include "input/result_folder.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "core/public_utils.h"
@@ -30,9 +34,21 @@ void write_profile_error_marker(const my_string& directory) {
   marker << "error\n";
 }
 
+std::string project_file_problem(const std::string& project_path) {
+  if (project_path.empty()) return "the path is empty";
+  // A folder opens for reading on some systems but reads as nothing.
+  std::error_code ec;
+  if (std::filesystem::is_directory(project_path, ec)) return std::strerror(EISDIR);
+  errno = 0;
+  std::FILE* file = std::fopen(project_path.c_str(), "rb");
+  if (!file) return errno != 0 ? std::strerror(errno) : "it cannot be opened";
+  std::fclose(file);
+  return "";
+}
+
 int make_result_dir_name(const my_string& directory, const my_string& project_path,
                          my_string& result_folder) {
-  if (!std::ifstream(project_path.str())) {
+  if (!project_file_problem(project_path.str()).empty()) {
     write_profile_error_marker(directory);
     return 0;
   }

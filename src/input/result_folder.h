@@ -17,6 +17,10 @@ std::string result_folder_name(std::string_view project_path);
 // Writes "error" into "<directory>zel_pro.txt" for whoever started the run.
 void write_profile_error_marker(const my_string& directory);
 
+// Why the project file cannot be opened for reading ("No such file or directory",
+// "Is a directory", ...); empty when it can.
+std::string project_file_problem(const std::string& project_path);
+
 // Checks that the project file opens, then derives its result folder and creates it
 // (mode 0755). Gives 1, or 0 after writing the failure marker into `directory`; the
 // folder argument is then left unchanged.

@@ -219,6 +219,7 @@ void SumStats::read_definitions(const my_string& file_name) {
   values_line = "";
   flags.fill(0);
   std::ifstream in(file_name.str());
+  definitions_opened = static_cast<bool>(in);
   if (!in) return;
   my_string line;
   while (in) {
@@ -226,6 +227,13 @@ void SumStats::read_definitions(const my_string& file_name) {
     if (in.bad() || (in.fail() && !in.eof())) break;
     parse_line(line);
   }
+}
+
+std::string SumStats::no_selection_warning() const {
+  if (is_set(POP_LEVEL) || is_set(GROUP_LEVEL)) return "";
+  const std::string name = "\"" + definitions_file_name.str() + "\"";
+  return "WARNING: no summary statistics were selected: " +
+         (definitions_opened ? name + " selects neither POP_LEVEL nor GROUP_LEVEL" : name + " cannot be opened");
 }
 
 void SumStats::parse_line(const my_string& line) {

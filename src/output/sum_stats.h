@@ -46,6 +46,9 @@ class SumStats {
   void read_definitions(const my_string& file_name);
   // Sets the flags of the keywords of one definitions line.
   void parse_line(const my_string& line);
+  // Why no summary statistic can be written: the definitions file could not be opened
+  // or selects neither POP_LEVEL nor GROUP_LEVEL; empty when a level is selected.
+  std::string no_selection_warning() const;
 
   // Appends the column names, or the values, of the pass that just ended.
   // `data_type` is the project's data-type code (DNA 0 ... FREQUENCY 4).
@@ -73,6 +76,7 @@ class SumStats {
   my_string values_line;
   unsigned char append = 0;
   unsigned char active = 0;
+  bool definitions_opened = false;  // by the last `read_definitions`
   std::array<unsigned char, FLAG_COUNT> flags{};
 
   // Within-sample families, filled by the within-samples summary.

@@ -204,4 +204,16 @@ TEST(CommandLineParts, PathCleanUpAndNumbers) {
   EXPECT_EQ(defaults.output_file, "");
   EXPECT_EQ(defaults.append, 1);
   EXPECT_EQ(defaults.header_mode, 0);
+
+  const std::vector<std::pair<std::string, bool>> switches = {
+      {"run_silent", true},        {"RUN_SILENT", true},        {"--Run_Silent", true}, {"-run_silent", true},
+      {"run_silent.zep", false},   {"data/run_silent", false},  {"xrun_silent", false}, {"-", false},
+      {"", false},
+  };
+  for (const auto& [text, is_switch] : switches) EXPECT_EQ(is_silent_switch(text), is_switch) << text;
+  const CommandLine shifted = parse_command_line({"run_silent", "p.zep", "RUN_SILENT", "out.txt", "0", "2"});
+  EXPECT_EQ(shifted.project_path, "p.zep");
+  EXPECT_EQ(shifted.output_file, "out.txt");
+  EXPECT_EQ(shifted.append, 0);
+  EXPECT_EQ(shifted.header_mode, 2);
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,24 +106,89 @@ TEST(Program, HelpAnywhereStopsBeforeAnyFileIsWritten) {
   }
 }
 
-TEST(Program, RunSilentPrintsItsLineWithoutShiftingPositions) {
-  RunDir d("POP_LEVEL\n");
-  write(d.at("x.zep"), "not a project\n");
-  const auto r = run_zelsumstat(d.dir.path(), {"run_silent", "x.zep", "out.txt"});
-  EXPECT_EQ(r.out, "Running zelsumstat in silent mode ...\n");
-  // "run_silent" was taken as the project path: it does not open.
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(read_file(d.at("zel_pro.txt")), "error\n");
-  // "out.txt" in the append position reads as 0: the output file x.zep is truncated.
-  EXPECT_EQ(read_file(d.at("x.zep")), "");
-  EXPECT_FALSE(fs::exists(d.at("out.txt")));
-  EXPECT_FALSE(has_run_file(d));
+// Every entry of the working directory: a file by its bytes, a folder as "<folder>".
+std::map<std::string, std::string> snapshot(const RunDir& d) {
+  std::map<std::string, std::string> entries;
+  for (const auto& e : fs::directory_iterator(d.dir.path()))
+    entries[e.path().filename().string()] = e.is_directory() ? "<folder>" : read_file(e.path());
+  return entries;
+}
 
-  RunDir ok("POP_LEVEL\n");
-  const auto silent = run_zelsumstat(ok.dir.path(), {"p.zep", "out.txt", "1", "0", "RUN_SILENT"});
-  EXPECT_EQ(silent.status, 0);
-  EXPECT_EQ(silent.out, "Running zelsumstat in silent mode ...\n");
-  EXPECT_EQ(read_file(ok.at("out.txt")), "\n");
+TEST(Program, CommandLinesLoseNoFileAndSayWhatFailed) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+    std::map<std::string, std::string> changed;  // files whose bytes change, by name
+    std::set<std::string> created;               // new entries, whatever they hold
+  };
+  const std::string silent = "Running zelsumstat in silent mode ...\n";
+  const std::set<std::string> ran = {"p.res", "randseed.txt"};
+  const std::string no_project = "zelsumstat: cannot open the project file ";
+  const auto same = [](const std::string& out) {
+    return "zelsumstat: the output file \"" + out + "\" is the project file; nothing was run\n";
+  };
+  const std::string absolute = "<dir>/p.zep";  // the working directory's own path in its place
+  // Before each call: p.zep, its hard link q.zep, out.txt holding "old\n", the folder
+  // run_silent_dir, the settings and the definitions (POP_LEVEL: one empty line per written line).
+  const std::vector<Case> cases = {
+      // The silent switch anywhere leaves the positions as they are.
+      {{"run_silent", "p.zep", "out.txt", "0", "1"}, 0, "", {{"out.txt", "\n\n"}}, ran},
+      {{"p.zep", "RUN_SILENT", "out.txt", "0", "1"}, 0, "", {{"out.txt", "\n\n"}}, ran},
+      {{"p.zep", "out.txt", "--Run_Silent", "0", "1"}, 0, "", {{"out.txt", "\n\n"}}, ran},
+      {{"p.zep", "out.txt", "0", "run_silent", "1"}, 0, "", {{"out.txt", "\n\n"}}, ran},
+      {{"p.zep", "out.txt", "0", "1", "run_silent"}, 0, "", {{"out.txt", "\n\n"}}, ran},
+      {{"run_silent", "p.zep", "out.txt"}, 0, "", {{"out.txt", "old\n\n"}}, ran},
+      // A path that merely holds the text switches silent mode on and keeps its place.
+      {{"run_silent_dir/../p.zep", "out.txt", "0", "1"}, 0, "", {{"out.txt", "\n\n"}}, ran},
+      // The output file is the project file, by any path: refused before anything.
+      {{"p.zep", "p.zep", "0", "1"}, 1, same("p.zep"), {}, {}},
+      {{"run_silent", "p.zep", "p.zep", "0"}, 1, same("p.zep"), {}, {}},
+      {{"./p.zep", "run_silent_dir/../p.zep", "1"}, 1, same("run_silent_dir/../p.zep"), {}, {}},
+      {{"p.zep", absolute, "0", "1"}, 1, same(absolute), {}, {}},
+      {{"p.zep", "q.zep", "0"}, 1, same("q.zep"), {}, {}},
+      // A project that does not open: said on standard error; the output file is
+      // written as asked and the failure marker is left.
+      {{"missing.zep", "out.txt", "0", "1"}, 1, no_project + "\"missing.zep\": No such file or directory\n",
+       {{"out.txt", ""}}, {"zel_pro.txt"}},
+      {{"nodir/x.zep", "out.txt"}, 1, no_project + "\"nodir/x.zep\": No such file or directory\n", {},
+       {"zel_pro.txt"}},
+      {{"", "out.txt"}, 1, no_project + "\"\": the path is empty\n", {}, {"zel_pro.txt"}},
+      {{"run_silent_dir", "out.txt"}, 1, no_project + "\"run_silent_dir\": Is a directory\n", {}, {"zel_pro.txt"}},
+  };
+  for (const Case& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.args) shown += "[" + a + "] ";
+    SCOPED_TRACE(shown);
+    RunDir d("POP_LEVEL\n");
+    write(d.at("out.txt"), "old\n");
+    fs::create_hard_link(d.at("p.zep"), d.at("q.zep"));
+    fs::create_directory(d.at("run_silent_dir"));
+    const auto in_dir = [&](std::string text) {
+      const std::size_t at = text.find("<dir>");
+      return at == std::string::npos ? text : text.replace(at, 5, d.dir.path().string());
+    };
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(in_dir(a));
+    const auto before = snapshot(d);
+    const auto r = run_zelsumstat(d.dir.path(), args);
+    EXPECT_EQ(r.status, c.status);
+    const bool silent_asked = std::any_of(args.begin(), args.end(), [](std::string a) {
+      for (char& ch : a) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+      return a.find("RUN_SILENT") != std::string::npos;
+    });
+    EXPECT_EQ(r.out, silent_asked ? silent : "");
+    EXPECT_EQ(r.err, in_dir(c.err));
+    auto expected = before;
+    for (const auto& [name, bytes] : c.changed) expected[name] = bytes;
+    auto after = snapshot(d);
+    std::set<std::string> created;
+    for (const auto& [name, bytes] : after)
+      if (!before.count(name)) created.insert(name);
+    EXPECT_EQ(created, c.created);
+    for (const std::string& name : created) after.erase(name);
+    EXPECT_EQ(after, expected);
+  }
 }
 
 TEST(Program, OutputFileModesAndNumberArguments) {
@@ -162,6 +230,40 @@ TEST(Program, BothLevelsGiveGroupColumnsThenPopulationColumnsOnOneLine) {
   RunDir none("");
   ASSERT_EQ(run_zelsumstat(none.dir.path(), {"p.zep", "out.txt", "0", "1"}).status, 0);
   EXPECT_EQ(read_file(none.at("out.txt")), "");
+}
+
+TEST(Program, DefinitionsWithoutALevelAreReportedOnStandardErrorAndInTheLog) {
+  struct Case {
+    const char* name;
+    const char* definitions;  // null: no "ssdefs.txt"
+    std::string reason;       // empty: a level is selected, nothing to say
+  };
+  const std::string level_less = "\"ssdefs.txt\" selects neither POP_LEVEL nor GROUP_LEVEL";
+  const std::vector<Case> cases = {
+      {"missing", nullptr, "\"ssdefs.txt\" cannot be opened"},
+      {"empty", "", level_less},
+      {"levels only in a comment", "ALL_K # POP_LEVEL GROUP_LEVEL\n", level_less},
+      {"statistics without a level", "ALL_K MEAN_H\nPAIRWISE_FST\n", level_less},
+      {"group level only", "group_level\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RunDir d(c.definitions ? c.definitions : "");
+    if (!c.definitions) fs::remove(d.at("ssdefs.txt"));
+    write(d.at("out.txt"), "old\n");
+    const auto r = run_zelsumstat(d.dir.path(), {"p.zep", "out.txt", "1", "1"});
+    EXPECT_EQ(r.status, 0);
+    const std::string log = read_file(d.at("p.res/Zelmoran_log.txt"));
+    const std::string warning = "WARNING: no summary statistics were selected: " + c.reason;
+    if (c.reason.empty()) {
+      EXPECT_EQ(r.err, "");
+      EXPECT_EQ(log.find("WARNING: no summary"), std::string::npos) << log;
+      continue;
+    }
+    EXPECT_EQ(r.err, "zelsumstat: " + warning + "\n");
+    EXPECT_NE(log.find("\n" + warning + "; no analysis pass runs\n"), std::string::npos) << log;
+    EXPECT_EQ(read_file(d.at("out.txt")), "old\n");
+  }
 }
 
 TEST(Program, ResultFolderAndLogOfARun) {

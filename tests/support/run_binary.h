@@ -10,6 +10,7 @@ namespace zeltest {
 struct RunResult {
   int status = -1;
   std::string out;  // standard output
+  std::string err;  // standard error
 };
 
 // Runs the built binary in `dir` with the given arguments (no shell involved).
