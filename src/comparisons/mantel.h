@@ -35,6 +35,15 @@ class Mantel {
   // 1, or 0 after its own messages.
   int newReadmatrixData(std::istream& is, TriMat& target, bool external, int& counter);
 
+  // Keyword-table grammar: the key = value pairs of a [[Mantel]] subsection up to the
+  // next section. 1 when they were read and the number of matrices is the announced
+  // one (taken from them when none was announced), 0 after the reports.
+  int get_settings(std::istream& is);
+  int read_id_content(std::istream& is, const my_string& key);
+  // One lower triangle with its diagonal (MatrixSize rows) into `target`, possibly in
+  // column blocks; then one more character is taken. 1, or 0 after the report.
+  int read_MatrixData(std::istream& is, TriMat& target);
+
   // Correlates the Y matrix (derived from the pairwise matrix `pairwise`, indexed by
   // sample number, or the custom one) with X1 (and X2) over the used labels, tests it
   // with `permutations` permutations and writes the section to `result`.

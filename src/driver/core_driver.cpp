@@ -35,13 +35,15 @@ void forget_run_streams(settings& www) {
 }
 
 // Runs (or explores) one project with the log already open; true when it succeeded.
-// An out-of-memory report or any other exception ends this project only.
-bool run_one_project(Project& project, const std::string& mode, const std::string& path_line) {
+// An out-of-memory report or any other exception ends this project only. Exploring
+// writes its summary files, or the failure marker, into the project's result folder.
+bool run_one_project(Project& project, const std::string& mode, const std::string& path_line,
+                     const my_string& result_folder) {
   try {
     if (mode == "explore") {
       *log_stream << "Exploring  " << path_line << " ..." << std::endl;
-      const int explored = project.explore(my_string(core_dir));
-      if (!explored) write_profile_error_marker(my_string(core_dir));
+      const int explored = project.explore(result_folder);
+      if (!explored) write_profile_error_marker(result_folder);
       *log_stream << "done!" << std::endl;
       return explored != 0;
     }
@@ -61,6 +63,7 @@ bool run_one_project(Project& project, const std::string& mode, const std::strin
     forget_run_streams(project.www);
     *log_stream << "Unexpected failure while running the project" << std::endl;
   }
+  if (mode == "explore") write_profile_error_marker(result_folder);
   return false;
 }
 
@@ -138,7 +141,7 @@ int run_core_routine(const std::string& core_directory) {
     current_project_path = path_line;
     set_result_file_names(www, my_string(path_line));
 
-    const bool ok = run_one_project(project, mode, path_line);
+    const bool ok = run_one_project(project, mode, path_line, folder);
     if (mode != "explore") *log_stream << (ok ? "Successful run of " : "Error during run of ") << path_line << std::endl;
     if (!ok) status = 1;
 

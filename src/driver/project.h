@@ -36,9 +36,18 @@ class Project {
   // Runs the project named by `current_project_path`: its result file, the analysis
   // passes and their summary-statistics fields. 1 when the run reached its end, else 0.
   int run();
-  // Summarises the project's samples and structure without running analyses.
-  // 1 on success, 0 on failure.
-  int explore(const my_string& core_directory);
+  // Reads the project file named by `current_project_path` in the keyword-table
+  // grammar into the same members as newOpen. 1 when at least one subsection was read
+  // and every reader succeeded, 0 otherwise (the project then holds what was read).
+  int open();
+  // Summarises the keyword-table [Profile] section, the sample names and the groups of
+  // the project named by `current_project_path` into "zel_pro.txt", "samples.txt" and
+  // "groups.txt" of `directory`, without building samples. 1 on success, 0 on failure.
+  int explore(const my_string& directory);
+  // Writes the project as read, in the line-based grammar, to the run settings'
+  // BackupFileName when backup_requested is set. 1 when written or not requested, 0
+  // when the file cannot be opened.
+  int write();
 
   // Run checks: switches off the tasks these data cannot run (saying so in the log),
   // repairs out-of-range settings and prepares the allele vectors and haplotype
@@ -94,6 +103,7 @@ class Project {
   int prep_flag3 = 0;
   int run_number = 0;  // runs started on this object; the first is 1
   int usable_loci_done = 0;  // set once the usable loci are computed
+  int backup_requested = 0;  // Project::write writes only when set
   int valid = 0;
   settings www;
   AMOVA_result amova_result;

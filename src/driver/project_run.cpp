@@ -389,8 +389,3 @@ int Project::run() {
   write_result_tail(result, xml_output);
   return 0;
 }
-
-int Project::explore(const my_string&) {
-  *log_stream << "\tExploring projects is not available in this version" << std::endl;
-  return 0;
-}

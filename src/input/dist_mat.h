@@ -31,6 +31,17 @@ class DistMat : public TriMat {
   // already); `counter` counts the lines read. 1, or 0 after a message and a report.
   int ReadDistanceMatrix(std::istream& is, int external, int& counter);
 
+  // Keyword-table grammar: the keys of a [[DistanceMatrix]] subsection up to the next
+  // section; 1, or 0 after a report. The explore variant only takes the matrix name (the
+  // external file when the data are external) and never fails.
+  int get_settings(std::istream& is);
+  int get_settings_explore(std::istream& is);
+  // The value of one key of that subsection, given lower-cased.
+  int read_id_content(std::istream& is, const my_string& key);
+  // The body of a MatrixData block (labels and rows, without the braces); the stream is
+  // left at the first character after the rows that is neither white space nor comment.
+  int read_MatrixData(std::istream& is);
+
   bool has_labels() const { return !labels.empty(); }
 
   ProfileSettings profile;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "input/settings.h"
+#include "output/current_project.h"
 
 namespace {
 
@@ -23,6 +24,18 @@ my_string resolve_extern_name(const my_string& name, const settings* run, const 
   if (name.is_absolute_path()) return name;
   const my_string dir = run && !run->ProjectDir.empty() ? my_string(run->ProjectDir) : fallback_dir;
   return dir + name;
+}
+
+my_string resolve_extern_name(const my_string& name, const settings* run) {
+  my_string project_dir(current_project_path);
+  project_dir.keep_directory();
+  return resolve_extern_name(name, run, project_dir);
+}
+
+void strip_name_quotes(my_string& name) {
+  if (!name.contains('"')) return;
+  const int n = name.length();
+  name = n > 2 ? my_string(name.str().substr(1, static_cast<std::size_t>(n - 2))) : my_string();
 }
 
 bool open_regular_file(std::ifstream& file, const my_string& path) {

@@ -11,6 +11,12 @@ class settings;
 // the name) when there is one; otherwise the name itself when absolute, else the
 // name in the project's directory (that of the run settings, else `fallback_dir`).
 my_string resolve_extern_name(const my_string& name, const settings* run, const my_string& fallback_dir);
+// The same with the directory of `current_project_path` as the fallback.
+my_string resolve_extern_name(const my_string& name, const settings* run);
+
+// A file name read as a bare value that still holds a double quote loses its first and
+// last characters.
+void strip_name_quotes(my_string& name);
 
 // Opens `path` for reading when it names a regular file; true when it is open.
 bool open_regular_file(std::ifstream& file, const my_string& path);

@@ -44,6 +44,15 @@ class Haplo_DB {
   int NewReadHaplotypeList(std::istream& is, const ProfileSettings& project_profile, int external,
                            int& counter);
 
+  // Keyword-table grammar: the [[HaplotypeDefinition]] subsection. The list takes a copy
+  // of the project's profile and loses its definitions (not its name), then reads the
+  // keys up to the next section. 1, or 0 after the reports.
+  int ReadHaplotypeList(std::istream& is, const ProfileSettings& project_profile);
+  int get_settings(std::istream& is);
+  int read_id_content(std::istream& is, const my_string& key);
+  // Definition lines (an identifier and its definition) up to a '}' or the end of input.
+  int read_haplotype(std::istream& is);
+
   ProfileSettings profile;
   my_string HaplListName;
   my_ptr_vector<HaploDef> haplotypes;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/message_log.h"
+#include "input/keyword_table.h"
 #include "input/profile_settings.h"
 
 HaploDef::HaploDef() { alleles.reserve(11); }
@@ -55,6 +56,20 @@ void trim_trailing_blanks(my_string& text) {
   text.erase(n, text.length() - n);
 }
 
+// One character of a DNA, RFLP or MICROSAT definition: appended, passed over (a blank,
+// or what a comment holds), or refused (false, after the report).
+bool take_char(char c, int type, char missing, bool& in_comment, my_string& definition) {
+  if (c == '#') {
+    in_comment = true;
+  } else if (accepted(c, type, missing)) {
+    if (!in_comment) definition.add_char(c);
+  } else if (c != ' ') {
+    message_log.report(ERROR, "HaploDef::read_data()", bad_character_code(type));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int HaploDef::read_data(const my_string& text, const ProfileSettings& profile) {
@@ -71,16 +86,43 @@ int HaploDef::read_data(const my_string& text, const ProfileSettings& profile) {
     for (int i = 0; i < text.length(); ++i) {
       const char c = text[i];
       if (c == '\n') break;
-      if (c == '#') {
-        in_comment = true;
-      } else if (accepted(c, type, profile.MissingData)) {
-        if (!in_comment) definition.add_char(c);
-      } else if (c != ' ') {
-        message_log.report(ERROR, "HaploDef::read_data()", bad_character_code(type));
+      if (!take_char(c, type, profile.MissingData, in_comment, definition)) return 0;
+    }
+    if (definition.is_empty()) return 0;
+    trim_trailing_blanks(definition);
+  } catch (const std::bad_alloc&) {
+    message_log.report(MEMORY, "HaploDef::read_data()", MessageCode::not_enough_memory);
+    return 0;
+  }
+  return 1;
+}
+
+int HaploDef::read_data(std::istream& is, const ProfileSettings& profile) {
+  definition = "";
+  const int type = data_type_code;
+  if (type == FREQUENCY) {
+    skip_comments(is);
+    return 1;
+  }
+  constexpr int eof = std::char_traits<char>::eof();
+  try {
+    bool in_comment = false;
+    // The line end or the end of input ends the definition; a '}' too, left for the
+    // reader of the enclosing block.
+    for (int c = is.get(); c != eof && c != '\n'; c = is.get()) {
+      if (c == '}') {
+        is.unget();
+        break;
+      }
+      if (c == 0xFF) return definition.is_empty() ? 0 : 1;
+      if (type == STANDARD) {
+        if (c == '#') in_comment = true;
+        if (!in_comment) definition.add_char(static_cast<char>(c));
+      } else if (!take_char(static_cast<char>(c), type, profile.MissingData, in_comment, definition)) {
         return 0;
       }
     }
-    if (definition.is_empty()) return 0;
+    if (type != STANDARD && definition.is_empty()) return 0;
     trim_trailing_blanks(definition);
   } catch (const std::bad_alloc&) {
     message_log.report(MEMORY, "HaploDef::read_data()", MessageCode::not_enough_memory);

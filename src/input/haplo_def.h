@@ -1,5 +1,6 @@
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <vector>
 
@@ -20,6 +21,9 @@ class HaploDef {
   // Reads the definition from a text, keeping the characters the current data type
   // allows; 1 on success, 0 (after an ERROR report for a bad character) otherwise.
   int read_data(const my_string& text, const ProfileSettings& profile);
+  // The same from a stream, up to the line end (consumed), the end of input or a '}'
+  // (left unread).
+  int read_data(std::istream& is, const ProfileSettings& profile);
 
   // Rebuilds `alleles` from the definition, entering each allele into the database with
   // the amount: one character per locus when the separator is 0, else the non-empty

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <vector>
 
@@ -31,6 +32,30 @@ class ProfileSettings {
   void set_defaults();
 
   bool has_loci_labels() const { return !LociLabels.empty(); }
+
+  // Readers of the keyword-table grammar, each with the stream just after its key's
+  // '='. A bad value is reported and replaced by the default; the result is 0 only
+  // where the value could not be read at all (see the source file for each key).
+  int read_GenotypicData(std::istream& is);
+  int read_DataType(std::istream& is);
+  int read_LociLabels(std::istream& is);
+  int read_UsedHaplList(std::istream& is);
+  int read_MissingData(std::istream& is);
+  int read_LocusListing(std::istream& is);
+  int read_NbLoci(std::istream& is);
+  int read_LocusSeparator(std::istream& is);
+  int read_IndividualLevel(std::istream& is);
+  int read_Interleave(std::istream& is);
+  int read_Frequency(std::istream& is);
+  int read_GameticPhase(std::istream& is);
+  int read_RecessiveData(std::istream& is);
+  int read_RecessiveAllele(std::istream& is);
+  int read_freq_threshold(std::istream& is);
+  int read_eps_val(std::istream& is);
+  // The value of one [Profile] key, given lower-cased; 1, or 0 after an ERROR.
+  int read_profile_id_content(std::istream& is, const my_string& key);
+  // Reads the whole [Profile] section of a keyword-table project; 1 or 0.
+  int get_profile_settings(std::istream& is);
 
   my_string Title;
   int NbSamples = 0;

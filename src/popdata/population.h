@@ -78,6 +78,14 @@ class Population {
   int New_read_gametic_data(std::istream& is, Haplo_DB& list, int external, int& line_counter,
                             my_string& line);
   int New_read_genotypic_data(std::istream& is, int external, int& line_counter, my_string& line);
+  // Sample readers of the keyword-table grammar, from the stream after the opening brace
+  // of SampleData (or a whole external file) up to the closing brace, which is left for
+  // the samples reader. 1, or 0 after the report.
+  int read_gametic_data(std::istream& is, Haplo_DB& list, int external);
+  int read_genotypic_data(std::istream& is, int external);
+  // A data line cut at its comment, without trailing blanks and tabs (the first
+  // character always stays).
+  static void clean_data_line(my_string& line);
 
   // Hardy-Weinberg exact test of the sample's phenotypes (locus by locus, and on whole
   // haplotypes when the phase is known and the settings ask for it): writes the test
@@ -163,6 +171,10 @@ class Population {
   int num_read_hapl = 0;
   double sample_size = 0.0;
   double inv_sample_size = 0.0;
+  // Geographic coordinates (x: longitude, y: latitude for spherical distances); only
+  // the keyword-table samples reader sets them.
+  double location_x = 0.0;
+  double location_y = 0.0;
   int chi2_df = 0;
   int gametes_entered = 0;
   unsigned char alt_anchor_flag = 0;

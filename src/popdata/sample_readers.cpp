@@ -9,95 +9,10 @@
 #include "input/haplo_db.h"
 #include "popdata/population.h"
 #include "popdata/sample_block.h"
+#include "popdata/sample_reading.h"
 
 using namespace sample_block;
-
-namespace {
-
-constexpr int relative_frequencies = 1;
-
-// What both readers keep over one block: the loci of the first entry, the sums of
-// the counts and of the relative frequencies.
-struct BlockSums {
-  int first_loci = -1;
-  double counts = 0.0;
-  double relative = 0.0;
-};
-
-// Relative frequencies become counts of the declared size, which must therefore exist.
-bool relative_size_usable(const Population& pop, const char* location) {
-  if (pop.profile.Frequency != relative_frequencies || pop.sample_size > 0.0) return true;
-  *log_stream << "\tRelative frequencies of sample \"" << pop.name
-              << "\" need a positive SampleSize, aborting reading procedure" << std::endl;
-  message_log.report(ERROR, location, MessageCode::sample_size_zero);
-  return false;
-}
-
-// The count entered for a frequency token: the token itself for absolute counts,
-// int(f x declared size + 0.5) for relative ones. False when the token is no usable
-// count (the caller reports it).
-bool entered_count(const Population& pop, const std::string& token, BlockSums& sums, double& value) {
-  if (!parse_frequency(token, value)) return false;
-  if (pop.profile.Frequency == relative_frequencies) {
-    const double scaled = value * pop.sample_size + 0.5;
-    if (!usable_count(std::floor(scaled))) return false;
-    sums.relative += value;
-    value = static_cast<int>(scaled);
-  } else if (!usable_count(value)) {
-    return false;
-  }
-  sums.counts += value;
-  return true;
-}
-
-// The size warnings of the end of a block, then the size taken from the data.
-int end_of_block(Population& pop, const BlockSums& sums, const char* location, MessageCode size_code,
-                 double copies_per_entry) {
-  if (pop.profile.Frequency != relative_frequencies && sums.counts != pop.sample_size) {
-    const my_string where = my_string(location) + " (SampleSize=" +
-                            std::to_string(truncated(pop.sample_size)).c_str() +
-                            "; Sum. Freq.=" + std::to_string(truncated(sums.counts)).c_str() + ")";
-    message_log.report(WARNING, where, size_code);
-  }
-  if (pop.profile.Frequency == relative_frequencies && std::fabs(1.0 - sums.relative) > 0.001) {
-    char where[160];
-    std::snprintf(where, sizeof where, "%s sum of Relative frequencies=%f", location, sums.relative);
-    message_log.report(WARNING, where, MessageCode::sum_elements_should_equal_1);
-  }
-  pop.sample_size = copies_per_entry * sums.counts;
-  pop.inv_sample_size = pop.sample_size != 0.0 ? 1.0 / pop.sample_size : 1.0;
-  return 1;
-}
-
-// Identifiers of the project haplotype list, first definition wins, kept up to date
-// as the reader appends definitions.
-class IdIndex {
- public:
-  explicit IdIndex(Haplo_DB& list) : list_(list) {
-    for (long i = 0; i < list.haplotypes.count(); ++i) {
-      if (HaploDef* d = list.haplotypes[i]) by_id_.try_emplace(d->id.str(), d);
-    }
-  }
-  HaploDef* find(const std::string& id) const {
-    auto it = by_id_.find(id);
-    return it == by_id_.end() ? nullptr : it->second;
-  }
-  // A new definition with that identifier appended to the list; null when it cannot be.
-  HaploDef* append(const std::string& id) {
-    auto def = std::make_unique<HaploDef>();
-    def->id = id;
-    HaploDef* added = def.get();
-    if (!list_.haplotypes.add(std::move(def))) return nullptr;
-    by_id_.emplace(id, added);
-    return added;
-  }
-
- private:
-  Haplo_DB& list_;
-  std::unordered_map<std::string, HaploDef*> by_id_;
-};
-
-}  // namespace
+using namespace sample_reading;
 
 int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int external, int& line_counter,
                                       my_string& line) {

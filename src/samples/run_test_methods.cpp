@@ -5,7 +5,7 @@
 
 #include "core/message_log.h"
 #include "core/public_utils.h"
-#include "core/simulated_project_text.h"
+#include "input/simulated_project_text.h"
 #include "input/settings.h"
 #include "phase/genot_sample.h"
 #include "phase/phase_files.h"

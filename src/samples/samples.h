@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <istream>
 #include <ostream>
 #include <span>
 #include <string>
@@ -37,6 +38,23 @@ class Samples {
   // 1, or 0 after its own messages when the project cannot be read.
   int NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_DB& haplotypes, int& counter,
               my_string& line, bool& sample_name_seen, bool& sample_size_seen, bool& sample_data_seen);
+
+  // Reads the [[Samples]] subsection of the keyword-table grammar: NbSamples samples of
+  // the project profile, each a SampleName key, then its keys up to SampleData. 1, or 0
+  // after the report.
+  int Read(std::istream& is, ProfileSettings& project_profile, Haplo_DB& haplotypes);
+  // Explore pass: writes the announced number of samples and the names (lower-cased)
+  // of that many SampleName lines to the file at `path`; false when the input ends first.
+  bool explore(std::istream& is, const ProfileSettings& project_profile, const std::string& path);
+
+  // Geographic distances between the samples' locations into geo_distances, written to
+  // "<directory>dgeo.txt": city-block distances, or great-circle distances in km with x
+  // the longitude and y the latitude in degrees.
+  void compute_planar_distances(const std::string& directory);
+  void compute_spherical_distances(const std::string& directory);
+  // Rescales both coordinates of every sample to [0, 1] over the samples, the range
+  // always including 0; a coordinate that is 0 everywhere stays 0.
+  void normalize_coordinates();
 
   // Checks that every sample holds data with one number of loci, the same in all
   // samples, removing the entries that hold only missing data. 1, or 0 after the
@@ -110,6 +128,10 @@ class Samples {
   TTree simulator;
   std::int64_t mutation_count = 0;
 };
+
+// A sample name already in `populations` gets the digits 0, 1, ... appended until it
+// is free (at most 100 appendings), one WARNING from `location` per appending.
+void make_name_unique(PopulationList& populations, my_string& name, const char* location);
 
 // Name of the phase batch file of the last pass that wrote phase files.
 extern std::string phase_batch_file;

@@ -27,16 +27,14 @@ bool name_taken(PopulationList& populations, const my_string& name) {
   return false;
 }
 
-// A repeated name gets the digits 0, 1, ... appended one after the other until it is
-// free (at most 100 appendings), one warning per appending.
-void make_name_unique(PopulationList& populations, my_string& name) {
+}  // namespace
+
+void make_name_unique(PopulationList& populations, my_string& name, const char* where) {
   for (int j = 0; j <= 99 && name_taken(populations, name); ++j) {
     name += std::to_string(j).c_str();
-    message_log.report(WARNING, location, MessageCode::two_samples_same_name_renaming_second);
+    message_log.report(WARNING, where, MessageCode::two_samples_same_name_renaming_second);
   }
 }
-
-}  // namespace
 
 int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_DB& haplotypes, int& counter,
                      my_string& line, bool& sample_name_seen, bool& sample_size_seen, bool& sample_data_seen) {
@@ -146,7 +144,7 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
     if (!external) counter = local_counter;
     *log_stream << "\tdone ! (" << elapsed_ms(start) << " ms)\n" << std::endl;
 
-    make_name_unique(populations, read->name);
+    make_name_unique(populations, read->name, location);
     std::unique_ptr<PopGenetics> sample;
     try {
       sample = new_population(data_type_code, *read);

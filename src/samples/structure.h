@@ -1,6 +1,8 @@
 #pragma once
 
 #include <fstream>
+#include <istream>
+#include <string>
 #include <memory>
 #include <ostream>
 #include <vector>
@@ -41,6 +43,15 @@ class Structure {
                        my_string& line, bool& structure_name_seen, bool& nb_groups_seen,
                        bool& individual_level_seen, bool& group_seen);
 
+  // Keyword-table grammar: the [[Structure]] subsection up to the next section, group
+  // members resolved against `samples`. 1, or 0 after the report.
+  int open(std::istream& is, ProfileSettings& project_profile, Samples& samples);
+  int read_id_content(std::istream& is, Samples& samples, const my_string& key);
+  // Explore pass: writes the number of groups and each group's members (between lines
+  // "{" and "}") to the file at `path`. The profile's NbSamples bounds NbGroups.
+  int explore(std::istream& is, const std::string& path);
+  int explore_content(std::istream& is, const my_string& key, std::ostream& out);
+
   // This structure becomes the copy of `source` over the one-locus samples, matched by
   // name. 1, or 0 (after a log line) when a member has no one-locus sample.
   int build_one_loci_str(Samples& one_locus, const Structure& source);
@@ -51,6 +62,8 @@ class Structure {
   int nb_groups = 0;
   std::vector<int> group_sizes;
   std::vector<std::unique_ptr<PopulationList>> groups;
+  // Groups read so far by the keyword-table reader or the explore pass.
+  int old_group_counter = 0;
 
   // Shape of the group lists the readers and the copy make.
   static constexpr long group_capacity = 11;

@@ -49,7 +49,7 @@ TEST_F(PerSampleDriver, PhaseFilesHoldEverySampleAndTheStructureTrailer) {
       "\t\tSampleName=\"b\"\n\t\tSampleSize=4\n\t\tSampleData= {\n\n\t\t}\n"
       "[[Structure]]\nStructureName=\"Simulated data\"\nNbGroups=1\nGroup={\n    \"a\"\n    \"b\"\n\t}\n";
   const std::string head =
-      "\n[Profile]\n\tTitle=%\n\tNbSamples=2\n\tGenotypicData=1\n\tGameticPhase=1\n\tRecessiveData=0\n"
+      "\n[Profile]\n\tTitle=\"%\"\n\tNbSamples=2\n\tGenotypicData=1\n\tGameticPhase=1\n\tRecessiveData=0\n"
       "\tDataType=STANDARD\n\tLocusSeparator=TAB\n\tMissingData='?'\n\n[Data]\n\t[[Samples]]\n\n";
   auto titled = [&](const std::string& title) {
     std::string h = head;

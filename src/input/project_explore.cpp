@@ -1,0 +1,105 @@
+#include <fstream>
+#include <string>
+
+#include "core/message_log.h"
+#include "driver/project.h"
+#include "input/keyword_table.h"
+#include "output/current_project.h"
+
+namespace {
+
+const char* const location = "Project::explore()";
+
+int fails(MessageCode code) {
+  message_log.report(ERROR, location, code);
+  return 0;
+}
+
+const char* separator_summary(char separator) {
+  switch (separator) {
+    case 0: return "NONE";
+    case ' ': return "WHITESPACE";
+    case '\t': return "TAB";
+    default: return nullptr;
+  }
+}
+
+// One line per profile field: the value, '=', the key and ';'.
+void write_profile_summary(const std::string& path, const ProfileSettings& p) {
+  std::ofstream out(path, std::ios::out | std::ios::trunc);
+  out << p.Title << "=Title;" << std::endl;
+  out << p.NbSamples << "=NbSamples;" << std::endl;
+  out << p.NbGroups << "=NbGroups; " << std::endl;
+  out << p.GenotypicData << "=GenotypicData;" << std::endl;
+  out << p.GameticPhase << "=GameticPhase;" << std::endl;
+  if (data_type_code >= DNA && data_type_code <= FREQUENCY)
+    out << data_type_name(data_type_code) << "=DataType;" << std::endl;
+  if (const char* name = separator_summary(locus_separator))
+    out << name << "=LocusSeparator;" << std::endl;
+  else
+    out << locus_separator << "=LocusSeparator;" << std::endl;
+  out << p.MissingData << "=MissingData;" << std::endl;
+  out << p.DistMatLabel << "=DistMatLabel;" << std::endl;
+  out << p.UsedHaplList << "=UsedHaplList; " << std::endl;
+  out << p.ExtHaplFile << "=ExtHaplFile; " << std::endl;
+  out << p.Interleave << "=Interleave; " << std::endl;
+  out << p.IndividualLevel << "=IndividualLevel;" << std::endl;
+  out << p.Frequency << "=Frequency; " << std::endl;
+  out << p.RecessiveData << "=RecessiveData; " << std::endl;
+  out << p.RecessiveAllele << "=RecessiveAllele;" << std::endl;
+  out << p.GivenDistMat << "=GivenDistMat; " << std::endl;
+  out << p.EpsilonValue << "=EpsilonValue;" << std::endl;
+  out << p.FrequencyThreshold << "=FrequencyThreshold;" << std::endl;
+}
+
+}  // namespace
+
+int Project::explore(const my_string& directory) {
+  const std::string folder = directory.str();
+  dist_mat.MatrixName = "none";
+  std::ofstream(folder + "groups.txt", std::ios::out | std::ios::trunc) << "0" << std::endl;
+  // Each project is summarised from its own file alone, as a run reads it.
+  profile.set_defaults();
+  profile.run_settings = &www;
+  std::ifstream ifs(current_project_path);
+  if (!ifs) return fails(MessageCode::unable_open_project_file);
+
+  *log_stream << "Reading general settings in input file ...\n";
+  if (!profile.get_profile_settings(ifs)) return fails(MessageCode::unable_read_profile_settings);
+  *log_stream << "done ! \n";
+  position_after_section(ifs, "data");
+  for (int taken = 0;; ++taken) {
+    skip_comments(ifs);
+    my_string name;
+    const int subsection = get_next_subsection(ifs, name);
+    if (subsection == NO_SUBSECTION) {
+      if (taken == 0) return fails(MessageCode::no_subsections_found);
+      *log_stream << "done ! \n";
+      write_profile_summary(folder + "zel_pro.txt", profile);
+      return 1;
+    }
+    // One subsection of each kind at most: a sixth is one too many.
+    if (taken == static_cast<int>(project_subsections.size()))
+      return fails(MessageCode::too_many_sub_sections_found_max);
+    switch (subsection) {
+      case DISTANCE_MATRIX_SUBSECTION:
+        *log_stream << "\tReading distance matrix ...\n";
+        dist_mat.get_settings_explore(ifs);
+        *log_stream << "\tdone ! \n";
+        break;
+      case SAMPLES_SUBSECTION:
+        *log_stream << "\tExploring Samples...\n";
+        if (!samples->explore(ifs, profile, folder + "samples.txt")) return 0;
+        *log_stream << "\tdone ! \n";
+        break;
+      case STRUCTURE_SUBSECTION:
+        *log_stream << "\tExploring genetic structure...\n";
+        structure->profile = profile;
+        if (!structure->explore(ifs, folder + "groups.txt")) return 0;
+        *log_stream << "\tdone ! \n";
+        break;
+      default:  // a haplotype list or a Mantel section is only counted
+        break;
+    }
+  }
+}

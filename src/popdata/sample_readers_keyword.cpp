@@ -1,0 +1,222 @@
+#include <cctype>
+#include <memory>
+#include <new>
+#include <string>
+
+#include "core/message_log.h"
+#include "input/haplo_db.h"
+#include "input/keyword_table.h"
+#include "popdata/population.h"
+#include "popdata/sample_block.h"
+#include "popdata/sample_reading.h"
+
+using namespace sample_block;
+using namespace sample_reading;
+
+namespace {
+
+constexpr int eof = std::char_traits<char>::eof();
+
+void skip_blanks(std::istream& is) {
+  for (int c = is.peek(); c == ' ' || c == '\t' || c == '\r'; c = is.peek()) is.get();
+}
+
+// A word up to white space, the end of input or one of the characters in `stops`.
+std::string read_word(std::istream& is, const char* stops) {
+  std::string word;
+  for (int c = is.peek(); c != eof && !std::isspace(c); c = is.peek()) {
+    if (std::char_traits<char>::find(stops, std::char_traits<char>::length(stops), static_cast<char>(c))) break;
+    word.push_back(static_cast<char>(is.get()));
+  }
+  return word;
+}
+
+// True when the line holds nothing more than blanks or a comment (a '}' ends it too).
+bool nothing_more_on_line(std::istream& is) {
+  skip_blanks(is);
+  const int c = is.peek();
+  return c == eof || c == '\n' || c == '#' || c == '}';
+}
+
+// The rest of the line up to its end (consumed), the end of input or a '}' (left).
+std::string rest_of_line(std::istream& is) {
+  std::string text;
+  for (int c = is.get(); c != eof && c != '\n'; c = is.get()) {
+    if (c == '}') {
+      is.unget();
+      break;
+    }
+    text.push_back(static_cast<char>(c));
+  }
+  return text;
+}
+
+// At a record boundary: false after the report when the data end before their '}'.
+bool record_follows(std::istream& is, int external, const my_string& name, const char* location,
+                    MessageCode code) {
+  if (skip_space_and_comments(is)) return true;
+  if (!external) {
+    *log_stream << "\tMissing closing brace for sample \"" << name << "\", aborting reading procedure" << std::endl;
+    message_log.report(ERROR, location, code);
+  }
+  return false;
+}
+
+}  // namespace
+
+void Population::clean_data_line(my_string& line) {
+  line.strip_comment();
+  int n = line.length();
+  while (n > 1 && (line[n - 1] == ' ' || line[n - 1] == '\t' || line[n - 1] == '\r')) --n;
+  line.erase(n, line.length() - n);
+}
+
+int Population::read_gametic_data(std::istream& is, Haplo_DB& list, int external) {
+  const char* const location = "Population::read_gametic_data()";
+  num_entries = 0;
+  try {
+    if (is.fail() || is.bad()) {
+      message_log.report(ERROR, location, MessageCode::error_reading_haplotypic_data);
+      return 0;
+    }
+    if (!relative_size_usable(*this, location)) return 0;
+    BlockSums sums;
+    IdIndex ids(list);
+    for (;;) {
+      if (!record_follows(is, external, name, location, MessageCode::unable_read_haplotype_id)) {
+        if (!external) return 0;
+        break;
+      }
+      if (is.peek() == '}') break;  // left for the samples reader
+      const std::string id = read_word(is, "");
+      HaploDef* def = ids.find(id);
+      const bool known = def != nullptr;
+      if (!def && !(def = ids.append(id))) {
+        message_log.report(ERROR, location, MessageCode::haplotype_cannot_inserted_database);
+        return 0;
+      }
+      if (nothing_more_on_line(is)) {
+        *log_stream << "\tUnable to read haplotype \"" << id << "\" frequency, aborting reading procedure"
+                    << std::endl;
+        message_log.report(ERROR, location, MessageCode::unable_read_haplotype_frequency);
+        return 0;
+      }
+      const std::string token = read_word(is, "#}");
+      double value = 0.0;
+      if (!entered_count(*this, token, sums, value)) {
+        *log_stream << "\tProblem reading haplotype frequency (\"" << token << "\") of haplotype \"" << id
+                    << "\". Aborting reading file" << std::endl;
+        message_log.report(ERROR, location, MessageCode::unable_read_haplotype_frequency);
+        return 0;
+      }
+
+      const bool more = !nothing_more_on_line(is);
+      if (data_type_code == FREQUENCY || !more) {
+        if (data_type_code != FREQUENCY && def->definition.is_empty()) {
+          *log_stream << "\tHaplotype \"" << id << "\" is undefined. Aborting reading project." << std::endl;
+          message_log.report(ERROR, my_string("Population::read_gametic_data() (Hapl ") + id.c_str() + ")",
+                             MessageCode::missing_haplotype_definition);
+          return 0;
+        }
+        if (is.peek() != '}') discard_line(is);
+      } else if (def->definition.is_empty()) {
+        const int read = def->read_data(is, profile);
+        // A listed definition edited in place must be found by its new text.
+        if (known) list.reindex();
+        if (!read) {
+          hapl_list.flush();
+          *log_stream << "\tUnable to read the definition of haplotype \"" << id << "\", aborting reading procedure"
+                      << std::endl;
+          return 0;
+        }
+      } else {
+        message_log.report(WARNING, my_string(location) + ",  " + id.c_str() + " : ", MessageCode::data_already_defined);
+        *log_stream << "\tHaplotype " << id << " has already been defined previously..." << std::endl;
+        HaploDef scratch;
+        if (!scratch.read_data(is, profile)) {
+          hapl_list.flush();
+          return 0;
+        }
+        if (scratch.definition != def->definition) {
+          hapl_list.flush();
+          *log_stream << "\tDefinition of haplotype " << id
+                      << " does not match its previous definition, aborting reading project." << std::endl;
+          message_log.report(ERROR, location, MessageCode::haplotype_already_defined);
+          return 0;
+        }
+      }
+
+      if (value != 0.0) {
+        const int count = static_cast<int>(value);
+        hapl_list.add(std::make_unique<HaploFreq>(HaploFreq{def, count}));
+        def->count += count;
+        ++num_entries;
+      }
+    }
+    return end_of_block(*this, sums, location, MessageCode::sum_haplotype_frequencies_not_match_specified, 1.0);
+  } catch (const std::bad_alloc&) {
+    message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+    return 0;
+  }
+}
+
+int Population::read_genotypic_data(std::istream& is, int external) {
+  const char* const location = "Population::read_genotypic_data()";
+  num_entries = 0;
+  try {
+    if (!relative_size_usable(*this, location)) return 0;
+    BlockSums sums;
+    const bool dna = data_type_code == DNA;
+    for (;;) {
+      if (is.bad()) {
+        message_log.report(ERROR, location, MessageCode::error_reading_genotypic_data);
+        return 0;
+      }
+      if (!record_follows(is, external, name, location, MessageCode::missing_closing_brace_sample_definition)) {
+        if (!external) return 0;
+        break;
+      }
+      if (is.peek() == '}') break;  // left for the samples reader
+      const std::string id = read_word(is, "");
+      skip_blanks(is);
+      const std::string token = read_word(is, "#}");
+      double frequency = 0.0;
+      double value = 0.0;
+      if (!parse_frequency(token, frequency) || !(frequency > 0.0) || !entered_count(*this, token, sums, value)) {
+        *log_stream << "\tProblem reading genotype frequency (\"" << token << "\") of genotype \"" << id
+                    << "\". Aborting reading project" << std::endl;
+        message_log.report(ERROR, location, MessageCode::unable_read_genotype_frequency);
+        return 0;
+      }
+      skip_blanks(is);
+      if (is.peek() == '#') discard_line(is);
+      my_string first(rest_of_line(is));
+      clean_data_line(first);
+      my_string second;
+      if (!first.is_empty()) {
+        second = rest_of_line(is);
+        clean_data_line(second);
+      }
+      // Both gametes are written as the line-based reader writes them.
+      Cursor first_cursor(first.view());
+      Cursor second_cursor(second.view());
+      const DataText data1 = data_text(first_cursor, dna, locus_separator);
+      const DataText data2 = data_text(second_cursor, dna, locus_separator);
+      if (data1.text.empty() || data2.text.empty()) {
+        *log_stream << "\tUnable to read genotype \"" << id << "\" definition, aborting reading procedure"
+                    << std::endl;
+        message_log.report(ERROR, location, MessageCode::unable_read_genotype_data);
+        return 0;
+      }
+      auto phenotype = std::make_unique<TPhenotype>(my_string(id), value);
+      phenotype->data1 = data1.text;
+      phenotype->data2 = data2.text;
+      num_entries += 2;
+      phen_db.phenotypes.add(std::move(phenotype));
+    }
+    return end_of_block(*this, sums, location, MessageCode::sum_genotype_frequencies_not_match_specified, 2.0);
+  } catch (const std::bad_alloc&) {
+    message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+    return 0;
+  }
+}

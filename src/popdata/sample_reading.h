@@ -1,0 +1,55 @@
+#pragma once
+// What the sample readers of both project grammars share: the block sums, the
+// frequency conversion, the end-of-block size rule and the identifier index of the
+// project haplotype list.
+
+#include <string>
+#include <unordered_map>
+
+#include "core/message_catalogue.h"
+
+class HaploDef;
+class Haplo_DB;
+class Population;
+
+namespace sample_reading {
+
+inline constexpr int relative_frequencies = 1;
+
+// What a reader keeps over one block: the loci of the first entry, the sums of the
+// counts and of the relative frequencies.
+struct BlockSums {
+  int first_loci = -1;
+  double counts = 0.0;
+  double relative = 0.0;
+};
+
+// Relative frequencies become counts of the declared size, which must therefore exist.
+// False after a log line and an ERROR.
+bool relative_size_usable(const Population& pop, const char* location);
+
+// The count entered for a frequency token: the token itself for absolute counts,
+// int(f x declared size + 0.5) for relative ones, added to the sums. False when the
+// token is no usable count (the caller reports it).
+bool entered_count(const Population& pop, const std::string& token, BlockSums& sums, double& value);
+
+// The size warnings of the end of a block, then the size taken from the data
+// (`copies_per_entry` gene copies per counted entry). Returns 1.
+int end_of_block(Population& pop, const BlockSums& sums, const char* location, MessageCode size_code,
+                 double copies_per_entry);
+
+// Identifiers of the project haplotype list, first definition wins, kept up to date
+// as the reader appends definitions.
+class IdIndex {
+ public:
+  explicit IdIndex(Haplo_DB& list);
+  HaploDef* find(const std::string& id) const;
+  // A new definition with that identifier appended to the list; null when it cannot be.
+  HaploDef* append(const std::string& id);
+
+ private:
+  Haplo_DB& list_;
+  std::unordered_map<std::string, HaploDef*> by_id_;
+};
+
+}  // namespace sample_reading
