@@ -248,12 +248,8 @@ int get_next_subsection(std::istream& is, my_string& name) {
     is.clear();
     return NO_SUBSECTION;
   }
-  if (is.peek() != '[') {
-    // A single bracket opens no subsection: nothing to read at this point.
-    message_log.report(ERROR, "get_next_subsection()", MessageCode::unable_read_subsection_id);
-    return NO_SUBSECTION;
-  }
-  is.get(c);
+  // A name between single brackets is taken the same way.
+  if (is.peek() == '[') is.get(c);
   name.read_until(is, ']');
   discard_line(is);
   name.to_lower();

@@ -54,8 +54,9 @@ int get_identifier(std::istream& is, my_string& key);
 // a cleared stream state when one is not found.
 int position_after(std::istream& is, my_string& section, my_string& subsection, my_string& key);
 int position_after_section(std::istream& is, const char* section);
-// The number (1 to 5) of the next subsection, 0 when there is none (stream state cleared)
-// or its name is not one of project_subsections.
+// The number (1 to 5) of the next subsection ("[[Name]]", or "[Name]" for a name of the
+// table), 0 when there is none (stream state cleared) or its name is not one of
+// project_subsections (ERROR 105).
 int get_next_subsection(std::istream& is, my_string& name);
 
 // Skips white space and '#' comments up to the next other character (left unread);

@@ -38,8 +38,14 @@ void read_location(std::istream& is, Population& pop) {
   const std::string x = from.substr(0, comma);
   const std::string rest = comma == std::string::npos ? std::string() : from.substr(comma + 1);
   const std::string y = rest.substr(0, rest.find(')'));
-  pop.location_x = Public::my_atof(x.c_str());
-  pop.location_y = Public::my_atof(y.c_str());
+  // The blanks and the parenthesis before a number are no part of it: a sign after
+  // them would otherwise be lost on values between -1 and 0.
+  auto number = [](const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t(");
+    return Public::my_atof(first == std::string::npos ? "" : text.c_str() + first);
+  };
+  pop.location_x = number(x);
+  pop.location_y = number(y);
 }
 
 // The [Profile] keys a sample may redefine for itself and the samples after it.
@@ -110,6 +116,8 @@ int Samples::Read(std::istream& is, ProfileSettings& project_profile, Haplo_DB& 
       if (!ok) return 0;
     }
 
+    // The keys of a sample hold for its own data too (and for the samples after it).
+    read->profile = profile;
     if (!skip_space_and_comments(is)) return 0;
     const bool genotypic = profile.GenotypicData != 0;
     const int first = is.peek();

@@ -45,6 +45,16 @@ class ProjectReaderTest : public ::testing::Test {
     write_text(log.dir().path() / name, text);
     return read_path(log.dir().path() / name);
   }
+  // The same with the keyword-table reader (Project::open).
+  int open_path(const std::filesystem::path& path) {
+    project = std::make_unique<Project>();
+    current_project_path = path.string();
+    return project->open();
+  }
+  int open_text(const std::string& text, const std::string& name = "keyword.zep") {
+    write_text(log.dir().path() / name, text);
+    return open_path(log.dir().path() / name);
+  }
   std::string text() const { return log.text(); }
   bool logged(const std::string& piece) const { return text().find(piece) != std::string::npos; }
 

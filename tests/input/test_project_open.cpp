@@ -62,18 +62,7 @@ std::string contents(Project& p) {
   return os.str();
 }
 
-class ProjectOpenTest : public ProjectReaderTest {
- protected:
-  int open_path(const fs::path& path) {
-    project = std::make_unique<Project>();
-    current_project_path = path.string();
-    return project->open();
-  }
-  int open_text(const std::string& text) {
-    write_text(log.dir().path() / "keyword.zep", text);
-    return open_path(log.dir().path() / "keyword.zep");
-  }
-};
+using ProjectOpenTest = ProjectReaderTest;
 
 // The same project written in both grammars fills the same objects.
 TEST_F(ProjectOpenTest, BothGrammarsGiveTheSameProject) {
@@ -144,6 +133,74 @@ TEST_F(ProjectOpenTest, SubsectionCountAndOrder) {
 TEST_F(ProjectOpenTest, MissingProjectFileIsAWarning) {
   EXPECT_EQ(open_path(log.dir().path() / "none.zep"), 0);
   EXPECT_TRUE(logged("#[WARNING # 1] from function \"Project::open()\" : unable to open project file"));
+}
+
+}  // namespace
+
+namespace {
+
+// Haplotype list, samples and groups in both grammars (the matrix and the Mantel
+// section are not part of a back-up that the line-based reader takes back).
+const char* const kKeywordProject =
+    "[Profile]\n Title=\"Back-up\"\n NbSamples=3\n DataType=DNA\n GenotypicData=0\n LocusSeparator=NONE\n"
+    " MissingData='?'\n[Data]\n [[HaplotypeDefinition]]\n  HaplListName=\"haps\"\n  HaplList={\n"
+    "   h1 ACGTACGTACGT\n   h2 ACGAACGTACGT\n   h3 TCGAACGTTCGA\n  }\n"
+    " [[Samples]]\n  SampleName=\"pop1\"\n  SampleSize=6\n  SampleData={\n   h1 4\n   h2 2\n  }\n"
+    "  SampleName=\"pop2\"\n  SampleSize=5\n  SampleData={\n   h2 1\n   h3 3\n   h4 1 ACGTACGTTCGT\n  }\n"
+    "  SampleName=\"pop3\"\n  SampleSize=4\n  SampleData={\n   h3 2\n   h4 2\n  }\n"
+    " [[Structure]]\n  StructureName=\"two\"\n  NbGroups=2\n  Group={ \"pop1\" \"pop2\" }\n  Group={ \"pop3\" }\n";
+
+using ProjectBackup = ProjectReaderTest;
+
+TEST_F(ProjectBackup, NotRequestedWritesNothing) {
+  ASSERT_EQ(open_text(kKeywordProject), 1) << text();
+  project->www.BackupFileName = (log.dir().path() / "backup.zep").string();
+  EXPECT_EQ(project->write(), 1);
+  EXPECT_FALSE(fs::exists(log.dir().path() / "backup.zep"));
+  project->backup_requested = 1;
+  project->www.BackupFileName = (log.dir().path() / "no" / "backup.zep").string();
+  EXPECT_EQ(project->write(), 0);
+  EXPECT_TRUE(logged("from function \"Project::write()\" : unable to write project back-up file"));
+}
+
+// A project read in the keyword-table grammar, written back in the line-based one, runs
+// as the same project written in the line-based grammar by hand.
+TEST_F(ProjectBackup, BackupOfAKeywordProjectRunsLikeTheLineBasedProject) {
+  ASSERT_EQ(open_text(kKeywordProject), 1) << text();
+  const std::string opened = contents(*project);
+  project->backup_requested = 1;
+  zeltest::TempDir run;
+  project->www.BackupFileName = (run.path() / "backup.zep").string();
+  ASSERT_EQ(project->write(), 1);
+  EXPECT_TRUE(logged("Back-up file with input data written in " + project->www.BackupFileName + "\n"));
+  ASSERT_EQ(read_path(run.path() / "backup.zep"), 1) << text();
+  EXPECT_EQ(contents(*project), opened);
+
+  write_text(run.path() / "zel_run.zes",
+             "[Setting for Calculations]\nTaskNumber=3\nXMLOutput=0\nDeletionWeight=1.0\nTransitionWeight=1.0\n"
+             "TranversionWeight=1.0\nAllowedLevelOfMissingData=0.05\n");
+  write_text(run.path() / "ssdefs.txt", "POP_LEVEL\nALL_K ALL_H ALL_S ALL_PI\n");
+  const std::string current =
+      "[Profile]\n Title=\"Back-up\"\n NbSamples=3\n DataType=DNA\n GenotypicData=0\n LocusSeparator=NONE\n"
+      " MissingData='?'\n[Data]\n [[HaplotypeDefinition]]\n  HaplListName=\"haps\"\n  HaplList={\n"
+      "   h1 ACGTACGTACGT\n   h2 ACGAACGTACGT\n   h3 TCGAACGTTCGA\n  }\n"
+      " [[Samples]]\n  SampleName=\"pop1\"\n  SampleSize=6\n  SampleData={\n   h1 4\n   h2 2\n  }\n"
+      "  SampleName=\"pop2\"\n  SampleSize=5\n  SampleData={\n   h2 1\n   h3 3\n   h4 1 ACGTACGTTCGT\n  }\n"
+      "  SampleName=\"pop3\"\n  SampleSize=4\n  SampleData={\n   h3 2\n   h4 2\n  }\n"
+      " [[Structure]]\n  StructureName=\"two\"\n  NbGroups=2\n  Group={ \"pop1\" \"pop2\" }\n  Group={ \"pop3\" }\n";
+  write_text(run.path() / "current.zep", current);
+  zeltest::run_zelsumstat(run.path(), {"backup.zep", "ss.txt", "0", "1"});
+  zeltest::run_zelsumstat(run.path(), {"current.zep", "ss.txt", "1", "0"});
+  const std::string lines = zeltest::read_file(run.path() / "ss.txt");
+  const std::size_t first_end = lines.find('\n');
+  ASSERT_NE(first_end, std::string::npos) << lines;
+  const std::string rest = lines.substr(first_end + 1);
+  const std::size_t second_end = rest.find('\n');
+  ASSERT_NE(second_end, std::string::npos) << lines;
+  const std::string backup_values = rest.substr(0, second_end);
+  EXPECT_EQ(rest.substr(second_end + 1), backup_values + "\n") << lines;
+  // K, H, S and pi of the three samples, as worked out by hand from the data.
+  EXPECT_EQ(backup_values, "2\t3\t2\t0.533333\t0.7\t0.666667\t1\t4\t3\t0.533333\t2\t2\t") << lines;
 }
 
 }  // namespace
