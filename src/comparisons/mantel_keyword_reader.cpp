@@ -1,5 +1,4 @@
 #include <cctype>
-#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -23,11 +22,8 @@ int fails(const char* where, MessageCode code) {
   return 0;
 }
 
-// ERROR 13 with a location naming a row and a column.
 int cell_fails(const char* format, int row, int column) {
-  char where[120];
-  std::snprintf(where, sizeof where, format, row, column);
-  return fails(where, MessageCode::error_reading_distance_matrix);
+  return fails(cell_location(format, row, column).c_str(), MessageCode::error_reading_distance_matrix);
 }
 
 std::string read_value_word(std::istream& is) {

@@ -1,5 +1,4 @@
 #include <cctype>
-#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -27,11 +26,8 @@ int data_fails(const char* location, MessageCode code) {
   return 0;
 }
 
-// ERROR 13 with a location naming a row and a column (both from 1).
 int cell_fails(const char* format, int row, int column) {
-  char where[120];
-  std::snprintf(where, sizeof where, format, row, column);
-  return data_fails(where, MessageCode::error_reading_distance_matrix);
+  return data_fails(cell_location(format, row, column).c_str(), MessageCode::error_reading_distance_matrix);
 }
 
 bool is_alnum(int c) { return c != std::char_traits<char>::eof() && std::isalnum(c) != 0; }
@@ -47,21 +43,6 @@ std::string read_value_token(std::istream& is) {
        c = is.peek())
     token.push_back(static_cast<char>(is.get()));
   return token;
-}
-
-// Skips to the next graphic character, a '#' skipping its line; the character is left
-// unread. False at the end of input.
-bool next_graphic(std::istream& is) {
-  for (int c = is.peek(); c != std::char_traits<char>::eof(); c = is.peek()) {
-    if (c == '#') {
-      discard_line(is);
-    } else if (std::isgraph(c)) {
-      return true;
-    } else {
-      is.get();
-    }
-  }
-  return false;
 }
 
 }  // namespace
@@ -118,7 +99,7 @@ int DistMat::read_id_content(std::istream& is, const my_string& key) {
   if (key == "matrixdata") {
     if (MatrixSize == 0) return key_fails(MessageCode::no_value_assigned_matrixsize);
     labels.assign(static_cast<std::size_t>(MatrixSize), my_string());
-    if (!next_graphic(is)) return key_fails(MessageCode::error_reading_distance_matrix_data);
+    if (!skip_space_and_comments(is)) return key_fails(MessageCode::error_reading_distance_matrix_data);
     const int c = is.peek();
     if (c == '{') {
       is.get();
@@ -197,7 +178,7 @@ int DistMat::get_settings_explore(std::istream& is) {
       continue;
     }
     MatrixName = "Defined In project file";
-    if (!next_graphic(is)) return 1;
+    if (!skip_space_and_comments(is)) return 1;
     if (is.peek() == '{') {
       // The rows are not needed here: the block is passed over.
       is.ignore(std::numeric_limits<std::streamsize>::max(), '}');

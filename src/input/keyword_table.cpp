@@ -47,6 +47,12 @@ int scan_to_bracket(std::istream& is) {
 
 }  // namespace
 
+my_string cell_location(const char* format, int row, int column) {
+  char where[160];
+  std::snprintf(where, sizeof where, format, row, column);
+  return my_string(where);
+}
+
 void discard_line(std::istream& is) { is.ignore(std::numeric_limits<std::streamsize>::max(), '\n'); }
 
 int read_int_value(std::istream& is, int& value) {

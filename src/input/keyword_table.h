@@ -62,6 +62,8 @@ int get_next_subsection(std::istream& is, my_string& name);
 // Skips white space and '#' comments up to the next other character (left unread);
 // false at the end of input.
 bool skip_space_and_comments(std::istream& is);
+// A location text naming a matrix cell: `format` with its two %d filled in.
+my_string cell_location(const char* format, int row, int column);
 // Discards the rest of the current line and its line end, however long it is.
 void discard_line(std::istream& is);
 

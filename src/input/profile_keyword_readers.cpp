@@ -238,6 +238,39 @@ int ProfileSettings::read_eps_val(std::istream& is) {
                         MessageCode::invalid_epsilon_value_restoring_default_1e);
 }
 
+int ProfileSettings::read_keyword(std::istream& is, const my_string& key, bool& known) {
+  using Reader = int (ProfileSettings::*)(std::istream&);
+  static const struct {
+    const char* key;
+    Reader reader;
+  } readers[] = {
+      {"nbloci", &ProfileSettings::read_NbLoci},
+      {"datatype", &ProfileSettings::read_DataType},
+      {"genotypicdata", &ProfileSettings::read_GenotypicData},
+      {"gameticphase", &ProfileSettings::read_GameticPhase},
+      {"locusseparator", &ProfileSettings::read_LocusSeparator},
+      {"locilabels", &ProfileSettings::read_LociLabels},
+      {"locuslisting", &ProfileSettings::read_LocusListing},
+      {"missingdata", &ProfileSettings::read_MissingData},
+      {"individuallevel", &ProfileSettings::read_IndividualLevel},
+      {"interleave", &ProfileSettings::read_Interleave},
+      {"frequency", &ProfileSettings::read_Frequency},
+      {"usedhapllist", &ProfileSettings::read_UsedHaplList},
+      {"frequencythreshold", &ProfileSettings::read_freq_threshold},
+      {"epsilonvalue", &ProfileSettings::read_eps_val},
+      {"recessivedata", &ProfileSettings::read_RecessiveData},
+      {"recessiveallele", &ProfileSettings::read_RecessiveAllele},
+  };
+  for (const auto& entry : readers) {
+    if (key == entry.key) {
+      known = true;
+      return (this->*entry.reader)(is);
+    }
+  }
+  known = false;
+  return 0;
+}
+
 int ProfileSettings::read_profile_id_content(std::istream& is, const my_string& key) {
   const char* const location = "ProfileSettings::read_profile_id_content()";
   auto fails = [location](MessageCode code) {
@@ -266,31 +299,9 @@ int ProfileSettings::read_profile_id_content(std::istream& is, const my_string& 
     NbGroups = value;
     return 1;
   }
-  using Reader = int (ProfileSettings::*)(std::istream&);
-  static const struct {
-    const char* key;
-    Reader reader;
-  } readers[] = {
-      {"nbloci", &ProfileSettings::read_NbLoci},
-      {"datatype", &ProfileSettings::read_DataType},
-      {"genotypicdata", &ProfileSettings::read_GenotypicData},
-      {"gameticphase", &ProfileSettings::read_GameticPhase},
-      {"locusseparator", &ProfileSettings::read_LocusSeparator},
-      {"locilabels", &ProfileSettings::read_LociLabels},
-      {"locuslisting", &ProfileSettings::read_LocusListing},
-      {"missingdata", &ProfileSettings::read_MissingData},
-      {"individuallevel", &ProfileSettings::read_IndividualLevel},
-      {"interleave", &ProfileSettings::read_Interleave},
-      {"frequency", &ProfileSettings::read_Frequency},
-      {"frequencythreshold", &ProfileSettings::read_freq_threshold},
-      {"epsilonvalue", &ProfileSettings::read_eps_val},
-      {"recessivedata", &ProfileSettings::read_RecessiveData},
-      {"recessiveallele", &ProfileSettings::read_RecessiveAllele},
-      {"usedhapllist", &ProfileSettings::read_UsedHaplList},
-  };
-  for (const auto& entry : readers) {
-    if (key == entry.key) return (this->*entry.reader)(is) != 0 ? 1 : 0;
-  }
+  bool known = false;
+  const int read = read_keyword(is, key, known);
+  if (known) return read != 0 ? 1 : 0;
   return fails(MessageCode::invalid_keyword_section_profile);
 }
 

@@ -52,6 +52,9 @@ class ProfileSettings {
   int read_RecessiveAllele(std::istream& is);
   int read_freq_threshold(std::istream& is);
   int read_eps_val(std::istream& is);
+  // The value of a key that one of the readers above takes; `known` tells whether
+  // one does. The reader's result, 0 for an unknown key.
+  int read_keyword(std::istream& is, const my_string& key, bool& known);
   // The value of one [Profile] key, given lower-cased; 1, or 0 after an ERROR.
   int read_profile_id_content(std::istream& is, const my_string& key);
   // Reads the whole [Profile] section of a keyword-table project; 1 or 0.

@@ -118,12 +118,7 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
         }
       }
 
-      if (value != 0.0) {
-        const int count = static_cast<int>(value);
-        hapl_list.add(std::make_unique<HaploFreq>(HaploFreq{def, count}));
-        def->count += count;
-        ++num_entries;
-      }
+      enter_count(*this, def, value);
     }
     return end_of_block(*this, sums, location, MessageCode::sum_haplotype_frequencies_not_match_specified, 1.0);
   } catch (const std::bad_alloc&) {

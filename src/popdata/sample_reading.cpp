@@ -6,6 +6,7 @@
 
 #include "core/message_log.h"
 #include "input/haplo_db.h"
+#include "input/haplo_def.h"
 #include "popdata/population.h"
 #include "popdata/sample_block.h"
 
@@ -33,6 +34,14 @@ bool entered_count(const Population& pop, const std::string& token, BlockSums& s
   }
   sums.counts += value;
   return true;
+}
+
+void enter_count(Population& pop, HaploDef* def, double value) {
+  if (value == 0.0) return;
+  const int count = static_cast<int>(value);
+  pop.hapl_list.add(std::make_unique<HaploFreq>(HaploFreq{def, count}));
+  def->count += count;
+  ++pop.num_entries;
 }
 
 int end_of_block(Population& pop, const BlockSums& sums, const char* location, MessageCode size_code,

@@ -33,6 +33,10 @@ bool relative_size_usable(const Population& pop, const char* location);
 // token is no usable count (the caller reports it).
 bool entered_count(const Population& pop, const std::string& token, BlockSums& sums, double& value);
 
+// An entry of `def` with `value` gene copies in the sample's haplotype list (a value of
+// 0 enters nothing); the definition counts them too.
+void enter_count(Population& pop, HaploDef* def, double value);
+
 // The size warnings of the end of a block, then the size taken from the data
 // (`copies_per_entry` gene copies per counted entry). Returns 1.
 int end_of_block(Population& pop, const BlockSums& sums, const char* location, MessageCode size_code,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 
 #include "popdata/slot_access.h"
 #include "samples/samples.h"
@@ -78,48 +79,43 @@ void Samples::normalize_coordinates() {
   }
 }
 
-void Samples::compute_planar_distances(const std::string& directory) {
+void Samples::fill_geo_distances(const std::string& directory,
+                                 const std::function<double(const Population&, const Population&)>& distance) {
   const int n = static_cast<int>(population_count());
   geo_distances.resize(n);
   for (int i = 0; i < n; ++i) {
     const Population* a = slot_at(populations, i);
     for (int j = 0; j <= i; ++j) {
       const Population* b = slot_at(populations, j);
-      if (!a || !b) continue;
-      const double dx = std::fabs(a->location_x - b->location_x);
-      const double dy = std::fabs(a->location_y - b->location_y);
-      geo_distances(i, j) = dx < 1e-7 && dy < 1e-7 ? 0.0 : dx + dy;
+      if (a && b) geo_distances(i, j) = distance(*a, *b);
     }
   }
   write_dgeo(directory, geo_distances, n);
 }
 
+void Samples::compute_planar_distances(const std::string& directory) {
+  fill_geo_distances(directory, [](const Population& a, const Population& b) {
+    const double dx = std::fabs(a.location_x - b.location_x);
+    const double dy = std::fabs(a.location_y - b.location_y);
+    return dx < 1e-7 && dy < 1e-7 ? 0.0 : dx + dy;
+  });
+}
+
 void Samples::compute_spherical_distances(const std::string& directory) {
-  const int n = static_cast<int>(population_count());
-  geo_distances.resize(n);
-  for (int i = 0; i < n; ++i) {
-    const Population* a = slot_at(populations, i);
-    for (int j = 0; j <= i; ++j) {
-      const Population* b = slot_at(populations, j);
-      if (!a || !b) continue;
-      if (a->location_x == b->location_x && a->location_y == b->location_y) {
-        geo_distances(i, j) = 0.0;
-        continue;
-      }
-      double u[3], v[3];
-      unit_vector(a->location_x, a->location_y, u);
-      unit_vector(b->location_x, b->location_y, v);
-      const double dot = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
-      const double norms = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]) *
-                           std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-      const double c = std::clamp(dot / norms, -1.0, 1.0);
-      double angle = 1.5707963267948966;
-      if (c != 0.0) {
-        angle = std::atan(std::sqrt(1.0 / (c * c) - 1.0));
-        if (c < 0.0) angle = pi - angle;
-      }
-      geo_distances(i, j) = earth_radius_km * angle;
+  fill_geo_distances(directory, [](const Population& a, const Population& b) {
+    if (a.location_x == b.location_x && a.location_y == b.location_y) return 0.0;
+    double u[3], v[3];
+    unit_vector(a.location_x, a.location_y, u);
+    unit_vector(b.location_x, b.location_y, v);
+    const double dot = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+    const double norms = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]) *
+                         std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    const double c = std::clamp(dot / norms, -1.0, 1.0);
+    double angle = 1.5707963267948966;
+    if (c != 0.0) {
+      angle = std::atan(std::sqrt(1.0 / (c * c) - 1.0));
+      if (c < 0.0) angle = pi - angle;
     }
-  }
-  write_dgeo(directory, geo_distances, n);
+    return earth_radius_km * angle;
+  });
 }

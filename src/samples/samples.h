@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <span>
@@ -43,6 +44,9 @@ class Samples {
   // the project profile, each a SampleName key, then its keys up to SampleData. 1, or 0
   // after the report.
   int Read(std::istream& is, ProfileSettings& project_profile, Haplo_DB& haplotypes);
+  // Appends the sample object of the project's data type built from `read`, its name
+  // first made unique among the samples. 1, or 0 after a MEMORY report from `where`.
+  int append_sample(Population& read, const char* where);
   // Explore pass: writes the announced number of samples and the names (lower-cased)
   // of that many SampleName lines to the file at `path`; false when the input ends first.
   bool explore(std::istream& is, const ProfileSettings& project_profile, const std::string& path);
@@ -127,6 +131,11 @@ class Samples {
   bool group_level = false;  // the pooled per-group samples of the intra-group pass
   TTree simulator;
   std::int64_t mutation_count = 0;
+
+ private:
+  // geo_distances(i, j) = distance(sample i, sample j) for j <= i, then "dgeo.txt".
+  void fill_geo_distances(const std::string& directory,
+                          const std::function<double(const Population&, const Population&)>& distance);
 };
 
 // A sample name already in `populations` gets the digits 0, 1, ... appended until it

@@ -3,12 +3,10 @@
 #include <ctime>
 #include <fstream>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "core/message_log.h"
 #include "core/public_utils.h"
-#include "datatypes/data_type_classes.h"
 #include "input/extern_path.h"
 #include "input/get_qstring.h"
 #include "input/keyword_table.h"
@@ -48,34 +46,12 @@ void read_location(std::istream& is, Population& pop) {
   pop.location_y = number(y);
 }
 
-// The [Profile] keys a sample may redefine for itself and the samples after it.
-int read_profile_key(std::istream& is, ProfileSettings& profile, const my_string& key, bool& known) {
-  using Reader = int (ProfileSettings::*)(std::istream&);
-  static const struct {
-    const char* key;
-    Reader reader;
-  } readers[] = {
-      {"nbloci", &ProfileSettings::read_NbLoci},
-      {"genotypicdata", &ProfileSettings::read_GenotypicData},
-      {"gameticphase", &ProfileSettings::read_GameticPhase},
-      {"datatype", &ProfileSettings::read_DataType},
-      {"locusseparator", &ProfileSettings::read_LocusSeparator},
-      {"locilabels", &ProfileSettings::read_LociLabels},
-      {"locuslisting", &ProfileSettings::read_LocusListing},
-      {"usedhapllist", &ProfileSettings::read_UsedHaplList},
-      {"missingdata", &ProfileSettings::read_MissingData},
-      {"individuallevel", &ProfileSettings::read_IndividualLevel},
-      {"interleave", &ProfileSettings::read_Interleave},
-      {"frequency", &ProfileSettings::read_Frequency},
-  };
-  for (const auto& entry : readers) {
-    if (key == entry.key) {
-      known = true;
-      return (profile.*entry.reader)(is);
-    }
-  }
-  known = false;
-  return 0;
+// The [Profile] keys a sample may redefine for itself and the samples after it: all
+// but the two tolerances and the recessive-allele options.
+bool sample_profile_key(const my_string& key) {
+  for (const char* k : {"frequencythreshold", "epsilonvalue", "recessivedata", "recessiveallele"})
+    if (key == k) return false;
+  return true;
 }
 
 }  // namespace
@@ -111,7 +87,7 @@ int Samples::Read(std::istream& is, ProfileSettings& project_profile, Haplo_DB& 
         continue;
       }
       bool known = false;
-      const int ok = read_profile_key(is, profile, key, known);
+      const int ok = sample_profile_key(key) ? profile.read_keyword(is, key, known) : 0;
       if (!known) return fails(MessageCode::invalid_keyword_section_samples);
       if (!ok) return 0;
     }
@@ -167,19 +143,7 @@ int Samples::Read(std::istream& is, ProfileSettings& project_profile, Haplo_DB& 
                            MessageCode::missing_closing_brace_sample_definition);
     }
 
-    make_name_unique(populations, read->name, location);
-    std::unique_ptr<PopGenetics> sample;
-    try {
-      sample = new_population(data_type_code, *read);
-    } catch (const std::bad_alloc&) {
-      message_log.report(MEMORY, location, MessageCode::not_enough_memory);
-      return 0;
-    }
-    if (!populations.push_back(sample.get())) {
-      message_log.report(MEMORY, location, MessageCode::not_enough_memory);
-      return 0;
-    }
-    sample.release();
+    if (!append_sample(*read, location)) return 0;
   }
   return 1;
 }

@@ -29,6 +29,23 @@ bool name_taken(PopulationList& populations, const my_string& name) {
 
 }  // namespace
 
+int Samples::append_sample(Population& read, const char* where) {
+  make_name_unique(populations, read.name, where);
+  std::unique_ptr<PopGenetics> sample;
+  try {
+    sample = new_population(data_type_code, read);
+  } catch (const std::bad_alloc&) {
+    message_log.report(MEMORY, where, MessageCode::not_enough_memory);
+    return 0;
+  }
+  if (!populations.push_back(sample.get())) {
+    message_log.report(MEMORY, where, MessageCode::not_enough_memory);
+    return 0;
+  }
+  sample.release();
+  return 1;
+}
+
 void make_name_unique(PopulationList& populations, my_string& name, const char* where) {
   for (int j = 0; j <= 99 && name_taken(populations, name); ++j) {
     name += std::to_string(j).c_str();
@@ -144,19 +161,7 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
     if (!external) counter = local_counter;
     *log_stream << "\tdone ! (" << elapsed_ms(start) << " ms)\n" << std::endl;
 
-    make_name_unique(populations, read->name, location);
-    std::unique_ptr<PopGenetics> sample;
-    try {
-      sample = new_population(data_type_code, *read);
-    } catch (const std::bad_alloc&) {
-      message_log.report(MEMORY, location, MessageCode::not_enough_memory);
-      return 0;
-    }
-    if (!populations.push_back(sample.get())) {
-      message_log.report(MEMORY, location, MessageCode::not_enough_memory);
-      return 0;
-    }
-    sample.release();
+    if (!append_sample(*read, location)) return 0;
     name_pending = false;
   }
 

@@ -163,6 +163,8 @@ int Structure::read_id_content(std::istream& is, Samples& samples, const my_stri
 
 int Structure::explore(std::istream& is, const std::string& path) {
   std::ofstream out(path, std::ios::out | std::ios::trunc);
+  // No number of groups carries over from an earlier project.
+  flush_groups();
   old_group_counter = 0;
   my_string key;
   while (get_identifier(is, key)) {

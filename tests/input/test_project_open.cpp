@@ -180,15 +180,8 @@ TEST_F(ProjectBackup, BackupOfAKeywordProjectRunsLikeTheLineBasedProject) {
              "[Setting for Calculations]\nTaskNumber=3\nXMLOutput=0\nDeletionWeight=1.0\nTransitionWeight=1.0\n"
              "TranversionWeight=1.0\nAllowedLevelOfMissingData=0.05\n");
   write_text(run.path() / "ssdefs.txt", "POP_LEVEL\nALL_K ALL_H ALL_S ALL_PI\n");
-  const std::string current =
-      "[Profile]\n Title=\"Back-up\"\n NbSamples=3\n DataType=DNA\n GenotypicData=0\n LocusSeparator=NONE\n"
-      " MissingData='?'\n[Data]\n [[HaplotypeDefinition]]\n  HaplListName=\"haps\"\n  HaplList={\n"
-      "   h1 ACGTACGTACGT\n   h2 ACGAACGTACGT\n   h3 TCGAACGTTCGA\n  }\n"
-      " [[Samples]]\n  SampleName=\"pop1\"\n  SampleSize=6\n  SampleData={\n   h1 4\n   h2 2\n  }\n"
-      "  SampleName=\"pop2\"\n  SampleSize=5\n  SampleData={\n   h2 1\n   h3 3\n   h4 1 ACGTACGTTCGT\n  }\n"
-      "  SampleName=\"pop3\"\n  SampleSize=4\n  SampleData={\n   h3 2\n   h4 2\n  }\n"
-      " [[Structure]]\n  StructureName=\"two\"\n  NbGroups=2\n  Group={ \"pop1\" \"pop2\" }\n  Group={ \"pop3\" }\n";
-  write_text(run.path() / "current.zep", current);
+  // Nothing in it is special to one grammar: the line-based reader takes it as it stands.
+  write_text(run.path() / "current.zep", kKeywordProject);
   zeltest::run_zelsumstat(run.path(), {"backup.zep", "ss.txt", "0", "1"});
   zeltest::run_zelsumstat(run.path(), {"current.zep", "ss.txt", "1", "0"});
   const std::string lines = zeltest::read_file(run.path() / "ss.txt");
