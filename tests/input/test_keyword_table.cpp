@@ -128,11 +128,12 @@ TEST(KeywordTable, KeywordTableHoldsTheGrammarsKeys) {
 TEST(KeywordTable, NextSubsection) {
   zeltest::LogCapture log;
   std::istringstream is(
-      "  # the samples\n  [[Samples]] trailing words\n SampleName=\"a\"\n[[Mantel]]\n [[Things]]\nx\n");
+      "  # the samples\n  [[Samples]] trailing words\n SampleName=\"a\"\n[[Mantel]]\n [Structure]\n [[Things]]\nx\n");
   my_string name;
   EXPECT_EQ(get_next_subsection(is, name), SAMPLES_SUBSECTION);
   EXPECT_EQ(name, "samples");
   EXPECT_EQ(get_next_subsection(is, name), MANTEL_SUBSECTION);
+  EXPECT_EQ(get_next_subsection(is, name), STRUCTURE_SUBSECTION);  // a known name between single brackets
   EXPECT_EQ(get_next_subsection(is, name), NO_SUBSECTION);
   EXPECT_TRUE(logged(log, "from function \"get_next_subsection() (\"things\"\" : numerical error"));
   EXPECT_EQ(get_next_subsection(is, name), NO_SUBSECTION);  // end of input: the state is cleared
