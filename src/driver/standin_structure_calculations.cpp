@@ -1,7 +1,5 @@
-// Stand-ins: the distance matrix and network output of the structure and the detection
-// of loci under selection are not part of this build yet; a run skips them.
+// Stand-in: the detection of loci under selection is not part of this build yet; a
+// run skips it.
 #include "driver/project.h"
-
-void Project::output_structure_distances() {}
 
 void Project::detect_loci_under_selection(bool) {}

@@ -87,6 +87,8 @@ void write_reference(std::ostream& out, const my_string& key, int mode) {
   }
 }
 
+void write_reference_line(std::ostream& out, const my_string& key) { write_reference(out, key, 1); }
+
 void write_labelled_reference(std::ostream& out, const my_string& key) {
   const my_string citation = get_reference_citation(key);
   if (xml_output)

@@ -14,6 +14,10 @@ my_string get_reference_citation(const my_string& key);
 // any other mode writes nothing in XML.
 void write_reference(std::ostream& out, const my_string& key, int mode);
 
+// A middle line of a block of references: the citation of `key` as write_reference
+// writes it with mode 1.
+void write_reference_line(std::ostream& out, const my_string& key);
+
 // Writes "Reference: " and the citation of `key`; in XML the Reference element
 // stands between two data elements.
 void write_labelled_reference(std::ostream& out, const my_string& key);

@@ -52,6 +52,15 @@ TEST(References, WriteReferenceInHtmlAndEachXmlMode) {
   EXPECT_EQ(reference(true, "Fu_1997", -1), "");
 }
 
+TEST(References, ReferenceLineIsTheMiddleOfABlock) {
+  for (const bool xml : {false, true}) {
+    XmlModeGuard guard(xml);
+    std::ostringstream line;
+    write_reference_line(line, "Kimura_1980");
+    EXPECT_EQ(line.str(), xml ? "<Reference>Kimura, M. (1980).</Reference>\n" : "           <i>Kimura, M. (1980).</i>\n");
+  }
+}
+
 TEST(References, UnknownKeyWritesTheFrameAroundAnEmptyCitation) {
   EXPECT_EQ(reference(false, "fu_1997", 0), "           <i></i>\n");
   EXPECT_EQ(reference(true, "fu_1997", 1), "<Reference></Reference>\n");
