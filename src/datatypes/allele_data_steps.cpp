@@ -1,0 +1,232 @@
+#include "datatypes/allele_data_steps.h"
+
+#include <ctime>
+#include <iomanip>
+#include <vector>
+
+#include "datatypes/dna_driver_frame.h"
+#include "datatypes/dna_sites.h"
+#include "input/settings.h"
+#include "output/batch_streams.h"
+#include "output/current_project.h"
+#include "output/references.h"
+#include "stats/pop_genetics.h"
+
+namespace {
+
+// Fixed notation at width w with p decimals; the notation and precision stay on the stream.
+struct Fixed {
+  double value;
+  int width;
+  int precision;
+};
+std::ostream& operator<<(std::ostream& os, const Fixed& f) {
+  return os << std::fixed << std::showpoint << std::setprecision(f.precision) << std::setw(f.width) << f.value;
+}
+
+void middle_reference(std::ostream& out, const char* key) { write_reference(out, my_string(key), 1); }
+
+BatchFile* open_row(int on, const std::unique_ptr<BatchFile>& file) { return on ? file.get() : nullptr; }
+
+}  // namespace
+
+int check_haplotype_counts(PopGenetics& sample, MessageType mismatch_level, const char* location) {
+  std::vector<int> counts;
+  for (double c : sample.list_counts()) counts.push_back(static_cast<int>(c));
+  const bool known_phase_genotypes = sample.profile.GenotypicData && sample.profile.GameticPhase;
+  const DnaListCheck check = check_dna_haplotypes(counts, {}, sample.sample_size, sample.num_entries,
+                                                  known_phase_genotypes);
+  sample.sample_size = check.sample_size;
+  sample.num_entries = check.nb_haplotypes;
+  for (MessageCode code : check.warnings) {
+    const MessageType level = code == MessageCode::sum_haplotype_frequencies_not_add_up ? WARNING : mismatch_level;
+    message_log.report(level, location, code);
+  }
+  return check.warnings.empty() ? 1 : 0;
+}
+
+int identify_allele_haplotypes(PopGenetics& sample, settings& www) {
+  sample.missing_data_level = www.AllowedLevelOfMissingData;
+  if (!sample.profile.GenotypicData || sample.profile.GameticPhase || sample.gametes_entered)
+    sample.compare_haplotypes();
+  else
+    sample.compare_phenotypes();
+  return 1;
+}
+
+double pairwise_difference_sum(RectMat& matrix, std::span<const double> counts) {
+  const int n = std::min(static_cast<int>(counts.size()), std::min(matrix.nrows(), matrix.ncols()));
+  double S = 0.0;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < i; ++j)
+      S += counts[static_cast<std::size_t>(i)] * counts[static_cast<std::size_t>(j)] * matrix(i, j);
+  }
+  return S;
+}
+
+void write_allele_standard_indices(PopGenetics& sample, settings& www, std::ostream& out, bool show_original) {
+  const bool haplotype_level = !www.GenotypicData || www.GameticPhase;
+  BatchFile* row = open_row(batch_streams.switches.gene_diversity, batch_streams.gen_div);
+  out << "No. of gene copies       : " << static_cast<long>(sample.sample_size);
+  if (haplotype_level) out << "\nNo. haplotypes           : " << sample.num_entries;
+  if (row) *row << batch_prefix(sample.name) << static_cast<long>(sample.sample_size) << "\t" << sample.num_entries << "\t";
+  if (show_original) {
+    out << "\nNo. of original " << "\nhaplotypes in sample     : " << sample.num_read_hapl;
+    if (row) *row << sample.num_read_hapl << "\t";
+  }
+  sample.count_loci();
+  out << "\nNo. of loci              : " << sample.num_loci << "\nNo. of usable loci       : " << sample.num_usable_loci
+      << " loci with less than " << Fixed{sample.missing_data_level * 100.0, 5, 2} << " % missing data"
+      << "\nNo. of polymorphic loci  : " << sample.num_polymorphic_loci << "\n";
+  if (!www.GenotypicData)
+    sample.print_locus_stats_haplotypic(out, www, true, true, true);
+  else
+    sample.print_locus_stats_genotypic(sample.phen_db, out, www, true, true, true);
+  if (!haplotype_level) return;
+  sample.calc_gene_diversity();
+  sample.calc_gene_diversity_sd();
+  sample.calc_sum_square_freqs();
+  out << "\nHaplotype-level computations\n"
+      << "----------------------------\n"
+      << "\nSum of square freqs.     : " << Fixed{sample.sum_sq_freq, 7, 4}
+      << "\nGene diversity           : " << Fixed{sample.gene_diversity, 7, 4} << " +/- "
+      << Fixed{sample.gene_diversity_sd, 7, 4} << "\n\n"
+      << "(Standard deviation is for the sampling process)";
+}
+
+void end_gene_diversity_row(const PopGenetics& sample, settings& www) {
+  BatchFile* row = open_row(batch_streams.switches.gene_diversity, batch_streams.gen_div);
+  if (!row) return;
+  *row << sample.num_loci << "\t" << sample.num_usable_loci << "\t" << sample.num_polymorphic_loci << "\t";
+  // Genotypes of unknown phase have no haplotype-level diversity: its initial value
+  // would read as a diversity of 2.
+  if (!www.GenotypicData || www.GameticPhase)
+    *row << std::fixed << std::setprecision(6) << (1.0 - sample.homozygosity) << "\n";
+  else
+    *row << "none\n";
+}
+
+void begin_allele_mold_div_row(const PopGenetics& sample) {
+  BatchFile* row = open_row(batch_streams.switches.molecular_diversity, batch_streams.mold_div);
+  if (!row) return;
+  *row << batch_prefix(sample.name) << "none\tnone\tnone\t" << std::setprecision(3) << sample.missing_data_level
+       << "\tnone\tnone\tnone\tnone\t" << sample.num_polymorphic_loci << "\tnone\t" << sample.num_usable_loci
+       << "\tnone\tnone\t";
+}
+
+void write_mismatch_estimates(const PopGenetics& sample, std::ostream& out) {
+  out << std::setw(8) << "#Diff." << std::setw(8) << "Count" << std::setw(12) << "Exp. Count" << "\n"
+      << std::setw(8) << "------" << std::setw(8) << "-----" << std::setw(12) << "----------" << "\n";
+  const int last = sample.last_mismatch_class > 0 ? sample.last_mismatch_class : sample.max_pairwise_distance;
+  const std::vector<int>& observed = sample.mismatch_observed;
+  const std::vector<double>& expected = sample.mismatch_expected;
+  if (last == 0 || observed.empty() || expected.empty()) {
+    const double n = sample.sample_size;
+    out << std::setw(8) << 0 << std::setw(8) << static_cast<long>(n * (n - 1.0) / 2.0) << std::setw(8) << 0 << "\n";
+  } else {
+    // Classes beyond the counted ones are never read.
+    const int top = std::min({last, static_cast<int>(observed.size()) - 1, static_cast<int>(expected.size()) - 1});
+    for (int d = 0; d <= top; ++d)
+      out << std::setw(8) << d << std::setw(8) << observed[static_cast<std::size_t>(d)]
+          << Fixed{expected[static_cast<std::size_t>(d)], 12, 3} << "\n";
+  }
+  out << "\n\nMismatch observed mean              : " << Fixed{sample.mismatch_mean, 12, 3}
+      << "\nMismatch observed variance          : " << Fixed{sample.mismatch_variance, 12, 3};
+  const my_string model = get_reference_citation(my_string("Rogers_1995"));
+  if (sample.mismatch_mean > sample.mismatch_variance || sample.mismatch_variance <= 1e-7) {
+    out << "\n\nImposible to estimate the parameters of the sudden expansion model of " << model << "\n"
+        << "using the current observed mismatch distribution\n";
+    return;
+  }
+  out << "\n\nParameters estimated under the sudden expansion model of " << model << "\n"
+      << "\nTheta_0                             : " << Fixed{sample.mismatch_theta0, 12, 3}
+      << "\nTau                                 : " << Fixed{sample.mismatch_tau, 12, 3}
+      << "\nHarpending's Raggedness index       : " << Fixed{sample.mismatch_raggedness, 12, 3};
+  if (sample.mismatch_chi2_df == 0) {
+    out << "\n\nImpossible to perform a test of goodness of fit between observed "
+        << "\nand expected mismatch counts : Expected distribution could not be computed";
+  } else {
+    out << "\n\nTest of goodness of fit between observed and expected mismatch counts \n"
+        << "\nChi2 value                          : " << Fixed{sample.mismatch_chi2, 15, 3}
+        << "\nP value                             : " << Fixed{sample.mismatch_chi2_p, 15, 3} << " ("
+        << sample.mismatch_chi2_df << " d.f.)";
+  }
+}
+
+bool haplotype_frequency_step(PopGenetics& sample, settings& www, std::ostream& out, bool phase_known,
+                              const char* known_phase_status) {
+  if (www.SampleBanner) {
+    write_section_banner(out, "== Haplotypes frequency estimation : (", sample.name, 36);
+    write_reference(out, my_string("Excoffier_and_Slatkin_1995"), 0);
+    middle_reference(out, "Dempster_et_al_1977");
+    middle_reference(out, "Hawley_and_Kidd_1995");
+    middle_reference(out, "Stephens_et_al_2001");
+    write_reference(out, my_string("Excoffier_et_al_2003"), 2);
+  }
+  if (phase_known) {
+    if (status_and_stop(www, known_phase_status)) return false;
+    *log_stream << "\tComputing haplotype frequencies ...\n";
+    if (BatchFile* row = open_row(batch_streams.switches.allele_freqs, batch_streams.allele_freqs))
+      *row << "\"" << current_project_path << "\"\t";
+    sample.calc_hapl_dat_hapl_freq(www);
+    *log_stream << "\tdone!" << std::endl;
+    return true;
+  }
+  if (status_and_stop(www, "Computing ML haplotype frequencies ...")) return false;
+  if (!www.EstimateHaplotypeFreqs) return true;
+  if (www.GibbsInferGamPhase) {
+    sample.comp_gam_phase_Gibbs(www);
+    if (www.StopFlag) return false;
+  }
+  if (www.ComputeAllHaplotypesEM || www.ComputeAllAllelesEM) {
+    sample.comp_gam_phase_EM(www);
+    if (www.StopFlag) return false;
+  }
+  return true;
+}
+
+bool linkage_disequilibrium_step(PopGenetics& sample, settings& www, std::ostream& out, bool phase_known,
+                                 bool& identified, bool timed) {
+  write_section_banner(out, "== Pairwise linkage disequilibrium : (", sample.name, 36);
+  write_reference(out, my_string("Lewontin_1964"), 0);
+  middle_reference(out, "Slatkin_1994");
+  write_reference(out, my_string("Slatkin_and_Excoffier_1996"), 2);
+  if (status_and_stop(www, "Testing linkage disequilibrium ...")) return false;
+  if (!identified) {
+    sample.identify_haplotypes(www);
+    identified = true;
+  }
+  if (phase_known) {
+    *log_stream << "\tTesting linkage disequilibrium (haplotypic data)...\n";
+    const std::clock_t start = std::clock();
+    sample.calc_all_gam_des(out, www.MarkovChainStepsLD, www);
+    if (timed) {
+      *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";
+      return true;
+    }
+  } else {
+    *log_stream << "\tTesting linkage disequilibrium (phenotypic data)...\n";
+    sample.calc_all_link_des(out, sample.phen_db, www, www.InitialConditionsEM, www.MarkovChainStepsLD,
+                             www.MaximumNumOfIterationsEM, www.EpsilonValue);
+    if (timed) *log_stream << "\tdone !\n";
+  }
+  if (!timed) *log_stream << "\tdone !";
+  *log_stream << std::endl;
+  return true;
+}
+
+bool hardy_weinberg_step(PopGenetics& sample, settings& www, std::ostream& out, bool timed) {
+  write_section_banner(out, "== Hardy-Weinberg equilibrium : (", sample.name, 31);
+  write_reference(out, my_string("Guo_and_Thompson_1992"), 0);
+  write_reference(out, my_string("Levene_1949"), 2);
+  if (status_and_stop(www, "Testing Hardy-Weinberg equilibrium ...")) return false;
+  const std::clock_t start = std::clock();
+  *log_stream << "\tTesting Hardy-Weinberg equilibrium ..." << (timed ? "" : "\n");
+  long chain_length = www.MarkovChainStepsHW;
+  sample.test_hardy_weinberg(out, sample.phen_db, &chain_length, www);
+  if (timed)
+    *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";
+  else
+    *log_stream << "\tdone !" << std::endl;
+  return true;
+}

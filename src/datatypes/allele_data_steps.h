@@ -1,0 +1,59 @@
+#pragma once
+
+#include <ostream>
+#include <span>
+
+#include "core/message_log.h"
+#include "core/rect_mat.h"
+
+class PopGenetics;
+class settings;
+
+// Steps shared by the samples whose haplotypes are one allele per locus
+// (microsatellites and standard data): their checks, their molecular diversity and
+// the parts of their analysis drivers that read the same.
+
+// The counts of the haplotype list against the sample size (WARNING 110; the size
+// becomes the sum) and against the number of distinct haplotypes (code 111 at
+// `mismatch_level`; genotypic data of known phase take the number of entries
+// silently). 1, or 0 after a report. An empty list is accepted.
+int check_haplotype_counts(PopGenetics& sample, MessageType mismatch_level, const char* location);
+
+// The missing data, usable and polymorphic loci of the haplotypes; for genotypic data
+// of unknown phase whose gametes are not listed, the polymorphic loci of the
+// phenotypes only (no usable-locus flags). Returns 1.
+int identify_allele_haplotypes(PopGenetics& sample, settings& www);
+
+// The sum over all pairs i > j of counts[i] counts[j] matrix(i, j).
+double pairwise_difference_sum(RectMat& matrix, std::span<const double> counts);
+
+// The standard-diversity lines from the number of gene copies to the haplotype-level
+// gene diversity, with the per-locus table; the gene_div.sum row up to its loci
+// columns. The original number of haplotypes is shown with `show_original`.
+void write_allele_standard_indices(PopGenetics& sample, settings& www, std::ostream& out, bool show_original);
+// The rest of that gen_div.sum row: loci, usable and polymorphic loci, and the
+// haplotype-level gene diversity ("none" where it was not computed).
+void end_gene_diversity_row(const PopGenetics& sample, settings& www);
+
+// The first 15 columns of a mold_div.sum row of allele data: "none" where only
+// sequence data have a value.
+void begin_allele_mold_div_row(const PopGenetics& sample);
+
+// The mismatch table of the sample's observed and expected pair counts, their mean
+// and variance, and the sudden-expansion moment estimates with their goodness of fit.
+void write_mismatch_estimates(const PopGenetics& sample, std::ostream& out);
+
+// Haplotype frequencies: with known phase the frequencies of the listed haplotypes
+// (status `known_phase_status`), else the EM and pseudo-Gibbs estimates the settings
+// ask for. The section head is written while sample banners are on. False when the
+// stop flag ends the driver.
+bool haplotype_frequency_step(PopGenetics& sample, settings& www, std::ostream& out, bool phase_known,
+                              const char* known_phase_status);
+// Linkage disequilibrium of the haplotypes or of the phenotypes; identifies the
+// haplotypes first unless `identified`. With `timed`, the haplotypic test ends its
+// log with the elapsed time. False when the stop flag ends the driver.
+bool linkage_disequilibrium_step(PopGenetics& sample, settings& www, std::ostream& out, bool phase_known,
+                                 bool& identified, bool timed);
+// The Hardy-Weinberg exact test. With `timed`, the log ends with the elapsed time.
+// False when the stop flag ends the driver.
+bool hardy_weinberg_step(PopGenetics& sample, settings& www, std::ostream& out, bool timed);
