@@ -109,9 +109,10 @@ void end_gene_diversity_row(const PopGenetics& sample, settings& www) {
 void begin_allele_mold_div_row(const PopGenetics& sample) {
   BatchFile* row = open_row(batch_streams.switches.molecular_diversity, batch_streams.mold_div);
   if (!row) return;
-  *row << batch_prefix(sample.name) << "none\tnone\tnone\t" << std::setprecision(3) << sample.missing_data_level
-       << "\tnone\tnone\tnone\tnone\t" << sample.num_polymorphic_loci << "\tnone\t" << sample.num_usable_loci
-       << "\tnone\tnone\t";
+  // The level in the same notation on every row, whatever the rows before left on the file.
+  *row << batch_prefix(sample.name) << "none\tnone\tnone\t" << std::defaultfloat << std::setprecision(3)
+       << sample.missing_data_level << "\tnone\tnone\tnone\tnone\t" << sample.num_polymorphic_loci << "\tnone\t"
+       << sample.num_usable_loci << "\tnone\tnone\t";
 }
 
 void write_mismatch_estimates(const PopGenetics& sample, std::ostream& out) {
