@@ -14,21 +14,15 @@
 
 namespace {
 
-// Fixed notation at width w with p decimals; the notation and precision stay on the stream.
-struct Fixed {
-  double value;
-  int width;
-  int precision;
-};
-std::ostream& operator<<(std::ostream& os, const Fixed& f) {
-  return os << std::fixed << std::showpoint << std::setprecision(f.precision) << std::setw(f.width) << f.value;
-}
-
 void middle_reference(std::ostream& out, const char* key) { write_reference(out, my_string(key), 1); }
 
 BatchFile* open_row(int on, const std::unique_ptr<BatchFile>& file) { return on ? file.get() : nullptr; }
 
 }  // namespace
+
+std::ostream& operator<<(std::ostream& os, const FixedField& f) {
+  return os << std::fixed << std::showpoint << std::setprecision(f.precision) << std::setw(f.width) << f.value;
+}
 
 int check_haplotype_counts(PopGenetics& sample, MessageType mismatch_level, const char* location) {
   std::vector<int> counts;
@@ -76,7 +70,7 @@ void write_allele_standard_indices(PopGenetics& sample, settings& www, std::ostr
   }
   sample.count_loci();
   out << "\nNo. of loci              : " << sample.num_loci << "\nNo. of usable loci       : " << sample.num_usable_loci
-      << " loci with less than " << Fixed{sample.missing_data_level * 100.0, 5, 2} << " % missing data"
+      << " loci with less than " << FixedField{sample.missing_data_level * 100.0, 5, 2} << " % missing data"
       << "\nNo. of polymorphic loci  : " << sample.num_polymorphic_loci << "\n";
   if (!www.GenotypicData)
     sample.print_locus_stats_haplotypic(out, www, true, true, true);
@@ -88,9 +82,9 @@ void write_allele_standard_indices(PopGenetics& sample, settings& www, std::ostr
   sample.calc_sum_square_freqs();
   out << "\nHaplotype-level computations\n"
       << "----------------------------\n"
-      << "\nSum of square freqs.     : " << Fixed{sample.sum_sq_freq, 7, 4}
-      << "\nGene diversity           : " << Fixed{sample.gene_diversity, 7, 4} << " +/- "
-      << Fixed{sample.gene_diversity_sd, 7, 4} << "\n\n"
+      << "\nSum of square freqs.     : " << FixedField{sample.sum_sq_freq, 7, 4}
+      << "\nGene diversity           : " << FixedField{sample.gene_diversity, 7, 4} << " +/- "
+      << FixedField{sample.gene_diversity_sd, 7, 4} << "\n\n"
       << "(Standard deviation is for the sampling process)";
 }
 
@@ -129,10 +123,10 @@ void write_mismatch_estimates(const PopGenetics& sample, std::ostream& out) {
     const int top = std::min({last, static_cast<int>(observed.size()) - 1, static_cast<int>(expected.size()) - 1});
     for (int d = 0; d <= top; ++d)
       out << std::setw(8) << d << std::setw(8) << observed[static_cast<std::size_t>(d)]
-          << Fixed{expected[static_cast<std::size_t>(d)], 12, 3} << "\n";
+          << FixedField{expected[static_cast<std::size_t>(d)], 12, 3} << "\n";
   }
-  out << "\n\nMismatch observed mean              : " << Fixed{sample.mismatch_mean, 12, 3}
-      << "\nMismatch observed variance          : " << Fixed{sample.mismatch_variance, 12, 3};
+  out << "\n\nMismatch observed mean              : " << FixedField{sample.mismatch_mean, 12, 3}
+      << "\nMismatch observed variance          : " << FixedField{sample.mismatch_variance, 12, 3};
   const my_string model = get_reference_citation(my_string("Rogers_1995"));
   if (sample.mismatch_mean > sample.mismatch_variance || sample.mismatch_variance <= 1e-7) {
     out << "\n\nImposible to estimate the parameters of the sudden expansion model of " << model << "\n"
@@ -140,16 +134,16 @@ void write_mismatch_estimates(const PopGenetics& sample, std::ostream& out) {
     return;
   }
   out << "\n\nParameters estimated under the sudden expansion model of " << model << "\n"
-      << "\nTheta_0                             : " << Fixed{sample.mismatch_theta0, 12, 3}
-      << "\nTau                                 : " << Fixed{sample.mismatch_tau, 12, 3}
-      << "\nHarpending's Raggedness index       : " << Fixed{sample.mismatch_raggedness, 12, 3};
+      << "\nTheta_0                             : " << FixedField{sample.mismatch_theta0, 12, 3}
+      << "\nTau                                 : " << FixedField{sample.mismatch_tau, 12, 3}
+      << "\nHarpending's Raggedness index       : " << FixedField{sample.mismatch_raggedness, 12, 3};
   if (sample.mismatch_chi2_df == 0) {
     out << "\n\nImpossible to perform a test of goodness of fit between observed "
         << "\nand expected mismatch counts : Expected distribution could not be computed";
   } else {
     out << "\n\nTest of goodness of fit between observed and expected mismatch counts \n"
-        << "\nChi2 value                          : " << Fixed{sample.mismatch_chi2, 15, 3}
-        << "\nP value                             : " << Fixed{sample.mismatch_chi2_p, 15, 3} << " ("
+        << "\nChi2 value                          : " << FixedField{sample.mismatch_chi2, 15, 3}
+        << "\nP value                             : " << FixedField{sample.mismatch_chi2_p, 15, 3} << " ("
         << sample.mismatch_chi2_df << " d.f.)";
   }
 }

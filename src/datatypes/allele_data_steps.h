@@ -13,6 +13,15 @@ class settings;
 // (microsatellites and standard data): their checks, their molecular diversity and
 // the parts of their analysis drivers that read the same.
 
+// A number in fixed notation with the decimal point shown, right-aligned at `width`
+// with `precision` decimals; the notation and precision stay on the stream.
+struct FixedField {
+  double value;
+  int width;
+  int precision;
+};
+std::ostream& operator<<(std::ostream& os, const FixedField& f);
+
 // The counts of the haplotype list against the sample size (WARNING 110; the size
 // becomes the sum) and against the number of distinct haplotypes (code 111 at
 // `mismatch_level`; genotypic data of known phase take the number of entries

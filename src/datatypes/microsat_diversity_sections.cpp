@@ -12,16 +12,6 @@
 
 namespace {
 
-// Fixed notation at width w with p decimals; the notation and precision stay on the stream.
-struct Fixed {
-  double value;
-  int width;
-  int precision;
-};
-std::ostream& operator<<(std::ostream& os, const Fixed& f) {
-  return os << std::fixed << std::showpoint << std::setprecision(f.precision) << std::setw(f.width) << f.value;
-}
-
 const char* distance_kind_name(int kind) {
   return kind == 1 ? "Sum of squared size difference" : "No. of different alleles";
 }
@@ -89,10 +79,10 @@ void PopulMicrosat::molecular_diversity_section(DriverCall& call) {
   if (matrix) {
     if (www.PrintHaplDistMat || www.PrintMinSpannNetworkPop) print_hapl_list_and_mst(out, www);
     if (!www.GenotypicData || www.GameticPhase)
-      out << "\nMean number of pairwise differences : " << Fixed{mean_pairwise_diff, 12, 6} << " +/- "
-          << Fixed{mean_pairwise_diff_sd, 12, 6} << "\n";
-    out << "\nAverage gene diversity over loci    : " << Fixed{mean_gene_diversity, 12, 6} << " +/- "
-        << Fixed{mean_gene_diversity_sd, 12, 6} << "\n\n"
+      out << "\nMean number of pairwise differences : " << FixedField{mean_pairwise_diff, 12, 6} << " +/- "
+          << FixedField{mean_pairwise_diff_sd, 12, 6} << "\n";
+    out << "\nAverage gene diversity over loci    : " << FixedField{mean_gene_diversity, 12, 6} << " +/- "
+        << FixedField{mean_gene_diversity_sd, 12, 6} << "\n\n"
         << "(Standard deviations are for both the sampling and the stochastic processes)"
         << "\n";
     if (row) *row << std::fixed << std::setprecision(6) << mean_pairwise_diff << "\t" << mean_gene_diversity << "\n";
@@ -115,8 +105,8 @@ void PopulMicrosat::theta_section(DriverCall& call) {
     } else {
       calc_theta_hom();
       out << "\nInfinite allele model:\n\n"
-          << std::setw(20) << "Theta(Hom) : " << Fixed{theta_hom, 12, 6} << "\n"
-          << std::setw(20) << "S.D. Theta(Hom) : " << Fixed{theta_hom_sd, 12, 6} << "\n";
+          << std::setw(20) << "Theta(Hom) : " << FixedField{theta_hom, 12, 6} << "\n"
+          << std::setw(20) << "S.D. Theta(Hom) : " << FixedField{theta_hom_sd, 12, 6} << "\n";
     }
   }
   if (batch_streams.switches.theta && batch_streams.theta)
