@@ -34,6 +34,7 @@ bench:
 	if [ -n "$(wildcard bench/*.cpp)" ]; then \
 	  cmake --build build-bench -j $(JOBS) --target zelsumstat_bench && ./build-bench/zelsumstat_bench; fi
 	bench/pipeline_calls.sh build-bench/zelsumstat
+	bench/microsat_calls.sh build-bench/zelsumstat
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) build-bench

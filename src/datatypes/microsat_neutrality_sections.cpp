@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <new>
+#include <vector>
 
 #include "core/message_log.h"
 #include "datatypes/dna_driver_frame.h"
@@ -65,9 +67,14 @@ bool PopulMicrosat::ewens_watterson_section(DriverCall& call) {
   bool ready = true;
   if (!www.InferHaplotypeDefinitionFromDistanceMatrix) {
     // Descending order of count; among equal counts the earlier entry stays first.
-    call.real_counts.clear();
-    for (double c : list_counts())
-      call.real_counts.insert(std::upper_bound(call.real_counts.begin(), call.real_counts.end(), c, std::greater<>()), c);
+    std::vector<double>& counts = call.real_counts;
+    try {
+      counts.clear();
+      for (double c : list_counts()) counts.insert(std::upper_bound(counts.begin(), counts.end(), c, std::greater<>()), c);
+    } catch (const std::bad_alloc&) {
+      counts.clear();
+      message_log.report(MEMORY, "PopulMicrosat::test_methods(settings& www)", MessageCode::not_enough_memory);
+    }
   } else {
     ready = fill_real_haplotypes_from_distances(call);
   }

@@ -46,22 +46,30 @@ int PopulMicrosat::compute_distance_matrix(std::ofstream*, settings& www, int) {
   max_pairwise_distance = 0;
 
   // Every allele name is read once, here, and not again per pair of haplotypes.
-  std::vector<std::string_view> names(static_cast<std::size_t>(k) * static_cast<std::size_t>(L));
-  for (long h = 0; h < k; ++h) {
-    const HaploFreq* entry = slot_at(hapl_list, h);
-    if (!entry || !entry->def) continue;
-    const std::vector<TAllele*>& alleles = entry->def->alleles;
-    for (int l = 0; l < L && l < static_cast<int>(alleles.size()); ++l)
-      if (alleles[static_cast<std::size_t>(l)])
-        names[static_cast<std::size_t>(h * L + l)] = alleles[static_cast<std::size_t>(l)]->name.view();
+  std::vector<std::string_view> names;
+  AlleleSizeReading sizes;
+  try {
+    names.resize(static_cast<std::size_t>(k) * static_cast<std::size_t>(L));
+    for (long h = 0; h < k; ++h) {
+      const HaploFreq* entry = slot_at(hapl_list, h);
+      if (!entry || !entry->def) continue;
+      const std::vector<TAllele*>& alleles = entry->def->alleles;
+      for (int l = 0; l < L && l < static_cast<int>(alleles.size()); ++l)
+        if (alleles[static_cast<std::size_t>(l)])
+          names[static_cast<std::size_t>(h * L + l)] = alleles[static_cast<std::size_t>(l)]->name.view();
+    }
+    AlleleSizeInput in;
+    in.names = names;
+    in.num_haplotypes = num_entries;
+    in.num_loci = L;
+    in.usable = locus_usable;
+    in.missing = profile.MissingData;
+    sizes = read_allele_sizes(in);
+  } catch (const std::bad_alloc&) {
+    distance_matrix.reset();
+    message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+    return 0;
   }
-  AlleleSizeInput in;
-  in.names = names;
-  in.num_haplotypes = num_entries;
-  in.num_loci = L;
-  in.usable = locus_usable;
-  in.missing = profile.MissingData;
-  const AlleleSizeReading sizes = read_allele_sizes(in);
   if (sizes.refused) {
     // An allele that is no size never enters a distance as size 0: no matrix at all.
     distance_matrix.reset();
