@@ -9,7 +9,8 @@
 # - "all": standard and molecular diversity, the Hardy-Weinberg test (chain of
 #   1,000,000 steps, 100,000 dememorisation steps), the AMOVA (1,000 permutations) and
 #   the pairwise FST (100 permutations), TaskNumber 1+2+32+512+1024;
-# - "hw only": the Hardy-Weinberg test alone, TaskNumber 32,
+# - "hw only": the Hardy-Weinberg test alone, TaskNumber 32;
+# - "no hw": everything else, TaskNumber 1+2+512+1024,
 # so that the first can be read against the chains it contains.
 # Everything happens in a temporary directory, removed at the end.
 set -euo pipefail
@@ -49,3 +50,4 @@ time_calls() {
 echo "microsatellite project: 17 samples x 9 loci, $calls calls each"
 time_calls "all" 1571
 time_calls "hw only" 32
+time_calls "no hw" 1539
