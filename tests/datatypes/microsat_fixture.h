@@ -35,7 +35,9 @@ class MicrosatSampleTest : public ::testing::Test {
   ~MicrosatSampleTest() override {
     data_type_code = saved_type_;
     locus_separator = saved_separator_;
+    // The pooled database back as the process starts it: empty, room for one locus.
     global_allele_db.clear();
+    global_allele_db.loci.resize(0);
   }
 
   TAllele* allele(int k, const char* name) {
