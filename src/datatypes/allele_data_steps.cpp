@@ -1,28 +1,21 @@
 #include "datatypes/allele_data_steps.h"
 
-#include <ctime>
 #include <iomanip>
 #include <vector>
 
 #include "datatypes/dna_driver_frame.h"
 #include "datatypes/dna_sites.h"
+#include "datatypes/sequence_sections.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
-#include "output/current_project.h"
 #include "output/references.h"
 #include "stats/pop_genetics.h"
 
 namespace {
 
-void middle_reference(std::ostream& out, const char* key) { write_reference(out, my_string(key), 1); }
-
 BatchFile* open_row(int on, const std::unique_ptr<BatchFile>& file) { return on ? file.get() : nullptr; }
 
 }  // namespace
-
-std::ostream& operator<<(std::ostream& os, const FixedField& f) {
-  return os << std::fixed << std::showpoint << std::setprecision(f.precision) << std::setw(f.width) << f.value;
-}
 
 int check_haplotype_counts(PopGenetics& sample, MessageType mismatch_level, const char* location) {
   std::vector<int> counts;
@@ -68,24 +61,11 @@ void write_allele_standard_indices(PopGenetics& sample, settings& www, std::ostr
     out << "\nNo. of original " << "\nhaplotypes in sample     : " << sample.num_read_hapl;
     if (row) *row << sample.num_read_hapl << "\t";
   }
-  sample.count_loci();
+  if (sample.num_loci == 0) sample.count_loci();
   out << "\nNo. of loci              : " << sample.num_loci << "\nNo. of usable loci       : " << sample.num_usable_loci
-      << " loci with less than " << FixedField{sample.missing_data_level * 100.0, 5, 2} << " % missing data"
+      << " loci with less than " << Fixed{sample.missing_data_level * 100.0, 5, 2} << " % missing data"
       << "\nNo. of polymorphic loci  : " << sample.num_polymorphic_loci << "\n";
-  if (!www.GenotypicData)
-    sample.print_locus_stats_haplotypic(out, www, true, true, true);
-  else
-    sample.print_locus_stats_genotypic(sample.phen_db, out, www, true, true, true);
-  if (!haplotype_level) return;
-  sample.calc_gene_diversity();
-  sample.calc_gene_diversity_sd();
-  sample.calc_sum_square_freqs();
-  out << "\nHaplotype-level computations\n"
-      << "----------------------------\n"
-      << "\nSum of square freqs.     : " << FixedField{sample.sum_sq_freq, 7, 4}
-      << "\nGene diversity           : " << FixedField{sample.gene_diversity, 7, 4} << " +/- "
-      << FixedField{sample.gene_diversity_sd, 7, 4} << "\n\n"
-      << "(Standard deviation is for the sampling process)";
+  write_locus_and_haplotype_diversity(sample, www, out, haplotype_level);
 }
 
 void end_gene_diversity_row(const PopGenetics& sample, settings& www) {
@@ -123,10 +103,10 @@ void write_mismatch_estimates(const PopGenetics& sample, std::ostream& out) {
     const int top = std::min({last, static_cast<int>(observed.size()) - 1, static_cast<int>(expected.size()) - 1});
     for (int d = 0; d <= top; ++d)
       out << std::setw(8) << d << std::setw(8) << observed[static_cast<std::size_t>(d)]
-          << FixedField{expected[static_cast<std::size_t>(d)], 12, 3} << "\n";
+          << Fixed{expected[static_cast<std::size_t>(d)], 12, 3} << "\n";
   }
-  out << "\n\nMismatch observed mean              : " << FixedField{sample.mismatch_mean, 12, 3}
-      << "\nMismatch observed variance          : " << FixedField{sample.mismatch_variance, 12, 3};
+  out << "\n\nMismatch observed mean              : " << Fixed{sample.mismatch_mean, 12, 3}
+      << "\nMismatch observed variance          : " << Fixed{sample.mismatch_variance, 12, 3};
   const my_string model = get_reference_citation(my_string("Rogers_1995"));
   if (sample.mismatch_mean > sample.mismatch_variance || sample.mismatch_variance <= 1e-7) {
     out << "\n\nImposible to estimate the parameters of the sudden expansion model of " << model << "\n"
@@ -134,94 +114,16 @@ void write_mismatch_estimates(const PopGenetics& sample, std::ostream& out) {
     return;
   }
   out << "\n\nParameters estimated under the sudden expansion model of " << model << "\n"
-      << "\nTheta_0                             : " << FixedField{sample.mismatch_theta0, 12, 3}
-      << "\nTau                                 : " << FixedField{sample.mismatch_tau, 12, 3}
-      << "\nHarpending's Raggedness index       : " << FixedField{sample.mismatch_raggedness, 12, 3};
+      << "\nTheta_0                             : " << Fixed{sample.mismatch_theta0, 12, 3}
+      << "\nTau                                 : " << Fixed{sample.mismatch_tau, 12, 3}
+      << "\nHarpending's Raggedness index       : " << Fixed{sample.mismatch_raggedness, 12, 3};
   if (sample.mismatch_chi2_df == 0) {
     out << "\n\nImpossible to perform a test of goodness of fit between observed "
         << "\nand expected mismatch counts : Expected distribution could not be computed";
   } else {
     out << "\n\nTest of goodness of fit between observed and expected mismatch counts \n"
-        << "\nChi2 value                          : " << FixedField{sample.mismatch_chi2, 15, 3}
-        << "\nP value                             : " << FixedField{sample.mismatch_chi2_p, 15, 3} << " ("
+        << "\nChi2 value                          : " << Fixed{sample.mismatch_chi2, 15, 3}
+        << "\nP value                             : " << Fixed{sample.mismatch_chi2_p, 15, 3} << " ("
         << sample.mismatch_chi2_df << " d.f.)";
   }
-}
-
-bool haplotype_frequency_step(PopGenetics& sample, settings& www, std::ostream& out, bool phase_known,
-                              const char* known_phase_status) {
-  if (www.SampleBanner) {
-    write_section_banner(out, "== Haplotypes frequency estimation : (", sample.name, 36);
-    write_reference(out, my_string("Excoffier_and_Slatkin_1995"), 0);
-    middle_reference(out, "Dempster_et_al_1977");
-    middle_reference(out, "Hawley_and_Kidd_1995");
-    middle_reference(out, "Stephens_et_al_2001");
-    write_reference(out, my_string("Excoffier_et_al_2003"), 2);
-  }
-  if (phase_known) {
-    if (status_and_stop(www, known_phase_status)) return false;
-    *log_stream << "\tComputing haplotype frequencies ...\n";
-    if (BatchFile* row = open_row(batch_streams.switches.allele_freqs, batch_streams.allele_freqs))
-      *row << "\"" << current_project_path << "\"\t";
-    sample.calc_hapl_dat_hapl_freq(www);
-    *log_stream << "\tdone!" << std::endl;
-    return true;
-  }
-  if (status_and_stop(www, "Computing ML haplotype frequencies ...")) return false;
-  if (!www.EstimateHaplotypeFreqs) return true;
-  if (www.GibbsInferGamPhase) {
-    sample.comp_gam_phase_Gibbs(www);
-    if (www.StopFlag) return false;
-  }
-  if (www.ComputeAllHaplotypesEM || www.ComputeAllAllelesEM) {
-    sample.comp_gam_phase_EM(www);
-    if (www.StopFlag) return false;
-  }
-  return true;
-}
-
-bool linkage_disequilibrium_step(PopGenetics& sample, settings& www, std::ostream& out, bool phase_known,
-                                 bool& identified, bool timed) {
-  write_section_banner(out, "== Pairwise linkage disequilibrium : (", sample.name, 36);
-  write_reference(out, my_string("Lewontin_1964"), 0);
-  middle_reference(out, "Slatkin_1994");
-  write_reference(out, my_string("Slatkin_and_Excoffier_1996"), 2);
-  if (status_and_stop(www, "Testing linkage disequilibrium ...")) return false;
-  if (!identified) {
-    sample.identify_haplotypes(www);
-    identified = true;
-  }
-  if (phase_known) {
-    *log_stream << "\tTesting linkage disequilibrium (haplotypic data)...\n";
-    const std::clock_t start = std::clock();
-    sample.calc_all_gam_des(out, www.MarkovChainStepsLD, www);
-    if (timed) {
-      *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";
-      return true;
-    }
-  } else {
-    *log_stream << "\tTesting linkage disequilibrium (phenotypic data)...\n";
-    sample.calc_all_link_des(out, sample.phen_db, www, www.InitialConditionsEM, www.MarkovChainStepsLD,
-                             www.MaximumNumOfIterationsEM, www.EpsilonValue);
-    if (timed) *log_stream << "\tdone !\n";
-  }
-  if (!timed) *log_stream << "\tdone !";
-  *log_stream << std::endl;
-  return true;
-}
-
-bool hardy_weinberg_step(PopGenetics& sample, settings& www, std::ostream& out, bool timed) {
-  write_section_banner(out, "== Hardy-Weinberg equilibrium : (", sample.name, 31);
-  write_reference(out, my_string("Guo_and_Thompson_1992"), 0);
-  write_reference(out, my_string("Levene_1949"), 2);
-  if (status_and_stop(www, "Testing Hardy-Weinberg equilibrium ...")) return false;
-  const std::clock_t start = std::clock();
-  *log_stream << "\tTesting Hardy-Weinberg equilibrium ..." << (timed ? "" : "\n");
-  long chain_length = www.MarkovChainStepsHW;
-  sample.test_hardy_weinberg(out, sample.phen_db, &chain_length, www);
-  if (timed)
-    *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";
-  else
-    *log_stream << "\tdone !" << std::endl;
-  return true;
 }

@@ -13,15 +13,6 @@ class settings;
 // (microsatellites and standard data): their checks, their molecular diversity and
 // the parts of their analysis drivers that read the same.
 
-// A number in fixed notation with the decimal point shown, right-aligned at `width`
-// with `precision` decimals; the notation and precision stay on the stream.
-struct FixedField {
-  double value;
-  int width;
-  int precision;
-};
-std::ostream& operator<<(std::ostream& os, const FixedField& f);
-
 // The counts of the haplotype list against the sample size (WARNING 110; the size
 // becomes the sum) and against the number of distinct haplotypes (code 111 at
 // `mismatch_level`; genotypic data of known phase take the number of entries
@@ -51,18 +42,3 @@ void begin_allele_mold_div_row(const PopGenetics& sample);
 // The mismatch table of the sample's observed and expected pair counts, their mean
 // and variance, and the sudden-expansion moment estimates with their goodness of fit.
 void write_mismatch_estimates(const PopGenetics& sample, std::ostream& out);
-
-// Haplotype frequencies: with known phase the frequencies of the listed haplotypes
-// (status `known_phase_status`), else the EM and pseudo-Gibbs estimates the settings
-// ask for. The section head is written while sample banners are on. False when the
-// stop flag ends the driver.
-bool haplotype_frequency_step(PopGenetics& sample, settings& www, std::ostream& out, bool phase_known,
-                              const char* known_phase_status);
-// Linkage disequilibrium of the haplotypes or of the phenotypes; identifies the
-// haplotypes first unless `identified`. With `timed`, the haplotypic test ends its
-// log with the elapsed time. False when the stop flag ends the driver.
-bool linkage_disequilibrium_step(PopGenetics& sample, settings& www, std::ostream& out, bool phase_known,
-                                 bool& identified, bool timed);
-// The Hardy-Weinberg exact test. With `timed`, the log ends with the elapsed time.
-// False when the stop flag ends the driver.
-bool hardy_weinberg_step(PopGenetics& sample, settings& www, std::ostream& out, bool timed);

@@ -21,6 +21,13 @@ const FrequencySectionTexts rflp_frequency_texts{"Computing  haplotype frequenci
                                                  "\tTesting linkage disequilibrium (Phenotypic data)...\n",
                                                  "\tdone !"};
 
+const FrequencySectionTexts microsat_frequency_texts{"Computing haplotype frequencies ... ",
+                                                     "\tComputing haplotype frequencies ...\n",
+                                                     "\tdone!",
+                                                     "\tTesting linkage disequilibrium (haplotypic data)...\n",
+                                                     "\tTesting linkage disequilibrium (phenotypic data)...\n",
+                                                     "\tdone !"};
+
 bool haplotype_frequency_section(PopGenetics& sample, DriverCall& call, const FrequencySectionTexts& texts) {
   settings& www = call.www;
   std::ostream& out = call.out;

@@ -5,9 +5,10 @@
 class PopGenetics;
 
 // The haplotype-frequency, linkage-disequilibrium and Hardy-Weinberg sections that the
-// DNA and RFLP drivers share; each returns false when the stop flag ends the driver.
+// DNA, RFLP and microsatellite drivers share; each returns false when the stop flag
+// ends the driver.
 
-// The texts in which the two drivers' sections differ.
+// The texts in which the drivers' sections differ.
 struct FrequencySectionTexts {
   const char* frequency_status;  // known phase
   const char* frequency_log;
@@ -18,6 +19,7 @@ struct FrequencySectionTexts {
 };
 extern const FrequencySectionTexts dna_frequency_texts;
 extern const FrequencySectionTexts rflp_frequency_texts;
+extern const FrequencySectionTexts microsat_frequency_texts;
 
 bool haplotype_frequency_section(PopGenetics& sample, DriverCall& call, const FrequencySectionTexts& texts);
 bool linkage_disequilibrium_section(PopGenetics& sample, DriverCall& call, const FrequencySectionTexts& texts);

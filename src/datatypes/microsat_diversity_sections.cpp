@@ -1,11 +1,11 @@
 #include <ctime>
 #include <iomanip>
-#include <sstream>
 
 #include "core/message_log.h"
 #include "datatypes/allele_data_steps.h"
 #include "datatypes/dna_driver_frame.h"
 #include "datatypes/popul_microsat.h"
+#include "datatypes/sequence_sections.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
 #include "output/references.h"
@@ -79,10 +79,10 @@ void PopulMicrosat::molecular_diversity_section(DriverCall& call) {
   if (matrix) {
     if (www.PrintHaplDistMat || www.PrintMinSpannNetworkPop) print_hapl_list_and_mst(out, www);
     if (!www.GenotypicData || www.GameticPhase)
-      out << "\nMean number of pairwise differences : " << FixedField{mean_pairwise_diff, 12, 6} << " +/- "
-          << FixedField{mean_pairwise_diff_sd, 12, 6} << "\n";
-    out << "\nAverage gene diversity over loci    : " << FixedField{mean_gene_diversity, 12, 6} << " +/- "
-        << FixedField{mean_gene_diversity_sd, 12, 6} << "\n\n"
+      out << "\nMean number of pairwise differences : " << Fixed{mean_pairwise_diff, 12, 6} << " +/- "
+          << Fixed{mean_pairwise_diff_sd, 12, 6} << "\n";
+    out << "\nAverage gene diversity over loci    : " << Fixed{mean_gene_diversity, 12, 6} << " +/- "
+        << Fixed{mean_gene_diversity_sd, 12, 6} << "\n\n"
         << "(Standard deviations are for both the sampling and the stochastic processes)"
         << "\n";
     if (row) *row << std::fixed << std::setprecision(6) << mean_pairwise_diff << "\t" << mean_gene_diversity << "\n";
@@ -103,10 +103,8 @@ void PopulMicrosat::theta_section(DriverCall& call) {
     if (num_entries == static_cast<int>(sample_size)) {
       out << "\nUnable to compute theta(Hom) when all gene copies are different\n";
     } else {
-      calc_theta_hom();
-      out << "\nInfinite allele model:\n\n"
-          << std::setw(20) << "Theta(Hom) : " << FixedField{theta_hom, 12, 6} << "\n"
-          << std::setw(20) << "S.D. Theta(Hom) : " << FixedField{theta_hom_sd, 12, 6} << "\n";
+      out << "\nInfinite allele model:\n";
+      write_theta_hom(*this, out);
     }
   }
   if (batch_streams.switches.theta && batch_streams.theta)
@@ -114,32 +112,15 @@ void PopulMicrosat::theta_section(DriverCall& call) {
 }
 
 bool PopulMicrosat::mismatch_section(DriverCall& call) {
-  settings& www = call.www;
-  std::ostream& out = call.out;
-  if (!call.phase_known) {
-    write_unknown_phase_refusal(out, "Mismatch distribution cannot be computed \n");
-    return true;
-  }
-  write_section_banner(out, "== Mismatch distribution : (", name, 26);
-  write_reference(out, my_string("Rogers_and_Harpending_1992"), 0);
-  print_reference("Hudson_1990", out);
-  print_reference("Slatkin_and_Hudson_1991", out);
-  print_reference("Harpending_1994", out);
-  write_reference(out, my_string("Rogers_1995"), 2);
-  if (status_and_stop(www, "Computing mismatch distribution ...")) return false;
-  if (!call.checked) {
-    identify_haplotypes(www);
-    call.identified = true;
-  }
+  const SectionStart start = start_mismatch_section(*this, call);
+  if (start != SectionStart::go) return start == SectionStart::skip;
   *log_stream << "\tComputing mismatch distribution...\n";
-  const std::clock_t start = std::clock();
-  distance_kind = www.MismatchDistanceMethod;
-  compute_distance_matrix(nullptr, www, 0);
-  std::ostringstream discarded;
-  discarded.setstate(std::ios::failbit);
-  compute_mm_distr(discarded);
-  write_mismatch_estimates(*this, out);
-  out << "\n";
-  *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";
+  const std::clock_t clock_start = std::clock();
+  distance_kind = call.www.MismatchDistanceMethod;
+  compute_distance_matrix(nullptr, call.www, 0);
+  compute_mismatch_counts(*this);
+  write_mismatch_estimates(*this, call.out);
+  call.out << "\n";
+  *log_stream << "\tdone ! (" << driver_ms(clock_start) << " ms)\n";
   return true;
 }

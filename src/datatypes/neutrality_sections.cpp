@@ -46,6 +46,19 @@ const NeutralityFlavour rflp_neutrality{kBinaryModel,
                                        "PopulRFLP::test_methods#Fu's test()",
                                        "PopulRFLP::test_methods()"};
 
+const NeutralityFlavour microsat_neutrality{kNucleotideModel,
+                                           "",
+                                           false,
+                                           0,
+                                           nullptr,
+                                           "Ewens-Watterson test cannot be computed \n",
+                                           "\t\t\tFile not found... skipping task !\n",
+                                           false,
+                                           false,
+                                           false,
+                                           nullptr,
+                                           "PopulMicrosat::test_methods(settings& www)"};
+
 namespace {
 
 // Log and result lines of a neutrality test skipped because the sample holds a

@@ -28,6 +28,9 @@ struct NeutralityFlavour {
 };
 extern const NeutralityFlavour dna_neutrality;
 extern const NeutralityFlavour rflp_neutrality;
+// Microsatellites have the Ewens-Watterson and Chakraborty tests only: the fields of
+// Tajima's and Fu's tests are not read.
+extern const NeutralityFlavour microsat_neutrality;
 
 // What the observed sample of Tajima's test gives: its size, its S for theta(S) and the
 // batch row, and its D (left in the sample with its P-value).

@@ -2,8 +2,8 @@
 
 #include <fstream>
 #include <ostream>
-#include <vector>
 
+#include "datatypes/dna_driver_frame.h"
 #include "stats/pop_genetics.h"
 
 class settings;
@@ -44,19 +44,6 @@ class PopulMicrosat : public PopGenetics {
   int distance_kind = 1;
 
  private:
-  // Working state of one driver call.
-  struct DriverCall {
-    DriverCall(settings& w, std::ostream& o) : www(w), out(o) {}
-    settings& www;
-    std::ostream& out;
-    long mask = 0;
-    bool checked = false;
-    bool identified = false;
-    bool phase_known = false;  // haplotypic data, or genotypic data of known phase
-    std::vector<double> real_counts;
-    bool real_from_distances = false;
-  };
-  void ensure_haplotypes(DriverCall& call);
   bool standard_diversity_section(DriverCall& call);
   void molecular_diversity_section(DriverCall& call);
   void theta_section(DriverCall& call);
@@ -64,6 +51,4 @@ class PopulMicrosat : public PopGenetics {
   bool distance_matrix_task(DriverCall& call);
   void refused_neutrality_sections(DriverCall& call);
   bool fill_real_haplotypes_from_distances(DriverCall& call);
-  bool ewens_watterson_section(DriverCall& call);
-  bool chakraborty_section(DriverCall& call);
 };

@@ -15,6 +15,24 @@
 const StandardDiversityLabels dna_standard_labels{"\nNo. of sequences         : ", "\nsequences in sample      : "};
 const StandardDiversityLabels rflp_standard_labels{"\nNo. haplotypes           : ", "\nhaplotypes in sample     : "};
 
+void write_locus_and_haplotype_diversity(PopGenetics& sample, settings& www, std::ostream& out,
+                                         bool haplotype_level) {
+  if (!www.GenotypicData)
+    sample.print_locus_stats_haplotypic(out, www, true, true, true);
+  else
+    sample.print_locus_stats_genotypic(sample.phen_db, out, www, true, true, true);
+  if (!haplotype_level) return;
+  sample.calc_gene_diversity();
+  sample.calc_gene_diversity_sd();
+  sample.calc_sum_square_freqs();
+  out << "\nHaplotype-level computations\n"
+      << "----------------------------\n"
+      << "\nSum of square freqs.     : " << Fixed{sample.sum_sq_freq, 7, 4}
+      << "\nGene diversity           : " << Fixed{sample.gene_diversity, 7, 4} << " +/- "
+      << Fixed{sample.gene_diversity_sd, 7, 4} << "\n\n"
+      << "(Standard deviation is for the sampling process)";
+}
+
 bool standard_diversity_section(PopGenetics& sample, DriverCall& call, const StandardDiversityLabels& labels,
                                 const std::function<void()>& before_identification) {
   settings& www = call.www;
@@ -38,22 +56,7 @@ bool standard_diversity_section(PopGenetics& sample, DriverCall& call, const Sta
   out << "\nNo. of loci              : " << sample.num_loci << "\nNo. of usable loci       : " << sample.num_usable_loci
       << " loci with less than " << Fixed{sample.missing_data_level * 100.0, 5, 2} << " % missing data"
       << "\nNo. of polymorphic sites : " << sample.num_polymorphic_loci << "\n";
-  if (!www.GenotypicData)
-    sample.print_locus_stats_haplotypic(out, www, true, true, true);
-  else
-    sample.print_locus_stats_genotypic(sample.phen_db, out, www, true, true, true);
-
-  if (call.phase_known) {
-    sample.calc_gene_diversity();
-    sample.calc_gene_diversity_sd();
-    sample.calc_sum_square_freqs();
-    out << "\nHaplotype-level computations\n"
-        << "----------------------------\n"
-        << "\nSum of square freqs.     : " << Fixed{sample.sum_sq_freq, 7, 4}
-        << "\nGene diversity           : " << Fixed{sample.gene_diversity, 7, 4} << " +/- "
-        << Fixed{sample.gene_diversity_sd, 7, 4} << "\n\n"
-        << "(Standard deviation is for the sampling process)";
-  }
+  write_locus_and_haplotype_diversity(sample, www, out, call.phase_known);
   out << std::endl;
 
   if (batch_streams.switches.gene_diversity && batch_streams.gen_div) {

@@ -24,6 +24,12 @@ extern const StandardDiversityLabels rflp_standard_labels;
 bool standard_diversity_section(PopGenetics& sample, DriverCall& call, const StandardDiversityLabels& labels,
                                 const std::function<void()>& before_identification);
 
+// The per-locus table of the standard diversity indices, then, at the haplotype level
+// (haplotypic data or known phase), the sum of squared frequencies and the gene
+// diversity of the haplotypes.
+void write_locus_and_haplotype_diversity(PopGenetics& sample, settings& www, std::ostream& out,
+                                         bool haplotype_level);
+
 // Theta lines of the molecular diversity section: theta(Hom), and theta(S) (from S
 // segregating sites) and theta(pi) by the bits of ComputeTheta; the values computed
 // also go to `theta_row` when it is given.
