@@ -46,7 +46,8 @@ double Mantel::y_value(int i, int j, TriMat& pairwise) {
   }
   if (YMatrix == "nm") {
     if (i == j) return 0.0;
-    if (d <= 0.0) return -huge_value;
+    // (1 - d) / (2d) tends to +infinity as d falls to 0: no differentiation, many migrants.
+    if (d <= 0.0) return huge_value;
     return (1.0 - d) / (2.0 * d);
   }
   return 0.0;

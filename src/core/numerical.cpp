@@ -135,6 +135,45 @@ void gcf(float* gammcf, float a, float x, float* gln) {
   *gammcf = static_cast<float>(gamma_prefactor(a, x, *gln) * h);
 }
 
+namespace {
+
+// Continued fraction of the incomplete beta function (modified Lentz), converging for
+// x < (a + 1) / (a + b + 2).
+double beta_continued_fraction(double a, double b, double x) {
+  constexpr double tiny = 1e-300;
+  constexpr double eps = 1e-15;
+  double c = 1.0;
+  double d = 1.0 - (a + b) * x / (a + 1.0);
+  if (std::fabs(d) < tiny) d = tiny;
+  d = 1.0 / d;
+  double h = d;
+  for (int m = 1; m <= 1000; ++m) {
+    const double m2 = 2.0 * m;
+    for (const double aa : {m * (b - m) * x / ((a + m2 - 1.0) * (a + m2)),
+                            -(a + m) * (a + b + m) * x / ((a + m2) * (a + m2 + 1.0))}) {
+      d = 1.0 + aa * d;
+      if (std::fabs(d) < tiny) d = tiny;
+      c = 1.0 + aa / c;
+      if (std::fabs(c) < tiny) c = tiny;
+      d = 1.0 / d;
+      h *= d * c;
+    }
+    if (std::fabs(d * c - 1.0) < eps) break;
+  }
+  return h;
+}
+
+}  // namespace
+
+double incomplete_beta(double a, double b, double x) {
+  if (x <= 0.0) return 0.0;
+  if (x >= 1.0) return 1.0;
+  const double front =
+      std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x));
+  if (x < (a + 1.0) / (a + b + 2.0)) return front * beta_continued_fraction(a, b, x) / a;
+  return 1.0 - front * beta_continued_fraction(b, a, 1.0 - x) / b;
+}
+
 float Prob_of_chi_sq(float df, float chi2) {
   const float a = df * 0.5f;
   const float x = chi2 * 0.5f;

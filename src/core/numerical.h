@@ -20,6 +20,10 @@ void gser(float* gamser, float a, float x, float* gln);
 // Regularised upper incomplete gamma Q(a, x) by its continued fraction; *gln receives ln Γ(a).
 void gcf(float* gammcf, float a, float x, float* gln);
 
+// Regularised incomplete beta function I_x(a, b) for a, b > 0 (continued fraction, in
+// double precision): 0 for x <= 0, 1 for x >= 1.
+double incomplete_beta(double a, double b, double x);
+
 // Upper-tail probability of a chi-square value with df degrees of freedom;
 // -1 when the arguments are invalid.
 float Prob_of_chi_sq(float df, float chi2);

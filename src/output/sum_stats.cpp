@@ -272,7 +272,9 @@ void SumStats::recompute_ngw() {
   NGW.mean = sum / static_cast<double>(n);
   if (n > 1) {
     const double dn = static_cast<double>(n);
-    NGW.sd = std::sqrt(dn / (dn - 1.0) * (sum_sq / dn - NGW.mean * NGW.mean));
+    // Identical values can leave the bracket a rounding error below 0.
+    const double bracket = dn / (dn - 1.0) * (sum_sq / dn - NGW.mean * NGW.mean);
+    NGW.sd = bracket > 0.0 ? std::sqrt(bracket) : 0.0;
   }
 }
 

@@ -9,7 +9,6 @@
 
 #include "core/message_log.h"
 #include "core/progress.h"
-#include "core/ran3.h"
 #include "input/settings.h"
 #include "output/xml_tag.h"
 #include "phase/em_kernel.h"
@@ -61,13 +60,7 @@ int run_zipper(PopGenetics& pop, settings& www, EmCall& em, std::ostream& out) {
     auto D1 = std::make_unique<TPopHaploDB>(), D2 = std::make_unique<TPopHaploDB>();
     std::vector<int> A(mask_length, 0), B(mask_length, 0), order(static_cast<std::size_t>(L));
     std::iota(order.begin(), order.end(), 0);
-    if (www.EMNumZipRandOrders != 0) {
-      long seed = 1;
-      for (int j = L - 1; j >= 1; --j) {
-        const int k = static_cast<int>(ran3(&seed) * j);
-        std::swap(order[static_cast<std::size_t>(j)], order[static_cast<std::size_t>(k)]);
-      }
-    }
+    if (www.EMNumZipRandOrders != 0) shuffle_locus_order(order);
     const auto flag = [&](std::vector<int>& mask, int w) {
       for (int pos = w * W; pos < w * W + W && pos < L; ++pos) mask[static_cast<std::size_t>(order[static_cast<std::size_t>(pos)])] = 1;
     };

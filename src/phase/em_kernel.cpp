@@ -1,8 +1,10 @@
 // EM estimation of haplotype frequencies over the compatible genotypes of phenotypes.
 #include "phase/em_kernel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/ran3.h"
 
@@ -152,4 +154,13 @@ EmResult em_haplotype_frequencies(std::vector<EmPhenotype>& phenotypes, std::vec
   if (!best_freqs.empty()) freqs = best_freqs;
   result.F = best_F;
   return result;
+}
+
+void shuffle_locus_order(std::span<int> order) {
+  long seed = 1;
+  for (std::size_t j = order.size(); j-- > 1;) {
+    // The index may be j itself: every order, the given one included, is as likely.
+    const auto k = static_cast<std::size_t>(ran3(&seed) * static_cast<double>(j + 1));
+    std::swap(order[j], order[std::min(k, j)]);
+  }
 }

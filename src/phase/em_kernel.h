@@ -55,3 +55,7 @@ inline constexpr double em_lowest_log_likelihood = -3.4028234663852886e38;
 EmResult em_haplotype_frequencies(std::vector<EmPhenotype>& phenotypes, std::vector<double>& freqs,
                                   std::span<const int> fixed, const EmOptions& options,
                                   const std::function<bool()>& stop_after_start);
+
+// Shuffles a locus order uniformly (Fisher-Yates): for j from the last position down to
+// 1, one ran3 draw u and an exchange of the entries at j and at int(u (j + 1)).
+void shuffle_locus_order(std::span<int> order);

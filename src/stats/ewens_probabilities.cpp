@@ -67,3 +67,83 @@ double calc_exp_no_alleles(double theta, int n) {
   for (int i = 0; i < n; ++i) e += theta / (theta + i);
   return e;
 }
+
+namespace {
+
+long double log_add(long double a, long double b) {
+  if (a == -INFINITY) return b;
+  if (b == -INFINITY) return a;
+  const long double hi = std::max(a, b);
+  return hi + std::log1p(std::exp(std::min(a, b) - hi));
+}
+
+// ln B(n, j) for the columns of the upper tail: from the table while its columns reach,
+// then from columns computed one at a time past the table's column limit by the
+// table's own recurrence in logarithms.
+class TailColumns {
+ public:
+  TailColumns(BnumMat& table, int n) : table_(table), n_(n) {}
+
+  double log_b(int j) {
+    if (j <= BnumMat::max_columns) {
+      if (j > table_.kmax()) table_.build(table_.n(), std::min({BnumMat::max_columns, n_, j + kColumnStep}));
+      const double b = table_(n_, j);
+      return (std::isfinite(b) && b >= DBL_MIN) ? std::log(b) : table_.log_value(n_, j);
+    }
+    while (column_ < j) next_column();
+    return column_values_[static_cast<std::size_t>(n_)];
+  }
+
+ private:
+  static constexpr int kColumnStep = 64;
+
+  // Column j + 1 from column j: ln B(r, j + 1) for r = 1..n.
+  void next_column() {
+    if (column_values_.empty()) {
+      column_ = BnumMat::max_columns;
+      column_values_.assign(static_cast<std::size_t>(n_) + 1, -INFINITY);
+      for (int r = 1; r <= n_; ++r) column_values_[static_cast<std::size_t>(r)] = table_.log_value(r, column_);
+    }
+    const int j = column_ + 1;
+    std::vector<double> next(static_cast<std::size_t>(n_) + 1, -INFINITY);
+    if (j <= n_) next[static_cast<std::size_t>(j)] = 0.0;
+    for (int r = j + 1; r <= n_; ++r) {
+      const long double a = std::log(r - 1.0L) + next[static_cast<std::size_t>(r) - 1];
+      const long double b = std::log(static_cast<long double>(j)) + column_values_[static_cast<std::size_t>(r) - 1];
+      next[static_cast<std::size_t>(r)] = static_cast<double>(log_add(a, b) - std::log(static_cast<long double>(r)));
+    }
+    column_values_.swap(next);
+    column_ = j;
+  }
+
+  BnumMat& table_;
+  int n_;
+  int column_ = 0;
+  std::vector<double> column_values_;  // ln B(r, column_) at index r
+};
+
+}  // namespace
+
+// The terms of K's distribution fall steadily past its mode (the distribution is
+// log-concave), so once a term and the geometric series of its ratio are below
+// e^-46 (about 1e-20) of the sum, the rest cannot change the sum.
+long double ewens_log_prob_at_least(BnumMat& table, int k, int n, double theta) {
+  if (k <= 1) return 0.0L;
+  if (k > n || !(theta > 0)) return -INFINITY;
+  const long double log_theta = std::log(static_cast<long double>(theta));
+  const long double log_factor = std::lgamma(static_cast<long double>(theta)) +
+                                 std::lgamma(n + 1.0L) - std::lgamma(n + static_cast<long double>(theta));
+  TailColumns columns(table, n);
+  long double sum = -INFINITY;
+  long double previous = -INFINITY;
+  for (int i = k; i <= n; ++i) {
+    const long double term = columns.log_b(i) + i * log_theta - std::lgamma(i + 1.0L) + log_factor;
+    sum = log_add(sum, term);
+    if (i > k && term < previous) {
+      const long double ratio = std::exp(term - previous);
+      if (term + std::log(ratio / (1.0L - ratio)) < sum - 46.0L) break;
+    }
+    previous = term;
+  }
+  return sum;
+}

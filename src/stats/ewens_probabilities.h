@@ -8,6 +8,12 @@
 // P(K < k | n, theta), clamped to [0, 1]; 0 for k <= 1.
 long double ewens_prob_fewer_alleles(const BnumMat& table, int k, int n, double theta);
 
+// ln P(K >= k | n, theta), summed term by term over the upper tail so that a tail far
+// below the rounding of 1 - P(K < k) keeps its precision: 0 for k <= 1, -infinity for
+// k > n. The table must serve n rows (grow_stirling_table); its columns are extended
+// as far as the tail needs, and computed one by one past its column limit.
+long double ewens_log_prob_at_least(BnumMat& table, int k, int n, double theta);
+
 // P(K = k | n, theta); 1 for k = 1 and 0 otherwise when theta <= 0; 0 when
 // theta > 10000 or k >= n.
 double ewens_prob_k_alleles(const BnumMat& table, int k, int n, double theta);

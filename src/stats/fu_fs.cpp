@@ -29,12 +29,28 @@ FuFs fu_fs(BnumMat& table, int& table_ready, double theta, int k, double n, bool
     r.fs = infinite_theta;
     return r;
   }
-  const double s = static_cast<double>(1.0L - ewens_prob_fewer_alleles(table, k, static_cast<int>(n), theta));
-  if (s > 0 && s < 1) {
+  const int ni = static_cast<int>(n);
+  const long double fewer = ewens_prob_fewer_alleles(table, k, ni, theta);
+  if (fewer > 0.5L) {
+    // S' is below one half: summed from its own terms, in logarithms, it keeps its
+    // precision however small it is, where 1 - P(fewer) would be rounding noise.
+    const long double log_s = ewens_log_prob_at_least(table, k, ni, theta);
+    const long double s = std::exp(log_s);
+    if (log_s == -INFINITY) {
+      r.fs = -infinite_theta;
+    } else if (s < 1.0L) {
+      r.fs = static_cast<double>(log_s - std::log1p(-s));
+      r.computed = 1;
+    } else {
+      r.fs = infinite_theta;
+    }
+    return r;
+  }
+  // S' is at least one half here.
+  const double s = static_cast<double>(1.0L - fewer);
+  if (s < 1) {
     r.fs = std::log(s / (1 - s));
     r.computed = 1;
-  } else if (s == 0) {
-    r.fs = -infinite_theta;
   } else if (s == 1) {
     r.fs = infinite_theta;
   } else {

@@ -277,14 +277,14 @@ double* PopGenetics::calc_theta_k(int n, int k, double alpha) {
 double* PopGenetics::calc_tajima_D(int n, double pi, double S) {
   const TajimaD d = ::calc_tajima_D(n, pi, S);
   tajima_d = d.d;
-  if (d.p_not_computed) tajima_d_p = -1.0;
+  if (d.p) tajima_d_p = *d.p;
   return &tajima_d;
 }
 
 double* PopGenetics::calc_tajima_D_simulated(int n, double pi, double S) {
   const TajimaD d = ::calc_tajima_D_simulated(n, pi, S);
   tajima_d = d.d;
-  if (d.p_not_computed) tajima_d_p = -1.0;
+  if (d.p) tajima_d_p = *d.p;
   return &tajima_d;
 }
 

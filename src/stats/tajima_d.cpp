@@ -1,6 +1,9 @@
 #include "stats/tajima_d.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "core/numerical.h"
 
 namespace {
 
@@ -33,38 +36,51 @@ TajimaConstants tajima_constants(int n, bool simulated) {
 
 TajimaD calc_tajima_D(int n, double pi, double S) {
   TajimaD r;
-  if (S <= 0) {
-    r.p_not_computed = true;
-    return r;
-  }
+  r.p = -1.0;
+  if (S <= 0) return r;
   const TajimaConstants c = tajima_constants(n, false);
   if (std::fabs(pi - S / c.a1) >= 1e-15) {
     const double v = c.e1 * S + c.e2 * S * (S - 1);
-    if (v <= 0) {
-      r.p_not_computed = true;
-      return r;
-    }
+    if (v <= 0) return r;
     r.d = (pi - S / c.a1) / std::sqrt(v);
   }
   if (c.e2 <= 0) {
     r.d = 0.0;
-    r.p_not_computed = true;
+    return r;
   }
+  r.p = tajima_beta_p_value(n, r.d);
   return r;
 }
 
 TajimaD calc_tajima_D_simulated(int n, double pi, double S) {
   TajimaD r;
   if (S <= 0) {
-    r.p_not_computed = true;
+    r.p = -1.0;
     return r;
   }
   const TajimaConstants c = tajima_constants(n, true);
   const double v = c.e1 * S + c.e2 * S * (S - 1);
   if (v <= 0) {
-    r.p_not_computed = true;
+    r.p = -1.0;
     return r;
   }
   r.d = (pi - S / c.a1) / std::sqrt(v);
   return r;
+}
+
+double tajima_beta_p_value(int n, double d) {
+  const TajimaConstants c = tajima_constants(n, false);
+  if (!(c.e2 > 0)) return -1.0;
+  const double nd = n;
+  const double sd = std::sqrt(c.e2);
+  const double d_min = (2 / nd - 1 / c.a1) / sd;
+  const double d_max = ((n % 2 == 0 ? nd / (2 * (nd - 1)) : (nd + 1) / (2 * nd)) - 1 / c.a1) / sd;
+  const double range = d_max - d_min;
+  const double alpha = -(1 + d_min * d_max) * d_max / range;
+  const double beta = (1 + d_min * d_max) * d_min / range;
+  if (!(range > 0) || !(alpha > 0) || !(beta > 0)) return -1.0;
+  // (D - Dmin) / (Dmax - Dmin) follows the beta distribution of shapes beta and alpha.
+  const double x = std::clamp((d - d_min) / range, 0.0, 1.0);
+  const double below = incomplete_beta(beta, alpha, x);
+  return std::min(1.0, 2 * std::min(below, 1 - below));
 }

@@ -184,7 +184,9 @@ TEST_F(MantelTest, YTransforms) {
       {"log_slatkinlinearfst", 1.5, 1, 0, std::log(10000000.0)},
       {"log_slatkinlinearfst", -0.1, 1, 0, -10000000.0},
       {"nm", 0.2, 1, 0, 2.0},
-      {"nm", -0.1, 1, 0, -10000000.0},
+      // (1 - d) / (2d) grows without bound as d falls to 0: FST <= 0 gives the upper limit.
+      {"nm", -0.1, 1, 0, 10000000.0},
+      {"nm", 0.0, 1, 0, 10000000.0},
       {"nm", 0.2, 0, 0, 0.0},
       {"custom", 0.2, 1, 0, 9.0},
       {"other", 0.2, 1, 0, 0.0},

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/ran3.h"
 #include "datatypes/dna_driver_fixture.h"
+#include "output/batch_file.h"
+#include "output/batch_streams.h"
+#include "support/run_binary.h"
 
 TEST_F(DnaDriverTest, DiversityAndTajimaSectionsWithHandValues) {
   add_standard_sample();
@@ -33,6 +38,24 @@ TEST_F(DnaDriverTest, DiversityAndTajimaSectionsWithHandValues) {
   // Fu's test not selected: no Fs.
   EXPECT_EQ(dna.fu_fs, 0.0);
   EXPECT_EQ(dna.fu_fs_p, -1.0);
+}
+
+TEST_F(DnaDriverTest, TajimaBetaApproximationPValue) {
+  // n = 6, S = 2, pi = 13/15: D = -0.0500174 and, on Tajima's beta distribution
+  // between Dmin = -1.5577 and Dmax = 2.4127, the two-sided P-value 0.958814 (worked
+  // out with the incomplete beta function in 60-digit decimals). Without simulations
+  // the sample keeps it; the batch row has it in its "P-value beta approx." column.
+  add_standard_sample();
+  const std::filesystem::path file = dir.path() / "tajima.sum";
+  batch_streams.switches.tajima = 1;
+  batch_streams.tajima = std::make_unique<BatchFile>(file.string(), BatchFile::Mode::truncate);
+  www.NumSimulFuTest = 0;
+  run(TASK_TAJIMA);
+  batch_streams.tajima.reset();
+  batch_streams.switches.tajima = 0;
+  EXPECT_NEAR(dna.tajima_d_p, 0.95881412396183696, 1e-9);
+  const std::string row = zeltest::read_file(file);
+  EXPECT_EQ(row.substr(row.find("\"pop1\"")), "\"pop1\"\t6\t2\t0.875912\t0.866667\t-0.050017\t0.958814\n");
 }
 
 TEST_F(DnaDriverTest, FuFsAgainstEwensFormulaAndSimulatedPValue) {

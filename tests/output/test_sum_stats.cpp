@@ -188,6 +188,11 @@ TEST(SumStatsCompose, NgwMeanAndSdRecomputedForMicrosatellites) {
   s.compose_values(2);
   // mean 2.5; s.d. sqrt(4/3 * (30/4 - 6.25)) = sqrt(5/3) = 1.2909944
   EXPECT_EQ(s.values_line, "2.5\t1.29099\t\n");
+  // Identical values: the bracket rounds to -2.6e-18, and the s.d. is 0, not nan.
+  fill(s.NGW.values, {0.1, 0.1, 0.1});
+  s.values_line = "";
+  s.compose_values(2);
+  EXPECT_EQ(s.values_line, "0.1\t0\t\n");
   // No values: the stored doubles stay.
   fill(s.NGW.values, {});
   s.NGW.mean = 7;

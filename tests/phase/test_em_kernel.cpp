@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include "core/ran3.h"
@@ -110,4 +111,29 @@ TEST_F(EmKernel, EstimatedInbreedingFromHomozygoteExcess) {
   EXPECT_TRUE(r.F_estimated);
   EXPECT_NEAR(f[0], 0.7, 1e-6);
   EXPECT_NEAR(r.F, 11.0 / 21.0, 1e-6);
+}
+
+TEST_F(EmKernel, RandomLocusOrdersAreUniform) {
+  // Every order of three loci, the natural one included, comes up about equally often
+  // (6000 shuffles: 1000 each, s.d. 29).
+  std::map<std::vector<int>, int> seen;
+  for (int s = 0; s < 6000; ++s) {
+    std::vector<int> order{0, 1, 2};
+    shuffle_locus_order(order);
+    ++seen[order];
+  }
+  ASSERT_EQ(seen.size(), 6u);
+  for (const auto& [order, count] : seen) EXPECT_NEAR(count, 1000, 150) << order[0] << order[1] << order[2];
+
+  // One draw per position from the last down to the second: the stream goes on after
+  // L - 1 draws.
+  long seed = -777;
+  ran3(&seed);
+  std::vector<double> draws(4);
+  for (double& u : draws) u = ran3(&seed);
+  seed = -777;
+  ran3(&seed);
+  std::vector<int> order{0, 1, 2, 3};
+  shuffle_locus_order(order);
+  EXPECT_EQ(ran3(&seed), draws[3]);
 }

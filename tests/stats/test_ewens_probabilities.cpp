@@ -108,6 +108,41 @@ TEST(FuFs, PublishedDefinition) {
   }
 }
 
+TEST(FuFs, KeepsItsPrecisionFarInTheUpperTail) {
+  // S' = P(K >= k) summed in exact arithmetic (Stirling numbers of the first kind) or,
+  // for the two large samples, from K as a sum of independent Bernoulli(theta / (theta
+  // + j)) in 80-digit decimals. 1 - P(K < k) in double precision loses these S' values.
+  struct Case { double n; int k; double theta, s, fs; };
+  const Case cases[] = {
+      {433, 146, 2.951875374, 7.5616292730685799643e-122, -278.89229466599091513},  // influenza HA
+      {50, 30, 3.0, 3.3735547756069714482e-13, -28.717639190942803612},
+      {20, 8, 3.0, 0.29903201368053988154, -0.85191158057836874527},
+      {1000, 500, 2.0, 0, -1827.0943320756037521},  // S' = 3.18e-794, below the double range
+      {4000, 990, 315.0, 1.5703344864202660249e-12, -27.179732470583078643},  // tail past 1000 columns
+  };
+  for (const Case& c : cases) {
+    BnumMat t;
+    int ready = 1;
+    const FuFs r = fu_fs(t, ready, c.theta, c.k, c.n, false);
+    EXPECT_EQ(r.computed, 1) << c.n;
+    ASSERT_TRUE(r.fs);
+    EXPECT_NEAR(*r.fs, c.fs, 1e-9 * std::fabs(c.fs)) << c.n;
+    if (c.s > 0) {
+      const double s = static_cast<double>(std::exp(ewens_log_prob_at_least(t, c.k, static_cast<int>(c.n), c.theta)));
+      EXPECT_NEAR(s / c.s, 1.0, 1e-9) << c.n;
+    }
+  }
+}
+
+TEST(FuFs, NoUpperTailGivesTheLowestValue) {
+  // More alleles than gene copies: P(K >= k) is 0 and Fs takes the lowest value.
+  BnumMat t;
+  int ready = 1;
+  const FuFs r = fu_fs(t, ready, 2.0, 11, 10, false);
+  EXPECT_EQ(r.computed, 0);
+  EXPECT_EQ(*r.fs, -3.4028234663852886e38);
+}
+
 TEST(FuFs, CasesWithoutAValue) {
   BnumMat t;
   int ready = 1;

@@ -12,7 +12,6 @@ TEST(TajimaD, PublishedFormula) {
   for (const Case& c : cases) {
     const TajimaD t = calc_tajima_D(c.n, c.pi, c.S);
     EXPECT_NEAR(t.d, c.d, 1e-13) << c.n;
-    EXPECT_FALSE(t.p_not_computed);
     EXPECT_NEAR(calc_tajima_D_simulated(c.n, c.pi, c.S).d, c.d, 1e-13) << c.n;
   }
 }
@@ -20,14 +19,37 @@ TEST(TajimaD, PublishedFormula) {
 TEST(TajimaD, SpecialCases) {
   TajimaD t = calc_tajima_D(10, 0.0, 0);  // no segregating site
   EXPECT_EQ(t.d, 0.0);
-  EXPECT_TRUE(t.p_not_computed);
+  EXPECT_EQ(t.p, -1.0);
   t = calc_tajima_D(2, 3.0, 3);  // n = 2: e1 = e2 = 0
   EXPECT_EQ(t.d, 0.0);
-  EXPECT_TRUE(t.p_not_computed);
+  EXPECT_EQ(t.p, -1.0);
   t = calc_tajima_D(5, 4 / (25.0 / 12), 4);  // pi = S / a1
   EXPECT_EQ(t.d, 0.0);
-  EXPECT_FALSE(t.p_not_computed);
+  ASSERT_TRUE(t.p);
+  EXPECT_GT(*t.p, 0.9);
   t = calc_tajima_D_simulated(10, 0.0, 0);
   EXPECT_EQ(t.d, 0.0);
-  EXPECT_TRUE(t.p_not_computed);
+  EXPECT_EQ(t.p, -1.0);
+  EXPECT_FALSE(calc_tajima_D_simulated(10, 1.2, 6).p);  // a simulated D leaves the P-value
+}
+
+TEST(TajimaD, BetaApproximationPValue) {
+  // Two-sided P-value of D under the beta distribution on [Dmin, Dmax] with mean 0 and
+  // variance 1 (Tajima 1989), the incomplete beta function summed as its power series
+  // in 60-digit decimals.
+  struct Case { int n; double S, pi, d, p; };
+  const Case cases[] = {
+      {15, 56, 12.52380952, -1.1790437084928034, 0.25646000639137839},  // normal approx.: 0.2384
+      {20, 30, 3.2, -2.4363619719297227, 0.00074891395080420049},        // large negative D
+      {10, 6, 3.1, 1.9097752577438762, 0.060770046263691507},            // positive D
+      {10, 6, 6 / 2.8289682539682539683, 0.0, 0.96735656969609918},      // D = 0
+  };
+  for (const Case& c : cases) {
+    const TajimaD t = calc_tajima_D(c.n, c.pi, c.S);
+    EXPECT_NEAR(t.d, c.d, 1e-9) << c.n;
+    ASSERT_TRUE(t.p);
+    EXPECT_NEAR(*t.p, c.p, 1e-9 * c.p) << c.n;
+  }
+  EXPECT_EQ(tajima_beta_p_value(3, 0.0), -1.0);  // n = 3: D is always 0
+  EXPECT_EQ(tajima_beta_p_value(10, 5.0), 0.0);  // beyond Dmax
 }
