@@ -89,4 +89,22 @@ TEST(IndividualRun, GroupsOfSamplesLocusByLocus) {
       << result;
 }
 
+// Microsatellite genotypes at two loci with the sum of squared size differences: the
+// distance of two haplotypes is the squared Euclidean distance of their allele sizes.
+// FIS = -11/109, FST = 23667/28463, FIT = 23183/28463.
+TEST(IndividualRun, MicrosatelliteGenotypes) {
+  zeltest::TempDir dir;
+  const zeltest::AmovaRun run =
+      zeltest::run_amova(dir, "individuals_microsat.zep", 10, individual_level + "DistanceMethodAMOVA=1\n");
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(run.log.find("ERROR"), std::string::npos) << run.log;
+  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "FIS\tFST\tFIT\t\n-0.100917\t0.831501\t0.814496\t\n");
+  const std::string result = result_of(dir);
+  EXPECT_NE(result.find("Distance method: Sum of squared size difference (RST)\n"), std::string::npos) << result;
+  EXPECT_NE(result.find(" populations      1         99.167       14.08750 Va            83.15\n"), std::string::npos)
+      << result;
+  EXPECT_NE(result.find(" individuals      7         22.000        3.14286 Vc            18.55\n"), std::string::npos)
+      << result;
+}
+
 }  // namespace

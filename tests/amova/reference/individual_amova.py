@@ -10,6 +10,8 @@ individual), with exact fractions:
   SSD_WI = sum over individuals,  SSD_WP = sum over populations,  SSD_WG = over groups;
   among groups SSD_T - SSD_WG, among populations (within groups) SSD_WG - SSD_WP,
   among individuals within populations SSD_WP - SSD_WI.
+Microsatellite haplotypes are vectors of allele sizes: the sum of squared size
+differences of two haplotypes is their squared Euclidean distance.
 The variance components are the classical ones of the expected mean squares, with
 N gene copies, I individuals, P populations and G groups:
   within individuals         E(MS) = s2_w
@@ -33,7 +35,11 @@ def ratio(a, b):
 
 
 def vec(seq):
-    return [F({"A": 0, "C": 1}[c]) for c in seq]
+    # A DNA sequence of A and C, or the allele sizes of a microsatellite haplotype (the
+    # sum of squared size differences is the squared Euclidean distance of the sizes).
+    if isinstance(seq, str):
+        return [F({"A": 0, "C": 1}[c]) for c in seq]
+    return [F(x) for x in seq]
 
 
 def ssd(vectors):
@@ -132,6 +138,11 @@ def show(name, result):
 show("one population (west)", one_population(WEST))
 show("one group (west, east, mono)", one_group([WEST, EAST, MONO]))
 show("two groups ((west, north), (east, south))", groups_of_pops([[WEST, NORTH], [EAST, SOUTH]]))
+
+# Microsatellite genotypes (allele sizes at two loci), one group of two samples.
+MS_NORTH = [((10, 20), (12, 20)), ((10, 22), (10, 20)), ((12, 20), (12, 22)), ((14, 20), (10, 20))]
+MS_SOUTH = [((16, 24), (14, 24)), ((16, 22), (16, 24)), ((14, 26), (16, 24))]
+show("microsatellites, one group (north, south)", one_group([MS_NORTH, MS_SOUTH]))
 
 
 def site(pop, k):
