@@ -57,7 +57,7 @@ class Project {
   int IsAmovaStructure();
   // Splits every haplotype definition of the list into alleles entered in `db`.
   void decode_haplotype_list(TAlleleDB& db);
-  // Releases what a run built and the working directory's temporary files.
+  // Releases what a run built.
   void clean_up();
   // The pooled per-group samples of the intra-group pass: sample g - 1 ("Group<g>")
   // pools the members of group g; `pooled_structure` becomes one group of them.

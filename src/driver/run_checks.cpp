@@ -1,8 +1,6 @@
 #include <ctime>
-#include <fstream>
 
 #include "core/message_log.h"
-#include "core/public_utils.h"
 #include "driver/project.h"
 #include "driver/run_checks.h"
 #include "input/haplo_def.h"
@@ -193,7 +191,4 @@ void Project::clean_up() {
   haplo_db.clear();
   allele_db.clear();
   message_log.set_mirror(nullptr);
-  for (const char* temporary : {"trans_out.txt", "dum_zel.zep"}) {
-    if (std::ifstream(temporary)) Public::delete_file(temporary);
-  }
 }

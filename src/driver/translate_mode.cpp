@@ -1,56 +1,164 @@
 #include "driver/translate_mode.h"
 
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <new>
 #include <string>
 
 #include "core/message_log.h"
+#include "core/public_utils.h"
 #include "core/ran3.h"
 #include "driver/core_driver.h"
+#include "driver/project.h"
 #include "input/result_folder.h"
+#include "translator/imp_exp.h"
+#include "translator/translator_files.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
 // Import code of a format name; -1 for a name that is no format.
 int import_code(const std::string& name) {
-  if (name == "Zelmoran") return 7;
-  if (name == "Genepop") return 1;
-  if (name == "Phylip") return 2;
-  if (name == "Mega") return 3;
-  if (name == "Biosys") return 4;
-  if (name == "Moravent") return 5;
+  if (name == "Zelmoran") return static_cast<int>(TranslatorFormat::project);
+  if (name == "Genepop") return static_cast<int>(TranslatorFormat::genepop);
+  if (name == "Phylip") return static_cast<int>(TranslatorFormat::phylip);
+  if (name == "Mega") return static_cast<int>(TranslatorFormat::mega);
+  if (name == "Biosys") return static_cast<int>(TranslatorFormat::biosys);
+  if (name == "Moravent") return static_cast<int>(TranslatorFormat::moravent);
   return -1;
 }
 
 // Export code of a format name; any other target is written as MEGA.
 int export_code(const std::string& name) {
   const int code = import_code(name);
-  return code < 0 ? 3 : code;
+  return code < 0 ? static_cast<int>(TranslatorFormat::mega) : code;
+}
+
+bool refuse(const std::string& why) {
+  *log_stream << "\t" << why << ": nothing is converted" << std::endl;
+  return false;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return fs::equivalent(a, b, ec);
+}
+
+// The run file's lines for one conversion.
+struct Conversion {
+  std::string source;
+  std::string target;
+  std::string input;
+  std::string output;
+  std::string missing_line;  // the extra line the source needs and the run file lacks
+};
+
+// Checks the names of a conversion before anything is read or written.
+bool usable_names(const Conversion& c, const Haplo_DB::imp_exp& translator) {
+  for (const std::string* name : {&c.input, &c.output, &translator.moravent_distance_file,
+                                  &translator.moravent_population_prefix})
+    if (name->find('\0') != std::string::npos) return refuse("A file name of the run file holds a NUL character");
+  if (!c.missing_line.empty()) return refuse("The run file gives no " + c.missing_line);
+  if (c.input.empty()) return refuse("The run file gives no input file");
+  if (c.output.empty()) return refuse("The run file gives no output file");
+  std::error_code ec;
+  if (!fs::is_regular_file(c.input, ec) || !std::ifstream(c.input))
+    return refuse("The input file \"" + c.input + "\" cannot be read");
+  if (fs::is_directory(c.output, ec)) return refuse("The output file \"" + c.output + "\" is a folder");
+  if (same_file(c.input, c.output)) return refuse("The output file \"" + c.output + "\" is the input file");
+  return true;
+}
+
+// Removes the files an export created beside its target.
+void remove_created_files(Haplo_DB::imp_exp& translator) {
+  for (const std::string& file : translator.created_files) {
+    std::error_code ignored;
+    fs::remove(file, ignored);
+  }
+  translator.created_files.clear();
+}
+
+// The two steps of a conversion; true when the output file was written.
+bool convert(const Conversion& c, int from, int to, Haplo_DB::imp_exp& translator) {
+  ScratchFolder scratch;
+  if (!scratch.create()) return refuse("Unable to make a private temporary folder");
+  translator.scratch_directory = scratch.path();
+  std::error_code ec;
+  translator.source_directory = fs::absolute(c.input, ec).parent_path().string() + "/";
+  const std::string intermediate = scratch.path() + "intermediate.zep";
+  if (!create_new_file(intermediate)) return refuse("Unable to create the intermediate file");
+  {
+    std::ofstream out(intermediate, std::ios::out | std::ios::trunc);
+    if (!translator.import_file(from, c.input, intermediate, out)) return false;
+  }
+  if (same_file(c.output, intermediate)) return refuse("The output file is the intermediate file");
+  StagedOutput output(c.output);
+  if (!output.open()) return refuse("Unable to write the output file \"" + c.output + "\"");
+  const ExportResult written = translator.export_file(to, intermediate, c.output, output.stream());
+  if (written == ExportResult::failed) {
+    remove_created_files(translator);
+    return false;
+  }
+  if (!output.commit()) {
+    remove_created_files(translator);
+    *log_stream << "\tUnable to write the output file \"" << c.output << "\"" << std::endl;
+    return false;
+  }
+  return written == ExportResult::written;
+}
+
+// The conversion with every failure, an out-of-memory end included, said in the log.
+bool translate(const Conversion& c, Haplo_DB::imp_exp& translator) {
+  const int from = import_code(c.source);
+  if (from < 0) return refuse("Unknown source format \"" + c.source + "\"");
+  const int to = export_code(c.target);
+  if (from == to) return true;
+  if (!usable_names(c, translator)) return false;
+  try {
+    return convert(c, from, to, translator);
+  } catch (ExceptionType) {
+    *log_stream << "\n\tOut of memory during the conversion" << std::endl;
+  } catch (const std::bad_alloc&) {
+    *log_stream << "\n\tOut of memory during the conversion" << std::endl;
+  } catch (const std::exception& e) {
+    *log_stream << "\n\tThe conversion stopped: " << e.what() << std::endl;
+  }
+  remove_created_files(translator);
+  return false;
 }
 
 }  // namespace
 
 int run_translate_mode(std::istream& run) {
-  std::string source, target, input_file, output_file, extra;
-  std::getline(run, source);
-  std::getline(run, target);
-  std::getline(run, input_file);
-  std::getline(run, output_file);
-  if (source == "Genepop") std::getline(run, extra);
-  if (source == "Moravent") {
-    std::getline(run, extra);
-    std::getline(run, extra);
+  Conversion c;
+  std::getline(run, c.source);
+  std::getline(run, c.target);
+  std::getline(run, c.input);
+  std::getline(run, c.output);
+  Haplo_DB::imp_exp translator;
+  translator.project = global_project.get();
+  translator.program_directory = core_dir;
+  if (c.source == "Genepop") {
+    std::string flag;
+    if (std::getline(run, flag))
+      translator.genepop_genotypic = static_cast<int>(Public::my_atoi(flag.c_str()));
+    else
+      c.missing_line = "genotypic flag for the GenePop source";
   }
-  const std::string log_path = path_directory(input_file) + "Zelmoran_log.txt";
+  if (c.source == "Moravent" && !(std::getline(run, translator.moravent_distance_file) &&
+                                  std::getline(run, translator.moravent_population_prefix)))
+    c.missing_line = "distance-matrix file and population-file prefix for the Moravent source";
+
+  const std::string log_path = path_directory(c.input) + "Zelmoran_log.txt";
   message_log.open(my_string(log_path), false);
   *log_stream << "Log file path: " << log_path << "\n"
               << "Core Program Directory: " << core_dir << "\n";
   long seed = 1;
   initialize_ran3(&seed);
-  int status = 0;
-  if (import_code(source) != export_code(target)) {
-    *log_stream << "Translation of \"" << input_file << "\" from " << source << " to " << target
-                << " is not available in this version" << std::endl;
-    status = 1;
-  }
+  const bool converted = translate(c, translator);
+  if (!converted) *log_stream << "Error during run of " << c.input << std::endl;
   message_log.close();
-  return status;
+  return converted ? 0 : 1;
 }

@@ -4,7 +4,10 @@
 
 // The run file's "translate" mode, from the line after the mode line: reads the source
 // and target format names, the input and output files and the extra lines of the
-// GenePop and Moravent sources, opens the log beside the input file and seeds the
-// random generator. Conversions between formats are not available in this version:
-// the log says so. Returns 0 when there is nothing to convert (same format), else 1.
+// GenePop and Moravent sources, opens the log beside the input file, seeds the random
+// generator and converts the input file into the output file through an intermediate
+// project text. Returns 0 when the file was converted or there was nothing to convert
+// (the same format on both sides), 1 when the conversion was refused or failed (the log
+// says why and ends with "Error during run of" and the input file; the output file is
+// then left as it was).
 int run_translate_mode(std::istream& run);

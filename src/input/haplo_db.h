@@ -16,6 +16,9 @@ class DistMat;
 // The project's haplotype list: an owning, named list of haplotype definitions.
 class Haplo_DB {
  public:
+  // The format translator (src/translator/imp_exp.h).
+  class imp_exp;
+
   Haplo_DB();
   Haplo_DB(const Haplo_DB&) = delete;
   Haplo_DB& operator=(const Haplo_DB&) = delete;

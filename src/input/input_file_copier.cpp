@@ -106,9 +106,9 @@ int InputFileCopier::copy_to_result_dir(std::size_t i) {
   const std::string path = sources_[i].name;
   std::ifstream in(path);
   if (!in) return 0;
-  result_folder_ = result_folder_name(path);
+  result_folder_ = copy_folder_.empty() ? result_folder_name(path) : copy_folder_;
   source_dir_ = path_directory(path);
-  Public::my_mkdir(result_folder_.c_str());
+  if (copy_folder_.empty()) Public::my_mkdir(result_folder_.c_str());
   const std::string copy = result_folder_ + path_file_name(path);
   sources_[i].copy = copy;
   std::ofstream out(copy, std::ios::out | std::ios::trunc);
@@ -145,6 +145,11 @@ void InputFileCopier::handle_extern(const std::string& line) {
   if (open != std::string::npos) {
     const std::size_t close = line.find('"', open + 1);
     name = line.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
+  }
+  if (plain_names_only_ && !is_plain_file_name(name)) {
+    log_line("\tEXTERN file name \"" + name + "\" is not a plain file name: refused");
+    extern_refused_ = true;
+    return;
   }
   // The copy is named by the last path component only, so that it stays in the folder.
   const std::string copy_name = path_file_name(name);

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/my_string.h"
@@ -19,6 +20,15 @@ class InputFileCopier {
   // Copies the project file and the files it references. Gives 1, or 0 when the project
   // file itself cannot be opened.
   int add_and_copy(const my_string& project_path);
+
+  // Copies go into this folder (with its trailing separator) instead of the project's
+  // result folder. Set before add_and_copy.
+  void set_copy_folder(std::string folder) { copy_folder_ = std::move(folder); }
+  // EXTERN names must then be plain file names (no '/', '\', "..", NUL), read from the
+  // project's directory; any other name is refused with a log line and not copied.
+  void require_plain_extern_names() { plain_names_only_ = true; }
+  // True when an EXTERN name was refused by that rule.
+  bool extern_name_refused() const { return extern_refused_; }
 
   // Path of the project copy; empty when nothing was copied.
   const std::string& first_file() const;
@@ -50,6 +60,9 @@ class InputFileCopier {
 
   std::vector<Source> sources_;
   char separator_ = 0;
+  bool plain_names_only_ = false;
+  bool extern_refused_ = false;
+  std::string copy_folder_;
   std::string source_dir_;
   std::string result_folder_;
 };

@@ -21,6 +21,11 @@ std::string path_file_name(std::string_view path) {
   return std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
 }
 
+bool is_plain_file_name(std::string_view name) {
+  return !name.empty() && name.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos &&
+         name.find("..") == std::string_view::npos;
+}
+
 std::string file_name_stem(std::string_view file_name) {
   return std::string(file_name.substr(0, file_name.find_last_of('.')));
 }

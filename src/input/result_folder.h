@@ -9,6 +9,9 @@
 std::string path_directory(std::string_view path);
 // The part of a path after its last '/' or '\'.
 std::string path_file_name(std::string_view path);
+// A file name that names a file of its own folder only: not empty, without '/', '\',
+// ".." or a NUL character.
+bool is_plain_file_name(std::string_view name);
 // A file name without its extension (from its last '.'); unchanged when it has none.
 std::string file_name_stem(std::string_view file_name);
 // The result folder of a project: its directory, its file name without extension, ".res/".

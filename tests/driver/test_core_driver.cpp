@@ -159,14 +159,15 @@ TEST_F(CoreDriverTest, MissingRunFileRunsNothing) {
   EXPECT_EQ(projects_processed, 0);
 }
 
-TEST_F(CoreDriverTest, TranslateModeSaysItIsNotAvailable) {
+TEST_F(CoreDriverTest, TranslateModeReportsAFailedConversion) {
   write(at("in.txt"), "data\n");
   EXPECT_EQ(run(dir.path().string() + "\ntranslate\nGenepop\nPhylip\n" + at("in.txt").string() + "\n" +
                 at("out.txt").string() + "\n1\n"),
             1);
-  EXPECT_TRUE(contains(read_file(at("Zelmoran_log.txt")), "is not available in this version\n"));
+  const std::string log = read_file(at("Zelmoran_log.txt"));
+  EXPECT_TRUE(contains(log, "holds no line \"POP\"")) << log;
+  EXPECT_TRUE(contains(log, "\tfailed.\nError during run of " + at("in.txt").string() + "\n")) << log;
   EXPECT_FALSE(fs::exists(at("out.txt")));
-  EXPECT_FALSE(fs::exists(at("dum_zel.zep")));
   // Same format on both sides: nothing to do.
   EXPECT_EQ(run(dir.path().string() + "\ntranslate\nMega\nunknown\n" + at("in.txt").string() + "\nout\n"), 0);
 }

@@ -1,0 +1,184 @@
+#include "translator/imp_exp.h"
+
+#include <ctime>
+#include <fstream>
+
+#include "core/message_log.h"
+#include "core/restore_on_exit.h"
+#include "driver/project.h"
+#include "input/input_file_copier.h"
+#include "output/current_project.h"
+
+namespace {
+
+const char* header_name(int code) {
+  switch (static_cast<TranslatorFormat>(code)) {
+    case TranslatorFormat::genepop:
+      return "GenePop";
+    case TranslatorFormat::phylip:
+      return "Phylip";
+    case TranslatorFormat::mega:
+      return "Mega";
+    case TranslatorFormat::biosys:
+      return "Biosys";
+    case TranslatorFormat::moravent:
+      return "Moravent";
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+bool Haplo_DB::imp_exp::read_text_line(std::istream& in, std::string& line) {
+  if (!std::getline(in, line)) return false;
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return true;
+}
+
+int Haplo_DB::imp_exp::is_blank_line(std::string& line) {
+  const std::size_t last = line.find_last_not_of(" \t");
+  if (last == std::string::npos) return 1;
+  line.erase(last + 1);
+  return 0;
+}
+
+int Haplo_DB::imp_exp::import_file(int code, const std::string& input, const std::string& intermediate,
+                                   std::ostream& out) {
+  input_file_name = input;
+  output_file_name = intermediate;
+  *log_stream << "\tReading  " << input_file_name << " ...";
+  output_stream = &out;
+  format_code = code;
+  bool ok = false;
+  if (code == static_cast<int>(TranslatorFormat::project)) {
+    ok = clean_up();
+  } else {
+    write_header();
+    switch (static_cast<TranslatorFormat>(code)) {
+      case TranslatorFormat::genepop:
+        ok = read_genepop();
+        break;
+      default:
+        *log_stream << "\n\tThe format " << header_name(code) << " cannot be read in this version";
+        break;
+    }
+  }
+  out.flush();
+  if (ok && !out) {
+    *log_stream << "\n\tUnable to write the intermediate file \"" << output_file_name << "\"";
+    ok = false;
+  }
+  *log_stream << (ok ? "\tdone." : "\tfailed.") << std::endl;
+  return ok ? 1 : 0;
+}
+
+void Haplo_DB::imp_exp::write_header() {
+  std::ostream& out = *output_stream;
+  const std::time_t now = std::time(nullptr);
+  char date[81] = "";
+  if (const std::tm* local = std::localtime(&now)) std::strftime(date, sizeof date, "%d/%m/%y at %H:%M:%S)", local);
+  out << "#File created by Zelmoran translator on " << date << "\n";
+  out << "#The input file was \"" << input_file_name << "\"  with format " << header_name(format_code) << "\n\n";
+}
+
+bool Haplo_DB::imp_exp::clean_up() {
+  InputFileCopier copier;
+  copier.set_copy_folder(scratch_directory);
+  copier.require_plain_extern_names();
+  if (!copier.add_and_copy(my_string(input_file_name))) {
+    *log_stream << "\nAn error has occurred while cleaning-up the project...\n" << input_file_name << "\n" << std::endl;
+    return false;
+  }
+  if (copier.extern_name_refused()) return false;
+  std::ifstream copy(copier.first_file());
+  std::string line;
+  while (std::getline(copy, line)) *output_stream << line << "\n";
+  *output_stream << "\n";
+  return true;
+}
+
+ExportResult Haplo_DB::imp_exp::write_copy() {
+  std::ifstream in(input_file_name);
+  if (!in) {
+    *log_stream << "\t\tUnable to read the intermediate file \"" << input_file_name << "\"" << std::endl;
+    return ExportResult::failed;
+  }
+  std::string line;
+  while (!in.fail() && !in.bad()) {
+    std::getline(in, line);
+    *output_stream << line << "\n";
+  }
+  return ExportResult::written;
+}
+
+void Haplo_DB::imp_exp::prepare_project() {
+  Project& p = *project;
+  settings& www = p.www;
+  if (p.profile.GenotypicData != 0) {
+    p.profile.GameticPhase = 0;
+    RestoreOnExit saved(www.TaskNumber, www.InitialConditionsEM, www.NumBootstrapReplicatesEM);
+    www.TaskNumber = TASK_AMOVA_PERMUTATIONS;
+    www.InitialConditionsEM = 0;
+    www.NumBootstrapReplicatesEM = 0;
+    p.make_run_possible();
+    p.samples->run_test_methods(p, www);
+  } else {
+    p.make_run_possible();
+    p.decode_haplotype_list(p.allele_db);
+  }
+}
+
+ExportResult Haplo_DB::imp_exp::export_file(int code, const std::string& intermediate, const std::string& output,
+                                            std::ostream& out) {
+  input_file_name = intermediate;
+  output_file_name = output;
+  current_project_path = input_file_name;
+  Project& p = *project;
+  settings& www = p.www;
+  // Whatever the project reading reports goes to a result file of the conversion's own.
+  www.ResultFileName = scratch_directory + "trans_out.txt";
+  std::fstream result(www.ResultFileName, std::ios::out | std::ios::trunc);
+  www.ResultStream = &result;
+  www.ResultDir.clear();
+  www.ProjectDir = source_directory;
+  p.profile.set_defaults();
+  p.profile.run_settings = &www;
+  output_stream = &out;
+
+  ExportResult written = ExportResult::failed;
+  try {
+    if (!p.open()) {
+      *log_stream << "\t\tTranslator is unable to open the Zelmoran File" << std::endl;
+    } else {
+      prepare_project();
+      format_code = code;
+      switch (static_cast<TranslatorFormat>(code)) {
+        case TranslatorFormat::genepop:
+          written = write_genepop();
+          break;
+        case TranslatorFormat::project:
+          written = write_copy();
+          break;
+        default:
+          *log_stream << "\t\tThe format " << header_name(code) << " cannot be written in this version" << std::endl;
+          break;
+      }
+    }
+  } catch (...) {
+    www.ResultStream = nullptr;
+    p.clean_up();
+    throw;
+  }
+  out.flush();
+  if (written != ExportResult::failed && !out) {
+    *log_stream << "\t\tUnable to write \"" << output_file_name << "\"" << std::endl;
+    written = ExportResult::failed;
+  }
+  *log_stream << "    Writing  " << output_file_name
+              << (written == ExportResult::written ? "... done." : "... failed.") << std::endl;
+  www.ResultStream = nullptr;
+  result.close();
+  p.clean_up();
+  return written;
+}

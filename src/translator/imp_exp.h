@@ -1,0 +1,76 @@
+#pragma once
+
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "input/haplo_db.h"
+
+class Project;
+
+// Format codes of the translator (the core driver maps the run file's names to them).
+enum class TranslatorFormat : int { genepop = 1, phylip = 2, mega = 3, biosys = 4, moravent = 5, project = 7 };
+
+// How an export step ended.
+enum class ExportResult {
+  written,  // the target holds the data
+  refused,  // the data cannot take the format: the target holds the writer's notice only
+  failed,   // nothing usable was written: the target must stay as it was
+};
+
+// One conversion between the project format and a foreign format, always through an
+// intermediate project text: the import step turns the input file into that text, the
+// export step reads it back with Project::open and writes the target from the project.
+// Every step says in the log what it did, and whether it failed.
+class Haplo_DB::imp_exp {
+ public:
+  // Import step: the intermediate text of `input` on `out` (open on `intermediate`).
+  // 1 when the text is complete, 0 after the log lines that say why not.
+  int import_file(int code, const std::string& input, const std::string& intermediate, std::ostream& out);
+  // Export step: reads `intermediate` into the project and writes the target on `out`
+  // (the stream that the caller puts in place of `output`).
+  ExportResult export_file(int code, const std::string& intermediate, const std::string& output, std::ostream& out);
+
+  // The two header lines of the intermediate text and the empty line after them.
+  void write_header();
+  // Import of a project file: its cleaned copy is the intermediate text.
+  bool clean_up();
+  // Export to the project format: the intermediate text itself.
+  ExportResult write_copy();
+
+  // Readers: the input file to the intermediate text; false after their log lines.
+  bool read_genepop();
+  // Writers: the project read by the export step to the target.
+  ExportResult write_genepop();
+
+  // One line without its line end (nor a CR before it); false at the end of input.
+  static bool read_text_line(std::istream& in, std::string& line);
+  // 1 when the line is empty or holds only blanks and tabs; otherwise cuts its trailing
+  // blanks and tabs and gives 0.
+  static int is_blank_line(std::string& line);
+
+  std::string input_file_name;    // read by the current step
+  std::string program_directory;  // the core directory: second place of the Moravent files
+  std::string output_file_name;   // written by the current step
+  std::ostream* output_stream = nullptr;
+  int format_code = 0;
+  Project* project = nullptr;  // not owned; the export step reads into it
+  std::string moravent_population_prefix;
+  std::string moravent_distance_file;
+  int genepop_genotypic = 1;  // 0 haploid, any other value diploid
+  // Directory of the file the conversion started from: the EXTERN names of the
+  // intermediate text and the Moravent files are read from there.
+  std::string source_directory;
+  // The conversion's private folder (with its trailing '/'): cleaned copies and the
+  // result file of the project reading go there.
+  std::string scratch_directory;
+  // Files the export step created beside the target; the caller removes them when the
+  // export failed.
+  std::vector<std::string> created_files;
+
+ private:
+  // What the project reading leaves for the writers: the alleles of every locus in the
+  // project's allele database.
+  void prepare_project();
+};

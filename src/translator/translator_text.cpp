@@ -1,0 +1,56 @@
+#include "translator/translator_text.h"
+
+#include <cctype>
+#include <fstream>
+
+#include "core/message_log.h"
+#include "translator/imp_exp.h"
+
+std::vector<std::string> read_input_lines(const std::string& path, bool& opened) {
+  std::vector<std::string> lines;
+  std::ifstream in(path);
+  opened = static_cast<bool>(in);
+  if (!opened) {
+    *log_stream << "\n\tUnable to open \"" << path << "\"";
+    return lines;
+  }
+  std::string line;
+  while (Haplo_DB::imp_exp::read_text_line(in, line)) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> split_tokens(std::string_view line) {
+  std::vector<std::string> tokens;
+  std::size_t pos = 0;
+  while ((pos = line.find_first_not_of(" \t", pos)) != std::string_view::npos) {
+    const std::size_t end = line.find_first_of(" \t", pos);
+    tokens.emplace_back(line.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
+    pos = end;
+  }
+  return tokens;
+}
+
+std::string trim_blanks(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return std::string();
+  const std::size_t last = text.find_last_not_of(" \t");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+bool blank_text(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
+
+std::string upper_text(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return upper;
+}
+
+std::string identifier_field(std::string_view field) {
+  std::string name(field);
+  const std::size_t first = name.find_first_not_of(" \t");
+  const std::size_t last = name.find_last_not_of(" \t");
+  if (first == std::string::npos) return name;
+  for (std::size_t i = first; i < last; ++i)
+    if (name[i] == ' ' || name[i] == '\t') name[i] = '_';
+  return name;
+}

@@ -1,0 +1,33 @@
+[Profile]
+
+	 Title="Pop genetics of two lakes"
+	 NbSamples=2
+	 GenotypicData=1
+	 GameticPhase=0
+	 DataType=STANDARD
+	 LocusSeparator=WHITESPACE
+	 MissingData="?"
+# The names of the loci taken from the GenePop file are listed below as comments
+# Loc1
+# Loc2, Loc3
+
+
+[Data]
+	 [[Samples]]
+		 SampleName= "Population1"
+		 SampleSize=100  #Wrong on purpose,  but it does not matter here 
+		 SampleData={
+                     popova_1   1  1 1 3 
+                                   2 2 3 
+# error in definition of allele 12
+                       ind2_2   1  2 120 ? 
+                                   2 121 ? 
+     }
+
+		 SampleName= "Population2"
+		 SampleSize=100  #Wrong on purpose, but it does not matter here
+		 SampleData={
+                       ind3_1   1  1 1 3 
+                                   1 1 4 
+     }
+

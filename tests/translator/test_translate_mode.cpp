@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "driver/project.h"
+#include "translator/translator_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zeltest::TranslatorTest;
+
+constexpr const char* kGenePop = "t\nL1\nPOP\na, 0101\nb, 0102\n";
+
+// A haplotypic project whose haplotype list is an EXTERN file named `list`.
+std::string extern_project(const std::string& list) {
+  return "[Profile]\n  Title=\"ext\"\n  NbSamples=1\n  DataType=STANDARD\n  GenotypicData=0\n"
+         "  LocusSeparator=WHITESPACE\n  MissingData='?'\n[Data]\n  [[HaplotypeDefinition]]\n"
+         "    HaplListName=\"ext\"\n    HaplList= EXTERN \"" +
+         list +
+         "\"\n  [[Samples]]\n    SampleName=\"s1\"\n    SampleSize=3\n    SampleData={\n      a 2\n      b 1\n    }\n";
+}
+
+bool has_entry_starting(const fs::path& folder, const std::string& prefix) {
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+// Each refusal: status 1, the reason and the driver's failure line in the log, the output
+// file never made.
+TEST_F(TranslatorTest, RefusedConversionsSayWhy) {
+  write("in.gen", kGenePop);
+  fs::create_directory(at("folder"));
+  struct Case {
+    std::string source, input, output, extra, reason;
+  };
+  const std::vector<Case> cases = {
+      {"GenePop", path("in.gen"), path("out.zep"), "1\n", "Unknown source format \"GenePop\""},
+      {"Genepop", path("in.gen"), path("out.zep"), "", "The run file gives no genotypic flag"},
+      {"Moravent", path("in.gen"), path("out.zep"), "matrix.dis\n", "The run file gives no distance-matrix file"},
+      {"Genepop", "", path("out.zep"), "1\n", "The run file gives no input file"},
+      {"Genepop", path("in.gen"), "", "1\n", "The run file gives no output file"},
+      {"Genepop", path("missing.gen"), path("out.zep"), "1\n", "cannot be read"},
+      {"Genepop", path("folder"), path("out.zep"), "1\n", "cannot be read"},
+      {"Genepop", path("in.gen"), path("folder"), "1\n", "is a folder"},
+      {"Genepop", path("in.gen"), path("in.gen"), "1\n", "is the input file"},
+      {"Genepop", path("in.gen") + std::string(1, '\0') + "x", path("out.zep"), "1\n", "NUL character"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(translate(c.source, "Zelmoran", c.input, c.output, c.extra), 1) << c.reason;
+    const std::string text = log();
+    EXPECT_NE(text.find(c.reason), std::string::npos) << c.reason << "\n" << text;
+    EXPECT_NE(text.find("Error during run of "), std::string::npos) << c.reason;
+    EXPECT_FALSE(fs::exists(at("out.zep"))) << c.reason;
+  }
+  EXPECT_EQ(read("in.gen"), kGenePop);
+}
+
+// A project that cannot be read back is a failed export: the log says so and the output
+// file keeps its earlier text; no temporary file is left beside it.
+TEST_F(TranslatorTest, FailedExportLeavesTheOutputAsItWas) {
+  write("bad.zep", "[Profile]\n  NbSamples=x\n");
+  write("out.gen", "earlier text\n");
+  EXPECT_EQ(convert("Zelmoran", "Genepop", "bad.zep", "out.gen"), 1);
+  EXPECT_TRUE(logged("\t\tTranslator is unable to open the Zelmoran File\n")) << log();
+  EXPECT_TRUE(logged("    Writing  " + path("out.gen") + "... failed.\nError during run of " + path("bad.zep") + "\n"));
+  EXPECT_FALSE(logged("... done."));
+  EXPECT_EQ(read("out.gen"), "earlier text\n");
+  EXPECT_FALSE(has_entry_starting(dir.path(), "out.gen.part"));
+}
+
+// The intermediate files live in a private folder under TMPDIR, removed at the end; the
+// working directory's files of the old scratch names are neither used nor removed.
+TEST_F(TranslatorTest, ScratchFilesArePrivateAndRemoved) {
+  fs::create_directory(at("tmp"));
+  const char* saved = std::getenv("TMPDIR");
+  const std::string saved_tmpdir = saved ? saved : "";
+  setenv("TMPDIR", path("tmp").c_str(), 1);
+  write("dum_zel.zep", "mine\n");
+  write("trans_out.txt", "mine too\n");
+  write("in.gen", kGenePop);
+  const int status = convert("Genepop", "Zelmoran", "in.gen", "out.zep", "1\n");
+  if (saved) setenv("TMPDIR", saved_tmpdir.c_str(), 1); else unsetenv("TMPDIR");
+  EXPECT_EQ(status, 0) << log();
+  EXPECT_TRUE(fs::is_empty(at("tmp")));
+  EXPECT_EQ(read("dum_zel.zep"), "mine\n");
+  EXPECT_EQ(read("trans_out.txt"), "mine too\n");
+  EXPECT_NE(read("out.zep").find("a_1   1  1"), std::string::npos);
+}
+
+// File names have no length limit.
+TEST_F(TranslatorTest, LongFileNames) {
+  fs::path deep = dir.path();
+  for (int i = 0; i < 5; ++i) deep /= std::string(90, char('a' + i));
+  fs::create_directories(deep);
+  std::ofstream(deep / "in.gen") << kGenePop;
+  const std::string output = (deep / (std::string(200, 'o') + ".zep")).string();
+  ASSERT_GT(output.size(), 600u);
+  EXPECT_EQ(translate("Genepop", "Zelmoran", (deep / "in.gen").string(), output, "1\n"), 0);
+  EXPECT_NE(zeltest::read_file(output).find("NbSamples=1"), std::string::npos);
+}
+
+// A project's EXTERN files are read from the project's own folder, whatever the working
+// directory; a name that leads out of that folder is refused.
+TEST_F(TranslatorTest, ExternFilesOfAProjectSource) {
+  fs::create_directories(at("data/sub"));
+  write("data/list.txt", "a 1 2\nb 2 2\n");
+  write("data/sub/list.txt", "a 1 2\nb 2 2\n");
+  write("data/p.zep", extern_project("list.txt"));
+  ASSERT_EQ(convert("Zelmoran", "Genepop", "data/p.zep", "out.gen"), 0) << read("data/Zelmoran_log.txt");
+  EXPECT_EQ(read("out.gen"), "Title line:\"ext\"\nLocus_1\nLocus_2\nPOP\na , 0100 0100 \na , 0100 0100 \nb , 0200 0100 \n");
+
+  for (const std::string name : {"sub/list.txt", "../data/list.txt", "/etc/hostname"}) {
+    write("data/q.zep", extern_project(name));
+    EXPECT_EQ(convert("Zelmoran", "Genepop", "data/q.zep", "q.gen"), 1) << name;
+    EXPECT_NE(read("data/Zelmoran_log.txt").find("EXTERN file name \"" + name + "\" is not a plain file name: refused"),
+              std::string::npos)
+        << name;
+    EXPECT_FALSE(fs::exists(at("q.gen")));
+  }
+  EXPECT_FALSE(fs::exists(at("data/p.res")));
+}
+
+}  // namespace
