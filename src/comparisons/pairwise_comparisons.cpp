@@ -265,6 +265,7 @@ PairwiseReportOptions report_options(const settings& www, int data_type, bool te
 }  // namespace
 
 int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Mantel& mantel) {
+  summary_stats.empty_pairwise_values();
   std::ostream& result = www.ResultStream ? static_cast<std::ostream&>(*www.ResultStream) : discard_stream();
   const int n = static_cast<int>(samples.population_count());
   const long requested = www.NumPermutationsFST;

@@ -3,6 +3,8 @@
 #include <exception>
 #include <fstream>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "core/message_log.h"
 #include "core/public_utils.h"
@@ -134,7 +136,12 @@ int run_core_routine(const std::string& core_directory) {
     long seed = 1;
     initialize_ran3(&seed);
     *log_stream << "Reading project profile section..." << std::endl << "done !" << std::endl;
-    www.read(my_string(settings_path));
+    const std::vector<std::string> missing_keys = www.read(my_string(settings_path));
+    if (!missing_keys.empty()) {
+      *log_stream << "Keys missing from the settings file " << settings_path << ", their default values are used:";
+      for (const std::string& key : missing_keys) *log_stream << ' ' << key;
+      *log_stream << std::endl;
+    }
     std::string number;
     if (run && read_run_line(run, number)) www.AppendTextOutputs = static_cast<int>(Public::my_atoi(number.c_str()));
     if (run && read_run_line(run, number)) www.KeepNullDistrib = static_cast<int>(Public::my_atoi(number.c_str()));

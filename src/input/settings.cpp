@@ -36,10 +36,11 @@ void settings::reset() {
   set_dependent_defaults();
 }
 
-void settings::set_dependent_defaults() {
-  // With unknown gametic phase the LD test is a permutation test: far fewer steps.
-  MarkovChainStepsLD = (GenotypicData != 0 && GameticPhase == 0) ? 1000 : 100000;
+long default_ld_chain_steps(int genotypic_data, int gametic_phase) {
+  return (genotypic_data != 0 && gametic_phase == 0) ? 1000 : 100000;
 }
+
+void settings::set_dependent_defaults() { MarkovChainStepsLD = default_ld_chain_steps(GenotypicData, GameticPhase); }
 
 long settings::usable_count(long value, const char* key) {
   if (value >= 1) return value;

@@ -298,8 +298,10 @@ class settings : public settings_values {
   // MarkovChainStepsLD's default depends on them.
   void reset();
 
-  // Settings file (the reader and the writer).
-  void read(const my_string& file_name);
+  // Settings file (the reader and the writer). A key missing from the file takes its
+  // default, or, from EMEstimHaplFreqs on, keeps its value. Returns the keys missing
+  // among those the writer writes, in reading order.
+  std::vector<std::string> read(const my_string& file_name);
   void write(const my_string& file_name) const;
 
   // Settings section of the result file and the outputs that print settings.
@@ -324,3 +326,7 @@ class settings : public settings_values {
  private:
   void set_dependent_defaults();
 };
+
+// MarkovChainStepsLD's default: with unknown gametic phase the LD test is a permutation
+// test, which takes far fewer steps.
+long default_ld_chain_steps(int genotypic_data, int gametic_phase);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <type_traits>
+#include <vector>
 
 #include "core/public_utils.h"
 #include "input/settings.h"
@@ -50,6 +52,8 @@ void write_key_value(const char* key, const char* value, std::ostream& os) {
 
 namespace {
 
+bool written_by_writer(std::string_view name);
+
 void store_value(settings& www, const SettingsKey& key, const std::string& value) {
   std::visit(
       [&](auto member) {
@@ -68,20 +72,29 @@ void store_value(settings& www, const SettingsKey& key, const std::string& value
 
 }  // namespace
 
-void settings::read(const my_string& file_name) {
+std::vector<std::string> settings::read(const my_string& file_name) {
   const ProfileFileLines file(file_name.str());
+  settings_values defaults;
+  defaults.MarkovChainStepsLD = default_ld_chain_steps(GenotypicData, GameticPhase);
+  std::vector<std::string> missing;
   std::string value;
   for (int k = 0; k < settings_key_count; ++k) {
     const SettingsKey& key = settings_keys[k];
     const std::string_view name = key.name;
     const std::size_t size = name == "SimFileNameForFDist2" ? 400 : 100;
-    const bool found = file.read_profile_string(name, size, value);
-    if (!found && k >= first_keep_when_missing_key) continue;
-    store_value(*this, key, value);
-    if (found && name == "PrintPopDistMat") PrintHaplDistMat = PrintPopDistMat;
+    if (file.read_profile_string(name, size, value)) {
+      store_value(*this, key, value);
+      if (name == "PrintPopDistMat") PrintHaplDistMat = PrintPopDistMat;
+      continue;
+    }
+    // A complete file lacks the keys the writer never writes: they are not news.
+    if (written_by_writer(name)) missing.emplace_back(name);
+    if (k < first_keep_when_missing_key)
+      std::visit([&](auto member) { this->*member = defaults.*member; }, key.field);
   }
   EstimateHaplotypeFreqs =
       (ComputeAllAllelesEM != 0 || ComputeAllHaplotypesEM != 0 || GibbsInferGamPhase != 0) ? 1 : 0;
+  return missing;
 }
 
 namespace {
@@ -391,6 +404,12 @@ std::string written_value(const settings& www, std::string_view name) {
         return buffer;
       },
       key->field);
+}
+
+bool written_by_writer(std::string_view name) {
+  if (name == "TaskNumber") return true;
+  return std::any_of(std::begin(file_layout), std::end(file_layout),
+                     [&](const LayoutLine& line) { return line.kind == LayoutLine::KEY && name == line.text; });
 }
 
 void write_key(const settings& www, const char* name, std::ostream& os) {

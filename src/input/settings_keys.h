@@ -17,7 +17,7 @@ struct SettingsKey {
 };
 
 // Every key of the settings file, in reading order. From EMEstimHaplFreqs on, a missing
-// key keeps the field's value; before it, a missing key gives 0.
+// key keeps the field's value; before it, a missing key gives the field's default.
 extern const SettingsKey settings_keys[];
 extern const int settings_key_count;
 extern const int first_keep_when_missing_key;

@@ -278,6 +278,22 @@ void SumStats::recompute_ngw() {
   }
 }
 
+namespace {
+
+void empty_values(my_vector<double>& v) { v.resize(v.capacity() > 0 ? v.capacity() : 10); }
+
+}  // namespace
+
+void SumStats::empty_linkage_values() {
+  for (my_vector<double>* v : {&mean_all_dprime_values, &mean_all_r2_values, &adj_dprime_values, &adj_r2_values,
+                               &mean_adj_dprime_values, &mean_adj_r2_values, &flank_dprime_values, &flank_r2_values})
+    empty_values(*v);
+}
+
+void SumStats::empty_pairwise_values() {
+  for (my_vector<double>* v : {&pairwise_FST_values, &pairwise_PI_values, &pairwise_DMUSQ_values}) empty_values(*v);
+}
+
 void SumStats::compose_values(int data_type) {
   if (data_type == 2) recompute_ngw();
   my_string text;

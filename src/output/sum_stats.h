@@ -67,6 +67,14 @@ class SumStats {
   // Empties both lines and clears every flag.
   void reset();
 
+  // Empties the linkage-disequilibrium values (count 0, storage kept): each pass starts
+  // without the values of the one before.
+  void empty_linkage_values();
+  // Empties the three pairwise vectors, at the start of the pairwise comparisons: a
+  // comparison that is refused, fails or prints no FST table leaves none of an earlier
+  // pass's values on the line.
+  void empty_pairwise_values();
+
   bool is_set(Flag f) const { return flags[f] != 0; }
   void set(Flag f, bool on = true) { flags[f] = on ? 1 : 0; }
 

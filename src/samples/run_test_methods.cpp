@@ -7,6 +7,7 @@
 #include "core/public_utils.h"
 #include "input/simulated_project_text.h"
 #include "input/settings.h"
+#include "output/sum_stats.h"
 #include "phase/genot_sample.h"
 #include "phase/phase_files.h"
 #include "popdata/allele_db.h"
@@ -54,6 +55,8 @@ void prepare_phase_files(settings& www, int num_samples) {
 }  // namespace
 
 int Samples::run_test_methods(Project& project, settings& www) {
+  // The linkage-disequilibrium values of the line are this pass's, one per sample.
+  summary_stats.empty_linkage_values();
   if ((www.TaskNumber & TASK_LINKAGE_DISEQUILIBRIUM) && std::ifstream(www.LdDistFileName))
     Public::truncate_file(www.LdDistFileName.c_str());
   const long n = population_count();

@@ -23,8 +23,6 @@ std::string ld_batch_prefix(const my_string& sample_name) {
   return "\"" + current_project_path + "\"\t\"" + std::string(sample_name.view()) + "\"\t";
 }
 
-void empty_values(my_vector<double>& v) { v.resize(v.capacity() > 0 ? v.capacity() : 10); }
-
 double mean_since(const my_vector<double>& v, long first) {
   if (v.count() <= first) return 0.0;
   double sum = 0.0;
@@ -156,12 +154,6 @@ void PopGenetics::calc_all_gam_des(std::ostream& out, long chain_length, setting
     out << "Exact test using a Markov chain :" << "\nChain length     :" << chain_length
         << "\nDememorization   :" << www.MarkovChainDememorisationStepsLD
         << "\nNote: The test is only performed for polymorphic pairs of loci" << "\n\n";
-
-    SumStats& s = summary_stats;
-    for (my_vector<double>* v : {&s.mean_all_dprime_values, &s.mean_all_r2_values, &s.adj_dprime_values,
-                                 &s.adj_r2_values, &s.mean_adj_dprime_values, &s.mean_adj_r2_values,
-                                 &s.flank_dprime_values, &s.flank_r2_values})
-      empty_values(*v);
 
     BatchFile* row = batch_streams.switches.linkage_disequilibrium ? batch_streams.l_d_pro.get() : nullptr;
     bool stopped = false;

@@ -73,6 +73,10 @@ class PairwiseComparisons : public ::testing::Test {
     return r;
   }
   std::string result_text() const { return zeltest::read_file(dir.path() / "result.htm"); }
+  static std::vector<my_vector<double>*> pairwise_vectors() {
+    return {&summary_stats.pairwise_FST_values, &summary_stats.pairwise_PI_values,
+            &summary_stats.pairwise_DMUSQ_values};
+  }
 
   zeltest::LogCapture log;
   zeltest::TempDir dir;
@@ -160,8 +164,11 @@ TEST_F(PairwiseComparisons, EndsEarlyWithoutWriting) {
     samples.profile.GenotypicData = c.recessive ? 1 : 0;
     samples.profile.GameticPhase = c.recessive ? 0 : 1;
     www.RecessiveAllelesEM = c.recessive ? 1 : 0;
+    // Values of an earlier pass never stay on the line.
+    for (my_vector<double>* v : pairwise_vectors()) v->add(9.0);
     EXPECT_EQ(run(), c.expected);
     EXPECT_EQ(result_text(), c.written);
+    for (const my_vector<double>* v : pairwise_vectors()) EXPECT_EQ(v->count(), 0);
   }
   EXPECT_NE(log.text().find("from function \"Amova::CalcPairDist()\" : "), std::string::npos) << log.text();
 }
@@ -174,7 +181,20 @@ TEST_F(PairwiseComparisons, MantelAloneVisitsNoPair) {
   summary_stats.pairwise_FST_values.add(5.0);
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(result_text(), "\n");
-  EXPECT_EQ(summary_stats.pairwise_FST_values.count(), 1);
+  EXPECT_EQ(summary_stats.pairwise_FST_values.count(), 0);  // no earlier value stays
+}
+
+TEST_F(PairwiseComparisons, WithoutTheFstTableNoFstValueStays) {
+  data_type_code = DNA;
+  add_sample("A", {0, 1});
+  add_sample("B", {2});
+  www.PrintFstVals = 0;
+  summary_stats.pairwise_FST_values.add(5.0);
+  EXPECT_EQ(run(), 1);
+  EXPECT_EQ(summary_stats.pairwise_FST_values.count(), 0);
+  // The differences table still runs: PiXY = (2 + 1) / 2.
+  ASSERT_EQ(summary_stats.pairwise_PI_values.count(), 1);
+  EXPECT_EQ(summary_stats.pairwise_PI_values[0], 1.5);
 }
 
 }  // namespace

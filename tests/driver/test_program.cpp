@@ -266,6 +266,26 @@ TEST(Program, DefinitionsWithoutALevelAreReportedOnStandardErrorAndInTheLog) {
   }
 }
 
+TEST(Program, ShortSettingsFileRunsWithTheDefaultWeights) {
+  // A settings file with the task mask alone: the DNA weights keep their default 1, so
+  // pop1's two sequences (one transversion apart, counts 2 and 1) differ by 2/3 on
+  // average; the log names the missing keys on one line.
+  RunDir d("POP_LEVEL\nALL_PI\n");
+  write(d.at("zel_run.zes"), "TaskNumber=2\n");
+  const auto r = run_zelsumstat(d.dir.path(), {"p.zep", "out.txt", "0", "1"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(read_file(d.at("out.txt")), "Pi_1\tPi_2\t\n0.666667\t0\t\n");
+  const std::string log = read_file(d.at("p.res/Zelmoran_log.txt"));
+  const std::size_t at = log.find("Keys missing from the settings file ");
+  ASSERT_NE(at, std::string::npos) << log;
+  const std::string line = log.substr(at, log.find('\n', at) - at);
+  EXPECT_NE(line.find(", their default values are used: XMLOutput zelmcore64 DeletionWeight TransitionWeight "
+                      "TranversionWeight "),
+            std::string::npos)
+      << line;
+  EXPECT_TRUE(ends_with(line, " GibbsOutputGamPhase")) << line;
+}
+
 TEST(Program, ResultFolderAndLogOfARun) {
   RunDir d("POP_LEVEL\n");
   const auto r = run_zelsumstat(d.dir.path(), {"./p.zep", "out.txt"});

@@ -69,4 +69,21 @@ TEST(StructureRun, AmovaSectionFollowsTheDistanceReport) {
             "Locus#\tFreq. missing data\n1\t0\n2\t0\n3\t0.4\n4\t0\n");
 }
 
+// Both levels with linkage disequilibrium: the group pass has one pooled sample, the
+// population pass two, and each pass's part of the line holds its own samples' values
+// only. Worked out by hand from the counts of sites 1 and 4 (D' and r2 weighted by the
+// allele frequencies over the cells of each table): pooled AT 2, TA 1, TT 3, AA 2 give
+// |D'| = 1/3 in every cell and r2 = 1/15; pop1 (AT 2, TA 1, TT 1) gives D' 1 and
+// r2 1/3; pop2 (AA 2, TT 2) gives D' 1 and r2 1.
+TEST(StructureRun, EachPassHasItsOwnLinkageValues) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / "ld_two_passes.zep", dir.path() / "p.zep");
+  std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=16\nComputeDvalues=1\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "GROUP_LEVEL\nPOP_LEVEL\nMEAN_ALL_DPRIME\nMEAN_ALL_R2\n";
+  ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"}).status, 0);
+  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"),
+            "gr_mean_D'_1\tgr_mean_R2_1\tmean_D'_1\tmean_D'_2\tmean_R2_1\tmean_R2_2\t\n"
+            "0.333333\t0.0666667\t1\t1\t0.333333\t1\t\n");
+}
+
 }  // namespace

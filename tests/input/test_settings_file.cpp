@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <variant>
+#include <vector>
 
 #include "input/settings.h"
 #include "input/settings_file.h"
@@ -14,9 +16,10 @@ namespace {
 class SettingsFile : public ::testing::Test {
  protected:
   // Reads `content` as a settings file into `www`.
-  void read_text(const std::string& content) {
+  void read_text(const std::string& content) { www.read(my_string(write_file(content))); }
+  std::string write_file(const std::string& content) {
     std::ofstream(path_, std::ios::binary) << content;
-    www.read(my_string(path_.string()));
+    return path_.string();
   }
   std::string write_text() {
     www.write(my_string(path_.string()));
@@ -28,29 +31,60 @@ class SettingsFile : public ::testing::Test {
   settings www;
 };
 
-TEST_F(SettingsFile, MissingKeysGiveZeroBeforeTheEmGroupAndKeepTheEmGroup) {
+TEST_F(SettingsFile, MissingKeysTakeTheirDefaultsBeforeTheEmGroupAndKeepTheEmGroup) {
   www.GibbsNumSamples = 77;
   www.EMWinSize = 3;
-  read_text("TaskNumber=2\nXMLOutput=0\n");
+  www.DeletionWeight = 0.25;
+  www.NumPermutationsAMOVA = 5;
+  const std::vector<std::string> missing = www.read(my_string(write_file("TaskNumber=2\nXMLOutput=0\n")));
   EXPECT_EQ(www.TaskNumber, 2);
   EXPECT_EQ(www.XMLOutput, 0);
-  EXPECT_EQ(www.NumPermutationsAMOVA, 0);
-  EXPECT_EQ(www.MarkovChainStepsHW, 0);
-  EXPECT_EQ(www.SignificanceLevelLD, 0.0);
-  EXPECT_EQ(www.NumOfGroups, 0);
+  // Without the three weights every DNA distance would be 0.
+  EXPECT_EQ(www.DeletionWeight, 1.0);
+  EXPECT_EQ(www.TransitionWeight, 1.0);
+  EXPECT_EQ(www.TranversionWeight, 1.0);
+  EXPECT_EQ(www.NumPermutationsAMOVA, 1000);
+  EXPECT_EQ(www.MarkovChainStepsHW, 1000000);
+  EXPECT_EQ(www.MarkovChainStepsLD, 100000);
+  EXPECT_EQ(www.SignificanceLevelLD, 0.05);
+  EXPECT_EQ(www.AllowedLevelOfMissingData, 0.05);
+  EXPECT_EQ(www.NumSimulFuTest, 1000);
+  EXPECT_EQ(www.PrintHistoPopDiff, 1);
+  EXPECT_EQ(www.NumOfGroups, 1);
   EXPECT_EQ(www.GibbsNumSamples, 77);
   EXPECT_EQ(www.EMWinSize, 3);
   EXPECT_EQ(www.GibbsBurnIn, 100000);
   EXPECT_EQ(www.EstimateHaplotypeFreqs, 0);
+  // The missing keys the writer writes, in reading order; not the ten it never writes.
+  EXPECT_EQ(missing.size(), 115u);
+  ASSERT_GE(missing.size(), 3u);
+  EXPECT_EQ(missing[0], "zelmcore64");
+  EXPECT_EQ(missing[1], "DeletionWeight");
+  EXPECT_EQ(missing.back(), "GibbsOutputGamPhase");
+  for (const char* never : {"IsFontKnown", "NumOfGroups", "EMEstimHaplFreqs", "EMWinSize"})
+    EXPECT_EQ(std::find(missing.begin(), missing.end(), never), missing.end()) << never;
 }
 
-TEST_F(SettingsFile, MissingFileReadsAsEmpty) {
+TEST_F(SettingsFile, MissingLdChainStepsFollowTheProfileCopies) {
+  // With unknown gametic phase the LD test is a permutation test: its default is 1000.
+  www.GenotypicData = 1;
+  www.GameticPhase = 0;
+  read_text("TaskNumber=16\n");
+  EXPECT_EQ(www.MarkovChainStepsLD, 1000);
+  www.GameticPhase = 1;
+  read_text("TaskNumber=16\n");
+  EXPECT_EQ(www.MarkovChainStepsLD, 100000);
+}
+
+TEST_F(SettingsFile, MissingFileGivesTheDefaults) {
   www.GibbsNumSamples = 77;
-  www.read(my_string((dir_.path() / "absent.zes").string()));
+  www.TaskNumber = 4;
+  const std::vector<std::string> missing = www.read(my_string((dir_.path() / "absent.zes").string()));
   EXPECT_EQ(www.TaskNumber, 0);
-  EXPECT_EQ(www.XMLOutput, 0);
-  EXPECT_EQ(www.NumPermutationsAMOVA, 0);
+  EXPECT_EQ(www.XMLOutput, 1);
+  EXPECT_EQ(www.NumPermutationsAMOVA, 1000);
   EXPECT_EQ(www.GibbsNumSamples, 77);
+  EXPECT_EQ(missing.size(), 117u);
 }
 
 // Which line supplies a key: the first that contains it anywhere, with a value after
@@ -260,7 +294,7 @@ TEST_F(SettingsFile, WrittenFileReadsBackEveryWrittenField) {
   www.write(my_string(path_.string()));
 
   settings back;
-  back.read(my_string(path_.string()));
+  EXPECT_TRUE(back.read(my_string(path_.string())).empty());
   const char* unwritten[] = {"IsFontKnown",  "NbFrontSegments", "SegmentLength",
                              "NumOfGroups",  "DiffusionMode",   "NbFrontPerm",
                              "EMEstimHaplFreqs", "EMWinSize",   "EMInbreedingEachLocus",

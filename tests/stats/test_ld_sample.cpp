@@ -298,7 +298,8 @@ TEST_F(LdSampleTest, NoTestWithoutTheSwitchOrAChainButTheTablesStillRun) {
   }
 }
 
-TEST_F(LdSampleTest, TheTestEmptiesTheValuesOfEarlierSamples) {
+TEST_F(LdSampleTest, TheTestKeepsTheValuesOfEarlierSamples) {
+  // One value per sample of the pass: the exact test of a later sample keeps them.
   tied_two_locus_sample();
   www.MakeExactTestLD = 1;
   www.ComputeDvalues = 1;
@@ -306,10 +307,12 @@ TEST_F(LdSampleTest, TheTestEmptiesTheValuesOfEarlierSamples) {
   summary_stats.adj_dprime_values.add(0.75);
   summary_stats.mean_all_r2_values.add(0.5);
   run(100);
-  ASSERT_EQ(summary_stats.adj_dprime_values.count(), 1);
-  EXPECT_NEAR(summary_stats.adj_dprime_values[0], 1.0 / 3.0, 1e-12);
-  ASSERT_EQ(summary_stats.mean_all_r2_values.count(), 1);
-  EXPECT_NEAR(summary_stats.mean_all_r2_values[0], 1.0 / 9.0, 1e-12);
+  ASSERT_EQ(summary_stats.adj_dprime_values.count(), 2);
+  EXPECT_EQ(summary_stats.adj_dprime_values[0], 0.75);
+  EXPECT_NEAR(summary_stats.adj_dprime_values[1], 1.0 / 3.0, 1e-12);
+  ASSERT_EQ(summary_stats.mean_all_r2_values.count(), 2);
+  EXPECT_EQ(summary_stats.mean_all_r2_values[0], 0.5);
+  EXPECT_NEAR(summary_stats.mean_all_r2_values[1], 1.0 / 9.0, 1e-12);
 }
 
 TEST_F(LdSampleTest, APairWithoutTwoKnownAllelesGetsPOneAndNoTables) {
