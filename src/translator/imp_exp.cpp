@@ -59,6 +59,12 @@ int Haplo_DB::imp_exp::import_file(int code, const std::string& input, const std
       case TranslatorFormat::genepop:
         ok = read_genepop();
         break;
+      case TranslatorFormat::phylip:
+        ok = read_phylip();
+        break;
+      case TranslatorFormat::mega:
+        ok = read_mega();
+        break;
       default:
         *log_stream << "\n\tThe format " << header_name(code) << " cannot be read in this version";
         break;
@@ -156,6 +162,12 @@ ExportResult Haplo_DB::imp_exp::export_file(int code, const std::string& interme
       switch (static_cast<TranslatorFormat>(code)) {
         case TranslatorFormat::genepop:
           written = write_genepop();
+          break;
+        case TranslatorFormat::phylip:
+          written = write_phylip();
+          break;
+        case TranslatorFormat::mega:
+          written = write_mega();
           break;
         case TranslatorFormat::project:
           written = write_copy();

@@ -41,8 +41,12 @@ class Haplo_DB::imp_exp {
 
   // Readers: the input file to the intermediate text; false after their log lines.
   bool read_genepop();
+  bool read_phylip();
+  bool read_mega();
   // Writers: the project read by the export step to the target.
   ExportResult write_genepop();
+  ExportResult write_phylip();
+  ExportResult write_mega();
 
   // One line without its line end (nor a CR before it); false at the end of input.
   static bool read_text_line(std::istream& in, std::string& line);

@@ -1,0 +1,115 @@
+#include <string>
+#include <vector>
+
+#include "core/message_log.h"
+#include "translator/imp_exp.h"
+#include "translator/translator_text.h"
+
+namespace {
+
+// Sequence data without MEGA comments (the parts between double quotes, quotes
+// included) and without blanks: every character is a locus.
+std::string sequence_data(std::string_view text) {
+  std::string data;
+  bool comment = false;
+  for (char c : text) {
+    if (c == '"')
+      comment = !comment;
+    else if (!comment && c != ' ' && c != '\t')
+      data += c;
+  }
+  return data;
+}
+
+// The sequences in the order in which their names first appear; a name met again
+// (the next block of an interleaved file) continues its sequence.
+class SequenceList {
+ public:
+  void append(const std::string& name, const std::string& data) {
+    for (std::size_t k = 0; k < names.size(); ++k)
+      if (names[k] == name) {
+        last_ = k;
+        sequences[k] += data;
+        return;
+      }
+    names.push_back(name);
+    sequences.push_back(data);
+    last_ = names.size() - 1;
+  }
+  // Data of a continuation line: the sequence named last.
+  void continue_last(const std::string& data) {
+    if (!sequences.empty()) sequences[last_] += data;
+  }
+
+  std::vector<std::string> names;
+  std::vector<std::string> sequences;
+
+ private:
+  std::size_t last_ = 0;
+};
+
+}  // namespace
+
+bool Haplo_DB::imp_exp::read_mega() {
+  bool opened = false;
+  const std::vector<std::string> lines = read_input_lines(input_file_name, opened);
+  if (!opened) return false;
+  std::ostream& out = *output_stream;
+  out << "# A data file tranlated from " << (lines.empty() ? std::string() : lines[0]) << "\n";
+  out << "[Profile]\n";
+  const std::string title = lines.size() > 1 && lines[1].size() > 5 ? lines[1].substr(5) : std::string();
+  out << "\t Title= \" " << title << " \"\n";
+  std::size_t i = 2;
+  for (; i < lines.size() && (lines[i].empty() || lines[i][0] != '#'); ++i)
+    if (!lines[i].empty()) out << "#" << lines[i] << "\n";
+
+  // The sequence section: sequence lines, their continuation lines, and single blank
+  // lines between blocks; it ends at any other line, which names the sample.
+  SequenceList list;
+  std::string ending;
+  bool continuation = false;
+  while (i < lines.size()) {
+    const std::string& line = lines[i];
+    if (!continuation && (line.empty() || line[0] != '#')) {
+      if (!blank_text(line)) ending = line;
+      break;
+    }
+    if (line[0] == '#') {
+      const std::size_t blank = line.find_first_of(" \t");
+      const std::string name = line.substr(1, blank == std::string::npos ? std::string::npos : blank - 1);
+      list.append(name, blank == std::string::npos ? std::string() : sequence_data(line.substr(blank)));
+    } else {
+      list.continue_last(sequence_data(line));
+    }
+    ++i;
+    continuation = i < lines.size() && !blank_text(lines[i]);
+    if (i < lines.size() && !continuation) ++i;
+  }
+  if (list.names.empty()) {
+    *log_stream << "\n\tThe MEGA file holds no sequence (no line beginning with '#' after the title)";
+    return false;
+  }
+
+  out << "\t NbSamples=1\n\t GenotypicData=0\n\t DataType=STANDARD\n\t MissingData=\"?\"\n";
+  out << "\t LocusSeparator=NONE\n\n[Data]\n\t [[Samples]]\n";
+  out << "\t\t SampleName=\"" << ending << "\"\n";
+  out << "\t\t SampleSize=" << list.names.size() << "\n\t\t SampleData={\n";
+  for (std::size_t k = 0; k < list.names.size(); ++k) out << list.names[k] << " 1 " << list.sequences[k] << "\n";
+  out << "       }\n\n";
+
+  // A distance matrix may follow, after one or two blank lines: the lower triangle
+  // without its diagonal, one row per line.
+  if (i >= lines.size()) return true;
+  std::size_t row = i + 1;
+  if (row < lines.size() && blank_text(lines[row])) ++row;
+  if (row >= lines.size()) return true;
+  out << "\t\t[[DistanceMatrix]] \n\t\t     MatrixName=\"Generic Distmat\"\n";
+  out << "\t\t     MatrixSize=" << list.names.size() << "\n\t\t     LabelPosition=LINE \n";
+  out << "\t\t     MatrixData={ \n";
+  for (const std::string& name : list.names) out << name << " ";
+  out << "\n0.0\n";
+  for (; row < lines.size(); ++row)
+    if (!blank_text(lines[row])) out << lines[row] << " 0.0\n";
+  out << "}\n";
+  return true;
+}

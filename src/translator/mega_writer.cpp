@@ -1,0 +1,35 @@
+#include <iomanip>
+
+#include "core/message_log.h"
+#include "driver/project.h"
+#include "translator/imp_exp.h"
+#include "translator/sequence_export.h"
+
+ExportResult Haplo_DB::imp_exp::write_mega() {
+  Project& p = *project;
+  std::ostream& out = *output_stream;
+  if (locus_separator != 0) {
+    const char* const refusal =
+        "  Impossible to write this data into MEGA format, because each\n"
+        "  character is supposed to be a single allele.\n";
+    out << refusal;
+    *log_stream << refusal;
+    return ExportResult::refused;
+  }
+  out << "#mega\n" << "TITLE:" << p.profile.Title << "\n";
+  log_sequence_export_notices(p, "MEGA");
+  out << "\n";
+  SequenceCopies(p).each([&](const my_string& base, int number, const char* suffix, const my_string& data) {
+    out << '#' << base << number << suffix << "  " << data << "\n";
+  });
+  out << "\n\n";
+  DistMat& matrix = p.dist_mat;
+  if (matrix.MatrixSize >= 1) {
+    out << "\n" << std::fixed << std::setprecision(3);
+    for (int i = 1; i < matrix.MatrixSize; ++i) {
+      for (int j = 0; j < i; ++j) out << std::setw(5) << matrix(i, j) << "  ";
+      out << "\n";
+    }
+  }
+  return ExportResult::written;
+}

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "translator/translator_fixture.h"
+
+namespace {
+
+using zeltest::TranslatorTest;
+
+// The text of a project written by the translator from its "[Profile]" line on.
+std::string from_profile(const std::string& project) {
+  const std::size_t start = project.find("[Profile]");
+  return start == std::string::npos ? std::string() : project.substr(start);
+}
+
+// Interleaved blocks, a continuation line, comments between double quotes and a distance
+// matrix after two empty lines; written back as MEGA and read again.
+TEST_F(TranslatorTest, MegaToProjectAndBack) {
+  copy_data("three.meg");
+  ASSERT_EQ(convert("Mega", "Zelmoran", "three.meg", "three.zep"), 0) << log();
+  const std::string project = read("three.zep");
+  EXPECT_NE(project.find("\n\n# A data file tranlated from #mega\n[Profile]\n"), std::string::npos) << project;
+  EXPECT_EQ(from_profile(project),
+            "[Profile]\n\t Title= \" : three sequences \"\n#!Format DataType=DNA;\n\t NbSamples=1\n"
+            "\t GenotypicData=0\n\t DataType=STANDARD\n\t MissingData=\"?\"\n\t LocusSeparator=NONE\n\n"
+            "[Data]\n\t [[Samples]]\n\t\t SampleName=\"\"\n\t\t SampleSize=3\n\t\t SampleData={\n"
+            "A 1 ACGTACGGTT\nB 1 ACGTACGGTA\nC 1 TTGTACCACC\n       }\n\n"
+            "\t\t[[DistanceMatrix]] \n\t\t     MatrixName=\"Generic Distmat\"\n\t\t     MatrixSize=3\n"
+            "\t\t     LabelPosition=LINE \n\t\t     MatrixData={ \nA B C \n0.0\n0.100 0.0\n0.200 0.300 0.0\n}\n\n");
+
+  ASSERT_EQ(convert("Zelmoran", "Mega", "three.zep", "back.meg"), 0) << log();
+  EXPECT_EQ(read("back.meg"),
+            "#mega\nTITLE: : three sequences \n\n#A0  ACGTACGGTT\n#B0  ACGTACGGTA\n#C0  TTGTACCACC\n\n\n\n"
+            "0.100  \n0.200  0.300  \n");
+  ASSERT_EQ(convert("Mega", "Zelmoran", "back.meg", "again.zep"), 0) << log();
+  const std::string again = read("again.zep");
+  EXPECT_NE(again.find("SampleData={\nA0 1 ACGTACGGTT\nB0 1 ACGTACGGTA\nC0 1 TTGTACCACC\n       }"), std::string::npos)
+      << again;
+  EXPECT_NE(again.find("MatrixData={ \nA0 B0 C0 \n0.0\n0.100   0.0\n0.200  0.300   0.0\n}"), std::string::npos);
+}
+
+// The sequence section line by line: what each layout gives.
+TEST_F(TranslatorTest, MegaSequenceSection) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"#A AC\n  GG\n#B TTTT\n", "\"\n\t\t SampleSize=2\n\t\t SampleData={\nA 1 ACGG\nB 1 TTTT\n"},
+      {"#A AC\n\n#A GG\n", "\"\n\t\t SampleSize=1\n\t\t SampleData={\nA 1 ACGG\n"},
+      {"#A A\"c\"C\"d\"G T\n", "\"\n\t\t SampleSize=1\n\t\t SampleData={\nA 1 ACGT\n"},
+      {"#A AC\n\nNorth lake\n", "North lake\"\n\t\t SampleSize=1\n\t\t SampleData={\nA 1 AC\n"},
+  };
+  for (const auto& [section, expected] : cases) {
+    write("in.meg", "#mega\nTITLE: t\n" + section);
+    ASSERT_EQ(convert("Mega", "Zelmoran", "in.meg", "out.zep"), 0) << section << log();
+    EXPECT_NE(read("out.zep").find("SampleName=\"" + expected + "       }\n"), std::string::npos)
+        << section << read("out.zep");
+  }
+}
+
+// Loci separated by blanks (data from GenePop) cannot be MEGA sequences: the target holds
+// the two refusal lines, the log says the export failed.
+TEST_F(TranslatorTest, MegaRefusesSeparatedLoci) {
+  write("in.gen", "t\nL1\nPOP\na, 0102\n");
+  EXPECT_EQ(convert("Genepop", "Mega", "in.gen", "out.meg", "1\n"), 1);
+  EXPECT_EQ(read("out.meg"),
+            "  Impossible to write this data into MEGA format, because each\n"
+            "  character is supposed to be a single allele.\n");
+  EXPECT_TRUE(logged("    Writing  " + path("out.meg") + "... failed.\nError during run of " + path("in.gen")));
+}
+
+// Samples merged into one MEGA set: the notices go to the log, not into the file.
+TEST_F(TranslatorTest, MegaFromAProjectOfTwoSamples) {
+  copy_data("two_dna_samples.zep");
+  ASSERT_EQ(convert("Zelmoran", "Mega", "two_dna_samples.zep", "out.meg"), 0) << log();
+  EXPECT_EQ(read("out.meg"),
+            "#mega\nTITLE:Two DNA samples\n\n#h10  ACGTACGTAC\n#h11  ACGTACGTAC\n#h20  ACGAACGTAC\n"
+            "#h10  ACGTACGTAC\n#h30  TCGAACGTTC\n\n\n\n0.100  \n0.300  0.200  \n");
+  EXPECT_TRUE(logged("  into MEGA format, original population samples have been merged into \n"));
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "translator/translator_fixture.h"
+
+namespace {
+
+using zeltest::TranslatorTest;
+
+// The SampleData lines of a project text written by the translator.
+std::string sample_data(const std::string& project) {
+  const std::size_t start = project.find("SampleData={\n");
+  if (start == std::string::npos) return std::string();
+  const std::size_t from = start + 13;
+  return project.substr(from, project.find('}', from) - from);
+}
+
+// The sequences of a PHYLIP file (the text after each 10-character name), sorted.
+std::vector<std::string> phylip_sequences(const std::string& text) {
+  std::istringstream in(text);
+  std::string line;
+  std::getline(in, line);
+  std::vector<std::string> sequences;
+  while (std::getline(in, line)) sequences.push_back(line.substr(std::min<std::size_t>(10, line.size())));
+  std::sort(sequences.begin(), sequences.end());
+  return sequences;
+}
+
+// Each layout a PHYLIP file may come in, with the sample lines and the locus separator
+// of its project text.
+TEST_F(TranslatorTest, PhylipLayouts) {
+  struct Case {
+    const char* what;
+    std::string file;
+    std::string separator;
+    std::string data;
+  };
+  const std::vector<Case> cases = {
+      {"sequential", "\n3 5\nseq1      ACGTA\nseq2      ACGTT\nseq3      TCGTA\n\n", "NONE",
+       "seq1       1 ACGTA\nseq2       1 ACGTT\nseq3       1 TCGTA\n"},
+      {"blanks between loci", "2 5\nseq1      ACG TA\nseq2      ACG TT\n", "WHITESPACE",
+       "seq1       1 ACG TA\nseq2       1 ACG TT\n"},
+      {"interleaved", "2 8\nseq1      ACGT\nseq2      TTGT\n\nACCA\nGGTT\n", "NONE",
+       "seq1       1 ACGTACCA\nseq2       1 TTGTGGTT\n"},
+      {"interleaved with blanks", "2 8\nseq1      AC GT\nseq2      TT GT\n\nAC CA\nGG TT\n", "WHITESPACE",
+       "seq1       1 AC GT AC CA\nseq2       1 TT GT GG TT\n"},
+      {"sequential over lines", "2 8\nseq1      ACGTA\nCCA\nseq2      TTG\nTGGTT\n", "NONE",
+       "seq1       1 ACGTACCA\nseq2       1 TTGTGGTT\n"},
+      {"names with blanks", "2 3\nHomo sapieACG\nPan t     ACT\n", "NONE",
+       "Homo_sapie 1 ACG\nPan_t      1 ACT\n"},
+  };
+  for (const Case& c : cases) {
+    write("in.phy", c.file);
+    ASSERT_EQ(convert("Phylip", "Zelmoran", "in.phy", "out.zep"), 0) << c.what << "\n" << log();
+    const std::string project = read("out.zep");
+    EXPECT_NE(project.find("\t LocusSeparator=" + c.separator + "\n"), std::string::npos) << c.what;
+    EXPECT_NE(project.find("\t\t SampleSize= " + std::to_string(std::count(c.data.begin(), c.data.end(), '\n')) + "\n"),
+              std::string::npos)
+        << c.what;
+    EXPECT_EQ(sample_data(project), c.data) << c.what;
+  }
+}
+
+// Lines that make neither the declared sequential nor interleaved sequences are refused.
+TEST_F(TranslatorTest, PhylipThatDoesNotAddUpIsRefused) {
+  for (const char* text : {"2 10\nseq1      ACGTA\nseq2      ACGTA\nseq3      AC\n", "2 4\nseq1      ACGT\n",
+                           "\n\n  \n", "x y\nseq1      ACGT\n"}) {
+    write("in.phy", text);
+    EXPECT_EQ(convert("Phylip", "Zelmoran", "in.phy", "out.zep"), 1) << text;
+    EXPECT_TRUE(logged("\tfailed.\nError during run of ")) << log();
+  }
+  EXPECT_TRUE(logged("\tThe PHYLIP header line gives no number of sequences"));
+  write("in.phy", "2 10\nseq1      ACGTA\nseq2      ACGTA\nseq3      AC\n");
+  convert("Phylip", "Zelmoran", "in.phy", "out.zep");
+  EXPECT_TRUE(logged("\tThe PHYLIP file holds 3 data lines, which make neither 2 sequential nor 2 interleaved "
+                     "sequences of 10 characters: not read"));
+}
+
+// Two samples are merged into one set of sequences, one per gene copy; the notices go to
+// the log, the file starts with its header line. Read back, the same sequences.
+TEST_F(TranslatorTest, PhylipFromAProjectAndBack) {
+  copy_data("two_dna_samples.zep");
+  ASSERT_EQ(convert("Zelmoran", "Phylip", "two_dna_samples.zep", "out.phy"), 0) << log();
+  const std::string phylip = read("out.phy");
+  EXPECT_EQ(phylip,
+            "5     10\nh10       ACGTACGTAC\nh11       ACGTACGTAC\nh20       ACGAACGTAC\n"
+            "h10       ACGTACGTAC\nh30       TCGAACGTTC\n");
+  EXPECT_TRUE(logged("  As it is not possible to convert files containing more than one population\n"
+                     "  into PHYLIP format, original population samples have been merged into \n"
+                     "  a single population.\n    Writing  "));
+
+  ASSERT_EQ(convert("Phylip", "Zelmoran", "out.phy", "back.zep"), 0) << log();
+  ASSERT_EQ(convert("Zelmoran", "Phylip", "back.zep", "again.phy"), 0) << log();
+  EXPECT_EQ(phylip_sequences(read("again.phy")), phylip_sequences(phylip));
+}
+
+// Genotypic data: two dummy haplotypes per individual, the raw data lines.
+TEST_F(TranslatorTest, PhylipFromGenotypes) {
+  write("in.gen", "t\nL1\nL2\nPOP\nalpha, 0102 0101\nb, 0102 0101\nPOP\nc, 0202 0102\n");
+  ASSERT_EQ(convert("Genepop", "Phylip", "in.gen", "out.phy", "1\n"), 0) << log();
+  // The raw data lines of the project keep the blank before each allele.
+  EXPECT_EQ(read("out.phy"), "6     2\nalpha_00   1 1\nalpha_01   2 1\nb_200      1 1\nb_201      2 1\n"
+                             "c_100      2 1\nc_101      2 2\n");
+  EXPECT_TRUE(logged("  The original data was of genotypic type and PHYLIP accepts only\n"
+                     "  haplotypic data. We have therefore made two dummy haplotypes with each\n  genotype.\n"));
+}
+
+}  // namespace
