@@ -6,6 +6,7 @@
 #include "amova/individual_amova.h"
 #include "amova/one_group_report.h"
 #include "amova/report_number.h"
+#include "output/text_escape.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ void write_pop_specific_fis_tests(std::ostream& os, std::span<const my_string> n
      << "P(Rand FIS>=Obs FIS)\n";
   os << rule << '\n';
   for (std::size_t p = 0; p < names.size(); ++p) {
-    os << std::setw(6) << p + 1 << std::setw(w) << names[p];
+    os << std::setw(6) << p + 1 << std::setw(w) << as_markup(names[p].view());
     // No variance, no index: a P-value beside it would read as a result.
     if (values[p] <= fis_not_available)
       os << std::setw(10) << "N.A." << std::setw(20) << "N.A.";

@@ -8,6 +8,7 @@
 #include "amova/permutation_test.h"
 #include "amova/report_number.h"
 #include "output/references.h"
+#include "output/text_escape.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ void write_pop_specific_table(std::ostream& os, const char* index, std::span<con
   os << std::setw(6) << "Pop#" << std::setw(w) << "Name" << std::setw(10) << (std::string(index) + "\n");
   os << rule << '\n';
   for (std::size_t p = 0; p < names.size(); ++p) {
-    os << std::setw(6) << p + 1 << std::setw(w) << names[p];
+    os << std::setw(6) << p + 1 << std::setw(w) << as_markup(names[p].view());
     if (not_available_marker && values[p] <= -9.99999)
       os << std::setw(10) << "N.A.";
     else

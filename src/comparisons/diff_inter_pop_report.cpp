@@ -6,6 +6,7 @@
 #include "comparisons/report_cells.h"
 #include "core/tri_mat.h"
 #include "output/references.h"
+#include "output/text_escape.h"
 #include "output/xml_tag.h"
 
 namespace {
@@ -30,7 +31,7 @@ void write_exact_test_labels(std::ostream& out, const std::vector<std::string>& 
   out << "\nList of labels for population samples used below:" << "\n" << rule(49) << "\n";
   if (xml_output) out << XmlTag(my_string("exactTestPopLabels")).open_text() << "\n";
   out << "Label  \tPopulation name\n" << "-----  \t---------------\n";
-  for (std::size_t k = 0; k < names.size(); ++k) out << "  " << k + 1 << "\t" << names[k] << "\n";
+  for (std::size_t k = 0; k < names.size(); ++k) out << "  " << k + 1 << "\t" << as_markup(names[k]) << "\n";
   out << "\n";
   if (xml_output) out << xml_close_to_data_text(my_string("exactTestPopLabels")) << "\n";
 }

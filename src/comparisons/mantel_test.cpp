@@ -6,6 +6,7 @@
 #include "core/message_log.h"
 #include "core/rect_mat.h"
 #include "input/settings.h"
+#include "output/text_escape.h"
 #include "popdata/population.h"
 
 namespace {
@@ -115,7 +116,7 @@ void Mantel::do_mantel_test(TriMat& pairwise, std::span<Population* const> popul
          << "== MATRIX CORRELATION ANALYSIS (MANTEL TESTS)\n"
          << equal_signs << "\n" << std::endl;
   result << (custom ? "Labels of Y matrix rows={\n" : "Labels of population samples={\n");
-  for (const my_string& label : UsedYMatrixLabels) result << "   \"" << label << "\"" << std::endl;
+  for (const my_string& label : UsedYMatrixLabels) result << "   \"" << as_markup(label.view()) << "\"" << std::endl;
 
   if (MatrixNumber == 2 && n <= 2) {
     result << "The minimum size of matrices is 3 in order to perform a Mantel test\n"

@@ -8,6 +8,7 @@
 #include "comparisons/report_cells.h"
 #include "output/references.h"
 #include "output/sum_stats.h"
+#include "output/text_escape.h"
 
 namespace {
 
@@ -101,7 +102,7 @@ void write_pairwise_banner(std::ostream& out, std::span<const my_string> labels)
   open_element(out, "pairDistPopLabels");
   out << "Label  \tPopulation name\n"
       << "-----  \t---------------\n";
-  for (std::size_t s = 0; s < labels.size(); ++s) out << "  " << s + 1 << ":\t" << labels[s] << '\n';
+  for (std::size_t s = 0; s < labels.size(); ++s) out << "  " << s + 1 << ":\t" << as_markup(labels[s].view()) << '\n';
   close_element(out, "pairDistPopLabels");
 }
 

@@ -38,7 +38,7 @@ void write_middle_reference(std::ostream& out, const char* key) {
 
 void write_section_banner(std::ostream& out, const char* title, const my_string& name, int rule) {
   const std::string line(static_cast<std::size_t>(rule), '=');
-  out << "\n" << line << "\n" << title << name << ")\n" << line << "\n\n";
+  out << "\n" << line << "\n" << title << as_markup(name.view()) << ")\n" << line << "\n\n";
 }
 
 void write_unknown_phase_refusal(std::ostream& out, const char* first_line) {

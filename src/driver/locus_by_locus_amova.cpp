@@ -14,6 +14,7 @@
 #include "driver/project.h"
 #include "input/haplo_def.h"
 #include "output/distance_methods.h"
+#include "output/text_escape.h"
 #include "popdata/population.h"
 
 namespace {
@@ -61,7 +62,7 @@ void write_pop_specific_tables(std::ostream& out, Project::AMOVA_table& table, c
   const std::string dashes(static_cast<std::size_t>(w) * columns.size() + 21, '-');
   auto header = [&] {
     out << std::right << std::setw(7) << "Locus" << std::setw(14) << (std::string("Average ") + index);
-    for (const Population* p : columns) out << std::setw(w) << p->name;
+    for (const Population* p : columns) out << std::setw(w) << as_markup(p->name.view());
   };
   out << "\n" << "\n" << std::string(71, '-') << "\nPopulation specific " << index
       << " indices per polymorphic locus (absolute values)" << "\n" << dashes << "\n";

@@ -28,6 +28,18 @@ std::string escape_markup(std::string_view text, bool attribute) {
 
 std::string markup_escape(std::string_view text) { return escape_markup(text, false); }
 
+std::ostream& operator<<(std::ostream& out, MarkupText name) {
+  const std::streamsize width = out.width(0);
+  const auto padding = static_cast<std::size_t>(
+      width > static_cast<std::streamsize>(name.text.size()) ? width - static_cast<std::streamsize>(name.text.size()) : 0);
+  const std::string fill(padding, out.fill());
+  const bool left = (out.flags() & std::ios::adjustfield) == std::ios::left;
+  if (!left) out << fill;
+  out << markup_escape(name.text);
+  if (left) out << fill;
+  return out;
+}
+
 std::string attribute_escape(std::string_view text) { return escape_markup(text, true); }
 
 std::string js_string_escape(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,16 @@
 
 // HTML/XML text or attribute value: & < > " ' become character references.
 std::string markup_escape(std::string_view text);
+
+// A name from the data written into the result file's text: `out << as_markup(name)`
+// takes the stream's width, fill and alignment as `out << name` would, counted on the
+// name as it reads (columns stay aligned once the page is shown), and writes the name
+// itself escaped with markup_escape.
+struct MarkupText {
+  std::string_view text;
+};
+inline MarkupText as_markup(std::string_view text) { return {text}; }
+std::ostream& operator<<(std::ostream& out, MarkupText name);
 
 // XML attribute value: as markup_escape, and tab, CR and LF become character
 // references too, so the element stays on one line and keeps the value.

@@ -28,8 +28,11 @@ void TPhenDB::print_ML_genotype_freqs(std::ostream& o, const double*) {
       const TGenotype& gen = p->genotypes[g];
       const double share = p->exp_freq > 0.0 ? gen.freq / p->exp_freq : 0.0;
       o << "\tGen. #" << g + 1 << " : " << std::setw(10) << share << std::setw(12) << gen.freq << "\t";
-      o << std::setw(5) << gen.hapl1->listing_number << " " << *gen.hapl1 << "\t";
-      o << std::setw(5) << gen.hapl2->listing_number << " " << *gen.hapl2 << "\n";
+      o << std::setw(5) << gen.hapl1->listing_number << " ";
+      write_result_alleles(o, *gen.hapl1);
+      o << "\t" << std::setw(5) << gen.hapl2->listing_number << " ";
+      write_result_alleles(o, *gen.hapl2);
+      o << "\n";
     }
     o << "\n";
   }

@@ -4,10 +4,12 @@
 #include <ostream>
 #include <vector>
 
+#include "output/text_escape.h"
 #include "popdata/allele.h"
 #include "popdata/pop_haplo_db.h"
 
 namespace {
+
 
 // Writes the alleles at the loci of the reference haplotype: the haplotype's own alleles
 // (it holds only the selected loci, in order) at selected loci, the reference's elsewhere.
@@ -16,8 +18,7 @@ void write_alleles_with_reference(std::ostream& o, const TPopHaplotype& h, const
   long next = 0;
   for (long k = 0; k < ref.num_loci(); ++k) {
     const bool selected = k < static_cast<long>(selection.size()) && selection[static_cast<std::size_t>(k)] != 0;
-    o << allele_name_or_empty(selected ? h.allele(next++) : ref.allele(k));
-    if (h.separator != 0) o << h.separator;
+    write_result_allele(o, selected ? h.allele(next++) : ref.allele(k), h.separator);
   }
 }
 
@@ -54,13 +55,15 @@ void TPopHaploDB::print(std::ostream& o, int with_reference, double threshold) {
     h->listing_number = ++listed;
     listed_sum += h->freq;
     if (reference_layout) {
-      o << std::setw(5) << listed << std::setw(12) << h->name << "\t" << std::setw(10) << h->freq << std::setw(10)
+      o << std::setw(5) << listed << std::setw(12) << as_markup(h->name.view()) << "\t" << std::setw(10) << h->freq << std::setw(10)
         << h->sd << "\t";
       write_alleles_with_reference(o, *h, *reference, locus_selection);
       o << std::endl;
     } else {
-      o << std::setw(5) << listed << std::setw(12) << h->name << std::setw(10) << h->freq << std::setw(12) << h->sd
-        << "\t" << *h << "\n";
+      o << std::setw(5) << listed << std::setw(12) << as_markup(h->name.view()) << std::setw(10) << h->freq
+        << std::setw(12) << h->sd << "\t";
+      write_result_alleles(o, *h);
+      o << "\n";
     }
   }
 

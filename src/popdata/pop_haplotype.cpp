@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/message_log.h"
+#include "output/text_escape.h"
 #include "popdata/allele.h"
 #include "popdata/pop_haplo_db.h"
 
@@ -153,4 +154,13 @@ std::ostream& operator<<(std::ostream& os, const TPopHaplotype& h) {
     if (h.separator != 0) os << h.separator;
   }
   return os;
+}
+
+void write_result_allele(std::ostream& os, const TAllele* a, char separator) {
+  os << as_markup(allele_name_or_empty(a).view());
+  if (separator != 0) os << as_markup(std::string_view(&separator, 1));
+}
+
+void write_result_alleles(std::ostream& os, const TPopHaplotype& h) {
+  for (const TAllele* a : h.alleles()) write_result_allele(os, a, h.separator);
 }

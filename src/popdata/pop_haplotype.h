@@ -78,6 +78,13 @@ class TPopHaplotype {
 // Each allele name followed by the separator (when it is not 0).
 std::ostream& operator<<(std::ostream& os, const TPopHaplotype& h);
 
+// The same for the result file: names and separator escaped for its markup.
+void write_result_alleles(std::ostream& os, const TPopHaplotype& h);
+
+// One allele name, or the empty name, then the separator (when it is not 0), escaped
+// for the result file's markup.
+void write_result_allele(std::ostream& os, const TAllele* a, char separator);
+
 // The allele name written for a locus: the record's name, or nothing for a locus
 // without allele.
 const my_string& allele_name_or_empty(const TAllele* a);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "output/text_escape.h"
 #include "popdata/slot_access.h"
 
 void Structure::flush_groups() {
@@ -50,14 +51,14 @@ int Structure::contains(const Population* p) const {
 std::ostream& Structure::write(std::ostream& os) const {
   if (nb_groups == 0) return os;
   os << "\n\t[[Structure]]\n\n";
-  os << "\t\tStructureName = \"" << name << "\"\n";
+  os << "\t\tStructureName = \"" << as_markup(name.view()) << "\"\n";
   os << "\t\tNbGroups = " << nb_groups << "\n";
   for (std::size_t g = 0; g < groups.size(); ++g) {
     os << "\t#Group" << g + 1 << "\n";
     os << "\t\tGroup={\n\t\t";
     for (long k = 0; k < groups[g]->count(); ++k) {
       const Population* member = slot_at(*groups[g], k);
-      os << "\"" << (member ? member->name : my_string()) << "\"\n\t\t";
+      os << "\"" << as_markup(member ? member->name.view() : std::string_view{}) << "\"\n\t\t";
     }
     os << "}\n" << std::endl;
   }

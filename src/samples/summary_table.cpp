@@ -2,6 +2,7 @@
 
 #include <iomanip>
 
+#include "output/text_escape.h"
 #include "popdata/population.h"
 #include "samples/samples.h"
 
@@ -18,7 +19,7 @@ SummaryTable::SummaryTable(std::ostream& o, const std::vector<std::string>& name
 
 void SummaryTable::header(const char* label, int label_width, const char* third) {
   out << std::right << std::setw(label_width) << label;
-  for (const std::string& n : names_) out << std::setw(width_) << n;
+  for (const std::string& n : names_) out << std::setw(width_) << as_markup(n);
   out << std::setw(12) << "Mean" << std::setw(12) << "s.d.";
   if (third) out << std::setw(12) << third;
   out << '\n';

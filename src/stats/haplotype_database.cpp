@@ -8,6 +8,7 @@
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
+#include "output/text_escape.h"
 #include "popdata/allele.h"
 #include "popdata/allele_db.h"
 #include "popdata/slot_access.h"
@@ -67,7 +68,7 @@ void PopGenetics::calc_hapl_dat_hapl_freq(settings& www) {
     const double f = haplotypes.frequency(k);
     write_number_column(out, k);
     out << std::setw(10) << f << std::setw(10) << frequency_sd(f, sample_size) << "    "
-        << (frequency_data ? haplotypes.keys[k]->id : haplotypes.keys[k]->definition).view() << '\n';
+        << as_markup((frequency_data ? haplotypes.keys[k]->id : haplotypes.keys[k]->definition).view()) << '\n';
   }
 
   if (www.ComputeAllAllelesEM == 0) return;
@@ -100,7 +101,7 @@ void PopGenetics::calc_hapl_dat_hapl_freq(settings& www) {
       out << std::setw(5) << std::right << i << '\t' << alleles.keys.size() << '\t' << std::fixed << std::showpoint
           << std::setprecision(4);
       for (std::size_t a = 0; a < alleles.keys.size(); ++a)
-        out << alleles.keys[a]->name.view() << " : " << alleles.frequency(a) << '\t';
+        out << as_markup(alleles.keys[a]->name.view()) << " : " << alleles.frequency(a) << '\t';
       out << "\n";
     } else {
       out << "\nAlleles for the locus " << i - 1 << ":\n" << '\n';
@@ -109,7 +110,7 @@ void PopGenetics::calc_hapl_dat_hapl_freq(settings& www) {
         const double f = alleles.frequency(a);
         write_number_column(out, a);
         out << std::setw(10) << f << std::setw(10) << frequency_sd(f, sample_size) << "   "
-            << alleles.keys[a]->name.view() << '\n';
+            << as_markup(alleles.keys[a]->name.view()) << '\n';
       }
     }
   }

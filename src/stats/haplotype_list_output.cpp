@@ -11,6 +11,7 @@
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "output/references.h"
+#include "output/text_escape.h"
 #include "output/xml_tag.h"
 #include "popdata/slot_access.h"
 #include "stats/min_spa_net.h"
@@ -62,13 +63,13 @@ void PopGenetics::print_hapl_list_and_mst(std::ostream& out, settings& www) {
     out << "\nInter-haplotypic distance matrix (s.d. above diagonal):\n\n";
     open_element(out, "interHapDistMatrix", name);
     out << std::setw(w) << ' ';
-    for (int i = 0; i < n; ++i) out << std::setw(w) << id_at(hapl_list, i);
+    for (int i = 0; i < n; ++i) out << std::setw(w) << as_markup(id_at(hapl_list, i));
     out << "\n" << '\n';
     // Microsatellite and standard distances carry no s.d.: only the lower triangle.
     const bool with_sd = data_type_code != kMicrosat && data_type_code != kStandard;
     out << std::fixed << std::showpoint << std::setprecision(4) << std::right;
     for (int i = 0; i < n; ++i) {
-      out << std::setw(w) << id_at(hapl_list, i);
+      out << std::setw(w) << as_markup(id_at(hapl_list, i));
       for (int j = 0; j < i; ++j) out << std::setw(w) << M(i, j);
       if (with_sd) {
         out << std::setw(w) << ' ';
@@ -84,7 +85,7 @@ void PopGenetics::print_hapl_list_and_mst(std::ostream& out, settings& www) {
   open_element(out, "interHapDistMatrixLabels", name);
   for (int i = 0; i < n; ++i) {
     const HaploDef* d = definition_at(hapl_list, i);
-    out << std::right << std::setw(w) << id_at(hapl_list, i) << " : " << (d ? d->definition.view() : "") << '\n';
+    out << std::right << std::setw(w) << as_markup(id_at(hapl_list, i)) << " : " << as_markup(d ? d->definition.view() : "") << '\n';
   }
   out << "\n";
   close_element(out, "interHapDistMatrixLabels");
@@ -102,8 +103,8 @@ void PopGenetics::print_hapl_list_and_mst(std::ostream& out, settings& www) {
   out << std::setw(w + 2) << "=====  " << std::setw(w) << "=====" << "    =================\n";
   for (int s = 0; s + 1 < otus; ++s) {
     const std::size_t k = static_cast<std::size_t>(s);
-    out << std::fixed << std::showpoint << std::right << std::setw(w) << id_at(hapl_list, net.from[k]) << "  "
-        << std::setw(w) << id_at(hapl_list, net.to[k]) << "  " << std::setw(18) << std::setprecision(5)
+    out << std::fixed << std::showpoint << std::right << std::setw(w) << as_markup(id_at(hapl_list, net.from[k])) << "  "
+        << std::setw(w) << as_markup(id_at(hapl_list, net.to[k])) << "  " << std::setw(18) << std::setprecision(5)
         << net.length[k] << "\n";
   }
   out << '\n';
@@ -119,9 +120,9 @@ void PopGenetics::print_hapl_list_and_mst(std::ostream& out, settings& www) {
   for (int i = 0; i < otus; ++i) {
     const std::vector<int>& links = net.alt_links[static_cast<std::size_t>(i)];
     if (links.empty()) continue;
-    out << std::setw(w) << id_at(hapl_list, i);
+    out << std::setw(w) << as_markup(id_at(hapl_list, i));
     for (int k : links)
-      out << std::setw(w + 1) << id_at(hapl_list, k) << " (" << net.distance(std::max(i, k), std::min(i, k)) << ") ";
+      out << std::setw(w + 1) << as_markup(id_at(hapl_list, k)) << " (" << net.distance(std::max(i, k), std::min(i, k)) << ") ";
     out << "\n";
   }
   out << "\n" << '\n';

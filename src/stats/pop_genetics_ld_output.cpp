@@ -13,6 +13,7 @@
 #include "input/settings.h"
 #include "output/batch_streams.h"
 #include "output/sum_stats.h"
+#include "output/text_escape.h"
 #include "popdata/allele.h"
 #include "stats/ld_histogram.h"
 #include "stats/pop_genetics.h"
@@ -27,7 +28,7 @@ std::string_view allele_name(const TAllele* a) { return a->name.view(); }
 // second locus, each closed by "|".
 void table_header(std::ostream& out, const std::string& corner, const TwoLocusTable& t, int width) {
   out << std::right << std::setw(kLabelWidth) << corner << "|";
-  for (const TAllele* a : t.col_alleles) out << std::setw(width) << allele_name(a) << "|";
+  for (const TAllele* a : t.col_alleles) out << std::setw(width) << as_markup(allele_name(a)) << "|";
 }
 
 // The rows of one table: each allele of the first locus, then one value per cell in
@@ -35,7 +36,7 @@ void table_header(std::ostream& out, const std::string& corner, const TwoLocusTa
 void table_rows(std::ostream& out, const TwoLocusTable& t, int width, const std::function<void(int, int)>& cell,
                 const std::function<void(int)>& row_end) {
   for (int i = 0; i < t.rows(); ++i) {
-    out << std::right << std::setw(kLabelWidth) << allele_name(t.row_alleles[static_cast<std::size_t>(i)]) << "|";
+    out << std::right << std::setw(kLabelWidth) << as_markup(allele_name(t.row_alleles[static_cast<std::size_t>(i)])) << "|";
     for (int j = 0; j < t.cols(); ++j) {
       out << std::setw(width);
       cell(i, j);
