@@ -48,7 +48,9 @@ class CoreDriverTest : public ::testing::Test {
     global_project.reset();
     summary_stats.reset();
     summary_stats.active = 0;
-    run_time_tag = saved_run_time_;  // a run stamps its XML elements with its time
+    // A run stamps its date on the section elements and chooses the result form.
+    run_time_tag = saved_run_time_tag_;
+    xml_output = saved_xml_output_;
     fs::current_path(saved_cwd_);
   }
   fs::path at(const std::string& name) const { return dir.path() / name; }
@@ -66,7 +68,8 @@ class CoreDriverTest : public ::testing::Test {
 
  private:
   fs::path saved_cwd_;
-  my_string saved_run_time_ = run_time_tag;
+  my_string saved_run_time_tag_ = run_time_tag;
+  bool saved_xml_output_ = xml_output;
 };
 
 }  // namespace

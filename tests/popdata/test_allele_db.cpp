@@ -263,10 +263,17 @@ TEST(AlleleDB, FrequencyTable) {
   EXPECT_EQ(none.str(), "");
 }
 
+// The process-wide database is built as a default one: empty, with room for one locus.
+// Its capacity is checked on a database built the same way, since clearing keeps the
+// room that earlier tests made it grow to.
 TEST(AlleleDB, ProcessWideDatabaseStartsEmpty) {
+  TAlleleDB fresh(0);
+  EXPECT_EQ(fresh.num_loci(), 0);
+  EXPECT_EQ(fresh.filled, 0);
+  EXPECT_EQ(fresh.loci.capacity(), 1);
+  // Every test that fills the process-wide one empties it again.
   EXPECT_EQ(global_allele_db.num_loci(), 0);
   EXPECT_EQ(global_allele_db.filled, 0);
-  EXPECT_EQ(global_allele_db.loci.capacity(), 1);
 }
 
 }  // namespace

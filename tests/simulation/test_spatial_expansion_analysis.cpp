@@ -31,6 +31,8 @@ class SpatialExpansionAnalysis : public ::testing::Test {
  protected:
   SpatialExpansionAnalysis() : old_(std::filesystem::current_path()) {
     std::filesystem::current_path(dir_.path());
+    // Hit counts left by another test's simulation would be of another length.
+    clear_site_hit_counts();
     sample.counts = counts;
     sample.class_bound = 7;
     sample.largest_difference = 7;
