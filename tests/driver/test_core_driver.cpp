@@ -157,6 +157,23 @@ TEST_F(CoreDriverTest, LongWorkingDirectoryAndPaths) {
   EXPECT_TRUE(contains(read_file(deep / "p.res/Zelmoran_log.txt"), "Successful run of "));
 }
 
+// Files of the user's that bear the names of the program's scratch files survive a run,
+// a run that completes as well as one whose project cannot be read.
+TEST(UserFiles, KeptAfterARunWhateverTheirNames) {
+  for (const char* project : {kProject, "[Profile]\n  NbSamples=abc\n"}) {
+    TempDir dir;
+    write(dir.path() / "p.zep", project);
+    write(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
+    write(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
+    write(dir.path() / "trans_out.txt", "my notes\n");
+    write(dir.path() / "dum_zel.zep", "my project\n");
+    zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"});
+    EXPECT_TRUE(fs::exists(dir.path() / "p.res" / "Zelmoran_log.txt")) << project;
+    EXPECT_EQ(read_file(dir.path() / "trans_out.txt"), "my notes\n") << project;
+    EXPECT_EQ(read_file(dir.path() / "dum_zel.zep"), "my project\n") << project;
+  }
+}
+
 TEST_F(CoreDriverTest, MissingRunFileRunsNothing) {
   EXPECT_EQ(run_core_routine((dir.path() / "nowhere").string() + "/"), 1);
   EXPECT_EQ(projects_processed, 0);
