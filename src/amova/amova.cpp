@@ -100,9 +100,10 @@ void Amova::run_design_part() {
     case 8: AMOVA_G_P_H_by_individuals(); break;
     case 9: AMOVA_recessive_1G(); break;
     case 10: AMOVA_recessive_G(); break;
-    default: return;
+    default: break;
   }
-  if (result) result->kind = amova_result_kind(design);
+  end_amova_batch_line();
+  if (design != 0 && result) result->kind = amova_result_kind(design);
 }
 
 bool Amova::refuse_unpaired_gene_copies() {

@@ -32,6 +32,10 @@ std::ostream* amova_batch_stream() {
   return batch_streams.switches.amova_res && batch_streams.amovares ? batch_streams.amovares.get() : nullptr;
 }
 
+void end_amova_batch_line() {
+  if (batch_streams.switches.amova_res && batch_streams.amovares) batch_streams.amovares->end_open_row();
+}
+
 bool amova_sizes_pair_up(std::span<const double> population_sizes) {
   for (const double size : population_sizes)
     if (std::fmod(size, 2.0) != 0.0) return false;

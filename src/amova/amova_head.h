@@ -21,6 +21,11 @@ void start_amova_batch_line();
 // The amovares.sum stream when the file is on, else null.
 std::ostream* amova_batch_stream();
 
+// Ends the line that start_amova_batch_line opened, when the design left it open (no
+// design, a design that computes nothing, a failure part-way): a line without values
+// gets "none".
+void end_amova_batch_line();
+
 // Individual-level designs take gene copies two by two: every population must hold an
 // even number of them, or an individual would straddle two populations.
 bool amova_sizes_pair_up(std::span<const double> population_sizes);

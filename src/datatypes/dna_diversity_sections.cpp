@@ -75,7 +75,7 @@ bool PopulDNA::molecular_diversity_section(DriverCall& call) {
   out << "\n   Total :" << Fixed{total * 100.0, 6, 2} << "%" << "\n";
   if (batch_streams.switches.nucleotide_composition && batch_streams.nucl_comp) {
     std::ostream& row = *batch_streams.nucl_comp;
-    row << std::fixed << std::setprecision(2);
+    row << batch_prefix(name) << std::fixed << std::setprecision(2);
     for (double f : nucl_composition) row << f * 100.0 << "\t";
     row << total * 100.0 << "\n";
   }
@@ -95,8 +95,10 @@ bool PopulDNA::molecular_diversity_section(DriverCall& call) {
   }
 
   // Without a distance matrix the values that rest on it are not written: the
-  // failure has been reported, and the batch row stays open.
-  if (compute_distance_matrix(nullptr, www, 0)) {
+  // failure has been reported, and the batch row ends with "none" in their columns.
+  if (!compute_distance_matrix(nullptr, www, 0)) {
+    if (mold) *mold << "none\tnone\n";
+  } else {
     compute_molecular_diversity(www);
     if (www.PrintHaplDistMat || www.PrintMinSpannNetworkPop) print_hapl_list_and_mst(out, www);
     if (call.phase_known)

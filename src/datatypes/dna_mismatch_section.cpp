@@ -76,6 +76,8 @@ bool PopulDNA::mismatch_section(DriverCall& call) {
     }
     for (BatchFile* f : {batch_streams.mismatch.get(), batch_streams.mismatch_sp3.get(), only})
       if (f) *f << "\n";
+    // The two-size spatial model is not fitted: its columns and the distribution say so.
+    if (BatchFile* sp4 = batch_streams.mismatch_sp4.get()) *sp4 << "none\tnone\tnone\tnone\tnone\tnone\tnone\n";
   }
   out << "\n";
   *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";

@@ -39,13 +39,16 @@ BatchFile::LineBuffer::~LineBuffer() {
 
 BatchFile::LineBuffer::int_type BatchFile::LineBuffer::overflow(int_type ch) {
   if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
-  pending_ += traits_type::to_char_type(ch);
+  last_ = traits_type::to_char_type(ch);
+  pending_ += last_;
   if (pending_.size() >= flush_threshold && !write_out(false)) return traits_type::eof();
   return ch;
 }
 
 std::streamsize BatchFile::LineBuffer::xsputn(const char* s, std::streamsize n) {
+  if (n <= 0) return 0;
   pending_.append(s, static_cast<std::size_t>(n));
+  last_ = s[n - 1];
   if (pending_.size() >= flush_threshold && !write_out(false)) return 0;
   return n;
 }
@@ -66,3 +69,9 @@ BatchFile::BatchFile(const std::string& path, Mode mode) : std::ostream(nullptr)
 }
 
 BatchFile::~BatchFile() = default;
+
+void BatchFile::end_open_row() {
+  if (buffer_.last() == '\n') return;
+  if (buffer_.last() == '\t') *this << "none";
+  *this << '\n';
+}

@@ -17,6 +17,11 @@ class BatchFile : public std::ostream {
   BatchFile(const BatchFile&) = delete;
   BatchFile& operator=(const BatchFile&) = delete;
 
+  // Ends the row being written, if one is open, so that the next row starts a line of
+  // its own: a row whose last field is still empty (it ends with a tab) first gets
+  // "none" there. A row already ended is left as it is.
+  void end_open_row();
+
  private:
   class LineBuffer : public std::streambuf {
    public:
@@ -25,6 +30,8 @@ class BatchFile : public std::ostream {
     LineBuffer(const LineBuffer&) = delete;
     LineBuffer& operator=(const LineBuffer&) = delete;
     bool is_open() const { return fd_ >= 0; }
+    // The last character given to the stream; a line end before the first.
+    char last() const { return last_; }
 
    protected:
     int_type overflow(int_type ch) override;
@@ -37,6 +44,7 @@ class BatchFile : public std::ostream {
 
     int fd_ = -1;
     std::string pending_;
+    char last_ = '\n';
   };
 
   LineBuffer buffer_;

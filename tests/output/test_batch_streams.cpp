@@ -231,6 +231,28 @@ TEST_F(BatchStreamsTest, RowsAreWrittenWholeWhenTheFileIsClosedOnAnyPath) {
   EXPECT_EQ(read_file("rows.sum"), "first\trow\npartial");
 }
 
+TEST_F(BatchStreamsTest, AnOpenRowIsEndedAnEndedOneLeftAlone) {
+  struct Case {
+    const char* written;
+    const char* file;
+  } cases[] = {
+      {"", ""},
+      {"path\t", "path\tnone\n"},
+      {"path\t1\t2", "path\t1\t2\n"},
+      {"path\t1\n", "path\t1\n"},
+      {"a\nb\t", "a\nb\tnone\n"},
+  };
+  for (const Case& c : cases) {
+    {
+      BatchFile file("row.sum", BatchFile::Mode::truncate);
+      file << c.written;
+      file.end_open_row();
+      file.end_open_row();
+    }
+    EXPECT_EQ(read_file("row.sum"), c.file) << c.written;
+  }
+}
+
 TEST_F(BatchStreamsTest, ProcessesAppendingAtOnceNeverInterleaveInsideARow) {
   constexpr int processes = 4;
   constexpr int rows = 500;

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+long columns(const std::string& line) { return std::count(line.begin(), line.end(), '\t') + 1; }
+
+// Runs a fixture as p.zep with the given settings and batch switches; the batch files
+// are left in the run's directory.
+void run_with_batch_files(const zeltest::TempDir& dir, const fs::path& fixture, const std::string& settings,
+                          const std::string& switches) {
+  fs::copy_file(fixture, dir.path() / "p.zep");
+  std::ofstream(dir.path() / "zel_run.zes")
+      << "[Setting for Calculations]\nXMLOutput=0\nDeletionWeight=1\nTransitionWeight=1\nTranversionWeight=1\n"
+         "AllowedLevelOfMissingData=0.05\n"
+      << settings;
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nALL_K\n";
+  std::ofstream(dir.path() / "glbstreams.txt") << "switches\n" << switches << "\n";
+  ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"}).status, 0);
+}
+
+// The first sample ("saturated": AAAA and CCCC) has no Jukes and Cantor distances; the
+// structure holds the second sample alone, so that no AMOVA design can run. Hand-worked
+// values of "close" (ACGT twice, ACGA once): C 3/12, T 2/12, A 4/12, G 3/12; Jukes and
+// Cantor distance of one difference in four sites 4 x (-3/4 ln(2/3)) = 1.216395, mean
+// over the three pairs 2/3 of it = 0.810930, per site 0.202733.
+TEST(BatchRows, EveryRowOfARunWithAFailingSampleStandsOnItsOwnLineUnderItsHeader) {
+  zeltest::TempDir dir;
+  run_with_batch_files(dir, fs::path(ZEL_TEST_DATA_DIR) / "output" / "distances_fail.zep",
+                       "TaskNumber=519\nDistanceMethod=1\nHaplAMOVA=1\n",
+                       "_GENE_DIVERSITY_ _NUCLEOTIDE_COMPOSITION_ _MOLECULAR_DIVERSITY_ _MISMATCH_ _AMOVA_RES_");
+  const std::string prefix = "\"p.res/p.zep\"\t";
+  struct Expected {
+    const char* file;
+    const char* saturated;  // the rows of the two samples after their prefix, or "" to check
+    const char* close;      // only where they stand
+    bool header_columns;    // the rows hold as many columns as the header
+  } files[] = {
+      {"nucl_comp.sum", "50.00\t0.00\t50.00\t0.00\t100.00", "25.00\t16.67\t33.33\t25.00\t100.00", true},
+      {"mold_div.sum", "1\t1\t1\t0.05\t0\t4\t4\t0\t4\t4\t4\tJC\t inf\tnone\tnone",
+       "1\t1\t1\t0.05\t0\t1\t1\t0\t1\t4\t4\tJC\t inf\t0.810930\t0.202733", true},
+      {"mismatch_sp4.sum", "#Diff\t inf\tnone\tnone\tnone\tnone\tnone\tnone\tnone",
+       "#Diff\t inf\tnone\tnone\tnone\tnone\tnone\tnone\tnone", true},
+      {"gen_div.sum", "", "", false},
+      {"mismatch.sum", "", "", false},
+      {"mismatch_sp3.sum", "", "", false},
+  };
+  for (const Expected& e : files) {
+    const std::string text = zeltest::read_file(dir.path() / e.file);
+    ASSERT_FALSE(text.empty()) << e.file;
+    EXPECT_EQ(text.back(), '\n') << e.file;
+    const std::vector<std::string> lines = lines_of(text);
+    ASSERT_GE(lines.size(), 3u) << e.file;
+    const std::string& header = lines[lines.size() - 3];
+    const std::string& first = lines[lines.size() - 2];
+    const std::string& second = lines[lines.size() - 1];
+    EXPECT_EQ(header.rfind("file_name\tpop_name\t", 0), 0u) << e.file << ": " << header;
+    EXPECT_EQ(first.rfind(prefix + "\"saturated\"\t", 0), 0u) << e.file << ": " << first;
+    EXPECT_EQ(second.rfind(prefix + "\"close\"\t", 0), 0u) << e.file << ": " << second;
+    if (*e.saturated) {
+      EXPECT_EQ(first, prefix + "\"saturated\"\t" + e.saturated) << e.file;
+      EXPECT_EQ(second, prefix + "\"close\"\t" + e.close) << e.file;
+    }
+    if (e.header_columns) {
+      EXPECT_EQ(columns(first), columns(header)) << e.file;
+      EXPECT_EQ(columns(second), columns(header)) << e.file;
+    }
+  }
+  EXPECT_EQ(zeltest::read_file(dir.path() / "amovares.sum"), "\nAMOVA computations ...\nfile_name\np.res/p.zep\tnone\n");
+}
+
+// Unknown phase: the gene copies as read are AC 9 times, AT 3, GC 3 and GT 5 out of 20,
+// so H = 20/19 (1 - (81 + 9 + 9 + 25) / 400) = 0.726316.
+TEST(BatchRows, GeneDiversityOfUnknownPhaseComesFromTheGeneCopies) {
+  zeltest::TempDir dir;
+  run_with_batch_files(dir, fs::path(ZEL_TEST_DATA_DIR) / "phase" / "em_two_sites.zep", "TaskNumber=1\n",
+                       "_GENE_DIVERSITY_");
+  const std::vector<std::string> lines = lines_of(zeltest::read_file(dir.path() / "gen_div.sum"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "\"p.res/p.zep\"\t\"s1\"\t20\t4\t2\t2\t2\t0.726316");
+}
+
+}  // namespace
