@@ -138,12 +138,13 @@ int InputFileCopier::copy_to_result_dir(std::size_t i) {
   return 1;
 }
 
-void InputFileCopier::handle_extern(const std::string& line) {
+void InputFileCopier::handle_extern(std::string& line) {
   if (line.find("EXTERN") == std::string::npos) return;
   std::string name;
   const std::size_t open = line.find('"');
+  std::size_t close = std::string::npos;
   if (open != std::string::npos) {
-    const std::size_t close = line.find('"', open + 1);
+    close = line.find('"', open + 1);
     name = line.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
   }
   if (plain_names_only_ && !is_plain_file_name(name)) {
@@ -157,15 +158,40 @@ void InputFileCopier::handle_extern(const std::string& line) {
     log_line("\tEXTERN file name \"" + name + "\" names no file: not copied into the result folder");
     return;
   }
-  const std::string copy = result_folder_ + copy_name;
-  for (const Source& source : sources_) {
-    if (source.copy != copy) continue;
-    if (source.kind == Kind::EXTERN && source.name == name) return;  // already registered
-    log_line("\tEXTERN file \"" + name + "\" would overwrite the copy of \"" + source.name +
-             "\": not copied into the result folder");
-    return;
+  std::string copy;
+  for (const Source& source : sources_)
+    if (source.kind == Kind::EXTERN && source.name == name) copy = source.copy;  // named before: one copy
+  if (copy.empty()) {
+    copy = result_folder_ + copy_name;
+    if (copy_taken(copy)) {
+      // Another file's copy has this name: this one gets its own, or its block would be
+      // read from the other file.
+      copy = distinct_copy(copy_name);
+      log_line("\tEXTERN file \"" + name + "\" has the file name of another copy: its copy is \"" +
+               path_file_name(copy) + "\"");
+    }
+    sources_.push_back({name, copy, Kind::EXTERN});
   }
-  sources_.push_back({name, copy, Kind::EXTERN});
+  // The project copy names a renamed copy, which the reader finds in the result folder.
+  if (path_file_name(copy) != copy_name && close != std::string::npos)
+    line.replace(open + 1, close - open - 1, path_file_name(copy));
+}
+
+bool InputFileCopier::copy_taken(const std::string& copy) const {
+  return std::any_of(sources_.begin(), sources_.end(), [&copy](const Source& s) { return s.copy == copy; });
+}
+
+std::string InputFileCopier::distinct_copy(const std::string& file_name) const {
+  const std::size_t dot = file_name.rfind('.');
+  const bool has_extension = dot != std::string::npos && dot > 0;
+  const std::string stem = has_extension ? file_name.substr(0, dot) : file_name;
+  const std::string extension = has_extension ? file_name.substr(dot) : std::string();
+  for (int k = 2;; ++k) {
+    // A file already in the folder under that name is left alone too.
+    const std::string copy = result_folder_ + stem + "_" + std::to_string(k) + extension;
+    std::error_code ec;
+    if (!copy_taken(copy) && !std::filesystem::exists(copy, ec)) return copy;
+  }
 }
 
 void InputFileCopier::rewrite_locus_separator(std::string& line) const {

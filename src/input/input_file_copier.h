@@ -55,7 +55,13 @@ class InputFileCopier {
 
   int copy_to_result_dir(std::size_t i);
   int copy_file(std::size_t i);
-  void handle_extern(const std::string& line);
+  // Registers the file that an EXTERN line names for copying; when its copy gets a name
+  // of its own, the line is made to name that copy.
+  void handle_extern(std::string& line);
+  bool copy_taken(const std::string& copy) const;
+  // A free copy name in the result folder: the file name with "_2", "_3" ... before its
+  // extension.
+  std::string distinct_copy(const std::string& file_name) const;
   void rewrite_locus_separator(std::string& line) const;
 
   std::vector<Source> sources_;

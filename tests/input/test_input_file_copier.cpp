@@ -162,20 +162,49 @@ TEST_F(CopierFiles, ExternNamesStayInsideTheResultFolder) {
     EXPECT_EQ(zeltest::read_file(folder / "outside.txt"), "outside data\n\n");
     EXPECT_EQ(zeltest::read_file(folder / "abs.txt"), "absolute data\n\n");
     EXPECT_NE(zeltest::read_file(folder / "run.zep"), "");
+    // The project itself, named as an EXTERN file, is copied beside its cleaned copy.
+    EXPECT_EQ(zeltest::read_file(folder / "run_2.zep").substr(0, 5), "A = E");
+    EXPECT_FALSE(fs::exists(folder / "outside_2.txt"));  // its original does not exist
   }  // the copier takes its copies with it
   EXPECT_EQ(log,
             "\tEXTERN file name \"\" names no file: not copied into the result folder\n"
             "\tEXTERN file name \"lists/..\" names no file: not copied into the result folder\n"
-            "\tEXTERN file \"run.zep\" would overwrite the copy of \"" + project.string() +
-                "\": not copied into the result folder\n"
-                "\tEXTERN file \"other/outside.txt\" would overwrite the copy of \"../outside.txt\": "
-                "not copied into the result folder\n");
+            "\tEXTERN file \"run.zep\" has the file name of another copy: its copy is \"run_2.zep\"\n"
+            "\tEXTERN file \"other/outside.txt\" has the file name of another copy: its copy is "
+            "\"outside_2.txt\"\n");
   EXPECT_EQ(zeltest::read_file(outside), "outside data\n");
   EXPECT_EQ(zeltest::read_file(absolute), "absolute data\n");
   EXPECT_EQ(zeltest::read_file(project).substr(0, 5), "A = E");
   EXPECT_FALSE(fs::exists(folder / "outside.txt"));
   EXPECT_FALSE(fs::exists(folder / "abs.txt"));
   EXPECT_FALSE(fs::exists(folder / "run.zep"));
+  EXPECT_FALSE(fs::exists(folder / "run_2.zep"));
+}
+
+// Files of one name in different folders each get a copy of their own, which the
+// cleaned project names; a file already in the result folder is not overwritten.
+TEST_F(CopierFiles, ExternFilesOfOneNameInTwoFoldersEachGetTheirOwnCopy) {
+  write("a/s.txt", "h1 2 ACGT\n");
+  write("b/s.txt", "h1 1 ACGT\nh2 1 ACGA\n");
+  write("c/s.txt", "h3 2 TTTT\n");
+  const fs::path kept = write("p.res/s_2.txt", "not a copy\n");
+  const fs::path project = write("p.zep",
+                                 "X = EXTERN \"a/s.txt\"\n"
+                                 "Y = EXTERN \"b/s.txt\"\n"
+                                 "Z = EXTERN \"c/s.txt\"\n"
+                                 "W = EXTERN \"b/s.txt\"\n");
+  const fs::path folder = dir_.path() / "p.res";
+  {
+    InputFileCopier copier;
+    log_of([&] { ASSERT_EQ(copier.add_and_copy(my_string(project.string())), 1); });
+    EXPECT_EQ(zeltest::read_file(folder / "p.zep"),
+              "X = EXTERN \"a/s.txt\"\nY = EXTERN \"s_3.txt\"\nZ = EXTERN \"s_4.txt\"\nW = EXTERN \"s_3.txt\"\n\n");
+    EXPECT_EQ(zeltest::read_file(folder / "s.txt"), "h1 2 ACGT\n\n");
+    EXPECT_EQ(zeltest::read_file(folder / "s_3.txt"), "h1 1 ACGT\nh2 1 ACGA\n\n");
+    EXPECT_EQ(zeltest::read_file(folder / "s_4.txt"), "h3 2 TTTT\n\n");
+  }
+  EXPECT_EQ(zeltest::read_file(kept), "not a copy\n");
+  EXPECT_FALSE(fs::exists(folder / "s_3.txt"));
 }
 
 TEST_F(CopierFiles, ExternFileAlreadyInTheResultFolderIsLeftAlone) {
@@ -188,6 +217,25 @@ TEST_F(CopierFiles, ExternFileAlreadyInTheResultFolderIsLeftAlone) {
   }
   EXPECT_EQ(zeltest::read_file(original), "h1 A\n");
   EXPECT_EQ(log, "\tEXTERN file \"run.res/list.txt\" is inside the result folder: not copied\n");
+}
+
+}  // namespace
+
+namespace {
+
+// End to end: each sample reads its own file, although both files are called s.txt.
+TEST_F(CopierFiles, SamplesReadFromExternFilesOfOneNameEachGetTheirOwnData) {
+  write("a/s.txt", "h1 2 ACGT\n");
+  write("b/s.txt", "h1 1 ACGT\nh2 1 ACGA\n");
+  write("p.zep",
+        "[Profile]\n  NbSamples=2\n  DataType=DNA\n  GenotypicData=0\n  LocusSeparator=NONE\n  MissingData='?'\n"
+        "[Data]\n  [[Samples]]\n"
+        "    SampleName=\"first\"\n    SampleSize=2\n    SampleData= EXTERN \"a/s.txt\"\n"
+        "    SampleName=\"second\"\n    SampleSize=2\n    SampleData= EXTERN \"b/s.txt\"\n");
+  write("zel_run.zes", "TaskNumber=1\nXMLOutput=0\nDeletionWeight=1\nTransitionWeight=1\nTranversionWeight=1\n");
+  write("ssdefs.txt", "POP_LEVEL\nALL_K\n");
+  ASSERT_EQ(zeltest::run_zelsumstat(dir_.path(), {"p.zep", "out.txt", "0", "1"}).status, 0);
+  EXPECT_EQ(zeltest::read_file(dir_.path() / "out.txt"), "K_1\tK_2\t\n1\t2\t\n");
 }
 
 }  // namespace
