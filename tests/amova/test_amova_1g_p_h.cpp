@@ -144,8 +144,8 @@ TEST_F(OneGroupDesign, IllDefinedStructureWritesNothing) {
     EXPECT_EQ(result.var_a, -7.0);
     EXPECT_EQ(result.kind, 1);
     EXPECT_EQ(result_text().find("AMOVA design and results"), std::string::npos);
-    // The line the run opened stays open for the next analysis.
-    EXPECT_EQ(batch_text(), "\"p.zep\"\t");
+    // The line the run opened ends: it has no values.
+    EXPECT_EQ(batch_text(), "\"p.zep\"\tnone\n");
   }
   const std::string log_text = logged();
   EXPECT_NE(log_text.find("Amova::AMOVA_1G_P_H()"), std::string::npos) << log_text;

@@ -129,7 +129,7 @@ TEST_F(GroupsDesign, OnePopulationPerGroupIsRefusedWithoutOutput) {
   EXPECT_EQ(result.var_a, -7.0);
   EXPECT_EQ(result.kind, 3);
   EXPECT_EQ(result_text().find("AMOVA design and results"), std::string::npos);
-  EXPECT_EQ(batch_text(), "\"p.zep\"\t");
+  EXPECT_EQ(batch_text(), "\"p.zep\"\tnone\n");
   const std::string log_text = logged();
   EXPECT_NE(log_text.find("\"Amova::AMOVA_G_P_H()\" : ill-defined genetic structure"), std::string::npos)
       << log_text;
