@@ -18,7 +18,9 @@
 #include "output/result_file.h"
 #include "output/run_result_files.h"
 #include "output/sum_stats.h"
+#include "output/text_escape.h"
 #include "output/tree_menu.h"
+#include "output/tree_menu_script.h"
 #include "output/xml_tag.h"
 #include "popdata/allele_db.h"
 #include "samples/substitution_site_marks.h"
@@ -183,7 +185,7 @@ int Project::run() {
   www.TreeScriptFileName = base + ".js";
   www.MainFileName = base + "_main.htm";
   www.AuxPath4 = core + "ftie4style.css";
-  www.AuxPath5 = core + "ftiens4.js";
+  www.AuxPath5 = std::string(directory_part(www.TreeFileName)) + tree_script_name;
   write_result_browser(www, my_string(current_project_path));
 
   // A run continues an earlier result only when both its result file and its tree
@@ -200,7 +202,8 @@ int Project::run() {
     }
     {
       std::ofstream menu(www.TreeScriptFileName, append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
-      write_tree_menu_header(menu, my_string(core),
+      // The tree draws no icons: the icon folder is the result folder itself.
+      write_tree_menu_header(menu, my_string(""),
                              my_string("ZELMORAN RESULTS (" + path_file_name(current_project_path) + ")"),
                              my_string(""));
     }

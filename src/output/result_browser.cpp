@@ -5,6 +5,7 @@
 #include "output/result_file.h"
 #include "output/text_escape.h"
 #include "output/tree_menu.h"
+#include "output/tree_menu_script.h"
 #include "output/xml_tag.h"
 
 namespace {
@@ -32,9 +33,9 @@ void write_frameset_page(const my_string& main_frame_file, const my_string& proj
       << "\n</head>"
       << "\n"
       << "\n<!--"
-      << "\n The navigation tree on the left is drawn by an outside JavaScript Tree Menu"
-      << "\n script (ftiens4.js), which is not part of this program; its own files name"
-      << "\n its author and its web site."
+      << "\n The navigation tree on the left is drawn by the tree-menu script ftiens4.js,"
+      << "\n which zelsumstat writes into this result folder with the results; the run's"
+      << "\n own script (the .js file named after the project) lists the tree's entries."
       << "\n-->"
       << "\n"
       << "\n<FRAMESET cols=\"200,*\">"
@@ -48,13 +49,14 @@ void write_frameset_page(const my_string& main_frame_file, const my_string& proj
 
 void write_tree_frame_page(const my_string& tree_frame_file, const my_string& tree_script_file,
                            const my_string& tree_menu_file) {
-  const std::string script = url_escape(slash_normalised(tree_script_file.view()));
-  const std::string browser_detection = std::string(directory_part(script)) + "ua.js";
+  // Both scripts lie beside the page: the folder can be moved or served as it is.
+  const std::string script = local_link(tree_script_file);
+  const std::string browser_detection = std::string(directory_part(script)) + browser_detection_name;
   std::ofstream out(tree_frame_file.str(), std::ios::out | std::ios::trunc);
   out << "\n   <!--"
-      << "\n     The navigation tree below is drawn by an outside JavaScript Tree Menu"
-      << "\n     script (ftiens4.js), which is not part of this program; its own files"
-      << "\n     name its author and its web site."
+      << "\n     The navigation tree below is drawn by the tree-menu script ftiens4.js,"
+      << "\n     which zelsumstat writes into this result folder with the results; the"
+      << "\n     run's own script (the .js file named after the project) lists its entries."
       << "\n    -->"
       << "\n"
       << "\n<html>"
@@ -75,10 +77,10 @@ void write_tree_frame_page(const my_string& tree_frame_file, const my_string& tr
       << "\n"
       << "\n"
       << "\n<!-- Code for browser detection -->"
-      << "\n<script src=\"file:///" << browser_detection << "\"></script>"
+      << "\n<script src=\"" << browser_detection << "\"></script>"
       << "\n"
       << "\n<!-- Infrastructure code for the tree -->"
-      << "\n<script src=\"file:///" << script << "\"></script>"
+      << "\n<script src=\"" << script << "\"></script>"
       << "\n"
       << "\n<!-- Execution of the code that actually builds the specific tree."
       << "\n     The variable foldersTree creates its structure with calls to"
@@ -89,11 +91,10 @@ void write_tree_frame_page(const my_string& tree_frame_file, const my_string& tr
       << "\n"
       << "\n<body topmargin=16 marginheight=16>"
       << "\n"
-      << "\n<!-- Removing this link will make the script stop from working -->"
+      << "\n<!-- Link to the tree-menu script of this result folder -->"
       << "\n<div style=\"position:absolute; top:0; left:0; \"><table border=0><tr><td><font "
          "size=-2><a "
-      << "style=\"font-size:7pt;text-decoration:none;color:silver\" href=\"file:///" << script
-      << "\""
+      << "style=\"font-size:7pt;text-decoration:none;color:silver\" href=\"" << script << "\""
       << " target=_blank>JavaScript Tree Menu</a></font></td></tr></table></div>"
       << "\n"
       << "\n<!-- Build the browser's objects and display default view of the tree. -->"

@@ -6,8 +6,9 @@
 
 // The HTML result browser beside the result file: a frameset page with the tree on
 // the left and the result file on the right, and the tree-frame page that loads the
-// outside tree script and this run's tree-menu script. Both are created anew; a page
-// that cannot be written is skipped silently.
+// program's tree script and this run's tree-menu script, each by its file name in the
+// page's own folder. Both pages are created anew; a page that cannot be written is
+// skipped silently.
 
 void write_frameset_page(const my_string& main_frame_file, const my_string& project_path,
                          const my_string& tree_frame_file, const my_string& result_file);

@@ -8,6 +8,6 @@
 // project directory. Only the file name loses its extension.
 void set_result_file_names(settings& www, const my_string& project_path);
 
-// The frameset page and the tree-frame page of the run's result browser. The outside
-// style sheet and tree script are `AuxPath4` and `AuxPath5` of the settings.
+// The frameset page, the tree-frame page and the tree-menu scripts of the run's result
+// browser, all in the folder of the tree-frame page. The tree script is `AuxPath5`.
 void write_result_browser(const settings& www, const my_string& project_path);

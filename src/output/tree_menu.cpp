@@ -18,7 +18,7 @@ void write_tree_menu_header(std::ostream& out, const my_string& icon_dir, const 
       << "\nWRAPTEXT = 1"
       << "\nPRESERVESTATE = 0"
       << "\nHIGHLIGHT = 1"
-      << "\nICONPATH = 'file:///" << url_escape(slash_normalised(icon_dir.view()))
+      << "\nICONPATH = '" << url_escape(slash_normalised(icon_dir.view()))
       << "'    //change if the gif's folder is a subfolder, for example: 'images/'"
       << "\n\n"
       << "foldersTree = gFld(\"<i>" << tree_title(title) << "</i>\", \"" << url_escape(root_link.view())

@@ -4,8 +4,9 @@
 
 #include "core/my_string.h"
 
-// Lines of the tree-menu script of the result browser. The tree itself is drawn by
-// an outside script library; these calls only declare its folders and documents.
+// Lines of the run's tree-menu script of the result browser. The tree itself is drawn
+// by the program's own tree script (tree_menu_script.h); these lines only declare its
+// folders and documents.
 // Titles are written as they read (made safe for the script and the page), links
 // URL-escaped.
 

@@ -79,10 +79,10 @@ TEST(TreeMenu, TitlesFromTheDataCannotBreakTheScript) {
 
 TEST(TreeMenu, Header) {
   std::ostringstream out;
-  write_tree_menu_header(out, "/my core/", "ZELMORAN RESULTS (run 1.zep)", "");
+  write_tree_menu_header(out, "my icons/", "ZELMORAN RESULTS (run 1.zep)", "");
   EXPECT_EQ(out.str(),
             "\nUSETEXTLINKS = 1\nSTARTALLOPEN = 0\nWRAPTEXT = 1\nPRESERVESTATE = 0\nHIGHLIGHT = 1"
-            "\nICONPATH = 'file:////my%20core/'    //change if the gif's folder is a subfolder, "
+            "\nICONPATH = 'my%20icons/'    //change if the gif's folder is a subfolder, "
             "for example: 'images/'\n\n"
             "foldersTree = gFld(\"<i>ZELMORAN RESULTS (run 1.zep)</i>\", \"\")\n");
 }
@@ -148,7 +148,7 @@ TEST(ResultBrowser, FramesetPageWithBlanksInThePath) {
 TEST(ResultBrowser, TreeFramePageLoadsTheScripts) {
   TempDir dir;
   const std::string page = (dir.path() / "r_tree.htm").string();
-  write_tree_frame_page(page, "/my core/ftiens4.js", "/d/my run.res/my run.js");
+  write_tree_frame_page(page, "/d/my run.res/ftiens4.js", "/d/my run.res/my run.js");
   const std::string text = read_file(page);
   EXPECT_EQ(text.substr(0, 8), "\n   <!--");
   for (const char* piece : {
@@ -158,15 +158,16 @@ TEST(ResultBrowser, TreeFramePageLoadsTheScripts) {
            "\n    .specialClass {font-family:garamond; font-size:12pt;color:green;font-weight:bold;"
            "text-decoration:underline}\n</style>\n\n"
            "\n<!-- Code for browser detection -->"
-           "\n<script src=\"file:////my%20core/ua.js\"></script>\n"
+           "\n<script src=\"ua.js\"></script>\n"
            "\n<!-- Infrastructure code for the tree -->"
-           "\n<script src=\"file:////my%20core/ftiens4.js\"></script>\n"
+           "\n<script src=\"ftiens4.js\"></script>\n"
            "\n<!-- Execution of the code that actually builds the specific tree."
            "\n     The variable foldersTree creates its structure with calls to"
            "\n\t  gFld, insFld, and insDoc -->"
            "\n<script src=\"my%20run.js\"></script>\n\n</head>\n\n<body topmargin=16 marginheight=16>\n"
-           "\n<!-- Removing this link will make the script stop from working -->"
+           "\n<!-- Link to the tree-menu script of this result folder -->"
            "\n<div style=\"position:absolute; top:0; left:0; \"><table border=0><tr><td><font size=-2><a ",
+           " href=\"ftiens4.js\" target=_blank>",
            " target=_blank>JavaScript Tree Menu</a></font></td></tr></table></div>\n"
            "\n<!-- Build the browser's objects and display default view of the tree. -->"
            "\n<script>initializeDocument()</script>\n<noscript>"

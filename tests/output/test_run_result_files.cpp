@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "core/message_log.h"
@@ -67,14 +68,21 @@ TEST(RunResultFiles, ResultBrowserPagesAreWrittenBesideTheResult) {
   www.MainFileName = base + "_main.htm";
   www.TreeFileName = base + "_tree.htm";
   www.TreeScriptFileName = base + ".js";
-  www.AuxPath5 = "/core/ftiens4.js";
+  www.AuxPath5 = (dir.path() / "ftiens4.js").string();
   write_result_browser(www, my_string((dir.path() / "run1.zep").string()));
   const std::string frameset = read_file(www.MainFileName);
   EXPECT_NE(frameset.find("<title> Zelmoran Result Browser - run1.zep\n"), std::string::npos);
   EXPECT_NE(frameset.find("<FRAME src=\"run1_tree.htm\" name=\"treeframe\">"), std::string::npos);
   EXPECT_NE(frameset.find("<FRAME SRC=\"run1.xml\" name=\"basefrm\">"), std::string::npos);
   const std::string tree = read_file(www.TreeFileName);
-  EXPECT_NE(tree.find("<script src=\"file:////core/ua.js\"></script>"), std::string::npos);
-  EXPECT_NE(tree.find("<script src=\"file:////core/ftiens4.js\"></script>"), std::string::npos);
+  EXPECT_NE(tree.find("<script src=\"ua.js\"></script>"), std::string::npos);
+  EXPECT_NE(tree.find("<script src=\"ftiens4.js\"></script>"), std::string::npos);
   EXPECT_NE(tree.find("<script src=\"run1.js\"></script>"), std::string::npos);
+  // The tree script beside the pages defines what the run's tree-menu script calls.
+  const std::string script = read_file(dir.path() / "ftiens4.js");
+  for (const char* name : {"function gFld(", "function insFld(", "function gLnk(", "function insDoc(",
+                           "function initializeDocument(", "var USETEXTLINKS", "var STARTALLOPEN", "var WRAPTEXT",
+                           "var PRESERVESTATE", "var HIGHLIGHT", "var ICONPATH", "var foldersTree"})
+    EXPECT_NE(script.find(name), std::string::npos) << name;
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "ua.js"));
 }

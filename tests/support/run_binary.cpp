@@ -6,12 +6,17 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace zeltest {
 
-RunResult run_zelsumstat(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+namespace {
+
+// Runs `argv` (a path, or a name looked up on the PATH when `search_path` is set) in
+// `dir`, capturing its standard output and standard error.
+RunResult run_capturing(const std::filesystem::path& dir, std::vector<std::string> argv, bool search_path) {
   RunResult result;
   int out_pipe[2];
   int err_pipe[2];
@@ -28,13 +33,13 @@ RunResult run_zelsumstat(const std::filesystem::path& dir, const std::vector<std
     dup2(out_pipe[1], STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
     if (chdir(dir.c_str()) != 0) _exit(127);
-    std::vector<char*> argv;
-    std::string bin = ZEL_BINARY;
-    argv.push_back(bin.data());
-    std::vector<std::string> copy = args;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execv(bin.c_str(), argv.data());
+    std::vector<char*> args;
+    for (auto& a : argv) args.push_back(a.data());
+    args.push_back(nullptr);
+    if (search_path)
+      execvp(args[0], args.data());
+    else
+      execv(args[0], args.data());
     _exit(127);
   }
   close(out_pipe[1]);
@@ -67,6 +72,29 @@ RunResult run_zelsumstat(const std::filesystem::path& dir, const std::vector<std
   waitpid(pid, &wstatus, 0);
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
   return result;
+}
+
+}  // namespace
+
+RunResult run_zelsumstat(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{ZEL_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return run_capturing(dir, argv, false);
+}
+
+RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& command) {
+  return run_capturing(dir, command, true);
+}
+
+bool program_on_path(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path ? path : "");
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    if (folder.empty()) continue;
+    const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+    if (access(candidate.c_str(), X_OK) == 0 && !std::filesystem::is_directory(candidate)) return true;
+  }
+  return false;
 }
 
 std::string read_file(const std::filesystem::path& p) {

@@ -16,6 +16,13 @@ struct RunResult {
 // Runs the built binary in `dir` with the given arguments (no shell involved).
 RunResult run_zelsumstat(const std::filesystem::path& dir, const std::vector<std::string>& args);
 
+// Runs a program found on the PATH (the first element of `command`) in `dir`, as
+// run_zelsumstat does; status 127 when it could not be started.
+RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& command);
+
+// Whether a program of that name is on the PATH.
+bool program_on_path(const std::string& name);
+
 // Whole content of a file, or "" when it cannot be read.
 std::string read_file(const std::filesystem::path& p);
 
