@@ -22,7 +22,7 @@ void write_amova_results_head(std::ostream& os) {
   os << "\n--------------------------\n"
      << "AMOVA design and results :\n"
      << "--------------------------\n\n";
-  write_reference(os, "Excoffier_et_al_1992", 0);
+  write_reference(os, "amova_design", 0);
   write_reference(os, "Weir_and_Cockerham_1984", 1);
   write_reference(os, "Weir_1996", 2);
 }

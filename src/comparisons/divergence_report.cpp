@@ -53,7 +53,7 @@ void write_divergence_tables(std::ostream& out, const PairwiseReportInput& in, i
   std::ostream* row = in.batch.tau_uneq;
 
   heading(out, "Divergence times allowing for unequal population sizes (tau)", 60);
-  write_labelled_reference(out, "Gaggiotti_and_Excoffier_2000");
+  write_labelled_reference(out, "divergence_unequal_sizes");
   open_element(out, "tauMatrix");
   heading(out, "tau values", 10);
   write_triangle(out, m.tau, m.not_converged, n, width, row, false);

@@ -35,7 +35,7 @@ void write_one_pass_header(std::ostream& o, const EmHeader& h, bool xml) {
   o.precision(10);
   write_em_double(o, h.log_likelihood);
   o << "\n\n";
-  const my_string citation = get_reference_citation(my_string("Excoffier_and_Slatkin_1995"));
+  const my_string citation = get_reference_citation(my_string("em_haplotypes"));
   if (xml)
     o << "Reference: </data>\n<Reference>" << citation << "</Reference>\n<data>\n";
   else

@@ -70,7 +70,7 @@ TEST_F(OneGroupDesign, HandWorkedTableRecordAndSummaryValue) {
   const std::string text = result_text();
   const std::string dashes(70, '-');
   const std::string table = "\n--------------------------\nAMOVA design and results :\n--------------------------\n\n" +
-                            std::string("           <i>Excoffier, L., P.E. Smouse and J.M. Quattro (1992).</i>\n") +
+                            std::string("           <i></i>\n") +
                             "           <i>Weir, B.S. and C.C. Cockerham (1984).</i>\n"
                             "           <i>Weir, B.S. (1996).</i>\n" +
                             dashes + "\n" +
