@@ -51,7 +51,7 @@ void write_tree_frame_page(const my_string& tree_frame_file, const my_string& tr
                            const my_string& tree_menu_file) {
   // Both scripts lie beside the page: the folder can be moved or served as it is.
   const std::string script = local_link(tree_script_file);
-  const std::string browser_detection = std::string(directory_part(script)) + browser_detection_name;
+  const std::string browser_detection = browser_detection_name;
   std::ofstream out(tree_frame_file.str(), std::ios::out | std::ios::trunc);
   out << "\n   <!--"
       << "\n     The navigation tree below is drawn by the tree-menu script ftiens4.js,"
