@@ -98,7 +98,6 @@ int Amova::AMOVA_1G_1P_I() {
   }
   if (!observed) {
     message_log.report(ERROR, location, MessageCode::ill_defined_genetic_structure);
-    end_open_amova_line(false);
     return 0;
   }
   const OnePopulationOfIndividuals& r = *observed;
@@ -113,9 +112,5 @@ int Amova::AMOVA_1G_1P_I() {
     if (std::ostream* batch = amova_batch_stream()) *batch << '\n';
     return 1;
   }
-  if (!test_va(*this, r)) {
-    end_open_amova_line(print_flag != 0);
-    return 0;
-  }
-  return 1;
+  return test_va(*this, r);
 }

@@ -81,9 +81,9 @@ void report_observed(Amova& a, const PopulationsOfIndividuals& r) {
   if (a.num_permutations <= 0 && a.www.PopSpecificFIS) write_population_fis_section(a, false);
 }
 
-// The three tests: 1 when they ran to their end, 0 on failure or stop. `batch_ended`
-// tells whether the amovares.sum line got its last field.
-int run_tests(Amova& a, const PopulationsOfIndividuals& r, bool& batch_ended) {
+// The three tests: 1 when they ran to their end, 0 on failure or stop. A line of
+// amovares.sum left open is ended by the AMOVA driver.
+int run_tests(Amova& a, const PopulationsOfIndividuals& r) {
   ComponentTestRunner tests(a, location, 1.0);
   if (!tests.prepare("abc")) return 0;
   if (a.N >= 2147483647.0 || a.dist_mat.MatrixSize == 2147483647) {
@@ -125,7 +125,6 @@ int run_tests(Amova& a, const PopulationsOfIndividuals& r, bool& batch_ended) {
   if (a.result) a.result->p_fst = *p_fst;
   if (std::ostream* batch = amova_batch_stream())
     *batch << '\t' << tests.plan().count << '\t' << *p_fst << '\t' << *p_fis << "\t0\t0" << std::endl;
-  batch_ended = true;
 
   a.fill_permutation_vector();
   const auto copies = static_cast<int>(a.gene_copy_total);
@@ -153,10 +152,7 @@ int run_tests(Amova& a, const PopulationsOfIndividuals& r, bool& batch_ended) {
 }  // namespace
 
 int Amova::AMOVA_1G_P_I() {
-  if (www.StopFlag) {
-    end_open_amova_line(false);
-    return 0;
-  }
+  if (www.StopFlag) return 0;
   fill_permutation_vector();
   const double ssd_wi = ssd_within_individuals();
   PopulationSums sums;
@@ -165,7 +161,6 @@ int Amova::AMOVA_1G_P_I() {
       estimate_populations_of_individuals(sums.within, sums.sizes, sums.cross, ssd_wi);
   if (!observed) {
     message_log.report(ERROR, location, MessageCode::ill_defined_genetic_structure);
-    end_open_amova_line(false);
     return 0;
   }
   const PopulationsOfIndividuals& r = *observed;
@@ -180,8 +175,5 @@ int Amova::AMOVA_1G_P_I() {
     if (std::ostream* batch = amova_batch_stream()) *batch << '\n';
     return 1;
   }
-  bool batch_ended = false;
-  const int done = run_tests(*this, r, batch_ended);
-  if (!batch_ended) end_open_amova_line(print_flag != 0);
-  return done;
+  return run_tests(*this, r);
 }

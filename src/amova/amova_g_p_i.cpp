@@ -174,7 +174,6 @@ int Amova::AMOVA_G_P_I() {
   const std::optional<GroupsOfIndividuals> observed = estimate_groups_of_individuals(pairs, sizes, grouping, ssd_wi);
   if (!observed) {
     message_log.report(ERROR, location, MessageCode::ill_defined_genetic_structure);
-    end_open_amova_line(false);
     return 0;
   }
   const GroupsOfIndividuals& r = *observed;
@@ -190,7 +189,5 @@ int Amova::AMOVA_G_P_I() {
     if (std::ostream* batch = amova_batch_stream()) *batch << '\n';
     return 1;
   }
-  const int done = run_tests(*this, r, sizes);
-  if (!done) end_open_amova_line(print_flag != 0);
-  return done;
+  return run_tests(*this, r, sizes);
 }

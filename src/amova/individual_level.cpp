@@ -3,7 +3,6 @@
 #include <ostream>
 
 #include "amova/amova.h"
-#include "amova/amova_head.h"
 #include "amova/individual_amova.h"
 #include "amova/individual_report.h"
 #include "amova/one_group_report.h"
@@ -64,8 +63,4 @@ void finish_population_fis_tests(Amova& a) {
   if (a.num_permutations > 0)
     for (double& count : a.pop_work_values) count /= static_cast<double>(a.num_permutations);
   if (a.print_flag) write_population_fis_section(a, true);
-}
-
-void end_open_amova_line(bool has_values) {
-  if (std::ostream* batch = amova_batch_stream()) *batch << (has_values ? "" : "none") << std::endl;
 }

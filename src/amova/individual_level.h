@@ -27,7 +27,3 @@ void write_population_fis_section(Amova& a, bool with_tests);
 // Turns the permutation counts into P-values and writes the section with them when the
 // report is printed.
 void finish_population_fis_tests(Amova& a);
-
-// Ends this analysis's line of amovares.sum when a design stops before its last field,
-// so the next line starts on its own; a line that holds no values yet gets "none".
-void end_open_amova_line(bool has_values);
