@@ -21,7 +21,7 @@ void TGenotSample::writeResults(settings& www, std::ostream& out) {
       << "\nEstimation of gametic phase from multi-locus diploid data"
       << "\nbased on a Gibbs sampling strategy"
       << "\n=======================================================\n\n";
-  write_labelled_reference(out, my_string("Excoffier_et_al_2003"));
+  write_labelled_reference(out, my_string("gametic_phase_estimation"));
 
   // Format flags are only ever switched on here, and stay on for what follows.
   out.precision(4);
