@@ -36,6 +36,8 @@ struct Analysis {
   MismatchSample sample;
   settings www;
   Analysis() {
+    // Hit counts left by another test's simulation would be of another length.
+    clear_site_hit_counts();
     sample.counts = counts;
     sample.class_bound = 8;
     sample.largest_difference = 4;
