@@ -74,10 +74,7 @@ bool PopulDNA::mismatch_section(DriverCall& call) {
           if (f) *f << count << "\t";
       }
     }
-    for (BatchFile* f : {batch_streams.mismatch.get(), batch_streams.mismatch_sp3.get(), only})
-      if (f) *f << "\n";
-    // The two-size spatial model is not fitted: its columns and the distribution say so.
-    if (BatchFile* sp4 = batch_streams.mismatch_sp4.get()) *sp4 << "none\tnone\tnone\tnone\tnone\tnone\tnone\n";
+    end_mismatch_batch_rows();
   }
   out << "\n";
   *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";

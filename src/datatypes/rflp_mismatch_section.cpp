@@ -80,10 +80,7 @@ bool PopulRFLP::mismatch_section(DriverCall& call) {
                             dashed_header("Estimated parameters from the spatial expansion model:"), [&] {
                               if (batch) write_mismatch_counts(top);
                             });
-  if (batch) {
-    for (BatchFile* f : {batch_streams.mismatch.get(), batch_streams.mismatch_sp3.get(), batch_streams.only_mismatch_sp.get()})
-      if (f) *f << "\n";
-  }
+  if (batch) end_mismatch_batch_rows();
   out << "\n";
   *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";
   return true;

@@ -177,6 +177,12 @@ void mismatch_expansion_blocks(PopGenetics& sample, DriverCall& call, const std:
   }
 }
 
+void end_mismatch_batch_rows() {
+  for (BatchFile* f : {batch_streams.mismatch.get(), batch_streams.mismatch_sp3.get(), batch_streams.only_mismatch_sp.get()})
+    if (f) *f << "\n";
+  if (BatchFile* sp4 = batch_streams.mismatch_sp4.get()) *sp4 << "none\tnone\tnone\tnone\tnone\tnone\tnone\n";
+}
+
 void run_sequence_driver(PopGenetics& sample, settings& www, const SequenceDriver& driver) {
   if (!www.ResultStream) return;
   DriverCall call{www, *www.ResultStream};

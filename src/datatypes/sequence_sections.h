@@ -52,6 +52,10 @@ void compute_mismatch_counts(PopGenetics& sample);
 void mismatch_expansion_blocks(PopGenetics& sample, DriverCall& call, const std::string& sudden_header,
                                const std::string& spatial_header, const std::function<void()>& after_spatial);
 
+// Ends the sample's rows of the mismatch batch files. The two-size spatial model is
+// not fitted: its columns and the distribution of mismatch_sp4.sum hold "none".
+void end_mismatch_batch_rows();
+
 // The steps of a DNA or RFLP driver that depend on the data type.
 struct SequenceDriver {
   const StandardDiversityLabels& standard_labels;

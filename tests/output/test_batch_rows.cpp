@@ -86,6 +86,32 @@ TEST(BatchRows, EveryRowOfARunWithAFailingSampleStandsOnItsOwnLineUnderItsHeader
   EXPECT_EQ(zeltest::read_file(dir.path() / "amovares.sum"), "\nAMOVA computations ...\nfile_name\np.res/p.zep\tnone\n");
 }
 
+// The RFLP mismatch section ends its rows as the DNA one does: one line per sample in
+// every mismatch file, the unfitted two-size spatial columns "none".
+TEST(BatchRows, RflpMismatchRowsEachStandOnTheirOwnLine) {
+  zeltest::TempDir dir;
+  run_with_batch_files(dir, fs::path(ZEL_TEST_DATA_DIR) / "datatypes" / "two_rflp_samples.zep", "TaskNumber=4\n",
+                       "_MISMATCH_");
+  const std::string prefix = "\"p.res/p.zep\"\t";
+  for (const char* file : {"mismatch.sum", "mismatch_sp3.sum", "mismatch_sp4.sum"}) {
+    const std::string text = zeltest::read_file(dir.path() / file);
+    ASSERT_FALSE(text.empty()) << file;
+    EXPECT_EQ(text.back(), '\n') << file;
+    const std::vector<std::string> lines = lines_of(text);
+    ASSERT_GE(lines.size(), 3u) << file;
+    EXPECT_EQ(lines[lines.size() - 3].rfind("file_name\tpop_name\t", 0), 0u) << file;
+    EXPECT_EQ(lines[lines.size() - 2].rfind(prefix + "\"pop1\"\t#Diff\t inf\t", 0), 0u) << file;
+    EXPECT_EQ(lines[lines.size() - 1].rfind(prefix + "\"pop2\"\t#Diff\t inf\t", 0), 0u) << file;
+  }
+  const std::vector<std::string> sp4 = lines_of(zeltest::read_file(dir.path() / "mismatch_sp4.sum"));
+  ASSERT_GE(sp4.size(), 2u);
+  for (const char* sample : {"pop1", "pop2"})
+    EXPECT_NE(std::find(sp4.begin(), sp4.end(),
+                        prefix + "\"" + sample + "\"\t#Diff\t inf\tnone\tnone\tnone\tnone\tnone\tnone\tnone"),
+              sp4.end())
+        << sample;
+}
+
 // Unknown phase: the gene copies as read are AC 9 times, AT 3, GC 3 and GT 5 out of 20,
 // so H = 20/19 (1 - (81 + 9 + 9 + 25) / 400) = 0.726316.
 TEST(BatchRows, GeneDiversityOfUnknownPhaseComesFromTheGeneCopies) {
