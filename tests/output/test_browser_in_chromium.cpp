@@ -4,6 +4,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "support/run_binary.h"
 
@@ -87,12 +88,15 @@ TEST(BrowserInChromium, TheExampleTreeShowsTheRunAndItsLinksOpenTheirSections) {
   std::ofstream(moved / "harness.htm") << kHarness;
 
   const std::string profile = (dir.path() / "profile").string();
-  const zeltest::RunResult r = zeltest::run_program(
-      moved, {browser, "--headless", "--no-sandbox", "--disable-gpu", "--disable-background-networking",
-              "--disable-component-update", "--disable-sync", "--no-first-run", "--allow-file-access-from-files",
-              "--user-data-dir=" + profile, "--virtual-time-budget=10000", "--dump-dom",
-              "file://" + (moved / "harness.htm").string()});
-  ASSERT_EQ(r.status, 0) << r.out;
+  std::vector<std::string> command{browser, "--headless", "--no-sandbox", "--disable-gpu",
+                                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                                   "--no-first-run", "--allow-file-access-from-files", "--user-data-dir=" + profile,
+                                   "--virtual-time-budget=10000", "--dump-dom",
+                                   "file://" + (moved / "harness.htm").string()};
+  // A browser that hangs is stopped rather than holding up the whole suite.
+  if (zeltest::program_on_path("timeout")) command.insert(command.begin(), {"timeout", "--kill-after=10", "300"});
+  const zeltest::RunResult r = zeltest::run_program(moved, command);
+  ASSERT_EQ(r.status, 0) << "status " << r.status << " (124: stopped after 300 s)\n" << r.out;
   const std::string report = report_of(r.out);
   ASSERT_EQ(report.find("ERROR"), std::string::npos) << report;
 
