@@ -96,7 +96,7 @@ TEST(BrowserInChromium, TheExampleTreeShowsTheRunAndItsLinksOpenTheirSections) {
   // A browser that hangs is stopped rather than holding up the whole suite.
   if (zeltest::program_on_path("timeout")) command.insert(command.begin(), {"timeout", "--kill-after=10", "300"});
   const zeltest::RunResult r = zeltest::run_program(moved, command);
-  ASSERT_EQ(r.status, 0) << "status " << r.status << " (124: stopped after 300 s)\n" << r.out;
+  ASSERT_EQ(r.status, 0) << "status " << r.status << " (124: stopped after 300 s)\n" << r.err << r.out;
   const std::string report = report_of(r.out);
   ASSERT_EQ(report.find("ERROR"), std::string::npos) << report;
 
