@@ -82,7 +82,9 @@ TEST_F(MicrosatDriverTest, SectionsInTheDriverOrderWithTheirTexts) {
   EXPECT_EQ(ms.tajima_d_p, -1.0);
   EXPECT_EQ(ms.fu_fs, 0.7);
   EXPECT_EQ(ms.fu_fs_p, -1.0);
-  EXPECT_FALSE(has(r, "<i></i>"));  // every reference key is known
+  // Methods cited without a publication of the table: two in the haplotype-frequency
+  // banner and one in the linkage-disequilibrium banner, no other.
+  EXPECT_EQ(count_of(r, "<i></i>"), 3u);
 }
 
 // Squared size differences 16, 32, 16: 4 pairs at 0, 8 at 16 and 3 at 32; mean 224/15
