@@ -1,9 +1,23 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/my_vector.h"
+#include "simulation/deme_state.h"
 #include "simulation/tree_node.h"
+
+class Samples;
+class Structure;
+
+// Island migration rate m of demes of size N that gives the expected F among
+// d demes: (1/F - 1)(d - 1)/(2 N d).
+double island_migration_rate(const double& F, const double& d, const double& N);
+// Hierarchical island model of b groups of a demes of size N: the rates within
+// (m1) and between groups (m2) that give the expected FST and FCT. 1 when both
+// lie in ]0, 1[, else 0.
+int hierarchical_migration_rates(const double& FST, const double& FCT, int a, int b, const double& N,
+                                 double& m1, double& m2);
 
 // A coalescent genealogy of n tips: 2n - 1 nodes in one array, tips at 0..n-1,
 // internal nodes at n..2n-2 in the order of their creation, the root last.
@@ -48,7 +62,36 @@ class TTree {
   // call after they were emptied (clear_branch_work_list).
   TNode* pick_mutation_branch(const double& threshold);
 
+  // Finite island model: each sample (its size in tips, tips assigned in sample
+  // order) in its own deme among d, migration giving the expected F. Returns 1,
+  // or 0 after a log line when no genealogy can be drawn (no sample, F not in
+  // ]0, 1], or no event can ever join the lineages).
+  int build_tree_struct_pop(const std::vector<int>& sample_sizes, const double& F, int d);
+  // The same over the sizes of the samples (theta is not used).
+  int build_tree_struct_pop(Samples* samples, const double& theta, const double& F, int d);
+  // Hierarchical island model of b groups of a demes: the samples of group g go
+  // to distinct demes of group g. Returns 1, or 0 when the rates are not in
+  // ]0, 1[ (silently) or, after a log line, when the groups do not fit the demes.
+  int build_tree_hier_struct_pop(const std::vector<std::vector<int>>& group_sample_sizes, const double& FST,
+                                 const double& FCT, int a, int b);
+  // The same over the structure's groups (samples, theta and the simulated
+  // samples are not used).
+  int build_tree_hier_struct_pop(Samples* samples, Structure* structure, const double& theta, const double& FST,
+                                 const double& FCT, int a, int b, Samples* simulated);
+  // Empties the demes once the tips have been read.
+  void clear_demes();
+  const DemeState& demes() const { return demes_; }
+
  private:
+  void place_samples_in_demes(const std::vector<int>& sample_sizes);
+  int place_groups_in_demes(const std::vector<std::vector<int>>& group_sample_sizes, int a, int b);
+  void coalescence_event(const double& t);
+  void migration_event();
+  void hier_migration_event(double m1, double m2, int a, int b);
+  // Draws coalescences and migrations until one lineage is left; 0 when the
+  // total rate vanishes (or is not finite) before.
+  int run_structured_events(bool hierarchical, double m1, double m2, int a, int b);
+
   // Appends, in preorder from `node`, every node holding at least the share
   // `threshold` of the tips, with its branch length, adding the lengths to total.
   void collect_mutation_branches(TNode* node, my_ptr_vector<TNode>& nodes, my_vector<double>& lengths,
@@ -56,4 +99,5 @@ class TTree {
 
   int n_ = 0;
   std::unique_ptr<TNode[]> nodes_;
+  DemeState demes_;
 };
