@@ -14,6 +14,7 @@
 #include "samples/population_list.h"
 #include "simulation/tree.h"
 
+class HaploDef;
 class Haplo_DB;
 class Structure;
 class Project;
@@ -124,6 +125,24 @@ class Samples {
 
   long population_count() const { return populations.count(); }
 
+  // Places mutations on the simulator's genealogy: one on a branch drawn by
+  // length under the binary and nucleotide models (threshold MinDafFreq), a
+  // Poisson number per branch at `rate` under the others. Returns the number
+  // placed (mutation_count); 0 when the hit counts have another length.
+  std::int64_t& sprinkle_mutations(double& rate, const int& num_sites, const int& model, const double& shape,
+                                   const double& r0, const double& p, const double& transition_share,
+                                   const int& range_flag);
+  // Fills this empty collection with one sample per observed sample (in list
+  // order, or group by group with `structure`) from its block of the
+  // simulator's tips, with the observed sample's name and size, of the class of
+  // the mutation model. Haplotypes are matched in `haplotypes` by id and
+  // appended when new. 1, or 0 after an ERROR report (the samples built so far
+  // stay).
+  int readPopDataFromSims(Samples& observed, Haplo_DB& haplotypes, TAlleleDB* allele_db, const int& model,
+                          bool genotypic);
+  int readPopDataFromSims(Samples& observed, const Structure& structure, Haplo_DB& haplotypes,
+                          TAlleleDB* allele_db, const int& model);
+
   ProfileSettings profile;
   PopulationList populations{20, 20, true};
   DistMat geo_distances;
@@ -133,6 +152,9 @@ class Samples {
   std::int64_t mutation_count = 0;
 
  private:
+  // One simulated sample from the tips first .. first + size - 1.
+  int add_simulated_sample(int first, const Population& observed, const Samples& source, Haplo_DB& haplotypes,
+                           TAlleleDB* allele_db, int model, bool genotypic, int number, const char* count_location);
   // geo_distances(i, j) = distance(sample i, sample j) for j <= i, then "dgeo.txt".
   void fill_geo_distances(const std::string& directory,
                           const std::function<double(const Population&, const Population&)>& distance);
@@ -140,6 +162,10 @@ class Samples {
 
 // A sample name already in `populations` gets the digits 0, 1, ... appended until it
 // is free (at most 100 appendings), one WARNING from `location` per appending.
+// Index of the first definition with the identifier of `wanted`, or the
+// largest int.
+long find_haplodef_by_id(HaploDef* const* definitions, long count, const HaploDef& wanted);
+
 void make_name_unique(PopulationList& populations, my_string& name, const char* location);
 
 // Name of the phase batch file of the last pass that wrote phase files.

@@ -31,6 +31,16 @@ TNode* TTree::pick_mutation_branch(const double& threshold) {
   return nullptr;
 }
 
+TNode* TTree::pick_mutation_branch(const double& threshold, int& mode) {
+  mode = 0;
+  if (TNode* branch = pick_mutation_branch(threshold)) return branch;
+  // Tables of branches that all have length 0 would never give a branch:
+  // rebuild them for the retry.
+  clear_branch_work_list();
+  mode = 2;
+  return pick_mutation_branch(0.0);
+}
+
 void TTree::collect_mutation_branches(TNode* node, my_ptr_vector<TNode>& nodes, my_vector<double>& lengths,
                                       double& total, const double& threshold) {
   if (node == nullptr) return;

@@ -61,6 +61,10 @@ class TTree {
   // null when none can be drawn. The branch tables are built on the first
   // call after they were emptied (clear_branch_work_list).
   TNode* pick_mutation_branch(const double& threshold);
+  // The draw of the single-mutation placement: with `threshold`, and when no
+  // branch can be drawn so, again from rebuilt tables with threshold 0; `mode`
+  // (the ancestral allele code) then becomes 2 instead of 0.
+  TNode* pick_mutation_branch(const double& threshold, int& mode);
 
   // Finite island model: each sample (its size in tips, tips assigned in sample
   // order) in its own deme among d, migration giving the expected F. Returns 1,
