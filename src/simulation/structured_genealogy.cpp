@@ -69,7 +69,7 @@ void TTree::place_samples_in_demes(const std::vector<int>& sample_sizes) {
     const int slot = static_cast<int>(ran3(&seed) * (d - i));
     const int deme = perm[static_cast<std::size_t>(slot)];
     const int size = sample_sizes[static_cast<std::size_t>(i)];
-    if (demes_.active > 0) demes_.occupy(deme, &node(first_tip), size, 0);
+    if (demes_.active > 0 && size > 0) demes_.occupy(deme, &node(first_tip), size, 0);
     demes_.group_lineages[0] += size;
     first_tip += size;
     perm[static_cast<std::size_t>(slot)] = perm[static_cast<std::size_t>(d - 1 - i)];
@@ -123,7 +123,7 @@ int TTree::place_groups_in_demes(const std::vector<std::vector<int>>& group_samp
       const int deme = g * a + perm[static_cast<std::size_t>(slot)];
       perm[static_cast<std::size_t>(slot)] = perm[static_cast<std::size_t>(a - 1 - s)];
       const int size = sizes[static_cast<std::size_t>(s)];
-      if (demes_.active > 0) demes_.occupy(deme, &node(first_tip), size, g);
+      if (demes_.active > 0 && size > 0) demes_.occupy(deme, &node(first_tip), size, g);
       demes_.group_lineages[static_cast<std::size_t>(g)] += size;
       first_tip += size;
     }

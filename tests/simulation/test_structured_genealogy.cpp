@@ -125,6 +125,9 @@ TEST(StructuredGenealogy, ImpossibleModelsFailWithAMessage) {
     EXPECT_EQ(tree.build_tree_struct_pop(c.sizes, c.F, c.d), 0) << c.what;
     EXPECT_NE(log.text().find(c.message), std::string::npos) << c.what;
   }
+  // An empty sample takes a deme but no tip.
+  EXPECT_EQ(tree.build_tree_struct_pop({2, 0}, 0.5, 3), 1);
+  EXPECT_EQ(tree.sample_size(), 2);
   // One deme holding every lineage coalesces without migration.
   EXPECT_EQ(tree.build_tree_struct_pop({4}, 1.0, 1), 1);
   EXPECT_TRUE(simtest::is_valid_genealogy(tree));
