@@ -13,7 +13,9 @@
 
 namespace {
 
-// Beyond this many phase combinations an enumeration is refused.
+// The phase combinations are counted in a signed 32-bit range: 2^(h - 1) for h
+// heterozygous loci, 2^L for L loci with recessive alleles. From 32 on, the count does
+// not fit and the enumeration is refused.
 constexpr int max_enumerated_loci = 32;
 
 using GenotypeFilter = std::function<bool(const TPopHaplotype&, const TPopHaplotype&)>;
@@ -48,9 +50,16 @@ void enumerate(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, int recessive, co
   p.single_genotype = (h == 0 && !recessive) ? 1 : 0;
   const bool all_het = h == L;
   const bool recessive_orders = recessive && !all_het;
-  // Every phase combination is tried: 2^L of them, or 2^(h-1), must stay countable.
-  if ((recessive_orders ? L : h) > max_enumerated_loci) {
+  if ((recessive_orders ? L : h) >= max_enumerated_loci) {
     message_log.report(ERROR, "TPhenotype::build_genotypes()", MessageCode::too_many_heterozygous_loci);
+    if (recessive_orders)
+      *log_stream << "\tPhenotype \"" << p.name << "\": with recessive alleles its " << L << " loci give 2^" << L
+                  << " phase combinations, too many to enumerate (at most " << max_enumerated_loci - 1
+                  << " loci), no genotype is listed for it" << std::endl;
+    else
+      *log_stream << "\tPhenotype \"" << p.name << "\": its " << h << " heterozygous loci give 2^" << h - 1
+                  << " phase combinations, too many to enumerate (at most " << max_enumerated_loci - 1
+                  << " heterozygous loci), no genotype is listed for it" << std::endl;
     return;
   }
   std::int64_t combinations;

@@ -199,8 +199,8 @@ HwChainResult hw_batch_chains(const GenotypeTable& observed, const HwChainSettin
     result.p_value = static_cast<double>(total) / static_cast<double>(result.steps_done);
     bool precise_enough = false;
     if (k >= 2) {
-      // Over every batch made so far, the current one included, as the P-value is.
-      result.sd = batch_sd(hits, k + 1, static_cast<double>(batch_length), result.p_value);
+      // Over the batches before the current one, around the P-value that includes it.
+      result.sd = batch_sd(hits, k, static_cast<double>(batch_length), result.p_value);
       precise_enough = chain.required_precision > result.sd;
     }
     progress_done += static_cast<double>(batch_length) * 0.001;

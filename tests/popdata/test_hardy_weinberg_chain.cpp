@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <numeric>
 #include <vector>
 
 #include "core/ran3.h"
@@ -172,6 +173,72 @@ TEST_F(HwChainTest, BatchesStopOnceThePrecisionIsReached) {
   EXPECT_LT(r.steps_done, 500L * 501L);
   EXPECT_EQ(r.steps_done % 501, 0);
   EXPECT_LT(r.sd, 0.05);
+}
+
+// The batches replayed with the same draws (each from the observed table: burn-in, then
+// m counted steps). At batch k >= 2 the stop is decided by the s.d. of the batch
+// P-values of batches 0 .. k-1 around the P-value of batches 0 .. k.
+TEST_F(HwChainTest, EarlyStopLooksAtTheBatchesBeforeTheCurrentOne) {
+  const GenotypeTable observed = exact_cases()[2].table;
+  const long length = 2500;
+  const long burn_in = 20;
+  const long batches = hw_batch_count(length);
+  const long m = length / batches + 1;
+  const auto reseed = [] {
+    long s = -4711;
+    ran3(&s);
+  };
+  reseed();
+  std::vector<long> hits;
+  long total = 0;
+  std::vector<double> sd_before(static_cast<std::size_t>(batches), 0.0);
+  std::vector<double> sd_with(static_cast<std::size_t>(batches), 0.0);
+  long one = 1;
+  for (long b = 0; b < batches; ++b) {
+    GenotypeTable t = observed;
+    long double log_ratio = 0.0L;
+    long count = 0;
+    for (long i = 0; i < burn_in + m; ++i) {
+      const double r = hw_chain_step(t, &one);
+      if (r != 1.0) log_ratio += std::log(static_cast<long double>(r));
+      if (i >= burn_in && log_ratio <= 1e-6L) ++count;
+    }
+    hits.push_back(count);
+    total += count;
+    const double p = static_cast<double>(total) / static_cast<double>((b + 1) * m);
+    const auto sd_over = [&](long n) {
+      double sum = 0.0;
+      for (long i = 0; i < n; ++i) {
+        const double d = static_cast<double>(hits[static_cast<std::size_t>(i)]) / static_cast<double>(m) - p;
+        sum += d * d;
+      }
+      return std::sqrt(sum / (static_cast<double>(n) * (n - 1.0)));
+    };
+    if (b >= 2) {
+      sd_before[static_cast<std::size_t>(b)] = sd_over(b);
+      sd_with[static_cast<std::size_t>(b)] = sd_over(b + 1);
+    }
+  }
+  const auto stop_batch = [&](const std::vector<double>& sd, double precision) {
+    for (long b = 2; b < batches; ++b)
+      if (precision > sd[static_cast<std::size_t>(b)]) return b;
+    return batches - 1;
+  };
+  // A precision at which the two rules stop at different batches.
+  double precision = -1.0;
+  for (std::size_t b = 2; b < sd_before.size() && precision < 0.0; ++b)
+    for (const double sd : {sd_before[b], sd_with[b]}) {
+      const double c = sd * (1 + 1e-9);
+      if (precision < 0.0 && stop_batch(sd_before, c) != stop_batch(sd_with, c)) precision = c;
+    }
+  ASSERT_GT(precision, 0.0);
+  const long b = stop_batch(sd_before, precision);
+  reseed();
+  const HwChainResult r = hw_batch_chains(observed, {length, burn_in, precision, &stop});
+  EXPECT_EQ(r.steps_done, (b + 1) * m);
+  EXPECT_DOUBLE_EQ(r.sd, sd_before[static_cast<std::size_t>(b)]);
+  EXPECT_DOUBLE_EQ(r.p_value, static_cast<double>(std::accumulate(hits.begin(), hits.begin() + b + 1, 0L)) /
+                                  static_cast<double>((b + 1) * m));
 }
 
 TEST_F(HwChainTest, ShortChainsHaveOneBatchWithoutDeviation) {
