@@ -65,8 +65,14 @@ int Haplo_DB::imp_exp::import_file(int code, const std::string& input, const std
       case TranslatorFormat::mega:
         ok = read_mega();
         break;
+      case TranslatorFormat::biosys:
+        ok = read_biosys();
+        break;
+      case TranslatorFormat::moravent:
+        ok = read_moravent();
+        break;
       default:
-        *log_stream << "\n\tThe format " << header_name(code) << " cannot be read in this version";
+        *log_stream << "\n\tNo format has the code " << code;
         break;
     }
   }
@@ -169,11 +175,17 @@ ExportResult Haplo_DB::imp_exp::export_file(int code, const std::string& interme
         case TranslatorFormat::mega:
           written = write_mega();
           break;
+        case TranslatorFormat::biosys:
+          written = write_biosys();
+          break;
+        case TranslatorFormat::moravent:
+          written = write_moravent();
+          break;
         case TranslatorFormat::project:
           written = write_copy();
           break;
         default:
-          *log_stream << "\t\tThe format " << header_name(code) << " cannot be written in this version" << std::endl;
+          *log_stream << "\t\tNo format has the code " << code << std::endl;
           break;
       }
     }

@@ -43,10 +43,14 @@ class Haplo_DB::imp_exp {
   bool read_genepop();
   bool read_phylip();
   bool read_mega();
+  bool read_biosys();
+  bool read_moravent();
   // Writers: the project read by the export step to the target.
   ExportResult write_genepop();
   ExportResult write_phylip();
   ExportResult write_mega();
+  ExportResult write_biosys();
+  ExportResult write_moravent();
 
   // One line without its line end (nor a CR before it); false at the end of input.
   static bool read_text_line(std::istream& in, std::string& line);

@@ -7,13 +7,8 @@
 
 namespace {
 
+using zeltest::text_from;
 using zeltest::TranslatorTest;
-
-// The text of a project written by the translator from its "[Profile]" line on.
-std::string from_profile(const std::string& project) {
-  const std::size_t start = project.find("[Profile]");
-  return start == std::string::npos ? std::string() : project.substr(start);
-}
 
 // Interleaved blocks, a continuation line, comments between double quotes and a distance
 // matrix after two empty lines; written back as MEGA and read again.
@@ -22,7 +17,7 @@ TEST_F(TranslatorTest, MegaToProjectAndBack) {
   ASSERT_EQ(convert("Mega", "Zelmoran", "three.meg", "three.zep"), 0) << log();
   const std::string project = read("three.zep");
   EXPECT_NE(project.find("\n\n# A data file tranlated from #mega\n[Profile]\n"), std::string::npos) << project;
-  EXPECT_EQ(from_profile(project),
+  EXPECT_EQ(text_from(project, "[Profile]"),
             "[Profile]\n\t Title= \" : three sequences \"\n#!Format DataType=DNA;\n\t NbSamples=1\n"
             "\t GenotypicData=0\n\t DataType=STANDARD\n\t MissingData=\"?\"\n\t LocusSeparator=NONE\n\n"
             "[Data]\n\t [[Samples]]\n\t\t SampleName=\"\"\n\t\t SampleSize=3\n\t\t SampleData={\n"

@@ -19,6 +19,12 @@ inline std::filesystem::path translator_data(const std::string& name) {
   return std::filesystem::path(ZEL_TEST_DATA_DIR) / "translator" / name;
 }
 
+// The text from the first occurrence of `start` on; empty when it does not occur.
+inline std::string text_from(const std::string& text, const std::string& start) {
+  const std::size_t at = text.find(start);
+  return at == std::string::npos ? std::string() : text.substr(at);
+}
+
 // Runs conversions through the core driver in this process: each test has a folder of
 // its own, which is also the working directory meanwhile. The process-wide data type and
 // locus separator that a conversion sets are put back afterwards.

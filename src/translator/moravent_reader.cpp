@@ -1,0 +1,107 @@
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/message_log.h"
+#include "core/public_utils.h"
+#include "input/result_folder.h"
+#include "translator/imp_exp.h"
+#include "translator/translator_text.h"
+
+namespace {
+
+// Where a file of the data set is read from: an absolute name as it is, another name in
+// the folder of the Moravent project file, else in the program directory. Empty when
+// it is in neither.
+std::string locate(const std::string& name, const std::string& source_directory, const std::string& program_directory) {
+  std::vector<std::string> candidates;
+  if (std::filesystem::path(name).is_absolute())
+    candidates = {name};
+  else
+    candidates = {source_directory + name, program_directory + name};
+  for (const std::string& candidate : candidates) {
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(candidate, ec) && std::ifstream(candidate)) return candidate;
+  }
+  return std::string();
+}
+
+}  // namespace
+
+bool Haplo_DB::imp_exp::read_moravent() {
+  const std::string matrix = locate(moravent_distance_file, source_directory, program_directory);
+  if (matrix.empty()) {
+    *log_stream << "\n\tThe distance-matrix file \"" << moravent_distance_file << "\" cannot be opened";
+    return false;
+  }
+  // The project names the matrix as the run file does when it lies beside the Moravent
+  // files, so that a project written there finds it too.
+  const std::string reference = matrix == source_directory + moravent_distance_file ? moravent_distance_file : matrix;
+  std::ifstream matrix_file(matrix);
+  std::string labels;
+  read_text_line(matrix_file, labels);
+  const std::size_t matrix_size = split_tokens(labels).size();
+
+  bool opened = false;
+  const std::vector<std::string> lines = read_input_lines(input_file_name, opened);
+  if (!opened) return false;
+  if (lines.empty()) {
+    *log_stream << "\n\tThe Moravent project file is empty";
+    return false;
+  }
+  const std::vector<std::string> first = split_tokens(lines[0]);
+  const long group_count = first.empty() ? 0 : Public::my_atoi(first[0].c_str());
+  std::string title;
+  for (char c : lines[0])
+    if (c != '"') title += c;
+  // One group per line, its sample identifiers separated by blanks, up to an empty line.
+  std::vector<std::vector<std::string>> groups;
+  std::size_t sample_count = 0;
+  for (std::size_t i = 1; i < lines.size() && !blank_text(lines[i]); ++i) {
+    groups.push_back(split_tokens(lines[i]));
+    for (const std::string& id : groups.back()) {
+      // Identifiers name files: each must stay a name within the prefix's folder.
+      if (!is_plain_file_name(id)) {
+        *log_stream << "\n\tSample identifier \"" << id << "\" is not a plain file name: refused";
+        return false;
+      }
+    }
+    sample_count += groups.back().size();
+  }
+
+  std::ostream& out = *output_stream;
+  out << "[Profile]\n\t Title=\"" << title << "\"\n\t NbSamples=" << sample_count << "\n";
+  out << "\t GenotypicData=0\n\t DataType=FREQUENCY\n\t LocusSeparator=NONE\n\n\n[Data]\n\n";
+  out << "\t\t[[DistanceMatrix]] \n\t\t     MatrixName=\"Generic Distmat\"\n\t\t     MatrixSize=" << matrix_size
+      << "\n\t\t     LabelPosition=LINE \n\t\t     MatrixData=EXTERN \"" << reference << "\"\n";
+  out << "\n\t [[Samples]]\n";
+  for (const std::vector<std::string>& group : groups)
+    for (const std::string& id : group) {
+      const std::string name = moravent_population_prefix + id + ".pop";
+      const std::string file_name = locate(name, source_directory, program_directory);
+      bool readable = false;
+      const std::vector<std::string> sample = file_name.empty() ? std::vector<std::string>()
+                                                                : read_input_lines(file_name, readable);
+      if (!readable) {
+        *log_stream << "\n\tThe population file \"" << name << "\" cannot be opened";
+        return false;
+      }
+      const std::string head = sample.empty() ? std::string() : sample[0];
+      // The size is the first word of line 1: the sample's name may follow it.
+      const std::vector<std::string> words = split_tokens(head);
+      out << "# " << head << "\n\t\t SampleName=\"" << moravent_population_prefix << id << "\"\n";
+      out << "\t\t SampleSize=" << (words.empty() ? 0 : Public::my_atoi(words[0].c_str())) << "\n\t\t SampleData={\n";
+      for (std::size_t k = 1; k < sample.size(); ++k) out << sample[k] << "\n";
+      out << "\n}\n\n";
+    }
+  out << "     [[Structure]]\n     \tStructureName=\"Generic structure\"\n     \tNbGroups=" << group_count
+      << "\n     \tIndividualLevel=0\n";
+  out << "\t\tGroup={\n";
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    for (const std::string& id : groups[g]) out << "\"" << moravent_population_prefix << id << "\"\n";
+    if (g + 1 < groups.size()) out << "}\n \t\tGroup={\n";
+  }
+  out << "}\n\n";
+  return true;
+}

@@ -1,0 +1,93 @@
+#include <fstream>
+#include <string>
+
+#include "core/message_log.h"
+#include "driver/project.h"
+#include "input/result_folder.h"
+#include "output/text_escape.h"
+#include "translator/imp_exp.h"
+#include "translator/translator_files.h"
+
+namespace {
+
+// Position of the sample in the project's list, from 1; 0 when it is not there.
+long sample_position(Samples& samples, const Population* member) {
+  for (long s = 0; s < samples.population_count(); ++s) {
+    const Population* sample = samples.populations[s];
+    if (sample == member || (sample && member && sample->name == member->name)) return s + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+ExportResult Haplo_DB::imp_exp::write_moravent() {
+  Project& p = *project;
+  std::ostream& out = *output_stream;
+  const char* refusal = nullptr;
+  if (p.structure->nb_groups == 0)
+    refusal = "\tNo genetic structure has been defined, it makes therefore no sense to\n build a Moravent file.\n";
+  else if (p.profile.GenotypicData != 0)
+    refusal = "    Moravent accepts only Haplotypic data format, the\n    source data file contained Genoytypic data\n";
+  if (refusal) {
+    out << refusal;
+    *log_stream << refusal;
+    return ExportResult::refused;
+  }
+
+  // The sample files and the matrix file go beside the target, under names made safe,
+  // and never over a file that this conversion did not make.
+  const std::string folder = path_directory(output_file_name);
+  auto new_file = [&](const std::string& name, std::ofstream& file) {
+    const std::string path = folder + name;
+    if (!create_new_file(path)) {
+      *log_stream << "\t\tThe file \"" << path << "\" exists already or cannot be made: it is not overwritten"
+                  << std::endl;
+      return false;
+    }
+    created_files.push_back(path);
+    file.open(path, std::ios::out | std::ios::trunc);
+    return file.is_open();
+  };
+
+  Samples& samples = *p.samples;
+  const std::string stem =
+      samples.population_count() > 0 && samples.populations[0]
+          ? safe_file_name_component(samples.populations[0]->name.view().substr(0, 5))
+          : std::string("pop");
+  for (long s = 0; s < samples.population_count(); ++s) {
+    Population* sample = samples.populations[s];
+    if (!sample) continue;
+    std::ofstream file;
+    if (!new_file(stem + std::to_string(s + 1) + ".pop", file)) return ExportResult::failed;
+    double size = 0.0;
+    for (long i = 0; i < sample->hapl_list.count(); ++i)
+      if (const HaploFreq* entry = sample->hapl_list[i]) size += entry->count;
+    file << static_cast<long>(size + 0.1) << " " << sample->name << "\n";
+    for (long i = 0; i < sample->hapl_list.count(); ++i) {
+      const HaploFreq* entry = sample->hapl_list[i];
+      if (entry && entry->def) file << entry->def->id << "  " << entry->count << "\n";
+    }
+    if (!file.flush()) return ExportResult::failed;
+  }
+
+  DistMat& matrix = p.dist_mat;
+  std::ofstream matrix_file;
+  // The matrix name of a project is the path of its external file when it has one.
+  const std::string matrix_name = matrix.MatrixName.is_empty()
+                                      ? std::string("dist_mat.dis")
+                                      : safe_file_name_component(path_file_name(matrix.MatrixName.view()));
+  if (!new_file(matrix_name, matrix_file)) return ExportResult::failed;
+  for (const my_string& label : matrix.labels) matrix_file << label << " ";
+  matrix_file << "\n";
+  matrix.print(matrix_file);
+  if (!matrix_file.flush()) return ExportResult::failed;
+
+  const Structure& structure = *p.structure;
+  out << structure.nb_groups << " " << p.profile.Title << "\n";
+  for (const auto& group : structure.groups) {
+    for (long k = 0; k < group->count(); ++k) out << sample_position(samples, (*group)[k]) << " ";
+    out << "\n";
+  }
+  return ExportResult::written;
+}
