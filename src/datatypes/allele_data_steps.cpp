@@ -1,14 +1,17 @@
 #include "datatypes/allele_data_steps.h"
 
 #include <iomanip>
+#include <new>
 #include <vector>
 
 #include "datatypes/dna_driver_frame.h"
 #include "datatypes/dna_sites.h"
 #include "datatypes/sequence_sections.h"
+#include "input/haplo_def.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
 #include "output/references.h"
+#include "popdata/slot_access.h"
 #include "stats/pop_genetics.h"
 
 namespace {
@@ -49,6 +52,40 @@ double pairwise_difference_sum(RectMat& matrix, std::span<const double> counts) 
       S += counts[static_cast<std::size_t>(i)] * counts[static_cast<std::size_t>(j)] * matrix(i, j);
   }
   return S;
+}
+
+bool open_allele_distance_matrix(PopGenetics& sample, const char* location) {
+  const long k = sample.hapl_list.count();
+  if (k == 0) {
+    message_log.report(ERROR, location, MessageCode::haplotype_list_empty);
+    return false;
+  }
+  sample.num_entries = static_cast<int>(k);
+  sample.distance_matrix.reset();
+  try {
+    sample.distance_matrix = std::make_unique<RectMat>(sample.num_entries, sample.num_entries);
+  } catch (const std::bad_alloc&) {
+    message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+    return false;
+  }
+  return true;
+}
+
+AlleleDiversity allele_molecular_diversity(PopGenetics& sample, settings& www, const char* empty_location,
+                                           const char* no_matrix_location, bool counts_differences) {
+  if (!sample.distance_matrix) sample.compute_distance_matrix(nullptr, www, 0);
+  if (sample.hapl_list.count() == 0) {
+    message_log.report(ERROR, empty_location, MessageCode::haplotype_list_empty);
+    return {0, std::nullopt};
+  }
+  if (!sample.distance_matrix) {
+    message_log.report(ERROR, no_matrix_location, MessageCode::distance_matrix_not_exist);
+    return {};
+  }
+  const HaploFreq* first = slot_at(sample.hapl_list, 0);
+  if (!first || !first->def || first->def->definition.is_empty()) return {};
+  const double S = counts_differences ? pairwise_difference_sum(*sample.distance_matrix, sample.list_counts()) : 0.0;
+  return {1, molecular_diversity(S, sample.sample_size, sample.num_usable_loci)};
 }
 
 void write_allele_standard_indices(PopGenetics& sample, settings& www, std::ostream& out, bool show_original) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <span>
 
 #include "core/message_log.h"
 #include "core/rect_mat.h"
+#include "datatypes/dna_diversity.h"
 
 class PopGenetics;
 class settings;
@@ -26,6 +28,24 @@ int identify_allele_haplotypes(PopGenetics& sample, settings& www);
 
 // The sum over all pairs i > j of counts[i] counts[j] matrix(i, j).
 double pairwise_difference_sum(RectMat& matrix, std::span<const double> counts);
+
+// The opening of a distance matrix: ERROR 108 from `location` for an empty haplotype
+// list (false; a matrix already there stays); otherwise the number of haplotypes becomes
+// the list's and the sample gets a fresh square matrix of zeros (MEMORY on failure).
+bool open_allele_distance_matrix(PopGenetics& sample, const char* location);
+
+// The molecular diversity of the sample's haplotypes from its distance matrix, which is
+// computed first when there is none. `status` is 0 after ERROR 108 (from
+// `empty_location`) for an empty list, else 1; there are no values after that error,
+// after ERROR 122 (from `no_matrix_location`) when there is still no matrix, and when
+// the first haplotype has no definition text. Distances that are no numbers of
+// differences (`counts_differences` false) give values of 0.
+struct AlleleDiversity {
+  int status = 1;
+  std::optional<MolecularDiversity> values;
+};
+AlleleDiversity allele_molecular_diversity(PopGenetics& sample, settings& www, const char* empty_location,
+                                           const char* no_matrix_location, bool counts_differences);
 
 // The standard-diversity lines from the number of gene copies to the haplotype-level
 // gene diversity, with the per-locus table; the gene_div.sum row up to its loci

@@ -13,12 +13,7 @@
 bool PopulDNA::molecular_diversity_section(DriverCall& call) {
   settings& www = call.www;
   std::ostream& out = call.out;
-  if (www.RecessiveAllelesEM) {
-    out << "Molecular diversity indices cannot be computed \n"
-        << "for recessive data\n"
-        << std::endl;
-    return true;
-  }
+  if (molecular_diversity_refused_for_recessive_data(www, out)) return true;
   *log_stream << "\tComputing molecular diversity indices ...\n";
   status_and_stop(www, "Computing molecular diversity indices ...");
   const std::clock_t start = std::clock();

@@ -47,6 +47,14 @@ void write_unknown_phase_refusal(std::ostream& out, const char* first_line) {
       << "\n";
 }
 
+bool molecular_diversity_refused_for_recessive_data(const settings& www, std::ostream& out) {
+  if (!www.RecessiveAllelesEM) return false;
+  out << "Molecular diversity indices cannot be computed \n"
+      << "for recessive data\n"
+      << std::endl;
+  return true;
+}
+
 bool status_and_stop(settings& www, const char* text) {
   progress_text = text;
   update_progress();

@@ -57,6 +57,10 @@ void write_middle_reference(std::ostream& out, const char* key);
 // The three-line refusal of an analysis for genotypic data of unknown gametic phase.
 void write_unknown_phase_refusal(std::ostream& out, const char* first_line);
 
+// With RecessiveAllelesEM set, the two-line notice that molecular diversity cannot be
+// computed; true when the section is so refused.
+bool molecular_diversity_refused_for_recessive_data(const settings& www, std::ostream& out);
+
 // Puts `text` in the status buffer and updates the progress; true when the stop
 // flag is then set.
 bool status_and_stop(settings& www, const char* text);

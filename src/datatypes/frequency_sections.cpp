@@ -1,5 +1,7 @@
 #include "datatypes/frequency_sections.h"
 
+#include <ctime>
+
 #include "core/message_log.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
@@ -7,26 +9,49 @@
 #include "output/references.h"
 #include "stats/pop_genetics.h"
 
+namespace {
+const char* const kHardyWeinbergLog = "\tTesting Hardy-Weinberg equilibrium ...\n";
+}  // namespace
+
 const FrequencySectionTexts dna_frequency_texts{"Computing haplotype frequencies ... \n",
                                                 "\tComputing haplotype frequencies ...\n",
                                                 "\tdone !",
                                                 "\tTesting linkage disequilibrium (haplotypic data)...\n",
                                                 "\tTesting linkage disequilibrium (phenotypic data)...\n",
-                                                "\tdone !\n"};
+                                                "\tdone !",
+                                                kHardyWeinbergLog,
+                                                "\tdone !\n",
+                                                false};
 
 const FrequencySectionTexts rflp_frequency_texts{"Computing  haplotype frequencies ...\n",
                                                  "\tComputing  haplotype frequencies ...\n",
                                                  "\tdone!",
                                                  "\tTesting linkage disequilibrium (Haplotypic data)...\n",
                                                  "\tTesting linkage disequilibrium (Phenotypic data)...\n",
-                                                 "\tdone !"};
+                                                 "\tdone !",
+                                                 kHardyWeinbergLog,
+                                                 "\tdone !",
+                                                 false};
 
 const FrequencySectionTexts microsat_frequency_texts{"Computing haplotype frequencies ... ",
                                                      "\tComputing haplotype frequencies ...\n",
                                                      "\tdone!",
                                                      "\tTesting linkage disequilibrium (haplotypic data)...\n",
                                                      "\tTesting linkage disequilibrium (phenotypic data)...\n",
-                                                     "\tdone !"};
+                                                     "\tdone !",
+                                                     kHardyWeinbergLog,
+                                                     "\tdone !",
+                                                     false};
+
+const FrequencySectionTexts standard_frequency_texts{"Computing ML haplotype frequencies ... ",
+                                                     "\tComputing haplotype frequencies ...\n",
+                                                     "\tdone!",
+                                                     "\tTesting linkage disequilibrium (haplotypic data)...\n",
+                                                     "\tTesting linkage disequilibrium (phenotypic data)...\n",
+                                                     "\tdone !\n",
+                                                     "\tTesting Hardy-Weinberg equilibrium ...",
+                                                     nullptr,
+                                                     true};
 
 bool haplotype_frequency_section(PopGenetics& sample, DriverCall& call, const FrequencySectionTexts& texts) {
   settings& www = call.www;
@@ -75,13 +100,18 @@ bool linkage_disequilibrium_section(PopGenetics& sample, DriverCall& call, const
   }
   if (call.phase_known) {
     *log_stream << texts.ld_haplotypic_log;
+    const std::clock_t start = std::clock();
     sample.calc_all_gam_des(out, www.MarkovChainStepsLD, www);
+    if (texts.timed_endings)
+      *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";
+    else
+      *log_stream << texts.ld_done << std::endl;
   } else {
     *log_stream << texts.ld_phenotypic_log;
     sample.calc_all_link_des(out, sample.phen_db, www, www.InitialConditionsEM, www.MarkovChainStepsLD,
                              www.MaximumNumOfIterationsEM, www.EpsilonValue);
+    *log_stream << texts.ld_done << std::endl;
   }
-  *log_stream << "\tdone !" << std::endl;
   return true;
 }
 
@@ -92,9 +122,13 @@ bool hardy_weinberg_section(PopGenetics& sample, DriverCall& call, const Frequen
   write_reference(out, my_string("Guo_and_Thompson_1992"), 0);
   write_reference(out, my_string("Levene_1949"), 2);
   if (status_and_stop(www, "Testing Hardy-Weinberg equilibrium ...")) return false;
-  *log_stream << "\tTesting Hardy-Weinberg equilibrium ...\n";
+  *log_stream << texts.hardy_weinberg_log;
+  const std::clock_t start = std::clock();
   long chain_length = www.MarkovChainStepsHW;
   sample.test_hardy_weinberg(out, sample.phen_db, &chain_length, www);
-  *log_stream << texts.hardy_weinberg_done << std::endl;
+  if (texts.timed_endings)
+    *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";
+  else
+    *log_stream << texts.hardy_weinberg_done << std::endl;
   return true;
 }

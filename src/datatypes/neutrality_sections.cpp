@@ -20,12 +20,18 @@
 #include "stats/tajima_d.h"
 #include "stats/theta_estimators.h"
 
+namespace {
+const char* const kNoBnbFile = "\t\tFile 500k100.bnb not found... skipping task !\n";
+}  // namespace
+
 const NeutralityFlavour dna_neutrality{kNucleotideModel,
                                       "\n\t\tComputing Tajima's D ...\n",
                                       true,
                                       2,
                                       nullptr,
                                       "Ewens-Watterson tests cannot be computed \n",
+                                      kNoBnbFile,
+                                      true,
                                       "\t\tFile not found... skipping task !\n",
                                       true,
                                       false,
@@ -39,6 +45,8 @@ const NeutralityFlavour rflp_neutrality{kBinaryModel,
                                        1,
                                        "PopulRFLP::test_methods#Tajima's test()",
                                        "Ewens-Watterson test cannot be computed \n",
+                                       kNoBnbFile,
+                                       true,
                                        "\t\t\tFile not found... skipping task !\n",
                                        false,
                                        true,
@@ -52,12 +60,29 @@ const NeutralityFlavour microsat_neutrality{kNucleotideModel,
                                            0,
                                            nullptr,
                                            "Ewens-Watterson test cannot be computed \n",
+                                           kNoBnbFile,
+                                           true,
                                            "\t\t\tFile not found... skipping task !\n",
                                            false,
                                            false,
                                            false,
                                            nullptr,
                                            "PopulMicrosat::test_methods(settings& www)"};
+
+const NeutralityFlavour standard_neutrality{kNucleotideModel,
+                                           "",
+                                           false,
+                                           0,
+                                           nullptr,
+                                           "Ewens-Watterson test cannot be computed \n",
+                                           "\t\t\tFile *.bnb not found... skipping task !\n",
+                                           false,
+                                           "\tFile not found... skipping task !\n",
+                                           false,
+                                           false,
+                                           false,
+                                           nullptr,
+                                           "PopulStandard::test_methods(settings& www)"};
 
 namespace {
 
@@ -192,7 +217,7 @@ bool ewens_watterson_section(PopGenetics& sample, DriverCall& call, const Neutra
   write_middle_reference(out, "Watterson_1978");
   write_middle_reference(out, "Slatkin_1994");
   write_reference(out, my_string("Slatkin_1996"), 2);
-  if (status_and_stop(www, "Testing neutrality: Ewens-Watterson tests ...")) return false;
+  if (status_and_stop(www, "Testing neutrality: Ewens-Watterson tests ...") && flavour.ewens_stop_test) return false;
 
   const bool single = sample.num_entries < 2;
   if (single) write_single_haplotype_warning(out, "Ewens-Watterson's test");
@@ -201,7 +226,7 @@ bool ewens_watterson_section(PopGenetics& sample, DriverCall& call, const Neutra
   const int table = PopGenetics::compute_BMat();
   if (single) return true;
   if (!table) {
-    *log_stream << "\t\tFile 500k100.bnb not found... skipping task !\n";
+    *log_stream << flavour.ewens_no_table;
     return true;
   }
   *log_stream << "\t\tdone ! (" << driver_ms(start) << " ms)\n";
@@ -367,4 +392,20 @@ bool fu_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& 
   if (row) *row << "\n";
   log_done(start);
   return true;
+}
+
+void write_refused_tajima_and_fu(const PopGenetics& sample, DriverCall& call, const char* tajima_notice,
+                                 const char* fu_notice) {
+  std::ostream& out = call.out;
+  if (call.mask & TASK_TAJIMA) {
+    write_section_banner(out, "== Tajima's test of selective neutrality : (", sample.name, 42);
+    write_reference(out, my_string("Tajima_1989"), 0);
+    write_reference(out, my_string("Tajima_1993"), 2);
+    out << tajima_notice << std::endl;
+  }
+  if (call.mask & TASK_FU_FS) {
+    write_section_banner(out, "== Fu's Fs test of selective neutrality : (", sample.name, 42);
+    write_labelled_reference(out, my_string("Fu_1997"));
+    out << fu_notice << std::endl;
+  }
 }

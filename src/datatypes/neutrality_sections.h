@@ -19,6 +19,8 @@ struct NeutralityFlavour {
   long tajima_columns_from;                // fewest replicates that give tajima.sum its simulation columns
   const char* tajima_sd_location;          // reports a variance that is not positive; null: silent
   const char* ewens_refusal;               // first line for unknown phase
+  const char* ewens_no_table;              // log line when the Stirling table cannot be built
+  bool ewens_stop_test;                    // the stop flag is tested after the status text
   const char* chakraborty_no_table;        // log line when the Stirling table cannot be built
   bool chakraborty_single_warning;         // the distance branch warns of a single haplotype
   bool report_simulated_fs;                // simulated samples report why they have no Fs
@@ -28,9 +30,10 @@ struct NeutralityFlavour {
 };
 extern const NeutralityFlavour dna_neutrality;
 extern const NeutralityFlavour rflp_neutrality;
-// Microsatellites have the Ewens-Watterson and Chakraborty tests only: the fields of
-// Tajima's and Fu's tests are not read.
+// Microsatellites and standard data have the Ewens-Watterson and Chakraborty tests
+// only: the fields of Tajima's and Fu's tests are not read.
 extern const NeutralityFlavour microsat_neutrality;
+extern const NeutralityFlavour standard_neutrality;
 
 // What the observed sample of Tajima's test gives: its size, its S for theta(S) and the
 // batch row, and its D (left in the sample with its P-value).
@@ -60,3 +63,8 @@ bool ewens_watterson_section(PopGenetics& sample, DriverCall& call, const Neutra
 bool chakraborty_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& flavour,
                          const NeutralitySteps& steps);
 bool fu_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& flavour, const NeutralitySteps& steps);
+
+// Tajima's and Fu's tests of a data type that has no sequences, each selected by the
+// task mask: banner, references and the notice that the test is not possible.
+void write_refused_tajima_and_fu(const PopGenetics& sample, DriverCall& call, const char* tajima_notice,
+                                 const char* fu_notice);

@@ -26,19 +26,8 @@ int PopulMicrosat::identify_haplotypes(settings& www) { return identify_allele_h
 
 int PopulMicrosat::compute_distance_matrix(std::ofstream*, settings& www, int) {
   const char* location = "PopulMicrosat::compute_distance_matrix()";
+  if (!open_allele_distance_matrix(*this, location)) return 0;
   const long k = hapl_list.count();
-  if (k == 0) {
-    message_log.report(ERROR, location, MessageCode::haplotype_list_empty);
-    return 0;
-  }
-  num_entries = static_cast<int>(k);
-  distance_matrix.reset();
-  try {
-    distance_matrix = std::make_unique<RectMat>(num_entries, num_entries);
-  } catch (const std::bad_alloc&) {
-    message_log.report(MEMORY, location, MessageCode::not_enough_memory);
-    return 0;
-  }
   const HaploFreq* first = slot_at(hapl_list, 0);
   const int L = first && first->def ? static_cast<int>(first->def->alleles.size()) : 0;
   *log_stream << "\t\tBeginning distance computations ...\n";
@@ -98,23 +87,13 @@ int PopulMicrosat::compute_distance_matrix(std::ofstream*, settings& www, int) {
 
 int PopulMicrosat::compute_molecular_diversity(settings& www) {
   const char* location = "PopulMicrosat::compute_molecular_diversity()";
-  if (!distance_matrix) compute_distance_matrix(nullptr, www, 0);
-  if (hapl_list.count() == 0) {
-    message_log.report(ERROR, location, MessageCode::haplotype_list_empty);
-    return 0;
-  }
-  if (!distance_matrix) {
-    message_log.report(ERROR, location, MessageCode::distance_matrix_not_exist);
-    return 1;
-  }
-  const HaploFreq* first = slot_at(hapl_list, 0);
-  if (!first || !first->def || first->def->definition.is_empty()) return 1;
   // Squared size differences are no numbers of differences: they add nothing here.
-  const double S = distance_kind == 0 ? pairwise_difference_sum(*distance_matrix, list_counts()) : 0.0;
-  const MolecularDiversity d = molecular_diversity(S, sample_size, num_usable_loci);
-  mean_pairwise_diff = d.mean_pairwise_differences;
-  mean_pairwise_diff_sd = d.mean_pairwise_differences_sd;
-  mean_gene_diversity = d.nucleotide_diversity;
-  mean_gene_diversity_sd = d.nucleotide_diversity_sd;
-  return 1;
+  const AlleleDiversity d = allele_molecular_diversity(*this, www, location, location, distance_kind == 0);
+  if (d.values) {
+    mean_pairwise_diff = d.values->mean_pairwise_differences;
+    mean_pairwise_diff_sd = d.values->mean_pairwise_differences_sd;
+    mean_gene_diversity = d.values->nucleotide_diversity;
+    mean_gene_diversity_sd = d.values->nucleotide_diversity_sd;
+  }
+  return d.status;
 }

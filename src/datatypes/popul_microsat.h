@@ -48,7 +48,4 @@ class PopulMicrosat : public PopGenetics {
   void molecular_diversity_section(DriverCall& call);
   void theta_section(DriverCall& call);
   bool mismatch_section(DriverCall& call);
-  bool distance_matrix_task(DriverCall& call);
-  void refused_neutrality_sections(DriverCall& call);
-  bool fill_real_haplotypes_from_distances(DriverCall& call);
 };

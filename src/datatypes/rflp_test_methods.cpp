@@ -38,12 +38,7 @@ void PopulRFLP::test_methods(settings& www) {
 bool PopulRFLP::molecular_diversity_section(DriverCall& call) {
   settings& www = call.www;
   std::ostream& out = call.out;
-  if (www.RecessiveAllelesEM) {
-    out << "Molecular diversity indices cannot be computed \n"
-        << "for recessive data\n"
-        << std::endl;
-    return true;
-  }
+  if (molecular_diversity_refused_for_recessive_data(www, out)) return true;
   write_section_banner(out, "== Molecular diversity indices : (", name, 32);
   write_reference(out, my_string("Tajima_1983"), 0);
   print_reference("Tajima_1993", out);

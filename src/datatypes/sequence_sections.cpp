@@ -123,7 +123,7 @@ void write_theta_s_and_pi(PopGenetics& sample, std::ostream& out, int bits, int 
   }
 }
 
-SectionStart start_mismatch_section(PopGenetics& sample, DriverCall& call) {
+SectionStart start_mismatch_section(PopGenetics& sample, DriverCall& call, const char* refusal) {
   std::ostream& out = call.out;
   if (!call.phase_known) {
     write_unknown_phase_refusal(out, "Mismatch distribution cannot be computed \n");
@@ -135,6 +135,10 @@ SectionStart start_mismatch_section(PopGenetics& sample, DriverCall& call) {
   write_middle_reference(out, "Slatkin_and_Hudson_1991");
   write_middle_reference(out, "Harpending_1994");
   write_reference(out, my_string("Rogers_1995"), 2);
+  if (refusal) {
+    out << refusal << std::endl;
+    return SectionStart::skip;
+  }
   if (status_and_stop(call.www, "Computing mismatch distribution ...")) return SectionStart::stop;
   if (!call.checked) {
     sample.identify_haplotypes(call.www);

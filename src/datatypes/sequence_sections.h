@@ -36,11 +36,11 @@ void write_locus_and_haplotype_diversity(PopGenetics& sample, settings& www, std
 void write_theta_hom(PopGenetics& sample, std::ostream& out);
 void write_theta_s_and_pi(PopGenetics& sample, std::ostream& out, int bits, int S, std::ostream* theta_row);
 
-// The opening of the mismatch section, common to DNA and RFLP: the refusal for unknown
-// phase, banner, references and status text, then the haplotypes when they were not
-// checked yet.
+// The opening of the mismatch section, common to the four drivers: the refusal for
+// unknown phase, banner, references, `refusal` (and a line end) when one is given, which
+// ends the section, and status text, then the haplotypes when they were not checked yet.
 enum class SectionStart { stop, skip, go };
-SectionStart start_mismatch_section(PopGenetics& sample, DriverCall& call);
+SectionStart start_mismatch_section(PopGenetics& sample, DriverCall& call, const char* refusal = nullptr);
 
 // The mismatch counts of the sample's distance matrix, without their listing.
 void compute_mismatch_counts(PopGenetics& sample);

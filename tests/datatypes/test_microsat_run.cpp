@@ -20,19 +20,6 @@ void copy_project(const char* name, const zeltest::TempDir& dir) {
   fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "datatypes" / name, dir.path() / "p.zep");
 }
 
-// The summary line's values by column name.
-std::map<std::string, double> summary_values(const fs::path& file) {
-  std::istringstream lines(zeltest::read_file(file));
-  std::string header, values;
-  std::getline(lines, header);
-  std::getline(lines, values);
-  std::istringstream h(header), v(values);
-  std::map<std::string, double> out;
-  std::string name, value;
-  while (std::getline(h, name, '\t') && std::getline(v, value, '\t')) out[name] = std::stod(value);
-  return out;
-}
-
 // P-values of the Hardy-Weinberg table of the sample whose section starts at `from`.
 std::vector<double> hw_p_values(const std::string& result, std::size_t from) {
   const std::string head = "Locus  #Genot       Obs.Het.     Exp.Het.   P-value     s.d.  Steps done\n";
@@ -129,7 +116,7 @@ TEST(MicrosatRun, SeventeenSamplesThroughAmovaAndPairwiseFstAndRst) {
     write(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K GLOBAL_FSTAT PAIRWISE_FST\n");
     const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
     ASSERT_EQ(r.status, 0) << c.method;
-    const std::map<std::string, double> v = summary_values(dir.path() / "out.txt");
+    const std::map<std::string, double> v = zeltest::summary_values(dir.path() / "out.txt");
     ASSERT_EQ(v.count("FST"), 1u) << c.method;
     EXPECT_NEAR(v.at("FST"), c.all, 1e-6 * c.all) << c.method;
     EXPECT_NEAR(v.at("FST_2_1"), c.p2_1, 1e-6 * c.p2_1) << c.method;

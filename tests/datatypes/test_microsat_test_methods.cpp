@@ -36,7 +36,7 @@ TEST_F(MicrosatDriverTest, SectionsInTheDriverOrderWithTheirTexts) {
   www.ComputeTheta = 1;
   ms.fu_fs = 0.7;  // never reset by this driver
   const std::string r = run(kAllWithinSample);
-  const std::vector<std::string> heads = {
+  expect_in_order(r, {
       "== Sample : \tpop1\n",
       "== Standard diversity indices : (pop1)\n",
       "== Molecular diversity indices : (pop1)\n",
@@ -48,14 +48,7 @@ TEST_F(MicrosatDriverTest, SectionsInTheDriverOrderWithTheirTexts) {
       "== Fu's Fs test of selective neutrality : (pop1)\n",
       "== Ewens-Watterson tests of selective neutrality : (pop1)\n",
       "== Chakraborty's test of selective neutrality : (pop1)\n",
-  };
-  std::size_t last = 0;
-  for (const std::string& h : heads) {
-    const std::size_t at = r.find(h);
-    ASSERT_NE(at, std::string::npos) << h;
-    EXPECT_GT(at, last) << h;
-    last = at;
-  }
+  });
   for (const char* piece : {
            "No. of gene copies       : 6\nNo. haplotypes           : 3\nNo. of loci              : 2\n"
            "No. of usable loci       : 2 loci with less than  0.00 % missing data\nNo. of polymorphic loci  : 2\n",

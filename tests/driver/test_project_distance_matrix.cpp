@@ -106,11 +106,12 @@ TEST_F(ProjectDistanceMatrix, SettingsComeBackAndTheArgumentsChooseTheMethod) {
 
 TEST_F(ProjectDistanceMatrix, NoMatrixFromTheDriverLeavesTheProjectMatrixAndSettings) {
   prepare(dna_project(), TASK_PAIRWISE_FST);
-  data_type_code = STANDARD;  // a class whose driver computes no distances
   project->www.DistanceMethodAMOVA = 2;
   int method = 0;
   double gamma = 0.0;
+  project->www.StopFlag = 1;  // the driver stops before its distances
   EXPECT_EQ(project->calc_dist_matrix(method, gamma), 0);
+  project->www.StopFlag = 0;
   EXPECT_TRUE(logged("from function \"Project::calc_dist_matrix()\" : distance matrix could not be computed"));
   EXPECT_EQ(project->dist_mat.MatrixSize, 0);
   EXPECT_EQ(project->www.TaskNumber, TASK_PAIRWISE_FST);

@@ -99,8 +99,10 @@ TEST_F(SharedHaplotypeSection, FailedComputationLeavesTheFileMatrixAndTheDataTyp
   project->www.ComputeDistanceMatrixAMOVA = 0;
   project->www.ComputeConventionalFST = 1;
   project->dist_mat.uniform = 1;
-  // The haplotypes are compared as standard data, whose driver computes no matrix yet.
+  // The driver of the comparison stops before its distances.
+  project->www.StopFlag = 1;
   EXPECT_EQ(project->eliminate_redond_haplodef(), 0);
+  project->www.StopFlag = 0;
   EXPECT_TRUE(logged("distance matrix could not be computed")) << text();
   EXPECT_EQ(data_type_code, DNA);
   EXPECT_EQ(project->www.ComputeConventionalFST, 1);

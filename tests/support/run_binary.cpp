@@ -117,4 +117,16 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+std::map<std::string, double> summary_values(const std::filesystem::path& file) {
+  std::istringstream lines(read_file(file));
+  std::string header, values;
+  std::getline(lines, header);
+  std::getline(lines, values);
+  std::istringstream h(header), v(values);
+  std::map<std::string, double> out;
+  std::string name, value;
+  while (std::getline(h, name, '\t') && std::getline(v, value, '\t')) out[name] = std::stod(value);
+  return out;
+}
+
 }  // namespace zeltest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,10 @@ bool program_on_path(const std::string& name);
 
 // Whole content of a file, or "" when it cannot be read.
 std::string read_file(const std::filesystem::path& p);
+
+// The values of a summary-statistics file (a header line, then a values line) by column
+// name.
+std::map<std::string, double> summary_values(const std::filesystem::path& file);
 
 // A fresh empty directory under the system temp folder, removed by the destructor.
 class TempDir {

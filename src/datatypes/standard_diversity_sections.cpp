@@ -1,0 +1,129 @@
+#include <ctime>
+#include <iomanip>
+
+#include "core/message_log.h"
+#include "datatypes/allele_data_steps.h"
+#include "datatypes/dna_driver_frame.h"
+#include "datatypes/popul_standard.h"
+#include "datatypes/sequence_sections.h"
+#include "input/profile_settings.h"
+#include "input/settings.h"
+#include "output/batch_streams.h"
+#include "output/references.h"
+
+namespace {
+
+// The number of haplotypes before identical definitions were merged is shown for
+// haplotypic samples whose haplotypes are told apart by their distances.
+bool shows_original_haplotypes(const PopGenetics& sample, const settings& www) {
+  return www.InferHaplotypeDefinitionFromDistanceMatrix && !sample.profile.GenotypicData &&
+         data_type_code != FREQUENCY;
+}
+
+bool project_phase_known(const settings& www) { return !www.GenotypicData || www.GameticPhase; }
+
+}  // namespace
+
+bool PopulStandard::standard_diversity_section(DriverCall& call) {
+  settings& www = call.www;
+  std::ostream& out = call.out;
+  *log_stream << "\tComputing standard diversity indices ...\n";
+  if (status_and_stop(www, "Computing standard diversity indices ...")) return false;
+  const std::clock_t start = std::clock();
+  write_section_banner(out, "== Standard diversity indices : (", name, 31);
+  write_labelled_reference(out, my_string("Nei_1987"));
+  if (www.RecessiveAllelesEM) {
+    out << "Most standard diversity indices cannot be computed \n"
+        << "for recessive data\n\n"
+        << "No. of gene copies in sample       : " << static_cast<long>(sample_size) << std::endl;
+  } else {
+    check_data();
+    identify_haplotypes(www);
+    call.checked = call.identified = true;
+    write_allele_standard_indices(*this, www, out, shows_original_haplotypes(*this, www));
+    out << std::endl;
+    end_gene_diversity_row(*this, www);
+  }
+  *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";
+  return true;
+}
+
+void PopulStandard::molecular_diversity_section(DriverCall& call) {
+  settings& www = call.www;
+  std::ostream& out = call.out;
+  if (molecular_diversity_refused_for_recessive_data(www, out)) return;
+  write_section_banner(out, "== Molecular diversity indices : (", name, 32);
+  write_reference(out, my_string("Tajima_1983"), 0);
+  write_middle_reference(out, "Tajima_1993");
+  write_middle_reference(out, "Nei_1987");
+  write_middle_reference(out, "Kimura_1980");
+  write_reference(out, my_string("Tamura_and_Nei_1993"), 2);
+  if (!call.checked) {
+    check_data();
+    identify_haplotypes(www);
+    call.checked = call.identified = true;
+  }
+  // Allele frequencies alone give no distances between gene copies.
+  const bool distances = data_type_code != FREQUENCY;
+  if (distances) {
+    *log_stream << "\tComputing molecular diversity...\n";
+    const std::clock_t start = std::clock();
+    compute_distance_matrix(nullptr, www, 0);
+    compute_molecular_diversity(www);
+    *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";
+  }
+  out << "Sample size                                  : " << sample_size << "\n"
+      << "No. of haplotypes                            : " << num_entries << "\n";
+  if (shows_original_haplotypes(*this, www)) out << "No. of original haplotypes in sample         : " << num_read_hapl;
+  out << "\nAllowed level of missing data                : " << missing_data_level * 100.0 << " %"
+      << "\nNumber of polymorphic loci                   : " << num_polymorphic_loci
+      << "\nNumber of usable loci                        : " << num_usable_loci << "\n"
+      << std::endl;
+  begin_allele_mold_div_row(*this);
+  BatchFile* row = batch_streams.switches.molecular_diversity ? batch_streams.mold_div.get() : nullptr;
+  if (distances) {
+    if (project_phase_known(www))
+      out << "\nMean number of pairwise differences           : " << Fixed{mean_pairwise_differences, 12, 6}
+          << " +/- " << Fixed{mean_pairwise_differences_sd, 12, 6} << "\n";
+    out << "\nAverage gene diversity over loci              : " << Fixed{mean_gene_diversity, 12, 6} << " +/- "
+        << Fixed{mean_gene_diversity_sd, 12, 6} << "\n\n"
+        << "(Standard deviations are for both sampling and stochastic processes)" << std::endl;
+    if (row)
+      *row << std::fixed << std::setprecision(6) << mean_pairwise_differences << "\t" << mean_gene_diversity << "\n";
+    if (www.PrintHaplDistMat || www.PrintMinSpannNetworkPop) {
+      compute_distance_matrix(nullptr, www, 0);
+      print_hapl_list_and_mst(out, www);
+    }
+  } else if (row) {
+    *row << "none\tnone\n";
+  }
+  theta_estimators(call);
+}
+
+void PopulStandard::theta_estimators(DriverCall& call) {
+  settings& www = call.www;
+  std::ostream& out = call.out;
+  const int bits = www.ComputeTheta;
+  if (num_entries == static_cast<int>(sample_size)) {
+    out << "\nUnable to compute theta(Hom) and theta(k) when all gene copies are different" << std::endl;
+  } else {
+    if (bits & THETA_HOM) write_theta_hom(*this, out);
+    if ((bits & THETA_K) && project_phase_known(www)) {
+      *log_stream << "\t\tComputing BMat ..." << "\n";
+      const std::clock_t start = std::clock();
+      if (!compute_BMat()) {
+        *log_stream << "\t\t\tFile 500k100.bnb not found... skipping task !\n";
+      } else {
+        *log_stream << "\t\tdone ! (" << driver_ms(start) << " ms)\n";
+        calc_theta_k(static_cast<int>(sample_size), num_entries, 0.05);
+        out << "\n" << std::setw(20) << "Theta(k) : " << Fixed{theta_k, 12, 6};
+        // The interval is not worked out for so many alleles or gene copies.
+        if (num_entries <= 999 && sample_size < 5000)
+          out << "\n95 % confidence interval limits for theta(k) : [ " << Fixed{theta_k_low, 12, 6} << ", "
+              << Fixed{theta_k_high, 12, 6} << " ]" << std::endl;
+      }
+    }
+  }
+  if (bits & THETA_S) out << "\nUnable to compute theta(S) for standard data type " << std::endl;
+  if (bits & THETA_PI) out << "\nUnable to compute theta(Pi) for standard data type " << std::endl;
+}
