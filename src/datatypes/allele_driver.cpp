@@ -25,8 +25,9 @@ void run_allele_driver(PopGenetics& sample, settings& www, const AlleleDriver& d
   if (go && (mask & TASK_PAIRWISE_DISTANCES)) go = driver.distance_matrix(call);
   if (!go) return;
   write_refused_tajima_and_fu(sample, call, driver.tajima_notice, driver.fu_notice);
-  if (mask & TASK_EWENS_WATTERSON) go = ewens_watterson_section(sample, call, driver.neutrality, driver.neutrality_steps);
-  if (go && (mask & TASK_CHAKRABORTY)) go = chakraborty_section(sample, call, driver.neutrality, driver.neutrality_steps);
+  const NeutralityFlavour& neutral = driver.neutrality;
+  if (mask & TASK_EWENS_WATTERSON) go = ewens_watterson_section(sample, call, neutral, driver.neutrality_steps);
+  if (go && (mask & TASK_CHAKRABORTY)) go = chakraborty_section(sample, call, neutral, driver.neutrality_steps);
   if (go && mask == TASK_AMOVA_PERMUTATIONS) {
     const char separator[2] = {locus_separator, '\0'};
     if (sample.recessive_em) sample.make_all_blanks(separator);

@@ -59,8 +59,9 @@ int PopulStandard::compute_distance_matrix(std::ofstream*, settings& www, int) {
 }
 
 int PopulStandard::compute_molecular_diversity(settings& www) {
-  const AlleleDiversity d = allele_molecular_diversity(*this, www, "PopulStandard::compute_molecular_diversity(settings& www)",
-                                                       "PopulStandard::compute_molecular_diversity()", true);
+  const AlleleDiversity d =
+      allele_molecular_diversity(*this, www, "PopulStandard::compute_molecular_diversity(settings& www)",
+                                 "PopulStandard::compute_molecular_diversity()", true);
   if (d.values) {
     mean_pairwise_differences = d.values->mean_pairwise_differences;
     mean_pairwise_differences_sd = d.values->mean_pairwise_differences_sd;

@@ -24,8 +24,9 @@ void PopulStandard::test_methods(settings& www) {
 
 bool PopulStandard::mismatch_section(DriverCall& call) {
   // Allele frequencies alone give no pairs of gene copies to compare.
-  const char* refusal =
-      data_type_code == FREQUENCY ? "Mismatch distribution cannot be computed \nin case of FREQUENCY data type." : nullptr;
+  const char* refusal = data_type_code == FREQUENCY
+                            ? "Mismatch distribution cannot be computed \nin case of FREQUENCY data type."
+                            : nullptr;
   const SectionStart start = start_mismatch_section(*this, call, refusal);
   if (start != SectionStart::go) return start == SectionStart::skip;
   *log_stream << "\tComputing mismatch distribution...\n";

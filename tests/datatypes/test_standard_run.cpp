@@ -38,7 +38,8 @@ void run_project(const zeltest::TempDir& dir, const char* name, const std::strin
 
 std::string result_of(const zeltest::TempDir& dir) { return zeltest::read_file(dir.path() / "p.res" / "p.htm"); }
 
-void expect_values(const std::map<std::string, double>& v, const std::vector<std::pair<const char*, double>>& expected) {
+void expect_values(const std::map<std::string, double>& v,
+                   const std::vector<std::pair<const char*, double>>& expected) {
   for (const auto& [name, value] : expected) {
     ASSERT_EQ(v.count(name), 1u) << name;
     EXPECT_NEAR(v.at(name), value, 1e-6 * std::max(1.0, std::abs(value))) << name;
@@ -80,13 +81,15 @@ TEST(StandardRun, HaplotypesThroughTheDiversityAmovaAndPairwiseFst) {
 TEST(StandardRun, FrequenciesGetCountsRefusalsAndConventionalPairwiseFst) {
   zeltest::TempDir dir;
   run_project(dir, "frequency_three_samples.zep",
-              "TaskNumber=1031\nComputeTheta=1\nComputePairwiseFST=1\nNumPermutationsFST=10\nPrintFstVals=1\n",
+              "TaskNumber=1031\nAllowedLevelOfMissingData=0.1\nComputeTheta=1\nComputePairwiseFST=1\n"
+              "NumPermutationsFST=10\nPrintFstVals=1\n",
               "ALL_K PAIRWISE_FST");
   expect_values(zeltest::summary_values(dir.path() / "out.txt"),
                 {{"K_1", 3}, {"K_3", 2}, {"FST_2_1", 0.0964379}, {"FST_3_1", 0.098418}, {"FST_3_2", 0.213115}});
   const std::string mold_div = zeltest::read_file(dir.path() / "mold_div.sum");
-  EXPECT_NE(mold_div.find("\t\"B\"\tnone\tnone\tnone\t0\tnone\tnone\tnone\tnone\t0\tnone\t0\tnone\tnone\tnone\tnone\n"),
-            std::string::npos)
+  EXPECT_NE(
+      mold_div.find("\t\"B\"\tnone\tnone\tnone\t0.1\tnone\tnone\tnone\tnone\t0\tnone\t0\tnone\tnone\tnone\tnone\n"),
+      std::string::npos)
       << mold_div;
   const std::string result = result_of(dir);
   EXPECT_NE(result.find("Mismatch distribution cannot be computed \nin case of FREQUENCY data type.\n"),

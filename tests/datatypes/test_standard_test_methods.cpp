@@ -97,8 +97,9 @@ TEST_F(StandardDriverTest, GenotypesOfUnknownPhaseAreRefusedTheHaplotypeAnalyses
   EXPECT_FALSE(has(r, "Mean number of pairwise differences"));
   EXPECT_TRUE(has(r, "Average gene diversity over loci"));
   EXPECT_EQ(r.substr(r.find("Mismatch distribution")),
-            "Mismatch distribution cannot be computed \n" + kUnknownPhase + "Ewens-Watterson test cannot be computed \n" +
-                kUnknownPhase + "Chakraborty's test cannot be computed \n" + kUnknownPhase);
+            "Mismatch distribution cannot be computed \n" + kUnknownPhase +
+                "Ewens-Watterson test cannot be computed \n" + kUnknownPhase +
+                "Chakraborty's test cannot be computed \n" + kUnknownPhase);
 }
 
 // Allele frequencies have no definitions: counts only, no distances.
