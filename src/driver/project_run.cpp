@@ -5,7 +5,7 @@
 #include <new>
 #include <string>
 
-#include "comparisons/standin_ind_likelihood.h"
+#include "comparisons/ind_likelihood.h"
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "core/public_utils.h"
@@ -281,7 +281,7 @@ int Project::run() {
         www.GameticPhase = 0;
         samples->profile.GameticPhase = 0;
       }
-      IndLikelihood{1e-10, 0, www, *samples}.run();
+      IndLikelihood(1e-10, www, *samples).run();
       www.GameticPhase = phase;
       samples->profile.GameticPhase = phase;
     };

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <span>
+
+// Log-likelihood of an individual's multi-locus genotype in a sample, from the
+// sample's allele frequencies: the genotype-assignment computation on plain numbers.
+
+// A frequency below this counts as an allele absent from the sample.
+inline constexpr double assignment_absent_below = 1e-15;
+
+// The frequency given to an allele absent from a sample of `entries` phenotype
+// entries: 1 - 0.95^(1 / (2 entries)), the frequency an allele would need to be missed
+// by chance in 2 x entries gene copies 95% of the time.
+double assignment_substitute_frequency(long entries);
+
+// One typed locus of an individual, seen from one sample: that sample's frequencies of
+// the individual's two alleles and whether the two alleles differ.
+struct AssignmentLocus {
+  double p1 = 0.0;
+  double p2 = 0.0;
+  bool heterozygous = false;
+};
+
+// ln of the product over the loci of p1 x p2, doubled at heterozygous loci, with every
+// absent frequency replaced by `substitute`. Summed as logarithms: many loci of small
+// frequencies would underflow the product to 0.
+double genotype_log_likelihood(std::span<const AssignmentLocus> loci, double substitute);
