@@ -1,5 +1,4 @@
 // The genotypes compatible with a phenotype of unknown gametic phase.
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -9,7 +8,6 @@
 #include "popdata/allele_db.h"
 #include "popdata/phen_db.h"
 #include "popdata/pop_haplo_db.h"
-#include "popdata/slot_access.h"
 
 namespace {
 
@@ -126,26 +124,4 @@ void TPhenotype::build_compatible_genotypes(TPopHaploDB& start, std::span<const 
   };
   enumerate(*this, db, adb, recessive ? *recessive : 0,
             [&](const TPopHaplotype& h1, const TPopHaplotype& h2) { return found(h1) && found(h2); });
-}
-
-void TPhenDB::check_pheno_redundancy() {
-  for (long i = 0; i < phenotypes.count(); ++i) {
-    TPhenotype* kept = phenotypes[i];
-    if (!kept) continue;
-    for (long j = phenotypes.count() - 1; j > i; --j) {
-      TPhenotype* other = phenotypes[j];
-      if (!other || !kept->same_genotype(*other)) continue;
-      kept->count += other->count;
-      kept->rel_freq += other->rel_freq;
-      phenotypes.remove(j);
-    }
-  }
-}
-
-int TPhenDB::total_count() const {
-  int total = 0;
-  for (long i = 0; i < phenotypes.count(); ++i) {
-    if (const TPhenotype* p = slot_at(phenotypes, i)) total += static_cast<int>(p->count);
-  }
-  return total;
 }

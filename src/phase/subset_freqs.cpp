@@ -14,13 +14,11 @@ void Population::print_subset_freqs(std::ostream& out, sel_loci loci, TPhenDB& p
   if (loci.empty() || loci[0] < 1 || static_cast<std::size_t>(loci[0]) >= loci.size()) return;
   const int listed = loci[0];
   const int num_loci = phenotypes.num_loci();
-  std::vector<int> mask(static_cast<std::size_t>(std::max<long>(num_loci, allele_db ? allele_db->num_loci() : 0)), 0);
   for (int k = 1; k <= listed; ++k) {
-    if (loci[static_cast<std::size_t>(k)] < 0 || loci[static_cast<std::size_t>(k)] >= static_cast<int>(mask.size())) return;
-    mask[static_cast<std::size_t>(loci[static_cast<std::size_t>(k)])] = 1;
+    if (loci[static_cast<std::size_t>(k)] < 0 || loci[static_cast<std::size_t>(k)] >= num_loci) return;
   }
   TPhenDB sub;
-  sub.create_temp_PhenDB(mask, phenotypes);
+  sub.create_temp_PhenDB(loci, phenotypes);
   TPopHaploDB haplotypes;
   int distinct = 0;
   int no = 0;

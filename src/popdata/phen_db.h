@@ -10,6 +10,7 @@
 #include "core/my_vector.h"
 #include "popdata/pop_haplotype.h"
 
+class TAllele;
 class TAlleleDB;
 class TPopHaploDB;
 
@@ -20,6 +21,29 @@ struct TGenotype {
   TPopHaplotype* hapl2 = nullptr;
   double freq = 0.0;
   double share = 0.0;
+
+  // Row k (0-based) of a genotype table: number, share of the phenotype's expected
+  // frequency e, freq, then each haplotype with its listing number, on two lines.
+  void print_row(std::ostream& o, long k, double e) const;
+};
+
+// Sorts block[1] .. block[n] (block[0] untouched) into decreasing freq by the
+// numerical-recipes heapsort with both comparisons reversed: equal frequencies end in
+// the order this sort produces.
+void sort_genotypes_by_freq(long n, TGenotype* block);
+
+// One locus of a two-locus resampling: the cumulative frequencies of the one-locus
+// haplotypes of `db` (entry 0 is 0, entry i + 1 adds haplotype i) and the locus's
+// recessive allele (none when the locus has no allele record).
+struct ResamplingLocus {
+  const TPopHaploDB* db = nullptr;
+  std::vector<double> cumulative;
+  TAllele* recessive = nullptr;
+
+  // The first allele of the haplotype whose interval (C[i], C[i + 1]] holds u. A draw
+  // beyond the last cumulative value takes the last haplotype of non-zero frequency, a
+  // draw of 0 the first: one draw always gives an allele (none only without frequency).
+  TAllele* draw(double u) const;
 };
 
 // One observed multi-locus phenotype: its two gametes as read (pseudo-haplotypes, one
@@ -46,6 +70,25 @@ class TPhenotype {
   int same_genotype(const TPhenotype& other) const;
   // Counts the loci whose two pseudo-haplotype alleles differ; stored in num_het_loci.
   int count_het_loci();
+
+  // This phenotype becomes `source` restricted to the loci of `loci` ({n, l1 .. ln}, in
+  // list order), without genotypes.
+  TPhenotype& copy_restricted_pheno(sel_loci loci, const TPhenotype& source);
+  // The same for the alleles whose locus is flagged in `mask` (indexed by locus), in
+  // their order in the source; num_het_loci 0.
+  TPhenotype& build_sub_phenotype(std::span<const int> mask, const TPhenotype& source);
+  // Individual number g / 2 of a resampling of n individuals: four draws (first locus,
+  // second locus, first locus, second locus), a gamete carrying a locus's recessive
+  // allele showing the other gamete's allele there.
+  void build_resam_pheno(int n, int g, const ResamplingLocus& first, const ResamplingLocus& second);
+  // Probability of the phenotype under linkage equilibrium: the product over loci of the
+  // relative frequencies (`count` of the allele records) of its two alleles, doubled at
+  // a heterozygous locus. An allele record not selected leaves its factor out (WARNING).
+  double link_equil_pheno_prob() const;
+  // The block of one phenotype in the maximum-likelihood genotype table: recomputes the
+  // genotype frequencies from the haplotype frequencies, sorts them, lists those whose
+  // share exceeds the threshold.
+  void print_genotype_table(std::ostream& o, long index, double threshold);
   // Rebuild both pseudo-haplotypes from the data lines, entering every allele into the
   // database with half the phenotype's relative frequency: one character per locus, or
   // tokens between separators (empty tokens skipped).
@@ -91,15 +134,38 @@ class TPhenDB {
   void compute_rel_freqs();
   // Number of loci of the first phenotype's first pseudo-haplotype; 0 when none.
   int num_loci();
-  // Merges every phenotype with the same allele pairs as an earlier one into it.
+  // Merges every later phenotype with the same allele pairs as an earlier one into it
+  // (counts and relative frequencies added); the survivors keep their order.
   void check_pheno_redundancy();
-  // Empties this database, then one sub-phenotype per phenotype of `source` holding
-  // the loci flagged in `loci` (indexed by locus), without genotypes.
-  void create_temp_PhenDB(std::span<const int> loci, TPhenDB& source);
-  // One phenotype per individual: a count n > 1 becomes 1 and n - 1 copies are appended.
-  void explode_base();
+  // Empties this database, then one restricted copy per phenotype of `source`: for the
+  // loci listed in `loci` ({n, l1 .. ln}), or for those flagged in `mask` (indexed by
+  // locus). The source's log-likelihood is copied.
+  void create_temp_PhenDB(sel_loci loci, TPhenDB& source);
+  void create_temp_PhenDB(const std::vector<int>& mask, TPhenDB& source);
+  // One phenotype per individual: a count c (integer part of count + 0.0001) becomes 1
+  // and c - 1 copies are appended. Returns the number of phenotypes; ERROR 120 when it is
+  // not the sum of the c (a count below 1 stays one phenotype).
+  int explode_base();
   // Sum of the integer parts of the phenotype counts.
   int total_count() const;
+  // Sum of count * ln(linkage-equilibrium probability); the lowest float when one
+  // probability is not positive.
+  double log_likelihood_link_equil();
+  // (distinct alleles at position 0 - 1) * (distinct alleles at position 1 - 1) over
+  // both gametes of every phenotype; 1 when empty or a gamete has fewer than two loci.
+  int two_locus_df() const;
+
+  // Replaces the content by n phenotypes named "0", "1", ... whose two gametes are drawn
+  // from the frequencies of `source` (two ran3 draws each). A draw that finds no
+  // haplotype is reported (ERROR 116) and retried; the 101st failure ends the list.
+  void create_random_list(int n, const TPopHaploDB& source);
+  // Replaces the content by n two-locus phenotypes whose alleles are drawn at each locus
+  // from the one-locus haplotypes of db1 and db2 (recessive alleles masked as observed).
+  // Frequencies that do not sum to 1 (within 0.001) leave the database empty.
+  void resample(int n, const TPopHaploDB& db1, const TPopHaploDB& db2, TAlleleDB& adb);
+  // Shuffles the alleles at the first locus position among the gene copies (one ran3
+  // draw per copy); the other loci stay with their individuals.
+  void permute_alleles(sel_loci loci);
   // The "Maximum-likelihood frequencies of genotypes" table; haplotypes are named by
   // the listing numbers of the last haplotype table.
   void print_ML_genotype_freqs(std::ostream& o, const double* threshold);

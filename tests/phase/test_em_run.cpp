@@ -49,9 +49,21 @@ TEST(EmRun, OnePassSectionWithTheHandSolvedFrequencies) {
   EXPECT_NE(result.find(head), std::string::npos) << result;
   for (const char* row : {"    1     UNKNOWN  0.400000    0.000000\tA C \n", "    2     UNKNOWN  0.200000    0.000000\tA T \n",
                           "    3     UNKNOWN  0.200000    0.000000\tG C \n", "    4     UNKNOWN  0.200000    0.000000\tG T \n",
-                          "Maximum-likelihood frequencies of genotypes",
-                          "\tGen. #1 :   0.666667    0.160000\t    1 A C \t    4 G T \n"})
+                          "Maximum-likelihood frequencies of genotypes"})
     EXPECT_NE(result.find(row), std::string::npos) << row;
+  // The double heterozygotes: AC/GT 2 * 0.4 * 0.2 = 0.16 and AT/GC 2 * 0.2 * 0.2 = 0.08,
+  // 0.24 in all, listed by decreasing frequency with their shares and haplotype numbers.
+  const std::string phenotype6 =
+      "\n================\nPhenotype #    6\n================\n"
+      "Name\t  Abs. Freq.\t Rel. Freq.\n"
+      "  i6\t      3\t          0.240000\n\n"
+      "List of genotypes (    2)\n-------------------------\n"
+      "Gen. #\t  Rel. Freq.\t  Exp. Freq.\t   Hapl. IDs\tHaplotypes\n"
+      "    1\t    0.666667\t    0.160000\t           1\tA C \n"
+      "     \t            \t            \t           4\tG T \n"
+      "    2\t    0.333333\t    0.080000\t           2\tA T \n"
+      "     \t            \t            \t           3\tG C \n";
+  EXPECT_NE(result.find(phenotype6), std::string::npos) << result;
 }
 
 // The bootstrap draws ten individuals per replicate from the estimate: every listed
@@ -87,7 +99,9 @@ TEST(EmRun, ZipperOfOneSiteWindows) {
   EXPECT_NE(result.find(head), std::string::npos) << result;
   EXPECT_NE(result.find("    4     UNKNOWN  0.200000    0.000000\tG T \n"), std::string::npos);
   EXPECT_NE(result.find("\n//------------------------------------------------------\n\n"), std::string::npos);
-  EXPECT_NE(result.find("Phenotype #10 :   1.000000  0.100000\n"), std::string::npos);
+  EXPECT_NE(result.find("Phenotype #   10\n================\nName\t  Abs. Freq.\t Rel. Freq.\n"
+                        "  i6\t      1\t          0.240000\n\n"),
+            std::string::npos);
   EXPECT_EQ(result.find("Conventional EM algorithm"), std::string::npos);
 }
 
