@@ -3,6 +3,7 @@
 #include <istream>
 #include <ostream>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/my_string.h"
@@ -26,6 +27,14 @@ struct HaploFreq {
 
 // An owning list of haplotype entries: deleting an entry never deletes its definition.
 using HaploFreqList = my_ptr_vector<HaploFreq>;
+
+// What a two-locus linkage-disequilibrium test found besides its P-value.
+struct LdPairStatistics {
+  long replicates = 0;  // permutations (or resamplings) done
+  double chi2 = 0.0;    // |-2 (lnL_LD - lnL_LE)| of the observed pair
+  double lnL_LD = 0.0;  // log-likelihood under the EM haplotype frequencies
+  double lnL_LE = 0.0;  // log-likelihood under linkage equilibrium
+};
 
 // One sample of a project: its data (a haplotype list for haplotypic data, a phenotype
 // database for genotypic data), the estimated haplotypes and the working values the
@@ -111,10 +120,30 @@ class Population {
   void locus_heterozygosity(int locus, double& observed, double& expected, int& genotyped);
   // Writes the haplotype-level heterozygosity block of the sample to www.ResultStream.
   void print_heterozygosity(settings& www);
-  // Linkage-disequilibrium tests of every pair of loci of genotypic data with unknown
-  // phase, with their section.
-  void calc_all_link_des(std::ostream& out, TPhenDB& db, settings& www, int initial_conditions,
-                         long permutations, int max_iterations, double epsilon);
+  // Linkage disequilibrium of genotypic data with unknown phase: for every pair of loci
+  // of `db`, the likelihood ratio of EM haplotype frequencies against linkage
+  // equilibrium, its P-value by permutation (by resampling with recessive alleles), and
+  // the section with its histogram of linked loci and table of significant pairs. The
+  // EM starts of every fit are InitialCondEMLD; `initial_conditions` is not used.
+  void calc_all_link_des(std::ostream& out, TPhenDB& db, settings& www, int initial_conditions, long permutations,
+                         int max_iterations, double epsilon);
+  // One pair {2, k, j} of `db`: P-value by `permutations` replicates in batches (the
+  // first locus's alleles permuted among the gene copies, or two-locus phenotypes
+  // resampled under linkage equilibrium), stored in www.LdAuxReal with its s.d. in
+  // www.PrecisionOnPValueLD. -1000 after a stop; 0 for a list that is not a pair.
+  double calc_link_dis_prob(sel_loci pair, TPhenDB& db, settings& www, LdPairStatistics& stats, long permutations,
+                            int max_iterations, double epsilon);
+  double calc_link_dis_recess(sel_loci pair, TPhenDB& db, settings& www, LdPairStatistics& stats, long permutations,
+                              int max_iterations, double epsilon);
+  // The sample's relative allele frequencies, locus by locus, into the allele records'
+  // `count` (from the phenotypes for unknown phase, else from the haplotype list).
+  // ERROR 158 at the first locus without weight; later loci keep their values.
+  void update_allele_freq();
+  // Appends the sample's linked-loci counts to the histogram file.
+  void print_ld_histogram(const std::string& file_name, int num_loci, std::span<const int> counts) const;
+  // 1 unless the sample's polymorphism flags say the locus is monomorphic (a locus they
+  // do not cover counts as polymorphic).
+  bool locus_is_polymorphic(int locus) const;
 
   // Maximum-likelihood haplotype frequencies of the phenotypes of unknown phase by EM
   // from random starts: fills `haplotypes` with every haplotype of a compatible genotype

@@ -1,0 +1,47 @@
+#include "popdata/ld_batches.h"
+
+#include <cmath>
+#include <vector>
+
+#include "input/settings.h"
+#include "popdata/hardy_weinberg_chain.h"
+#include "popdata/population.h"
+
+double ld_batched_p_value(long N, settings& www, LdPairStatistics& stats, const std::function<bool()>& counts) {
+  // The batches of the Hardy-Weinberg chains: the integer part of sqrt(N).
+  const long B = hw_batch_count(N);
+  if (B < 1) {
+    stats.replicates = 0;
+    www.PrecisionOnPValueLD = 0.0;
+    www.LdAuxReal = 1.0;
+    return 1.0;
+  }
+  const long b = N / B + 1;
+  std::vector<double> batch_p;
+  long counted = 0;
+  long in_batch = 0;
+  while (static_cast<long>(batch_p.size()) < B) {
+    if (counts()) ++counted;
+    if (++in_batch == b) {
+      batch_p.push_back(static_cast<double>(counted) / static_cast<double>(b));
+      counted = in_batch = 0;
+    }
+    if (www.StopFlag) {
+      stats.replicates = 0;
+      return -1000.0;
+    }
+  }
+  double P = 0.0;
+  for (double p : batch_p) P += p;
+  P /= static_cast<double>(B);
+  double sd = 0.0;
+  if (B >= 2) {
+    double sum = 0.0;
+    for (double p : batch_p) sum += (p - P) * (p - P);
+    sd = std::sqrt(sum / (static_cast<double>(B) * static_cast<double>(B - 1)));
+  }
+  stats.replicates = B * b;
+  www.LdAuxReal = P;
+  www.PrecisionOnPValueLD = sd;
+  return P;
+}

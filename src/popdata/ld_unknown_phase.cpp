@@ -1,0 +1,141 @@
+// Likelihood-ratio tests of linkage disequilibrium between two loci of genotypic data
+// with unknown gametic phase: EM haplotype frequencies against linkage equilibrium, the
+// null distribution by permutation, or by resampling for recessive data.
+#include <cmath>
+
+#include "core/message_log.h"
+#include "input/settings.h"
+#include "phase/em_kernel.h"
+#include "popdata/ld_batches.h"
+#include "popdata/population.h"
+
+namespace {
+
+// Statistics this close count as equal.
+constexpr double kTie = 1e-10;
+
+struct PairFit {
+  double lnL_LD = 0.0;
+  double lnL_LE = 0.0;
+  double G() const { return -2.0 * (lnL_LD - lnL_LE); }
+};
+
+// EM fit of one restricted database (InitialCondEMLD random starts, no inbreeding, no
+// compaction) against its linkage-equilibrium likelihood; the working haplotypes are
+// emptied afterwards.
+PairFit fit(Population& pop, TPhenDB& phen, TPopHaploDB& work, settings& www, int max_iterations, double epsilon) {
+  int distinct = 0;
+  int off = 0;
+  double F = 0.0;
+  int starts = www.InitialCondEMLD;
+  PairFit f;
+  f.lnL_LD = pop.calc_ML_hapl_freq_hill95_LD(phen, work, www, &distinct, &off, &F, &off, &starts, &max_iterations,
+                                             &epsilon);
+  f.lnL_LE = phen.log_likelihood_link_equil();
+  return f;
+}
+
+// The frequencies of one locus's alleles by EM on the sample restricted to that locus.
+void fit_single_locus(Population& pop, int locus, TPhenDB& source, TPopHaploDB& alleles, settings& www,
+                      int max_iterations, double epsilon) {
+  const int one[2] = {1, locus};
+  TPhenDB single;
+  single.create_temp_PhenDB(one, source);
+  int distinct = 0;
+  int off = 0;
+  double F = 0.0;
+  int starts = www.InitialCondEMLD;
+  pop.calc_ML_hapl_freq_hill95_LD(single, alleles, www, &distinct, &off, &F, &off, &starts, &max_iterations,
+                                  &epsilon);
+}
+
+bool is_pair(sel_loci pair) { return pair.size() >= 3 && pair[0] == 2; }
+
+// The observed fit of the pair; also sets the sample's degrees of freedom.
+PairFit observed_fit(Population& pop, sel_loci pair, TPhenDB& db, settings& www, LdPairStatistics& stats,
+                     int max_iterations, double epsilon, int* individuals) {
+  pop.update_allele_freq();
+  TPhenDB temp;
+  temp.create_temp_PhenDB(pair, db);
+  TPopHaploDB work;
+  const PairFit f = fit(pop, temp, work, www, max_iterations, epsilon);
+  stats.lnL_LD = f.lnL_LD;
+  stats.lnL_LE = f.lnL_LE;
+  stats.chi2 = std::fabs(f.G());
+  pop.chi2_df = temp.two_locus_df();
+  if (individuals) *individuals = temp.total_count();
+  return f;
+}
+
+}  // namespace
+
+bool Population::locus_is_polymorphic(int locus) const {
+  if (locus < 0 || static_cast<std::size_t>(locus) >= polymorphic_loci.size()) return true;
+  return polymorphic_loci[static_cast<std::size_t>(locus)] != 0;
+}
+
+double Population::calc_link_dis_prob(sel_loci pair, TPhenDB& db, settings& www, LdPairStatistics& stats,
+                                      long permutations, int max_iterations, double epsilon) {
+  stats = LdPairStatistics{};
+  if (!is_pair(pair)) {
+    message_log.report(ERROR, "Population::calc_link_dis_prob()", MessageCode::invalid_number_selected_loci);
+    return 0.0;
+  }
+  if (!locus_is_polymorphic(pair[1]) || !locus_is_polymorphic(pair[2])) {
+    chi2_df = 0;
+    www.PrecisionOnPValueLD = 0.0;
+    www.LdAuxReal = 1.0;
+    return 1.0;
+  }
+  const double G_obs = observed_fit(*this, pair, db, www, stats, max_iterations, epsilon, nullptr).G();
+  if (www.StopFlag) return -1000.0;
+
+  // Only the first locus of the pair is permuted; the second stays with its individuals.
+  const int first_locus[3] = {1, pair[1], pair[2]};
+  TPhenDB temp;
+  TPopHaploDB work;
+  return ld_batched_p_value(permutations, www, stats, [&] {
+    temp.create_temp_PhenDB(pair, db);
+    temp.explode_base();
+    temp.permute_alleles(first_locus);
+    const double G_rep = fit(*this, temp, work, www, max_iterations, epsilon).G();
+    temp.flush();
+    work.clear();
+    return G_obs > G_rep || std::fabs(G_rep - G_obs) < kTie;
+  });
+}
+
+double Population::calc_link_dis_recess(sel_loci pair, TPhenDB& db, settings& www, LdPairStatistics& stats,
+                                        long permutations, int max_iterations, double epsilon) {
+  stats = LdPairStatistics{};
+  if (!is_pair(pair)) {
+    message_log.report(ERROR, "Population::calc_link_dis_prob()", MessageCode::invalid_number_selected_loci);
+    return 0.0;
+  }
+  // Recessive alleles may hide a second allele: one polymorphic locus is enough to test.
+  if (!locus_is_polymorphic(pair[1]) && !locus_is_polymorphic(pair[2])) {
+    chi2_df = 0;
+    www.PrecisionOnPValueLD = 0.0;
+    return 1.0;
+  }
+  int individuals = 0;
+  const double G_obs = observed_fit(*this, pair, db, www, stats, max_iterations, epsilon, &individuals).G();
+  TPopHaploDB first, second;
+  fit_single_locus(*this, pair[1], db, first, www, max_iterations, epsilon);
+  fit_single_locus(*this, pair[2], db, second, www, max_iterations, epsilon);
+  if (www.StopFlag) return -1000.0;
+
+  TPhenDB temp;
+  TPopHaploDB work;
+  return ld_batched_p_value(permutations, www, stats, [&] {
+    if (allele_db) temp.resample(individuals, first, second, *allele_db);
+    temp.compute_rel_freqs();
+    const PairFit f = fit(*this, temp, work, www, max_iterations, epsilon);
+    temp.flush();
+    work.clear();
+    // A replicate without a finite likelihood counts against the null hypothesis.
+    const bool impossible =
+        std::fabs(f.lnL_LD) >= -em_lowest_log_likelihood || std::fabs(f.lnL_LE) >= -em_lowest_log_likelihood;
+    return impossible || G_obs > f.G() || std::fabs(f.G() - G_obs) < kTie;
+  });
+}

@@ -1,0 +1,114 @@
+// The section of the linkage-disequilibrium tests for unknown gametic phase: every pair
+// of loci, the histogram of linked loci and the table of significant pairs.
+#include <fstream>
+#include <iomanip>
+#include <new>
+#include <ios>
+#include <numeric>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/message_log.h"
+#include "core/numerical.h"
+#include "core/tri_mat.h"
+#include "input/settings.h"
+#include "popdata/hardy_weinberg_chain.h"
+#include "popdata/population.h"
+
+namespace {
+
+void write_histogram(std::ostream& o, const std::vector<int>& counts) {
+  const std::string dashes(69, '-');
+  o << "\n" << "\nHistogram of the number of linked loci per locus\n" << "\n" << dashes << "\n";
+  o << "Locus: ";
+  for (std::size_t l = 0; l < counts.size(); ++l) o << std::setw(5) << l;
+  o << "\n" << dashes << "\n" << "       ";
+  for (int c : counts) o << std::setw(5) << c;
+  o << "\n" << dashes << "\n" << "\n\n";
+}
+
+}  // namespace
+
+void Population::calc_all_link_des(std::ostream& o, TPhenDB& db, settings& www, int, long permutations,
+                                   int max_iterations, double epsilon) {
+  const int L = db.num_loci();
+  TriMat p_values;
+  std::vector<int> counts;
+  std::vector<int> labels;
+  try {
+    p_values.resize(L);
+    counts.assign(static_cast<std::size_t>(L), 0);
+    labels.resize(static_cast<std::size_t>(L));
+  } catch (const std::bad_alloc&) {
+    message_log.report(MEMORY, "Population::calc_all_link_des(", MessageCode::not_enough_memory);
+    return;
+  }
+  std::iota(labels.begin(), labels.end(), 0);
+  const bool recessive = www.RecessiveAllelesEM != 0;
+
+  if (www.LdAuxFlag || www.MakeExactTestLD) {
+    o << std::endl << std::endl << "Test of linkage disequilibrium for all pairs of loci:\n" << std::string(53, '-')
+      << std::endl << std::endl;
+    o << (recessive ? "\nResampling test using the EM algorithm (recessive data)" : "\nPermutation test using the EM algorithm")
+      << "\nNumber of permutations               : " << permutations
+      << "\nNumber of initial conditions for EM  : " << www.InitialCondEMLD << "\n\n";
+    if (L == 1) o << "\nThe permutation test is not possible with only 1 locus" << "\n";
+    if (L > 1 && hw_batch_count(permutations) < 1) {
+      o << "\nThe permutation test is not possible without permutations" << "\n";
+      *log_stream << "\t\tNo permutation asked: P-values of linkage disequilibrium set to 1\n";
+    }
+    bool stopped = false;
+    for (int j = 1; j < L && !stopped; ++j) {
+      for (int k = 0; k < j && !stopped; ++k) {
+        www.LdAuxReal = 1.0;
+        const int pair[3] = {2, k, j};
+        LdPairStatistics s;
+        if (recessive)
+          calc_link_dis_recess(pair, db, www, s, permutations, max_iterations, epsilon);
+        else
+          calc_link_dis_prob(pair, db, www, s, permutations, max_iterations, epsilon);
+        p_values(j, k) = www.LdAuxReal;
+        o.setf(std::ios::fixed, std::ios::floatfield);
+        o.setf(std::ios::right, std::ios::adjustfield);
+        o << std::setprecision(5);
+        if (www.MakeExactTestLD) {
+          const std::string indent(10, ' ');
+          o << "Pair(" << k << ", " << j << ")\n"
+            << indent << "LnLHood LD : " << std::setw(10) << s.lnL_LD << indent << "LnLHood LE : " << std::setw(10)
+            << s.lnL_LE << "\n"
+            << indent << "Exact P= " << std::setw(8) << www.LdAuxReal << "  +-  " << std::setw(8)
+            << www.PrecisionOnPValueLD << " (" << s.replicates << " permutations done)   ";
+        }
+        www.LdAuxFlag = 1;
+        const double chi2_p = Prob_of_chi_sq(static_cast<float>(chi2_df), static_cast<float>(s.chi2));
+        o << "  Chi-square test value=" << std::setw(8) << s.chi2 << " (P = " << std::setw(8) << chi2_p << ",  "
+          << chi2_df << " d.f." << ")\n";
+        if (www.SignificanceLevelLD > www.LdAuxReal) {
+          ++counts[static_cast<std::size_t>(k)];
+          ++counts[static_cast<std::size_t>(j)];
+        }
+        stopped = www.StopFlag != 0;
+      }
+    }
+  }
+
+  write_histogram(o, counts);
+  if (www.PrintFlagHistogramLD) {
+    print_ld_histogram(www.LdDistFileName, L, counts);
+    if (www.PrintFlagHistogramLD != 3) www.PrintFlagHistogramLD = 2;
+  } else {
+    www.PrintFlagHistogramLD = 2;
+  }
+  www.print_signif_LD_table(p_values, L, labels.data());
+}
+
+void Population::print_ld_histogram(const std::string& file_name, int num_loci, std::span<const int> counts) const {
+  std::ofstream f(file_name, std::ios::out | std::ios::app);
+  if (!f) return;
+  f << "Histogram for population : " << name << "\n\n" << "Loci \t  Number of linked loci\t Polymorphic Locus" << "\n";
+  for (int i = 0; i < num_loci && static_cast<std::size_t>(i) < counts.size(); ++i) {
+    f << i << "\t" << counts[static_cast<std::size_t>(i)] << "\t" << (locus_is_polymorphic(i) ? "1" : "0") << "\n";
+  }
+  f << "\n\n";
+}

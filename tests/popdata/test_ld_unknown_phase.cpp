@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/ran3.h"
+#include "core/tri_mat.h"
+#include "input/haplo_def.h"
+#include "input/settings.h"
+#include "popdata/allele.h"
+#include "popdata/allele_db.h"
+#include "popdata/ld_batches.h"
+#include "popdata/population_fixture.h"
+
+namespace {
+
+using zeltest::read_file;
+
+// Two sites of ten individuals of unknown phase. At the maximum (AC, AT, GC, GT) =
+// (0.4, 0.2, 0.2, 0.2) (a double heterozygote is AC/GT with probability 2/3, which
+// gives these frequencies back): ln L = 5 ln 0.16 + 2 ln 0.08 + 3 ln 0.24 = -18.4957137.
+// Both sites have allele frequencies 0.6 and 0.4, so under linkage equilibrium
+// ln L = ln 0.1296 + 4 ln 0.1728 + 2 ln 0.0768 + 3 ln 0.2304 = -18.6027005; G = -0.2139737
+// and the chi-square P with one degree of freedom is erfc(sqrt(0.2139737 / 2)) = 0.6436705.
+const char* const kTwoSites =
+    "i1 1 AC\n AC\n i2 2 AC\n AT\n i3 2 AC\n GC\n i4 1 AT\n GT\n i5 1 GC\n GT\n i6 3 AC\n GT\n}\n";
+
+// Three alleles at the first site. An EM of its own (20 random starts, run to a change
+// below 1e-14) gives ln L = -26.2211993, linkage equilibrium -27.2230096: chi-square
+// 2.0036207 with (3 - 1)(2 - 1) = 2 degrees of freedom, P = exp(-2.0036207 / 2) = 0.3672141.
+const char* const kThreeAlleles =
+    "j1 2 AC\n GT\n j2 1 AC\n TC\n j3 2 GT\n TT\n j4 1 AC\n AC\n j5 1 GC\n TT\n j6 2 TC\n GC\n j7 1 AT\n GT\n}\n";
+
+class LdUnknownPhase : public zeltest::PopulationTest {
+ protected:
+  LdUnknownPhase() {
+    www.InitialCondEMLD = 3;
+    www.EpsilonValue = 1e-12;
+    www.LdDistFileName = (log.dir().path() / "ld_dis.xl").string();
+  }
+  void read(const std::string& block) {
+    ASSERT_EQ(read_genotypic(block), 1);
+    pop.profile.GameticPhase = 0;
+    pop.allele_db = &alleles;
+    ASSERT_EQ(pop.make_allele_db(nullptr), 1);
+    pop.sample_size = 2.0 * pop.phen_db.total_count();
+    long seed = -2024;
+    ran3(&seed);
+  }
+  // The section, and the significance table the settings write into the same stream.
+  std::string section(long permutations) {
+    const auto path = log.dir().path() / "result.txt";
+    {
+      std::fstream result(path, std::ios::out | std::ios::trunc);
+      www.ResultStream = &result;
+      pop.calc_all_link_des(result, pop.phen_db, www, 0, permutations, 10000, 1e-12);
+      www.ResultStream = nullptr;
+    }
+    return read_file(path);
+  }
+  double pair_test(int k, int j, LdPairStatistics& s, long permutations) {
+    const int pair[3] = {2, k, j};
+    return www.RecessiveAllelesEM ? pop.calc_link_dis_recess(pair, pop.phen_db, www, s, permutations, 10000, 1e-12)
+                                  : pop.calc_link_dis_prob(pair, pop.phen_db, www, s, permutations, 10000, 1e-12);
+  }
+  TAllele* allele(int locus, const char* name) { return alleles.find_allele(locus, my_string(name)); }
+
+  TAlleleDB alleles;
+  settings www;
+};
+
+std::string histogram(const std::string& loci, const std::string& counts) {
+  const std::string dashes(69, '-');
+  return "\n\nHistogram of the number of linked loci per locus\n\n" + dashes + "\nLocus: " + loci + "\n" + dashes +
+         "\n       " + counts + "\n" + dashes + "\n\n\n";
+}
+
+TEST_F(LdUnknownPhase, AlleleFrequenciesOfTheSample) {
+  read(kTwoSites);
+  pop.update_allele_freq();
+  EXPECT_DOUBLE_EQ(allele(0, "A")->count, 0.6);
+  EXPECT_DOUBLE_EQ(allele(0, "G")->count, 0.4);
+  EXPECT_DOUBLE_EQ(allele(1, "C")->count, 0.6);
+  EXPECT_DOUBLE_EQ(allele(1, "T")->count, 0.4);
+
+  // Known phase: the haplotype list, each entry with its gene copies.
+  HaploDef ac, gt;
+  ac.alleles = {allele(0, "A"), allele(1, "C")};
+  gt.alleles = {allele(0, "G"), allele(1, "T")};
+  pop.profile.GameticPhase = 1;
+  pop.hapl_list.add(std::make_unique<HaploFreq>(HaploFreq{&ac, 3}));
+  pop.hapl_list.add(std::make_unique<HaploFreq>(HaploFreq{&gt, 1}));
+  pop.update_allele_freq();
+  EXPECT_DOUBLE_EQ(allele(0, "A")->count, 0.75);
+  EXPECT_DOUBLE_EQ(allele(1, "T")->count, 0.25);
+
+  // Nothing to weigh: reported, the frequencies stay.
+  pop.hapl_list.flush();
+  pop.update_allele_freq();
+  EXPECT_DOUBLE_EQ(allele(0, "A")->count, 0.75);
+  EXPECT_TRUE(logged("\"Population::update_allele_freq()\" : sum of allele frequencies is zero"));
+}
+
+// Without permutations the pair is not tested (P 1, s.d. 0), its likelihoods and the
+// chi-square approximation still are.
+TEST_F(LdUnknownPhase, HandWorkedPairWithoutPermutations) {
+  read(kTwoSites);
+  www.MakeExactTestLD = 1;
+  www.PrintFlagHistogramLD = 2;
+  const std::string text = section(0);
+  const std::string dashes(53, '-');
+  const std::string indent(10, ' ');
+  const std::string expected =
+      "\n\nTest of linkage disequilibrium for all pairs of loci:\n" + dashes + "\n\n" +
+      "\nPermutation test using the EM algorithm" + "\nNumber of permutations               : 0" +
+      "\nNumber of initial conditions for EM  : 3\n\n" +
+      "\nThe permutation test is not possible without permutations\n" + "Pair(0, 1)\n" + indent +
+      "LnLHood LD :  -18.49571" + indent + "LnLHood LE :  -18.60270\n" + indent +
+      "Exact P=  1.00000  +-   0.00000 (0 permutations done)   " +
+      "  Chi-square test value= 0.21397 (P =  0.64367,  1 d.f.)\n" + histogram("    0    1", "    0    0") +
+      "\nTable of significant linkage disequilibrium (significance level=0.0500):\n\n" + "          --------\n" +
+      "Locus  # |  0|  1|\n" + "          --------\n" + "       0 |  *   - \n" + "       1 |  -   * \n";
+  EXPECT_EQ(text, expected);
+  EXPECT_EQ(pop.chi2_df, 1);
+  EXPECT_EQ(www.LdAuxFlag, 1);
+  EXPECT_NE(log.text().find("No permutation asked"), std::string::npos);
+}
+
+TEST_F(LdUnknownPhase, ThreeAllelesWithoutTheExactTestLines) {
+  read(kThreeAlleles);
+  LdPairStatistics s;
+  EXPECT_EQ(pair_test(0, 1, s, 0), 1.0);
+  EXPECT_NEAR(s.lnL_LD, -26.2211992587, 1e-7);
+  EXPECT_NEAR(s.lnL_LE, -27.2230096145, 1e-9);
+  EXPECT_NEAR(s.chi2, 2.0036207115, 2e-7);
+  EXPECT_EQ(pop.chi2_df, 2);
+
+  www.MakeExactTestLD = 0;
+  const std::string text = section(0);
+  EXPECT_EQ(text.find("Pair("), std::string::npos);
+  EXPECT_NE(text.find("\nNumber of initial conditions for EM  : 3\n\n\nThe permutation test is not possible without "
+                      "permutations\n  Chi-square test value= 2.00362 (P =  0.36721,  2 d.f.)\n\n\nHistogram"),
+            std::string::npos)
+      << text;
+}
+
+// Two loci in complete disequilibrium: only AC and GT. No permutation of the first
+// site keeps that association, so P is near 0; N = 100 gives B = 10 batches of 11.
+TEST_F(LdUnknownPhase, CompleteDisequilibriumIsSignificant) {
+  read("a 6 AC\n AC\n b 8 AC\n GT\n c 6 GT\n GT\n}\n");
+  www.MakeExactTestLD = 1;
+  www.PrintFlagHistogramLD = 2;
+  const std::string text = section(100);
+  EXPECT_NE(text.find("(110 permutations done)"), std::string::npos) << text;
+  EXPECT_LT(www.LdAuxReal, 0.02);
+  EXPECT_NE(text.find(histogram("    0    1", "    1    1")), std::string::npos);
+  EXPECT_NE(text.find("       0 |  *   + \n"), std::string::npos);
+}
+
+// Six unlinked sites of 40 individuals drawn in Hardy-Weinberg and linkage equilibrium
+// (allele frequencies 0.5): the fifteen P-values spread over (0, 1).
+TEST_F(LdUnknownPhase, UnlinkedLociGiveSpreadPValues) {
+  std::string block;
+  long seed = -77;
+  ran3(&seed);
+  for (int i = 0; i < 40; ++i) {
+    std::string g1, g2;
+    for (int l = 0; l < 6; ++l) {
+      g1 += ran3(&seed) < 0.5 ? 'A' : 'G';
+      g2 += ran3(&seed) < 0.5 ? 'A' : 'G';
+    }
+    block.append("i").append(std::to_string(i)).append(" 1 ").append(g1).append("\n ").append(g2).append("\n");
+  }
+  read(block + "}\n");
+  www.InitialCondEMLD = 2;
+  std::vector<double> p;
+  for (int j = 1; j < 6; ++j) {
+    for (int k = 0; k < j; ++k) {
+      LdPairStatistics s;
+      p.push_back(pair_test(k, j, s, 50));
+      EXPECT_EQ(s.replicates, 56);  // B = 7 batches of 8
+    }
+  }
+  double mean = 0.0;
+  int small = 0, below_half = 0;
+  for (double x : p) {
+    EXPECT_GT(x, 0.0);
+    EXPECT_LE(x, 1.0);
+    mean += x / static_cast<double>(p.size());
+    if (x < 0.05) ++small;
+    if (x < 0.5) ++below_half;
+  }
+  EXPECT_GT(mean, 0.25);
+  EXPECT_LT(mean, 0.75);
+  EXPECT_LE(small, 2);
+  EXPECT_GT(below_half, 2);
+  EXPECT_LT(below_half, 13);
+}
+
+// A monomorphic locus: the permutation test gives P 1 and nothing else; the resampling
+// test (recessive alleles may hide behind it) still runs.
+TEST_F(LdUnknownPhase, MonomorphicLocusAndWrongSelections) {
+  read(kTwoSites);
+  pop.polymorphic_loci = {1, 0};
+  pop.chi2_df = 5;
+  www.LdAuxReal = 0.3;
+  LdPairStatistics s;
+  s.chi2 = 9.0;
+  EXPECT_EQ(pair_test(0, 1, s, 100), 1.0);
+  EXPECT_EQ(www.LdAuxReal, 1.0);
+  EXPECT_EQ(www.PrecisionOnPValueLD, 0.0);
+  EXPECT_EQ(s.replicates, 0);
+  EXPECT_EQ(s.chi2, 0.0);
+  EXPECT_EQ(s.lnL_LD, 0.0);
+  EXPECT_EQ(pop.chi2_df, 0);
+
+  www.RecessiveAllelesEM = 1;
+  pair_test(0, 1, s, 10);
+  EXPECT_EQ(s.replicates, 12);
+  EXPECT_LT(s.lnL_LD, 0.0);
+  pop.polymorphic_loci = {0, 0};
+  www.LdAuxReal = 0.3;
+  EXPECT_EQ(pair_test(0, 1, s, 10), 1.0);
+  EXPECT_EQ(www.LdAuxReal, 0.3);
+  EXPECT_EQ(s.replicates, 0);
+
+  const int single[2] = {1, 0};
+  EXPECT_EQ(pop.calc_link_dis_prob(single, pop.phen_db, www, s, 10, 100, 1e-7), 0.0);
+  EXPECT_EQ(pop.calc_link_dis_recess(single, pop.phen_db, www, s, 10, 100, 1e-7), 0.0);
+  EXPECT_TRUE(logged("\"Population::calc_link_dis_prob()\" : invalid number of selected loci"));
+}
+
+// N = 10: B = 3 batches of 4. Replicates 1, 2 and 5 count: batch proportions 1/2, 1/4
+// and 0, P = 1/4, s.d. = sqrt((1/16 + 0 + 1/16) / 6).
+TEST_F(LdUnknownPhase, BatchesOfReplicates) {
+  LdPairStatistics s;
+  int calls = 0;
+  const auto pattern = [&calls] {
+    ++calls;
+    return calls == 1 || calls == 2 || calls == 5;
+  };
+  EXPECT_DOUBLE_EQ(ld_batched_p_value(10, www, s, pattern), 0.25);
+  EXPECT_EQ(calls, 12);
+  EXPECT_EQ(s.replicates, 12);
+  EXPECT_DOUBLE_EQ(www.LdAuxReal, 0.25);
+  EXPECT_DOUBLE_EQ(www.PrecisionOnPValueLD, std::sqrt(0.125 / 6.0));
+
+  struct Case {
+    long N;
+    long replicates;
+  };
+  for (const Case c : {Case{1000, 1023}, Case{1, 2}, Case{3, 4}, Case{0, 0}, Case{-5, 0}}) {
+    calls = 0;
+    const double P = ld_batched_p_value(c.N, www, s, [&calls] { return ++calls % 2 == 0; });
+    EXPECT_EQ(s.replicates, c.replicates) << c.N;
+    EXPECT_EQ(calls, c.replicates) << c.N;
+    if (c.replicates == 0) {
+      EXPECT_EQ(P, 1.0);
+      EXPECT_EQ(www.PrecisionOnPValueLD, 0.0);
+    }
+  }
+  EXPECT_EQ(www.PrecisionOnPValueLD, 0.0);
+
+  // A stop after the third replicate: no P-value, no replicate counted.
+  calls = 0;
+  EXPECT_EQ(ld_batched_p_value(100, www, s, [&] { return ++calls == 3 ? (www.StopFlag = 1, true) : false; }), -1000.0);
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(s.replicates, 0);
+}
+
+TEST_F(LdUnknownPhase, SectionsWithoutPairs) {
+  // One locus: the sentence, one count.
+  read("a 1 A\n G\n b 2 A\n A\n}\n");
+  std::string text = section(10);
+  EXPECT_NE(text.find("\nThe permutation test is not possible with only 1 locus\n" + histogram("    0", "    0")),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("Chi-square"), std::string::npos);
+
+  // Nothing asked: no test, zero counts.
+  www.LdAuxFlag = 0;
+  www.MakeExactTestLD = 0;
+  pop.phen_db.flush();
+  read(kTwoSites);
+  text = section(10);
+  EXPECT_EQ(text.rfind(histogram("    0    1", "    0    0"), 0), 0u) << text;
+
+  // No phenotype: no locus, no number.
+  pop.phen_db.flush();
+  www.LdAuxFlag = 1;
+  text = section(10);
+  EXPECT_NE(text.find(histogram("", "")), std::string::npos) << text;
+}
+
+// The histogram file: not written while PrintFlagHistogramLD is 0 (which becomes 2),
+// appended for every later sample; 3 stays 3.
+TEST_F(LdUnknownPhase, HistogramFileFromTheSecondSample) {
+  read("a 6 AC\n AC\n b 8 AC\n GT\n c 6 GT\n GT\n}\n");
+  pop.polymorphic_loci = {1, 1};
+  pop.name = "first";
+  section(10);
+  EXPECT_EQ(www.PrintFlagHistogramLD, 2);
+  EXPECT_EQ(read_file(www.LdDistFileName), "");
+  pop.name = "second";
+  pop.polymorphic_loci = {1, 0};
+  section(10);
+  EXPECT_EQ(read_file(www.LdDistFileName),
+            "Histogram for population : second\n\nLoci \t  Number of linked loci\t Polymorphic Locus\n"
+            "0\t0\t1\n1\t0\t0\n\n\n");
+  www.PrintFlagHistogramLD = 3;
+  pop.polymorphic_loci = {1, 1};
+  section(100);
+  EXPECT_EQ(www.PrintFlagHistogramLD, 3);
+  EXPECT_NE(read_file(www.LdDistFileName).find("0\t1\t1\n1\t1\t1\n\n\n"), std::string::npos);
+}
+
+// Recessive data: the null distribution comes from resampled phenotypes.
+TEST_F(LdUnknownPhase, RecessiveDataAreResampled) {
+  read("a 5 AC\n AC\n b 4 AC\n GT\n c 3 GT\n GT\n d 2 AT\n AT\n}\n");
+  pop.recessive_em = 1;
+  www.RecessiveAllelesEM = 1;
+  www.MakeExactTestLD = 1;
+  const std::string text = section(20);
+  EXPECT_NE(text.find("\nResampling test using the EM algorithm (recessive data)\nNumber of permutations               : 20"),
+            std::string::npos);
+  EXPECT_NE(text.find(" (24 permutations done)   "), std::string::npos) << text;
+  EXPECT_GE(www.LdAuxReal, 0.0);
+  EXPECT_LE(www.LdAuxReal, 1.0);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+}  // namespace
+
+// The two-site sample of unknown phase of the EM tests: its pair has ln L -18.4957137
+// under the EM frequencies (0.4, 0.2, 0.2, 0.2) and -18.6027005 under linkage
+// equilibrium (both sites at 0.6 / 0.4), chi-square 0.2139737 with P 0.6436705 for one
+// degree of freedom. The permutation P depends on the run's seed; 100 permutations are
+// 10 batches of 11.
+TEST(LdUnknownPhaseRun, SectionAndHistogramFile) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "phase" / "em_two_sites.zep", dir.path() / "p.zep");
+  write(dir.path() / "zel_run.zes",
+        "[Setting for Calculations]\nTaskNumber=16\nXMLOutput=0\nMakeExactTestLD=1\nMarkovChainStepsLD=100\n"
+        "InitialCondEMLD=3\nEpsilonValue=1e-12\nMaximumNumOfIterationsEM=10000\nPrintFlagHistogramLD=1\n"
+        "SignificanceLevelLD=0.05\n");
+  write(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  ASSERT_EQ(r.status, 0);
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  const std::string head =
+      "\n\nTest of linkage disequilibrium for all pairs of loci:\n-----------------------------------------------------\n\n"
+      "\nPermutation test using the EM algorithm\nNumber of permutations               : 100\n"
+      "Number of initial conditions for EM  : 3\n\n"
+      "Pair(0, 1)\n          LnLHood LD :  -18.49571          LnLHood LE :  -18.60270\n          Exact P= ";
+  const std::size_t at = result.find(head);
+  ASSERT_NE(at, std::string::npos) << result;
+  EXPECT_NE(result.find(" (110 permutations done)     Chi-square test value= 0.21397 (P =  0.64367,  1 d.f.)\n"
+                        "\n\nHistogram of the number of linked loci per locus\n",
+                        at),
+            std::string::npos);
+  EXPECT_NE(result.find("Table of significant linkage disequilibrium (significance level=0.0500):\n", at),
+            std::string::npos);
+  EXPECT_EQ(zeltest::read_file(dir.path() / "p.res" / "ld_dis.xl"),
+            "Histogram for population : s1\n\nLoci \t  Number of linked loci\t Polymorphic Locus\n0\t0\t1\n1\t0\t1\n\n\n");
+  EXPECT_NE(zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt")
+                .find("\tTesting linkage disequilibrium (phenotypic data)...\n\tdone !\n"),
+            std::string::npos);
+}
