@@ -1,6 +1,8 @@
 // EM estimation of haplotype frequencies over the compatible genotypes of phenotypes.
 #include "phase/em_kernel.h"
 
+#include "phase/em_starts.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -10,17 +12,24 @@
 
 namespace {
 
+// The secant search for F: steps, tolerance on the homozygote balance, first step.
+constexpr int kSecantSteps = 100;
+constexpr double kBalanceTolerance = 1e-5;
+constexpr double kSecantStep = 0.01;
+
 struct EmState {
   std::vector<EmPhenotype>& phenotypes;
   std::vector<double>& freqs;
   const EmOptions& options;
+  std::span<const int> fixed;     // haplotypes whose start weight is 1
   std::vector<double> autozygous;  // expected autozygous count per haplotype
   double autozygous_sum = 0.0;
   double F = 0.0;
   bool F_estimated = false;
   double individuals = 0.0;  // integer parts of the phenotype counts, summed
+  double smallest_start = 1.0;  // the smallest frequency of the current start
 
-  void random_start(std::span<const int> fixed) {
+  void random_start() {
     long seed = 1;
     double sum = 0.0;
     for (std::size_t h = 0; h < freqs.size(); ++h) {
@@ -28,7 +37,11 @@ struct EmState {
       freqs[h] = is_fixed ? 1.0 : 1.0 + 1000.0 * ran3(&seed);
       sum += freqs[h];
     }
-    for (double& f : freqs) f /= sum;
+    smallest_start = 1.0;
+    for (double& f : freqs) {
+      f /= sum;
+      smallest_start = std::min(smallest_start, f);
+    }
     if (F_estimated)
       F = ran3(&seed) / 3.0;
     else
@@ -44,7 +57,43 @@ struct EmState {
       autozygous[static_cast<std::size_t>(h)] = x;
       autozygous_sum += x;
     }
-    if (F_estimated && individuals > 0.0) F = autozygous_sum / individuals;
+    if (F_estimated && individuals > 0.0) F = options.F_by_secant ? secant_F() : autozygous_sum / individuals;
+  }
+
+  // Homozygous individuals expected under F, less the individuals of the sample.
+  double homozygote_balance(double f_value, bool& any) const {
+    double sum = 0.0;
+    any = false;
+    for (const EmPhenotype& p : phenotypes) {
+      if (!p.homozygous || p.genotypes.empty()) continue;
+      const double f = freqs[static_cast<std::size_t>(p.genotypes.front().first)];
+      sum += p.count / ((1.0 - f_value) * f + f_value);
+      any = true;
+    }
+    return sum - individuals;
+  }
+
+  double secant_F() const {
+    // Below this bound a homozygote of the rarest haplotype would have no probability.
+    const double lower = smallest_start < 1.0 ? -smallest_start / (1.0 - smallest_start) + 0.001 : 0.0;
+    const auto inside = [lower](double x) { return std::clamp(x, lower, 1.0); };
+    bool any = false;
+    double x0 = inside(F);
+    double g0 = homozygote_balance(x0, any);
+    // Without homozygotes the balance never vanishes: the heterozygote excess is largest.
+    if (!any) return lower;
+    if (std::fabs(g0) < kBalanceTolerance) return x0;
+    double x1 = inside(x0 + kSecantStep);
+    if (x1 == x0) x1 = inside(x0 - kSecantStep);
+    for (int step = 0; step < kSecantSteps; ++step) {
+      const double g1 = homozygote_balance(x1, any);
+      if (std::fabs(g1) < kBalanceTolerance || g1 == g0) break;
+      const double x2 = inside(x1 - g1 * (x1 - x0) / (g1 - g0));
+      x0 = x1;
+      g0 = g1;
+      x1 = x2;
+    }
+    return x1;
   }
 
   void expectation_step() {
@@ -65,8 +114,8 @@ struct EmState {
     }
   }
 
-  // Returns the total absolute change of the frequencies.
-  double maximisation_step() {
+  // The M-step; returns the total absolute change of the frequencies.
+  double update() {
     std::vector<double> counts(freqs.size(), 0.0);
     for (const EmPhenotype& p : phenotypes) {
       if (p.genotypes.empty()) continue;
@@ -110,50 +159,10 @@ struct EmState {
 EmResult em_haplotype_frequencies(std::vector<EmPhenotype>& phenotypes, std::vector<double>& freqs,
                                   std::span<const int> fixed, const EmOptions& options,
                                   const std::function<bool()>& stop_after_start) {
-  EmState state{phenotypes, freqs, options, std::vector<double>(freqs.size(), 0.0)};
+  EmState state{phenotypes, freqs, options, fixed, std::vector<double>(freqs.size(), 0.0)};
   state.F_estimated = options.inbreeding != 0 && options.F == 0.0;
   for (const EmPhenotype& p : phenotypes) state.individuals += std::floor(p.count);
-
-  EmResult result;
-  result.F_estimated = state.F_estimated;
-  result.best_log_likelihood = em_lowest_log_likelihood;
-  std::vector<double> maxima;
-  std::vector<double> best_freqs;
-  double best_F = options.inbreeding ? options.F : 0.0;
-
-  for (int start = 0; start < options.initial_conditions; ++start) {
-    state.random_start(fixed);
-    if (options.max_iterations < 1) {
-      // No iteration: the start is judged by its random frequencies.
-      state.expectation_step();
-    }
-    double change = std::numeric_limits<double>::infinity();
-    for (int it = 0; change >= options.epsilon && it < options.max_iterations; ++it) {
-      if (options.inbreeding) state.inbreeding_step();
-      state.expectation_step();
-      change = state.maximisation_step();
-    }
-    const double L = state.log_likelihood();
-    result.last_log_likelihood = L;
-    if (L > result.best_log_likelihood) {
-      result.best_log_likelihood = L;
-      best_freqs = freqs;
-      best_F = state.F;
-    }
-    bool known = false;
-    for (double m : maxima) known = known || std::fabs(m - L) < 1e-6;
-    if (!known) maxima.push_back(L);
-    result.F = state.F;
-    if (stop_after_start && stop_after_start()) {
-      result.stopped = true;
-      result.best_log_likelihood = -1000.0;
-      return result;
-    }
-  }
-  result.distinct_maxima = static_cast<int>(maxima.size());
-  if (!best_freqs.empty()) freqs = best_freqs;
-  result.F = best_F;
-  return result;
+  return run_em_starts(state, freqs, options, stop_after_start);
 }
 
 void shuffle_locus_order(std::span<int> order) {

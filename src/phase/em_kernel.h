@@ -32,6 +32,11 @@ struct EmOptions {
   double epsilon = 1e-7;
   int inbreeding = 0;   // 0: no inbreeding coefficient
   double F = 0.0;       // with inbreeding: 0.0 = estimated, else fixed
+  // An estimated F is the root of sum over the homozygous phenotypes of
+  // n / ((1 - F) f + F) = T (T the individuals) by the secant method, kept above
+  // -f_min / (1 - f_min) + 0.001 (f_min the start's smallest frequency) and at most 1;
+  // otherwise it is S / T.
+  bool F_by_secant = false;
 };
 
 struct EmResult {

@@ -9,6 +9,7 @@
 #include "core/progress.h"
 #include "core/ran3.h"
 #include "input/settings.h"
+#include "phase/em_call.h"
 #include "phase/em_kernel.h"
 #include "popdata/allele_db.h"
 #include "popdata/population.h"
@@ -25,25 +26,63 @@ void compact_haplotypes(TPopHaploDB& db, TAlleleDB& adb, char missing) {
 
 }  // namespace
 
-double Population::calc_ML_hapl_freq_hill95_LD(TPhenDB& phenotypes, TPopHaploDB& haplotypes, settings& www,
-                                               int* distinct_maxima, int* inbreeding, double* F, TPopHaploDB* start,
-                                               int* start_loci, int* compact, int* initial_conditions,
-                                               int* max_iterations, double* epsilon) {
-  if (www.StopFlag) return -1000.0;
-  if (!allele_db) return em_lowest_log_likelihood;
-  if (www.EMCheckPhenRedundancy) phenotypes.check_pheno_redundancy();
+EmOptions em_call_options(const Population& pop, const int* initial_conditions, const int* max_iterations,
+                          const double* epsilon, const int* inbreeding, const double* F) {
+  EmOptions options;
+  options.gene_copies = pop.sample_size;
+  options.initial_conditions = initial_conditions ? *initial_conditions : 1;
+  options.max_iterations = max_iterations ? *max_iterations : 0;
+  options.epsilon = epsilon ? *epsilon : 0.0;
+  options.inbreeding = inbreeding ? *inbreeding : 0;
+  options.F = options.inbreeding && F ? *F : 0.0;
+  return options;
+}
 
-  const std::span<const int> loci(start_loci, start_loci ? static_cast<std::size_t>(allele_db->num_loci()) : 0);
+std::function<bool()> em_progress_and_stop(settings& www) {
+  return [&www]() {
+    progress_done += 100.0;
+    update_progress();
+    return www.StopFlag != 0;
+  };
+}
+
+double em_call_result(TPhenDB& phenotypes, const EmResult& r, int* distinct_maxima, double* F) {
+  phenotypes.log_likelihood = r.last_log_likelihood;
+  phenotypes.inbreeding_coeff = r.F;
+  if (r.stopped) return -1000.0;
+  if (distinct_maxima) *distinct_maxima = r.distinct_maxima;
+  if (r.F_estimated && F) *F = r.F;
+  return r.best_log_likelihood;
+}
+
+void prepare_em_genotypes(Population& pop, TPhenDB& phenotypes, TPopHaploDB& haplotypes, const settings& www,
+                          TPopHaploDB* start, const int* start_loci, const int* compact) {
+  if (www.EMCheckPhenRedundancy) phenotypes.check_pheno_redundancy();
+  const std::span<const int> loci(start_loci,
+                                  start_loci ? static_cast<std::size_t>(pop.allele_db->num_loci()) : 0);
   const double no_threshold = 0.0;
   for (long i = 0; i < phenotypes.phenotypes.count(); ++i) {
     TPhenotype* p = phenotypes.phenotypes[i];
     if (!p) continue;
     if (start)
-      p->build_compatible_genotypes(*start, loci, haplotypes, *allele_db, &recessive_em, &no_threshold);
+      p->build_compatible_genotypes(*start, loci, haplotypes, *pop.allele_db, &pop.recessive_em, &no_threshold);
     else
-      p->build_genotypes(haplotypes, *allele_db, &recessive_em, 0);
+      p->build_genotypes(haplotypes, *pop.allele_db, &pop.recessive_em, 0);
   }
-  if (compact && *compact) compact_haplotypes(haplotypes, *allele_db, profile.MissingData);
+  if (compact && *compact) compact_haplotypes(haplotypes, *pop.allele_db, pop.profile.MissingData);
+}
+
+namespace {
+
+// The kernel call of both estimates; an estimated F by the ratio S / T, or as the root
+// of the homozygote balance.
+double estimate_haplotypes(Population& pop, TPhenDB& phenotypes, TPopHaploDB& haplotypes, settings& www,
+                           int* distinct_maxima, int* inbreeding, double* F, TPopHaploDB* start, int* start_loci,
+                           int* compact, int* initial_conditions, int* max_iterations, double* epsilon,
+                           bool F_by_secant) {
+  if (www.StopFlag) return -1000.0;
+  if (!pop.allele_db) return em_lowest_log_likelihood;
+  prepare_em_genotypes(pop, phenotypes, haplotypes, www, start, start_loci, compact);
 
   // The plain problem: haplotypes by their position in the database.
   std::unordered_map<const TPopHaplotype*, int> index;
@@ -66,22 +105,11 @@ double Population::calc_ML_hapl_freq_hill95_LD(TPhenDB& phenotypes, TPopHaploDB&
     plain.push_back(std::move(e));
   }
 
-  EmOptions options;
-  options.gene_copies = sample_size;
-  options.initial_conditions = initial_conditions ? *initial_conditions : 1;
-  options.max_iterations = max_iterations ? *max_iterations : 0;
-  options.epsilon = epsilon ? *epsilon : 0.0;
-  options.inbreeding = inbreeding ? *inbreeding : 0;
-  options.F = options.inbreeding && F ? *F : 0.0;
-
-  const auto stop_after_start = [&www]() {
-    progress_done += 100.0;
-    update_progress();
-    return www.StopFlag != 0;
-  };
+  EmOptions options = em_call_options(pop, initial_conditions, max_iterations, epsilon, inbreeding, F);
+  options.F_by_secant = F_by_secant;
   EmResult r;
   try {
-    r = em_haplotype_frequencies(plain, freqs, fixed, options, stop_after_start);
+    r = em_haplotype_frequencies(plain, freqs, fixed, options, em_progress_and_stop(www));
   } catch (const std::bad_alloc&) {
     message_log.report(MEMORY, "Population::calc_ML_hapl_freq_hill95_LD()", MessageCode::not_enough_memory);
     return em_lowest_log_likelihood;
@@ -94,12 +122,24 @@ double Population::calc_ML_hapl_freq_hill95_LD(TPhenDB& phenotypes, TPopHaploDB&
     listed[i]->exp_freq = plain[i].exp_freq;
     for (std::size_t g = 0; g < listed[i]->genotypes.size(); ++g) listed[i]->genotypes[g].freq = plain[i].genotypes[g].prob;
   }
-  phenotypes.log_likelihood = r.last_log_likelihood;
-  phenotypes.inbreeding_coeff = r.F;
-  if (r.stopped) return -1000.0;
-  if (distinct_maxima) *distinct_maxima = r.distinct_maxima;
-  if (r.F_estimated && F) *F = r.F;
-  return r.best_log_likelihood;
+  return em_call_result(phenotypes, r, distinct_maxima, F);
+}
+
+}  // namespace
+
+double Population::calc_ML_hapl_freq_hill95_LD(TPhenDB& phenotypes, TPopHaploDB& haplotypes, settings& www,
+                                               int* distinct_maxima, int* inbreeding, double* F, TPopHaploDB* start,
+                                               int* start_loci, int* compact, int* initial_conditions,
+                                               int* max_iterations, double* epsilon) {
+  return estimate_haplotypes(*this, phenotypes, haplotypes, www, distinct_maxima, inbreeding, F, start, start_loci,
+                             compact, initial_conditions, max_iterations, epsilon, false);
+}
+
+double Population::calc_ML_hapl_freq_HWD_LD(TPhenDB& phenotypes, TPopHaploDB& haplotypes, settings& www,
+                                            int* distinct_maxima, int* inbreeding, double* F, int* compact,
+                                            int* initial_conditions, int* max_iterations, double* epsilon) {
+  return estimate_haplotypes(*this, phenotypes, haplotypes, www, distinct_maxima, inbreeding, F, nullptr, nullptr,
+                             compact, initial_conditions, max_iterations, epsilon, true);
 }
 
 double Population::calc_ML_hapl_freq_hill95_LD(TPhenDB& phenotypes, TPopHaploDB& haplotypes, settings& www,

@@ -3,16 +3,12 @@
 // null distribution by permutation, or by resampling for recessive data.
 #include <cmath>
 
-#include "core/message_log.h"
 #include "input/settings.h"
 #include "phase/em_kernel.h"
-#include "popdata/ld_batches.h"
+#include "popdata/ld_pair_test.h"
 #include "popdata/population.h"
 
 namespace {
-
-// Statistics this close count as equal.
-constexpr double kTie = 1e-10;
 
 struct PairFit {
   double lnL_LD = 0.0;
@@ -49,8 +45,6 @@ void fit_single_locus(Population& pop, int locus, TPhenDB& source, TPopHaploDB& 
                                   &epsilon);
 }
 
-bool is_pair(sel_loci pair) { return pair.size() >= 3 && pair[0] == 2; }
-
 // The observed fit of the pair; also sets the sample's degrees of freedom.
 PairFit observed_fit(Population& pop, sel_loci pair, TPhenDB& db, settings& www, LdPairStatistics& stats,
                      int max_iterations, double epsilon, int* individuals) {
@@ -77,10 +71,7 @@ bool Population::locus_is_polymorphic(int locus) const {
 double Population::calc_link_dis_prob(sel_loci pair, TPhenDB& db, settings& www, LdPairStatistics& stats,
                                       long permutations, int max_iterations, double epsilon) {
   stats = LdPairStatistics{};
-  if (!is_pair(pair)) {
-    message_log.report(ERROR, "Population::calc_link_dis_prob()", MessageCode::invalid_number_selected_loci);
-    return 0.0;
-  }
+  if (!ld_is_pair(pair, "Population::calc_link_dis_prob()")) return 0.0;
   if (!locus_is_polymorphic(pair[1]) || !locus_is_polymorphic(pair[2])) {
     chi2_df = 0;
     www.PrecisionOnPValueLD = 0.0;
@@ -101,17 +92,14 @@ double Population::calc_link_dis_prob(sel_loci pair, TPhenDB& db, settings& www,
     const double G_rep = fit(*this, temp, work, www, max_iterations, epsilon).G();
     temp.flush();
     work.clear();
-    return G_obs > G_rep || std::fabs(G_rep - G_obs) < kTie;
+    return G_obs > G_rep || std::fabs(G_rep - G_obs) < ld_statistic_tie;
   });
 }
 
 double Population::calc_link_dis_recess(sel_loci pair, TPhenDB& db, settings& www, LdPairStatistics& stats,
                                         long permutations, int max_iterations, double epsilon) {
   stats = LdPairStatistics{};
-  if (!is_pair(pair)) {
-    message_log.report(ERROR, "Population::calc_link_dis_prob()", MessageCode::invalid_number_selected_loci);
-    return 0.0;
-  }
+  if (!ld_is_pair(pair, "Population::calc_link_dis_prob()")) return 0.0;
   // Recessive alleles may hide a second allele: one polymorphic locus is enough to test.
   if (!locus_is_polymorphic(pair[1]) && !locus_is_polymorphic(pair[2])) {
     chi2_df = 0;
@@ -136,6 +124,6 @@ double Population::calc_link_dis_recess(sel_loci pair, TPhenDB& db, settings& ww
     // A replicate without a finite likelihood counts against the null hypothesis.
     const bool impossible =
         std::fabs(f.lnL_LD) >= -em_lowest_log_likelihood || std::fabs(f.lnL_LE) >= -em_lowest_log_likelihood;
-    return impossible || G_obs > f.G() || std::fabs(f.G() - G_obs) < kTie;
+    return impossible || G_obs > f.G() || std::fabs(f.G() - G_obs) < ld_statistic_tie;
   });
 }

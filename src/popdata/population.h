@@ -156,6 +156,46 @@ class Population {
   double calc_ML_hapl_freq_hill95_LD(TPhenDB& phenotypes, TPopHaploDB& haplotypes, settings& www, int* distinct_maxima,
                                      int* inbreeding, double* F, int* compact, int* initial_conditions,
                                      int* max_iterations, double* epsilon);
+  // The same kernel with an estimated inbreeding coefficient found as the root of the
+  // balance of expected and observed homozygous individuals (it may be negative).
+  double calc_ML_hapl_freq_HWD_LD(TPhenDB& phenotypes, TPopHaploDB& haplotypes, settings& www, int* distinct_maxima,
+                                  int* inbreeding, double* F, int* compact, int* initial_conditions,
+                                  int* max_iterations, double* epsilon);
+  // Maximum likelihood under linkage equilibrium: the genotypes as for the EM, the
+  // sample's allele frequencies from random starts into the allele records' `freq`,
+  // every haplotype at the product of its alleles' frequencies. Returns the best
+  // log-likelihood, or -1000 when the stop flag is set.
+  double calc_ML_hapl_freq_link_equil(TPhenDB& phenotypes, TPopHaploDB& haplotypes, settings& www,
+                                      int* distinct_maxima, int* inbreeding, double* F, TPopHaploDB* start,
+                                      int* start_loci, int* compact, int* initial_conditions, int* max_iterations,
+                                      double* epsilon);
+  double calc_ML_hapl_freq_link_equil(TPhenDB& phenotypes, TPopHaploDB& haplotypes, settings& www,
+                                      int* distinct_maxima, int* inbreeding, double* F, int* compact,
+                                      int* initial_conditions, int* max_iterations, double* epsilon);
+
+  // The older family of two-locus tests around the EM kernel (no analysis runs them).
+  // One pair {2, k, j}: S = 2 (lnL_EM - lnL_LE) against `permutations` permutations of
+  // the first locus; P = (greater + ties) / permutations into www.LdAuxReal (1 without
+  // permutation or with a monomorphic locus), s.d. 0.
+  double ld_pair_permutation_test(sel_loci pair, TPhenDB& db, settings& www, LdPairStatistics& stats,
+                                  int initial_conditions, long permutations, int max_iterations, double epsilon);
+  // Every pair of polymorphic loci (the resampling test with recessive alleles); a locus
+  // is flagged when its share of significant pairs (over all loci) exceeds `proportion`.
+  void calc_all_link_des_flags(TPhenDB& db, settings& www, std::vector<int>& flags, double significance_level,
+                               double proportion, int initial_conditions, long permutations, int max_iterations,
+                               double epsilon);
+  // One pair with an optional inbreeding coefficient: the EM fit against the
+  // linkage-equilibrium fit (its F the EM's when F is not 0), |-2 (L1 - L0)| with its
+  // chi-square P, rows in "l_d_proIBD.sum"; with inbreeding the fits are repeated
+  // without it and stats.chi2 takes their statistic. The P-value by permutations in
+  // batches, compared with the first fits.
+  double calc_link_dis_prob_inbreeding(sel_loci pair, TPhenDB& db, settings& www, LdPairStatistics& stats,
+                                       int inbreeding, double F, int compact, int initial_conditions,
+                                       long permutations, int max_iterations, double epsilon);
+  // The all-pairs writer of that family.
+  void calc_all_link_des_inbreeding(std::ostream& out, TPhenDB& db, settings& www, int initial_conditions,
+                                    int inbreeding, long permutations, int max_iterations, double epsilon);
+
   // Standard deviations of the estimated frequencies by a parametric bootstrap of
   // `replicates` samples drawn from them; the estimate itself is not changed.
   void bootstrap_hapl_freq_sd(TPhenDB& phenotypes, TPopHaploDB& estimate, settings& www, int* initial_conditions,

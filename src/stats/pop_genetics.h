@@ -46,6 +46,11 @@ class PopGenetics : public Population {
   virtual int compute_distance_matrix(std::ofstream*, settings&, int) { return 0; }
   virtual int identify_haplotypes(settings&) { return 0; }
 
+  // The older phenotypic linkage test with fixed parameters (2 EM starts, 500
+  // iterations, 1000 permutations): flags the loci linked to more than `proportion` of
+  // the loci at the significance level.
+  void test_ld_phenotypic(settings& www, std::vector<int>& flags, double significance_level, double proportion);
+
   // Number of loci of the first haplotype definition of the list; 0 (asked again on
   // the next call) while the list is empty.
   int count_loci();

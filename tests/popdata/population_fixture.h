@@ -43,6 +43,16 @@ class PopulationTest : public ::testing::Test {
     return r;
   }
 
+  // A genotypic block of unknown phase, its alleles entered into `alleles` (the
+  // sample's allele database from then on) and its gene copies counted.
+  void read_unknown_phase(const std::string& text, TAlleleDB& alleles) {
+    ASSERT_EQ(read_genotypic(text), 1);
+    pop.profile.GameticPhase = 0;
+    pop.allele_db = &alleles;
+    ASSERT_EQ(pop.make_allele_db(nullptr), 1);
+    pop.sample_size = 2.0 * pop.phen_db.total_count();
+  }
+
   bool logged(const std::string& piece) const { return log.text().find(piece) != std::string::npos; }
   int entry_count(long i) { return pop.hapl_list[i]->count; }
   std::string entry_def(long i) { return pop.hapl_list[i]->def->definition.str(); }

@@ -11,7 +11,7 @@
 #include "input/settings.h"
 #include "popdata/allele.h"
 #include "popdata/allele_db.h"
-#include "popdata/ld_batches.h"
+#include "popdata/ld_pair_test.h"
 #include "popdata/population_fixture.h"
 
 namespace {
@@ -41,11 +41,7 @@ class LdUnknownPhase : public zeltest::PopulationTest {
     www.LdDistFileName = (log.dir().path() / "ld_dis.xl").string();
   }
   void read(const std::string& block) {
-    ASSERT_EQ(read_genotypic(block), 1);
-    pop.profile.GameticPhase = 0;
-    pop.allele_db = &alleles;
-    ASSERT_EQ(pop.make_allele_db(nullptr), 1);
-    pop.sample_size = 2.0 * pop.phen_db.total_count();
+    read_unknown_phase(block, alleles);
     long seed = -2024;
     ran3(&seed);
   }

@@ -2,8 +2,18 @@
 
 #include <functional>
 
+#include "popdata/pop_haplotype.h"
+
 struct LdPairStatistics;
 class settings;
+
+// What the two-locus linkage-disequilibrium tests share.
+
+// Replicate statistics this close to the observed one count as ties.
+inline constexpr double ld_statistic_tie = 1e-10;
+
+// True for a list {2, k, j}; otherwise ERROR 118 from `location`.
+bool ld_is_pair(sel_loci loci, const char* location);
 
 // The P-value of a linkage-disequilibrium test from N replicates in B = [sqrt N] batches
 // of N / B + 1: `counts` makes one replicate and tells whether it is at least as extreme

@@ -1,8 +1,9 @@
-#include "popdata/ld_batches.h"
+#include "popdata/ld_pair_test.h"
 
 #include <cmath>
 #include <vector>
 
+#include "core/message_log.h"
 #include "input/settings.h"
 #include "popdata/hardy_weinberg_chain.h"
 #include "popdata/population.h"
@@ -44,4 +45,10 @@ double ld_batched_p_value(long N, settings& www, LdPairStatistics& stats, const 
   www.LdAuxReal = P;
   www.PrecisionOnPValueLD = sd;
   return P;
+}
+
+bool ld_is_pair(sel_loci loci, const char* location) {
+  if (loci.size() >= 3 && loci[0] == 2) return true;
+  message_log.report(ERROR, location, MessageCode::invalid_number_selected_loci);
+  return false;
 }
