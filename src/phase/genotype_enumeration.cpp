@@ -83,8 +83,11 @@ void enumerate(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, int recessive, co
         if (h1.allele(l) != h2.allele(l)) {
           swap_alleles(h1, h2, l);
         } else {
-          TAllele* r = recessive_allele_of(adb, static_cast<int>(l));
-          if (h1.allele(l) != r) {
+          // The recessive allele of the allele's own locus: in a database restricted to
+          // some loci, position l is not locus l.
+          TAllele* a = h1.allele(l);
+          TAllele* r = a ? recessive_allele_of(adb, a->locus) : nullptr;
+          if (r && a != r) {
             h2.set_allele(l, r);
             h2.fixed = 1;
           }

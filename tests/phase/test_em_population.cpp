@@ -96,3 +96,21 @@ TEST_F(EmPopulation, RecessiveAllelesBehindHomozygotes) {
   EXPECT_EQ(&hidden, a.genotypes[0].hapl1->allele(1)->name.str() == "C" ? a.genotypes[0].hapl1 : a.genotypes[0].hapl2);
   EXPECT_EQ(db.count(), 3);
 }
+
+// Restricted to site 2 ({1, 1}), AT/AT is T/T at position 0: the allele that may hide
+// behind it is C, the recessive allele of site 2, not N, that of site 1.
+TEST_F(EmPopulation, RecessiveAlleleOfTheSiteInARestrictedDatabase) {
+  read("a 1 NC\n  NT\n b 1 AT\n  AT\n}\n");
+  pop.sample_size = 4;
+  pop.recessive_em = 1;
+  const int site2[2] = {1, 1};
+  TPhenDB sub;
+  sub.create_temp_PhenDB(site2, pop.phen_db);
+  TPopHaploDB db;
+  estimate(sub, db);
+  ASSERT_EQ(sub.phenotypes[1]->genotypes.size(), 2u);
+  const TPopHaplotype& hidden = *sub.phenotypes[1]->genotypes[1].hapl2;
+  ASSERT_EQ(hidden.num_loci(), 1);
+  EXPECT_EQ(hidden.allele(0), alleles.find_allele(1, my_string("C")));
+  for (const auto& h : db.haplotypes()) EXPECT_EQ(h->allele(0)->locus, 1);
+}

@@ -326,4 +326,34 @@ TEST_F(LdUnknownPhase, RecessiveDataAreResampled) {
   EXPECT_LE(www.LdAuxReal, 1.0);
 }
 
+// G and T are the recessive alleles (the first of their sites), so every individual
+// looks homozygous at both sites. Only GT and AC seen together: complete disequilibrium,
+// no resampled sample comes near it. The four combinations three times each: the
+// phenotypes are exactly as independent as they can be, nearly every resampled sample
+// is further from equilibrium. The single-site fits must hide each site's own recessive
+// allele behind its homozygotes: hiding the other site's one made the second sample
+// look linked (P about 0.01).
+TEST_F(LdUnknownPhase, RecessiveResamplingSeparatesLinkedFromIndependentSites) {
+  pop.recessive_em = 1;
+  www.RecessiveAllelesEM = 1;
+  struct Case {
+    const char* block;
+    bool linked;
+  };
+  for (const Case c : {Case{"r 8 GT\n GT\n d 12 AC\n AC\n}\n", true},
+                       Case{"r 3 GT\n GT\n d 3 AC\n AC\n e 3 GC\n GC\n f 3 AT\n AT\n}\n", false}}) {
+    TAlleleDB own;  // each sample's recessive alleles are its sites' first ones
+    read_unknown_phase(c.block, own);
+    LdPairStatistics s;
+    const double P = pair_test(0, 1, s, 100);
+    EXPECT_EQ(s.replicates, 110);
+    if (c.linked)
+      EXPECT_LT(P, 0.05) << c.block;
+    else
+      EXPECT_GT(P, 0.5) << c.block;
+    pop.phen_db.flush();
+    pop.allele_db = &alleles;
+  }
+}
+
 }  // namespace
