@@ -398,6 +398,14 @@ TEST_F(PhenDBOperations, GenotypeTableOfOnePhenotype) {
   none->print_genotype_table(n, 4, 0.0);
   EXPECT_EQ(n.str(), "\nGenotypes are undefined for this phenotype...\n");
   EXPECT_EQ(none->exp_freq, 0.0);
+
+  // A name from the data is escaped for the result file; its column is as wide as the
+  // name reads.
+  auto marked = phen("AB", "AB", 1.0, "i<1");
+  marked->genotypes.push_back({h, h, 0.0, 0.0});
+  std::ostringstream m;
+  marked->print_genotype_table(m, 0, 0.0);
+  EXPECT_NE(m.str().find("\n Name\t  Abs. Freq.\t Rel. Freq.\n  i&lt;1\t      1\t"), std::string::npos) << m.str();
 }
 
 TEST_F(PhenDBOperations, GenotypeRowLayout) {
