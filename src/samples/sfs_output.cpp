@@ -20,7 +20,7 @@
 #include "popdata/allele_names.h"
 #include "samples/samples.h"
 #include "samples/sfs_files.h"
-#include "samples/site_frequency_spectrum.h"
+#include "samples/sfs_counts.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "samples/site_frequency_spectrum.h"
+#include "samples/sfs_counts.h"
 
 #include <cmath>
 #include <limits>

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "samples/multi_index.h"
-#include "samples/site_frequency_spectrum.h"
+#include "samples/sfs_counts.h"
 
 namespace {
 
