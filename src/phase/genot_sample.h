@@ -117,6 +117,11 @@ class TGenotIndividual : public TGenotPhase {
   // The side chosen for site k (one draw): true for the left window.
   bool choose_left(int k) const;
   void shuffle_order();
+  // Each heterozygous site once, in a fresh random order: a site without windows yet
+  // takes its phase from its first windows; any other is handed to `visit` as
+  // (k, list position, site, left chosen, chosen window).
+  template <class Visit>
+  void visit_het_sites(TGenotSample& sample, int x, Visit visit);
 };
 
 // The array-based copy of one genotypic sample that the pseudo-Gibbs sampler works on:

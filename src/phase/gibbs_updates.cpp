@@ -64,10 +64,10 @@ bool TGenotIndividual::choose_left(int k) const {
   return left_side || right[i].start < 0;
 }
 
-void TGenotIndividual::updatePhase(TGenotSample& sample, int x) {
+template <class Visit>
+void TGenotIndividual::visit_het_sites(TGenotSample& sample, int x, Visit visit) {
   const auto at = [](int i) { return static_cast<std::size_t>(i); };
   shuffle_order();
-  const int M = list_length;
   for (int idx = 0; idx < num_het; ++idx) {
     const int k = order[at(idx)];
     const int p = het_pos[at(k)];
@@ -77,7 +77,14 @@ void TGenotIndividual::updatePhase(TGenotSample& sample, int x) {
       continue;
     }
     const bool use_left = choose_left(k);
-    GibbsWindow w = use_left ? left[at(k)] : right[at(k)];
+    visit(k, p, f, use_left, use_left ? left[at(k)] : right[at(k)]);
+  }
+}
+
+void TGenotIndividual::updatePhase(TGenotSample& sample, int x) {
+  const auto at = [](int i) { return static_cast<std::size_t>(i); };
+  const int M = list_length;
+  visit_het_sites(sample, x, [&](int k, int p, int f, bool use_left, GibbsWindow w) {
     WindowTerms t = sample.window(w, x, p);
 
     // Extension by one position, proposed half as often at the ends of the list.
@@ -157,7 +164,7 @@ void TGenotIndividual::updatePhase(TGenotSample& sample, int x) {
       right_support[at(k)] = t.support;
     }
     decide_phase(*this, t, f);
-  }
+  });
 }
 
 void TGenotIndividual::recombinationStep(TGenotSample& sample, int x) {
@@ -166,17 +173,7 @@ void TGenotIndividual::recombinationStep(TGenotSample& sample, int x) {
   const auto exchange_tail = [&](int from) {
     for (int s = from; s < sites; ++s) exchange(s);
   };
-  shuffle_order();
-  for (int idx = 0; idx < num_het; ++idx) {
-    const int k = order[at(idx)];
-    const int p = het_pos[at(k)];
-    const int f = site_list[at(p)];
-    if (left[at(k)].start < 0) {
-      decide_phase(*this, first_windows(sample, x, k), f);
-      continue;
-    }
-    const bool use_left = choose_left(k);
-    const GibbsWindow w = use_left ? left[at(k)] : right[at(k)];
+  visit_het_sites(sample, x, [&](int k, int p, int f, bool use_left, const GibbsWindow w) {
     const WindowTerms before = sample.window(w, x, p);
     int from;
     if (k == 0)
@@ -195,5 +192,5 @@ void TGenotIndividual::recombinationStep(TGenotSample& sample, int x) {
     (use_left ? left_support : right_support)[at(k)] = support;
     left[at(k)] = w;
     right[at(k)] = w;
-  }
+  });
 }

@@ -28,6 +28,20 @@ WindowSites window_sites(const TGenotIndividual& X, const GibbsWindow& w, int fo
   return ws;
 }
 
+// Individual X's two haplotypes (A, B) as codes, the focal site f of list position p, and
+// the window's other sites.
+struct FocalWindow {
+  const int* A;
+  const int* B;
+  int f;
+  WindowSites ws;
+};
+
+FocalWindow focal_window(const TGenotIndividual& X, const GibbsWindow& w, int p) {
+  const int f = X.site_list[static_cast<std::size_t>(p)];
+  return {X.hap[0].comparison().data(), X.hap[1].comparison().data(), f, window_sites(X, w, f)};
+}
+
 // Adds weight w to the exact count of `candidate` for no mismatch, to its near count
 // for one.
 void tally(WindowCounts& c, Candidate candidate, int mismatches, double w) {
@@ -40,13 +54,10 @@ void tally(WindowCounts& c, Candidate candidate, int mismatches, double w) {
 }  // namespace
 
 WindowCounts TGenotSample::countWindowHaplotypes(const GibbsWindow& w, int x, int p) const {
-  const TGenotIndividual& X = current[static_cast<std::size_t>(x)];
-  const int* A = X.hap[0].comparison().data();
-  const int* B = X.hap[1].comparison().data();
-  const int f = X.site_list[static_cast<std::size_t>(p)];
-  const int a = A[f];
-  const int b = B[f];
-  const WindowSites ws = window_sites(X, w, f);
+  const FocalWindow fw = focal_window(current[static_cast<std::size_t>(x)], w, p);
+  const int *A = fw.A, *B = fw.B;
+  const int f = fw.f, a = A[f], b = B[f];
+  const WindowSites& ws = fw.ws;
   WindowCounts c;
   for (int y = 0; y < N; ++y) {
     if (y == x) continue;
@@ -68,13 +79,10 @@ WindowCounts TGenotSample::countWindowHaplotypes(const GibbsWindow& w, int x, in
 }
 
 WindowCounts TGenotSample::countWindowHaplotypesWithMissing(const GibbsWindow& w, int x, int p) const {
-  const TGenotIndividual& X = current[static_cast<std::size_t>(x)];
-  const int* A = X.hap[0].comparison().data();
-  const int* B = X.hap[1].comparison().data();
-  const int f = X.site_list[static_cast<std::size_t>(p)];
-  const int a = A[f];
-  const int b = B[f];
-  const WindowSites ws = window_sites(X, w, f);
+  const FocalWindow fw = focal_window(current[static_cast<std::size_t>(x)], w, p);
+  const int *A = fw.A, *B = fw.B;
+  const int f = fw.f, a = A[f], b = B[f];
+  const WindowSites& ws = fw.ws;
   const double length = w.length;
   WindowCounts c;
   for (int y = 0; y < N; ++y) {
