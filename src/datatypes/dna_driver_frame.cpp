@@ -28,14 +28,6 @@ void write_sample_banner(const Population& sample, settings& www, std::ostream& 
   out << "\n" << rule << "\n" << "== Sample : \t" << markup_escape(sample.name.view()) << "\n" << rule << "\n\n";
 }
 
-void write_middle_reference(std::ostream& out, const char* key) {
-  const my_string citation = get_reference_citation(my_string(key));
-  if (xml_output)
-    out << "<Reference>" << citation << "</Reference>\n";
-  else
-    out << "           <i>" << citation << "</i>" << "\n";
-}
-
 void write_section_banner(std::ostream& out, const char* title, const my_string& name, int rule) {
   const std::string line(static_cast<std::size_t>(rule), '=');
   out << "\n" << line << "\n" << title << as_markup(name.view()) << ")\n" << line << "\n\n";

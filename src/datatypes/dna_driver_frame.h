@@ -51,8 +51,6 @@ void write_section_banner(std::ostream& out, const char* title, const my_string&
 // banners off.
 void write_sample_banner(const Population& sample, settings& www, std::ostream& out, long mask);
 
-// One literature reference between the first and the last of a block.
-void write_middle_reference(std::ostream& out, const char* key);
 
 // The three-line refusal of an analysis for genotypic data of unknown gametic phase.
 void write_unknown_phase_refusal(std::ostream& out, const char* first_line);

@@ -2,8 +2,9 @@
 #include "datatypes/popul_dna.h"
 #include "datatypes/sequence_sections.h"
 #include "input/settings.h"
+#include "output/references.h"
 
-void PopulDNA::print_reference(const char* key, std::ostream& out) const { write_middle_reference(out, key); }
+void PopulDNA::print_reference(const char* key, std::ostream& out) const { write_reference_line(out, key); }
 
 void PopulDNA::set_distance_settings(int method, double gamma, double del, double ts, double tv) {
   distance_method = method;

@@ -59,9 +59,9 @@ bool haplotype_frequency_section(PopGenetics& sample, DriverCall& call, const Fr
   if (www.SampleBanner) {
     write_section_banner(out, "== Haplotypes frequency estimation : (", sample.name, 36);
     write_reference(out, my_string("em_haplotypes"), 0);
-    write_middle_reference(out, "Dempster_et_al_1977");
-    write_middle_reference(out, "Hawley_and_Kidd_1995");
-    write_middle_reference(out, "Stephens_et_al_2001");
+    write_reference_line(out, "Dempster_et_al_1977");
+    write_reference_line(out, "Hawley_and_Kidd_1995");
+    write_reference_line(out, "Stephens_et_al_2001");
     write_reference(out, my_string("gametic_phase_estimation"), 2);
   }
   if (call.phase_known) {
@@ -91,7 +91,7 @@ bool linkage_disequilibrium_section(PopGenetics& sample, DriverCall& call, const
   std::ostream& out = call.out;
   write_section_banner(out, "== Pairwise linkage disequilibrium : (", sample.name, 36);
   write_reference(out, my_string("Lewontin_1964"), 0);
-  write_middle_reference(out, "Slatkin_1994");
+  write_reference_line(out, "Slatkin_1994");
   write_reference(out, my_string("ld_likelihood_test"), 2);
   if (status_and_stop(www, "Testing linkage disequilibrium ...")) return false;
   if (!call.identified) {

@@ -3,7 +3,7 @@
 #include "input/settings.h"
 #include "output/references.h"
 
-void PopulMicrosat::print_reference(const char* key, std::ostream& out) const { write_middle_reference(out, key); }
+void PopulMicrosat::print_reference(const char* key, std::ostream& out) const { write_reference_line(out, key); }
 
 void PopulMicrosat::test_methods(settings& www) {
   const AlleleDriver driver{

@@ -213,9 +213,9 @@ bool ewens_watterson_section(PopGenetics& sample, DriverCall& call, const Neutra
   }
   write_section_banner(out, "== Ewens-Watterson tests of selective neutrality : (", sample.name, 50);
   write_reference(out, my_string("Ewens_1972"), 0);
-  write_middle_reference(out, "Watterson_1975");
-  write_middle_reference(out, "Watterson_1978");
-  write_middle_reference(out, "Slatkin_1994");
+  write_reference_line(out, "Watterson_1975");
+  write_reference_line(out, "Watterson_1978");
+  write_reference_line(out, "Slatkin_1994");
   write_reference(out, my_string("Slatkin_1996"), 2);
   if (status_and_stop(www, "Testing neutrality: Ewens-Watterson tests ...") && flavour.ewens_stop_test) return false;
 

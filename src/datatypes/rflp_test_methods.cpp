@@ -9,7 +9,7 @@
 #include "output/batch_streams.h"
 #include "output/references.h"
 
-void PopulRFLP::print_reference(const char* key, std::ostream& out) const { write_middle_reference(out, key); }
+void PopulRFLP::print_reference(const char* key, std::ostream& out) const { write_reference_line(out, key); }
 
 void PopulRFLP::set_distance_settings(int method, double deletion) {
   distance_method = method;

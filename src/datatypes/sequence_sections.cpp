@@ -131,9 +131,9 @@ SectionStart start_mismatch_section(PopGenetics& sample, DriverCall& call, const
   }
   write_section_banner(out, "== Mismatch distribution : (", sample.name, 26);
   write_reference(out, my_string("Rogers_and_Harpending_1992"), 0);
-  write_middle_reference(out, "Hudson_1990");
-  write_middle_reference(out, "Slatkin_and_Hudson_1991");
-  write_middle_reference(out, "Harpending_1994");
+  write_reference_line(out, "Hudson_1990");
+  write_reference_line(out, "Slatkin_and_Hudson_1991");
+  write_reference_line(out, "Harpending_1994");
   write_reference(out, my_string("Rogers_1995"), 2);
   if (refusal) {
     out << refusal << std::endl;

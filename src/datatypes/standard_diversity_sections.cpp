@@ -54,9 +54,9 @@ void PopulStandard::molecular_diversity_section(DriverCall& call) {
   if (molecular_diversity_refused_for_recessive_data(www, out)) return;
   write_section_banner(out, "== Molecular diversity indices : (", name, 32);
   write_reference(out, my_string("Tajima_1983"), 0);
-  write_middle_reference(out, "Tajima_1993");
-  write_middle_reference(out, "Nei_1987");
-  write_middle_reference(out, "Kimura_1980");
+  write_reference_line(out, "Tajima_1993");
+  write_reference_line(out, "Nei_1987");
+  write_reference_line(out, "Kimura_1980");
   write_reference(out, my_string("Tamura_and_Nei_1993"), 2);
   if (!call.checked) {
     check_data();
