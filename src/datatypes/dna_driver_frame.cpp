@@ -57,6 +57,10 @@ long driver_ms(std::clock_t start) {
   return static_cast<long>(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC * 1000.0);
 }
 
+void log_done(std::clock_t start, const char* indent) {
+  *log_stream << indent << "done ! (" << driver_ms(start) << " ms)\n";
+}
+
 std::string batch_prefix(const my_string& sample_name) {
   return "\"" + current_project_path + "\"\t\"" + std::string(sample_name.view()) + "\"\t";
 }

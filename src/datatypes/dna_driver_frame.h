@@ -66,6 +66,9 @@ bool status_and_stop(settings& www, const char* text);
 // Processor time since `start`, in whole milliseconds.
 long driver_ms(std::clock_t start);
 
+// The log's "done ! (n ms)" line closing a step begun at `start`, after `indent`.
+void log_done(std::clock_t start, const char* indent = "\t");
+
 // "\"path\"\t\"name\"\t": the first two columns of every batch row.
 std::string batch_prefix(const my_string& sample_name);
 

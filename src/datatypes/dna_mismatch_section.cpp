@@ -77,6 +77,6 @@ bool PopulDNA::mismatch_section(DriverCall& call) {
     end_mismatch_batch_rows();
   }
   out << "\n";
-  *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";
+  log_done(start);
   return true;
 }

@@ -103,7 +103,7 @@ bool linkage_disequilibrium_section(PopGenetics& sample, DriverCall& call, const
     const std::clock_t start = std::clock();
     sample.calc_all_gam_des(out, www.MarkovChainStepsLD, www);
     if (texts.timed_endings)
-      *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";
+      log_done(start);
     else
       *log_stream << texts.ld_done << std::endl;
   } else {
@@ -127,7 +127,7 @@ bool hardy_weinberg_section(PopGenetics& sample, DriverCall& call, const Frequen
   long chain_length = www.MarkovChainStepsHW;
   sample.test_hardy_weinberg(out, sample.phen_db, &chain_length, www);
   if (texts.timed_endings)
-    *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";
+    log_done(start);
   else
     *log_stream << texts.hardy_weinberg_done << std::endl;
   return true;

@@ -86,7 +86,7 @@ void PopulMicrosat::molecular_diversity_section(DriverCall& call) {
     if (row) *row << "none\tnone\n";
   }
   theta_section(call);
-  *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";
+  log_done(start);
 }
 
 void PopulMicrosat::theta_section(DriverCall& call) {
@@ -116,6 +116,6 @@ bool PopulMicrosat::mismatch_section(DriverCall& call) {
   compute_mismatch_counts(*this);
   write_mismatch_estimates(*this, call.out);
   call.out << "\n";
-  *log_stream << "\tdone ! (" << driver_ms(clock_start) << " ms)\n";
+  log_done(clock_start);
   return true;
 }

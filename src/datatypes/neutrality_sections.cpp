@@ -132,8 +132,6 @@ double simulated_fs(double theta, int k, double n, bool report) {
   return ::fu_fs(stirling_table, stirling_table_ready, theta, k, n, report).fs.value_or(0.0);
 }
 
-void log_done(std::clock_t start) { *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n"; }
-
 }  // namespace
 
 bool tajima_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& flavour,
@@ -229,7 +227,7 @@ bool ewens_watterson_section(PopGenetics& sample, DriverCall& call, const Neutra
     *log_stream << flavour.ewens_no_table;
     return true;
   }
-  *log_stream << "\t\tdone ! (" << driver_ms(start) << " ms)\n";
+  log_done(start, "\t\t");
   start = std::clock();
   *log_stream << "\tTesting neutrality (Ewens-Watterson )..." << "\n";
 
@@ -239,7 +237,7 @@ bool ewens_watterson_section(PopGenetics& sample, DriverCall& call, const Neutra
   else
     ready = steps.fill_from_distances(call);
   if (ready) sample.neutrality_tests(www, out, call.real.counts);
-  *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";
+  log_done(start);
   return true;
 }
 
@@ -261,7 +259,7 @@ bool chakraborty_section(PopGenetics& sample, DriverCall& call, const Neutrality
     *log_stream << flavour.chakraborty_no_table;
     return true;
   }
-  *log_stream << "\t\tdone ! (" << driver_ms(start) << " ms)\n";
+  log_done(start, "\t\t");
   start = std::clock();
   *log_stream << "\tPerforming Chakraborty's neutrality and amalgamation test ..." << "\n";
 
@@ -276,7 +274,7 @@ bool chakraborty_section(PopGenetics& sample, DriverCall& call, const Neutrality
         sample.chakraborty_test_real_hapl(out, call.real.counts);
     }
   }
-  *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";
+  log_done(start);
   return true;
 }
 
@@ -307,7 +305,7 @@ bool fu_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& 
     *log_stream << "\t\tFile not found... skipping task !\n";
     return true;
   }
-  *log_stream << "\t\tdone ! (" << driver_ms(start) << " ms)\n";
+  log_done(start, "\t\t");
   start = std::clock();
   *log_stream << "\tPerforming Fu's Fs neutrality test ..." << "\n";
 

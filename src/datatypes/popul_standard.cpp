@@ -54,7 +54,7 @@ int PopulStandard::compute_distance_matrix(std::ofstream*, settings& www, int) {
     return 0;
   }
   max_pairwise_distance = out.largest;
-  *log_stream << "\t\tdone ! (" << driver_ms(start) << " ms)\n";
+  log_done(start, "\t\t");
   return 1;
 }
 

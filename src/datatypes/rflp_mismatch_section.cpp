@@ -82,6 +82,6 @@ bool PopulRFLP::mismatch_section(DriverCall& call) {
                             });
   if (batch) end_mismatch_batch_rows();
   out << "\n";
-  *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";
+  log_done(start);
   return true;
 }

@@ -76,7 +76,7 @@ bool PopulRFLP::molecular_diversity_section(DriverCall& call) {
       << Fixed{site_diversity_sd, 12, 6} << "\n\n"
       << "(Standard deviations are for both sampling and stochastic processes)" << std::endl;
   theta_estimators(call);
-  *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";
+  log_done(start);
   return true;
 }
 
@@ -95,7 +95,7 @@ void PopulRFLP::theta_estimators(DriverCall& call) {
       if (!compute_BMat()) {
         *log_stream << "\t\t\tFile 500k100.bnb not found... skipping task !\n";
       } else {
-        *log_stream << "\t\t\tdone ! (" << driver_ms(start) << " ms)\n";
+        log_done(start, "\t\t\t");
         calc_theta_k(static_cast<int>(sample_size), num_entries, 0.05);
         out << "\n";
         label("Theta(k) : ");

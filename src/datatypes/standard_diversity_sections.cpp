@@ -44,7 +44,7 @@ bool PopulStandard::standard_diversity_section(DriverCall& call) {
     out << std::endl;
     end_gene_diversity_row(*this, www);
   }
-  *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";
+  log_done(start);
   return true;
 }
 
@@ -70,7 +70,7 @@ void PopulStandard::molecular_diversity_section(DriverCall& call) {
     const std::clock_t start = std::clock();
     compute_distance_matrix(nullptr, www, 0);
     compute_molecular_diversity(www);
-    *log_stream << "\tdone ! (" << driver_ms(start) << " ms)\n";
+    log_done(start);
   }
   out << "Sample size                                  : " << sample_size << "\n"
       << "No. of haplotypes                            : " << num_entries << "\n";
@@ -114,7 +114,7 @@ void PopulStandard::theta_estimators(DriverCall& call) {
       if (!compute_BMat()) {
         *log_stream << "\t\t\tFile 500k100.bnb not found... skipping task !\n";
       } else {
-        *log_stream << "\t\tdone ! (" << driver_ms(start) << " ms)\n";
+        log_done(start, "\t\t");
         calc_theta_k(static_cast<int>(sample_size), num_entries, 0.05);
         out << "\n" << std::setw(20) << "Theta(k) : " << Fixed{theta_k, 12, 6};
         // The interval is not worked out for so many alleles or gene copies.

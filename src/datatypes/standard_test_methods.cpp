@@ -35,6 +35,6 @@ bool PopulStandard::mismatch_section(DriverCall& call) {
   compute_mismatch_counts(*this);
   write_mismatch_estimates(*this, call.out);
   call.out << std::endl;
-  *log_stream << "\tdone ! (" << driver_ms(clock_start) << " ms)\n";
+  log_done(clock_start);
   return true;
 }
