@@ -13,6 +13,7 @@
 #include "amova/one_group_batch_line.h"
 #include "amova/one_group_report.h"
 #include "amova/permutation_test.h"
+#include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "input/dist_mat.h"
@@ -29,10 +30,6 @@ const char* const location = "Amova::AMOVA_1G_P_H()";
 
 std::ostream* amova_batch() {
   return batch_streams.switches.amova_res && batch_streams.amovares ? batch_streams.amovares.get() : nullptr;
-}
-
-long long elapsed_ms(std::clock_t start, std::clock_t end) {
-  return static_cast<long long>(static_cast<double>(end - start) / 1e6 * 1000.0);
 }
 
 // Observed sums of the populations in sample-index order.
@@ -131,7 +128,7 @@ int test_va(Amova& a, const OneGroupAmova& r, bool by_individuals) {
     }
   }
   std::sort(null_values.begin(), null_values.end());
-  const long long ms = elapsed_ms(start, std::clock());
+  const long long ms = elapsed_ms(start);
 
   const std::string& file_name = a.www.NullDistribFileVa;
   if (file_name.empty()) {

@@ -16,6 +16,7 @@
 #include "amova/null_distribution_file.h"
 #include "amova/one_group_report.h"
 #include "amova/permutation_test.h"
+#include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "input/dist_mat.h"
@@ -32,10 +33,6 @@ const char* const permute_location = "AMOVA::..__PERMUTE";
 
 std::ostream* amova_batch() {
   return batch_streams.switches.amova_res && batch_streams.amovares ? batch_streams.amovares.get() : nullptr;
-}
-
-long long elapsed_ms(std::clock_t start, std::clock_t end) {
-  return static_cast<long long>(static_cast<double>(end - start) / 1e6 * 1000.0);
 }
 
 void store_observed(Amova& a, const HierarchicalAmova& r) {
@@ -235,7 +232,7 @@ class ComponentTests {
                                            [](const FloatsAndPops* x, const FloatsAndPops* y) { return x->value < y->value; });
     if (smallest != sorted_records_.end()) std::iter_swap(sorted_records_.begin(), smallest);
     heapsort_FloatsAndPops(static_cast<long>(sorted_records_.size()) - 1, sorted_records_.data());
-    const long long ms = elapsed_ms(start, std::clock());
+    const long long ms = elapsed_ms(start);
 
     const std::string& file_name = a_.www.NullDistribFileVa;
     if (file_name.empty()) {
@@ -263,7 +260,7 @@ class ComponentTests {
       std::iter_swap(values.begin(), std::min_element(values.begin(), values.end()));
       heapsort_doubles(static_cast<long>(values.size()) - 1, values.data());
     }
-    const long long ms = elapsed_ms(start, std::clock());
+    const long long ms = elapsed_ms(start);
     const MessageCode missing = component == 'c' ? MessageCode::missing_file_var_c_null_distribution
                                                  : MessageCode::missing_file_var_b_null_distribution;
     const std::string& file_name = component == 'c' ? a_.www.NullDistribFileVc : a_.www.NullDistribFileVb;

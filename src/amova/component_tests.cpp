@@ -5,6 +5,7 @@
 
 #include "amova/amova.h"
 #include "amova/one_group_report.h"
+#include "core/elapsed_ms.h"
 #include "core/progress.h"
 #include "input/settings.h"
 #include "popdata/population.h"
@@ -114,7 +115,7 @@ std::optional<double> ComponentTestRunner::finish() {
   std::vector<double>& values = values_[slot(test_.component)];
   sort_null_values(values);
   if (test_.arrangements) sort_arrangements();
-  const long long ms = elapsed_ms(start_, std::clock());
+  const long long ms = elapsed_ms(start_);
 
   if (file_name(a_.www, test_.component).empty()) {
     message_log.report(test_.missing_name_type, location_, missing_name_code(test_.component));

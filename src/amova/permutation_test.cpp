@@ -78,7 +78,3 @@ void sort_null_values(std::vector<double>& values) {
   std::iter_swap(values.begin(), std::min_element(values.begin(), values.end()));
   heapsort_doubles(static_cast<long>(values.size()) - 1, values.data());
 }
-
-long long elapsed_ms(std::clock_t start, std::clock_t end) {
-  return static_cast<long long>(static_cast<double>(end - start) / 1e6 * 1000.0);
-}

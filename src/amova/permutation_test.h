@@ -63,6 +63,3 @@ NullHistogram build_histogram(std::span<const double> sorted_values, int bins);
 // Ascending order of a null distribution: the smallest value to the front, the rest
 // heap-sorted.
 void sort_null_values(std::vector<double>& values);
-
-// Processor time between two clock readings in whole milliseconds, truncated.
-long long elapsed_ms(std::clock_t start, std::clock_t end);

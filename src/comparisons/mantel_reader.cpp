@@ -1,10 +1,10 @@
 #include <ctime>
 
 #include "comparisons/mantel.h"
+#include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "driver/project.h"
 #include "input/extern_path.h"
-#include "input/project_file_reader.h"
 #include "input/project_line_functions.h"
 #include "input/settings.h"
 #include "output/current_project.h"

@@ -2,6 +2,7 @@
 #include <ctime>
 
 #include "comparisons/mantel.h"
+#include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "core/rect_mat.h"
 
@@ -11,10 +12,6 @@ MantelMoments moments(RectMat& m) {
   m.create_index();
   m.compute_SSX();
   return {m.mean, m.SSX};
-}
-
-long elapsed_ms(std::clock_t start) {
-  return static_cast<long>(static_cast<double>(std::clock() - start) * 1000.0 / CLOCKS_PER_SEC);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <iomanip>
 #include <string>
 
+#include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "datatypes/dna_driver_frame.h"
 #include "datatypes/popul_dna.h"
@@ -107,7 +108,7 @@ bool PopulDNA::molecular_diversity_section(DriverCall& call) {
       *mold << std::fixed << std::setprecision(6) << mean_pairwise_diff << "\t" << nucleotide_diversity << "\n";
   }
   theta_estimators(call);
-  *log_stream << "\tdone ! (" << driver_ms(start) << " ms)" << std::endl;
+  *log_stream << "\tdone ! (" << elapsed_ms(start) << " ms)" << std::endl;
   return true;
 }
 
@@ -131,7 +132,7 @@ void PopulDNA::theta_estimators(DriverCall& call) {
       if (!compute_BMat()) {
         *log_stream << "\t\t\tFile 500k100.bnb not found... skipping task !\n";
       } else {
-        *log_stream << "\t\tdone ! (" << driver_ms(start) << " ms)" << std::endl;
+        *log_stream << "\t\tdone ! (" << elapsed_ms(start) << " ms)" << std::endl;
         calc_theta_k(static_cast<int>(sample_size), num_entries, 0.05);
         out << "\n";
         label("Theta(k) : ");

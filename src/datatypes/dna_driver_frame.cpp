@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <string>
 
+#include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "input/settings.h"
@@ -53,12 +54,8 @@ bool status_and_stop(settings& www, const char* text) {
   return www.StopFlag != 0;
 }
 
-long driver_ms(std::clock_t start) {
-  return static_cast<long>(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC * 1000.0);
-}
-
 void log_done(std::clock_t start, const char* indent) {
-  *log_stream << indent << "done ! (" << driver_ms(start) << " ms)\n";
+  *log_stream << indent << "done ! (" << elapsed_ms(start) << " ms)\n";
 }
 
 std::string batch_prefix(const my_string& sample_name) {

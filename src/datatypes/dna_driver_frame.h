@@ -63,9 +63,6 @@ bool molecular_diversity_refused_for_recessive_data(const settings& www, std::os
 // flag is then set.
 bool status_and_stop(settings& www, const char* text);
 
-// Processor time since `start`, in whole milliseconds.
-long driver_ms(std::clock_t start);
-
 // The log's "done ! (n ms)" line closing a step begun at `start`, after `indent`.
 void log_done(std::clock_t start, const char* indent = "\t");
 

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <new>
 
+#include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "datatypes/dna_distance_matrix.h"
@@ -12,7 +13,6 @@
 #include "datatypes/dna_sites.h"
 #include "datatypes/haplotype_list.h"
 #include "input/profile_settings.h"
-#include "input/project_file_reader.h"
 #include "input/settings.h"
 #include "samples/substitution_site_marks.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "comparisons/ind_likelihood.h"
+#include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "core/public_utils.h"
@@ -78,10 +79,6 @@ std::string now_text() {
   const std::time_t t = std::time(nullptr);
   std::strftime(buffer, sizeof buffer, "%d/%m/%y at %H:%M:%S", std::localtime(&t));
   return buffer;
-}
-
-long long elapsed_ms(std::clock_t start) {
-  return static_cast<long long>(static_cast<double>(std::clock() - start) / 1e6 * 1000.0);
 }
 
 const std::string line68(68, '/');

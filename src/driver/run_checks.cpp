@@ -1,5 +1,6 @@
 #include <ctime>
 
+#include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "driver/project.h"
 #include "driver/run_checks.h"
@@ -8,10 +9,6 @@
 namespace {
 
 const char* const location = "Project::make_run_possible()";
-
-long elapsed_ms(std::clock_t start) {
-  return static_cast<long>(static_cast<double>(std::clock() - start) / 1e6 * 1000.0);
-}
 
 void remove_task(long& mask, long bit) {
   if (mask & bit) mask -= bit;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "comparisons/diff_inter_pop.h"
+#include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "core/restore_on_exit.h"
@@ -9,10 +10,6 @@
 #include "driver/run_checks.h"
 
 namespace {
-
-long long elapsed_ms(std::clock_t start) {
-  return static_cast<long long>(static_cast<double>(std::clock() - start) / 1e6 * 1000.0);
-}
 
 void remove_task(long& mask, long bit) {
   if (mask & bit) mask -= bit;

@@ -19,10 +19,6 @@ int truncate_clamped(double value) {
 
 }  // namespace
 
-long elapsed_ms(std::clock_t start) {
-  return static_cast<long>(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC * 1000.0);
-}
-
 int Project::newOpen() { return ProjectFileReader(*this).read(); }
 
 void ProjectFileReader::log_line_number_prefix() {

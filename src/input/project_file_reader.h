@@ -3,6 +3,7 @@
 #include <ctime>
 #include <fstream>
 
+#include "core/elapsed_ms.h"
 #include "core/my_string.h"
 #include "output/current_project.h"
 
@@ -102,6 +103,3 @@ class ProjectFileReader {
   bool mantel_distmat_seen_ = false;
   bool mantel_used_labels_seen_ = false;
 };
-
-// Processor time since `start`, in whole milliseconds.
-long elapsed_ms(std::clock_t start);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "core/public_utils.h"
 #include "input/extern_path.h"
@@ -19,10 +20,6 @@ const char* const location = "Samples::Read()";
 int fails(MessageCode code) {
   message_log.report(ERROR, location, code);
   return 0;
-}
-
-long elapsed_ms(std::clock_t start) {
-  return static_cast<long>(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC * 1000.0);
 }
 
 // "SampleLocation": the rest of the line, x from its first blank or '(' up to the

@@ -3,6 +3,7 @@
 #include <new>
 #include <string>
 
+#include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "datatypes/data_type_classes.h"
 #include "input/extern_path.h"
@@ -14,10 +15,6 @@
 namespace {
 
 const char* const location = "Samples::NewRead()";
-
-long elapsed_ms(std::clock_t start) {
-  return static_cast<long>(static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC * 1000.0);
-}
 
 bool name_taken(PopulationList& populations, const my_string& name) {
   for (long i = 0; i < populations.count(); ++i) {

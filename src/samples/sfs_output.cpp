@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "core/public_utils.h"
 #include "core/ran3.h"
-#include "input/project_file_reader.h"
 #include "input/result_folder.h"
 #include "input/settings.h"
 #include "output/current_project.h"

@@ -6,11 +6,11 @@
 #include <ostream>
 #include <vector>
 
+#include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "input/haplo_def.h"
 #include "input/profile_settings.h"
-#include "input/project_file_reader.h"
 #include "input/settings.h"
 #include "popdata/allele.h"
 #include "popdata/slot_access.h"
