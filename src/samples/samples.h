@@ -160,12 +160,12 @@ class Samples {
                           const std::function<double(const Population&, const Population&)>& distance);
 };
 
-// A sample name already in `populations` gets the digits 0, 1, ... appended until it
-// is free (at most 100 appendings), one WARNING from `location` per appending.
 // Index of the first definition with the identifier of `wanted`, or the
 // largest int.
 long find_haplodef_by_id(HaploDef* const* definitions, long count, const HaploDef& wanted);
 
+// A sample name already in `populations` gets the digits 0, 1, ... appended until it
+// is free (at most 100 appendings), one WARNING from `location` per appending.
 void make_name_unique(PopulationList& populations, my_string& name, const char* location);
 
 // Name of the phase batch file of the last pass that wrote phase files.

@@ -76,9 +76,7 @@ int data_type_of_model(int model) {
 long find_haplodef_by_id(HaploDef* const* definitions, long count, const HaploDef& wanted) {
   for (long i = 0; i < count; ++i) {
     const HaploDef* def = definitions[i];
-    if (def == nullptr || def->id.is_empty() != wanted.id.is_empty()) continue;
-    if (!def->id.is_empty() && def->id.c_str()[0] != wanted.id.c_str()[0]) continue;
-    if (def->id == wanted.id) return i;
+    if (def != nullptr && def->id == wanted.id) return i;
   }
   return INT_MAX;
 }
