@@ -36,11 +36,11 @@ bool tip_text(const TNode& tip, int model, std::string& id, std::string& definit
   if (model == kBinaryModel || model == kNucleotideModel) {
     const int s = tip.sequence[0];
     id = std::to_string(s);
-    for (int site = 0; site < L; ++site) {
-      const int state = tip.sequence[site];
-      const char letter = model == kBinaryModel ? (state == 1 ? '1' : '0')
-                                                : (state == 1 ? 'G' : state == 2 ? 'C' : state == 3 ? 'T' : 'A');
-      definition = std::string(1, letter);  // one site per locus: the letter of the last
+    // One site per locus: the definition is the letter of the last site.
+    if (L > 0) {
+      const int state = tip.sequence[L - 1];
+      definition = model == kBinaryModel ? (state == 1 ? '1' : '0')
+                                         : (state == 1 ? 'G' : state == 2 ? 'C' : state == 3 ? 'T' : 'A');
     }
     return true;
   }
