@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -108,6 +109,11 @@ int delete_file(const char* path) {
 }
 
 void truncate_file(const char* path) { std::ofstream(path, std::ios::out | std::ios::trunc); }
+
+bool same_file(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, ec) && !ec;
+}
 
 int copy_file(const char* destination, const char* source) {
   std::ifstream in(source);

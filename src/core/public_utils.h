@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 // Conversions, text edits and file operations shared by the readers and writers.
 namespace Public {
 
@@ -31,6 +33,9 @@ int delete_file(const char* path);
 
 // Empties the file at `path` (creating it when missing).
 void truncate_file(const char* path);
+
+// True when both paths name one existing file (through links and relative parts).
+bool same_file(const std::string& a, const std::string& b);
 
 // Copies a text file line by line (one empty line more at the end); 1 when the source
 // could be opened, else 0.

@@ -1,11 +1,11 @@
 #include "driver/program.h"
 
 #include <exception>
-#include <filesystem>
 #include <new>
 
 #include "core/message_log.h"
 #include "core/progress.h"
+#include "core/public_utils.h"
 #include "driver/command_line.h"
 #include "driver/core_driver.h"
 #include "driver/project.h"
@@ -63,12 +63,6 @@ int write_summary_output(int header_mode) {
   }
 }
 
-// True when both paths name one existing file (through links and relative parts).
-bool same_file(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return !a.empty() && !b.empty() && std::filesystem::equivalent(a, b, ec) && !ec;
-}
-
 }  // namespace
 
 int run_program(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -91,7 +85,7 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     err << "zelsumstat: the project path contains a line break; nothing was run" << std::endl;
     return 1;
   }
-  if (same_file(command_line.project_path, command_line.output_file)) {
+  if (Public::same_file(command_line.project_path, command_line.output_file)) {
     err << "zelsumstat: the output file \"" << command_line.output_file
         << "\" is the project file; nothing was run" << std::endl;
     return 1;

@@ -41,11 +41,6 @@ bool refuse(const std::string& why) {
   return false;
 }
 
-bool same_file(const std::string& a, const std::string& b) {
-  std::error_code ec;
-  return fs::equivalent(a, b, ec);
-}
-
 // The run file's lines for one conversion.
 struct Conversion {
   std::string source;
@@ -67,7 +62,7 @@ bool usable_names(const Conversion& c, const Haplo_DB::imp_exp& translator) {
   if (!fs::is_regular_file(c.input, ec) || !std::ifstream(c.input))
     return refuse("The input file \"" + c.input + "\" cannot be read");
   if (fs::is_directory(c.output, ec)) return refuse("The output file \"" + c.output + "\" is a folder");
-  if (same_file(c.input, c.output)) return refuse("The output file \"" + c.output + "\" is the input file");
+  if (Public::same_file(c.input, c.output)) return refuse("The output file \"" + c.output + "\" is the input file");
   return true;
 }
 
@@ -93,7 +88,7 @@ bool convert(const Conversion& c, int from, int to, Haplo_DB::imp_exp& translato
     std::ofstream out(intermediate, std::ios::out | std::ios::trunc);
     if (!translator.import_file(from, c.input, intermediate, out)) return false;
   }
-  if (same_file(c.output, intermediate)) return refuse("The output file is the intermediate file");
+  if (Public::same_file(c.output, intermediate)) return refuse("The output file is the intermediate file");
   StagedOutput output(c.output);
   if (!output.open()) return refuse("Unable to write the output file \"" + c.output + "\"");
   const ExportResult written = translator.export_file(to, intermediate, c.output, output.stream());
