@@ -44,16 +44,6 @@ int identify_allele_haplotypes(PopGenetics& sample, settings& www) {
   return 1;
 }
 
-double pairwise_difference_sum(RectMat& matrix, std::span<const double> counts) {
-  const int n = std::min(static_cast<int>(counts.size()), std::min(matrix.nrows(), matrix.ncols()));
-  double S = 0.0;
-  for (int i = 0; i < n; ++i) {
-    for (int j = 0; j < i; ++j)
-      S += counts[static_cast<std::size_t>(i)] * counts[static_cast<std::size_t>(j)] * matrix(i, j);
-  }
-  return S;
-}
-
 bool open_allele_distance_matrix(PopGenetics& sample, const char* location) {
   const long k = sample.hapl_list.count();
   if (k == 0) {

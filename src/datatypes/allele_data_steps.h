@@ -2,10 +2,8 @@
 
 #include <optional>
 #include <ostream>
-#include <span>
 
 #include "core/message_log.h"
-#include "core/rect_mat.h"
 #include "datatypes/dna_diversity.h"
 
 class PopGenetics;
@@ -25,9 +23,6 @@ int check_haplotype_counts(PopGenetics& sample, MessageType mismatch_level, cons
 // of unknown phase whose gametes are not listed, the polymorphic loci of the
 // phenotypes only (no usable-locus flags). Returns 1.
 int identify_allele_haplotypes(PopGenetics& sample, settings& www);
-
-// The sum over all pairs i > j of counts[i] counts[j] matrix(i, j).
-double pairwise_difference_sum(RectMat& matrix, std::span<const double> counts);
 
 // The opening of a distance matrix: ERROR 108 from `location` for an empty haplotype
 // list (false; a matrix already there stays); otherwise the number of haplotypes becomes

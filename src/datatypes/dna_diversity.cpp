@@ -1,6 +1,9 @@
 #include "datatypes/dna_diversity.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "core/rect_mat.h"
 
 NucleotideComposition nucleotide_composition(std::span<const std::string_view> sequences,
                                              std::span<const int> counts) {
@@ -49,4 +52,14 @@ MolecularDiversity molecular_diversity(double S, double n, int L) {
       (n + 1.0) * pl / (3.0 * (n - 1.0) * L) + 2.0 * (n * n + n + 3.0) * pl * pl / (9.0 * n * (n - 1.0));
   d.nucleotide_diversity_sd = var_pl > 0.0 ? std::sqrt(var_pl) : 0.0;
   return d;
+}
+
+double pairwise_difference_sum(RectMat& matrix, std::span<const double> counts) {
+  const int n = std::min(static_cast<int>(counts.size()), std::min(matrix.nrows(), matrix.ncols()));
+  double S = 0.0;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < i; ++j)
+      S += counts[static_cast<std::size_t>(i)] * counts[static_cast<std::size_t>(j)] * matrix(i, j);
+  }
+  return S;
 }

@@ -4,6 +4,8 @@
 #include <span>
 #include <string_view>
 
+class RectMat;
+
 // Nucleotide composition and molecular diversity of a DNA sample.
 
 struct NucleotideComposition {
@@ -27,3 +29,7 @@ struct MolecularDiversity {
 // usable sites: pi = S / (n(n-1)/2) with Tajima's (1993) variance, and pi / L with
 // Nei's (1987) variance. All 0 when n <= 1 or L = 0.
 MolecularDiversity molecular_diversity(double S, double n, int L);
+
+// The sum over all pairs i > j of counts[i] counts[j] matrix(i, j): the S above, from a
+// distance matrix of the haplotypes and their counts.
+double pairwise_difference_sum(RectMat& matrix, std::span<const double> counts);

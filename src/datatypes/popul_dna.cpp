@@ -209,14 +209,8 @@ int PopulDNA::compute_molecular_diversity(settings& www) {
     message_log.report(ERROR, location, MessageCode::haplotype_list_empty);
     return 0;
   }
-  const std::vector<int> cnt = list_entry_counts(*this);
   if (list_definitions(*this).front().empty()) return 1;
-  RectMat& m = *distance_matrix;
-  const int n = std::min(static_cast<int>(cnt.size()), m.nrows());
-  double S = 0.0;
-  for (int i = 0; i < n; ++i) {
-    for (int j = 0; j < i; ++j) S += static_cast<double>(cnt[i]) * cnt[j] * m(i, j);
-  }
+  double S = pairwise_difference_sum(*distance_matrix, list_counts());
   if (effective_dna_method(distance_method) != 0) S *= num_usable_loci;
   const MolecularDiversity d = molecular_diversity(S, sample_size, num_usable_loci);
   mean_pairwise_diff = d.mean_pairwise_differences;

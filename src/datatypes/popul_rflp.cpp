@@ -182,14 +182,7 @@ int PopulRFLP::compute_molecular_diversity(settings& www) {
     return 1;
   }
   if (list_definitions(*this).front().empty()) return 1;
-  const std::vector<int> cnt = list_entry_counts(*this);
-  RectMat& m = *distance_matrix;
-  const int n = std::min(static_cast<int>(cnt.size()), m.nrows());
-  // Products of counts in double: samples of many gene copies overflow an int.
-  double sum = 0.0;
-  for (int i = 0; i < n; ++i) {
-    for (int j = 0; j < i; ++j) sum += static_cast<double>(cnt[i]) * cnt[j] * m(i, j);
-  }
+  double sum = pairwise_difference_sum(*distance_matrix, list_counts());
   if (effective_rflp_method(distance_method) != 0) sum *= num_usable_loci;
   const MolecularDiversity d = molecular_diversity(sum, sample_size, num_usable_loci);
   mean_pairwise_diff = d.mean_pairwise_differences;
