@@ -14,14 +14,16 @@ build:
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# The program alone: no test suite, no GoogleTest needed.
+# The program alone: no test suite, no GoogleTest needed. Runs the three examples.
 example:
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS) --target zelsumstat
-	cd examples && ../$(BUILD)/zelsumstat example.zep example_ss.txt 0 1
-	@echo "--- summary statistics (examples/example_ss.txt):"
-	@if [ -f examples/example_ss.txt ]; then cat examples/example_ss.txt; else echo "(no summary line written)"; fi
-
+	@for zep in examples/example.zep examples/microsat/microsat.zep examples/standard/standard.zep; do \
+	  dir=$$(dirname $$zep); name=$$(basename $$zep .zep); \
+	  (cd $$dir && $(CURDIR)/$(BUILD)/zelsumstat $$name.zep $${name}_ss.txt 0 1 run_silent) || exit 1; \
+	  echo "--- summary statistics ($$dir/$${name}_ss.txt):"; \
+	  if [ -f $$dir/$${name}_ss.txt ]; then cat $$dir/$${name}_ss.txt; else echo "(no summary line written)"; fi; \
+	done
 asan-test:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_TESTS=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
