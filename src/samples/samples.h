@@ -142,6 +142,16 @@ class Samples {
                           bool genotypic);
   int readPopDataFromSims(Samples& observed, const Structure& structure, Haplo_DB& haplotypes,
                           TAlleleDB* allele_db, const int& model);
+  // Appends the alleles at locus `l` of the samples of `source` to the phenotypes of
+  // this collection, each followed by the locus separator. The first call (this
+  // collection empty) makes one sample per source sample: a haplotypic source's
+  // gene copies, in list order, pair into "simPhen" individuals (an odd last copy
+  // alone); a genotypic source's individuals keep their texts. Later calls extend
+  // individual i of sample k by the locus, text by text. `num_loci` is the number
+  // of loci the caller will gather. 1, or 0 after an ERROR report (a source allele
+  // missing at the locus, or samples or individuals that do not match those held),
+  // nothing changed.
+  int buildPhenSamplesFromSims(Samples& source, int l, int num_loci, bool source_genotypic);
 
   ProfileSettings profile;
   PopulationList populations{20, 20, true};

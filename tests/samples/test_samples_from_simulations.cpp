@@ -10,6 +10,7 @@
 #include "input/haplo_def.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
+#include "popdata/allele_db.h"
 #include "samples/samples.h"
 #include "samples/structure.h"
 #include "simulation/mutation_state.h"
@@ -238,4 +239,131 @@ TEST_F(SimulatedSamples, GroupsAreReadInTheirOwnOrder) {
   for (long k = 0; k < 3; ++k) names += std::string(simulated.populations[k]->name.c_str()) + " ";
   EXPECT_EQ(names, "s2 s0 s1 ");
   EXPECT_EQ(entries(), "5:1 |6:1 |7:2 ");
+}
+
+namespace {
+
+// The two texts of every individual of every sample, "/" between the texts,
+// ";" between individuals and "|" between samples.
+std::string individuals_of(Samples& samples) {
+  std::string out;
+  for (long k = 0; k < samples.populations.count(); ++k) {
+    if (k > 0) out += "|";
+    TPhenDB& db = samples.populations[k]->phen_db;
+    for (long i = 0; i < db.phenotypes.count(); ++i) {
+      if (i > 0) out += ";";
+      out += std::string(db.phenotypes[i]->data1.c_str()) + "/" + db.phenotypes[i]->data2.c_str();
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+TEST_F(SimulatedSamples, SimulatedLociJoinIntoMultiLocusIndividuals) {
+  // Two microsatellite loci simulated one after the other, the caller emptying
+  // the haplotype list and the allele database between them.
+  locus_separator = ' ';
+  observe({4, 3});
+  observed.profile.Title = my_string("sims");
+  Samples gathered;
+  TAlleleDB alleles;
+  const std::vector<std::vector<int>> loci{{-3, -3, 2, 0, 1, 1, 1}, {0, 1, 0, 1, 5, -1, 5}};
+  for (std::size_t l = 0; l < loci.size(); ++l) {
+    tips_with_states(loci[l]);
+    ASSERT_EQ(simulated.readPopDataFromSims(observed, list, &alleles, kStepwiseModel, false), 1);
+    for (long i = 0; i < list.haplotypes.count(); ++i) list.haplotypes[i]->decode_alleles(alleles, ' ', 0.1);
+    ASSERT_EQ(gathered.buildPhenSamplesFromSims(simulated, 0, 2, false), 1);
+    simulated.populations.flush();
+    list.haplotypes.flush();
+    alleles.clear();
+  }
+  // Gene copies in list order (identical tips counted at their first), paired
+  // two by two; the odd sample's last individual has one gene copy.
+  EXPECT_EQ(individuals_of(gathered),
+            "197 200 /197 200 ;202 201 /200 201 |201 205 /201 205 ;201 199 /");
+  ASSERT_EQ(gathered.populations.count(), 2);
+  for (long k = 0; k < 2; ++k) {
+    Population& p = *gathered.populations[k];
+    EXPECT_EQ(std::string(p.name.c_str()), k == 0 ? "s0" : "s1");
+    EXPECT_EQ(p.sample_size, k == 0 ? 4 : 3);
+    EXPECT_EQ(p.number, static_cast<int>(k));
+    EXPECT_EQ(p.hapl_list.count(), 0);  // no entry left pointing at the emptied list
+    EXPECT_EQ(std::string(p.phen_db.phenotypes[0]->name.c_str()), "simPhen");
+    EXPECT_EQ(p.phen_db.phenotypes[0]->count, 1.0);
+  }
+  EXPECT_EQ(std::string(gathered.profile.Title.c_str()), "sims");
+}
+
+TEST_F(SimulatedSamples, GenotypicLociJoinIndividualByIndividual) {
+  locus_separator = 0;
+  observe({4});
+  TAlleleDB alleles;
+  Samples gathered;
+  struct Locus {
+    std::vector<int> states;
+    const char* expected;
+  };
+  // New-allele states 10, 11, ... are written ':', ';', ...; without a locus
+  // separator the alleles of one chromosome follow each other.
+  const std::vector<Locus> loci{{{1, 2, 3, 4}, "1/2;3/4"}, {{5, 6, 7, 7}, "15/26;37/47"}, {{0, 0, 9, 8}, "150/260;379/478"}};
+  for (const Locus& locus : loci) {
+    tips_with_states(locus.states);
+    ASSERT_EQ(simulated.readPopDataFromSims(observed, list, &alleles, kNewAlleleModel, true), 1);
+    TPhenDB& db = simulated.populations[0]->phen_db;
+    for (long i = 0; i < db.phenotypes.count(); ++i) db.phenotypes[i]->add_alleles(alleles);
+    ASSERT_EQ(gathered.buildPhenSamplesFromSims(simulated, 0, 3, true), 1);
+    EXPECT_EQ(individuals_of(gathered), locus.expected);
+    simulated.populations.flush();
+    alleles.clear();
+  }
+  EXPECT_EQ(std::string(gathered.populations[0]->phen_db.phenotypes[1]->name.c_str()), "simGen");
+}
+
+TEST_F(SimulatedSamples, LociThatDoNotFitTheIndividualsChangeNothing) {
+  simtest::LogCapture log;
+  locus_separator = ' ';
+  observe({2, 2});
+  TAlleleDB alleles;
+  Samples gathered;
+  auto simulate = [&](const std::vector<int>& states, bool decode) {
+    simulated.populations.flush();
+    list.haplotypes.flush();
+    alleles.clear();
+    tips_with_states(states);
+    ASSERT_EQ(simulated.readPopDataFromSims(observed, list, &alleles, kStepwiseModel, false), 1);
+    if (!decode) return;
+    for (long i = 0; i < list.haplotypes.count(); ++i) list.haplotypes[i]->decode_alleles(alleles, ' ', 0.1);
+  };
+
+  // Definitions never decoded hold no allele: nothing is built.
+  simulate({1, 2, 3, 4}, false);
+  EXPECT_EQ(gathered.buildPhenSamplesFromSims(simulated, 0, 2, false), 0);
+  EXPECT_EQ(gathered.populations.count(), 0);
+  EXPECT_NE(log.text().find("\"Samples::buildPhenSamplesFromSims()\" : allele not found in DB"), std::string::npos);
+
+  simulate({1, 2, 3, 4}, true);
+  ASSERT_EQ(gathered.buildPhenSamplesFromSims(simulated, 0, 2, false), 1);
+  const std::string first = individuals_of(gathered);
+  EXPECT_EQ(first, "201 /202 |203 /204 ");
+
+  struct Case {
+    std::vector<int> sizes;  // the simulated samples
+    const char* why;
+  };
+  for (const Case& c : {Case{{2, 3}, "an individual more"}, Case{{2}, "a sample fewer"},
+                        Case{{2, 2, 1}, "a sample more"}}) {
+    observed.populations.flush();
+    observe(c.sizes);
+    std::vector<int> states;
+    for (int size : c.sizes) states.insert(states.end(), static_cast<std::size_t>(size), 5);
+    simulate(states, true);
+    EXPECT_EQ(gathered.buildPhenSamplesFromSims(simulated, 0, 2, false), 0) << c.why;
+    EXPECT_EQ(individuals_of(gathered), first) << c.why;
+  }
+  EXPECT_NE(log.text().find("\"Samples::buildPhenSamplesFromSims()\" : array out of bounds"), std::string::npos);
+  // A locus beyond those of the definitions.
+  simulate({6, 7, 8, 9}, true);
+  EXPECT_EQ(gathered.buildPhenSamplesFromSims(simulated, 1, 2, false), 0);
+  EXPECT_EQ(individuals_of(gathered), first);
 }
