@@ -8,6 +8,7 @@
 
 #include "core/message_log.h"
 #include "core/public_utils.h"
+#include "input/profile_settings.h"
 #include "input/result_folder.h"
 
 namespace {
@@ -30,9 +31,7 @@ std::optional<char> locus_separator_of_line(std::string_view line) {
     if (upper.find(earlier_key) != std::string::npos) return std::nullopt;
   const std::size_t equal = uncommented.find('=');
   if (equal == std::string_view::npos || equal == 0) return std::nullopt;
-  if (upper.find("TAB") != std::string::npos) return '\t';
-  if (upper.find("WHITESPACE") != std::string::npos) return ' ';
-  if (upper.find("NONE") != std::string::npos || upper.find("\\0") != std::string::npos) return '\0';
+  if (char named = 0; named_locus_separator(upper, named)) return named;
   std::string_view value = uncommented.substr(equal + 1);
   for (char quote : {'"', '\''}) {
     const std::size_t open = value.find(quote);

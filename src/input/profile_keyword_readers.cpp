@@ -151,13 +151,7 @@ int ProfileSettings::read_LocusSeparator(std::istream& is) {
   }
   my_string upper = token;
   upper.to_upper();
-  if (upper.contains("TAB")) {
-    locus_separator = '\t';
-  } else if (upper.contains("WHITESPACE")) {
-    locus_separator = ' ';
-  } else if (upper.contains("NONE") || upper.contains("\\0")) {
-    locus_separator = 0;
-  } else {
+  if (!named_locus_separator(upper.view(), locus_separator)) {
     my_string value;
     readStringContent(token, value, "LocusSeparator", -1);
     value.remove_blanks();

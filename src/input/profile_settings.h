@@ -2,6 +2,7 @@
 
 #include <istream>
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 #include "core/my_string.h"
@@ -19,6 +20,13 @@ extern char locus_separator;
 
 // Name of a data-type code as the project files write it ("DNA" ... "FREQUENCY").
 const char* data_type_name(int code);
+
+// Name of a locus separator as the project files write it ("TAB", "WHITESPACE",
+// "NONE"); null for a separator written as itself.
+const char* locus_separator_name(char separator);
+// The separator that an upper-cased LocusSeparator value names when it contains "TAB",
+// "WHITESPACE", "NONE" or "\0" (checked in this order); false when it names none.
+bool named_locus_separator(std::string_view upper_value, char& separator);
 
 // The [Profile] record of a project. The project holds one; the haplotype list, the
 // distance matrix, the samples, the structure and the Mantel part keep copies.

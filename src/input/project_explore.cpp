@@ -15,15 +15,6 @@ int fails(MessageCode code) {
   return 0;
 }
 
-const char* separator_summary(char separator) {
-  switch (separator) {
-    case 0: return "NONE";
-    case ' ': return "WHITESPACE";
-    case '\t': return "TAB";
-    default: return nullptr;
-  }
-}
-
 // One line per profile field: the value, '=', the key and ';'.
 void write_profile_summary(const std::string& path, const ProfileSettings& p) {
   std::ofstream out(path, std::ios::out | std::ios::trunc);
@@ -34,7 +25,7 @@ void write_profile_summary(const std::string& path, const ProfileSettings& p) {
   out << p.GameticPhase << "=GameticPhase;" << std::endl;
   if (data_type_code >= DNA && data_type_code <= FREQUENCY)
     out << data_type_name(data_type_code) << "=DataType;" << std::endl;
-  if (const char* name = separator_summary(locus_separator))
+  if (const char* name = locus_separator_name(locus_separator))
     out << name << "=LocusSeparator;" << std::endl;
   else
     out << locus_separator << "=LocusSeparator;" << std::endl;

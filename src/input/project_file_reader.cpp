@@ -178,13 +178,7 @@ void ProjectFileReader::read_genotypic_data() {
 void ProjectFileReader::read_locus_separator() {
   locus_separator_seen_ = true;
   if (!checkForPresenceOfEqualSign(line_, "LocusSeparator", line_number_)) return;
-  if (upper_.contains("TAB")) {
-    locus_separator = '\t';
-  } else if (upper_.contains("WHITESPACE")) {
-    locus_separator = ' ';
-  } else if (upper_.contains("NONE") || upper_.contains("\\0")) {
-    locus_separator = 0;
-  } else {
+  if (!named_locus_separator(upper_.view(), locus_separator)) {
     my_string value;
     readStringContent(line_, value, "LocusSeparator", line_number_);
     value.remove_blanks();
