@@ -32,19 +32,6 @@ int cell_fails(const char* format, int row, int column) {
 
 bool is_alnum(int c) { return c != std::char_traits<char>::eof() && std::isalnum(c) != 0; }
 
-void skip_blanks(std::istream& is) {
-  for (int c = is.peek(); c == ' ' || c == '\t' || c == '\r'; c = is.peek()) is.get();
-}
-
-// A token up to white space, a comment or a closing brace.
-std::string read_value_token(std::istream& is) {
-  std::string token;
-  for (int c = is.peek(); c != std::char_traits<char>::eof() && !std::isspace(c) && c != '#' && c != '}';
-       c = is.peek())
-    token.push_back(static_cast<char>(is.get()));
-  return token;
-}
-
 }  // namespace
 
 int DistMat::get_settings(std::istream& is) {
@@ -129,12 +116,12 @@ int DistMat::read_MatrixData(std::istream& is) {
   skip_space_and_comments(is);
   if (LabelPosition == LINE) {
     for (int k = 0; k < n; ++k) {
-      skip_blanks(is);
+      skip_line_blanks(is);
       my_string label;
       if (!is_alnum(is.peek()) || !get_qstring(is, label)) return data_fails(data_location, MessageCode::missing_haplotype_label_s);
       labels[static_cast<std::size_t>(k)] = label;
     }
-    skip_blanks(is);
+    skip_line_blanks(is);
     const int after = is.peek();
     if (is_alnum(after) || after == '}') return data_fails(data_location, MessageCode::error_reading_haplotype_labels);
   }
@@ -146,16 +133,16 @@ int DistMat::read_MatrixData(std::istream& is) {
       labels[static_cast<std::size_t>(i)] = label;
     }
     for (int j = 0; j <= i; ++j) {
-      skip_blanks(is);
+      skip_line_blanks(is);
       const int c = is.peek();
       if (c == std::char_traits<char>::eof() || c < '0' || c > '9')
         return cell_fails("DistMat::read_MatrixData()->line %d, column %d", i + 1, j + 1);
       double value = 0.0;
-      if (!parse_distance(read_value_token(is).c_str(), value))
+      if (!parse_distance(read_bare_token(is, "#}").c_str(), value))
         return cell_fails("DistMat::read_MatrixData() (line %d, column %d)", i + 1, j + 1);
       (*this)(i, j) = value;
     }
-    skip_blanks(is);
+    skip_line_blanks(is);
     const int rest = is.peek();
     if (rest != '\n' && rest != '#' && rest != '}' && rest != std::char_traits<char>::eof())
       return cell_fails("DistMat::read_MatrixData()->Line %d contains more than %d distances.", i + 1, i + 1);

@@ -240,7 +240,7 @@ int position_after_section(std::istream& is, const char* section) {
 }
 
 int get_next_subsection(std::istream& is, my_string& name) {
-  for (int c = is.peek(); c == ' ' || c == '\t' || c == '\r'; c = is.peek()) is.get();
+  skip_line_blanks(is);
   bool found = false;
   char c = 0;
   while (is.get(c)) {
@@ -283,6 +283,19 @@ bool skip_space_and_comments(std::istream& is) {
     }
   }
   return false;
+}
+
+void skip_line_blanks(std::istream& is) {
+  for (int c = is.peek(); c == ' ' || c == '\t' || c == '\r'; c = is.peek()) is.get();
+}
+
+std::string read_bare_token(std::istream& is, std::string_view stops) {
+  std::string token;
+  for (int c = is.peek(); c != std::char_traits<char>::eof() && !std::isspace(c); c = is.peek()) {
+    if (stops.find(static_cast<char>(c)) != std::string_view::npos) break;
+    token.push_back(static_cast<char>(is.get()));
+  }
+  return token;
 }
 
 bool read_braced_list(std::istream& is, std::vector<my_string>& values) {

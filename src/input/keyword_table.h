@@ -2,6 +2,8 @@
 
 #include <array>
 #include <istream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/my_string.h"
@@ -62,6 +64,11 @@ int get_next_subsection(std::istream& is, my_string& name);
 // Skips white space and '#' comments up to the next other character (left unread);
 // false at the end of input.
 bool skip_space_and_comments(std::istream& is);
+// Skips blanks, tabs and carriage returns on the current line.
+void skip_line_blanks(std::istream& is);
+// A bare value up to white space, the end of input or one of the characters in `stops`
+// (left unread).
+std::string read_bare_token(std::istream& is, std::string_view stops);
 // A location text naming a matrix cell: `format` with its two %d filled in.
 my_string cell_location(const char* format, int row, int column);
 // Discards the rest of the current line and its line end, however long it is.

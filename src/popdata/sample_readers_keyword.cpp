@@ -1,4 +1,3 @@
-#include <cctype>
 #include <memory>
 #include <new>
 #include <string>
@@ -17,23 +16,9 @@ namespace {
 
 constexpr int eof = std::char_traits<char>::eof();
 
-void skip_blanks(std::istream& is) {
-  for (int c = is.peek(); c == ' ' || c == '\t' || c == '\r'; c = is.peek()) is.get();
-}
-
-// A word up to white space, the end of input or one of the characters in `stops`.
-std::string read_word(std::istream& is, const char* stops) {
-  std::string word;
-  for (int c = is.peek(); c != eof && !std::isspace(c); c = is.peek()) {
-    if (std::char_traits<char>::find(stops, std::char_traits<char>::length(stops), static_cast<char>(c))) break;
-    word.push_back(static_cast<char>(is.get()));
-  }
-  return word;
-}
-
 // True when the line holds nothing more than blanks or a comment (a '}' ends it too).
 bool nothing_more_on_line(std::istream& is) {
-  skip_blanks(is);
+  skip_line_blanks(is);
   const int c = is.peek();
   return c == eof || c == '\n' || c == '#' || c == '}';
 }
@@ -88,7 +73,7 @@ int Population::read_gametic_data(std::istream& is, Haplo_DB& list, int external
         break;
       }
       if (is.peek() == '}') break;  // left for the samples reader
-      const std::string id = read_word(is, "");
+      const std::string id = read_bare_token(is, "");
       HaploDef* def = ids.find(id);
       const bool known = def != nullptr;
       if (!def && !(def = ids.append(id))) {
@@ -101,7 +86,7 @@ int Population::read_gametic_data(std::istream& is, Haplo_DB& list, int external
         message_log.report(ERROR, location, MessageCode::unable_read_haplotype_frequency);
         return 0;
       }
-      const std::string token = read_word(is, "#}");
+      const std::string token = read_bare_token(is, "#}");
       double value = 0.0;
       if (!entered_count(*this, token, sums, value)) {
         *log_stream << "\tProblem reading haplotype frequency (\"" << token << "\") of haplotype \"" << id
@@ -172,9 +157,9 @@ int Population::read_genotypic_data(std::istream& is, int external) {
         break;
       }
       if (is.peek() == '}') break;  // left for the samples reader
-      const std::string id = read_word(is, "");
-      skip_blanks(is);
-      const std::string token = read_word(is, "#}");
+      const std::string id = read_bare_token(is, "");
+      skip_line_blanks(is);
+      const std::string token = read_bare_token(is, "#}");
       double frequency = 0.0;
       double value = 0.0;
       if (!parse_frequency(token, frequency) || !(frequency > 0.0) || !entered_count(*this, token, sums, value)) {
@@ -183,7 +168,7 @@ int Population::read_genotypic_data(std::istream& is, int external) {
         message_log.report(ERROR, location, MessageCode::unable_read_genotype_frequency);
         return 0;
       }
-      skip_blanks(is);
+      skip_line_blanks(is);
       if (is.peek() == '#') discard_line(is);
       my_string first(rest_of_line(is));
       clean_data_line(first);
