@@ -36,6 +36,8 @@ void step(GenotypeTable& table, long* seed, long double& log_ratio) {
   if (r != 1.0) log_ratio += std::log(static_cast<long double>(r));
 }
 
+}  // namespace
+
 double batch_sd(const std::vector<long>& hits, std::size_t batches, double batch_length, double p) {
   if (batches < 2) return 0.0;
   double sum = 0.0;
@@ -46,8 +48,6 @@ double batch_sd(const std::vector<long>& hits, std::size_t batches, double batch
   const double b = static_cast<double>(batches);
   return std::sqrt(sum / (b * (b - 1.0)));
 }
-
-}  // namespace
 
 GenotypeTable make_genotype_table(const GenotypeClasses& classes) {
   const auto n = static_cast<std::size_t>(classes.num_classes);

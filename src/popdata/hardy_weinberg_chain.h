@@ -45,6 +45,11 @@ double hw_chain_step(GenotypeTable& table, long* seed);
 // square root.
 long hw_batch_count(long chain_length);
 
+// The s.d. of a P-value p estimated from batches of `batch_length` steps, the first
+// `batches` of `hits` counting each batch's hits: sqrt(sum (h_b / length - p)^2 /
+// (B (B - 1))); 0 for fewer than two batches.
+double batch_sd(const std::vector<long>& hits, std::size_t batches, double batch_length, double p);
+
 struct HwChainSettings {
   long chain_length = 0;            // L
   long burn_in = 0;                 // D: steps made before counting

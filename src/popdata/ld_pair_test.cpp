@@ -1,6 +1,5 @@
 #include "popdata/ld_pair_test.h"
 
-#include <cmath>
 #include <vector>
 
 #include "core/message_log.h"
@@ -18,13 +17,13 @@ double ld_batched_p_value(long N, settings& www, LdPairStatistics& stats, const 
     return 1.0;
   }
   const long b = N / B + 1;
-  std::vector<double> batch_p;
+  std::vector<long> hits;
   long counted = 0;
   long in_batch = 0;
-  while (static_cast<long>(batch_p.size()) < B) {
+  while (static_cast<long>(hits.size()) < B) {
     if (counts()) ++counted;
     if (++in_batch == b) {
-      batch_p.push_back(static_cast<double>(counted) / static_cast<double>(b));
+      hits.push_back(counted);
       counted = in_batch = 0;
     }
     if (www.StopFlag) {
@@ -32,15 +31,11 @@ double ld_batched_p_value(long N, settings& www, LdPairStatistics& stats, const 
       return -1000.0;
     }
   }
+  // The mean of the batch proportions.
   double P = 0.0;
-  for (double p : batch_p) P += p;
+  for (long h : hits) P += static_cast<double>(h) / static_cast<double>(b);
   P /= static_cast<double>(B);
-  double sd = 0.0;
-  if (B >= 2) {
-    double sum = 0.0;
-    for (double p : batch_p) sum += (p - P) * (p - P);
-    sd = std::sqrt(sum / (static_cast<double>(B) * static_cast<double>(B - 1)));
-  }
+  const double sd = batch_sd(hits, hits.size(), static_cast<double>(b), P);
   stats.replicates = B * b;
   www.LdAuxReal = P;
   www.PrecisionOnPValueLD = sd;
