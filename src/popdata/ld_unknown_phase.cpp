@@ -16,17 +16,22 @@ struct PairFit {
   double G() const { return -2.0 * (lnL_LD - lnL_LE); }
 };
 
-// EM fit of one restricted database (InitialCondEMLD random starts, no inbreeding, no
-// compaction) against its linkage-equilibrium likelihood; the working haplotypes are
-// emptied afterwards.
-PairFit fit(Population& pop, TPhenDB& phen, TPopHaploDB& work, settings& www, int max_iterations, double epsilon) {
+// lnL of the EM kernel on one restricted database: InitialCondEMLD random starts, no
+// inbreeding, no compaction.
+double em_fit(Population& pop, TPhenDB& phen, TPopHaploDB& haplotypes, settings& www, int max_iterations,
+              double epsilon) {
   int distinct = 0;
   int off = 0;
   double F = 0.0;
   int starts = www.InitialCondEMLD;
+  return pop.calc_ML_hapl_freq_hill95_LD(phen, haplotypes, www, &distinct, &off, &F, &off, &starts, &max_iterations,
+                                         &epsilon);
+}
+
+// The EM fit against the linkage-equilibrium likelihood of the same database.
+PairFit fit(Population& pop, TPhenDB& phen, TPopHaploDB& work, settings& www, int max_iterations, double epsilon) {
   PairFit f;
-  f.lnL_LD = pop.calc_ML_hapl_freq_hill95_LD(phen, work, www, &distinct, &off, &F, &off, &starts, &max_iterations,
-                                             &epsilon);
+  f.lnL_LD = em_fit(pop, phen, work, www, max_iterations, epsilon);
   f.lnL_LE = phen.log_likelihood_link_equil();
   return f;
 }
@@ -37,12 +42,7 @@ void fit_single_locus(Population& pop, int locus, TPhenDB& source, TPopHaploDB& 
   const int one[2] = {1, locus};
   TPhenDB single;
   single.create_temp_PhenDB(one, source);
-  int distinct = 0;
-  int off = 0;
-  double F = 0.0;
-  int starts = www.InitialCondEMLD;
-  pop.calc_ML_hapl_freq_hill95_LD(single, alleles, www, &distinct, &off, &F, &off, &starts, &max_iterations,
-                                  &epsilon);
+  em_fit(pop, single, alleles, www, max_iterations, epsilon);
 }
 
 // The observed fit of the pair; also sets the sample's degrees of freedom.
