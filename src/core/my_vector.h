@@ -226,6 +226,17 @@ class my_ptr_vector {
   long delta() const { return delta_; }
   T** data() { return items_.data(); }
 
+  // Exchanges the whole contents (elements, shape, cursor and ownership) with `other`;
+  // the elements themselves stay where they are, so pointers to them stay valid.
+  void swap(my_ptr_vector& other) noexcept {
+    items_.swap(other.items_);
+    std::swap(size_, other.size_);
+    std::swap(count_, other.count_);
+    std::swap(delta_, other.delta_);
+    std::swap(cursor, other.cursor);
+    std::swap(owns, other.owns);
+  }
+
   long cursor = 0;
   long owns = 1;
 

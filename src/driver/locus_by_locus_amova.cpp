@@ -20,9 +20,8 @@
 namespace {
 
 // The ten values a locus keeps of its AMOVA: the five components, then FIS, FST, FSC,
-// FCT and FIT.
+// FCT and FIT. The heterozygosities stored after them stay.
 void store_locus_values(TLocus& locus, const AMOVA_result& r) {
-  locus.values = {};
   const double values[10] = {r.var_a, r.var_b, r.var_c, r.var_d, r.var_total, r.fis, r.fst, r.fsc, r.fct, r.fit};
   std::copy(std::begin(values), std::end(values), locus.values.begin());
 }

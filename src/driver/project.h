@@ -80,8 +80,28 @@ class Project {
   int calc_dist_matrix(Haplo_DB& list, int& method, double& gamma);
   // The distance matrix and minimum spanning network sections of the structure.
   void output_structure_distances();
-  // Detection of loci under selection (hierarchical island model when set).
-  void detect_loci_under_selection(bool hierarchical);
+  // Detection of loci under selection: per-locus FST against loci simulated under an
+  // island model fitted to the mean F-statistics (hierarchical when groups are kept).
+  void detect_loci_under_selection(bool keep_groups);
+  // One simulated locus for every sample of `observed` on the project's (simulated)
+  // samples: a genealogy under the finite island model of d demes with mean F (or
+  // the hierarchical one of b groups of a demes with FST and FCT), mutations at rate
+  // theta/2, one population per observed sample, and the project's structure pointed
+  // at them by sample name, slot by slot of `observed_structure`. The number of
+  // mutations placed, or -1 (after a log line) when the genealogy cannot be built, the
+  // samples cannot be read from it or a structure slot finds no sample of its name.
+  int simulateSample(const double& theta, const int& num_sites, const int& model, const double& shape,
+                     const double& r0, const double& p, const double& transition_share, const int& range_flag,
+                     const double& F, Samples* observed, Structure* observed_structure, int d, bool genotypic);
+  int simulateSample(const double& theta, const int& num_sites, const int& model, const double& shape,
+                     const double& r0, const double& p, const double& transition_share, const int& range_flag,
+                     const double& FST, const double& FCT, Samples* observed, Structure* observed_structure, int a,
+                     int b, bool genotypic);
+  // Per locus of the allele database, the sample-size weighted mean gene diversity
+  // within the samples of `structure` and within its pooled groups (locus values
+  // locus_value_hwp and locus_value_hg); the alleles' per-sample and per-group
+  // frequency vectors must exist. The samples' per-locus statistics are recomputed.
+  void compute_locus_heterozygosities(Samples* sample_set, Structure* structure);
   // Finds the haplotypes of the list at distance 0 from each other: the shared
   // haplotypes section, the haplotype classes with their frequencies and, when
   // definitions are inferred from the matrix, the merging of each sample's entries.

@@ -31,7 +31,11 @@ void take_matrix(RectMat& source, int n, DistMat& target) {
 
 }  // namespace
 
-int Project::calc_dist_matrix(int& method, double& gamma) { return compute_dist_matrix(haplo_db, method, gamma, true); }
+// The simulated loci of the selection test get no usable-loci report: it would replace
+// the project's "MissDataPerLocus.txt" by one of a simulated locus.
+int Project::calc_dist_matrix(int& method, double& gamma) {
+  return compute_dist_matrix(haplo_db, method, gamma, www.in_selection_scan == 0);
+}
 
 int Project::calc_dist_matrix(Haplo_DB& list, int& method, double& gamma) {
   return compute_dist_matrix(list, method, gamma, false);

@@ -1,11 +1,20 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <ostream>
 
 #include "core/my_string.h"
 #include "core/my_vector.h"
 #include "popdata/allele.h"
+
+// Positions in TLocus::values: the ten values of the locus-by-locus AMOVA (the five
+// variance components, then FIS, FST, FSC, FCT and FIT), then the mean gene diversity
+// within samples and within pooled groups.
+inline constexpr std::size_t locus_value_fst = 6;
+inline constexpr std::size_t locus_value_fct = 8;
+inline constexpr std::size_t locus_value_hwp = 10;
+inline constexpr std::size_t locus_value_hg = 11;
 
 // One locus of the allele database: a name and its alleles in order of first entry.
 class TLocus {

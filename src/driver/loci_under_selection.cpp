@@ -1,0 +1,482 @@
+// Detection of loci under selection: every locus's FST against its null distribution
+// conditional on the heterozygosity between populations, estimated from loci
+// simulated under an island model that reproduces the observed mean F-statistics.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "comparisons/fdist2_kernel.h"
+#include "comparisons/selection_report.h"
+#include "comparisons/selection_scan.h"
+#include "core/message_log.h"
+#include "core/progress.h"
+#include "core/ran3.h"
+#include "driver/project.h"
+#include "output/batch_streams.h"
+#include "output/current_project.h"
+#include "output/text_escape.h"
+#include "output/sum_stats.h"
+#include "output/xml_tag.h"
+#include "popdata/slot_access.h"
+#include "simulation/tree_node.h"
+
+namespace {
+
+// Replicates drawn in a row without one genealogy built before the test gives up:
+// the genealogy does not depend on theta, so such failures repeat.
+constexpr int max_failures_before_first_locus = 10;
+
+// Everything the test changes on the project, put back on every way out: settings,
+// streams, switches, the project's samples, structure, haplotype list and allele
+// database (exchanged, never copied, so that the observed samples' pointers into
+// them stay valid), the per-locus values and the fixation indices of the summary line.
+class SelectionScanState {
+ public:
+  explicit SelectionScanState(Project& project)
+      : p_(project),
+        values_(project.www),
+        log_(log_stream),
+        result_(project.www.ResultStream),
+        section_output_(section_output_enabled),
+        genotypic_(project.samples->profile.GenotypicData),
+        links_{project.www.current_samples, project.www.allele_db},
+        current_structure_(project.www.current_structure),
+        current_dist_mat_(project.www.current_dist_mat),
+        current_haplo_db_(project.www.current_haplo_db),
+        defs_built_(project.haplo_defs_built),
+        list_decoded_(project.haplo_list_decoded),
+        amova_result_(project.amova_result),
+        fixation_{summary_stats.FIS, summary_stats.FST, summary_stats.FCT, summary_stats.FSC, summary_stats.FIT} {
+    for (int f = SumStats::FIS_PRESENT; f <= SumStats::FIT_PRESENT; ++f)
+      present_.push_back(summary_stats.is_set(static_cast<SumStats::Flag>(f)));
+    for (long l = 0; l < project.allele_db.num_loci(); ++l) locus_values_.push_back(project.allele_db.locus(l)->values);
+    // The analyses called from here write into streams that keep nothing.
+    log_stream = &discard_stream();
+    p_.www.ResultStream = &closed_result_;
+    section_output_enabled = 0;
+    p_.www.in_selection_scan = 1;
+  }
+
+  ~SelectionScanState() {
+    if (simulating_) {
+      exchange_simulation();
+      parked_samples_->flush_populations();
+    }
+    if (tested_installed_) std::swap(p_.structure, parked_structure_);
+    for (std::size_t l = 0; l < locus_values_.size(); ++l)
+      if (TLocus* locus = p_.allele_db.locus(static_cast<long>(l))) locus->values = locus_values_[l];
+    global_allele_db.clear();
+    static_cast<settings_values&>(p_.www) = values_;
+    p_.www.ResultStream = result_;
+    p_.www.in_selection_scan = 0;
+    p_.www.current_samples = links_.first;
+    p_.www.allele_db = links_.second;
+    p_.www.current_structure = current_structure_;
+    p_.www.current_dist_mat = current_dist_mat_;
+    p_.www.current_haplo_db = current_haplo_db_;
+    log_stream = log_;
+    section_output_enabled = section_output_;
+    p_.samples->profile.GenotypicData = genotypic_;
+    p_.haplo_defs_built = defs_built_;
+    p_.haplo_list_decoded = list_decoded_;
+    p_.amova_result = amova_result_;
+    summary_stats.FIS = fixation_[0];
+    summary_stats.FST = fixation_[1];
+    summary_stats.FCT = fixation_[2];
+    summary_stats.FSC = fixation_[3];
+    summary_stats.FIT = fixation_[4];
+    for (std::size_t i = 0; i < present_.size(); ++i)
+      summary_stats.set(static_cast<SumStats::Flag>(SumStats::FIS_PRESENT + static_cast<int>(i)), present_[i]);
+  }
+
+  SelectionScanState(const SelectionScanState&) = delete;
+  SelectionScanState& operator=(const SelectionScanState&) = delete;
+
+  std::ostream& log() { return *log_; }
+  std::ostream& result() { return result_ ? static_cast<std::ostream&>(*result_) : discard_stream(); }
+
+  // The structure the test works on (a copy, collapsed or not) becomes the project's.
+  void install_tested_structure(std::unique_ptr<Structure> tested) {
+    parked_structure_ = std::move(tested);
+    std::swap(p_.structure, parked_structure_);
+    tested_installed_ = true;
+  }
+
+  // The simulated samples, the copy of the tested structure, an empty haplotype list
+  // and an empty allele database become the project's.
+  void install_simulation(std::unique_ptr<Samples> simulated, std::unique_ptr<Structure> copy) {
+    parked_samples_ = std::move(simulated);
+    parked_tested_ = std::move(copy);
+    exchange_simulation();
+    simulating_ = true;
+  }
+  Samples& observed_samples() { return *parked_samples_; }
+  Structure& tested_structure() { return *parked_tested_; }
+
+ private:
+  // Exchanges the project's samples, structure, allele database and haplotype list
+  // with the parked ones.
+  void exchange_simulation() {
+    std::swap(p_.samples, parked_samples_);
+    std::swap(p_.structure, parked_tested_);
+    p_.allele_db.loci.swap(parked_alleles_.loci);
+    std::swap(p_.allele_db.filled, parked_alleles_.filled);
+    p_.haplo_db.haplotypes.swap(parked_list_.haplotypes);
+    p_.haplo_db.reindex();
+  }
+
+  Project& p_;
+  settings_values values_;
+  std::ostream* log_;
+  std::fstream* result_;
+  std::fstream closed_result_;
+  unsigned char section_output_;
+  int genotypic_;
+  std::pair<Samples*, TAlleleDB*> links_;
+  Structure* current_structure_;
+  DistMat* current_dist_mat_;
+  Haplo_DB* current_haplo_db_;
+  int defs_built_;
+  int list_decoded_;
+  AMOVA_result amova_result_;
+  std::array<double, 5> fixation_;
+  std::vector<bool> present_;
+  std::vector<std::array<double, 12>> locus_values_;
+
+  bool tested_installed_ = false;
+  bool simulating_ = false;
+  std::unique_ptr<Structure> parked_structure_;
+  std::unique_ptr<Structure> parked_tested_;
+  std::unique_ptr<Samples> parked_samples_;
+  TAlleleDB parked_alleles_{10};
+  Haplo_DB parked_list_;
+};
+
+// A copy of `source` whose samples all form one group: those of groups 1 to G - 1
+// are appended to group 0, each group's last sample first.
+std::unique_ptr<Structure> tested_structure(const Structure& source, bool keep_groups) {
+  auto tested = std::make_unique<Structure>();
+  *tested = source;
+  if (keep_groups || tested->nb_groups <= 1 || tested->groups.empty()) return tested;
+  PopulationList& first = *tested->groups[0];
+  for (std::size_t g = 1; g < tested->groups.size(); ++g) {
+    const PopulationList& group = *tested->groups[g];
+    for (long s = group.count() - 1; s >= 0; --s) first.push_back(slot_at(group, s));
+  }
+  tested->groups.resize(1);
+  tested->group_sizes.assign(1, static_cast<int>(first.count()));
+  tested->nb_groups = 1;
+  return tested;
+}
+
+void write_both(std::ostream& log, std::ostream& result, const std::string& text) {
+  log << text;
+  result << text;
+}
+
+// The counts of one tail for the batch row: P at or below each level.
+struct TailCounts {
+  std::array<int, 5> below{};
+  void count(double p) {
+    const double levels[5] = {0.001, 0.005, 0.01, 0.025, 0.05};
+    for (std::size_t i = 0; i < below.size(); ++i)
+      if (p <= levels[i]) ++below[i];
+  }
+};
+
+}  // namespace
+
+void Project::detect_loci_under_selection(bool keep_groups) {
+  progress_text = "Detecting loci under selection ...";
+  update_progress();
+  SelectionScanState state(*this);
+  std::ostream& log = state.log();
+  std::ostream& result = state.result();
+
+  allele_db.create_pop_freq_vector(static_cast<int>(samples->population_count()));
+  allele_db.create_pop_freq_vector(static_cast<unsigned>(structure->nb_groups));
+  compute_locus_heterozygosities(samples.get(), structure.get());
+
+  const long L = allele_db.num_loci();
+  if (L <= 9) {
+    write_both(log, result,
+               "\tThe input file contains information on only " + std::to_string(L) + " loci!\n" +
+                   "\tDetecting outlier loci is not possible when fewer than 10 loci are available\n");
+    return;
+  }
+  progress_total += static_cast<double>(L);
+  if (www.StopFlag) return;
+
+  // Observed statistics: a locus-by-locus AMOVA on the tested structure. Loci it
+  // leaves out (monomorphic ones) keep FST 0 rather than a value of an earlier pass.
+  www.TaskNumber = TASK_AMOVA;
+  www.LocByLocAMOVA = 1;
+  www.HaplAMOVA = 0;
+  www.NumPermutationsAMOVA = 0;
+  www.ComputeDistanceMatrixAMOVA = 1;
+  www.ComputeConventionalFST = 0;
+  state.install_tested_structure(tested_structure(*structure, keep_groups));
+  for (long l = 0; l < L; ++l) std::fill_n(allele_db.locus(l)->values.begin(), 10, 0.0);
+  std::ostringstream discarded;
+  GenStructCalculations(discarded);
+  const int G = structure->nb_groups;
+
+  std::vector<double> obs_hbp(static_cast<std::size_t>(L)), obs_fst(static_cast<std::size_t>(L));
+  double W = 0.0, WF = 0.0, WC = 0.0;
+  for (long l = 0; l < L; ++l) {
+    const TLocus& locus = *allele_db.locus(l);
+    const double fst = locus.values[locus_value_fst];
+    const double fct = locus.values[locus_value_fct];
+    double hbp = 1.0;
+    if (fst == 1.0) {
+      W += 1.0;
+      WF += 1.0;
+    } else if (fst != -2.0) {
+      hbp = locus.values[locus_value_hwp] / (1.0 - fst);
+      W += hbp;
+      WF += fst * hbp;
+    }
+    if (G > 1 && fct != -2.0) WC += hbp * fct;
+    obs_hbp[static_cast<std::size_t>(l)] = hbp;
+    obs_fst[static_cast<std::size_t>(l)] = fst;
+    if ((l + 1) % 10 == 0) {
+      update_progress();
+      if (www.StopFlag) return;
+    }
+  }
+  double mean_f = WF;
+  double mean_fct = WC;
+  if (W != 0.0) {
+    mean_f = WF / W;
+    mean_fct = WC / W;
+  }
+  if (mean_f >= 1.0 || mean_f <= 0.0 || (G > 1 && (mean_fct >= 1.0 || mean_fct <= 0.0))) {
+    write_both(log, result,
+               "\tObserved F-statistics lead to invalid migration rates. Coalescent simulations cannot be performed.\n"
+               "Perform a simple AMOVA to check that all F-statistics are within the interval ]0..1[\n");
+    return;
+  }
+
+  // Simulated loci, on simulated samples of the observed shape.
+  const bool genotypic = false;  // simulated gene copies are read as haplotypes
+  samples->profile.GenotypicData = 0;
+  {
+    auto simulated = std::make_unique<Samples>();
+    simulated->profile = samples->profile;
+    auto copy = std::make_unique<Structure>();
+    *copy = *structure;
+    copy->profile = structure->profile;
+    state.install_simulation(std::move(simulated), std::move(copy));
+  }
+  Samples& observed = state.observed_samples();
+  Structure& tested = state.tested_structure();
+  www.current_samples = samples.get();
+  www.TaskNumber = TASK_AMOVA;
+  www.HaplAMOVA = 1;
+  www.LocByLocAMOVA = 0;
+  www.NumPermutationsAMOVA = 0;
+  haplo_defs_built = 1;
+  haplo_list_decoded = 1;
+
+  const bool hierarchical = G > 1;
+  const int num_sims = www.NumberOfSimsForFDist2;
+  const int d = www.NumberOfDemesForFDist2;
+  const int a = www.NumberOfDemesForFDist2;
+  const int b = std::max(www.NumberOfGroupsForFDist2, G);
+  const double D = hierarchical ? static_cast<double>(a) * b : d;
+  const int model = selection_mutation_model(data_type_code);
+  const bool one_mutation = model == kBinaryModel || model == kNucleotideModel;
+  const double theta_max = mean_f > 0.0 ? std::min(1.0 / mean_f - 1.0, 1.0) : 0.0;
+
+  const std::string folder = www.ResultDir;
+  std::ofstream sim_out(folder + "fdist2_simOut.txt", std::ios::out | std::ios::trunc);
+  sim_out << (hierarchical ? "FST\tTarget Het.\tExpHetBP\tMeanHetWP\tNumMutsOnTree\tTarget Mean FST = "
+                           : "FST\tTarget Het.\tMeanHetBP\tMeanHetWP\tNumMutsOnTree\tTarget Mean FST = ")
+          << mean_f << "\n";
+
+  my_vector<double> sim_hbp(num_sims > 0 ? num_sims : 0, 1000);
+  my_vector<double> sim_fst(num_sims > 0 ? num_sims : 0, 1000);
+  double h_max = 0.0;
+  double h_min = 0.0;
+  bool h_seen = false;
+  long from_file = 0;
+  if (www.UseSimFileForFDist2 && !www.SimFileNameForFDist2.empty()) {
+    const auto path = resolve_sim_file(www.SimFileNameForFDist2, www.ProjectDir);
+    std::ifstream in;
+    if (path) in.open(*path, std::ios::in | std::ios::binary);
+    if (in.is_open()) {
+      from_file = read_sim_file_loci(in, hierarchical, sim_hbp, sim_fst, log);
+    } else {
+      log << "\tThe simulated loci file \"" << www.SimFileNameForFDist2
+          << "\" is not a readable regular file: loci are simulated instead\n";
+    }
+    for (long k = 0; k < from_file; ++k) {
+      h_max = h_seen ? std::max(h_max, sim_hbp[k]) : sim_hbp[k];
+      h_min = h_seen ? std::min(h_min, sim_hbp[k]) : sim_hbp[k];
+      h_seen = true;
+    }
+  }
+
+  long failed = 0;
+  if (from_file == 0) {
+    double low = www.TargetHetLowBound;
+    double high = www.TargetHetHighBound;
+    if (high > 0.5 && (data_type_code == DNA || data_type_code == RFLP)) high = 0.5;
+    long seed = 1;
+    long built = 0;
+    for (int k = 1; k <= num_sims; ++k) {
+      const double u = ran3(&seed);
+      double Ht = low + u * (high - low);
+      if ((data_type_code == DNA || data_type_code == RFLP) && Ht >= 0.5) Ht = 0.45 + 0.05 * ran3(&seed);
+      double theta = theta_for_target_heterozygosity(Ht, data_type_code) / D;
+      if (theta > theta_max) theta = 0.95 * theta_max;
+      progress_done += 10.0;
+      if (k % 10 == 0) {
+        char text[160];
+        std::snprintf(text, sizeof text, "Detecting loci under selection: %i/%i simulations done ... ", k, num_sims);
+        progress_text = text;
+        update_progress();
+        if (www.StopFlag) return;
+      }
+      haplo_db.remove_definitions();
+      const int mutations = hierarchical
+                                ? simulateSample(theta, 1, model, 0.0, 1.0, 1.0, 1.0 / 3.0, 0, mean_f, mean_fct,
+                                                 &observed, &tested, a, b, genotypic)
+                                : simulateSample(theta, 1, model, 0.0, 1.0, 1.0, 1.0 / 3.0, 0, mean_f, &observed,
+                                                 &tested, d, genotypic);
+      double fst = 0.0;
+      double hwp = 0.0;
+      if (mutations >= 0) {
+        samples->profile.GenotypicData = 0;
+        global_allele_db.clear();
+        allele_db.clear();
+        decode_haplotype_list(allele_db);
+        allele_db.create_pop_freq_vector(static_cast<int>(samples->population_count()));
+        allele_db.create_pop_freq_vector(static_cast<unsigned>(structure->nb_groups));
+        amova_result.fst = std::numeric_limits<double>::quiet_NaN();
+        GenStructCalculations(discarded);
+        discarded.str("");
+        fst = amova_result.fst;
+        compute_locus_heterozygosities(samples.get(), structure.get());
+        if (allele_db.num_loci() > 0) hwp = allele_db.locus(0)->values[locus_value_hwp];
+      }
+      // A replicate without a genealogy, or whose AMOVA gave no FST, has no place in
+      // the null distribution: it is counted and left out.
+      if (mutations < 0 || !std::isfinite(fst)) {
+        samples->flush_populations();
+        ++failed;
+        if (built == 0 && failed >= max_failures_before_first_locus) break;
+        continue;
+      }
+      ++built;
+      double hbp = 0.0;
+      if (fst == 0.0) {
+        hwp = 0.0;
+      } else if (fst == 1.0 || fst == -2.0) {
+        hbp = 1.0;
+      } else {
+        hbp = hwp / (1.0 - fst);
+      }
+      sim_out << fst << "\t";
+      if (one_mutation)
+        sim_out << "NA";
+      else
+        sim_out << Ht;
+      sim_out << "\t" << hbp << "\t" << hwp << "\t" << mutations << "\n";
+      sim_fst.add(fst);
+      sim_hbp.add(hbp);
+      h_max = h_seen ? std::max(h_max, hbp) : hbp;
+      h_min = h_seen ? std::min(h_min, hbp) : hbp;
+      h_seen = true;
+      samples->flush_populations();
+    }
+  }
+  sim_out.close();
+  if (h_max < 0.0) h_max = 0.0;
+  {
+    // The (empty) simulated project of this run, inside the result folder.
+    std::string stem(file_name_only(current_project_path));
+    if (const auto dot = stem.rfind('.'); dot != std::string::npos) stem.erase(dot);
+    std::ofstream project_file(folder + stem + "_sim1.zep", std::ios::out | std::ios::trunc);
+    project_file << profile << "\n";
+    samples->write_samples_section(project_file) << "\n";
+    tested.write(project_file) << std::endl;
+  }
+  if (failed > 0) {
+    const std::string text = "\t" + std::to_string(failed) + " of " + std::to_string(num_sims) +
+                             " simulated loci could not be simulated and are not part of the null distribution\n";
+    write_both(log, result, text);
+  }
+  if (sim_hbp.count() == 0) {
+    write_both(log, result, "\tNo simulated locus is available: loci under selection cannot be detected\n");
+    return;
+  }
+
+  // Tests and output.
+  result << "-------------------------\n"
+         << "Tested Genetic Structure:\n"
+         << "-------------------------\n\n"
+         << "No. of groups : " << G << "\n\n";
+  tested.write(result);
+  result << "\n-------------------------\n\n";
+  const my_string table_tag("detSel_FStat_Pval");
+  if (xml_output) result << XmlTag(table_tag).open_text() << "\n";
+  write_selection_model_block(result, hierarchical, hierarchical ? a : d, b, num_sims);
+  std::ofstream obs_out(folder + "fdist2_ObsOut.txt", std::ios::out | std::ios::trunc);
+  obs_out << "Locus\tObs. Het. BP\tObs FST\tFST P-value\t1-FST quantile\t(if P-value=2 -> uncomputed value because "
+             "Obs.Het.BP is out of simulated bounds)\n";
+  const bool batch = batch_streams.selectionDetection != nullptr;
+  TailCounts lower;
+  TailCounts upper;
+  int tested_loci = 0;
+  for (long l = 0; l < L; ++l) {
+    const double hbp = obs_hbp[static_cast<std::size_t>(l)];
+    const double fst = obs_fst[static_cast<std::size_t>(l)];
+    const int f = static_cast<int>(l + 1);
+    progress_done += 1.0;
+    if (f % 10 == 0) {
+      update_progress();
+      if (www.StopFlag) return;
+    }
+    double P = -1.0;
+    double quantile = -1.0;
+    if (hbp != 0.0) {
+      P = FDist2_kernel_pvalue(fst, sim_hbp, sim_fst, 0.025, hbp, 0.04, 200, quantile);
+      if (P == 0.0) P = hbp > h_max ? 2.0 : 1e-7;
+      if (batch && fst != -2.0) {
+        if (mean_f > fst) lower.count(P);
+        if (fst > mean_f) upper.count(P);
+        if (P < 2.0) ++tested_loci;
+      }
+    }
+    if (fst != -2.0) write_selection_locus_row(result, obs_out, f, hbp, fst, P, quantile, hierarchical);
+    char text[160];
+    std::snprintf(text, sizeof text, "Detecting loci under selection: Calculating pValue of %i/%i locus ... ", f,
+                  static_cast<int>(L));
+    progress_text = text;
+  }
+  write_selection_table_end(result, hierarchical);
+  if (xml_output) result << xml_close_to_data_text(table_tag) << "\n";
+  const my_string quantile_tag("detSel_FST_CI");
+  if (xml_output) result << XmlTag(quantile_tag).open_text() << "\n";
+  write_selection_quantile_table(result, sim_hbp, sim_fst, h_min, h_max);
+  if (xml_output) result << xml_close_to_data_text(quantile_tag) << "\n";
+  write_selection_file_notes(result);
+  progress_text = "Detecting loci under selection: done ... ";
+  obs_out.close();
+  if (batch) {
+    BatchFile& row = *batch_streams.selectionDetection;
+    row << current_project_path << "\t" << num_sims << "\t" << tested_loci;
+    for (int n : lower.below) row << "\t" << n;
+    for (int n : upper.below) row << "\t" << n;
+    row << "\n";
+  }
+}

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int count_lines(const std::string& text) {
+  int n = 0;
+  for (char c : text) n += c == '\n';
+  return n;
+}
+
+class SelectionRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir.path() / "proj");
+    fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "comparisons" / "selection_outlier.zep",
+                  dir.path() / "proj" / "p.zep");
+    std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nGLOBAL_FSTAT\n";
+    std::ofstream(dir.path() / "glbstreams.txt") << "switches\n_DETECT_SELECTION_ 1\n";
+  }
+  int run(const std::string& settings) {
+    std::ofstream(dir.path() / "zel_run.zes") << settings;
+    return zeltest::run_zelsumstat(dir.path(), {"proj/p.zep", "out.txt", "0", "1"}).status;
+  }
+  std::string result_file(const std::string& name) const {
+    return zeltest::read_file(dir.path() / "proj" / "p.res" / name);
+  }
+
+  zeltest::TempDir dir;
+};
+
+const char* const kSettings =
+    "TaskNumber=512\nXMLOutput=0\nNumPermutationsAMOVA=0\nDetectSelectedLoci=1\nNumberOfSimsForFDist2=200\n";
+
+// The whole test through the program: both side files, the result section, the
+// simulated project in the result folder, the batch row, and a summary line that
+// still holds the project's own FST.
+TEST_F(SelectionRun, FilesSectionBatchRowAndTheProjectsOwnSummaryLine) {
+  ASSERT_EQ(run("TaskNumber=512\nXMLOutput=0\nNumPermutationsAMOVA=0\n"), 0);
+  const std::string plain_summary = zeltest::read_file(dir.path() / "out.txt");
+  fs::remove(dir.path() / "selectionDetection.sum");
+  ASSERT_EQ(run(kSettings), 0);
+  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), plain_summary);
+
+  const std::string sim = result_file("fdist2_simOut.txt");
+  EXPECT_EQ(sim.rfind("FST\tTarget Het.\tMeanHetBP\tMeanHetWP\tNumMutsOnTree\tTarget Mean FST = ", 0), 0u) << sim;
+  EXPECT_EQ(count_lines(sim), 201);
+  const std::string obs = result_file("fdist2_ObsOut.txt");
+  EXPECT_EQ(obs.rfind("Locus\tObs. Het. BP\tObs FST\tFST P-value\t1-FST quantile\t(if P-value=2 -> uncomputed value "
+                      "because Obs.Het.BP is out of simulated bounds)\n",
+                      0),
+            0u)
+      << obs;
+  EXPECT_EQ(count_lines(obs), 13);
+
+  const std::string result = result_file("p.htm");
+  const auto banner = result.find("== DETECTION OF LOCI UNDER SELECTION FROM GENOME SCANS BASED ON F-STATISTICS");
+  ASSERT_NE(banner, std::string::npos);
+  for (const std::string& piece :
+       {std::string("Tested Genetic Structure:\n-------------------------\n\nNo. of groups : 1\n"),
+        std::string("Finite island model:\n--------------------\nNo. of simulated demes:            100\n"),
+        std::string("   Locus   Obs. Het. BP       Obs. FST         FST P-value      1-FST quantile\t(if P-value=2"),
+        "  Het. BP." + std::string(29, ' ') + "FST null distribution quantiles\n",
+        std::string("These files can be used to produce graphical representations of observed  vs. simulated data\n")})
+    EXPECT_NE(result.find(piece, banner), std::string::npos) << piece;
+  EXPECT_TRUE(fs::exists(dir.path() / "proj" / "p.res" / "p_sim1.zep"));
+  EXPECT_FALSE(fs::exists(dir.path() / "proj" / "p_sim1.zep"));
+
+  const std::string batch = zeltest::read_file(dir.path() / "selectionDetection.sum");
+  std::istringstream lines(batch);
+  std::string line, last;
+  while (std::getline(lines, line))
+    if (!line.empty()) last = line;
+  std::istringstream row(last);
+  std::string path;
+  int sims = 0;
+  int tested = 0;
+  std::getline(row, path, '\t');
+  row >> sims >> tested;
+  EXPECT_NE(path.find("p.zep"), std::string::npos) << batch;
+  EXPECT_EQ(sims, 200) << batch;
+  EXPECT_EQ(tested, 12) << batch;
+  int counters = 0;
+  for (int v = 0; row >> v;) ++counters;
+  EXPECT_EQ(counters, 10) << batch;
+}
+
+// Simulated loci from a file named relative to the project's folder: nothing is
+// simulated. A name that is not a regular file is refused in the log and the loci
+// are simulated.
+TEST_F(SelectionRun, SimulationFileBesideTheProject) {
+  std::ofstream sims(dir.path() / "proj" / "sims.txt");
+  sims << "FST\tTarget Het.\tMeanHetBP\n";
+  for (int k = 0; k < 300; ++k) sims << 0.01 * (k % 20) << "\t0.5\t" << 0.3 + 0.002 * k << "\n";
+  sims.close();
+  const std::string settings = std::string(kSettings) + "UseSimFileForFDist2=1\nSimFileNameForFDist2=sims.txt\n";
+  ASSERT_EQ(run(settings), 0);
+  EXPECT_EQ(count_lines(result_file("fdist2_simOut.txt")), 1);
+  EXPECT_EQ(count_lines(result_file("fdist2_ObsOut.txt")), 13);
+
+  fs::create_directories(dir.path() / "proj" / "folder");
+  ASSERT_EQ(run(std::string(kSettings) + "UseSimFileForFDist2=1\nSimFileNameForFDist2=folder\n"), 0);
+  EXPECT_NE(result_file("Zelmoran_log.txt")
+                .find("\tThe simulated loci file \"folder\" is not a readable regular file: loci are simulated instead\n"),
+            std::string::npos);
+  EXPECT_EQ(count_lines(result_file("fdist2_simOut.txt")), 201);
+}
+
+}  // namespace
