@@ -91,7 +91,8 @@ bool is_input_file(const fs::path& p) {
 // meadow and forest in examples/standard is 0.25 by hand (within sums of differences 18
 // and 32 over 6 copies each, 80 between, so SSD within 3 + 16/3, total 130/12, among 2.5;
 // n = 6, Vb = 25/30, Va = (2.5 - 25/30) / 6 = 0.2778, FST = 0.2778 / 1.1111), and every
-// pairwise FST of examples/microsat agrees with an independent AMOVA of the gene copies.
+// pairwise FST and fixation index of examples/microsat agrees with an independent AMOVA of
+// the gene copies (with individuals and groups for the indices).
 TEST(GuideExamples, EachExampleWritesTheSummaryTextTheGuideShows) {
   const std::map<std::string, GuideExample> examples = guide_examples();
   ASSERT_FALSE(examples.empty());
