@@ -7,6 +7,29 @@
 #include "input/profile_settings.h"
 #include "simulation/tree_node.h"
 
+namespace {
+
+// One line of at most max_sim_file_line characters, its line end removed; false at
+// the end of the input. A longer line sets `too_long` and is not read further.
+bool get_bounded_line(std::istream& in, std::string& line, bool& too_long) {
+  line.clear();
+  too_long = false;
+  char c = 0;
+  bool any = false;
+  while (in.get(c)) {
+    any = true;
+    if (c == '\n') break;
+    if (line.size() == max_sim_file_line) {
+      too_long = true;
+      break;
+    }
+    line.push_back(c);
+  }
+  return any;
+}
+
+}  // namespace
+
 int selection_mutation_model(int data_type) {
   switch (data_type) {
     case DNA: return kNucleotideModel;
@@ -22,7 +45,7 @@ double theta_for_target_heterozygosity(double Ht, int data_type) {
   return 1.0 / (1.0 - Ht) - 1.0;
 }
 
-std::optional<std::filesystem::path> resolve_sim_file(const std::string& name, const std::string& project_dir) {
+std::optional<std::filesystem::path> resolve_input_file(const std::string& name, const std::string& project_dir) {
   if (name.empty()) return std::nullopt;
   std::filesystem::path path(name);
   if (path.is_relative()) path = std::filesystem::path(project_dir) / path;
@@ -43,20 +66,10 @@ long read_sim_file_loci(std::istream& in, bool with_groups, my_vector<double>& H
         << " simulated loci read before it\n";
     return read;
   };
-  while (read < max_sim_file_loci) {
-    line.clear();
-    // Reads at most one character more than a line may hold, so an overlong line is
-    // recognised without holding it.
-    char c = 0;
-    bool any = false;
-    while (line.size() <= max_sim_file_line && in.get(c)) {
-      any = true;
-      if (c == '\n') break;
-      line.push_back(c);
-    }
-    if (!any) break;
+  bool too_long = false;
+  while (read < max_sim_file_loci && get_bounded_line(in, line, too_long)) {
     ++line_number;
-    if (line.size() > max_sim_file_line) return stop("is too long");
+    if (too_long) return stop("is too long");
     if (line_number == 1) continue;  // the header
     if (line.find_first_not_of(" \t\r") == std::string::npos) break;
     std::istringstream fields(line);
@@ -75,4 +88,51 @@ long read_sim_file_loci(std::istream& in, bool with_groups, my_vector<double>& H
     ++read;
   }
   return read;
+}
+
+std::optional<SimParameters> read_sim_parameters(std::istream& in, std::ostream& log) {
+  std::vector<std::string> lines;
+  std::string line;
+  bool too_long = false;
+  while (lines.size() < 13 && get_bounded_line(in, line, too_long)) {
+    if (too_long) {
+      log << "\tsimParamFile.txt: line " << lines.size() + 1 << " is too long: the file is refused\n";
+      return std::nullopt;
+    }
+    lines.push_back(line);
+  }
+  struct Field {
+    const char* name;
+    double low, high;
+    bool whole;
+  } const fields[6] = {
+      {"number of files", 1.0, static_cast<double>(max_param_files), true},
+      {"number of loci per file", 0.0, static_cast<double>(max_param_loci), true},
+      {"number of groups", 1.0, static_cast<double>(max_param_demes), true},
+      {"number of demes per group", 1.0, static_cast<double>(max_param_demes), true},
+      {"FST", 0.0, 1.0, false},
+      {"FCT", 0.0, 1.0, false},
+  };
+  double v[6] = {};
+  for (std::size_t i = 0; i < 6; ++i) {
+    const std::size_t at = 2 + 2 * i;
+    std::istringstream text(at < lines.size() ? lines[at] : std::string());
+    const Field& f = fields[i];
+    const bool read = static_cast<bool>(text >> v[i]) && std::isfinite(v[i]);
+    const bool inside = read && v[i] >= f.low && (f.whole ? v[i] <= f.high : v[i] < f.high) &&
+                        (!f.whole || v[i] == std::floor(v[i]));
+    if (!inside) {
+      log << "\tsimParamFile.txt: the " << f.name << " (line " << at + 1 << ") "
+          << (read ? "is outside its bounds" : "cannot be read") << ": the file is refused\n";
+      return std::nullopt;
+    }
+  }
+  SimParameters p;
+  p.files = static_cast<long>(v[0]);
+  p.loci = static_cast<long>(v[1]);
+  p.groups = static_cast<int>(v[2]);
+  p.demes = static_cast<int>(v[3]);
+  p.fst = v[4];
+  p.fct = v[5];
+  return p;
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -286,30 +287,55 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   haplo_defs_built = 1;
   haplo_list_decoded = 1;
 
+  // An optional parameter file beside the project turns the test into a writer of
+  // simulated projects: no locus is tested then.
+  std::optional<SimParameters> params;
+  if (const auto path = resolve_input_file("simParamFile.txt", www.ProjectDir)) {
+    std::ifstream in(*path, std::ios::in | std::ios::binary);
+    params = read_sim_parameters(in, log);
+    if (!params) {
+      write_both(log, result, "\tThe parameter file \"simParamFile.txt\" is refused: no locus is simulated\n");
+      return;
+    }
+    mean_f = 1.0 - (1.0 - params->fst) * (1.0 - params->fct);
+    mean_fct = params->fct;
+  }
+
   const bool hierarchical = G > 1;
-  const int num_sims = www.NumberOfSimsForFDist2;
+  const int num_sims = params && params->loci > 0 ? static_cast<int>(params->loci) : www.NumberOfSimsForFDist2;
   const int d = www.NumberOfDemesForFDist2;
-  const int a = www.NumberOfDemesForFDist2;
-  const int b = std::max(www.NumberOfGroupsForFDist2, G);
+  const int a = params ? params->demes : www.NumberOfDemesForFDist2;
+  const int b = params ? params->groups : std::max(www.NumberOfGroupsForFDist2, G);
   const double D = hierarchical ? static_cast<double>(a) * b : d;
   const int model = selection_mutation_model(data_type_code);
   const bool one_mutation = model == kBinaryModel || model == kNucleotideModel;
   const double theta_max = mean_f > 0.0 ? std::min(1.0 / mean_f - 1.0, 1.0) : 0.0;
+  const long num_files = params ? params->files : 1;
 
   const std::string folder = www.ResultDir;
+  std::string stem(file_name_only(current_project_path));
+  if (const auto dot = stem.rfind('.'); dot != std::string::npos) stem.erase(dot);
   std::ofstream sim_out(folder + "fdist2_simOut.txt", std::ios::out | std::ios::trunc);
-  sim_out << (hierarchical ? "FST\tTarget Het.\tExpHetBP\tMeanHetWP\tNumMutsOnTree\tTarget Mean FST = "
-                           : "FST\tTarget Het.\tMeanHetBP\tMeanHetWP\tNumMutsOnTree\tTarget Mean FST = ")
-          << mean_f << "\n";
+  std::ofstream sims_list;
+  if (params) sims_list.open(folder + "sims.zeb", std::ios::out | std::ios::trunc);
+  if (num_files == 1)
+    sim_out << (hierarchical ? "FST\tTarget Het.\tExpHetBP\tMeanHetWP\tNumMutsOnTree\tTarget Mean FST = "
+                             : "FST\tTarget Het.\tMeanHetBP\tMeanHetWP\tNumMutsOnTree\tTarget Mean FST = ")
+            << mean_f << "\n";
 
   my_vector<double> sim_hbp(num_sims > 0 ? num_sims : 0, 1000);
   my_vector<double> sim_fst(num_sims > 0 ? num_sims : 0, 1000);
   double h_max = 0.0;
   double h_min = 0.0;
   bool h_seen = false;
+  auto take_simulated = [&](double hbp) {
+    h_max = h_seen ? std::max(h_max, hbp) : hbp;
+    h_min = h_seen ? std::min(h_min, hbp) : hbp;
+    h_seen = true;
+  };
   long from_file = 0;
-  if (www.UseSimFileForFDist2 && !www.SimFileNameForFDist2.empty()) {
-    const auto path = resolve_sim_file(www.SimFileNameForFDist2, www.ProjectDir);
+  if (!params && www.UseSimFileForFDist2 && !www.SimFileNameForFDist2.empty()) {
+    const auto path = resolve_input_file(www.SimFileNameForFDist2, www.ProjectDir);
     std::ifstream in;
     if (path) in.open(*path, std::ios::in | std::ios::binary);
     if (in.is_open()) {
@@ -318,20 +344,18 @@ void Project::detect_loci_under_selection(bool keep_groups) {
       log << "\tThe simulated loci file \"" << www.SimFileNameForFDist2
           << "\" is not a readable regular file: loci are simulated instead\n";
     }
-    for (long k = 0; k < from_file; ++k) {
-      h_max = h_seen ? std::max(h_max, sim_hbp[k]) : sim_hbp[k];
-      h_min = h_seen ? std::min(h_min, sim_hbp[k]) : sim_hbp[k];
-      h_seen = true;
-    }
+    for (long k = 0; k < from_file; ++k) take_simulated(sim_hbp[k]);
   }
 
   long failed = 0;
-  if (from_file == 0) {
-    double low = www.TargetHetLowBound;
-    double high = www.TargetHetHighBound;
-    if (high > 0.5 && (data_type_code == DNA || data_type_code == RFLP)) high = 0.5;
+  double low = www.TargetHetLowBound;
+  double high = www.TargetHetHighBound;
+  if (high > 0.5 && (data_type_code == DNA || data_type_code == RFLP)) high = 0.5;
+  for (long file_number = 1; file_number <= num_files && from_file == 0; ++file_number) {
+    Samples working;
     long seed = 1;
     long built = 0;
+    long failed_here = 0;
     for (int k = 1; k <= num_sims; ++k) {
       const double u = ran3(&seed);
       double Ht = low + u * (high - low);
@@ -354,29 +378,36 @@ void Project::detect_loci_under_selection(bool keep_groups) {
                                                  &tested, d, genotypic);
       double fst = 0.0;
       double hwp = 0.0;
-      if (mutations >= 0) {
+      bool usable = mutations >= 0;
+      if (usable) {
         samples->profile.GenotypicData = 0;
         global_allele_db.clear();
         allele_db.clear();
         decode_haplotype_list(allele_db);
-        allele_db.create_pop_freq_vector(static_cast<int>(samples->population_count()));
-        allele_db.create_pop_freq_vector(static_cast<unsigned>(structure->nb_groups));
-        amova_result.fst = std::numeric_limits<double>::quiet_NaN();
-        GenStructCalculations(discarded);
-        discarded.str("");
-        fst = amova_result.fst;
-        compute_locus_heterozygosities(samples.get(), structure.get());
-        if (allele_db.num_loci() > 0) hwp = allele_db.locus(0)->values[locus_value_hwp];
+        if (params) {
+          if (params->loci > 0) usable = working.buildPhenSamplesFromSims(*samples, 0, num_sims, genotypic) != 0;
+        } else {
+          allele_db.create_pop_freq_vector(static_cast<int>(samples->population_count()));
+          allele_db.create_pop_freq_vector(static_cast<unsigned>(structure->nb_groups));
+          amova_result.fst = std::numeric_limits<double>::quiet_NaN();
+          GenStructCalculations(discarded);
+          discarded.str("");
+          fst = amova_result.fst;
+          usable = std::isfinite(fst);
+          compute_locus_heterozygosities(samples.get(), structure.get());
+          if (allele_db.num_loci() > 0) hwp = allele_db.locus(0)->values[locus_value_hwp];
+        }
       }
+      samples->flush_populations();
       // A replicate without a genealogy, or whose AMOVA gave no FST, has no place in
       // the null distribution: it is counted and left out.
-      if (mutations < 0 || !std::isfinite(fst)) {
-        samples->flush_populations();
+      if (!usable) {
         ++failed;
-        if (built == 0 && failed >= max_failures_before_first_locus) break;
+        if (built == 0 && ++failed_here >= max_failures_before_first_locus) break;
         continue;
       }
       ++built;
+      if (params) continue;
       double hbp = 0.0;
       if (fst == 0.0) {
         hwp = 0.0;
@@ -393,28 +424,42 @@ void Project::detect_loci_under_selection(bool keep_groups) {
       sim_out << "\t" << hbp << "\t" << hwp << "\t" << mutations << "\n";
       sim_fst.add(fst);
       sim_hbp.add(hbp);
-      h_max = h_seen ? std::max(h_max, hbp) : hbp;
-      h_min = h_seen ? std::min(h_min, hbp) : hbp;
-      h_seen = true;
-      samples->flush_populations();
+      take_simulated(hbp);
+    }
+    // The simulated project of this file, inside the result folder (without data in
+    // the normal mode).
+    const std::string name = stem + "_sim" + std::to_string(file_number) + ".zep";
+    {
+      std::ofstream project_file(folder + name, std::ios::out | std::ios::trunc);
+      ProfileSettings written = profile;
+      if (working.population_count() > 0) {
+        // The gathered loci form individuals of two gene copies each.
+        written.GenotypicData = 1;
+        written.NbSamples = static_cast<int>(working.population_count());
+        for (long i = 0; i < working.population_count(); ++i)
+          if (Population* sample = working.populations[i]) sample->profile.GenotypicData = 1;
+      }
+      project_file << written << "\n";
+      working.write_samples_section(project_file) << "\n";
+      tested.write(project_file) << std::endl;
+    }
+    if (num_files > 1) {
+      char text[200];
+      std::snprintf(text, sizeof text, "Detecting loci under selection: File %li/%li with %i simulated loci done ... ",
+                    file_number, num_files, num_sims);
+      progress_text = text;
+      update_progress();
+      sims_list << name << "\n";
     }
   }
   sim_out.close();
   if (h_max < 0.0) h_max = 0.0;
-  {
-    // The (empty) simulated project of this run, inside the result folder.
-    std::string stem(file_name_only(current_project_path));
-    if (const auto dot = stem.rfind('.'); dot != std::string::npos) stem.erase(dot);
-    std::ofstream project_file(folder + stem + "_sim1.zep", std::ios::out | std::ios::trunc);
-    project_file << profile << "\n";
-    samples->write_samples_section(project_file) << "\n";
-    tested.write(project_file) << std::endl;
-  }
   if (failed > 0) {
-    const std::string text = "\t" + std::to_string(failed) + " of " + std::to_string(num_sims) +
+    const std::string text = "\t" + std::to_string(failed) + " of " + std::to_string(num_sims * num_files) +
                              " simulated loci could not be simulated and are not part of the null distribution\n";
     write_both(log, result, text);
   }
+  if (params) return;
   if (sim_hbp.count() == 0) {
     write_both(log, result, "\tNo simulated locus is available: loci under selection cannot be detected\n");
     return;

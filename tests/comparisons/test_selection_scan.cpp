@@ -86,14 +86,62 @@ TEST(SelectionScan, SimulationFileIsResolvedAgainstTheProjectFolderAndMustBeAReg
   std::filesystem::create_directories(dir.path() / "proj" / "folder");
   std::ofstream(dir.path() / "proj" / "sims.txt") << "h\n";
   const std::string project_dir = (dir.path() / "proj").string() + "/";
-  const auto relative = resolve_sim_file("sims.txt", project_dir);
+  const auto relative = resolve_input_file("sims.txt", project_dir);
   ASSERT_TRUE(relative.has_value());
   EXPECT_TRUE(std::filesystem::equivalent(*relative, dir.path() / "proj" / "sims.txt"));
-  const auto absolute = resolve_sim_file((dir.path() / "proj" / "sims.txt").string(), "/nowhere/");
+  const auto absolute = resolve_input_file((dir.path() / "proj" / "sims.txt").string(), "/nowhere/");
   EXPECT_TRUE(absolute.has_value());
-  EXPECT_FALSE(resolve_sim_file("folder", project_dir).has_value());
-  EXPECT_FALSE(resolve_sim_file("missing.txt", project_dir).has_value());
-  EXPECT_FALSE(resolve_sim_file("", project_dir).has_value());
+  EXPECT_FALSE(resolve_input_file("folder", project_dir).has_value());
+  EXPECT_FALSE(resolve_input_file("missing.txt", project_dir).has_value());
+  EXPECT_FALSE(resolve_input_file("", project_dir).has_value());
+}
+
+}  // namespace
+
+namespace {
+
+std::string parameter_text(const std::string& files, const std::string& loci, const std::string& groups,
+                           const std::string& demes, const std::string& fst, const std::string& fct) {
+  return "Simulation parameters\nNumber of files\n" + files + "\nLoci per file\n" + loci + "\nGroups\n" + groups +
+         "\nDemes per group\n" + demes + "\nFST\n" + fst + "\nFCT\n" + fct + "\n";
+}
+
+TEST(SelectionScan, ParameterFileValuesAreReadWithinTheirBounds) {
+  std::ostringstream log;
+  std::istringstream good(parameter_text("3", "250", "4", "20", "0.15", "0.05"));
+  const auto p = read_sim_parameters(good, log);
+  ASSERT_TRUE(p.has_value()) << log.str();
+  EXPECT_EQ(p->files, 3);
+  EXPECT_EQ(p->loci, 250);
+  EXPECT_EQ(p->groups, 4);
+  EXPECT_EQ(p->demes, 20);
+  EXPECT_EQ(p->fst, 0.15);
+  EXPECT_EQ(p->fct, 0.05);
+  EXPECT_EQ(log.str(), "");
+
+  struct Refused {
+    std::string text;
+    const char* log;
+  } const refused[] = {
+      {parameter_text("0", "250", "4", "20", "0.15", "0.05"), "the number of files (line 3) is outside its bounds"},
+      {parameter_text("2.5", "250", "4", "20", "0.15", "0.05"), "the number of files (line 3) is outside"},
+      {parameter_text("1001", "250", "4", "20", "0.15", "0.05"), "number of files (line 3) is outside"},
+      {parameter_text("1", "-1", "4", "20", "0.15", "0.05"), "loci per file (line 5) is outside"},
+      {parameter_text("1", "100001", "4", "20", "0.15", "0.05"), "loci per file (line 5) is outside"},
+      {parameter_text("1", "10", "0", "20", "0.15", "0.05"), "number of groups (line 7) is outside"},
+      {parameter_text("1", "10", "4", "10001", "0.15", "0.05"), "demes per group (line 9) is outside"},
+      {parameter_text("1", "10", "4", "20", "1", "0.05"), "the FST (line 11) is outside"},
+      {parameter_text("1", "10", "4", "20", "0.1", "-0.01"), "the FCT (line 13) is outside"},
+      {parameter_text("1", "10", "4", "20", "0.1", "x"), "the FCT (line 13) cannot be read"},
+      {"a\nb\n1\n", "the number of loci per file (line 5) cannot be read"},
+      {"a\n" + std::string(max_sim_file_line + 1, 'x') + "\n", "line 2 is too long"},
+  };
+  for (const Refused& r : refused) {
+    std::ostringstream why;
+    std::istringstream in(r.text);
+    EXPECT_FALSE(read_sim_parameters(in, why).has_value()) << r.text;
+    EXPECT_NE(why.str().find(r.log), std::string::npos) << why.str();
+  }
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ class LociUnderSelection : public ProjectReaderTest {
     www.ResultStream = &result;
     www.ResultFileName = (folder / "p.htm").string();
     www.ResultDir = folder.string() + "/";
+    www.ProjectDir = log.dir().path().string() + "/";
     www.TreeScriptFileName = (folder / "p.js").string();
     long seed = -2718;
     initialize_ran3(&seed);
@@ -311,6 +312,45 @@ TEST_F(LociUnderSelection, SimulatedSamplesFillTheStructureByNameOrFailTheReplic
   project->haplo_db.haplotypes.swap(list.haplotypes);
   project->samples = std::move(observed);
   project->structure = std::move(tested);
+}
+
+// A parameter file beside the project: two simulated projects of five loci each,
+// listed in "sims.zeb", which read back as genotypic projects of the observed shape;
+// no locus is tested.
+TEST_F(LociUnderSelection, ParameterFileWritesSimulatedProjectsInsteadOfTesting) {
+  prepare(data_text("selection_outlier.zep"), 1000);
+  zeltest::write_text(log.dir().path() / "simParamFile.txt",
+                      "Parameters\nFiles\n2\nLoci per file\n5\nGroups\n2\nDemes per group\n10\nFST\n0.1\nFCT\n0.05\n");
+  project->detect_loci_under_selection(false);
+  EXPECT_EQ(file("sims.zeb"), "p_sim1.zep\np_sim2.zep\n");
+  EXPECT_EQ(file("fdist2_simOut.txt"), "");
+  EXPECT_FALSE(std::filesystem::exists(folder / "fdist2_ObsOut.txt"));
+  EXPECT_EQ(result_text().find("Tested Genetic Structure"), std::string::npos);
+  auto observed = std::move(project);
+  for (const char* name : {"p_sim1.zep", "p_sim2.zep"}) {
+    ASSERT_EQ(read_path(folder / name), 1) << file(name);
+    EXPECT_EQ(project->profile.GenotypicData, 1);
+    ASSERT_EQ(project->samples->population_count(), 4);
+    for (long s = 0; s < 4; ++s) {
+      EXPECT_EQ(project->samples->populations[s]->name, observed->samples->populations[s]->name);
+      EXPECT_EQ(project->samples->populations[s]->sample_size, 20.0);
+    }
+    EXPECT_EQ(project->structure->nb_groups, 1);
+  }
+}
+
+// A parameter file with a value outside its bounds is refused with a log line and
+// nothing is simulated.
+TEST_F(LociUnderSelection, ParameterFileOutsideItsBoundsIsRefused) {
+  prepare(data_text("selection_outlier.zep"), 1000);
+  zeltest::write_text(log.dir().path() / "simParamFile.txt",
+                      "Parameters\nFiles\n100000\nLoci per file\n5\nGroups\n2\nDemes per group\n10\nFST\n0.1\nFCT\n0.05\n");
+  project->detect_loci_under_selection(false);
+  EXPECT_TRUE(logged("\tsimParamFile.txt: the number of files (line 3) is outside its bounds: the file is refused\n"))
+      << text();
+  EXPECT_EQ(result_text(), "\tThe parameter file \"simParamFile.txt\" is refused: no locus is simulated\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / "fdist2_simOut.txt"));
+  EXPECT_FALSE(std::filesystem::exists(folder / "sims.zeb"));
 }
 
 }  // namespace
