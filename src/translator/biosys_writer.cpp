@@ -2,7 +2,6 @@
 #include <iomanip>
 #include <string>
 
-#include "core/message_log.h"
 #include "driver/project.h"
 #include "translator/imp_exp.h"
 
@@ -20,12 +19,8 @@ std::string field(std::string_view text, std::size_t width) {
 ExportResult Haplo_DB::imp_exp::write_biosys() {
   Project& p = *project;
   std::ostream& out = *output_stream;
-  if (p.profile.GenotypicData == 0) {
-    const char* const refusal = "  It is not possible to translate Haplotypic data into the\n  BIOSYS format.\n";
-    out << refusal;
-    *log_stream << refusal;
-    return ExportResult::refused;
-  }
+  if (p.profile.GenotypicData == 0)
+    return refuse("  It is not possible to translate Haplotypic data into the\n  BIOSYS format.\n");
   TAlleleDB& db = p.allele_db;
   const long loci = db.num_loci();
   // Entry 0 of every locus is the placeholder of the run checks, no allele of the data.

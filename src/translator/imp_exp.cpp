@@ -124,6 +124,12 @@ ExportResult Haplo_DB::imp_exp::write_copy() {
   return ExportResult::written;
 }
 
+ExportResult Haplo_DB::imp_exp::refuse(const char* notice) {
+  *output_stream << notice;
+  *log_stream << notice;
+  return ExportResult::refused;
+}
+
 void Haplo_DB::imp_exp::prepare_project() {
   Project& p = *project;
   settings& www = p.www;

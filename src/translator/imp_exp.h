@@ -81,4 +81,6 @@ class Haplo_DB::imp_exp {
   // What the project reading leaves for the writers: the alleles of every locus in the
   // project's allele database.
   void prepare_project();
+  // A writer's refusal: its notice in the target and in the log.
+  ExportResult refuse(const char* notice);
 };

@@ -1,6 +1,5 @@
 #include <iomanip>
 
-#include "core/message_log.h"
 #include "driver/project.h"
 #include "translator/imp_exp.h"
 #include "translator/sequence_export.h"
@@ -8,14 +7,10 @@
 ExportResult Haplo_DB::imp_exp::write_mega() {
   Project& p = *project;
   std::ostream& out = *output_stream;
-  if (locus_separator != 0) {
-    const char* const refusal =
+  if (locus_separator != 0)
+    return refuse(
         "  Impossible to write this data into MEGA format, because each\n"
-        "  character is supposed to be a single allele.\n";
-    out << refusal;
-    *log_stream << refusal;
-    return ExportResult::refused;
-  }
+        "  character is supposed to be a single allele.\n");
   out << "#mega\n" << "TITLE:" << p.profile.Title << "\n";
   log_sequence_export_notices(p, "MEGA");
   out << "\n";

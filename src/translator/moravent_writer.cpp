@@ -24,16 +24,10 @@ long sample_position(Samples& samples, const Population* member) {
 ExportResult Haplo_DB::imp_exp::write_moravent() {
   Project& p = *project;
   std::ostream& out = *output_stream;
-  const char* refusal = nullptr;
   if (p.structure->nb_groups == 0)
-    refusal = "\tNo genetic structure has been defined, it makes therefore no sense to\n build a Moravent file.\n";
-  else if (p.profile.GenotypicData != 0)
-    refusal = "    Moravent accepts only Haplotypic data format, the\n    source data file contained Genoytypic data\n";
-  if (refusal) {
-    out << refusal;
-    *log_stream << refusal;
-    return ExportResult::refused;
-  }
+    return refuse("\tNo genetic structure has been defined, it makes therefore no sense to\n build a Moravent file.\n");
+  if (p.profile.GenotypicData != 0)
+    return refuse("    Moravent accepts only Haplotypic data format, the\n    source data file contained Genoytypic data\n");
 
   // The sample files and the matrix file go beside the target, under names made safe,
   // and never over a file that this conversion did not make.
