@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/progress.h"
+#include "core/restore_on_exit.h"
 #include "datatypes/popul_dna.h"
 #include "datatypes/popul_standard.h"
 #include "input/settings.h"
@@ -364,6 +365,9 @@ TEST_F(PopulationConversions, PoolingAddsTheOtherSample) {
 
 TEST(PopulationWorkload, LoadOfTheSelectedTasks) {
   const double saved = progress_total;
+  // The data line holds four loci only when no separator is set, whatever earlier tests left.
+  RestoreOnExit kept_separator(locus_separator);
+  locus_separator = 0;
   settings www;
   Population p;
   p.profile.GenotypicData = 1;
