@@ -117,21 +117,7 @@ void begin_allele_mold_div_row(const PopGenetics& sample) {
 }
 
 void write_mismatch_estimates(const PopGenetics& sample, std::ostream& out) {
-  out << std::setw(8) << "#Diff." << std::setw(8) << "Count" << std::setw(12) << "Exp. Count" << "\n"
-      << std::setw(8) << "------" << std::setw(8) << "-----" << std::setw(12) << "----------" << "\n";
-  const int last = sample.last_mismatch_class > 0 ? sample.last_mismatch_class : sample.max_pairwise_distance;
-  const std::vector<int>& observed = sample.mismatch_observed;
-  const std::vector<double>& expected = sample.mismatch_expected;
-  if (last == 0 || observed.empty() || expected.empty()) {
-    const double n = sample.sample_size;
-    out << std::setw(8) << 0 << std::setw(8) << static_cast<long>(n * (n - 1.0) / 2.0) << std::setw(8) << 0 << "\n";
-  } else {
-    // Classes beyond the counted ones are never read.
-    const int top = std::min({last, static_cast<int>(observed.size()) - 1, static_cast<int>(expected.size()) - 1});
-    for (int d = 0; d <= top; ++d)
-      out << std::setw(8) << d << std::setw(8) << observed[static_cast<std::size_t>(d)]
-          << Fixed{expected[static_cast<std::size_t>(d)], 12, 3} << "\n";
-  }
+  write_mismatch_table(sample, out);
   out << "\n\nMismatch observed mean              : " << Fixed{sample.mismatch_mean, 12, 3}
       << "\nMismatch observed variance          : " << Fixed{sample.mismatch_variance, 12, 3};
   const my_string model = get_reference_citation(my_string("Rogers_1995"));

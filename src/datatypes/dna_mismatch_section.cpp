@@ -53,27 +53,13 @@ bool PopulDNA::mismatch_section(DriverCall& call) {
     else
       row << gamma_a << "\t";
   });
-  const int top = last_mismatch_class > 0 ? last_mismatch_class : max_pairwise_distance;
-
   mismatch_expansion_blocks(*this, call, starred_header("\nParameters estimated under the sudden expansion model:"),
                             starred_header("\nParameters estimated under the spatial expansion model:"), [] {});
 
   if (batch) {
-    BatchFile* only = batch_streams.only_mismatch_sp.get();
-    if (only) *only << batch_prefix(name);
-    if (top == 0 || mismatch_observed.empty() || mismatch_expected.empty()) {
-      const long pairs = static_cast<long>(sample_size * (sample_size - 1.0) / 2.0);
-      for (BatchFile* f : {batch_streams.mismatch.get(), batch_streams.mismatch_sp3.get()})
-        if (f) *f << pairs;
-    } else {
-      // Classes beyond the observed counts are never read.
-      const int last = std::min(max_pairwise_distance, static_cast<int>(mismatch_observed.size()) - 1);
-      for (int c = 0; c <= last; ++c) {
-        const int count = mismatch_observed[static_cast<std::size_t>(c)];
-        for (BatchFile* f : {batch_streams.mismatch.get(), batch_streams.mismatch_sp3.get(), only})
-          if (f) *f << count << "\t";
-      }
-    }
+    // The distribution-only row names the sample even when it has no counts.
+    if (!write_mismatch_batch_counts(*this))
+      if (BatchFile* only = batch_streams.only_mismatch_sp.get()) *only << batch_prefix(name);
     end_mismatch_batch_rows();
   }
   out << "\n";

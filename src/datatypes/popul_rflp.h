@@ -80,8 +80,6 @@ class PopulRFLP : public PopGenetics {
   bool molecular_diversity_section(DriverCall& call);
   void theta_estimators(DriverCall& call);
   bool mismatch_section(DriverCall& call);
-  void write_mismatch_table(std::ostream& out, int top);
-  void write_mismatch_counts(int top);
   bool distance_matrix_task(DriverCall& call);
   std::optional<TajimaObserved> tajima_observed(DriverCall& call);
   bool fu_diversity(DriverCall& call);

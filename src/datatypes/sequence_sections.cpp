@@ -1,7 +1,9 @@
 #include "datatypes/sequence_sections.h"
 
+#include <algorithm>
 #include <iomanip>
 #include <sstream>
+#include <vector>
 
 #include "core/message_log.h"
 #include "datatypes/expansion_fits.h"
@@ -179,6 +181,57 @@ void mismatch_expansion_blocks(PopGenetics& sample, DriverCall& call, const std:
       fit_spatial_expansion(sample, www, out);
     after_spatial();
   }
+}
+
+namespace {
+
+long gene_copy_pairs(double n) { return static_cast<long>(n * (n - 1.0) / 2.0); }
+
+// The last class of the mismatch table.
+int mismatch_top_class(const PopGenetics& sample) {
+  return sample.last_mismatch_class > 0 ? sample.last_mismatch_class : sample.max_pairwise_distance;
+}
+
+bool has_mismatch_counts(const PopGenetics& sample) {
+  return mismatch_top_class(sample) != 0 && !sample.mismatch_observed.empty() && !sample.mismatch_expected.empty();
+}
+
+}  // namespace
+
+void write_mismatch_table(const PopGenetics& sample, std::ostream& out) {
+  out << std::setw(8) << "#Diff." << std::setw(8) << "Count" << std::setw(12) << "Exp. Count" << "\n"
+      << std::setw(8) << "------" << std::setw(8) << "-----" << std::setw(12) << "----------" << "\n";
+  if (!has_mismatch_counts(sample)) {
+    out << std::setw(8) << 0 << std::setw(8) << gene_copy_pairs(sample.sample_size) << std::setw(8) << 0 << "\n";
+    return;
+  }
+  const std::vector<int>& observed = sample.mismatch_observed;
+  const std::vector<double>& expected = sample.mismatch_expected;
+  // Classes beyond the computed counts are never read.
+  const int last = std::min(
+      {mismatch_top_class(sample), static_cast<int>(observed.size()) - 1, static_cast<int>(expected.size()) - 1});
+  for (int c = 0; c <= last; ++c) {
+    const auto k = static_cast<std::size_t>(c);
+    out << std::setw(8) << c << std::setw(8) << observed[k] << Fixed{expected[k], 12, 3} << "\n";
+  }
+}
+
+bool write_mismatch_batch_counts(const PopGenetics& sample) {
+  if (!has_mismatch_counts(sample)) {
+    for (BatchFile* f : {batch_streams.mismatch.get(), batch_streams.mismatch_sp3.get()})
+      if (f) *f << gene_copy_pairs(sample.sample_size);
+    return false;
+  }
+  BatchFile* only = batch_streams.only_mismatch_sp.get();
+  if (only) *only << batch_prefix(sample.name);
+  // Classes beyond the observed counts are never read.
+  const int last = std::min(sample.max_pairwise_distance, static_cast<int>(sample.mismatch_observed.size()) - 1);
+  for (int c = 0; c <= last; ++c) {
+    const int count = sample.mismatch_observed[static_cast<std::size_t>(c)];
+    for (BatchFile* f : {batch_streams.mismatch.get(), batch_streams.mismatch_sp3.get(), only})
+      if (f) *f << count << "\t";
+  }
+  return true;
 }
 
 void end_mismatch_batch_rows() {

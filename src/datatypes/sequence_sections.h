@@ -52,6 +52,19 @@ void compute_mismatch_counts(PopGenetics& sample);
 void mismatch_expansion_blocks(PopGenetics& sample, DriverCall& call, const std::string& sudden_header,
                                const std::string& spatial_header, const std::function<void()>& after_spatial);
 
+// The table of the mismatch classes, up to the last class of the distribution (or the
+// largest pairwise distance without one) and no further than the counts go, with their
+// observed and expected pair counts; with no class or no counts, the one row of 0 pairs
+// apart: all pairs of gene copies.
+void write_mismatch_table(const PopGenetics& sample, std::ostream& out);
+
+// The observed counts of the classes up to the sample's largest pairwise distance (no
+// further than the counts go) into the rows of mismatch.sum and mismatch_sp3.sum, and
+// after the project and sample columns into the distribution-only row; where the table
+// above has its one row, only the number of pairs of gene copies into the first two
+// rows, and false.
+bool write_mismatch_batch_counts(const PopGenetics& sample);
+
 // Ends the sample's rows of the mismatch batch files. The two-size spatial model is
 // not fitted: its columns and the distribution of mismatch_sp4.sum hold "none".
 void end_mismatch_batch_rows();
