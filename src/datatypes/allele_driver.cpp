@@ -35,17 +35,6 @@ void run_allele_driver(PopGenetics& sample, settings& www, const AlleleDriver& d
   }
 }
 
-bool fill_real_haplotypes_from_matrix(PopGenetics& sample, DriverCall& call) {
-  ensure_haplotypes(sample, call);
-  // Without a matrix (its failure reported) there are no real haplotypes to count.
-  if (!sample.compute_distance_matrix(nullptr, call.www, 0)) {
-    call.real.counts.clear();
-    call.real.from_distances = false;
-    return false;
-  }
-  return count_real_haplotypes(sample, call.real);
-}
-
 bool allele_distance_matrix_task(PopGenetics& sample, DriverCall& call, const char* location) {
   settings& www = call.www;
   if (www.StopFlag) return false;

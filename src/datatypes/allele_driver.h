@@ -29,11 +29,6 @@ struct AlleleDriver {
 // ends it at once. Tajima's D and Fu's Fs are left as they are.
 void run_allele_driver(PopGenetics& sample, settings& www, const AlleleDriver& driver);
 
-// The real haplotypes of the neutrality tests from the distance matrix of the sample's
-// current distance settings; false (and no counts) when the matrix or the counts cannot
-// be had (reported).
-bool fill_real_haplotypes_from_matrix(PopGenetics& sample, DriverCall& call);
-
 // The distance-matrix task: the haplotypes when not yet identified, then the matrix of
 // the sample's current distance settings, or with ComputeConventionalFST the matrix of
 // conventional F-statistics and its file; `location` names the driver in the log. False

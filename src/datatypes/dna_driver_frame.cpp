@@ -119,6 +119,17 @@ bool count_real_haplotypes(PopGenetics& sample, RealHaplotypes& real) {
   return true;
 }
 
+bool fill_real_haplotypes_from_matrix(PopGenetics& sample, DriverCall& call) {
+  ensure_haplotypes(sample, call);
+  // Without a matrix (its failure reported) there are no real haplotypes to count.
+  if (!sample.compute_distance_matrix(nullptr, call.www, 0)) {
+    call.real.counts.clear();
+    call.real.from_distances = false;
+    return false;
+  }
+  return count_real_haplotypes(sample, call.real);
+}
+
 void ensure_haplotypes(PopGenetics& sample, DriverCall& call) {
   if (!call.checked) {
     sample.check_data();

@@ -42,6 +42,11 @@ void ensure_haplotypes(PopGenetics& sample, DriverCall& call);
 // counts) without a matrix or when they cannot be counted.
 bool count_real_haplotypes(PopGenetics& sample, RealHaplotypes& real);
 
+// The haplotypes when not yet identified, then the real haplotypes of the neutrality
+// tests from the distance matrix of the sample's current distance settings; false (and
+// no counts) when the matrix or the counts cannot be had (reported).
+bool fill_real_haplotypes_from_matrix(PopGenetics& sample, DriverCall& call);
+
 // "\n", a rule of `rule` '=' characters, "\n", the title, the sample name, ")\n",
 // the rule again and "\n\n".
 void write_section_banner(std::ostream& out, const char* title, const my_string& name, int rule);

@@ -123,13 +123,8 @@ bool PopulRFLP::distance_matrix_task(DriverCall& call) {
 }
 
 bool PopulRFLP::fill_real_haplotypes_from_distances(DriverCall& call) {
+  // The haplotypes are identified under the weights in force before these settings.
   ensure_haplotypes(*this, call);
   set_distance_settings(0, 1.0);
-  // Without a matrix (its failure reported) there are no real haplotypes to count.
-  if (!compute_distance_matrix(nullptr, call.www, 0)) {
-    call.real.counts.clear();
-    call.real.from_distances = false;
-    return false;
-  }
-  return count_real_haplotypes(*this, call.real);
+  return fill_real_haplotypes_from_matrix(*this, call);
 }
