@@ -27,11 +27,7 @@ bool PopulDNA::molecular_diversity_section(DriverCall& call) {
 
   set_distance_settings(www.DistanceMethod, www.GammaAValue, www.DeletionWeight, www.TransitionWeight,
                         www.TranversionWeight);
-  if (!call.checked) {
-    check_data();
-    identify_haplotypes(www);
-    call.checked = call.identified = true;
-  }
+  ensure_haplotypes(*this, call);
   out << "Sample size                                  : " << sample_size << "\n"
       << "No. of haplotypes                            : " << num_entries << "\n";
   if (www.InferHaplotypeDefinitionFromDistanceMatrix && !www.GenotypicData)

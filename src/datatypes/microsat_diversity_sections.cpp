@@ -49,11 +49,7 @@ void PopulMicrosat::molecular_diversity_section(DriverCall& call) {
   print_reference("Nei_1987", out);
   print_reference("Goldstein_et_al_1995", out);
   write_reference(out, my_string("Slatkin_1995"), 2);
-  if (!call.checked) {
-    check_data();
-    identify_haplotypes(www);
-    call.checked = call.identified = true;
-  }
+  ensure_haplotypes(*this, call);
   *log_stream << "\tComputing molecular diversity...\n";
   const std::clock_t start = std::clock();
   distance_kind = 0;

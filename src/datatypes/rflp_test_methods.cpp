@@ -45,11 +45,7 @@ bool PopulRFLP::molecular_diversity_section(DriverCall& call) {
   print_reference("Nei_1987", out);
   print_reference("Kimura_1980", out);
   write_reference(out, my_string("Tamura_and_Nei_1993"), 2);
-  if (!call.checked) {
-    check_data();
-    identify_haplotypes(www);
-    call.checked = call.identified = true;
-  }
+  ensure_haplotypes(*this, call);
   *log_stream << "\tComputing molecular diversity...\n";
   const std::clock_t start = std::clock();
   set_distance_settings(www.DistanceMethod, www.DeletionWeight);

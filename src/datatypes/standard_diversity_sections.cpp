@@ -58,11 +58,7 @@ void PopulStandard::molecular_diversity_section(DriverCall& call) {
   write_reference_line(out, "Nei_1987");
   write_reference_line(out, "Kimura_1980");
   write_reference(out, my_string("Tamura_and_Nei_1993"), 2);
-  if (!call.checked) {
-    check_data();
-    identify_haplotypes(www);
-    call.checked = call.identified = true;
-  }
+  ensure_haplotypes(*this, call);
   // Allele frequencies alone give no distances between gene copies.
   const bool distances = data_type_code != FREQUENCY;
   if (distances) {
