@@ -2,16 +2,14 @@
 
 #include <iomanip>
 #include <new>
-#include <vector>
 
 #include "datatypes/dna_driver_frame.h"
 #include "datatypes/dna_sites.h"
+#include "datatypes/haplotype_list.h"
 #include "datatypes/sequence_sections.h"
-#include "input/haplo_def.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
 #include "output/references.h"
-#include "popdata/slot_access.h"
 #include "stats/pop_genetics.h"
 
 namespace {
@@ -21,11 +19,9 @@ BatchFile* open_row(int on, const std::unique_ptr<BatchFile>& file) { return on 
 }  // namespace
 
 int check_haplotype_counts(PopGenetics& sample, MessageType mismatch_level, const char* location) {
-  std::vector<int> counts;
-  for (double c : sample.list_counts()) counts.push_back(static_cast<int>(c));
   const bool known_phase_genotypes = sample.profile.GenotypicData && sample.profile.GameticPhase;
-  const DnaListCheck check = check_dna_haplotypes(counts, {}, sample.sample_size, sample.num_entries,
-                                                  known_phase_genotypes);
+  const DnaListCheck check = check_dna_haplotypes(list_entry_counts(sample), {}, sample.sample_size,
+                                                  sample.num_entries, known_phase_genotypes);
   sample.sample_size = check.sample_size;
   sample.num_entries = check.nb_haplotypes;
   for (MessageCode code : check.warnings) {
@@ -72,8 +68,7 @@ AlleleDiversity allele_molecular_diversity(PopGenetics& sample, settings& www, c
     message_log.report(ERROR, no_matrix_location, MessageCode::distance_matrix_not_exist);
     return {};
   }
-  const HaploFreq* first = slot_at(sample.hapl_list, 0);
-  if (!first || !first->def || first->def->definition.is_empty()) return {};
+  if (first_definition_empty(sample)) return {};
   const double S = counts_differences ? pairwise_difference_sum(*sample.distance_matrix, sample.list_counts()) : 0.0;
   return {1, molecular_diversity(S, sample.sample_size, sample.num_usable_loci)};
 }

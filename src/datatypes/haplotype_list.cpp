@@ -23,3 +23,8 @@ std::vector<int> list_entry_counts(const Population& sample) {
   }
   return c;
 }
+
+bool first_definition_empty(const Population& sample) {
+  const HaploFreq* first = slot_at(sample.hapl_list, 0);
+  return !first || !first->def || first->def->definition.is_empty();
+}

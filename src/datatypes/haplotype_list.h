@@ -9,3 +9,7 @@ class Population;
 // without a definition gives an empty one. The views refer to the list's definitions.
 std::vector<std::string_view> list_definitions(const Population& sample);
 std::vector<int> list_entry_counts(const Population& sample);
+
+// True when the list's first entry has no definition text (or the list is empty): such a
+// sample has no distances between its haplotypes.
+bool first_definition_empty(const Population& sample);

@@ -209,7 +209,7 @@ int PopulDNA::compute_molecular_diversity(settings& www) {
     message_log.report(ERROR, location, MessageCode::haplotype_list_empty);
     return 0;
   }
-  if (list_definitions(*this).front().empty()) return 1;
+  if (first_definition_empty(*this)) return 1;
   double S = pairwise_difference_sum(*distance_matrix, list_counts());
   if (effective_dna_method(distance_method) != 0) S *= num_usable_loci;
   const MolecularDiversity d = molecular_diversity(S, sample_size, num_usable_loci);

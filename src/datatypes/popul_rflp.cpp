@@ -181,7 +181,7 @@ int PopulRFLP::compute_molecular_diversity(settings& www) {
     message_log.report(ERROR, "PopulRFLP::compute_molecular_diversity()", MessageCode::distance_matrix_not_exist);
     return 1;
   }
-  if (list_definitions(*this).front().empty()) return 1;
+  if (first_definition_empty(*this)) return 1;
   double sum = pairwise_difference_sum(*distance_matrix, list_counts());
   if (effective_rflp_method(distance_method) != 0) sum *= num_usable_loci;
   const MolecularDiversity d = molecular_diversity(sum, sample_size, num_usable_loci);
