@@ -123,12 +123,7 @@ void PopulDNA::theta_estimators(DriverCall& call) {
       if (theta) *theta << batch_prefix(name) << std::setprecision(6) << theta_hom << "\t(Hom)\t";
     }
     if ((bits & THETA_K) && call.phase_known) {
-      *log_stream << "\t\tComputing BMat ..." << "\n";
-      const std::clock_t start = std::clock();
-      if (!compute_BMat()) {
-        *log_stream << "\t\t\tFile 500k100.bnb not found... skipping task !\n";
-      } else {
-        *log_stream << "\t\tdone ! (" << elapsed_ms(start) << " ms)" << std::endl;
+      if (compute_bmat_logged("\t\t", "\t\t\tFile 500k100.bnb not found... skipping task !\n")) {
         calc_theta_k(static_cast<int>(sample_size), num_entries, 0.05);
         out << "\n";
         label("Theta(k) : ");

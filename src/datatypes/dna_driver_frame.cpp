@@ -58,6 +58,17 @@ void log_done(std::clock_t start, const char* indent) {
   *log_stream << indent << "done ! (" << elapsed_ms(start) << " ms)\n";
 }
 
+bool compute_bmat_logged(const char* indent, const char* no_table) {
+  *log_stream << indent << "Computing BMat ..." << "\n";
+  const std::clock_t start = std::clock();
+  if (!PopGenetics::compute_BMat()) {
+    *log_stream << no_table;
+    return false;
+  }
+  log_done(start, indent);
+  return true;
+}
+
 std::string batch_prefix(const my_string& sample_name) {
   return "\"" + current_project_path + "\"\t\"" + std::string(sample_name.view()) + "\"\t";
 }

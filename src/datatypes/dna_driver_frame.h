@@ -71,6 +71,11 @@ bool status_and_stop(settings& www, const char* text);
 // The log's "done ! (n ms)" line closing a step begun at `start`, after `indent`.
 void log_done(std::clock_t start, const char* indent = "\t");
 
+// "Computing BMat ..." in the log after `indent`, then the table that the neutrality
+// tests and theta(k) read (PopGenetics::compute_BMat) and the log's done line at the
+// same indent; false, with `no_table` in the log instead, when there is no table.
+bool compute_bmat_logged(const char* indent, const char* no_table);
+
 // "\"path\"\t\"name\"\t": the first two columns of every batch row.
 std::string batch_prefix(const my_string& sample_name);
 

@@ -253,14 +253,8 @@ bool chakraborty_section(PopGenetics& sample, DriverCall& call, const Neutrality
   write_labelled_reference(out, my_string("Chakraborty_1990"));
   if (status_and_stop(www, "Testing neutrality: Chakraborty's test ...")) return false;
 
-  *log_stream << "\t\tComputing BMat ..." << "\n";
-  std::clock_t start = std::clock();
-  if (!PopGenetics::compute_BMat()) {
-    *log_stream << flavour.chakraborty_no_table;
-    return true;
-  }
-  log_done(start, "\t\t");
-  start = std::clock();
+  if (!compute_bmat_logged("\t\t", flavour.chakraborty_no_table)) return true;
+  const std::clock_t start = std::clock();
   *log_stream << "\tPerforming Chakraborty's neutrality and amalgamation test ..." << "\n";
 
   if (!www.InferHaplotypeDefinitionFromDistanceMatrix) {
@@ -299,14 +293,8 @@ bool fu_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& 
     no_fs();
     return true;
   }
-  *log_stream << "\t\tComputing BMat ..." << "\n";
-  std::clock_t start = std::clock();
-  if (!PopGenetics::compute_BMat()) {
-    *log_stream << "\t\tFile not found... skipping task !\n";
-    return true;
-  }
-  log_done(start, "\t\t");
-  start = std::clock();
+  if (!compute_bmat_logged("\t\t", "\t\tFile not found... skipping task !\n")) return true;
+  const std::clock_t start = std::clock();
   *log_stream << "\tPerforming Fu's Fs neutrality test ..." << "\n";
 
   if (!steps.fu_diversity(call)) {

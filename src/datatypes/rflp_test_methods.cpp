@@ -86,12 +86,7 @@ void PopulRFLP::theta_estimators(DriverCall& call) {
   } else {
     if (bits & THETA_HOM) write_theta_hom(*this, out);
     if ((bits & THETA_K) && call.phase_known) {
-      *log_stream << "\t\t\tComputing BMat ..." << "\n";
-      const std::clock_t start = std::clock();
-      if (!compute_BMat()) {
-        *log_stream << "\t\t\tFile 500k100.bnb not found... skipping task !\n";
-      } else {
-        log_done(start, "\t\t\t");
+      if (compute_bmat_logged("\t\t\t", "\t\t\tFile 500k100.bnb not found... skipping task !\n")) {
         calc_theta_k(static_cast<int>(sample_size), num_entries, 0.05);
         out << "\n";
         label("Theta(k) : ");

@@ -105,12 +105,7 @@ void PopulStandard::theta_estimators(DriverCall& call) {
   } else {
     if (bits & THETA_HOM) write_theta_hom(*this, out);
     if ((bits & THETA_K) && project_phase_known(www)) {
-      *log_stream << "\t\tComputing BMat ..." << "\n";
-      const std::clock_t start = std::clock();
-      if (!compute_BMat()) {
-        *log_stream << "\t\t\tFile 500k100.bnb not found... skipping task !\n";
-      } else {
-        log_done(start, "\t\t");
+      if (compute_bmat_logged("\t\t", "\t\t\tFile 500k100.bnb not found... skipping task !\n")) {
         calc_theta_k(static_cast<int>(sample_size), num_entries, 0.05);
         out << "\n" << std::setw(20) << "Theta(k) : " << Fixed{theta_k, 12, 6};
         // The interval is not worked out for so many alleles or gene copies.
