@@ -57,6 +57,17 @@ bool open_allele_distance_matrix(PopGenetics& sample, const char* location) {
   return true;
 }
 
+int close_allele_distance_matrix(PopGenetics& sample, bool stopped, int largest, std::clock_t start) {
+  if (stopped) {
+    // A partly filled matrix is never left for later analyses.
+    sample.distance_matrix.reset();
+    return 0;
+  }
+  sample.max_pairwise_distance = largest;
+  log_done(start, "\t\t");
+  return 1;
+}
+
 AlleleDiversity allele_molecular_diversity(PopGenetics& sample, settings& www, const char* empty_location,
                                            const char* no_matrix_location, bool counts_differences) {
   if (!sample.distance_matrix) sample.compute_distance_matrix(nullptr, www, 0);

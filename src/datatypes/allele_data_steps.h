@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <ostream>
 
@@ -28,6 +29,11 @@ int identify_allele_haplotypes(PopGenetics& sample, settings& www);
 // list (false; a matrix already there stays); otherwise the number of haplotypes becomes
 // the list's and the sample gets a fresh square matrix of zeros (MEMORY on failure).
 bool open_allele_distance_matrix(PopGenetics& sample, const char* location);
+
+// The close of a distance computation begun at `start`: a matrix `stopped` by a stop
+// request is partly filled and is dropped (0); otherwise `largest` becomes the largest
+// pairwise distance and the time goes to the log (1).
+int close_allele_distance_matrix(PopGenetics& sample, bool stopped, int largest, std::clock_t start);
 
 // The molecular diversity of the sample's haplotypes from its distance matrix, which is
 // computed first when there is none. `status` is 0 after ERROR 108 (from

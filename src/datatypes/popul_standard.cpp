@@ -48,14 +48,7 @@ int PopulStandard::compute_distance_matrix(std::ofstream*, settings& www, int) {
     update_progress();
     return www.StopFlag != 0;
   });
-  if (out.stopped) {
-    // A partly filled matrix is never left for later analyses.
-    distance_matrix.reset();
-    return 0;
-  }
-  max_pairwise_distance = out.largest;
-  log_done(start, "\t\t");
-  return 1;
+  return close_allele_distance_matrix(*this, out.stopped, out.largest, start);
 }
 
 int PopulStandard::compute_molecular_diversity(settings& www) {
