@@ -23,12 +23,8 @@ std::string starred_header(const char* model) {
 bool PopulDNA::mismatch_section(DriverCall& call) {
   settings& www = call.www;
   std::ostream& out = call.out;
-  switch (start_mismatch_section(*this, call)) {
-    case SectionStart::stop: return false;
-    case SectionStart::skip: return true;
-    case SectionStart::go: break;
-  }
-  *log_stream << "\tComputing mismatch distribution...\n";
+  const SectionStart begun = start_mismatch_section(*this, call);
+  if (begun != SectionStart::go) return begun == SectionStart::skip;
   const std::clock_t start = std::clock();
   set_distance_settings(www.MismatchDistanceMethod, www.MismatchGammaAValue, www.DeletionWeight,
                         www.TransitionWeight, www.TranversionWeight);

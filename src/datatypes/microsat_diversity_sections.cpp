@@ -105,7 +105,6 @@ void PopulMicrosat::theta_section(DriverCall& call) {
 bool PopulMicrosat::mismatch_section(DriverCall& call) {
   const SectionStart start = start_mismatch_section(*this, call);
   if (start != SectionStart::go) return start == SectionStart::skip;
-  *log_stream << "\tComputing mismatch distribution...\n";
   const std::clock_t clock_start = std::clock();
   distance_kind = call.www.MismatchDistanceMethod;
   compute_distance_matrix(nullptr, call.www, 0);

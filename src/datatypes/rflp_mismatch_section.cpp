@@ -19,12 +19,8 @@ std::string dashed_header(const char* model) { return std::string("\n\n") + mode
 bool PopulRFLP::mismatch_section(DriverCall& call) {
   settings& www = call.www;
   std::ostream& out = call.out;
-  switch (start_mismatch_section(*this, call)) {
-    case SectionStart::stop: return false;
-    case SectionStart::skip: return true;
-    case SectionStart::go: break;
-  }
-  *log_stream << "\tComputing mismatch distribution...\n";
+  const SectionStart begun = start_mismatch_section(*this, call);
+  if (begun != SectionStart::go) return begun == SectionStart::skip;
   const std::clock_t start = std::clock();
   set_distance_settings(www.MismatchDistanceMethod, www.DeletionWeight);
   compute_distance_matrix(nullptr, www, 1);

@@ -146,6 +146,7 @@ SectionStart start_mismatch_section(PopGenetics& sample, DriverCall& call, const
     sample.identify_haplotypes(call.www);
     call.identified = true;
   }
+  *log_stream << "\tComputing mismatch distribution...\n";
   return SectionStart::go;
 }
 

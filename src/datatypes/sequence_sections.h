@@ -38,7 +38,8 @@ void write_theta_s_and_pi(PopGenetics& sample, std::ostream& out, int bits, int 
 
 // The opening of the mismatch section, common to the four drivers: the refusal for
 // unknown phase, banner, references, `refusal` (and a line end) when one is given, which
-// ends the section, and status text, then the haplotypes when they were not checked yet.
+// ends the section, and status text, then the haplotypes when they were not checked yet
+// and the log line that opens the computation.
 enum class SectionStart { stop, skip, go };
 SectionStart start_mismatch_section(PopGenetics& sample, DriverCall& call, const char* refusal = nullptr);
 

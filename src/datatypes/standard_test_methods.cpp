@@ -29,7 +29,6 @@ bool PopulStandard::mismatch_section(DriverCall& call) {
                             : nullptr;
   const SectionStart start = start_mismatch_section(*this, call, refusal);
   if (start != SectionStart::go) return start == SectionStart::skip;
-  *log_stream << "\tComputing mismatch distribution...\n";
   const std::clock_t clock_start = std::clock();
   compute_distance_matrix(nullptr, call.www, 0);
   compute_mismatch_counts(*this);
