@@ -141,13 +141,17 @@ bool fill_real_haplotypes_from_matrix(PopGenetics& sample, DriverCall& call) {
   return count_real_haplotypes(sample, call.real);
 }
 
+void ensure_identified(PopGenetics& sample, DriverCall& call) {
+  if (!call.identified) {
+    sample.identify_haplotypes(call.www);
+    call.identified = true;
+  }
+}
+
 void ensure_haplotypes(PopGenetics& sample, DriverCall& call) {
   if (!call.checked) {
     sample.check_data();
     call.checked = true;
   }
-  if (!call.identified) {
-    sample.identify_haplotypes(call.www);
-    call.identified = true;
-  }
+  ensure_identified(sample, call);
 }

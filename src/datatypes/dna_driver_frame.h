@@ -34,6 +34,9 @@ struct DriverCall {
   RealHaplotypes real;
 };
 
+// The identification of the haplotypes, unless it has run in this call.
+void ensure_identified(PopGenetics& sample, DriverCall& call);
+
 // The list check and the identification of the haplotypes, each unless it has run in
 // this call.
 void ensure_haplotypes(PopGenetics& sample, DriverCall& call);

@@ -15,10 +15,7 @@ int PopulDNA::Fu_Fs(double theta, int k, double& fs, int report) {
 std::optional<TajimaObserved> PopulDNA::tajima_observed(DriverCall& call) {
   settings& www = call.www;
   set_distance_settings(0, 0.0, 0.0, www.TransitionWeight, www.TranversionWeight);
-  if (!call.identified) {
-    identify_haplotypes(www);
-    call.identified = true;
-  }
+  ensure_identified(*this, call);
   // Without a distance matrix there is no pi: the failure has been reported and no
   // value is made up from it.
   if (!compute_distance_matrix(nullptr, www, 0)) return std::nullopt;

@@ -94,10 +94,7 @@ bool linkage_disequilibrium_section(PopGenetics& sample, DriverCall& call, const
   write_reference_line(out, "Slatkin_1994");
   write_reference(out, my_string("ld_likelihood_test"), 2);
   if (status_and_stop(www, "Testing linkage disequilibrium ...")) return false;
-  if (!call.identified) {
-    sample.identify_haplotypes(www);
-    call.identified = true;
-  }
+  ensure_identified(sample, call);
   if (call.phase_known) {
     *log_stream << texts.ld_haplotypic_log;
     const std::clock_t start = std::clock();

@@ -7,10 +7,7 @@
 std::optional<TajimaObserved> PopulRFLP::tajima_observed(DriverCall& call) {
   settings& www = call.www;
   set_distance_settings(0, www.DeletionWeight);
-  if (!call.identified) {
-    identify_haplotypes(www);
-    call.identified = true;
-  }
+  ensure_identified(*this, call);
   // A matrix that cannot be built has been reported; pi then stays as it is.
   compute_distance_matrix(nullptr, www, 0);
   compute_molecular_diversity(www);
