@@ -1,6 +1,5 @@
 #include "datatypes/allele_driver.h"
 
-#include "input/project_file_reader.h"
 #include "input/settings.h"
 #include "stats/pop_genetics.h"
 
@@ -28,11 +27,7 @@ void run_allele_driver(PopGenetics& sample, settings& www, const AlleleDriver& d
   const NeutralityFlavour& neutral = driver.neutrality;
   if (mask & TASK_EWENS_WATTERSON) go = ewens_watterson_section(sample, call, neutral, driver.neutrality_steps);
   if (go && (mask & TASK_CHAKRABORTY)) go = chakraborty_section(sample, call, neutral, driver.neutrality_steps);
-  if (go && mask == TASK_AMOVA_PERMUTATIONS) {
-    const char separator[2] = {locus_separator, '\0'};
-    if (sample.recessive_em) sample.make_all_blanks(separator);
-    sample.make_allele_db(separator);
-  }
+  if (go) enter_alleles_for_amova_permutations(sample, mask);
 }
 
 bool allele_distance_matrix_task(PopGenetics& sample, DriverCall& call, const char* location) {

@@ -8,6 +8,7 @@
 #include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "core/progress.h"
+#include "input/profile_settings.h"
 #include "input/settings.h"
 #include "output/current_project.h"
 #include "output/references.h"
@@ -154,4 +155,11 @@ void ensure_haplotypes(PopGenetics& sample, DriverCall& call) {
     call.checked = true;
   }
   ensure_identified(sample, call);
+}
+
+void enter_alleles_for_amova_permutations(PopGenetics& sample, long mask) {
+  if (mask != TASK_AMOVA_PERMUTATIONS) return;
+  const char separator[2] = {locus_separator, '\0'};
+  if (sample.recessive_em) sample.make_all_blanks(separator);
+  sample.make_allele_db(separator);
 }

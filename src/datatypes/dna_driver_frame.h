@@ -41,6 +41,11 @@ void ensure_identified(PopGenetics& sample, DriverCall& call);
 // this call.
 void ensure_haplotypes(PopGenetics& sample, DriverCall& call);
 
+// The closing step of a driver call whose task mask is the AMOVA permutation set-up
+// alone: the sample's alleles entered in the shared database, recessive data made
+// blank first.
+void enter_alleles_for_amova_permutations(PopGenetics& sample, long mask);
+
 // The real haplotypes that the sample's distance matrix tells apart; false (and no
 // counts) without a matrix or when they cannot be counted.
 bool count_real_haplotypes(PopGenetics& sample, RealHaplotypes& real);

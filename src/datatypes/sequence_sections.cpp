@@ -7,7 +7,6 @@
 
 #include "core/message_log.h"
 #include "datatypes/expansion_fits.h"
-#include "input/project_file_reader.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
 #include "output/references.h"
@@ -275,9 +274,5 @@ void run_sequence_driver(PopGenetics& sample, settings& www, const SequenceDrive
     sample.fu_fs = 0.0;
     sample.fu_fs_p = -1.0;
   }
-  if (mask == TASK_AMOVA_PERMUTATIONS) {
-    const char separator[2] = {locus_separator, '\0'};
-    if (sample.recessive_em) sample.make_all_blanks(separator);
-    sample.make_allele_db(separator);
-  }
+  enter_alleles_for_amova_permutations(sample, mask);
 }
