@@ -113,7 +113,6 @@ void PopulDNA::theta_estimators(DriverCall& call) {
   std::ostream& out = call.out;
   const int bits = www.ComputeTheta;
   BatchFile* theta = batch_streams.switches.theta ? batch_streams.theta.get() : nullptr;
-  auto label = [&out](const char* text) { out << std::setw(20) << text; };
   if (num_entries == static_cast<int>(sample_size)) {
     if (bits & THETA_HOM) out << "\nUnable to compute Theta(Hom) when all gene copies are different" << std::endl;
     if (bits & THETA_K) out << "\nUnable to compute Theta(k) when all gene copies are different" << std::endl;
@@ -124,10 +123,7 @@ void PopulDNA::theta_estimators(DriverCall& call) {
     }
     if ((bits & THETA_K) && call.phase_known) {
       if (compute_bmat_logged("\t\t", "\t\t\tFile 500k100.bnb not found... skipping task !\n")) {
-        calc_theta_k(static_cast<int>(sample_size), num_entries, 0.05);
-        out << "\n";
-        label("Theta(k) : ");
-        out << Fixed{theta_k, 12, 6};
+        write_theta_k(*this, out);
         if (num_entries > 999 || sample_size >= 5000) {
           *log_stream << "\t\t\tToo many aleles or gene copies in sample to compute Theta(k)\n";
         } else {

@@ -1,5 +1,4 @@
 #include <ctime>
-#include <iomanip>
 
 #include "core/message_log.h"
 #include "datatypes/dna_driver_frame.h"
@@ -80,17 +79,13 @@ void PopulRFLP::theta_estimators(DriverCall& call) {
   settings& www = call.www;
   std::ostream& out = call.out;
   const int bits = www.ComputeTheta;
-  auto label = [&out](const char* text) { out << std::setw(20) << text; };
   if (num_entries == static_cast<int>(sample_size)) {
     out << "\nUnable to compute theta(Hom) and theta(k) when all gene copies are different" << std::endl;
   } else {
     if (bits & THETA_HOM) write_theta_hom(*this, out);
     if ((bits & THETA_K) && call.phase_known) {
       if (compute_bmat_logged("\t\t\t", "\t\t\tFile 500k100.bnb not found... skipping task !\n")) {
-        calc_theta_k(static_cast<int>(sample_size), num_entries, 0.05);
-        out << "\n";
-        label("Theta(k) : ");
-        out << Fixed{theta_k, 12, 6};
+        write_theta_k(*this, out);
         if (num_entries <= 999 && sample_size < 5000)
           out << "\n95 % confidence interval limits for theta(k) : [ " << Fixed{theta_k_low, 10, 6} << ", "
               << Fixed{theta_k_high, 10, 6} << " ]" << std::endl;

@@ -103,6 +103,13 @@ void write_theta_hom(PopGenetics& sample, std::ostream& out) {
   out << Fixed{sample.theta_hom_sd, 12, 6} << std::endl;
 }
 
+void write_theta_k(PopGenetics& sample, std::ostream& out) {
+  sample.calc_theta_k(static_cast<int>(sample.sample_size), sample.num_entries, 0.05);
+  out << "\n";
+  theta_label(out, "Theta(k) : ");
+  out << Fixed{sample.theta_k, 12, 6};
+}
+
 void write_theta_s_and_pi(PopGenetics& sample, std::ostream& out, int bits, int S, std::ostream* theta_row) {
   if (bits & THETA_S) {
     sample.calc_theta_S(static_cast<int>(sample.sample_size), S);

@@ -34,6 +34,8 @@ void write_locus_and_haplotype_diversity(PopGenetics& sample, settings& www, std
 // segregating sites) and theta(pi) by the bits of ComputeTheta; the values computed
 // also go to `theta_row` when it is given.
 void write_theta_hom(PopGenetics& sample, std::ostream& out);
+// theta(k) of the sample's haplotypes and its line, without its confidence interval.
+void write_theta_k(PopGenetics& sample, std::ostream& out);
 void write_theta_s_and_pi(PopGenetics& sample, std::ostream& out, int bits, int S, std::ostream* theta_row);
 
 // The opening of the mismatch section, common to the four drivers: the refusal for

@@ -106,8 +106,7 @@ void PopulStandard::theta_estimators(DriverCall& call) {
     if (bits & THETA_HOM) write_theta_hom(*this, out);
     if ((bits & THETA_K) && project_phase_known(www)) {
       if (compute_bmat_logged("\t\t", "\t\t\tFile 500k100.bnb not found... skipping task !\n")) {
-        calc_theta_k(static_cast<int>(sample_size), num_entries, 0.05);
-        out << "\n" << std::setw(20) << "Theta(k) : " << Fixed{theta_k, 12, 6};
+        write_theta_k(*this, out);
         // The interval is not worked out for so many alleles or gene copies.
         if (num_entries <= 999 && sample_size < 5000)
           out << "\n95 % confidence interval limits for theta(k) : [ " << Fixed{theta_k_low, 12, 6} << ", "
