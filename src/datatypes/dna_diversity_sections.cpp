@@ -2,7 +2,6 @@
 #include <iomanip>
 #include <string>
 
-#include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "datatypes/dna_driver_frame.h"
 #include "datatypes/popul_dna.h"
@@ -104,7 +103,7 @@ bool PopulDNA::molecular_diversity_section(DriverCall& call) {
       *mold << std::fixed << std::setprecision(6) << mean_pairwise_diff << "\t" << nucleotide_diversity << "\n";
   }
   theta_estimators(call);
-  *log_stream << "\tdone ! (" << elapsed_ms(start) << " ms)" << std::endl;
+  log_done(start);
   return true;
 }
 

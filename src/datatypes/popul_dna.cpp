@@ -5,7 +5,6 @@
 #include <ctime>
 #include <new>
 
-#include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "datatypes/dna_distance_matrix.h"
@@ -183,7 +182,7 @@ int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled)
       matrix_cache.store(in, *distance_matrix, out.largest);
     }
   }
-  *log_stream << "\t\t\tdone ! (" << elapsed_ms(start) << " ms)\n";
+  log_done(start, "\t\t\t");
   return 1;
 }
 
