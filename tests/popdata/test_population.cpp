@@ -363,7 +363,11 @@ TEST_F(PopulationConversions, PoolingAddsTheOtherSample) {
   EXPECT_DOUBLE_EQ(empty1.inv_sample_size, 0.0);
 }
 
-TEST(PopulationWorkload, LoadOfTheSelectedTasks) {
+// The loci are counted under the default data type and separator, whatever earlier
+// tests of the process left.
+using PopulationWorkload = PopulationTest;
+
+TEST_F(PopulationWorkload, LoadOfTheSelectedTasks) {
   const double saved = progress_total;
   // The data line holds four loci only when no separator is set, whatever earlier tests left.
   RestoreOnExit kept_separator(locus_separator);
