@@ -4,7 +4,6 @@
 #include "core/message_log.h"
 #include "driver/project.h"
 #include "driver/run_checks.h"
-#include "input/haplo_def.h"
 
 namespace {
 
@@ -22,10 +21,7 @@ void note_microsat_skip_if_microsat() {
   if (data_type_code == MICROSAT) note_microsat_skip();
 }
 
-void Project::decode_haplotype_list(TAlleleDB& db) {
-  for (long i = 0; i < haplo_db.haplotypes.count(); ++i)
-    if (HaploDef* def = haplo_db.haplotypes[i]) def->decode_alleles(db, locus_separator, 0.1);
-}
+void Project::decode_haplotype_list(TAlleleDB& db) { haplo_db.decode_alleles(db, locus_separator, 0.1); }
 
 int Project::IsAmovaStructure() {
   const char* const where = "Project::IsAmovaStructure()";

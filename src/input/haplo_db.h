@@ -12,6 +12,7 @@
 #include "input/profile_settings.h"
 
 class DistMat;
+class TAlleleDB;
 
 // The project's haplotype list: an owning, named list of haplotype definitions.
 class Haplo_DB {
@@ -33,6 +34,10 @@ class Haplo_DB {
   // text of a listed definition in place, call reindex().
   HaploDef* find(const my_string& text);
   void reindex();
+
+  // Every definition's decode_alleles in list order, with one look-up per locus and
+  // distinct definition when there is no separator.
+  void decode_alleles(TAlleleDB& db, char separator, double amount);
 
   // Each definition's `index` becomes its list position; 1, or 0 (ERROR) when the
   // matrix size differs from the number of definitions and the matrix is not uniform.

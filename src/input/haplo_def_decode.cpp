@@ -1,7 +1,9 @@
 // Decoding haplotype definitions into allele records, comparing them, and associating
 // the haplotype list with the labels of the user distance matrix.
 #include <algorithm>
+#include <span>
 #include <sstream>
+#include <string_view>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -24,28 +26,43 @@ TAllele* record_at(TAlleleDB& db, int locus_index, int position) {
 }  // namespace
 
 void HaploDef::decode_alleles(TAlleleDB& db, char separator, double amount) {
-  std::vector<TAllele*> decoded;
   if (separator == 0) {
     // One character per locus.
-    const std::string& text = definition.str();
-    decoded.reserve(text.size() + 1);
-    for (std::size_t k = 0; k < text.size(); ++k) {
-      const int locus_index = static_cast<int>(k);
-      decoded.push_back(record_at(db, locus_index, db.add_allele(locus_index, text.c_str() + k, &amount)));
-    }
-  } else {
-    decoded.reserve(static_cast<std::size_t>(db.num_loci()) + 1);
-    std::istringstream fields(definition.str());
-    my_string token;
-    int locus_index = 0;
-    while (fields.good()) {
-      token.read_until(fields, separator);
-      if (token.is_empty()) continue;  // repeated or leading separators
-      decoded.push_back(record_at(db, locus_index, db.add_allele(locus_index, token, &amount)));
-      ++locus_index;
-    }
+    const std::string_view text = definition.view();
+    alleles = std::move(db.add_first_char_alleles(std::span(&text, 1), amount)[0]);
+    return;
+  }
+  std::vector<TAllele*> decoded;
+  decoded.reserve(static_cast<std::size_t>(db.num_loci()) + 1);
+  std::istringstream fields(definition.str());
+  my_string token;
+  int locus_index = 0;
+  while (fields.good()) {
+    token.read_until(fields, separator);
+    if (token.is_empty()) continue;  // repeated or leading separators
+    decoded.push_back(record_at(db, locus_index, db.add_allele(locus_index, token, &amount)));
+    ++locus_index;
   }
   alleles = std::move(decoded);
+}
+
+void Haplo_DB::decode_alleles(TAlleleDB& db, char separator, double amount) {
+  if (separator != 0) {
+    for (long i = 0; i < haplotypes.count(); ++i)
+      if (HaploDef* def = haplotypes[i]) def->decode_alleles(db, separator, amount);
+    return;
+  }
+  // All definitions locus by locus: one look-up per locus and distinct definition.
+  std::vector<HaploDef*> defs;
+  std::vector<std::string_view> texts;
+  for (long i = 0; i < haplotypes.count(); ++i) {
+    if (HaploDef* def = haplotypes[i]) {
+      defs.push_back(def);
+      texts.push_back(def->definition.view());
+    }
+  }
+  std::vector<std::vector<TAllele*>> records = db.add_first_char_alleles(texts, amount);
+  for (std::size_t i = 0; i < defs.size(); ++i) defs[i]->alleles = std::move(records[i]);
 }
 
 int HaploDef::same_alleles(const HaploDef& other) const {

@@ -3,6 +3,9 @@
 #include <array>
 #include <cstddef>
 #include <ostream>
+#include <span>
+#include <string_view>
+#include <vector>
 
 #include "core/my_string.h"
 #include "core/my_vector.h"
@@ -81,6 +84,10 @@ class TAlleleDB {
   int add_allele(const int& i, const char* text, const double* amount);
   // By locus name (a new locus of that name is appended when none matches):
   int add_allele(const my_string& locus_name, const my_string& allele_name, double amount);
+  // Whole texts of one character per locus: the same loci, records and counts as
+  // add_allele(k, text + k, amount) for every text in turn and every position k, and
+  // each text's records in position order (null where a record could not be stored).
+  std::vector<std::vector<TAllele*>> add_first_char_alleles(std::span<const std::string_view> texts, double amount);
 
   TAllele* find_allele(const int& i, const my_string& allele_name);
   TAllele* find_allele(const my_string& locus_name, const my_string& allele_name);
