@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "input/haplo_def.h"
@@ -7,6 +8,7 @@
 #include "popdata/allele_db.h"
 #include "popdata/pop_haplotype.h"
 #include "popdata/slot_access.h"
+#include "stats/haplotype_list_columns.h"
 #include "stats/locus_diversity.h"
 #include "stats/pop_genetics.h"
 
@@ -37,6 +39,8 @@ static void count_locus_alleles(PopGenetics& p, const settings& www, bool genoty
   const bool with_missing = www.ComputeMissDataFreq;
   const char missing = p.profile.MissingData;
   const bool dna = data_type_code == kDna;
+  std::optional<HaplotypeListColumns> columns;
+  if (!genotypic) columns.emplace(p.hapl_list);
   for (int l = 0; l < L; ++l) {
     AlleleCounts w;
     auto enter = [&](TAllele* a, double c) {
@@ -62,11 +66,9 @@ static void count_locus_alleles(PopGenetics& p, const settings& www, bool genoty
         enter(ph->pseudo_hapl2 ? ph->pseudo_hapl2->allele(l) : nullptr, c);
       }
     } else {
-      for (long i = 0; i < p.hapl_list.count(); ++i) {
-        const HaploFreq* e = slot_at(p.hapl_list, i);
-        if (e && e->def && l < static_cast<int>(e->def->alleles.size()))
-          enter(e->def->alleles[static_cast<std::size_t>(l)], e->count);
-      }
+      // Counts are whole numbers: entered per record rather than per entry, they sum alike.
+      for (const RecordCount& r : columns->at(static_cast<std::size_t>(l)))
+        enter(r.record, static_cast<double>(r.count));
     }
     if (!w.alleles.empty() && w.total != 0.0)
       for (std::size_t i = 0; i < w.alleles.size(); ++i) store_sample_frequency(*w.alleles[i], p.number, w.counts[i] / w.total);

@@ -12,6 +12,7 @@
 #include "popdata/allele_db.h"
 #include "popdata/pop_haplotype.h"
 #include "popdata/slot_access.h"
+#include "stats/haplotype_list_columns.h"
 #include "stats/locus_diversity.h"
 #include "stats/mean_allele_sizes.h"
 #include "stats/pop_genetics.h"
@@ -252,15 +253,14 @@ void PopGenetics::print_locus_stats_haplotypic(std::ostream& out, settings&, boo
   const int L = run.prepare();
   const char missing = profile.MissingData;
   const bool dna = data_type_code == kDna;
+  // Counts are whole numbers: entered per record rather than per entry, they sum alike.
+  HaplotypeListColumns columns(hapl_list);
   for (int k = 0; k < L; ++k) {
     LocusTally t;
-    for (long h = 0; h < hapl_list.count(); ++h) {
-      const HaploFreq* e = slot_at(hapl_list, h);
-      if (!e || !e->def || k >= static_cast<int>(e->def->alleles.size())) continue;
-      TAllele* a = e->def->alleles[static_cast<std::size_t>(k)];
-      const bool known = a && is_known_allele(a->name, missing, dna);
-      enter_global(k, a, known ? e->count : 0.0);
-      if (known) t.add(a, e->count);
+    for (const RecordCount& r : columns.at(static_cast<std::size_t>(k))) {
+      const bool known = is_known_allele(r.record->name, missing, dna);
+      enter_global(k, r.record, known ? static_cast<double>(r.count) : 0.0);
+      if (known) t.add(r.record, r.count);
     }
     run.finish_locus(t, 0.0);
   }

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "input/haplo_def.h"
+#include "popdata/allele_db.h"
+#include "stats/haplotype_list_columns.h"
+
+namespace {
+
+// The records of each locus with their summed counts, in order of first appearance:
+// at loci where all entries agree (the shortcut) and where they do not, with two
+// entries of one definition, an entry without definition, a null record and a
+// definition shorter than the others.
+TEST(HaplotypeListColumns, DistinctRecordsWithSummedCountsPerLocus) {
+  TAlleleDB db(0);
+  auto record = [&](int k, const char* name) {
+    const int i = db.add_allele(k, my_string(name), 0.0);
+    return db.locus(k)->allele(i);
+  };
+  TAllele* a0 = record(0, "A");
+  TAllele* a1 = record(1, "C");
+  TAllele* g1 = record(1, "G");
+  TAllele* a2 = record(2, "T");
+  TAllele* a3 = record(3, "A");
+  TAllele* c3 = record(3, "C");
+
+  std::vector<std::unique_ptr<HaploDef>> defs;
+  auto def = [&](std::vector<TAllele*> alleles) {
+    defs.push_back(std::make_unique<HaploDef>());
+    defs.back()->alleles = std::move(alleles);
+    return defs.back().get();
+  };
+  HaploDef* first = def({a0, a1, a2, a3});
+  HaploDef* second = def({a0, g1, a2, c3});
+  HaploDef* with_null = def({a0, a1, a2, nullptr});
+  HaploDef* shorter = def({a0, g1, a2});
+  HaploFreqList list;
+  for (const HaploFreq& e : {HaploFreq{first, 3}, HaploFreq{second, 2}, HaploFreq{nullptr, 50}, HaploFreq{first, 1},
+                             HaploFreq{with_null, 4}, HaploFreq{shorter, 5}})
+    list.add(std::make_unique<HaploFreq>(e));
+
+  HaplotypeListColumns columns(list);
+  using Column = std::vector<std::pair<TAllele*, std::int64_t>>;
+  auto column = [&](std::size_t k) {
+    Column v;
+    for (const RecordCount& r : columns.at(k)) v.emplace_back(r.record, r.count);
+    return v;
+  };
+  EXPECT_EQ(column(0), (Column{{a0, 15}}));
+  EXPECT_EQ(column(1), (Column{{a1, 8}, {g1, 7}}));
+  EXPECT_EQ(column(2), (Column{{a2, 15}}));
+  EXPECT_EQ(column(3), (Column{{a3, 4}, {c3, 2}}));
+  EXPECT_EQ(column(4), Column{});
+}
+
+TEST(HaplotypeListColumns, AnEmptyListHasNoRecords) {
+  HaploFreqList list;
+  list.add(std::make_unique<HaploFreq>(HaploFreq{nullptr, 3}));
+  HaplotypeListColumns columns(list);
+  EXPECT_TRUE(columns.at(0).empty());
+}
+
+}  // namespace
