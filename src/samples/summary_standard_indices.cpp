@@ -1,6 +1,7 @@
 #include <iomanip>
 #include <string>
 
+#include "core/stream_cells.h"
 #include "datatypes/popul_dna.h"
 #include "driver/project.h"
 #include "input/profile_settings.h"
@@ -89,7 +90,8 @@ void write_heterozygosity_table(WithinSummary& s) {
     s.table.double_row(label.c_str(), 6, s.per_sample([k](const PopGenetics& p) { return entry(p.locus_exp_het, k); }),
                        5, 5);
     const double t = pooled_gene_diversity(global_allele_db.locus(k));
-    o << std::setw(12) << t << '\n';
+    put_fixed_cell(o, t, 12);
+    o << '\n';
     if (t != 0.0) tot.add(t);
   }
   if (tot.m > 0) write_dash_line(o, L);
@@ -132,7 +134,7 @@ void write_theta_h_table(WithinSummary& s) {
   o << std::fixed << std::setprecision(5);
   const int W = s.table.width();
   for (int k = 0; k < s.num_loci; ++k) {
-    o << std::setw(6) << k + 1;
+    put_integer_cell(o, k + 1, 6);
     MeanSdSums sums;
     for (const PopGenetics* p : s.pops) {
       const double h = entry(p->locus_exp_het, k);
@@ -141,14 +143,16 @@ void write_theta_h_table(WithinSummary& s) {
         continue;
       }
       const double theta = microsat ? (1.0 / ((1.0 - h) * (1.0 - h)) - 1.0) / 2.0 : 1.0 / (1.0 - h) - 1.0;
-      o << std::setw(W) << theta;
+      put_fixed_cell(o, theta, W);
       sums.add(theta);
     }
     if (sums.m == 0) {
       o << std::setw(12) << "N.A." << std::setw(12) << "N.A." << '\n';
     } else {
       const MeanSd r = sums.result();
-      o << std::setw(12) << r.mean << std::setw(12) << r.sd << '\n';
+      put_fixed_cell(o, r.mean, 12);
+      put_fixed_cell(o, r.sd, 12);
+      o << '\n';
     }
   }
   write_dash_line(o, L);
@@ -188,7 +192,8 @@ void write_num_alleles_table(WithinSummary& s) {
         }
       }
     }
-    o << std::setw(12) << T << '\n';
+    put_integer_cell(o, T, 12);
+    o << '\n';
     s.total_allele_counts.push_back(static_cast<double>(T));
     all.add(static_cast<double>(T));
     if (T > 1) above_one.add(static_cast<double>(T));

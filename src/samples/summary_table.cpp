@@ -2,6 +2,7 @@
 
 #include <iomanip>
 
+#include "core/stream_cells.h"
 #include "output/text_escape.h"
 #include "popdata/population.h"
 #include "samples/samples.h"
@@ -27,9 +28,11 @@ void SummaryTable::header(const char* label, int label_width, const char* third)
 
 MeanSd SummaryTable::integer_row(const char* label, int label_width, std::span<const double> values, int decimals) {
   out << std::setw(label_width) << label;
-  for (double v : values) out << std::setw(width_) << static_cast<long long>(v);
+  for (double v : values) put_integer_cell(out, static_cast<long long>(v), width_);
   const MeanSd r = mean_sd_of(values);
-  out << std::setprecision(decimals) << std::setw(12) << r.mean << std::setw(12) << r.sd;
+  out.precision(decimals);
+  put_fixed_cell(out, r.mean, 12);
+  put_fixed_cell(out, r.sd, 12);
   return r;
 }
 
@@ -44,7 +47,7 @@ MeanSd SummaryTable::double_row(const char* label, int label_width, std::span<co
       any_na = true;
       out << std::setw(width_) << "N.A.";
     } else {
-      out << std::setw(width_) << v;
+      put_fixed_cell(out, v, width_);
     }
   }
   const MeanSd r = mean_sd_of(values);
@@ -52,8 +55,10 @@ MeanSd SummaryTable::double_row(const char* label, int label_width, std::span<co
   const bool summary_na = na == NaRule::cells_then_mean ? r.mean < 0.0 : (na != NaRule::none && (any_na || r.mean < 0.0));
   if (summary_na)
     out << std::setw(12) << "N.A." << std::setw(12) << "N.A.";
-  else
-    out << std::setw(12) << r.mean << std::setw(12) << r.sd;
+  else {
+    put_fixed_cell(out, r.mean, 12);
+    put_fixed_cell(out, r.sd, 12);
+  }
   return r;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/message_log.h"
+#include "core/stream_cells.h"
 #include "input/haplo_def.h"
 #include "input/profile_settings.h"
 #include "popdata/allele_db.h"
@@ -149,10 +150,15 @@ class LocusStatsRun {
       }
       if (!out) continue;
       std::ostream& o = *out;
-      o << std::setw(6) << k + 1 << std::setw(10) << p_.locus_gene_copies[k] << std::setw(10) << p_.locus_num_alleles[k];
-      if (genotypic_) o << std::setw(10) << p_.locus_obs_het[k];
-      o << std::setw(10) << he;
-      if (ms_cols) o << std::setw(10) << p_.locus_allele_range[k] << std::setw(12) << p_.locus_gw_index[k];
+      put_integer_cell(o, k + 1, 6);
+      put_integer_cell(o, p_.locus_gene_copies[k], 10);
+      put_integer_cell(o, p_.locus_num_alleles[k], 10);
+      if (genotypic_) put_fixed_cell(o, p_.locus_obs_het[k], 10);
+      put_fixed_cell(o, he, 10);
+      if (ms_cols) {
+        put_integer_cell(o, p_.locus_allele_range[k], 10);
+        put_fixed_cell(o, p_.locus_gw_index[k], 12);
+      }
       o << '\n';
     }
     const MeanSd mn = n_p.result(), ma = a_p.result(), mho = ho_p.result(), mhe = he_p.result(), mr = r_p.result(),

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <iomanip>
+#include <limits>
+#include <sstream>
+#include <string>
+
+#include "core/stream_cells.h"
+
+namespace {
+
+// The cells write what `<< std::setw(width) << value` writes, for the tables' plain
+// fixed format (formatted directly) and for any other format (through the stream),
+// and leave the stream's width at 0.
+TEST(StreamCells, SameTextAsTheStream) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double values[] = {0.0, -0.0, 0.125, 2.5e-6, -3.75, 123456.789, 1e22, -1e-300, inf, -inf, std::nan("")};
+  const std::function<void(std::ostream&)> formats[] = {
+      [](std::ostream& o) { o << std::fixed << std::setprecision(5); },
+      [](std::ostream& o) { o << std::fixed << std::showpoint << std::right << std::setprecision(2); },
+      [](std::ostream& o) { o << std::fixed << std::setprecision(0); },
+      [](std::ostream& o) { o << std::fixed << std::showpoint << std::setprecision(0); },
+      [](std::ostream& o) { o << std::scientific << std::setprecision(3); },
+      [](std::ostream& o) { o << std::setprecision(4); },
+      [](std::ostream& o) { o << std::fixed << std::left << std::setprecision(3); },
+      [](std::ostream& o) { o << std::fixed << std::showpos << std::setprecision(3); },
+      [](std::ostream& o) { o << std::fixed << std::setfill('*') << std::setprecision(3); },
+      [](std::ostream& o) { o << std::hex << std::uppercase << std::fixed << std::setprecision(3); },
+  };
+  for (std::size_t f = 0; f < std::size(formats); ++f) {
+    for (int width : {0, 4, 12, 80}) {
+      std::ostringstream expected, actual;
+      formats[f](expected);
+      formats[f](actual);
+      for (double v : values) {
+        expected << std::setw(width) << v << '|';
+        put_fixed_cell(actual, v, width);
+        actual << '|';
+      }
+      for (long long v : {0LL, -7LL, 42LL, -9223372036854775807LL - 1}) {
+        expected << std::setw(width) << v << '|';
+        put_integer_cell(actual, v, width);
+        actual << '|';
+      }
+      EXPECT_EQ(actual.str(), expected.str()) << "format " << f << ", width " << width;
+      EXPECT_EQ(actual.width(), 0);
+    }
+  }
+}
+
+}  // namespace
