@@ -7,15 +7,31 @@
 DnaSitePlanes::DnaSitePlanes(std::span<const std::string_view> sequences, std::span<const int> usable,
                              char missing)
     : sequences_(sequences), missing_(missing) {
-  std::vector<std::size_t>& sites = sites_;
-  if (usable.empty()) {
-    std::size_t longest = 0;
-    for (std::string_view s : sequences) longest = std::max(longest, s.size());
-    for (std::size_t i = 0; i < longest; ++i) sites.push_back(i);
-  } else {
-    for (std::size_t i = 0; i < usable.size(); ++i) {
-      if (usable[i] != 0) sites.push_back(i);
+  std::size_t longest = 0;
+  for (std::string_view s : sequences) longest = std::max(longest, s.size());
+  const std::size_t span = usable.empty() ? longest : usable.size();
+  // Sites where every sequence holds the character of the first one.
+  std::vector<unsigned char> constant(span, sequences.empty() ? 0 : 1);
+  for (std::string_view s : sequences) {
+    const std::string_view first = sequences.front();
+    const std::size_t common = std::min({span, s.size(), first.size()});
+    for (std::size_t i = 0; i < common; ++i) constant[i] &= s[i] == first[i] ? 1 : 0;
+    // Past the end of a sequence stands missing data.
+    for (std::size_t i = common; i < span; ++i) {
+      const char a = i < s.size() ? s[i] : missing;
+      const char b = i < first.size() ? first[i] : missing;
+      constant[i] &= a == b ? 1 : 0;
     }
+  }
+  std::vector<std::size_t>& sites = sites_;
+  for (std::size_t i = 0; i < span; ++i) {
+    if (!usable.empty() && usable[i] == 0) continue;
+    if (!constant[i]) {
+      sites.push_back(i);
+      continue;
+    }
+    const char c = i < sequences.front().size() ? sequences.front()[i] : missing;
+    add_pair_site(constant_, c, c, missing);
   }
   std::array<unsigned char, 256> plane_of;
   plane_of.fill(plane_other);
@@ -41,7 +57,7 @@ DnaSitePlanes::DnaSitePlanes(std::span<const std::string_view> sequences, std::s
 // Hardware population count where the processor has one, with the same results.
 __attribute__((target_clones("popcnt", "default")))
 DnaPairCounts DnaSitePlanes::count(int a, int b) const {
-  DnaPairCounts c;
+  DnaPairCounts c = constant_;
   const std::uint64_t* p1 = planes(a);
   const std::uint64_t* p2 = planes(b);
   const std::size_t W = words_;

@@ -11,7 +11,9 @@
 // one bit plane per base, one for '-' and one for the sites holding any other
 // character (missing data, ambiguity codes, past the end of the sequence). A pair
 // is counted 64 sites at a time; the sites of the last plane go through the
-// site-by-site rules. The counts equal those of count_pair_sites.
+// site-by-site rules. A site where every sequence holds the same character adds the
+// same to every pair: such sites are counted once and left out of the planes. The
+// counts equal those of count_pair_sites.
 class DnaSitePlanes {
  public:
   // Usable flags as for count_pair_sites: without flags, every site of the longest
@@ -35,7 +37,8 @@ class DnaSitePlanes {
 
   std::span<const std::string_view> sequences_;
   char missing_;
-  std::vector<std::size_t> sites_;  // the usable sites, in order
+  std::vector<std::size_t> sites_;  // the usable sites that differ among the sequences, in order
+  DnaPairCounts constant_;          // what the other usable sites add to every pair
   std::size_t words_ = 0;
   std::vector<std::uint64_t> bits_;
 };

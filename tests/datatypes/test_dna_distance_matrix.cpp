@@ -178,6 +178,19 @@ TEST(DnaDistanceMatrix, FastPathEqualsThePerSiteLoop) {
   }
 }
 
+// Sites where every sequence holds the same character, whatever it is (a base, a gap,
+// an ambiguity code, missing data, or missing data past the end of every sequence
+// but one that holds it), add to every pair as they do site by site.
+TEST(DnaDistanceMatrix, SitesAlikeInAllSequencesCountAsSiteBySite) {
+  const std::vector<std::string_view> seqs = {"AC-N?GT?", "AC-N?GA?", "AC-N?", "AC-N?GT"};
+  for (const std::vector<int>& usable : {std::vector<int>{}, std::vector<int>{1, 1, 1, 1, 1, 1, 0, 1, 1, 1}}) {
+    const DnaSitePlanes planes(seqs, usable, '?');
+    for (int a = 0; a < static_cast<int>(seqs.size()); ++a)
+      for (int b = 0; b < static_cast<int>(seqs.size()); ++b)
+        EXPECT_EQ(planes.count(a, b), count_pair_sites(seqs[a], seqs[b], usable, '?')) << a << " " << b;
+  }
+}
+
 TEST(DnaDistanceMatrix, ScaleRefusalStopAndSingleHaplotype) {
   const std::vector<std::string_view> seqs{"AAAAAAAA", "GAAAAAAA", "GCAAAAAA"};
   DnaMatrixInput in;
