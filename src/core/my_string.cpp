@@ -175,9 +175,8 @@ void my_string::to_lower_case() {
 }
 
 void my_string::to_upper_case() {
-  for (char& c : text_) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  // Without a branch, so that a long sequence converts many characters at a time.
+  for (char& c : text_) c = static_cast<char>(c - (c >= 'a' && c <= 'z' ? 'a' - 'A' : 0));
 }
 
 void my_string::reverse_string() { std::reverse(text_.begin(), text_.end()); }

@@ -1,6 +1,7 @@
 #include "input/haplo_def.h"
 
 #include <new>
+#include <string>
 
 #include "core/message_log.h"
 #include "input/keyword_table.h"
@@ -82,11 +83,29 @@ int HaploDef::read_data(const my_string& text, const ProfileSettings& profile) {
       trim_trailing_blanks(definition);
       return 1;
     }
+    // The kept characters are gathered first and stored at once: a definition may be
+    // a whole chromosome segment.
+    std::string kept;
+    kept.reserve(static_cast<std::size_t>(text.length()));
     bool in_comment = false;
-    for (int i = 0; i < text.length(); ++i) {
-      const char c = text[i];
+    bool refused = false;
+    for (const char c : text.view()) {
       if (c == '\n') break;
-      if (!take_char(c, type, profile.MissingData, in_comment, definition)) return 0;
+      if (c == '#') {
+        in_comment = true;
+      } else if (accepted(c, type, profile.MissingData)) {
+        if (!in_comment && c != '\0') kept.push_back(c);
+      } else if (c != ' ') {
+        refused = true;
+        break;
+      }
+    }
+    // What a character-by-character append keeps: the text up to the longest length.
+    if (kept.size() > static_cast<std::size_t>(my_string::max_length)) kept.resize(my_string::max_length);
+    definition = kept;
+    if (refused) {
+      message_log.report(ERROR, "HaploDef::read_data()", bad_character_code(type));
+      return 0;
     }
     if (definition.is_empty()) return 0;
     trim_trailing_blanks(definition);

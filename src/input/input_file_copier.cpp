@@ -56,17 +56,19 @@ void log_line(const std::string& text) { *log_stream << text << std::endl; }
 InputFileCopier::~InputFileCopier() { remove_copies(); }
 
 std::string InputFileCopier::clean_line(std::string_view line, char separator) {
-  std::string cleaned;
-  cleaned.reserve(line.size());
+  std::string cleaned(line.size(), ' ');
+  char* const start = cleaned.data();
+  char* end = start;
   for (char c : line) {
     if (c == '#' && separator != '#') break;
     if (is_blank(c) || (separator != 0 && c == separator)) {
-      if (cleaned.empty() || cleaned.back() != ' ') cleaned += ' ';
+      if (end == start || end[-1] != ' ') *end++ = ' ';
     } else {
-      cleaned += c;
+      *end++ = c;
     }
   }
-  while (!cleaned.empty() && cleaned.back() == ' ') cleaned.pop_back();
+  while (end != start && end[-1] == ' ') --end;
+  cleaned.resize(static_cast<std::size_t>(end - start));
   return cleaned;
 }
 
@@ -194,9 +196,9 @@ std::string InputFileCopier::distinct_copy(const std::string& file_name) const {
 }
 
 void InputFileCopier::rewrite_locus_separator(std::string& line) const {
+  if (separator_ == 0) return;
   const std::string upper = upper_case(line);
-  if (upper.find("LOCUSSEPARATOR") != std::string::npos && separator_ != 0 &&
-      upper.find("NONE") == std::string::npos)
+  if (upper.find("LOCUSSEPARATOR") != std::string::npos && upper.find("NONE") == std::string::npos)
     line = "LocusSeparator=WHITESPACE";
 }
 
