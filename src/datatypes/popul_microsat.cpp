@@ -42,7 +42,7 @@ int PopulMicrosat::compute_distance_matrix(std::ofstream*, settings& www, int) {
     for (long h = 0; h < k; ++h) {
       const HaploFreq* entry = slot_at(hapl_list, h);
       if (!entry || !entry->def) continue;
-      const std::vector<TAllele*>& alleles = entry->def->alleles;
+      const AlleleRecords& alleles = entry->def->alleles;
       for (int l = 0; l < L && l < static_cast<int>(alleles.size()); ++l)
         if (alleles[static_cast<std::size_t>(l)])
           names[static_cast<std::size_t>(h * L + l)] = alleles[static_cast<std::size_t>(l)]->name.view();

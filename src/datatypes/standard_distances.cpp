@@ -17,7 +17,7 @@ AlleleRecordTable read_allele_records(std::span<const HaploDef* const> defs, int
   const std::string_view missing_name(missing_text, 1);
   for (std::size_t h = 0; h < defs.size(); ++h) {
     if (!defs[h]) continue;
-    const std::vector<TAllele*>& alleles = defs[h]->alleles;
+    const AlleleRecords& alleles = defs[h]->alleles;
     const std::size_t n = std::min(alleles.size(), static_cast<std::size_t>(L));
     for (std::size_t l = 0; l < n; ++l) {
       const TAllele* a = alleles[l];

@@ -17,10 +17,7 @@ HaploDef& HaploDef::operator=(const HaploDef& other) {
   index = other.index;
   definition = other.definition;
   count = other.count;
-  std::vector<TAllele*> copy;
-  copy.reserve(other.alleles.size() + 1);
-  copy.assign(other.alleles.begin(), other.alleles.end());
-  alleles = std::move(copy);
+  alleles = other.alleles;
   return *this;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/my_string.h"
+#include "popdata/allele_records.h"
 
 class ProfileSettings;
 class TAllele;
@@ -33,7 +34,7 @@ class HaploDef {
   int same_alleles(const HaploDef& other) const;
 
   // One allele record per locus, not owned (they belong to the allele database).
-  std::vector<TAllele*> alleles;
+  AlleleRecords alleles;
   int index = -1;  // position in the user distance matrix, -1 until associated
   my_string id;
   my_string definition;

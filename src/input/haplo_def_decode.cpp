@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <span>
 #include <sstream>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -61,7 +61,7 @@ void Haplo_DB::decode_alleles(TAlleleDB& db, char separator, double amount) {
       texts.push_back(def->definition.view());
     }
   }
-  std::vector<std::vector<TAllele*>> records = db.add_first_char_alleles(texts, amount);
+  std::vector<AlleleRecords> records = db.add_first_char_alleles(texts, amount);
   for (std::size_t i = 0; i < defs.size(); ++i) defs[i]->alleles = std::move(records[i]);
 }
 

@@ -10,6 +10,7 @@
 #include "core/my_string.h"
 #include "core/my_vector.h"
 #include "popdata/allele.h"
+#include "popdata/allele_records.h"
 
 // Positions in TLocus::values: the ten values of the locus-by-locus AMOVA (the five
 // variance components, then FIS, FST, FSC, FCT and FIT), then the mean gene diversity
@@ -86,8 +87,9 @@ class TAlleleDB {
   int add_allele(const my_string& locus_name, const my_string& allele_name, double amount);
   // Whole texts of one character per locus: the same loci, records and counts as
   // add_allele(k, text + k, amount) for every text in turn and every position k, and
-  // each text's records in position order (null where a record could not be stored).
-  std::vector<std::vector<TAllele*>> add_first_char_alleles(std::span<const std::string_view> texts, double amount);
+  // each text's records in position order, coded (null where a record could not be
+  // stored). Identical texts share their codes.
+  std::vector<AlleleRecords> add_first_char_alleles(std::span<const std::string_view> texts, double amount);
 
   TAllele* find_allele(const int& i, const my_string& allele_name);
   TAllele* find_allele(const my_string& locus_name, const my_string& allele_name);

@@ -66,13 +66,6 @@ class SameAllelesIndex {
   }
 
  private:
-  struct AllelesHash {
-    std::size_t operator()(const std::vector<TAllele*>& alleles) const {
-      std::size_t h = alleles.size();
-      for (const TAllele* a : alleles) h = h * 1000003u ^ std::hash<const TAllele*>()(a);
-      return h;
-    }
-  };
   static bool uniform_loci(const HaploFreqList& list, long& loci) {
     for (long i = 0; i < list.count(); ++i) {
       const HaploFreq* e = slot_at(list, i);
@@ -86,7 +79,7 @@ class SameAllelesIndex {
 
   HaploFreqList& mine_;
   bool hashed_ = false;
-  std::unordered_map<std::vector<TAllele*>, HaploFreq*, AllelesHash> first_;
+  std::unordered_map<AlleleRecords, HaploFreq*, AlleleRecordsHash> first_;
 };
 
 // A new definition "h<k>" with index k, appended to the list; null when the list

@@ -1,6 +1,7 @@
 #include "stats/haplotype_list_columns.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "input/haplo_def.h"
 #include "popdata/slot_access.h"
@@ -11,19 +12,27 @@ HaplotypeListColumns::HaplotypeListColumns(const HaploFreqList& list) {
     if (e && e->def) entries_.push_back(e);
   }
   if (entries_.empty()) return;
-  const std::vector<TAllele*>& first = entries_.front()->def->alleles;
+  const AlleleRecords& first = entries_.front()->def->alleles;
   shortest_ = first.size();
   for (const HaploFreq* e : entries_) {
     shortest_ = std::min(shortest_, e->def->alleles.size());
     total_ += e->count;
   }
   same_.assign(shortest_, 1);
-  const HaploDef* previous = entries_.front()->def;
+  // Definitions decoded together are compared by their codes, each distinct one once.
+  const CodedAlleles* first_coded = first.coded();
+  std::unordered_set<const void*> compared = {entries_.front()->def, first_coded};
   for (const HaploFreq* e : entries_) {
-    if (e->def == previous) continue;
-    previous = e->def;
-    TAllele* const* records = e->def->alleles.data();
-    for (std::size_t k = 0; k < shortest_; ++k) same_[k] &= records[k] == first[k] ? 1 : 0;
+    const AlleleRecords& records = e->def->alleles;
+    const CodedAlleles* coded = records.coded();
+    if (!compared.insert(coded ? static_cast<const void*>(coded) : e->def).second) continue;
+    if (coded && first_coded && coded->columns == first_coded->columns) {
+      const std::uint8_t* mine = coded->codes.data();
+      const std::uint8_t* lead = first_coded->codes.data();
+      for (std::size_t k = 0; k < shortest_; ++k) same_[k] &= mine[k] == lead[k] ? 1 : 0;
+    } else {
+      for (std::size_t k = 0; k < shortest_; ++k) same_[k] &= records[k] == first[k] ? 1 : 0;
+    }
   }
 }
 

@@ -36,7 +36,7 @@ TEST(AlleleDBColumns, SameDatabaseAsOneEntryAtATime) {
   };
   auto batch = prepared();
   auto single = prepared();
-  const std::vector<std::vector<TAllele*>> records = batch->add_first_char_alleles(texts, 0.1);
+  const std::vector<AlleleRecords> records = batch->add_first_char_alleles(texts, 0.1);
   std::vector<std::vector<TAllele*>> expected;
   for (std::string_view t : texts) {
     expected.emplace_back();
@@ -66,6 +66,34 @@ TEST(AlleleDBColumns, SameDatabaseAsOneEntryAtATime) {
       EXPECT_EQ(where(*batch, records[t][k]), where(*single, expected[t][k])) << "text " << t << " site " << k;
   }
   EXPECT_EQ(records[1][1]->name, "CAT");  // the first record starting with C
+}
+
+// Identical texts share their coded records; a coded list edited becomes a plain one
+// with the same records; coded and plain lists of the same records are equal and hash
+// alike.
+TEST(AlleleDBColumns, CodedRecordsShareCompareAndEdit) {
+  TAlleleDB db(0);
+  const std::vector<std::string_view> texts = {"ACG", "ATG", "ACG"};
+  std::vector<AlleleRecords> records = db.add_first_char_alleles(texts, 1.0);
+  ASSERT_EQ(records.size(), 3u);
+  EXPECT_EQ(records[0].coded(), records[2].coded());
+  EXPECT_NE(records[0].coded(), records[1].coded());
+  EXPECT_TRUE(records[0] == records[2]);
+  EXPECT_FALSE(records[0] == records[1]);
+
+  AlleleRecords plain(std::vector<TAllele*>(records[1].begin(), records[1].end()));
+  EXPECT_EQ(plain.coded(), nullptr);
+  EXPECT_TRUE(plain == records[1]);
+  EXPECT_EQ(AlleleRecordsHash()(plain), AlleleRecordsHash()(records[1]));
+
+  AlleleRecords edited = records[0];
+  edited.push_back(nullptr);
+  EXPECT_EQ(edited.coded(), nullptr);
+  ASSERT_EQ(edited.size(), 4u);
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(edited[k], records[0][k]);
+  EXPECT_EQ(edited[3], nullptr);
+  EXPECT_EQ(records[0].size(), 3u);  // the shared codes stay as they were
+  EXPECT_EQ(db.locus(1)->allele(0)->count, 2.0);
 }
 
 }  // namespace

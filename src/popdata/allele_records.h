@@ -1,0 +1,94 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+class TAllele;
+
+// Records of definitions decoded together: per locus, the distinct records the
+// definitions hold there, in order of first appearance.
+struct AlleleColumns {
+  std::vector<std::uint32_t> start;  // per locus, its first entry in `records`; one more at the end
+  std::vector<TAllele*> records;
+};
+
+// One definition's position, per locus, in the records of its locus.
+struct CodedAlleles {
+  std::shared_ptr<const AlleleColumns> columns;
+  std::vector<std::uint8_t> codes;
+};
+
+// The allele records of one haplotype definition, one per locus, not owned (they
+// belong to an allele database). Held either as a plain list or, for definitions
+// decoded together, as one byte per locus into their shared columns, which identical
+// definitions share whole: a sample of long sequences then holds a byte per site and
+// distinct sequence instead of a pointer per site and copy.
+class AlleleRecords {
+ public:
+  AlleleRecords() = default;
+  AlleleRecords(std::vector<TAllele*> list) : list_(std::move(list)) {}
+  AlleleRecords(std::initializer_list<TAllele*> list) : list_(list) {}
+  explicit AlleleRecords(std::shared_ptr<const CodedAlleles> coded) : coded_(std::move(coded)) {}
+
+  std::size_t size() const { return coded_ ? coded_->codes.size() : list_.size(); }
+  bool empty() const { return size() == 0; }
+  TAllele* operator[](std::size_t k) const {
+    if (!coded_) return list_[k];
+    const AlleleColumns& c = *coded_->columns;
+    return c.records[c.start[k] + coded_->codes[k]];
+  }
+  TAllele* front() const { return (*this)[0]; }
+  // The coded form, or null for a plain list.
+  const CodedAlleles* coded() const { return coded_.get(); }
+
+  // Editing turns the records into a plain list first.
+  void push_back(TAllele* record);
+  void reserve(std::size_t n);
+  void assign(std::size_t n, TAllele* record);
+
+  class const_iterator {
+   public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = TAllele*;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = TAllele*;
+    const_iterator() = default;
+    const_iterator(const AlleleRecords* records, std::size_t k) : records_(records), k_(k) {}
+    TAllele* operator*() const { return (*records_)[k_]; }
+    const_iterator& operator++() {
+      ++k_;
+      return *this;
+    }
+    const_iterator operator++(int) {
+      const_iterator before = *this;
+      ++k_;
+      return before;
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.k_ == b.k_; }
+
+   private:
+    const AlleleRecords* records_ = nullptr;
+    std::size_t k_ = 0;
+  };
+  const_iterator begin() const { return {this, 0}; }
+  const_iterator end() const { return {this, size()}; }
+
+  // The same record at every locus.
+  friend bool operator==(const AlleleRecords& a, const AlleleRecords& b);
+
+ private:
+  void make_plain();
+
+  std::vector<TAllele*> list_;
+  std::shared_ptr<const CodedAlleles> coded_;
+};
+
+// A hash of the records, locus by locus, that agrees with ==.
+struct AlleleRecordsHash {
+  std::size_t operator()(const AlleleRecords& records) const;
+};
