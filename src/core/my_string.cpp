@@ -305,7 +305,8 @@ void my_string::read_word(std::istream& is) {
 }
 
 int my_string::getline(std::istream& is) {
-  if (!line_buffer) line_buffer = std::make_unique<char[]>(max_line + 2);
+  // Not zeroed: only the part a line fills is ever touched.
+  if (!line_buffer) line_buffer = std::make_unique_for_overwrite<char[]>(max_line + 2);
   line_buffer[0] = '\0';
   is.getline(line_buffer.get(), max_line + 1);
   text_.assign(line_buffer.get());

@@ -58,7 +58,7 @@ class SelectionScanState {
         fixation_{summary_stats.FIS, summary_stats.FST, summary_stats.FCT, summary_stats.FSC, summary_stats.FIT} {
     for (int f = SumStats::FIS_PRESENT; f <= SumStats::FIT_PRESENT; ++f)
       present_.push_back(summary_stats.is_set(static_cast<SumStats::Flag>(f)));
-    for (long l = 0; l < project.allele_db.num_loci(); ++l) locus_values_.push_back(project.allele_db.locus(l)->values);
+    for (long l = 0; l < project.allele_db.num_loci(); ++l) locus_values_.push_back(project.allele_db.locus(l)->values());
     // The analyses called from here write into streams that keep nothing.
     log_stream = &discard_stream();
     p_.www.ResultStream = &closed_result_;
@@ -73,7 +73,7 @@ class SelectionScanState {
     }
     if (tested_installed_) std::swap(p_.structure, parked_structure_);
     for (std::size_t l = 0; l < locus_values_.size(); ++l)
-      if (TLocus* locus = p_.allele_db.locus(static_cast<long>(l))) locus->values = locus_values_[l];
+      if (TLocus* locus = p_.allele_db.locus(static_cast<long>(l))) locus->values() = locus_values_[l];
     global_allele_db.clear();
     static_cast<settings_values&>(p_.www) = values_;
     p_.www.ResultStream = result_;
@@ -225,7 +225,7 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   www.ComputeDistanceMatrixAMOVA = 1;
   www.ComputeConventionalFST = 0;
   state.install_tested_structure(tested_structure(*structure, keep_groups));
-  for (long l = 0; l < L; ++l) std::fill_n(allele_db.locus(l)->values.begin(), 10, 0.0);
+  for (long l = 0; l < L; ++l) std::fill_n(allele_db.locus(l)->values().begin(), 10, 0.0);
   std::ostringstream discarded;
   GenStructCalculations(discarded);
   const int G = structure->nb_groups;
@@ -234,14 +234,14 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   double W = 0.0, WF = 0.0, WC = 0.0;
   for (long l = 0; l < L; ++l) {
     const TLocus& locus = *allele_db.locus(l);
-    const double fst = locus.values[locus_value_fst];
-    const double fct = locus.values[locus_value_fct];
+    const double fst = locus.values()[locus_value_fst];
+    const double fct = locus.values()[locus_value_fct];
     double hbp = 1.0;
     if (fst == 1.0) {
       W += 1.0;
       WF += 1.0;
     } else if (fst != -2.0) {
-      hbp = locus.values[locus_value_hwp] / (1.0 - fst);
+      hbp = locus.values()[locus_value_hwp] / (1.0 - fst);
       W += hbp;
       WF += fst * hbp;
     }
@@ -395,7 +395,7 @@ void Project::detect_loci_under_selection(bool keep_groups) {
           fst = amova_result.fst;
           usable = std::isfinite(fst);
           compute_locus_heterozygosities(samples.get(), structure.get());
-          if (allele_db.num_loci() > 0) hwp = allele_db.locus(0)->values[locus_value_hwp];
+          if (allele_db.num_loci() > 0) hwp = allele_db.locus(0)->values()[locus_value_hwp];
         }
       }
       samples->flush_populations();

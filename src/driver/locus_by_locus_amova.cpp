@@ -23,11 +23,11 @@ namespace {
 // FCT and FIT. The heterozygosities stored after them stay.
 void store_locus_values(TLocus& locus, const AMOVA_result& r) {
   const double values[10] = {r.var_a, r.var_b, r.var_c, r.var_d, r.var_total, r.fis, r.fst, r.fsc, r.fct, r.fit};
-  std::copy(std::begin(values), std::end(values), locus.values.begin());
+  std::copy(std::begin(values), std::end(values), locus.values().begin());
 }
 
 void set_locus_values(TLocus* locus, double value) {
-  if (locus) std::fill(locus->values.begin(), locus->values.begin() + 10, value);
+  if (locus) std::fill(locus->values().begin(), locus->values().begin() + 10, value);
 }
 
 void write_distance_method(std::ostream& out, const settings& www) {

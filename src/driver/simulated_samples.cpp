@@ -129,7 +129,7 @@ void Project::compute_locus_heterozygosities(Samples* sample_set, Structure* str
       for (std::size_t g = 0; g < pooled.size() && static_cast<long>(g) < allele->aux_freqs.size(); ++g)
         allele->aux_freqs[static_cast<long>(g)] = pooled[g][static_cast<std::size_t>(a)];
     }
-    locus.values[locus_value_hwp] = h.within_samples;
-    locus.values[locus_value_hg] = h.within_groups;
+    locus.values()[locus_value_hwp] = h.within_samples;
+    locus.values()[locus_value_hg] = h.within_groups;
   }
 }

@@ -1,19 +1,26 @@
 #pragma once
 
-#include <vector>
+#include <memory>
 
 #include "core/my_string.h"
 
 // An owned working vector of doubles that may be absent. It keeps its own length, so a
 // copy holds exactly the values of its source whatever length was used last elsewhere.
+// Every allele record has two: an absent one takes the room of a pointer and a length.
 class FreqVector {
  public:
-  explicit operator bool() const { return present_; }
-  bool present() const { return present_; }
-  long size() const { return static_cast<long>(values_.size()); }
+  FreqVector() = default;
+  FreqVector(const FreqVector& other) { *this = other; }
+  FreqVector(FreqVector&&) noexcept = default;
+  FreqVector& operator=(const FreqVector& other);
+  FreqVector& operator=(FreqVector&&) noexcept = default;
+
+  explicit operator bool() const { return present(); }
+  bool present() const { return size_ >= 0; }
+  long size() const { return size_ < 0 ? 0 : size_; }
   double& operator[](long i) { return values_[static_cast<std::size_t>(i)]; }
   double operator[](long i) const { return values_[static_cast<std::size_t>(i)]; }
-  double* data() { return values_.data(); }
+  double* data() { return values_.get(); }
 
   // A new vector of n zeros replaces the old one; std::bad_alloc (also for n < 0)
   // leaves the vector absent.
@@ -22,8 +29,8 @@ class FreqVector {
   void release();
 
  private:
-  std::vector<double> values_;
-  bool present_ = false;
+  std::unique_ptr<double[]> values_;
+  long size_ = -1;  // -1: absent
 };
 
 // One allele record of the allele database. Haplotypes, phenotypes and haplotype

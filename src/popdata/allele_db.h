@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <ostream>
 #include <span>
 #include <string_view>
@@ -55,10 +56,18 @@ class TLocus {
   // none.
   int lacks_ancestral_allele(char missing) const;
 
+  // The values of the locus-by-locus AMOVA, zeros until set. Most loci never get any,
+  // so they get their room on first use.
+  std::array<double, 12>& values();
+  // The same values read without making room for them.
+  const std::array<double, 12>& values() const;
+
   my_ptr_vector<TAllele> alleles;  // owning
   my_string name;
   int column_width = 0;  // set by the frequency-table writer
-  std::array<double, 12> values{};
+
+ private:
+  std::unique_ptr<std::array<double, 12>> values_;
 };
 
 // The allele database: an owning list of loci. Every distinct allele of every locus has

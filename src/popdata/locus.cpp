@@ -28,8 +28,18 @@ TLocus& TLocus::operator=(const TLocus& other) {
       alleles.add(std::move(copy));
     }
   }
-  values = other.values;
+  values_ = other.values_ ? std::make_unique<std::array<double, 12>>(*other.values_) : nullptr;
   return *this;
+}
+
+std::array<double, 12>& TLocus::values() {
+  if (!values_) values_ = std::make_unique<std::array<double, 12>>();
+  return *values_;
+}
+
+const std::array<double, 12>& TLocus::values() const {
+  static const std::array<double, 12> zeros{};
+  return values_ ? *values_ : zeros;
 }
 
 TAllele* TLocus::allele(long k) {

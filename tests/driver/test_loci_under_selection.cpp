@@ -141,7 +141,7 @@ TEST_F(LociUnderSelection, CollapsedGroupsAndEverythingElseAreTheTestsOwn) {
   HaploDef* first_definition = project->haplo_db.haplotypes[0];
   const long loci = project->allele_db.num_loci();
   TAllele* first_allele = project->allele_db.locus(0)->allele(0);
-  for (long l = 0; l < loci; ++l) project->allele_db.locus(l)->values[locus_value_fst] = 0.5 + l;
+  for (long l = 0; l < loci; ++l) project->allele_db.locus(l)->values()[locus_value_fst] = 0.5 + l;
   summary_stats.FST = 0.125;
   project->detect_loci_under_selection(false);
 
@@ -156,7 +156,7 @@ TEST_F(LociUnderSelection, CollapsedGroupsAndEverythingElseAreTheTestsOwn) {
   EXPECT_EQ(project->haplo_db.haplotypes[0], first_definition);
   ASSERT_EQ(project->allele_db.num_loci(), loci);
   EXPECT_EQ(project->allele_db.locus(0)->allele(0), first_allele);
-  for (long l = 0; l < loci; ++l) EXPECT_EQ(project->allele_db.locus(l)->values[locus_value_fst], 0.5 + l);
+  for (long l = 0; l < loci; ++l) EXPECT_EQ(project->allele_db.locus(l)->values()[locus_value_fst], 0.5 + l);
   EXPECT_EQ(summary_stats.FST, 0.125);
   EXPECT_EQ(project->www.TaskNumber, 0);
   EXPECT_EQ(project->www.LocByLocAMOVA, 0);
@@ -259,8 +259,8 @@ TEST_F(LociUnderSelection, LocusHeterozygositiesOfTheSamplesAgainstAHandComputat
     db.create_pop_freq_vector(static_cast<unsigned>(c.groups));
     project->compute_locus_heterozygosities(project->samples.get(), project->structure.get());
     ASSERT_GE(db.num_loci(), 1);
-    EXPECT_NEAR(db.locus(0)->values[locus_value_hwp], 0.4, 1e-12);
-    EXPECT_NEAR(db.locus(0)->values[locus_value_hg], c.hg, 1e-12);
+    EXPECT_NEAR(db.locus(0)->values()[locus_value_hwp], 0.4, 1e-12);
+    EXPECT_NEAR(db.locus(0)->values()[locus_value_hg], c.hg, 1e-12);
   }
 }
 

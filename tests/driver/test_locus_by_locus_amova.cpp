@@ -86,16 +86,16 @@ TEST_F(LocusByLocusAmova, LocusValuesReachTheAlleleDatabase) {
             std::string::npos)
       << out.str();
   TLocus& site1 = *project->allele_db.locus(0);
-  EXPECT_NEAR(site1.values[0], 7.0 / 54, 1e-12);  // Va
-  EXPECT_NEAR(site1.values[1], 2.0 / 9, 1e-12);   // Vb
-  EXPECT_NEAR(site1.values[4], 7.0 / 54 + 2.0 / 9, 1e-12);
-  EXPECT_NEAR(site1.values[6], 7.0 / 19, 1e-12);  // FST
-  for (int i = 0; i < 10; ++i) EXPECT_EQ(project->allele_db.locus(2)->values[i], -2.0) << i;
+  EXPECT_NEAR(site1.values()[0], 7.0 / 54, 1e-12);  // Va
+  EXPECT_NEAR(site1.values()[1], 2.0 / 9, 1e-12);   // Vb
+  EXPECT_NEAR(site1.values()[4], 7.0 / 54 + 2.0 / 9, 1e-12);
+  EXPECT_NEAR(site1.values()[6], 7.0 / 19, 1e-12);  // FST
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(project->allele_db.locus(2)->values()[i], -2.0) << i;
   // Site 4: pop1 G G G, pop2 A G; SSD within 1/2, among 0.8 - 0.5 = 0.3;
   // Vb = 0.5/3, Va = (0.3 - 1/6) / 2.4 = 1/18.
   TLocus& site4 = *project->allele_db.locus(3);
-  EXPECT_NEAR(site4.values[0], 1.0 / 18, 1e-12);
-  EXPECT_NEAR(site4.values[6], (1.0 / 18) / (1.0 / 18 + 1.0 / 6), 1e-12);
+  EXPECT_NEAR(site4.values()[0], 1.0 / 18, 1e-12);
+  EXPECT_NEAR(site4.values()[6], (1.0 / 18) / (1.0 / 18 + 1.0 / 6), 1e-12);
   EXPECT_TRUE(logged("does not contain any data at locus #3.")) << text();
   EXPECT_NE(out.str().find("AMOVA design and results (average over 2 loci):"), std::string::npos) << out.str();
 }
@@ -106,7 +106,7 @@ TEST_F(LocusByLocusAmova, LociWithoutDistancesAreSkipped) {
   project->www.ResultStream = nullptr;
   std::ostringstream out;
   project->AMOVA(out);
-  EXPECT_EQ(project->allele_db.locus(0)->values[0], -2.0);
+  EXPECT_EQ(project->allele_db.locus(0)->values()[0], -2.0);
   EXPECT_TRUE(logged("distance matrix could not be computed")) << text();
   EXPECT_EQ(text().find("#[MEMORY"), std::string::npos) << text();
 }
@@ -118,7 +118,7 @@ TEST_F(LocusByLocusAmova, SelectionScanOmitsTheAverage) {
   project->AMOVA(out);
   EXPECT_EQ(out.str().find("Global AMOVA results as a weighted average over loci"), std::string::npos);
   EXPECT_NE(out.str().find("AMOVA Results for polymorphic loci only:"), std::string::npos);
-  EXPECT_NEAR(project->allele_db.locus(0)->values[6], 7.0 / 19, 1e-12);
+  EXPECT_NEAR(project->allele_db.locus(0)->values()[6], 7.0 / 19, 1e-12);
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ TEST(AlleleDB, CopiesAreDeepAndKeepEachVectorsOwnLength) {
   db.add_allele(0, my_string("A"), 2.0);
   db.add_allele(1, my_string("T"), 1.0);
   db.filled = 1;
-  db.locus(1)->values[3] = 0.75;
+  db.locus(1)->values()[3] = 0.75;
   db.create_pop_freq_vector(3);
   db.locus(0)->allele(0)->pop_freqs[2] = 9.0;
   // Another database makes longer vectors afterwards: the copy must still take 3 values.
@@ -230,7 +230,7 @@ TEST(AlleleDB, CopiesAreDeepAndKeepEachVectorsOwnLength) {
   copy = db;
   ASSERT_EQ(copy.num_loci(), 2);
   EXPECT_EQ(copy.filled, 1);
-  EXPECT_EQ(copy.locus(1)->values[3], 0.75);
+  EXPECT_EQ(copy.locus(1)->values()[3], 0.75);
   TAllele* a = copy.locus(0)->allele(0);
   EXPECT_NE(a, db.locus(0)->allele(0));
   EXPECT_EQ(a->name, "A");
