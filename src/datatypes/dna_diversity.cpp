@@ -1,6 +1,7 @@
 #include "datatypes/dna_diversity.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/rect_mat.h"
@@ -9,15 +10,28 @@ NucleotideComposition nucleotide_composition(std::span<const std::string_view> s
                                              std::span<const int> counts) {
   NucleotideComposition comp;
   double total = 0.0;
+  // The counts are whole numbers: below 2^53 they add up exactly in any order, so each
+  // sequence's bases are counted first and entered once, weighted by its count.
+  double bound = 0.0;
+  for (std::size_t k = 0; k < sequences.size(); ++k)
+    bound += std::fabs(static_cast<double>(counts[k])) * static_cast<double>(sequences[k].size());
+  const bool exact = bound < 4.0e15;
+  std::array<unsigned char, 256> base;
+  base.fill(4);
+  base['C'] = 0;
+  base['T'] = 1;
+  base['A'] = 2;
+  base['G'] = 3;
   for (std::size_t k = 0; k < sequences.size(); ++k) {
     const double count = counts[k];
-    for (char c : sequences[k]) {
-      switch (c) {
-        case 'C': comp.freq[0] += count; break;
-        case 'T': comp.freq[1] += count; break;
-        case 'A': comp.freq[2] += count; break;
-        case 'G': comp.freq[3] += count; break;
-        default: break;
+    if (exact) {
+      std::array<long long, 5> n{};
+      for (char c : sequences[k]) ++n[base[static_cast<unsigned char>(c)]];
+      for (int b = 0; b < 4; ++b) comp.freq[static_cast<std::size_t>(b)] += count * static_cast<double>(n[static_cast<std::size_t>(b)]);
+    } else {
+      for (char c : sequences[k]) {
+        const unsigned char b = base[static_cast<unsigned char>(c)];
+        if (b < 4) comp.freq[b] += count;
       }
     }
     total += static_cast<double>(sequences[k].size()) * count;

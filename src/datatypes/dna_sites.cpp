@@ -1,5 +1,9 @@
 #include "datatypes/dna_sites.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include "datatypes/dna_pair_class.h"
 
 namespace {
@@ -101,32 +105,59 @@ DnaSiteClassification classify_dna_sites(const DnaSiteInput& in) {
   n.nucleotide_sites = static_cast<int>(L);
   const bool has_separator = in.separator != '\0';
 
+  std::vector<unsigned char> skipped(L, 0);
   for (std::size_t i = 0; i < L; ++i) {
     const char r = in.reference[i];
     if (r == in.missing || (has_separator && r == in.separator)) {
+      skipped[i] = 1;
       f.usable[i] = 0;
       if (has_separator && r == in.separator) --n.nucleotide_sites;
-      continue;
     }
-    double missing_copies = 0.0;
-    TransversionFlag tv;
-    for (std::size_t k = 0; k < in.sequences.size(); ++k) {
-      const char c = site_char(in.sequences[k], i, in.missing);
+  }
+  // Sequence by sequence, and only where a sequence differs from the reference: most
+  // sites of most sequences are the reference's. The copies are whole numbers, so the
+  // missing ones add up alike in any grouping.
+  std::vector<double> missing_copies(L, 0.0);
+  std::vector<TransversionFlag> tv(L);
+  for (std::size_t k = 0; k < in.sequences.size(); ++k) {
+    const std::string_view s = in.sequences[k];
+    auto differs_at = [&](std::size_t i, char c) {
+      if (skipped[i]) return;
       if (c == in.missing) {
-        missing_copies += in.counts[k];
-        continue;
+        missing_copies[i] += in.counts[k];
+        return;
       }
-      if (c == r) continue;
-      switch (classify_pair(r, c)) {
+      switch (classify_pair(in.reference[i], c)) {
         case transition_pair: f.transition[i] = 1; break;
-        case transversion_pair: tv.add(c); break;
+        case transversion_pair: tv[i].add(c); break;
         case deletion_pair: f.indel[i] = 1; break;
         case unknown_kind_pair: f.unknown_kind[i] = 1; break;
         default: break;
       }
+    };
+    const std::size_t common = std::min(L, s.size());
+    std::size_t i = 0;
+    while (i < common) {
+      // Eight sites at a time while they all agree.
+      if (i + 8 <= common) {
+        std::uint64_t a, b;
+        std::memcpy(&a, s.data() + i, 8);
+        std::memcpy(&b, in.reference.data() + i, 8);
+        if (a == b) {
+          i += 8;
+          continue;
+        }
+      }
+      if (s[i] != in.reference[i]) differs_at(i, s[i]);
+      ++i;
     }
-    f.transversion[i] = tv.flag;
-    f.missing_fraction[i] = in.sample_size == 0.0 ? 0.0 : missing_copies / in.sample_size;
+    for (i = common; i < L; ++i)
+      if (in.missing != in.reference[i]) differs_at(i, in.missing);
+  }
+  for (std::size_t i = 0; i < L; ++i) {
+    if (skipped[i]) continue;
+    f.transversion[i] = tv[i].flag;
+    f.missing_fraction[i] = in.sample_size == 0.0 ? 0.0 : missing_copies[i] / in.sample_size;
     if (f.missing_fraction[i] > in.missing_level) f.usable[i] = 0;
   }
 

@@ -1,5 +1,6 @@
 #include "input/haplo_def.h"
 
+#include <array>
 #include <new>
 #include <string>
 
@@ -80,23 +81,40 @@ int HaploDef::read_data(const my_string& text, const ProfileSettings& profile) {
       trim_trailing_blanks(definition);
       return 1;
     }
-    // The kept characters are gathered first and stored at once: a definition may be
-    // a whole chromosome segment.
-    std::string kept;
-    kept.reserve(static_cast<std::size_t>(text.length()));
+    // What each character does, looked up once per character; the kept characters are
+    // gathered first and stored at once: a definition may be a whole chromosome segment.
+    enum Kind : unsigned char { refuse, keep, pass, comment, end };
+    std::array<Kind, 256> kind;
+    for (int i = 0; i < 256; ++i) {
+      const char c = static_cast<char>(i);
+      kind[static_cast<std::size_t>(i)] = c == '\n'                               ? end
+                                         : c == '#'                              ? comment
+                                         : c == '\0'                             ? pass
+                                         : accepted(c, type, profile.MissingData) ? keep
+                                         : c == ' '                              ? pass
+                                                                                 : refuse;
+    }
+    const std::string_view source = text.view();
+    std::string kept(source.size(), '\0');
+    char* out = kept.data();
     bool in_comment = false;
     bool refused = false;
-    for (const char c : text.view()) {
-      if (c == '\n') break;
-      if (c == '#') {
-        in_comment = true;
-      } else if (accepted(c, type, profile.MissingData)) {
-        if (!in_comment && c != '\0') kept.push_back(c);
-      } else if (c != ' ') {
-        refused = true;
-        break;
+    for (const char c : source) {
+      const Kind k = kind[static_cast<unsigned char>(c)];
+      if (k == keep) {
+        *out = c;
+        out += in_comment ? 0 : 1;
+        continue;
       }
+      if (k == pass) continue;
+      if (k == comment) {
+        in_comment = true;
+        continue;
+      }
+      refused = k == refuse;
+      break;
     }
+    kept.resize(static_cast<std::size_t>(out - kept.data()));
     // What a character-by-character append keeps: the text up to the longest length.
     if (kept.size() > static_cast<std::size_t>(my_string::max_length)) kept.resize(my_string::max_length);
     definition = kept;
