@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <iomanip>
 
 namespace {
@@ -9,19 +10,21 @@ namespace {
 bool plain_layout(const std::ostream& out) {
   const std::ios_base::fmtflags f = out.flags();
   const std::ios_base::fmtflags adjust = f & std::ios_base::adjustfield;
-  return out.width() == 0 && out.fill() == ' ' && adjust != std::ios_base::left && adjust != std::ios_base::internal &&
-         !(f & (std::ios_base::showpos | std::ios_base::uppercase | std::ios_base::unitbuf));
+  return out.good() && !out.tie() && out.width() == 0 && out.fill() == ' ' && adjust != std::ios_base::left &&
+         adjust != std::ios_base::internal && !(f & (std::ios_base::showpos | std::ios_base::uppercase | std::ios_base::unitbuf));
 }
 
-// The characters, preceded by the blanks that fill the width.
-void put_padded(std::ostream& out, const char* text, std::ptrdiff_t n, int width) {
-  static constexpr char blanks[] = "                                                                ";
-  for (std::ptrdiff_t pad = width - n; pad > 0;) {
-    const std::ptrdiff_t chunk = std::min<std::ptrdiff_t>(pad, sizeof blanks - 1);
-    out.write(blanks, chunk);
-    pad -= chunk;
-  }
-  out.write(text, n);
+// Room for the widest cell written in one piece; wider cells go through the stream.
+constexpr int room = 480;
+
+// The n characters at the end of `cell`, preceded by the blanks that fill the width,
+// straight into the stream's buffer (a short write marks the stream bad, as formatted
+// output does).
+void put_right_aligned(std::ostream& out, char* cell, std::ptrdiff_t n, int width) {
+  const std::ptrdiff_t total = std::max<std::ptrdiff_t>(n, width);
+  char* start = cell + room - total;
+  std::memset(start, ' ', static_cast<std::size_t>(total - n));
+  if (out.rdbuf()->sputn(start, total) != total) out.setstate(std::ios_base::badbit);
 }
 
 }  // namespace
@@ -29,12 +32,15 @@ void put_padded(std::ostream& out, const char* text, std::ptrdiff_t n, int width
 void put_fixed_cell(std::ostream& out, double value, int width) {
   const std::streamsize precision = out.precision();
   if ((out.flags() & std::ios_base::floatfield) == std::ios_base::fixed && precision >= 1 && precision <= 100 &&
-      plain_layout(out)) {
-    char text[512];
+      width <= room && plain_layout(out)) {
+    char digits[room];
     const std::to_chars_result r =
-        std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, static_cast<int>(precision));
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, static_cast<int>(precision));
     if (r.ec == std::errc()) {
-      put_padded(out, text, r.ptr - text, width);
+      const std::ptrdiff_t n = r.ptr - digits;
+      char cell[room];
+      std::memcpy(cell + room - n, digits, static_cast<std::size_t>(n));
+      put_right_aligned(out, cell, n, width);
       return;
     }
   }
@@ -43,11 +49,25 @@ void put_fixed_cell(std::ostream& out, double value, int width) {
 
 void put_integer_cell(std::ostream& out, long long value, int width) {
   const std::ios_base::fmtflags base = out.flags() & std::ios_base::basefield;
-  if ((base == std::ios_base::dec || base == std::ios_base::fmtflags{}) && plain_layout(out)) {
-    char text[32];
-    const std::to_chars_result r = std::to_chars(text, text + sizeof text, value);
-    put_padded(out, text, r.ptr - text, width);
+  if ((base == std::ios_base::dec || base == std::ios_base::fmtflags{}) && width <= room && plain_layout(out)) {
+    char digits[32];
+    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
+    const std::ptrdiff_t n = r.ptr - digits;
+    char cell[room];
+    std::memcpy(cell + room - n, digits, static_cast<std::size_t>(n));
+    put_right_aligned(out, cell, n, width);
     return;
   }
   out << std::setw(width) << value;
+}
+
+void put_text_cell(std::ostream& out, std::string_view text, int width) {
+  const auto n = static_cast<std::ptrdiff_t>(text.size());
+  if (n <= room && width <= room && plain_layout(out)) {
+    char cell[room];
+    std::memcpy(cell + room - n, text.data(), text.size());
+    put_right_aligned(out, cell, n, width);
+    return;
+  }
+  out << std::setw(width) << text;
 }

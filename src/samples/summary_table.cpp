@@ -27,7 +27,7 @@ void SummaryTable::header(const char* label, int label_width, const char* third)
 }
 
 MeanSd SummaryTable::integer_row(const char* label, int label_width, std::span<const double> values, int decimals) {
-  out << std::setw(label_width) << label;
+  put_text_cell(out, label, label_width);
   for (double v : values) put_integer_cell(out, static_cast<long long>(v), width_);
   const MeanSd r = mean_sd_of(values);
   out.precision(decimals);
@@ -38,7 +38,7 @@ MeanSd SummaryTable::integer_row(const char* label, int label_width, std::span<c
 
 MeanSd SummaryTable::double_row(const char* label, int label_width, std::span<const double> values,
                                 int cell_decimals, int decimals, NaRule na) {
-  out << std::setw(label_width) << label;
+  put_text_cell(out, label, label_width);
   if (cell_decimals >= 0) out << std::setprecision(cell_decimals);
   bool any_na = false;
   for (double v : values) {

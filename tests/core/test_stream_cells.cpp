@@ -44,6 +44,11 @@ TEST(StreamCells, SameTextAsTheStream) {
         put_integer_cell(actual, v, width);
         actual << '|';
       }
+      for (const char* text : {"", "Mean", "Theta from\nMean H"}) {
+        expected << std::setw(width) << text << '|';
+        put_text_cell(actual, text, width);
+        actual << '|';
+      }
       EXPECT_EQ(actual.str(), expected.str()) << "format " << f << ", width " << width;
       EXPECT_EQ(actual.width(), 0);
     }
