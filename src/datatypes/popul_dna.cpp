@@ -1,3 +1,4 @@
+#include "core/phase_clock.h"
 #include "datatypes/popul_dna.h"
 
 #include <algorithm>
@@ -123,6 +124,7 @@ int PopulDNA::comp_nucl_freq() {
 }
 
 int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled) {
+  const PhaseScope phase(Phase::distances);
   if (hapl_list.count() == 0) {
     message_log.report(ERROR, "PopulDNA::compute_distance_matrix()", MessageCode::haplotype_list_empty);
     return 0;

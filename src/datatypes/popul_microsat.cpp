@@ -1,3 +1,4 @@
+#include "core/phase_clock.h"
 #include "datatypes/popul_microsat.h"
 
 #include <ctime>
@@ -25,6 +26,7 @@ int PopulMicrosat::check_data() {
 int PopulMicrosat::identify_haplotypes(settings& www) { return identify_allele_haplotypes(*this, www); }
 
 int PopulMicrosat::compute_distance_matrix(std::ofstream*, settings& www, int) {
+  const PhaseScope phase(Phase::distances);
   const char* location = "PopulMicrosat::compute_distance_matrix()";
   if (!open_allele_distance_matrix(*this, location)) return 0;
   const long k = hapl_list.count();

@@ -1,3 +1,4 @@
+#include "core/phase_clock.h"
 #include "datatypes/popul_rflp.h"
 
 #include <algorithm>
@@ -118,6 +119,7 @@ int PopulRFLP::propdiff_dist(std::string_view s1, std::string_view s2) {
 }
 
 int PopulRFLP::compute_distance_matrix(std::ofstream*, settings& www, int scaled) {
+  const PhaseScope phase(Phase::distances);
   const int method = effective_rflp_method(distance_method);
   // Proportions become numbers of differences over the usable sites.
   const double scale = scaled != 0 && method != 0 ? num_usable_loci : 1.0;

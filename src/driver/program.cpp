@@ -1,3 +1,4 @@
+#include "core/phase_clock.h"
 #include "driver/program.h"
 
 #include <exception>
@@ -56,6 +57,7 @@ class ProgramCleanup {
 
 // Writes the summary-statistics output file; 1, or 0 when it could not be written.
 int write_summary_output(int header_mode) {
+  const PhaseScope phase(Phase::result_writing);
   try {
     return summary_stats.write(header_mode);
   } catch (const std::bad_alloc&) {

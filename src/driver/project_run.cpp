@@ -8,6 +8,7 @@
 #include "comparisons/ind_likelihood.h"
 #include "core/elapsed_ms.h"
 #include "core/message_log.h"
+#include "core/phase_clock.h"
 #include "core/progress.h"
 #include "core/public_utils.h"
 #include "driver/core_driver.h"
@@ -142,7 +143,11 @@ int Project::run() {
     message_log.report(ERROR, "Project::explore()", MessageCode::unable_open_project_file);
     return 0;
   }
-  if (copier.add_and_copy(my_string(current_project_path))) {
+  const bool copied = [&] {
+    const PhaseScope phase(Phase::input_copy);
+    return copier.add_and_copy(my_string(current_project_path)) != 0;
+  }();
+  if (copied) {
     current_project_path = copier.first_file();
     www.ResultFileName = current_project_path;
     www.ResultDir = copier.result_dir();
@@ -227,7 +232,11 @@ int Project::run() {
     update_progress();
     global_allele_db.clear();
 
-    if (!newOpen()) {
+    const bool opened = [&] {
+      const PhaseScope phase(Phase::read);
+      return newOpen() != 0;
+    }();
+    if (!opened) {
       *log_stream << "Error opening project... " << current_project_path << std::endl;
       clean_up();
       write_profile_error_marker(my_string(core_dir));
@@ -250,7 +259,11 @@ int Project::run() {
 
     valid = 0;
     saved_separator = locus_separator;
-    if (!make_run_possible()) {
+    const bool possible = [&] {
+      const PhaseScope phase(Phase::allele_database);
+      return make_run_possible() != 0;
+    }();
+    if (!possible) {
       result << "\nOne of the scheduled task is not possible with these data," << std::endl
              << "for more details look into 'Zelmoran_log.txt'" << std::endl;
       clean_up();
@@ -306,8 +319,11 @@ int Project::run() {
           pooled.own_structure().write(result);
           result << std::endl;
         }
-        samples->run_test_methods(*this, www);
-        if (has_any(www.TaskNumber, structure_tasks)) GenStructCalculations(result);
+        {
+          const PhaseScope phase(Phase::statistics);
+          samples->run_test_methods(*this, www);
+          if (has_any(www.TaskNumber, structure_tasks)) GenStructCalculations(result);
+        }
       }
       profile = saved_profile;
       static_cast<settings_values&>(www) = checked_settings;
@@ -329,8 +345,11 @@ int Project::run() {
         }
         result << "\n" << line78 << "\n== ANALYSES AT THE INTRA-POPULATION LEVEL" << "\n" << line78 << "\n";
       }
-      samples->run_test_methods(*this, www);
-      if (has_any(www.TaskNumber, structure_tasks)) GenStructCalculations(result);
+      {
+        const PhaseScope phase(Phase::statistics);
+        samples->run_test_methods(*this, www);
+        if (has_any(www.TaskNumber, structure_tasks)) GenStructCalculations(result);
+      }
       if (www.DetectSelectedLoci) {
         result << "\n" << line78
                << "\n== DETECTION OF LOCI UNDER SELECTION FROM GENOME SCANS BASED ON F-STATISTICS" << "\n"

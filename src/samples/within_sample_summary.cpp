@@ -1,6 +1,7 @@
 #include <fstream>
 #include <iomanip>
 
+#include "core/phase_clock.h"
 #include "driver/project.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
@@ -48,6 +49,7 @@ void WithinSummary::close_element(const char* element) {
 }
 
 void Samples::outputWithinSampleSummary(Project& project, settings& www) {
+  const PhaseScope phase(Phase::result_writing);
   if ((www.TaskNumber & kWithinSampleTasks) == 0 || populations.count() == 0 || !www.ResultStream) return;
   std::vector<PopGenetics*> pops;
   for (long i = 0; i < populations.count(); ++i)

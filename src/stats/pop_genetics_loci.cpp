@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/message_log.h"
+#include "core/phase_clock.h"
 #include "core/stream_cells.h"
 #include "input/haplo_def.h"
 #include "input/profile_settings.h"
@@ -221,6 +222,7 @@ class LocusStatsRun {
 
 void PopGenetics::print_locus_stats_genotypic(TPhenDB&, std::ostream& out, settings&, bool layout1, bool layout2,
                                               bool print) {
+  const PhaseScope phase(Phase::locus_tables);
   if (data_type_code == kFrequency) return;
   const bool layout = layout1 || layout2;
   LocusStatsRun run(*this, true, data_type_code == kMicrosat && layout);
@@ -254,6 +256,7 @@ void PopGenetics::print_locus_stats_genotypic(TPhenDB&, std::ostream& out, setti
 }
 
 void PopGenetics::print_locus_stats_haplotypic(std::ostream& out, settings&, bool, bool, bool) {
+  const PhaseScope phase(Phase::locus_tables);
   if (data_type_code == kFrequency) return;
   LocusStatsRun run(*this, false, data_type_code == kMicrosat);
   const int L = run.prepare();
