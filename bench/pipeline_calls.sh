@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
-# Calls per second of zelsumstat as a simulation pipeline calls it: one small project
-# per call, the summary line appended to one output file.
+# Time per call of zelsumstat as a simulation pipeline calls it: one small project
+# per call, the summary line appended to one output file. Each line gives the median
+# and mean wall time and the mean CPU time (user + system) per call: on a machine
+# shared with other work the CPU time is the steadier figure.
 #
 #   bench/pipeline_calls.sh [zelsumstat binary] [number of calls]
 #
-# Three projects, every sequence a random variant of one random ancestor:
-# - "typical": two haplotypic DNA samples of 50 sequences of 10,000 bp, with the
-#   settings and definitions of examples/ (Tajima's and Fu's tests with 1,000
-#   coalescent simulations each), timed over the given number of calls;
+# The projects (bench/make_project.awk), every sequence a random variant of one
+# random ancestor:
+# - "one sample": 100 sequences of 10,000 bp, 81 of them distinct (about 600
+#   segregating sites), TaskNumber 67 (standard and molecular diversity, Tajima's D)
+#   without simulations, timed over the given number of calls; the same with Tajima's
+#   and Fu's tests of 1,000 coalescent simulations each, over a third of the calls;
+# - "ten samples": 10 samples of 200 sequences of 10,000 bp (162 distinct per sample),
+#   TaskNumber 67, over a tenth of the calls;
+# - "typical": two samples of 50 sequences of 10,000 bp, with the settings and
+#   definitions of examples/ (Tajima's and Fu's tests with 1,000 simulations each);
 # - "middle": five samples of 100 sequences of 5,000 bp with the same settings,
-#   timed over a third of the calls (at least 3);
+#   over a third of the calls;
 # - "largest": ten samples of 200 sequences of 10,000 bp, the upper end of a pipeline
 #   call, with the Ewens-Watterson and Chakraborty tests added (1,000 simulations),
-#   timed over a tenth of the calls (at least 3).
-# Everything happens in a temporary directory, removed at the end.
+#   over a tenth of the calls.
+# The smaller counts are at least 3. Everything happens in a temporary directory,
+# removed at the end.
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -24,71 +33,70 @@ calls="${2:-300}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# make_project <file> <samples> <sequences per sample> <sites> <mutations per sequence>
+# make_project <file> <awk variables>...
 make_project() {
-  awk -v seed=20240521 -v samples="$2" -v per_sample="$3" -v sites="$4" -v mutations="$5" '
-  BEGIN {
-    srand(seed)
-    split("A C G T", base, " ")
-    ancestor = ""
-    for (i = 0; i < sites; i++) ancestor = ancestor base[int(rand() * 4) + 1]
-    print "[Profile]"
-    print "  Title=\"pipeline benchmark\""
-    print "  NbSamples=" samples
-    print "  DataType=DNA"
-    print "  GenotypicData=0"
-    print "  LocusSeparator=NONE"
-    print "  MissingData=\x27?\x27"
-    print ""
-    print "[Data]"
-    print "  [[Samples]]"
-    for (s = 1; s <= samples; s++) {
-      print "    SampleName=\"pop" s "\""
-      print "    SampleSize=" per_sample
-      print "    SampleData={"
-      for (h = 1; h <= per_sample; h++) {
-        seq = ancestor
-        for (m = 0; m < mutations; m++) {
-          p = int(rand() * sites) + 1
-          seq = substr(seq, 1, p - 1) base[int(rand() * 4) + 1] substr(seq, p + 1)
-        }
-        print "      s" s "_h" h " 1 " seq
-      }
-      print "    }"
-    }
-  }' > "$1"
+  local file="$1"
+  shift
+  local vars=()
+  for kv in "$@"; do vars+=(-v "$kv"); done
+  awk "${vars[@]}" -f "$here/make_project.awk" > "$file"
 }
 
-# time_calls <label> <directory> <number of calls>
+# settings <directory> <key=value>...: examples/zel_run.zes with the keys replaced.
+settings() {
+  local dir="$1"
+  shift
+  local script=""
+  for kv in "$@"; do script+="s/^${kv%%=*}=.*/${kv}/;"; done
+  sed "$script" "$here/../examples/zel_run.zes" > "$dir/zel_run.zes"
+  cp "$here/../examples/ssdefs.txt" "$dir/"
+}
+
+# time_calls <label> <directory> <number of calls>: the median and mean wall time per
+# call, and the mean CPU time (user + system, counted in clock ticks over all calls).
 time_calls() {
   local label="$1" dir="$2" n="$3"
   cd "$dir"
   "$binary" pipeline.zep out.txt 0 1 run_silent > /dev/null  # warm-up, writes the header
-  local start end lines
-  start=$(date +%s.%N)
+  local before after start lines
+  local walls=()
+  before=$(awk '{ print $14 + $15 + $16 + $17 }' /proc/$$/stat)
   for ((i = 0; i < n; i++)); do
+    start=$EPOCHREALTIME
     "$binary" pipeline.zep out.txt 1 0 run_silent > /dev/null
+    walls+=("$start $EPOCHREALTIME")
   done
-  end=$(date +%s.%N)
+  after=$(awk '{ print $14 + $15 + $16 + $17 }' /proc/$$/stat)
   lines=$(wc -l < out.txt)
-  awk -v label="$label" -v calls="$n" -v start="$start" -v end="$end" -v lines="$lines" 'BEGIN {
-    elapsed = end - start
-    printf "%s: %d calls in %.2f s: %.1f calls per second (%.2f ms per call); %d lines in the output file\n",
-           label, calls, elapsed, calls / elapsed, 1000 * elapsed / calls, lines
-  }'
+  printf '%s\n' "${walls[@]}" | awk '{ print 1000 * ($2 - $1) }' | sort -g |
+    awk -v label="$label" -v ticks="$((after - before))" -v hz="$(getconf CLK_TCK)" -v lines="$lines" '
+      { wall[NR] = $1; sum += $1 }
+      END {
+        median = NR % 2 ? wall[(NR + 1) / 2] : (wall[NR / 2] + wall[NR / 2 + 1]) / 2
+        printf "%s: %d calls, median %.1f ms, mean %.1f ms per call (CPU %.1f ms); %d lines in the output file\n",
+               label, NR, median, sum / NR, 1000 * ticks / hz / NR, lines
+      }'
 }
 
-mkdir "$work/typical" "$work/middle" "$work/largest"
-make_project "$work/typical/pipeline.zep" 2 50 10000 40
-cp "$here/../examples/zel_run.zes" "$here/../examples/ssdefs.txt" "$work/typical/"
-make_project "$work/middle/pipeline.zep" 5 100 5000 10
-cp "$here/../examples/zel_run.zes" "$here/../examples/ssdefs.txt" "$work/middle/"
-make_project "$work/largest/pipeline.zep" 10 200 10000 40
-sed 's/^TaskNumber=.*/TaskNumber=18371/' "$here/../examples/zel_run.zes" > "$work/largest/zel_run.zes"
-cp "$here/../examples/ssdefs.txt" "$work/largest/"
+at_least_3() { echo $(($1 > 3 ? $1 : 3)); }
 
+mkdir "$work/one" "$work/one_tests" "$work/ten" "$work/typical" "$work/middle" "$work/largest"
+make_project "$work/one/pipeline.zep" samples=1 per_sample=100 sites=10000 distinct=81 mutations=10
+settings "$work/one" TaskNumber=67 NumIterationsNeutralityTests=0 NumSimulFuTest=0
+cp "$work/one/pipeline.zep" "$work/one_tests/"
+settings "$work/one_tests" TaskNumber=16451 NumIterationsNeutralityTests=1000 NumSimulFuTest=1000
+make_project "$work/ten/pipeline.zep" samples=10 per_sample=200 sites=10000 distinct=162 mutations=10
+settings "$work/ten" TaskNumber=67 NumIterationsNeutralityTests=0 NumSimulFuTest=0
+make_project "$work/typical/pipeline.zep" samples=2 per_sample=50 sites=10000 mutations=40
+settings "$work/typical"
+make_project "$work/middle/pipeline.zep" samples=5 per_sample=100 sites=5000 mutations=10
+settings "$work/middle"
+make_project "$work/largest/pipeline.zep" samples=10 per_sample=200 sites=10000 mutations=40
+settings "$work/largest" TaskNumber=18371
+
+time_calls "one sample (100 x 10,000 bp, TaskNumber 67)" "$work/one" "$calls"
+time_calls "one sample, Tajima's and Fu's tests of 1,000 simulations" "$work/one_tests" "$(at_least_3 $((calls / 3)))"
+time_calls "ten samples (10 x 200 x 10,000 bp, TaskNumber 67)" "$work/ten" "$(at_least_3 $((calls / 10)))"
 time_calls "typical (2 x 50 x 10,000 bp)" "$work/typical" "$calls"
-middle_calls=$((calls / 3 > 3 ? calls / 3 : 3))
-time_calls "middle (5 x 100 x 5,000 bp)" "$work/middle" "$middle_calls"
-largest_calls=$((calls / 10 > 3 ? calls / 10 : 3))
-time_calls "largest (10 x 200 x 10,000 bp, four neutrality tests)" "$work/largest" "$largest_calls"
+time_calls "middle (5 x 100 x 5,000 bp)" "$work/middle" "$(at_least_3 $((calls / 3)))"
+time_calls "largest (10 x 200 x 10,000 bp, four neutrality tests)" "$work/largest" "$(at_least_3 $((calls / 10)))"
