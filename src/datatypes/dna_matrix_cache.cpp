@@ -50,7 +50,7 @@ void DnaMatrixCache::store(const DnaMatrixInput& in, RectMat& matrix, int larges
 
 void DnaMatrixCache::clear() {
   valid_ = false;
-  usable_.clear();
-  sequences_.clear();
-  cells_.clear();
+  std::vector<int>().swap(usable_);
+  std::vector<std::string>().swap(sequences_);
+  std::vector<double>().swap(cells_);
 }

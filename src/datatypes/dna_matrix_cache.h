@@ -21,6 +21,7 @@ class DnaMatrixCache {
   // Keeps a copy of a complete matrix and its inputs; without memory for the copy,
   // nothing is kept.
   void store(const DnaMatrixInput& in, RectMat& matrix, int largest);
+  // Forgets the matrix and frees its room.
   void clear();
 
  private:

@@ -30,6 +30,8 @@ void PopulDNA::test_methods(settings& www) {
       {[this](DriverCall& c) { return tajima_observed(c); }, [this](DriverCall& c) { return fu_diversity(c); },
        [this](DriverCall& c) { return fill_real_haplotypes_from_distances(c); }}};
   run_sequence_driver(*this, www, driver);
+  // The copy served this sample's analyses; a run of many samples keeps none of them.
+  matrix_cache.clear();
 }
 
 bool PopulDNA::distance_matrix_task(DriverCall& call) {
