@@ -1,7 +1,7 @@
-// Entering whole sequences of one character per locus, locus by locus: each locus is
-// looked up once for all sequences, a locus where all sequences agree once for all of
-// them, and identical sequences once for all their copies.
-#include <array>
+// Entering whole sequences of one character per locus: each text is read only where it
+// differs from the first, each locus looked up once for all texts, and identical texts
+// entered once for all their copies.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -55,104 +55,104 @@ std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std
     }
   }
   if (distinct.empty()) return {};
-
   std::size_t longest = 0;
   for (std::string_view t : distinct) longest = std::max(longest, t.size());
-  // The loci where every distinct text holds the first one's character.
+
+  // At each locus the characters are met in the order of the texts. The first text
+  // (the lead) gives code 0 at its loci; every other character met there is listed
+  // after it, in a short list per locus, with the copies holding it. Each text is
+  // read only where it differs from the lead, eight sites at a time elsewhere.
   const std::string_view lead = distinct.front();
-  std::vector<unsigned char> alike(longest, 1);
-  for (std::string_view t : distinct) {
+  struct Other {
+    std::uint32_t next;
+    unsigned char c;
+    long entries;
+  };
+  constexpr std::uint32_t none = 0xffffffffu;
+  std::vector<Other> others;
+  std::vector<std::uint32_t> first_other(longest, none);
+  std::vector<std::shared_ptr<CodedAlleles>> coded;
+  for (std::size_t d = 0; d < distinct.size(); ++d) {
+    const std::string_view t = distinct[d];
+    coded.push_back(std::make_shared<CodedAlleles>());
+    std::uint8_t* codes = (coded.back()->codes = std::vector<std::uint8_t>(t.size(), 0)).data();
+    auto enter = [&](std::size_t k) {
+      const auto c = static_cast<unsigned char>(t[k]);
+      int code = k < lead.size() ? 1 : 0;
+      std::uint32_t* link = &first_other[k];
+      while (*link != none && others[*link].c != c) {
+        link = &others[*link].next;
+        ++code;
+      }
+      std::uint32_t at = *link;
+      if (at == none) {
+        at = static_cast<std::uint32_t>(others.size());
+        *link = at;  // before the list grows: `link` may point into it
+        others.push_back({none, c, 0});
+      }
+      others[at].entries += copies[d];
+      codes[k] = static_cast<std::uint8_t>(code);
+    };
     const std::size_t common = std::min(t.size(), lead.size());
-    for (std::size_t k = 0; k < common; ++k) alike[k] &= t[k] == lead[k] ? 1 : 0;
-    for (std::size_t k = common; k < longest; ++k) alike[k] = 0;
+    std::size_t k = 0;
+    while (k < common) {
+      if (k + 8 <= common) {
+        std::uint64_t a, b;
+        std::memcpy(&a, t.data() + k, 8);
+        std::memcpy(&b, lead.data() + k, 8);
+        if (a == b) {
+          k += 8;
+          continue;
+        }
+      }
+      if (t[k] != lead[k]) enter(k);
+      ++k;
+    }
+    for (k = common; k < t.size(); ++k) enter(k);
   }
 
+  // Copies holding each locus at all: the texts longer than the locus.
+  std::vector<std::pair<std::size_t, long>> lengths;
+  long covering = 0;
+  for (std::size_t d = 0; d < distinct.size(); ++d) {
+    lengths.emplace_back(distinct[d].size(), copies[d]);
+    covering += copies[d];
+  }
+  std::sort(lengths.begin(), lengths.end());
+  std::size_t shorter = 0;
+
+  // Locus by locus, the records of the characters in code order: found by their first
+  // character or made, and given their entries (a new record holds its first entry).
   auto columns = std::make_shared<AlleleColumns>();
   columns->start.reserve(longest + 1);
-  std::vector<std::shared_ptr<CodedAlleles>> coded;
-  for (std::string_view t : distinct) {
-    coded.push_back(std::make_shared<CodedAlleles>());
-    coded.back()->codes.assign(t.size(), 0);
-  }
-
   RepeatedSums sums(amount);
-  // Per first character at the current locus: the position of its allele (-1: none yet)
-  // and its code among the locus's records in `columns` (-1: not met yet).
-  std::array<int, 256> position;
-  std::array<int, 256> code;
-  position.fill(-1);
-  code.fill(-1);
-  std::vector<unsigned char> used;  // characters to reset after the locus
-  std::vector<long> entries;        // entries per allele position of the locus
   for (std::size_t k = 0; k < longest; ++k) {
+    while (shorter < lengths.size() && lengths[shorter].first <= k) covering -= lengths[shorter++].second;
     columns->start.push_back(static_cast<std::uint32_t>(columns->records.size()));
     TLocus* l = locus_for_index(static_cast<int>(k));
-    if (!l) {
-      columns->records.push_back(nullptr);
-      continue;
-    }
-    if (alike[k]) {
-      int a = l->index_first_char(lead.data() + k);
-      long fresh_entries = static_cast<long>(texts.size());
+    auto enter_record = [&](char c, long entries) {
+      if (!l) {
+        columns->records.push_back(nullptr);
+        return;
+      }
+      int a = l->index_first_char(&c);
       if (a < 0) {
         my_string name;
-        name = lead[k];
+        name = c;
         if (l->alleles.add(std::make_unique<TAllele>(name, amount, static_cast<int>(k)))) {
           a = static_cast<int>(l->alleles.count() - 1);
-          --fresh_entries;  // the new record holds the first entry already
+          --entries;
         }
       }
       TAllele* r = l->allele(a);
-      if (r) r->count = sums.after(r->count, fresh_entries);
+      if (r) r->count = sums.after(r->count, entries);
       columns->records.push_back(r);
-      continue;
-    }
-    const long existing = l->num_alleles();
-    for (long a = 0; a < existing; ++a) {
-      const TAllele* r = l->allele(a);
-      if (!r) continue;
-      const auto c = static_cast<unsigned char>(r->name.c_str()[0]);
-      if (position[c] >= 0) continue;
-      position[c] = static_cast<int>(a);
-      used.push_back(c);
-    }
-    entries.assign(static_cast<std::size_t>(existing), 0);
-    const std::uint32_t start = columns->start.back();
-    for (std::size_t d = 0; d < distinct.size(); ++d) {
-      const std::string_view text = distinct[d];
-      if (k >= text.size()) continue;
-      const auto c = static_cast<unsigned char>(text[k]);
-      if (code[c] < 0) {
-        // First met at this locus: find or make its record. One that cannot be
-        // stored stays null for the character at this locus.
-        int a = position[c];
-        long fresh_entries = 0;
-        if (a < 0) {
-          my_string name;
-          name = text[k];
-          if (l->alleles.add(std::make_unique<TAllele>(name, amount, static_cast<int>(k)))) {
-            a = static_cast<int>(l->alleles.count() - 1);
-            position[c] = a;
-            entries.push_back(0);
-            fresh_entries = -1;  // the new record holds the first entry already
-          }
-          used.push_back(c);
-        }
-        if (a >= 0) entries[static_cast<std::size_t>(a)] += fresh_entries;
-        code[c] = static_cast<int>(columns->records.size() - start);
-        columns->records.push_back(l->allele(a));
-      }
-      if (position[c] >= 0) entries[static_cast<std::size_t>(position[c])] += copies[d];
-      coded[d]->codes[k] = static_cast<std::uint8_t>(code[c]);
-    }
-    for (std::size_t a = 0; a < entries.size(); ++a) {
-      if (entries[a] == 0) continue;
-      TAllele* r = l->allele(static_cast<long>(a));
-      r->count = sums.after(r->count, entries[a]);
-    }
-    for (unsigned char c : used) position[c] = -1;
-    for (unsigned char c : used) code[c] = -1;
-    used.clear();
+    };
+    long differing = 0;
+    for (std::uint32_t o = first_other[k]; o != none; o = others[o].next) differing += others[o].entries;
+    if (k < lead.size()) enter_record(lead[k], covering - differing);
+    for (std::uint32_t o = first_other[k]; o != none; o = others[o].next)
+      enter_record(static_cast<char>(others[o].c), others[o].entries);
   }
   columns->start.push_back(static_cast<std::uint32_t>(columns->records.size()));
 
