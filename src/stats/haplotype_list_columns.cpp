@@ -1,31 +1,37 @@
 #include "stats/haplotype_list_columns.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "input/haplo_def.h"
 #include "popdata/slot_access.h"
 
 HaplotypeListColumns::HaplotypeListColumns(const HaploFreqList& list) {
+  // Entries holding the same records (the same coded list, or the same definition)
+  // form one group, in order of their first entry.
+  std::unordered_map<const void*, std::size_t> group_of;
   for (long i = 0; i < list.count(); ++i) {
     const HaploFreq* e = slot_at(list, i);
-    if (e && e->def) entries_.push_back(e);
+    if (!e || !e->def) continue;
+    const AlleleRecords& records = e->def->alleles;
+    const void* key = records.coded() ? static_cast<const void*>(records.coded()) : e->def;
+    const auto [at, fresh] = group_of.try_emplace(key, groups_.size());
+    if (fresh) groups_.push_back({&records, 0});
+    groups_[at->second].count += e->count;
   }
-  if (entries_.empty()) return;
-  const AlleleRecords& first = entries_.front()->def->alleles;
+  if (groups_.empty()) return;
+  const AlleleRecords& first = *groups_.front().records;
   shortest_ = first.size();
-  for (const HaploFreq* e : entries_) {
-    shortest_ = std::min(shortest_, e->def->alleles.size());
-    total_ += e->count;
+  for (const Group& g : groups_) {
+    shortest_ = std::min(shortest_, g.records->size());
+    total_ += g.count;
   }
   same_.assign(shortest_, 1);
-  // Definitions decoded together are compared by their codes, each distinct one once.
+  // Definitions decoded together are compared by their codes.
   const CodedAlleles* first_coded = first.coded();
-  std::unordered_set<const void*> compared = {entries_.front()->def, first_coded};
-  for (const HaploFreq* e : entries_) {
-    const AlleleRecords& records = e->def->alleles;
+  for (const Group& g : groups_) {
+    const AlleleRecords& records = *g.records;
     const CodedAlleles* coded = records.coded();
-    if (!compared.insert(coded ? static_cast<const void*>(coded) : e->def).second) continue;
     if (coded && first_coded && coded->columns == first_coded->columns) {
       const std::uint8_t* mine = coded->codes.data();
       const std::uint8_t* lead = first_coded->codes.data();
@@ -39,18 +45,18 @@ HaplotypeListColumns::HaplotypeListColumns(const HaploFreqList& list) {
 std::span<const RecordCount> HaplotypeListColumns::at(std::size_t k) {
   column_.clear();
   if (k < shortest_ && same_[k]) {
-    if (TAllele* a = entries_.front()->def->alleles[k]) column_.push_back({a, total_});
+    if (TAllele* a = (*groups_.front().records)[k]) column_.push_back({a, total_});
     return column_;
   }
-  for (const HaploFreq* e : entries_) {
-    if (k >= e->def->alleles.size()) continue;
-    TAllele* a = e->def->alleles[k];
+  for (const Group& g : groups_) {
+    if (k >= g.records->size()) continue;
+    TAllele* a = (*g.records)[k];
     if (!a) continue;
     auto found = std::find_if(column_.begin(), column_.end(), [a](const RecordCount& r) { return r.record == a; });
     if (found != column_.end())
-      found->count += e->count;
+      found->count += g.count;
     else
-      column_.push_back({a, e->count});
+      column_.push_back({a, g.count});
   }
   return column_;
 }

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "popdata/allele_records.h"
 #include "popdata/population.h"
 
 class TAllele;
@@ -16,9 +17,10 @@ struct RecordCount {
   std::int64_t count;
 };
 
-// A sample's haplotype list read locus by locus. The loci where every entry holds the
-// same record as the first are found once, in one pass over the definitions, so that
-// such a locus costs one look-up instead of one per entry.
+// A sample's haplotype list read locus by locus. Entries holding the same records are
+// taken together, and the loci where every entry holds the same record as the first
+// are found once, in one pass over the definitions, so that such a locus costs one
+// look-up instead of one per entry.
 class HaplotypeListColumns {
  public:
   explicit HaplotypeListColumns(const HaploFreqList& list);
@@ -29,8 +31,12 @@ class HaplotypeListColumns {
   std::span<const RecordCount> at(std::size_t k);
 
  private:
-  std::vector<const HaploFreq*> entries_;  // the entries with a definition
-  std::vector<unsigned char> same_;         // per locus below shortest_: 1 when all agree
+  struct Group {
+    const AlleleRecords* records;
+    std::int64_t count;  // summed over the group's entries
+  };
+  std::vector<Group> groups_;         // the entries with a definition
+  std::vector<unsigned char> same_;  // per locus below shortest_: 1 when all agree
   std::size_t shortest_ = 0;
   std::int64_t total_ = 0;
   std::vector<RecordCount> column_;
