@@ -1,6 +1,7 @@
 #include "input/haplo_def.h"
 
 #include <array>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -99,13 +100,16 @@ int HaploDef::read_data(const my_string& text, const ProfileSettings& profile) {
     char* out = kept.data();
     bool in_comment = false;
     bool refused = false;
-    for (const char c : source) {
-      const Kind k = kind[static_cast<unsigned char>(c)];
-      if (k == keep) {
-        *out = c;
-        out += in_comment ? 0 : 1;
-        continue;
+    for (std::size_t i = 0; i < source.size(); ++i) {
+      // A run of kept characters is copied at once.
+      const std::size_t run = i;
+      while (i < source.size() && kind[static_cast<unsigned char>(source[i])] == keep) ++i;
+      if (!in_comment) {
+        std::memcpy(out, source.data() + run, i - run);
+        out += i - run;
       }
+      if (i == source.size()) break;
+      const Kind k = kind[static_cast<unsigned char>(source[i])];
       if (k == pass) continue;
       if (k == comment) {
         in_comment = true;

@@ -2,18 +2,18 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
+#include "core/byte_scan.h"
 #include "core/message_log.h"
 #include "core/public_utils.h"
 #include "input/profile_settings.h"
 #include "input/result_folder.h"
 
 namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string upper_case(std::string_view text) {
   std::string upper(text);
@@ -59,13 +59,18 @@ std::string InputFileCopier::clean_line(std::string_view line, char separator) {
   std::string cleaned(line.size(), ' ');
   char* const start = cleaned.data();
   char* end = start;
-  for (char c : line) {
+  // The characters that are not copied as they are: blanks, the separator, a comment.
+  char stops[5] = {' ', '\t', '\r', '#', separator};
+  ByteFinder stop(line, std::string_view(stops, separator != 0 ? 5 : 4));
+  for (std::size_t i = 0; i < line.size();) {
+    const std::size_t next = stop.next(i);
+    std::memcpy(end, line.data() + i, next - i);
+    end += next - i;
+    if (next == line.size()) break;
+    const char c = line[next];
     if (c == '#' && separator != '#') break;
-    if (is_blank(c) || (separator != 0 && c == separator)) {
-      if (end == start || end[-1] != ' ') *end++ = ' ';
-    } else {
-      *end++ = c;
-    }
+    if (end == start || end[-1] != ' ') *end++ = ' ';
+    i = next + 1;
   }
   while (end != start && end[-1] == ' ') --end;
   cleaned.resize(static_cast<std::size_t>(end - start));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "core/byte_scan.h"
 #include "core/message_log.h"
 #include "input/project_line_functions.h"
 
@@ -38,9 +39,10 @@ void BlockLines::cut_comment_and_brace() {
 }
 
 bool BlockLines::new_section_found() {
-  my_string upper = line_;
-  upper.to_upper();
-  if (!upper.contains("SAMPLENAME") && !upper.contains("[STRUCTURE]") && !upper.contains("[MANTEL]")) return false;
+  const std::string_view line = line_.view();
+  if (!contains_upper_case(line, "SAMPLENAME") && !contains_upper_case(line, "[STRUCTURE]") &&
+      !contains_upper_case(line, "[MANTEL]"))
+    return false;
   *log_stream << "\tMissing closing brace for sample \"" << name_ << "\". New section found on line " << counter_
               << " before finding closing brace.  Aborting reading procedure" << std::endl;
   message_log.report(ERROR, location_, MessageCode::missing_closing_brace_sampledata_definition);
@@ -73,7 +75,7 @@ BlockLines::Follow BlockLines::following_line() {
 
 std::string_view Cursor::word() {
   const std::size_t start = pos_;
-  while (pos_ < text_.size() && !is_blank(text_[pos_])) ++pos_;
+  pos_ = blanks_.next(pos_);
   std::string_view w = text_.substr(start, pos_ - start);
   if (pos_ < text_.size()) ++pos_;
   return w;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/byte_scan.h"
 #include "core/my_string.h"
 
 namespace sample_block {
@@ -54,7 +55,7 @@ class BlockLines {
 // so a run of blanks yields empty words.
 class Cursor {
  public:
-  explicit Cursor(std::string_view text) : text_(text) {}
+  explicit Cursor(std::string_view text) : text_(text), blanks_(text, " \t") {}
   std::string_view word();
   void skip_blanks();
   bool at_end() const { return pos_ >= text_.size(); }
@@ -64,6 +65,7 @@ class Cursor {
  private:
   std::string_view text_;
   std::size_t pos_ = 0;
+  ByteFinder blanks_;
 };
 
 // The data text of the rest of a line (leading blanks dropped): DNA tokens run

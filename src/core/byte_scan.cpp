@@ -1,0 +1,48 @@
+#include "core/byte_scan.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t unsearched = static_cast<std::size_t>(-1);
+
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+ByteFinder::ByteFinder(std::string_view text, std::string_view wanted) : text_(text) {
+  count_ = std::min<std::size_t>(wanted.size(), wanted_.size());
+  std::copy_n(wanted.begin(), count_, wanted_.begin());
+  at_.fill(unsearched);
+}
+
+std::size_t ByteFinder::next(std::size_t from) {
+  std::size_t best = text_.size();
+  for (std::size_t w = 0; w < count_; ++w) {
+    std::size_t& at = at_[w];
+    if (at == unsearched || (at < from && at != text_.size())) {
+      const std::size_t start = std::min(from, text_.size());
+      const void* hit = std::memchr(text_.data() + start, wanted_[w], text_.size() - start);
+      at = hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data()) : text_.size();
+    }
+    best = std::min(best, at);
+  }
+  return best;
+}
+
+bool contains_upper_case(std::string_view text, std::string_view upper_needle) {
+  if (upper_needle.empty()) return true;
+  if (text.size() < upper_needle.size()) return false;
+  // Candidates start with the needle's first character in either case.
+  const char head = upper_needle.front();
+  const char heads[2] = {head, static_cast<char>(head - 'A' + 'a')};
+  ByteFinder candidates(text, std::string_view(heads, head >= 'A' && head <= 'Z' ? 2 : 1));
+  const std::size_t last = text.size() - upper_needle.size();
+  for (std::size_t i = candidates.next(0); i <= last; i = candidates.next(i + 1)) {
+    std::size_t k = 1;
+    while (k < upper_needle.size() && upper(text[i + k]) == upper_needle[k]) ++k;
+    if (k == upper_needle.size()) return true;
+  }
+  return false;
+}

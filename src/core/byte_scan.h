@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+// Finds, in order, the positions of a few wanted characters in a text: each wanted
+// character is searched with memchr and its next position remembered, so the whole
+// text is scanned once per wanted character however many positions are asked for.
+// Sequence lines are long runs without any of them.
+class ByteFinder {
+ public:
+  // Up to eight wanted characters.
+  ByteFinder(std::string_view text, std::string_view wanted);
+  // The first position at or after `from` holding a wanted character, or text.size().
+  // `from` must not decrease from one call to the next.
+  std::size_t next(std::size_t from);
+
+ private:
+  std::string_view text_;
+  std::array<char, 8> wanted_{};
+  std::array<std::size_t, 8> at_{};  // the next position of each, once searched
+  std::size_t count_ = 0;
+};
+
+// True when `text`, with its letters a to z taken as A to Z, contains `upper_needle`
+// (which holds no lower-case letter). Searches no copy of the text.
+bool contains_upper_case(std::string_view text, std::string_view upper_needle);
