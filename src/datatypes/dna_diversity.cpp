@@ -25,9 +25,27 @@ NucleotideComposition nucleotide_composition(std::span<const std::string_view> s
   for (std::size_t k = 0; k < sequences.size(); ++k) {
     const double count = counts[k];
     if (exact) {
-      std::array<long long, 5> n{};
-      for (char c : sequences[k]) ++n[base[static_cast<unsigned char>(c)]];
-      for (int b = 0; b < 4; ++b) comp.freq[static_cast<std::size_t>(b)] += count * static_cast<double>(n[static_cast<std::size_t>(b)]);
+      // Four sums in bytes over blocks of 255 characters, which the compiler takes many
+      // characters at a time.
+      const std::string_view s = sequences[k];
+      std::size_t n[4] = {};
+      for (std::size_t i = 0; i < s.size();) {
+        const std::size_t block = std::min<std::size_t>(s.size() - i, 255);
+        unsigned char nc = 0, nt = 0, na = 0, ng = 0;
+        for (std::size_t j = i; j < i + block; ++j) {
+          const char c = s[j];
+          nc += c == 'C';
+          nt += c == 'T';
+          na += c == 'A';
+          ng += c == 'G';
+        }
+        n[0] += nc;
+        n[1] += nt;
+        n[2] += na;
+        n[3] += ng;
+        i += block;
+      }
+      for (int b = 0; b < 4; ++b) comp.freq[static_cast<std::size_t>(b)] += count * static_cast<double>(n[b]);
     } else {
       for (char c : sequences[k]) {
         const unsigned char b = base[static_cast<unsigned char>(c)];
