@@ -43,6 +43,8 @@ DnaSitePlanes::DnaSitePlanes(std::span<const std::string_view> sequences, std::s
   plane_of[static_cast<unsigned char>(missing)] = plane_other;
 
   words_ = (sites.size() + 63) / 64;
+  build_differences();
+  if (by_differences_) return;
   bits_.assign(sequences.size() * plane_count * words_, 0);
   for (std::size_t s = 0; s < sequences.size(); ++s) {
     std::uint64_t* p = &bits_[s * plane_count * words_];
@@ -54,9 +56,91 @@ DnaSitePlanes::DnaSitePlanes(std::span<const std::string_view> sequences, std::s
   }
 }
 
+void DnaSitePlanes::build_differences() {
+  const std::size_t n = sequences_.size();
+  // The character held by most sequences at each site, by a majority vote (any
+  // character would give the same counts; the most common one gives the shortest lists).
+  common_.assign(sites_.size(), missing_);
+  std::vector<std::uint32_t> votes(sites_.size(), 0);
+  for (std::size_t s = 0; s < n; ++s) {
+    for (std::size_t k = 0; k < sites_.size(); ++k) {
+      const char c = site_char(static_cast<int>(s), k);
+      if (votes[k] == 0) {
+        common_[k] = c;
+        votes[k] = 1;
+      } else {
+        votes[k] += c == common_[k] ? 1 : static_cast<std::uint32_t>(-1);
+      }
+    }
+  }
+  std::size_t total = 0;
+  for (std::size_t s = 0; s < n; ++s)
+    for (std::size_t k = 0; k < sites_.size(); ++k) total += site_char(static_cast<int>(s), k) != common_[k] ? 1 : 0;
+  // A pair costs about ten word operations per 64 sites in the planes and about three
+  // per listed difference.
+  by_differences_ = n > 0 && 2 * 3 * total < 10 * words_ * n;
+  if (!by_differences_) {
+    common_.clear();
+    return;
+  }
+  differences_.reserve(total);
+  for (std::size_t s = 0; s < n; ++s) {
+    difference_start_.push_back(static_cast<std::uint32_t>(differences_.size()));
+    for (std::size_t k = 0; k < sites_.size(); ++k) {
+      const char c = site_char(static_cast<int>(s), k);
+      if (c != common_[k]) differences_.push_back({static_cast<std::uint32_t>(k), c});
+    }
+  }
+  difference_start_.push_back(static_cast<std::uint32_t>(differences_.size()));
+  for (char c : common_) add_pair_site(common_pair_, c, c, missing_);
+}
+
+DnaPairCounts DnaSitePlanes::count_differences(int a, int b) const {
+  DnaPairCounts c = constant_;
+  c.same_gap += common_pair_.same_gap;
+  c.same_other += common_pair_.same_other;
+  const Difference* x = differences_.data() + difference_start_[static_cast<std::size_t>(a)];
+  const Difference* const x_end = differences_.data() + difference_start_[static_cast<std::size_t>(a) + 1];
+  const Difference* y = differences_.data() + difference_start_[static_cast<std::size_t>(b)];
+  const Difference* const y_end = differences_.data() + difference_start_[static_cast<std::size_t>(b) + 1];
+  // At a listed site the pair counts as its own two characters instead of the common one twice.
+  while (x != x_end || y != y_end) {
+    std::uint32_t site;
+    char c1, c2;
+    if (y == y_end || (x != x_end && x->site < y->site)) {
+      site = x->site;
+      c1 = x->c;
+      c2 = common_[site];
+      ++x;
+    } else if (x == x_end || y->site < x->site) {
+      site = y->site;
+      c1 = common_[site];
+      c2 = y->c;
+      ++y;
+    } else {
+      site = x->site;
+      c1 = x->c;
+      c2 = y->c;
+      ++x;
+      ++y;
+    }
+    const char r = common_[site];
+    if (r == missing_) {
+      // missing data on both sides adds nothing
+    } else if (r == '-') {
+      --c.same_gap;
+    } else {
+      --c.same_other;
+    }
+    add_pair_site(c, c1, c2, missing_);
+  }
+  return c;
+}
+
 // Hardware population count where the processor has one, with the same results.
 __attribute__((target_clones("popcnt", "default")))
 DnaPairCounts DnaSitePlanes::count(int a, int b) const {
+  if (by_differences_) return count_differences(a, b);
   DnaPairCounts c = constant_;
   const std::uint64_t* p1 = planes(a);
   const std::uint64_t* p2 = planes(b);

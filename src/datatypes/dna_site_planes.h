@@ -12,8 +12,10 @@
 // character (missing data, ambiguity codes, past the end of the sequence). A pair
 // is counted 64 sites at a time; the sites of the last plane go through the
 // site-by-site rules. A site where every sequence holds the same character adds the
-// same to every pair: such sites are counted once and left out of the planes. The
-// counts equal those of count_pair_sites.
+// same to every pair: such sites are counted once and left out of the planes. When
+// each sequence differs from the most common character of the other sites at only a
+// few of them, a pair is counted from the two short lists of those differences
+// instead of the planes. The counts equal those of count_pair_sites.
 class DnaSitePlanes {
  public:
   // Usable flags as for count_pair_sites: without flags, every site of the longest
@@ -41,4 +43,19 @@ class DnaSitePlanes {
   DnaPairCounts constant_;          // what the other usable sites add to every pair
   std::size_t words_ = 0;
   std::vector<std::uint64_t> bits_;
+
+  // The short-list form: per site of sites_, its most common character; per sequence,
+  // the sites (indices into sites_, ascending) where it holds another one.
+  struct Difference {
+    std::uint32_t site;
+    char c;
+  };
+  bool by_differences_ = false;
+  std::vector<char> common_;
+  DnaPairCounts common_pair_;  // two sequences holding the common character at every site
+  std::vector<std::uint32_t> difference_start_;  // per sequence into differences_, one more at the end
+  std::vector<Difference> differences_;
+
+  void build_differences();
+  DnaPairCounts count_differences(int a, int b) const;
 };

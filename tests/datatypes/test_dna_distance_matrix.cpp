@@ -14,8 +14,9 @@
 namespace {
 
 // Sequences mutated from one ancestor with gaps, missing data, ambiguity and digit
-// codes, some shorter than the rest, and some entries repeated.
-std::vector<std::string> random_sample(std::mt19937& rng, int n, int length) {
+// codes, some shorter than the rest (unless `shorter` is false), and some entries
+// repeated; `rate` scales the share of changed sites.
+std::vector<std::string> random_sample(std::mt19937& rng, int n, int length, double rate = 1.0, bool shorter = true) {
   const std::string bases = "ACGT";
   const std::string odd = "--?NRYKSB0123a";
   std::uniform_int_distribution<int> pick_base(0, 3), pick_odd(0, static_cast<int>(odd.size()) - 1);
@@ -31,10 +32,10 @@ std::vector<std::string> random_sample(std::mt19937& rng, int n, int length) {
     std::string s = ancestor;
     for (char& c : s) {
       const double x = u(rng);
-      if (x < 0.04) c = bases[pick_base(rng)];
-      else if (x < 0.07) c = odd[pick_odd(rng)];
+      if (x < 0.04 * rate) c = bases[pick_base(rng)];
+      else if (x < 0.07 * rate) c = odd[pick_odd(rng)];
     }
-    if (u(rng) < 0.15) s.resize(length - 7);
+    if (shorter && u(rng) < 0.15) s.resize(length - 7);
     seqs.push_back(s);
   }
   return seqs;
@@ -110,13 +111,17 @@ Plain plain_jukes_cantor(std::string_view s1, std::string_view s2, const std::ve
 
 }  // namespace
 
+// Both forms of the pair counts: many differences per sequence (bit planes) and few
+// (lists of differences, the last round).
 TEST(DnaDistanceMatrix, FastPathEqualsThePerSiteLoop) {
   std::mt19937 rng(20261214);
   for (char missing : {'?', '-'}) {
-    for (int round = 0; round < 3; ++round) {
-      const std::vector<std::string> owned = random_sample(rng, 24, 150 + 37 * round);
+    for (int round = 0; round < 4; ++round) {
+      const int length = round < 3 ? 150 + 37 * round : 3000;
+      const std::vector<std::string> owned =
+          round < 3 ? random_sample(rng, 24, length) : random_sample(rng, 40, length, 0.01, false);
       const std::vector<std::string_view> seqs(owned.begin(), owned.end());
-      std::vector<int> usable(150 + 37 * round);
+      std::vector<int> usable(length);
       for (int& f : usable) f = std::uniform_real_distribution<double>(0, 1)(rng) < 0.9;
 
       const DnaSitePlanes planes(seqs, usable, missing);
@@ -180,14 +185,17 @@ TEST(DnaDistanceMatrix, FastPathEqualsThePerSiteLoop) {
 
 // Sites where every sequence holds the same character, whatever it is (a base, a gap,
 // an ambiguity code, missing data, or missing data past the end of every sequence
-// but one that holds it), add to every pair as they do site by site.
+// but one that holds it), add to every pair as they do site by site; so do sites whose
+// most common character is a gap or missing data.
 TEST(DnaDistanceMatrix, SitesAlikeInAllSequencesCountAsSiteBySite) {
-  const std::vector<std::string_view> seqs = {"AC-N?GT?", "AC-N?GA?", "AC-N?", "AC-N?GT"};
-  for (const std::vector<int>& usable : {std::vector<int>{}, std::vector<int>{1, 1, 1, 1, 1, 1, 0, 1, 1, 1}}) {
-    const DnaSitePlanes planes(seqs, usable, '?');
-    for (int a = 0; a < static_cast<int>(seqs.size()); ++a)
-      for (int b = 0; b < static_cast<int>(seqs.size()); ++b)
-        EXPECT_EQ(planes.count(a, b), count_pair_sites(seqs[a], seqs[b], usable, '?')) << a << " " << b;
+  const std::vector<std::string_view> seqs = {"AC-N?GT?-", "AC-N?GA?-", "AC-N?", "AC-N?GT??T"};
+  for (char missing : {'?', '-'}) {
+    for (const std::vector<int>& usable : {std::vector<int>{}, std::vector<int>{1, 1, 1, 1, 1, 1, 0, 1, 1, 1}}) {
+      const DnaSitePlanes planes(seqs, usable, missing);
+      for (int a = 0; a < static_cast<int>(seqs.size()); ++a)
+        for (int b = 0; b < static_cast<int>(seqs.size()); ++b)
+          EXPECT_EQ(planes.count(a, b), count_pair_sites(seqs[a], seqs[b], usable, missing)) << a << " " << b;
+    }
   }
 }
 
