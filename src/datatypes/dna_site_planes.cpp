@@ -47,7 +47,7 @@ DnaSitePlanes::DnaSitePlanes(std::span<const std::string_view> sequences, std::s
   if (by_differences_) return;
   bits_.assign(sequences.size() * plane_count * words_, 0);
   for (std::size_t s = 0; s < sequences.size(); ++s) {
-    std::uint64_t* p = &bits_[s * plane_count * words_];
+    std::uint64_t* p = bits_.data() + s * plane_count * words_;
     const std::string_view seq = sequences[s];
     for (std::size_t k = 0; k < sites.size(); ++k) {
       const char c = sites[k] < seq.size() ? seq[sites[k]] : missing;

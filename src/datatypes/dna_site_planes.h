@@ -29,7 +29,7 @@ class DnaSitePlanes {
   enum Plane { plane_A, plane_C, plane_G, plane_T, plane_gap, plane_other, plane_count };
 
   const std::uint64_t* planes(int s) const {
-    return &bits_[static_cast<std::size_t>(s) * plane_count * words_];
+    return bits_.data() + static_cast<std::size_t>(s) * plane_count * words_;
   }
 
   char site_char(int s, std::size_t k) const {
