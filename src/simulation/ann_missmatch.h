@@ -8,6 +8,7 @@
 
 #include "simulation/mismatch_observed.h"
 #include "simulation/mismatch_report.h"
+#include "simulation/rate_mismatch_fit.h"
 #include "simulation/sudden_expansion_fit.h"
 
 class settings;
@@ -47,6 +48,15 @@ class ann_missmatch {
   // The analysis; its text goes to `out`, the result file. Returns the failure flag.
   int solve_least_square_rh(std::ostream& out);
 
+  // The same fit with rates varying among sites (rate_model): its table from
+  // the H files, the initial and estimated parameter blocks and the estimates
+  // on `out`, then the bootstrap when `replicate_count` is not 0. Nothing is
+  // written when a table cannot be built. Returns the failure flag.
+  int solve_least_square_rates(std::ostream& out, int replicate_count);
+  // "Estimated parameters:" with tau, theta0 and theta1, and the model's
+  // expected frequencies of the observed classes into `expected`.
+  void print_rate_estimates(std::ostream& out, const h_table& table);
+
   // tau, theta0, theta1 and the result block: the sample's values of the fit.
   std::array<double, 3 + RESULT_COUNT> summary_values() const;
   // "theta0\ttau\ttheta1\t" in default notation: the fit's part of a mismatch.sum row.
@@ -74,6 +84,7 @@ class ann_missmatch {
   int failure = 0;          // 1 after an allocation failure
   int no_convergence = 0;   // 1 when the fit to the observed data did not converge
   int failed_replicates = 0;  // bootstrap attempts drawn again
+  RateModel rate_model;       // of solve_least_square_rates
 
   // Observed distribution (relative frequencies) and the model's, by index
   // 1 .. n for classes 0 .. n - 1, as the last analysis left them.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <ostream>
 
 #include "core/message_log.h"
@@ -64,26 +65,23 @@ double ssd_rh(SuddenExpansionParams& p, std::span<const double> x, std::span<con
   return ssd;
 }
 
-LeastSquareFit fit_least_square_rh(SuddenExpansionParams& p, std::span<const double> x,
-                                   std::span<const double> y, int n, int max_steps,
-                                   double epsilon) {
-  double step_theta1 = 10.00001;
-  double step_theta0 = 0.899999;
-  double step_tau = 1.000001;
+LeastSquareFit pattern_search(SuddenExpansionParams& p, const std::function<double()>& ssd,
+                              const PatternSearchRule& rule, int max_steps, double epsilon) {
+  double step_theta1 = rule.step_theta1;
+  double step_theta0 = rule.step_theta0;
+  double step_tau = rule.step_tau;
   LeastSquareFit fit;
-  fit.criterion = 1.000001;
-  auto ssd = [&] { return ssd_rh(p, x, y, n); };
+  fit.criterion = rule.start_criterion;
   auto nothing = [] {};
-  // A moved parameter's step grows almost fourfold, a parameter that stayed
-  // has it halved; a step past 10000 means the search runs away.
-  auto adapt = [](double& step, bool moved) {
+  // A step past 10000 means the search runs away.
+  auto adapt = [&rule](double& step, bool moved) {
     if (moved)
-      step /= 0.2500005;
+      step /= rule.grow_divisor;
     else
-      step *= 0.500001;
+      step *= rule.shrink_factor;
     return step > 10000.0;
   };
-  const bool search = max_steps > 0 && epsilon < 1.000001;
+  const bool search = max_steps > 0 && epsilon < rule.start_criterion;
   bool runaway = false;
   while (search && !runaway) {
     double ssd0 = ssd();
@@ -118,13 +116,23 @@ LeastSquareFit fit_least_square_rh(SuddenExpansionParams& p, std::span<const dou
     fit.criterion = std::max({step_tau, step_theta0, step_theta1 / (1.0 + p.theta1)});
     if (fit.iterations >= max_steps || fit.criterion <= epsilon) break;
   }
+  fit.converged = fit.criterion <= epsilon ? 1 : 0;
+  return fit;
+}
+
+LeastSquareFit fit_least_square_rh(SuddenExpansionParams& p, std::span<const double> x,
+                                   std::span<const double> y, int n, int max_steps,
+                                   double epsilon) {
+  // A moved parameter's step grows almost fourfold, a parameter that stayed
+  // has it halved.
+  const PatternSearchRule rule{10.00001, 0.899999, 1.000001, 1.000001, 0.2500005, 0.500001};
+  LeastSquareFit fit = pattern_search(p, [&] { return ssd_rh(p, x, y, n); }, rule, max_steps, epsilon);
   if (fit.criterion > epsilon) {
     if (log_stream->good())
       *log_stream << "\t\tno convergence after " << fit.iterations << " steps (#=" << fit.criterion
                   << ")\n";
   }
-  fit.ssd = ssd();
+  fit.ssd = ssd_rh(p, x, y, n);
   if (p.theta1 > 99999.0) p.theta1 = 99999.0;
-  fit.converged = fit.criterion <= epsilon ? 1 : 0;
   return fit;
 }

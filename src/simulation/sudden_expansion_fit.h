@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 
 // Least-squares fit of the sudden-expansion model (Rogers and Harpending 1992)
@@ -30,6 +31,28 @@ struct LeastSquareFit {
   double criterion = 0.0;  // last convergence criterion
   int unconverged_searches = 0;  // searches of a multi-start fit that did not converge
 };
+
+// Start steps and step changes of a coordinate pattern search: a parameter
+// that moved has its step divided by grow_divisor, one that stayed has it
+// multiplied by shrink_factor.
+struct PatternSearchRule {
+  double step_theta1;
+  double step_theta0;
+  double step_tau;
+  double start_criterion;  // no iteration runs unless epsilon is below it
+  double grow_divisor;
+  double shrink_factor;
+};
+
+// Coordinate pattern search minimising `ssd` (evaluated at the current `p`) on
+// theta1, theta0 and tau, in this order: each is moved up by its step, else
+// down from where it stood, and kept where the SSD fell; raising theta0 above
+// theta1 drags theta1 along, lowering theta1 below theta0 drags theta0. The
+// search ends when the criterion (the largest of the tau and theta0 steps and
+// the theta1 step over 1 + theta1) is at most epsilon, after max_steps
+// iterations, or when a step passes 10000. `ssd` is left unset.
+LeastSquareFit pattern_search(SuddenExpansionParams& p, const std::function<double()>& ssd,
+                              const PatternSearchRule& rule, int max_steps, double epsilon);
 
 // Coordinate pattern search on theta1, theta0 and tau from their values in `p`,
 // leaving the fitted values there (theta1 capped at 99999). Without convergence
