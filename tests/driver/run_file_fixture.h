@@ -11,6 +11,7 @@
 #include "driver/core_driver.h"
 #include "driver/project.h"
 #include "driver/run_file.h"
+#include "input/profile_settings.h"
 #include "output/sum_stats.h"
 #include "support/run_binary.h"
 
@@ -18,7 +19,7 @@ namespace zeltest {
 
 // Runs the core driver in this process on a run file that the test writes into its
 // own folder, which is also the working directory meanwhile (the process-wide summary
-// statistics and log are reset afterwards).
+// statistics and log are reset afterwards, the locus separator a project set is put back).
 class RunFileTest : public ::testing::Test {
  protected:
   RunFileTest() : saved_cwd_(std::filesystem::current_path()) {
@@ -35,6 +36,7 @@ class RunFileTest : public ::testing::Test {
     global_project.reset();
     summary_stats.reset();
     summary_stats.active = 0;
+    locus_separator = saved_separator_;
     std::filesystem::current_path(saved_cwd_);
   }
 
@@ -72,6 +74,7 @@ class RunFileTest : public ::testing::Test {
 
  private:
   std::filesystem::path saved_cwd_;
+  char saved_separator_ = locus_separator;
 };
 
 }  // namespace zeltest
