@@ -17,10 +17,12 @@ bool plain_layout(const std::ostream& out) {
 // Room for the widest cell written in one piece; wider cells go through the stream.
 constexpr int room = 480;
 
-// The n characters at the end of `cell`, preceded by the blanks that fill the width,
-// straight into the stream's buffer (a short write marks the stream bad, as formatted
-// output does).
-void put_right_aligned(std::ostream& out, char* cell, std::ptrdiff_t n, int width) {
+// The n characters of `text` (n and width at most `room`), preceded by the blanks that
+// fill the width, straight into the stream's buffer (a short write marks the stream
+// bad, as formatted output does).
+void put_right_aligned(std::ostream& out, const char* text, std::ptrdiff_t n, int width) {
+  char cell[room];
+  std::memcpy(cell + room - n, text, static_cast<std::size_t>(n));
   const std::ptrdiff_t total = std::max<std::ptrdiff_t>(n, width);
   char* start = cell + room - total;
   std::memset(start, ' ', static_cast<std::size_t>(total - n));
@@ -37,10 +39,7 @@ void put_fixed_cell(std::ostream& out, double value, int width) {
     const std::to_chars_result r =
         std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, static_cast<int>(precision));
     if (r.ec == std::errc()) {
-      const std::ptrdiff_t n = r.ptr - digits;
-      char cell[room];
-      std::memcpy(cell + room - n, digits, static_cast<std::size_t>(n));
-      put_right_aligned(out, cell, n, width);
+      put_right_aligned(out, digits, r.ptr - digits, width);
       return;
     }
   }
@@ -52,10 +51,7 @@ void put_integer_cell(std::ostream& out, long long value, int width) {
   if ((base == std::ios_base::dec || base == std::ios_base::fmtflags{}) && width <= room && plain_layout(out)) {
     char digits[32];
     const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
-    const std::ptrdiff_t n = r.ptr - digits;
-    char cell[room];
-    std::memcpy(cell + room - n, digits, static_cast<std::size_t>(n));
-    put_right_aligned(out, cell, n, width);
+    put_right_aligned(out, digits, r.ptr - digits, width);
     return;
   }
   out << std::setw(width) << value;
@@ -64,9 +60,7 @@ void put_integer_cell(std::ostream& out, long long value, int width) {
 void put_text_cell(std::ostream& out, std::string_view text, int width) {
   const auto n = static_cast<std::ptrdiff_t>(text.size());
   if (n <= room && width <= room && plain_layout(out)) {
-    char cell[room];
-    std::memcpy(cell + room - n, text.data(), text.size());
-    put_right_aligned(out, cell, n, width);
+    put_right_aligned(out, text.data(), n, width);
     return;
   }
   out << std::setw(width) << text;
