@@ -27,8 +27,13 @@ example:
 asan-test:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_TESTS=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	# One process for the whole suite: a sanitized process per test costs more than the tests.
-	./$(ASAN_BUILD)/zelsumstat_tests --gtest_brief=1
+	# A sanitized process per test costs more than the tests: the suite runs as one
+	# process per core, each on its shard of the tests.
+	@rm -f $(ASAN_BUILD)/shard-*.log; pids=; for i in $$(seq 0 $$(($(JOBS) - 1))); do \
+	  GTEST_TOTAL_SHARDS=$(JOBS) GTEST_SHARD_INDEX=$$i ./$(ASAN_BUILD)/zelsumstat_tests --gtest_brief=1 \
+	    > $(ASAN_BUILD)/shard-$$i.log 2>&1 & pids="$$pids $$!"; \
+	done; status=0; for p in $$pids; do wait $$p || status=1; done; \
+	cat $(ASAN_BUILD)/shard-*.log; exit $$status
 
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZEL_BENCH=ON -DZEL_TESTS=OFF
