@@ -79,19 +79,7 @@ void PopulRFLP::theta_estimators(DriverCall& call) {
   settings& www = call.www;
   std::ostream& out = call.out;
   const int bits = www.ComputeTheta;
-  if (num_entries == static_cast<int>(sample_size)) {
-    out << "\nUnable to compute theta(Hom) and theta(k) when all gene copies are different" << std::endl;
-  } else {
-    if (bits & THETA_HOM) write_theta_hom(*this, out);
-    if ((bits & THETA_K) && call.phase_known) {
-      if (compute_bmat_logged("\t\t\t", "\t\t\tFile 500k100.bnb not found... skipping task !\n")) {
-        write_theta_k(*this, out);
-        if (num_entries <= 999 && sample_size < 5000)
-          out << "\n95 % confidence interval limits for theta(k) : [ " << Fixed{theta_k_low, 10, 6} << ", "
-              << Fixed{theta_k_high, 10, 6} << " ]" << std::endl;
-      }
-    }
-  }
+  write_theta_hom_and_k(*this, out, bits, call.phase_known, "\t\t\t", 10);
   write_theta_s_and_pi(*this, out, bits, sites_with_substitutions, nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/message_log.h"
+#include "datatypes/dna_driver_frame.h"
 #include "datatypes/expansion_fits.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
@@ -108,6 +109,22 @@ void write_theta_k(PopGenetics& sample, std::ostream& out) {
   out << "\n";
   theta_label(out, "Theta(k) : ");
   out << Fixed{sample.theta_k, 12, 6};
+}
+
+void write_theta_hom_and_k(PopGenetics& sample, std::ostream& out, int bits, bool phase_known,
+                           const char* log_indent, int width) {
+  if (sample.num_entries == static_cast<int>(sample.sample_size)) {
+    out << "\nUnable to compute theta(Hom) and theta(k) when all gene copies are different" << std::endl;
+    return;
+  }
+  if (bits & THETA_HOM) write_theta_hom(sample, out);
+  if (!(bits & THETA_K) || !phase_known) return;
+  if (!compute_bmat_logged(log_indent, "\t\t\tFile 500k100.bnb not found... skipping task !\n")) return;
+  write_theta_k(sample, out);
+  // The interval is not worked out for so many alleles or gene copies.
+  if (sample.num_entries <= 999 && sample.sample_size < 5000)
+    out << "\n95 % confidence interval limits for theta(k) : [ " << Fixed{sample.theta_k_low, width, 6} << ", "
+        << Fixed{sample.theta_k_high, width, 6} << " ]" << std::endl;
 }
 
 void write_theta_s_and_pi(PopGenetics& sample, std::ostream& out, int bits, int S, std::ostream* theta_row) {

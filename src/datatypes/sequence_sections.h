@@ -37,6 +37,11 @@ void write_theta_hom(PopGenetics& sample, std::ostream& out);
 // theta(k) of the sample's haplotypes and its line, without its confidence interval.
 void write_theta_k(PopGenetics& sample, std::ostream& out);
 void write_theta_s_and_pi(PopGenetics& sample, std::ostream& out, int bits, int S, std::ostream* theta_row);
+// theta(Hom), and theta(k) with its confidence interval (cells `width` wide) when the phase
+// is known, by the bits of ComputeTheta; one line instead when all gene copies differ.
+// `log_indent` leads the log line of the Stirling table.
+void write_theta_hom_and_k(PopGenetics& sample, std::ostream& out, int bits, bool phase_known,
+                           const char* log_indent, int width);
 
 // The opening of the mismatch section, common to the four drivers: the refusal for
 // unknown phase, banner, references, `refusal` (and a line end) when one is given, which

@@ -100,20 +100,7 @@ void PopulStandard::theta_estimators(DriverCall& call) {
   settings& www = call.www;
   std::ostream& out = call.out;
   const int bits = www.ComputeTheta;
-  if (num_entries == static_cast<int>(sample_size)) {
-    out << "\nUnable to compute theta(Hom) and theta(k) when all gene copies are different" << std::endl;
-  } else {
-    if (bits & THETA_HOM) write_theta_hom(*this, out);
-    if ((bits & THETA_K) && project_phase_known(www)) {
-      if (compute_bmat_logged("\t\t", "\t\t\tFile 500k100.bnb not found... skipping task !\n")) {
-        write_theta_k(*this, out);
-        // The interval is not worked out for so many alleles or gene copies.
-        if (num_entries <= 999 && sample_size < 5000)
-          out << "\n95 % confidence interval limits for theta(k) : [ " << Fixed{theta_k_low, 12, 6} << ", "
-              << Fixed{theta_k_high, 12, 6} << " ]" << std::endl;
-      }
-    }
-  }
+  write_theta_hom_and_k(*this, out, bits, project_phase_known(www), "\t\t", 12);
   if (bits & THETA_S) out << "\nUnable to compute theta(S) for standard data type " << std::endl;
   if (bits & THETA_PI) out << "\nUnable to compute theta(Pi) for standard data type " << std::endl;
 }
