@@ -91,6 +91,7 @@ bool convert(const Conversion& c, int from, int to, Haplo_DB::imp_exp& translato
   if (Public::same_file(c.output, intermediate)) return refuse("The output file is the intermediate file");
   StagedOutput output(c.output);
   if (!output.open()) return refuse("Unable to write the output file \"" + c.output + "\"");
+  translator.written_file_name = output.temporary();
   const ExportResult written = translator.export_file(to, intermediate, c.output, output.stream());
   if (written == ExportResult::failed) {
     remove_created_files(translator);

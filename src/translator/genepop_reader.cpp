@@ -6,6 +6,7 @@
 #include "core/message_log.h"
 #include "core/public_utils.h"
 #include "translator/imp_exp.h"
+#include "translator/project_names.h"
 #include "translator/translator_text.h"
 
 namespace {
@@ -66,7 +67,7 @@ class GenePopConverter {
     if (!open_) return;
     ++number_;
     std::ostringstream label;
-    label << current_.name << "_" << number_ << "   1  ";
+    label << names_.add(current_.name + "_" + std::to_string(number_)) << "   1  ";
     out_ << std::setw(35) << label.str();
     write_codes(current_.first);
     if (genotypic_) {
@@ -106,6 +107,7 @@ class GenePopConverter {
   std::ostream& out_;
   bool genotypic_;
   Individual current_;
+  ProjectNames names_;
   bool open_ = false;
   int number_ = 0;
 };

@@ -205,6 +205,8 @@ ExportResult Haplo_DB::imp_exp::export_file(int code, const std::string& interme
     *log_stream << "\t\tUnable to write \"" << output_file_name << "\"" << std::endl;
     written = ExportResult::failed;
   }
+  if (written == ExportResult::written && code == static_cast<int>(TranslatorFormat::project) && !read_back())
+    written = ExportResult::failed;
   *log_stream << "    Writing  " << output_file_name
               << (written == ExportResult::written ? "... done." : "... failed.") << std::endl;
   www.ResultStream = nullptr;

@@ -76,6 +76,9 @@ class Haplo_DB::imp_exp {
   // Files the export step created beside the target; the caller removes them when the
   // export failed.
   std::vector<std::string> created_files;
+  // The file the output stream of the export step writes (the target's temporary name):
+  // a project written there is read back before the export counts as done.
+  std::string written_file_name;
 
  private:
   // What the project reading leaves for the writers: the alleles of every locus in the
@@ -83,4 +86,8 @@ class Haplo_DB::imp_exp {
   void prepare_project();
   // A writer's refusal: its notice in the target and in the log.
   ExportResult refuse(const char* notice);
+  // Reads the written project as a run reads a project file: cleaned by the copier, EXTERN
+  // files taken beside the target, then the project reader. False after the log lines
+  // that say why it cannot be read.
+  bool read_back();
 };

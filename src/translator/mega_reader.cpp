@@ -3,6 +3,7 @@
 
 #include "core/message_log.h"
 #include "translator/imp_exp.h"
+#include "translator/project_names.h"
 #include "translator/translator_text.h"
 
 namespace {
@@ -90,11 +91,18 @@ bool Haplo_DB::imp_exp::read_mega() {
     return false;
   }
 
+  // The sample is named by a line of the file: its name obeys the rule of the sequence
+  // names, among names of its own.
+  const std::string sample_name = ending.empty() ? ending : ProjectNames().add(trim_blanks(ending));
+  std::vector<std::string> names;
+  ProjectNames sequence_names;
+  for (const std::string& name : list.names) names.push_back(sequence_names.add(name));
+
   out << "\t NbSamples=1\n\t GenotypicData=0\n\t DataType=STANDARD\n\t MissingData=\"?\"\n";
   out << "\t LocusSeparator=NONE\n\n[Data]\n\t [[Samples]]\n";
-  out << "\t\t SampleName=\"" << ending << "\"\n";
+  out << "\t\t SampleName=\"" << sample_name << "\"\n";
   out << "\t\t SampleSize=" << list.names.size() << "\n\t\t SampleData={\n";
-  for (std::size_t k = 0; k < list.names.size(); ++k) out << list.names[k] << " 1 " << list.sequences[k] << "\n";
+  for (std::size_t k = 0; k < names.size(); ++k) out << names[k] << " 1 " << list.sequences[k] << "\n";
   out << "       }\n\n";
 
   // A distance matrix may follow, after one or two blank lines: the lower triangle
@@ -106,7 +114,7 @@ bool Haplo_DB::imp_exp::read_mega() {
   out << "\t\t[[DistanceMatrix]] \n\t\t     MatrixName=\"Generic Distmat\"\n";
   out << "\t\t     MatrixSize=" << list.names.size() << "\n\t\t     LabelPosition=LINE \n";
   out << "\t\t     MatrixData={ \n";
-  for (const std::string& name : list.names) out << name << " ";
+  for (const std::string& name : names) out << name << " ";
   out << "\n0.0\n";
   for (; row < lines.size(); ++row)
     if (!blank_text(lines[row])) out << lines[row] << " 0.0\n";

@@ -14,8 +14,9 @@ ExportResult Haplo_DB::imp_exp::write_mega() {
   out << "#mega\n" << "TITLE:" << p.profile.Title << "\n";
   log_sequence_export_notices(p, "MEGA");
   out << "\n";
+  SequenceNames names(0);
   SequenceCopies(p).each([&](const my_string& base, int number, const char* suffix, const my_string& data) {
-    out << '#' << base << number << suffix << "  " << data << "\n";
+    out << '#' << names.unique(base.str() + std::to_string(number) + suffix) << "  " << data << "\n";
   });
   out << "\n\n";
   DistMat& matrix = p.dist_mat;

@@ -28,6 +28,11 @@ ExportResult Haplo_DB::imp_exp::write_moravent() {
     return refuse("\tNo genetic structure has been defined, it makes therefore no sense to\n build a Moravent file.\n");
   if (p.profile.GenotypicData != 0)
     return refuse("    Moravent accepts only Haplotypic data format, the\n    source data file contained Genoytypic data\n");
+  // Moravent reads its distances between haplotypes from the matrix file: an empty one
+  // makes a set that cannot be read.
+  if (p.dist_mat.MatrixSize < 1)
+    return refuse("    No distance matrix between haplotypes is defined in the project: a Moravent\n"
+                  "    data set cannot be built without one.\n");
 
   // The sample files and the matrix file go beside the target, under names made safe,
   // and never over a file that this conversion did not make.

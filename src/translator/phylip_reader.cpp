@@ -4,11 +4,13 @@
 #include "core/message_log.h"
 #include "core/public_utils.h"
 #include "translator/imp_exp.h"
+#include "translator/project_names.h"
 #include "translator/translator_text.h"
 
 namespace {
 
-// One sequence: its 10-character name field and the pieces of its data, line by line.
+// One sequence: its name (the 10-character field without its padding) and the pieces of
+// its data, line by line.
 struct Sequence {
   std::string name;
   std::vector<std::string> parts;
@@ -30,7 +32,7 @@ long characters(const Sequence& s) {
 // A line that opens a sequence: the name field and the rest of the line.
 Sequence named_line(const std::string& line) {
   Sequence s;
-  s.name = identifier_field(line.substr(0, 10));
+  s.name = trim_blanks(line.substr(0, 10));
   s.parts.push_back(line.size() > 10 ? line.substr(10) : std::string());
   return s;
 }
@@ -134,7 +136,12 @@ bool Haplo_DB::imp_exp::read_phylip() {
   out << "\t LocusSeparator=" << (one_character_loci ? "NONE" : "WHITESPACE") << "\n";
   out << "\n[Data]\n\t [[Samples]]\n\t\t SampleName= \"Population1\"\n";
   out << "\t\t SampleSize= " << count << "\n\t\t SampleData={\n";
-  for (std::size_t k = 0; k < sequences.size(); ++k) out << sequences[k].name << " 1 " << joined[k] << "\n";
+  ProjectNames names;
+  for (std::size_t k = 0; k < sequences.size(); ++k) {
+    std::string name = names.add(sequences[k].name);
+    if (name.size() < 10) name.resize(10, ' ');
+    out << name << " 1 " << joined[k] << "\n";
+  }
   out << "}\n";
   return true;
 }

@@ -7,11 +7,13 @@
 
 namespace {
 
-// A PHYLIP name: the first 6 characters of the base, the copy number and the suffix,
-// padded with blanks or cut to 10 characters.
+constexpr std::size_t name_width = 10;
+
+// A PHYLIP name: the first 6 characters of the base, the copy number and the suffix, cut
+// to 10 characters.
 std::string phylip_name(const my_string& base, int number, const char* suffix) {
   std::string name = base.str().substr(0, 6) + std::to_string(number) + suffix;
-  name.resize(10, ' ');
+  if (name.size() > name_width) name.resize(name_width);
   return name;
 }
 
@@ -27,8 +29,11 @@ ExportResult Haplo_DB::imp_exp::write_phylip() {
     return ExportResult::written;
   }
   out << copies.count() << "     " << p.allele_db.num_loci() << "\n";
+  SequenceNames names(name_width);
   copies.each([&](const my_string& base, int number, const char* suffix, const my_string& data) {
-    out << phylip_name(base, number, suffix) << data << "\n";
+    std::string name = names.unique(phylip_name(base, number, suffix));
+    name.resize(name_width, ' ');
+    out << name << data << "\n";
   });
   return ExportResult::written;
 }

@@ -44,3 +44,20 @@ void log_sequence_export_notices(Project& project, const char* format) {
         << "  haplotypic data. We have therefore made two dummy haplotypes with each\n"
         << "  genotype.\n";
 }
+
+std::string SequenceNames::unique(const std::string& built) {
+  if (used_.insert(built).second) return built;
+  std::string name;
+  for (long n = 1;; ++n) {
+    const std::string number = std::to_string(n);
+    const std::size_t tail = number.size() + 1;
+    const std::size_t keep = limit_ == 0 ? built.size() : (limit_ > tail ? limit_ - tail : 0);
+    name.assign(built, 0, keep);
+    name += '_';
+    name += number;
+    if (used_.insert(name).second) break;
+  }
+  *log_stream << "\t\tSequence name \"" << built << "\" is used already in the file: written as \"" << name << "\""
+              << std::endl;
+  return name;
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <string>
+#include <unordered_set>
 
 #include "core/my_string.h"
 
@@ -25,3 +28,19 @@ class SequenceCopies {
 // The notices of a merged or genotypic export to a sequence format, in the log: such a
 // format holds one population of haplotypes.
 void log_sequence_export_notices(Project& project, const char* format);
+
+// The names of the sequences of one written file. A name is built from the haplotype or
+// phenotype name and numbers, so two sequences may get the same one ("h1" copy 10 and
+// "h11" copy 0 both give "h110"); read back, the two would be one. A built name that the
+// file holds already is replaced by its first characters, '_' and the smallest number
+// from 1 that gives a name not yet in the file, within `limit` characters (0: no limit);
+// the log says so.
+class SequenceNames {
+ public:
+  explicit SequenceNames(std::size_t limit) : limit_(limit) {}
+  std::string unique(const std::string& built);
+
+ private:
+  std::size_t limit_;
+  std::unordered_set<std::string> used_;
+};

@@ -40,6 +40,8 @@ class StagedOutput {
   // Creates the temporary file; false when it cannot be created.
   bool open();
   std::ostream& stream() { return stream_; }
+  // The temporary file's name; empty until open succeeded.
+  const std::string& temporary() const { return temporary_; }
   // Closes the temporary file and renames it to the target; false (the temporary file
   // removed, the target untouched) when writing or renaming failed.
   bool commit();

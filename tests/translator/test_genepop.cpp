@@ -44,14 +44,23 @@ TEST_F(TranslatorTest, GenePopToProjectAndBack) {
 }
 
 // A sample is opened by a line without a comma whose first word is "pop" in any case;
-// other lines that hold the letters are individuals or their continuation.
+// other lines that hold the letters are individuals or their continuation (a third
+// genotype of "a", read as missing: "b" has three loci then).
 TEST_F(TranslatorTest, GenePopSampleSeparators) {
-  const std::vector<std::pair<std::string, int>> cases = {
-      {"Pop", 2},         {"POP", 2},           {"pop", 2},           {"  pOp  ", 2}, {"Pop 7", 2},
-      {"Population", 1},  {"popova, 0101", 1},  {"ind, 0101 pop", 1}, {"xpop", 1},
+  struct Case {
+    std::string line;
+    std::string b;
+    int samples;
   };
-  for (const auto& [line, samples] : cases) {
-    write("in.gen", "title\nloc\nPOP\na, 0101\n" + line + "\nb, 0202\n");
+  const std::string two = "b, 0202 0202";
+  const std::string three = "b, 0202 0202 0202";
+  const std::vector<Case> cases = {
+      {"Pop", two, 2},        {"POP", two, 2},           {"pop", two, 2},           {"  pOp  ", two, 2},
+      {"Pop 7", two, 2},      {"Population", three, 1},  {"popova, 0101 0101", two, 1},
+      {"ind, 0101 pop", two, 1}, {"xpop", three, 1},
+  };
+  for (const auto& [line, b, samples] : cases) {
+    write("in.gen", "title\nloc\nPOP\na, 0101 0101\n" + line + "\n" + b + "\n");
     ASSERT_EQ(convert("Genepop", "Zelmoran", "in.gen", "out.zep", "1\n"), 0) << line << "\n" << log();
     EXPECT_NE(read("out.zep").find("\t NbSamples=" + std::to_string(samples) + "\n"), std::string::npos) << line;
   }

@@ -42,7 +42,8 @@ TEST_F(TranslatorTest, MegaSequenceSection) {
       {"#A AC\n  GG\n#B TTTT\n", "\"\n\t\t SampleSize=2\n\t\t SampleData={\nA 1 ACGG\nB 1 TTTT\n"},
       {"#A AC\n\n#A GG\n", "\"\n\t\t SampleSize=1\n\t\t SampleData={\nA 1 ACGG\n"},
       {"#A A\"c\"C\"d\"G T\n", "\"\n\t\t SampleSize=1\n\t\t SampleData={\nA 1 ACGT\n"},
-      {"#A AC\n\nNorth lake\n", "North lake\"\n\t\t SampleSize=1\n\t\t SampleData={\nA 1 AC\n"},
+      // The line that ends the section names the sample: its blank is no part of a name.
+      {"#A AC\n\nNorth lake\n", "North_lake\"\n\t\t SampleSize=1\n\t\t SampleData={\nA 1 AC\n"},
   };
   for (const auto& [section, expected] : cases) {
     write("in.meg", "#mega\nTITLE: t\n" + section);
@@ -69,7 +70,7 @@ TEST_F(TranslatorTest, MegaFromAProjectOfTwoSamples) {
   ASSERT_EQ(convert("Zelmoran", "Mega", "two_dna_samples.zep", "out.meg"), 0) << log();
   EXPECT_EQ(read("out.meg"),
             "#mega\nTITLE:Two DNA samples\n\n#h10  ACGTACGTAC\n#h11  ACGTACGTAC\n#h20  ACGAACGTAC\n"
-            "#h10  ACGTACGTAC\n#h30  TCGAACGTTC\n\n\n\n0.100  \n0.300  0.200  \n");
+            "#h10_1  ACGTACGTAC\n#h30  TCGAACGTTC\n\n\n\n0.100  \n0.300  0.200  \n");
   EXPECT_TRUE(logged("  into MEGA format, original population samples have been merged into \n"));
 }
 

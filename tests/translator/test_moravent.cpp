@@ -31,8 +31,8 @@ class MoraventTest : public TranslatorTest {
 };
 
 TEST_F(MoraventTest, ToProject) {
-  ASSERT_EQ(import_set("set/proj.mor", "dist.dis", "P", "out.zep"), 0) << read("set/Zelmoran_log.txt");
-  EXPECT_EQ(zeltest::text_from(read("out.zep"), "[Profile]"),
+  ASSERT_EQ(import_set("set/proj.mor", "dist.dis", "P", "set/out.zep"), 0) << read("set/Zelmoran_log.txt");
+  EXPECT_EQ(zeltest::text_from(read("set/out.zep"), "[Profile]"),
             "[Profile]\n\t Title=\"2 Test\"\n\t NbSamples=3\n\t GenotypicData=0\n\t DataType=FREQUENCY\n"
             "\t LocusSeparator=NONE\n\n\n[Data]\n\n\t\t[[DistanceMatrix]] \n\t\t     MatrixName=\"Generic Distmat\"\n"
             "\t\t     MatrixSize=3\n\t\t     LabelPosition=LINE \n\t\t     MatrixData=EXTERN \"dist.dis\"\n\n"
@@ -44,6 +44,20 @@ TEST_F(MoraventTest, ToProject) {
                 "     \tIndividualLevel=0\n\t\tGroup={\n\"PA\"\n\"PB\"\n}\n \t\tGroup={\n\"PC\"\n}\n\n"
             // the project format's copy ends with one empty line more
             "\n");
+}
+
+// The project names the matrix file beside it: written into another folder it could not
+// be read, so it is not written.
+TEST_F(MoraventTest, ProjectThatCannotBeReadBackIsNotWritten) {
+  EXPECT_EQ(import_set("set/proj.mor", "dist.dis", "P", "out.zep"), 1);
+  const std::string log = read("set/Zelmoran_log.txt");
+  EXPECT_NE(log.find("\t\tThe project written to \"" + path("out.zep") + "\" cannot be read back: not written\n"
+                     "    Writing  " + path("out.zep") + "... failed.\nError during run of "),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("... done."), std::string::npos);
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename().string().rfind("out.zep", 0), std::string::npos) << entry.path();
 }
 
 // Project to Moravent and back: the sample files and the matrix file go beside the
@@ -60,8 +74,8 @@ TEST_F(MoraventTest, RoundTrip) {
   EXPECT_EQ(read("back/dist.dis"),
             "h1 h2 h3 \n   0.00000\n   0.10000   0.00000\n   0.30000   0.20000   0.00000");
 
-  ASSERT_EQ(import_set("back/proj.mor", "dist.dis", "PA", "again.zep"), 0) << read("back/Zelmoran_log.txt");
-  const std::string again = read("again.zep");
+  ASSERT_EQ(import_set("back/proj.mor", "dist.dis", "PA", "back/again.zep"), 0) << read("back/Zelmoran_log.txt");
+  const std::string again = read("back/again.zep");
   for (const char* piece : {"\t\t     MatrixSize=3\n", "\t NbSamples=3\n", "SampleName=\"PA1\"\n\t\t SampleSize=25\n\t\t SampleData={\nh1  20\nh2  5\n",
                             "SampleName=\"PA2\"\n\t\t SampleSize=10\n\t\t SampleData={\nh1  4\nh3  6\n",
                             "SampleName=\"PA3\"\n\t\t SampleSize=5\n\t\t SampleData={\nh2  5\n",
@@ -122,6 +136,22 @@ TEST_F(TranslatorTest, MoraventRefusals) {
   EXPECT_EQ(convert("Zelmoran", "Moravent", "g.zep", "g.mor"), 1);
   EXPECT_EQ(read("g.mor"), "    Moravent accepts only Haplotypic data format, the\n    source data file contained Genoytypic data\n");
   EXPECT_TRUE(logged("... failed.\nError during run of "));
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    EXPECT_NE(entry.path().extension(), ".pop") << entry.path();
+  EXPECT_FALSE(fs::exists(at("dist_mat.dis")));
+
+  // Groups of haplotypes without a distance matrix: the matrix file would be empty.
+  write("nomatrix.zep",
+        "[Profile]\n  Title=\"N\"\n  NbSamples=1\n  GenotypicData=0\n  DataType=DNA\n  LocusSeparator=NONE\n"
+        "  MissingData='?'\n[Data]\n  [[Samples]]\n    SampleName=\"s\"\n    SampleSize=2\n    SampleData={\n"
+        "      h1 1 ACGT\n      h2 1 ACGA\n    }\n  [[Structure]]\n    StructureName=\"g\"\n    NbGroups=1\n"
+        "    Group={ \"s\" }\n");
+  const std::string notice =
+      "    No distance matrix between haplotypes is defined in the project: a Moravent\n"
+      "    data set cannot be built without one.\n";
+  EXPECT_EQ(convert("Zelmoran", "Moravent", "nomatrix.zep", "n.mor"), 1);
+  EXPECT_EQ(read("n.mor"), notice);
+  EXPECT_TRUE(logged(notice + "    Writing  " + path("n.mor") + "... failed.\nError during run of "));
   for (const auto& entry : fs::directory_iterator(dir.path()))
     EXPECT_NE(entry.path().extension(), ".pop") << entry.path();
   EXPECT_FALSE(fs::exists(at("dist_mat.dis")));

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "translator/sequence_export.h"
 #include "translator/translator_fixture.h"
 
 namespace {
@@ -88,10 +89,11 @@ TEST_F(TranslatorTest, PhylipFromAProjectAndBack) {
   const std::string phylip = read("out.phy");
   EXPECT_EQ(phylip,
             "5     10\nh10       ACGTACGTAC\nh11       ACGTACGTAC\nh20       ACGAACGTAC\n"
-            "h10       ACGTACGTAC\nh30       TCGAACGTTC\n");
+            "h10_1     ACGTACGTAC\nh30       TCGAACGTTC\n");
   EXPECT_TRUE(logged("  As it is not possible to convert files containing more than one population\n"
                      "  into PHYLIP format, original population samples have been merged into \n"
-                     "  a single population.\n    Writing  "));
+                     "  a single population.\n\t\tSequence name \"h10\" is used already in the file: written as "
+                     "\"h10_1\"\n    Writing  "));
 
   ASSERT_EQ(convert("Phylip", "Zelmoran", "out.phy", "back.zep"), 0) << log();
   ASSERT_EQ(convert("Zelmoran", "Phylip", "back.zep", "again.phy"), 0) << log();
@@ -107,6 +109,58 @@ TEST_F(TranslatorTest, PhylipFromGenotypes) {
                              "c_100      2 1\nc_101      2 2\n");
   EXPECT_TRUE(logged("  The original data was of genotypic type and PHYLIP accepts only\n"
                      "  haplotypic data. We have therefore made two dummy haplotypes with each\n  genotype.\n"));
+}
+
+// Sequence names built from ids and copy numbers that are used already in the file get a
+// number of their own (within 10 characters for PHYLIP); read back, every sequence is
+// there.
+TEST_F(TranslatorTest, CollidingSequenceNamesRoundTrip) {
+  write("ids.zep",
+        "[Profile]\n  Title=\"colliding ids\"\n  NbSamples=1\n  GenotypicData=0\n  DataType=DNA\n"
+        "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n    SampleName=\"s\"\n"
+        "    SampleSize=14\n    SampleData={\n      h1 11 ACGT\n      h11 1 TTTT\n      sample1 1 AAAA\n"
+        "      sample2 1 CCCC\n    }\n");
+  struct Case {
+    const char* format;
+    const char* file;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"Phylip", "ids.phy",
+       "14     4\nh10       ACGT\nh11       ACGT\nh12       ACGT\nh13       ACGT\nh14       ACGT\n"
+       "h15       ACGT\nh16       ACGT\nh17       ACGT\nh18       ACGT\nh19       ACGT\nh110      ACGT\n"
+       "h110_1    TTTT\nsample0   AAAA\nsample0_1 CCCC\n"},
+      {"Mega", "ids.meg",
+       "#mega\nTITLE:colliding ids\n\n#h10  ACGT\n#h11  ACGT\n#h12  ACGT\n#h13  ACGT\n#h14  ACGT\n#h15  ACGT\n"
+       "#h16  ACGT\n#h17  ACGT\n#h18  ACGT\n#h19  ACGT\n#h110  ACGT\n#h110_1  TTTT\n#sample10  AAAA\n"
+       "#sample20  CCCC\n\n\n"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(convert("Zelmoran", c.format, "ids.zep", c.file), 0) << log();
+    EXPECT_EQ(read(c.file), c.expected) << c.format;
+    EXPECT_TRUE(logged("\t\tSequence name \"h110\" is used already in the file: written as \"h110_1\"\n")) << log();
+    ASSERT_EQ(convert(c.format, "Zelmoran", c.file, "back.zep"), 0) << log();
+    std::vector<std::string> sequences;
+    std::istringstream data(sample_data(read("back.zep")));
+    for (std::string name, count, sequence; data >> name >> count >> sequence;) {
+      EXPECT_EQ(count, "1") << name;
+      sequences.push_back(sequence);
+    }
+    std::sort(sequences.begin(), sequences.end());
+    std::vector<std::string> expected = {"AAAA", "CCCC", "TTTT"};
+    expected.insert(expected.end(), 11, "ACGT");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sequences, expected) << c.format;
+  }
+}
+
+// A renamed name keeps within the limit: the number replaces its last characters.
+TEST(SequenceNames, RenamedWithinTheLimit) {
+  SequenceNames names(10);
+  EXPECT_EQ(names.unique("abcdef1000"), "abcdef1000");
+  EXPECT_EQ(names.unique("abcdef1000"), "abcdef10_1");
+  EXPECT_EQ(names.unique("abcdef10_1"), "abcdef10_2");
+  EXPECT_EQ(names.unique("abcdef1000"), "abcdef10_3");
 }
 
 }  // namespace

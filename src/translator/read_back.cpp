@@ -1,0 +1,36 @@
+#include <filesystem>
+#include <system_error>
+
+#include "core/message_log.h"
+#include "driver/project.h"
+#include "input/input_file_copier.h"
+#include "output/current_project.h"
+#include "translator/imp_exp.h"
+
+bool Haplo_DB::imp_exp::read_back() {
+  Project& p = *project;
+  settings& www = p.www;
+  p.clean_up();
+  // The copies go to a folder of their own, where no scratch file of the conversion is.
+  const std::string folder = scratch_directory + "read_back/";
+  std::error_code ec;
+  std::filesystem::create_directory(folder, ec);
+  InputFileCopier copier;
+  copier.set_copy_folder(folder);
+  bool read = !ec && copier.add_and_copy(my_string(written_file_name)) != 0;
+  if (read) {
+    current_project_path = copier.first_file();
+    www.ResultDir = copier.result_dir();
+    www.ProjectDir = std::filesystem::absolute(written_file_name, ec).parent_path().string() + "/";
+    p.profile.set_defaults();
+    p.profile.run_settings = &www;
+    global_allele_db.clear();
+    read = p.newOpen() != 0;
+  }
+  p.clean_up();
+  www.ResultDir.clear();
+  if (!read)
+    *log_stream << "\t\tThe project written to \"" << output_file_name << "\" cannot be read back: not written"
+                << std::endl;
+  return read;
+}
