@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "core/message_log.h"
+#include "core/whole_file.h"
 
 namespace {
 
@@ -96,8 +97,8 @@ void initialize_ran3(long* seed) {
   if (*seed >= 0) {
     long lidum = fixed_seed < 0 ? fixed_seed : negative_clock_seed();
     *log_stream << "Random number generator initialized with lidum=" << lidum << std::endl;
-    std::ofstream record("randseed.txt", std::ios::trunc);
-    if (record) record << "Random number generator initialized with lidum=" << lidum << std::endl;
+    replace_file_whole("randseed.txt", "Random number generator initialized with lidum=" +
+                                                   std::to_string(lidum) + "\n");
     ran3(&lidum);
   } else if (*seed >= -MSEED) {
     long copy = *seed;

@@ -9,6 +9,7 @@
 #include "core/message_log.h"
 #include "core/public_utils.h"
 #include "core/ran3.h"
+#include "driver/private_result_folder.h"
 #include "driver/project.h"
 #include "driver/run_file.h"
 #include "driver/translate_mode.h"
@@ -41,6 +42,7 @@ void forget_run_streams(settings& www) {
 // writes its summary files, or the failure marker, into the project's result folder.
 bool run_one_project(Project& project, const std::string& mode, const std::string& path_line,
                      const my_string& result_folder) {
+  run_stop_reason.clear();
   try {
     if (mode == "explore") {
       *log_stream << "Exploring  " << path_line << " ..." << std::endl;
@@ -65,8 +67,13 @@ bool run_one_project(Project& project, const std::string& mode, const std::strin
     forget_run_streams(project.www);
     *log_stream << "Unexpected failure while running the project" << std::endl;
   }
+  run_stop_reason = "the run ended on an unexpected failure";
   if (mode == "explore") write_profile_error_marker(result_folder);
   return false;
+}
+
+void note_failure(const std::string& text) {
+  if (run_failure.empty()) run_failure = text;
 }
 
 }  // namespace
@@ -81,8 +88,10 @@ int run_core_routine(const std::string& core_directory) {
   read_global_stream_switches(core_dir);
   initialize_zelmoran_global_objects();
 
+  run_failure.clear();
   std::ifstream run(core_dir + Public::get_run_file_name());
   if (!run) {
+    note_failure("the run file " + core_dir + Public::get_run_file_name() + " cannot be read; nothing was run");
     delete_global_objects();
     return 1;
   }
@@ -115,11 +124,25 @@ int run_core_routine(const std::string& core_directory) {
     set_result_file_names(www, my_string(path_line));
     my_string folder;
     if (!make_result_dir_name(my_string(core_dir), my_string(path_line), folder)) {
+      note_failure("the project file \"" + path_line + "\" cannot be opened");
       status = 1;
       break;
     }
-    message_log.open(folder + "Zelmoran_log.txt", false);
-    *log_stream << "Log file path: " << folder << "Zelmoran_log.txt" << "\n"
+    const std::string log_path = folder.str() + "Zelmoran_log.txt";
+    PrivateResultFolder own_folder(folder.str());
+    private_result_folder = own_folder.path();
+    message_log.open(my_string((own_folder.path().empty() ? folder.str() : own_folder.path()) + "Zelmoran_log.txt"),
+                     false);
+    // The log and the result files take their place when the project is done.
+    const auto finish_project = [&] {
+      message_log.close();
+      own_folder.publish();
+      private_result_folder.clear();
+      // Lines the program adds after the runs go to the published log.
+      message_log.open(my_string(log_path), true);
+      message_log.close();
+    };
+    *log_stream << "Log file path: " << log_path << "\n"
                 << "Core Program Directory: " << core_dir << "\n";
     if (mode == "use_ass_settings") {
       settings_path = path_directory(path_line) + file_name_stem(path_file_name(path_line)) + ".zes";
@@ -129,7 +152,8 @@ int run_core_routine(const std::string& core_directory) {
       *log_stream << (mode == "use_ass_settings" ? "The Core Routine did not find the associated settings:\n"
                                                  : "Core Routine did not find its settings in:\n")
                   << "    " << settings_path << std::endl;
-      message_log.close();
+      finish_project();
+      note_failure("the settings file \"" + settings_path + "\" cannot be opened; nothing was run");
       status = 1;
       break;
     }
@@ -150,10 +174,14 @@ int run_core_routine(const std::string& core_directory) {
 
     const bool ok = run_one_project(project, mode, path_line, folder);
     if (mode != "explore") *log_stream << (ok ? "Successful run of " : "Error during run of ") << path_line << std::endl;
-    if (!ok) status = 1;
+    if (!ok) {
+      note_failure((run_stop_reason.empty() ? "the run of \"" + path_line + "\" failed" : run_stop_reason) +
+                   "; the log is " + log_path);
+      status = 1;
+    }
 
     readable = read_run_line(run, path_line);
-    message_log.close();
+    finish_project();
     if (www.StopFlag) path_line = "end";
     ++projects_processed;
   }

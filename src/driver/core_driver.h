@@ -15,6 +15,17 @@ extern std::unique_ptr<Project> global_project;
 // the run file that the command line writes).
 inline std::string core_dir;
 
+// The folder of this process that the project being run writes its result files
+// into (see PrivateResultFolder); empty between projects and when none could be made.
+inline std::string private_result_folder;
+
+// Why the last project run stopped early, in a few words; empty after a completed run.
+inline std::string run_stop_reason;
+
+// Why the first failed project of the run file failed, with the log to read, for the
+// line on standard error; empty while every project ran.
+inline std::string run_failure;
+
 // Run-file entries handled so far in this process; the summary-statistics header is
 // composed only while it is 0.
 inline int projects_processed = 0;

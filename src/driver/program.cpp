@@ -27,6 +27,12 @@ void log_after_runs(const std::string& text) {
   message_log.close();
 }
 
+// "; the log is <path>" for the last log written, or nothing before any log.
+std::string log_to_read() {
+  const my_string log_file = message_log.file_name();
+  return log_file.is_empty() ? std::string() : "; the log is " + log_file.str();
+}
+
 // The core driver with every failure turned into a failed status.
 int run_projects(const std::string& project_path) {
   try {
@@ -40,7 +46,14 @@ int run_projects(const std::string& project_path) {
   }
   message_log.set_mirror(nullptr);
   log_after_runs("Error during run of " + project_path);
+  run_failure = "the run ended on an unexpected failure" + log_to_read();
   return 1;
+}
+
+// The line on standard error of a run that failed: why, when the run said so.
+std::string failure_line() {
+  if (!run_failure.empty()) return "zelsumstat: " + run_failure;
+  return "zelsumstat: the run failed" + log_to_read();
 }
 
 // Deletes the project and removes the run file on every way out of the program.
@@ -103,6 +116,8 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
   int status = 0;
   if (write_run_file(command_line.project_path)) {
     status = run_projects(command_line.project_path);
+    // A project that does not open was said above.
+    if (status != 0 && open_problem.empty()) err << failure_line() << std::endl;
     const std::string selection_warning = summary_stats.no_selection_warning();
     if (!selection_warning.empty()) err << "zelsumstat: " << selection_warning << std::endl;
   } else {

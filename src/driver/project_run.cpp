@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <ctime>
 #include <exception>
+#include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <new>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "driver/project_run_text.h"
 #include "input/input_file_copier.h"
 #include "input/result_folder.h"
+#include "input/source_line_numbers.h"
 #include "output/references.h"
 #include "output/result_file.h"
 #include "output/run_result_files.h"
@@ -92,6 +95,16 @@ void hand_pass_to_summary_stats() {
   summary_stats.compose_values(data_type_code);
 }
 
+// A run that continues the results takes the result folder's files into its own folder.
+void carry_earlier_results(const std::string& result_folder, const std::string& own_folder,
+                           std::initializer_list<std::string> names) {
+  for (const std::string& name : names) {
+    std::error_code ignored;
+    std::filesystem::copy_file(result_folder + name, own_folder + name,
+                               std::filesystem::copy_options::overwrite_existing, ignored);
+  }
+}
+
 bool has_any(long mask, long bits) { return (mask & bits) != 0; }
 
 constexpr long within_sample_tasks = 0x41ff;
@@ -136,18 +149,26 @@ int Project::run() {
   xml_output = www.XMLOutput != 0;
   if (!valid) {
     *log_stream << "\n No valid project is opened...." << std::endl;
+    run_stop_reason = "no valid project is opened";
     return 0;
   }
+  run_stop_reason.clear();
   InputFileCopier copier;
   if (!std::ifstream(current_project_path)) {
     message_log.report(ERROR, "Project::explore()", MessageCode::unable_open_project_file);
+    run_stop_reason = "the project file \"" + current_project_path + "\" cannot be opened";
     return 0;
   }
+  if (!private_result_folder.empty()) copier.set_copy_folder(private_result_folder);
+  // The log names the user's file, whichever file is read.
+  const std::string project_file = current_project_path;
   const bool copied = [&] {
     const PhaseScope phase(Phase::input_copy);
     return copier.add_and_copy(my_string(current_project_path)) != 0;
   }();
+  project_copy_lines.clear();
   if (copied) {
+    project_copy_lines = copier.source_lines();
     current_project_path = copier.first_file();
     www.ResultFileName = current_project_path;
     www.ResultDir = copier.result_dir();
@@ -165,6 +186,9 @@ int Project::run() {
 
   const bool append = www.AppendTextOutputs != 0;
   const std::string base = www.ResultFileName.substr(0, www.ResultFileName.size() >= 4 ? www.ResultFileName.size() - 4 : 0);
+  if (append && copied && !private_result_folder.empty())
+    carry_earlier_results(result_folder_name(project_file), private_result_folder,
+                          {path_file_name(www.ResultFileName), path_file_name(base) + ".js"});
   std::fstream result;
   const ResultOpening opening = open_result_file(result, www.ResultFileName, append, xml_output);
   if (!append) {
@@ -225,7 +249,7 @@ int Project::run() {
     *log_stream << line68 << "\n" << "RUN NUMBER " << run_number << " (" << run_date << ")" << std::endl
                 << line68 << "\n" << std::endl;
 
-    *log_stream << "\nReading Project: " << current_project_path << std::endl;
+    *log_stream << "\nReading Project: " << project_file << std::endl;
     profile.set_defaults();
     profile.run_settings = &www;
     progress_text = "Opening Project...";
@@ -236,8 +260,11 @@ int Project::run() {
       const PhaseScope phase(Phase::read);
       return newOpen() != 0;
     }();
+    // What the result files and batch rows name is the copy's place in the result folder.
+    if (copied) current_project_path = result_folder_name(project_file) + path_file_name(project_file);
     if (!opened) {
-      *log_stream << "Error opening project... " << current_project_path << std::endl;
+      run_stop_reason = "the project file \"" + project_file + "\" cannot be read";
+      *log_stream << "Error opening project... " << project_file << std::endl;
       clean_up();
       write_profile_error_marker(my_string(core_dir));
       write_result_tail(result, xml_output);
@@ -264,6 +291,7 @@ int Project::run() {
       return make_run_possible() != 0;
     }();
     if (!possible) {
+      run_stop_reason = "one of the scheduled tasks is not possible with the data of \"" + project_file + "\"";
       result << "\nOne of the scheduled task is not possible with these data," << std::endl
              << "for more details look into 'Zelmoran_log.txt'" << std::endl;
       clean_up();
@@ -394,12 +422,14 @@ int Project::run() {
     write_result_tail(result, xml_output);
     return 1;
   } catch (ExceptionType) {
-    *log_stream << "The run stopped: not enough memory" << std::endl;
+    run_stop_reason = "not enough memory";
   } catch (const std::bad_alloc&) {
-    *log_stream << "The run stopped: not enough memory" << std::endl;
+    run_stop_reason = "not enough memory";
   } catch (const std::exception& e) {
-    *log_stream << "The run stopped: " << e.what() << std::endl;
+    run_stop_reason = e.what();
   }
+  *log_stream << "The run stopped: " << run_stop_reason << std::endl;
+  run_stop_reason = "the run stopped: " + run_stop_reason;
   // An analysis ended the run: the result file says so and is closed properly.
   result << "\nThe run stopped before its end," << std::endl
          << "for more details look into 'Zelmoran_log.txt'" << std::endl;

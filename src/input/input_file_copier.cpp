@@ -124,12 +124,15 @@ int InputFileCopier::copy_to_result_dir(std::size_t i) {
   }
   sources_[i].created = true;
   std::string raw;
-  while (in.good()) {
+  source_lines_.clear();
+  for (int source_line = 1; in.good(); ++source_line) {
     std::getline(in, raw);
     std::string line = clean_line(raw, separator_);
     if (line.size() < 1001) handle_extern(line);
     rewrite_locus_separator(line);
-    if (!line.empty()) out << line << '\n';
+    if (line.empty()) continue;
+    out << line << '\n';
+    source_lines_.add(source_line);
   }
   out << '\n';
   out.close();

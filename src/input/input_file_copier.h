@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/my_string.h"
+#include "input/source_line_numbers.h"
 
 // Makes cleaned copies of a project file and of every file it names with EXTERN inside
 // the project's result folder, for the project reader to read; the copies go again with
@@ -30,6 +31,8 @@ class InputFileCopier {
   // True when an EXTERN name was refused by that rule.
   bool extern_name_refused() const { return extern_refused_; }
 
+  // The user's line number of every line of the project copy.
+  const SourceLineNumbers& source_lines() const { return source_lines_; }
   // Path of the project copy; empty when nothing was copied.
   const std::string& first_file() const;
   // The result folder: the project path without its extension, then ".res/".
@@ -65,6 +68,7 @@ class InputFileCopier {
   void rewrite_locus_separator(std::string& line) const;
 
   std::vector<Source> sources_;
+  SourceLineNumbers source_lines_;
   char separator_ = 0;
   bool plain_names_only_ = false;
   bool extern_refused_ = false;

@@ -5,6 +5,7 @@
 #include "core/message_log.h"
 #include "driver/project.h"
 #include "input/project_line_functions.h"
+#include "input/source_line_numbers.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ void ProjectFileReader::log_line_number_prefix() {
 int ProjectFileReader::read() {
   project_.usable_loci_done = 0;
   ifs_.open(current_project_path);
+  attach_source_lines(ifs_, &project_copy_lines);
   if (!ifs_.is_open()) {
     message_log.report(WARNING, reader_location, MessageCode::unable_open_project_file);
     return 0;

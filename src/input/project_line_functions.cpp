@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/message_log.h"
+#include "input/source_line_numbers.h"
 
 namespace {
 
@@ -85,7 +86,7 @@ bool truncate_to_int(double value, int& out) {
 }
 
 bool read_counted_line(std::istream& is, my_string& line, int& counter, const char* location) {
-  ++counter;
+  counter = next_line_number(is, counter);
   line.getline(is);
   // getline fails without reaching the end of input only when the line did not fit.
   if (is.fail() && !is.eof()) {

@@ -1,8 +1,10 @@
 #include <fstream>
 #include <iomanip>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "core/whole_file.h"
 #include "input/settings.h"
 #include "output/text_escape.h"
 #include "popdata/allele_db.h"
@@ -21,7 +23,8 @@ void Samples::outputAllAlleleFreqs(settings& www) {
     std::ofstream names(folder + "PopNames.txt", std::ios::out | std::ios::trunc);
     for (std::size_t k = 0; k < pops.size(); ++k) names << "Pop_" << k + 1 << "\t" << pops[k]->name << "\n";
   }
-  std::ofstream all(www.ProjectDir + "AllAlleleFreqs.txt", mode);
+  // Composed whole and written at once: calls of one project share this file.
+  std::ostringstream all;
   all << std::setprecision(5);
   for (long L = 1; L <= S; ++L) {
     TLocus* site = global_allele_db.locus(L - 1);
@@ -46,4 +49,9 @@ void Samples::outputAllAlleleFreqs(settings& www) {
       all << "\n";
     }
   }
+  const std::string all_path = www.ProjectDir + "AllAlleleFreqs.txt";
+  if (www.AppendTextOutputs)
+    std::ofstream(all_path, std::ios::out | std::ios::app) << all.str();
+  else
+    replace_file_whole(all_path, all.str());
 }

@@ -342,6 +342,61 @@ TEST(Program, FailuresGiveExitStatusOne) {
   }
 }
 
+TEST(Program, EveryFailedRunSaysWhyOnStandardErrorAndChangesNothingOutsideTheResultFolder) {
+  struct Case {
+    std::string what;
+    std::string project;  // empty: the two-sample project
+    std::string settings;  // empty: no settings file
+    std::vector<std::string> args;
+    std::string err;
+    std::set<std::string> changed;  // entries outside p.res that the run may write
+  };
+  const std::string log = "; the log is p.res/Zelmoran_log.txt\n";
+  const std::string recessive =
+      "[Profile]\n  Title=\"r\"\n  NbSamples=1\n  DataType=STANDARD\n  GenotypicData=1\n  GameticPhase=1\n"
+      "  RecessiveData=1\n  RecessiveAllele=\"xx\"\n  LocusSeparator=WHITESPACE\n  MissingData='?'\n[Data]\n"
+      "  [[Samples]]\n    SampleName=\"a\"\n    SampleSize=1\n    SampleData={\n      i1 1 A B\n           A B\n    }\n";
+  const std::vector<Case> cases = {
+      {"project cannot be read", "[Profile]\n  NbSamples=x\n", "TaskNumber=0\n", {"p.zep", "out.txt"},
+       "zelsumstat: the project file \"p.zep\" cannot be read" + log, {"randseed.txt", "zel_pro.txt"}},
+      {"no settings file", "", "", {"p.zep", "out.txt"},
+       "zelsumstat: the settings file \"<dir>/zel_run.zes\" cannot be opened; nothing was run\n", {}},
+      {"scheduled task impossible", recessive, "TaskNumber=512\n", {"p.zep", "out.txt"},
+       "zelsumstat: one of the scheduled tasks is not possible with the data of \"p.zep\"" + log, {"randseed.txt"}},
+      {"output file cannot be written", "", "TaskNumber=0\n", {"p.zep", "no_dir/out.txt"},
+       "zelsumstat: Unable to write the summary statistics output file no_dir/out.txt\n", {"randseed.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunDir d("POP_LEVEL\n");
+    if (!c.project.empty()) write(d.at("p.zep"), c.project);
+    if (c.settings.empty())
+      fs::remove(d.at("zel_run.zes"));
+    else
+      write(d.at("zel_run.zes"), c.settings + "XMLOutput=0\n");
+    write(d.at("out.txt"), "old\n");
+    auto before = snapshot(d);
+    const auto r = run_zelsumstat(d.dir.path(), c.args);
+    EXPECT_EQ(r.status, 1);
+    std::string err = c.err;
+    if (const std::size_t at = err.find("<dir>"); at != std::string::npos) err.replace(at, 5, d.dir.path().string());
+    EXPECT_EQ(r.err, err);
+    EXPECT_EQ(r.out, "");
+    auto after = snapshot(d);
+    for (auto* entries : {&before, &after}) {
+      entries->erase("p.res");
+      for (const std::string& name : c.changed) entries->erase(name);
+    }
+    EXPECT_EQ(after, before);
+    // The log is where the line says, and the run left nothing of its own behind.
+    EXPECT_TRUE(fs::exists(d.at("p.res/Zelmoran_log.txt")));
+    for (const auto& e : fs::directory_iterator(d.at("p.res"))) {
+      EXPECT_NE(e.path().extension(), ".zep") << e.path();
+      EXPECT_NE(e.path().filename().string().rfind(".run_", 0), 0u) << e.path();
+    }
+  }
+}
+
 TEST(Program, LineBreakInProjectPathIsRefused) {
   for (const std::string& path : {std::string("p.zep\nuse_spe_settings"), std::string("p\r.zep")}) {
     RunDir d("POP_LEVEL\n");

@@ -32,4 +32,43 @@ TEST(ProjectReaderRun, ExternalFilesWithCrlfLineEnds) {
   EXPECT_EQ(log.find("#[ERROR"), std::string::npos) << log;
 }
 
+// The reader reads a cleaned copy without empty and comment lines; its messages still
+// name the user's file and the lines the user sees in it.
+TEST(ProjectReaderRun, MessagesNameTheUsersFileAndItsLineNumbers) {
+  TempDir dir;
+  write_text(dir.path() / "p.zep",
+             "# two samples\n"                           // 1
+             "\n"                                        // 2
+             "[Profile]\n"                               // 3
+             "  Title=\"t\"   # the title\n"           // 4
+             "\n"                                        // 5
+             "  # profile keys\n"                        // 6
+             "  NbSamples=1\n"                           // 7
+             "  DataType=DNA\n"                          // 8
+             "  GenotypicData=0\n"                       // 9
+             "  LocusSeparator=NONE\n"                   // 10
+             "\t\n"                                     // 11
+             "  MissingData=?\n"                         // 12: no quote
+             "[Data]\n"                                  // 13
+             "  [[Samples]]\n"                           // 14
+             "    SampleName=\"a\"\n"                  // 15
+             "    SampleSize=2\n"                        // 16
+             "    SampleData={\n"                        // 17
+             "      # haplotypes\n"                      // 18
+             "\n"                                        // 19
+             "      h1 1 ACGT\n"                         // 20
+             "      h2 x ACGA\n"                         // 21: bad frequency
+             "    }\n");
+  write_text(dir.path() / "zel_run.zes", "TaskNumber=0\nXMLOutput=0\n");
+  write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"});
+  EXPECT_EQ(r.status, 1);
+  const std::string log = read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
+  EXPECT_NE(log.find("\nReading Project: p.zep\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\tProject file, Line #12 : No open quote after keyword 'MissingData'\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("\tProblem reading haplotype frequency (\"x\") on line 21 ."), std::string::npos) << log;
+  EXPECT_NE(log.find("\nError opening project... p.zep\n"), std::string::npos) << log;
+}
+
 }  // namespace

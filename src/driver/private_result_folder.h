@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+// A folder of this process inside a project's result folder. A run writes its result
+// files and the copies it reads back there, so that calls that run the same project at
+// the same time never read or write each other's files; publish() then moves every
+// file whole into the result folder (the files of the call that finishes last stay).
+class PrivateResultFolder {
+ public:
+  // Creates a new folder in `result_folder` (with its trailing separator); path() is
+  // empty when none could be made.
+  explicit PrivateResultFolder(const std::string& result_folder);
+  ~PrivateResultFolder() { publish(); }
+  PrivateResultFolder(const PrivateResultFolder&) = delete;
+  PrivateResultFolder& operator=(const PrivateResultFolder&) = delete;
+
+  // The folder, with its trailing separator.
+  const std::string& path() const { return path_; }
+  // Moves the files into the result folder and removes the private folder; once.
+  void publish();
+
+ private:
+  std::string result_folder_;
+  std::string path_;
+};
