@@ -45,6 +45,7 @@ class SelectionScanState {
       : p_(project),
         values_(project.www),
         log_(log_stream),
+        mirror_(message_log.mirror()),
         result_(project.www.ResultStream),
         section_output_(section_output_enabled),
         genotypic_(project.samples->profile.GenotypicData),
@@ -59,8 +60,10 @@ class SelectionScanState {
     for (int f = SumStats::FIS_PRESENT; f <= SumStats::FIT_PRESENT; ++f)
       present_.push_back(summary_stats.is_set(static_cast<SumStats::Flag>(f)));
     for (long l = 0; l < project.allele_db.num_loci(); ++l) locus_values_.push_back(project.allele_db.locus(l)->values());
-    // The analyses called from here write into streams that keep nothing.
+    // The analyses called from here write into streams that keep nothing; their
+    // reports are counted but copied nowhere, the result file included.
     log_stream = &discard_stream();
+    message_log.set_mirror(nullptr);
     p_.www.ResultStream = &closed_result_;
     section_output_enabled = 0;
     p_.www.in_selection_scan = 1;
@@ -84,6 +87,7 @@ class SelectionScanState {
     p_.www.current_dist_mat = current_dist_mat_;
     p_.www.current_haplo_db = current_haplo_db_;
     log_stream = log_;
+    message_log.set_mirror(mirror_);
     section_output_enabled = section_output_;
     p_.samples->profile.GenotypicData = genotypic_;
     p_.haplo_defs_built = defs_built_;
@@ -137,6 +141,7 @@ class SelectionScanState {
   Project& p_;
   settings_values values_;
   std::ostream* log_;
+  std::ostream* mirror_;
   std::fstream* result_;
   std::fstream closed_result_;
   unsigned char section_output_;
@@ -502,7 +507,11 @@ void Project::detect_loci_under_selection(bool keep_groups) {
         if (P < 2.0) ++tested_loci;
       }
     }
-    if (fst != -2.0) write_selection_locus_row(result, obs_out, f, hbp, fst, P, quantile, hierarchical);
+    // A locus whose AMOVA could not be computed has no row and no part in the counts.
+    if (fst != -2.0)
+      write_selection_locus_row(result, obs_out, f, hbp, fst, P, quantile, hierarchical);
+    else
+      log << "\tLocus " << f << " is not tested: its FST could not be computed\n";
     char text[160];
     std::snprintf(text, sizeof text, "Detecting loci under selection: Calculating pValue of %i/%i locus ... ", f,
                   static_cast<int>(L));

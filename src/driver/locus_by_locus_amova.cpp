@@ -156,6 +156,11 @@ void Project::AMOVA(std::ostream& out) {
       // The AMOVA reported the cause; no locus-by-locus output is written then.
       return;
     }
+    if (record->kind == 0) {
+      // No design could run on this locus (reported): it has no fixation index.
+      set_locus_values(locus, -2.0);
+      continue;
+    }
     store_locus_values(*locus, *record);
     table.results.add(std::move(record));
   }

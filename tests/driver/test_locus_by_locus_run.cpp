@@ -72,4 +72,19 @@ TEST(LocusByLocusRun, OneAmovaPerPolymorphicLocusAndTheirAverage) {
   EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "FST\t\n0.73913\t\n");
 }
 
+// Genotypic samples over 10 loci; at locus 5 sample "B" holds an odd number of gene
+// copies, so no AMOVA of individuals can take it: the locus has no row and no part in
+// the average over loci.
+TEST(LocusByLocusRun, ALocusWithoutAmovaIsLeftOutOfTheAverage) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / "selection_missing_copy.zep", dir.path() / "p.zep");
+  std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=512\nXMLOutput=0\nLocByLocAMOVA=1\nNumPermutationsAMOVA=0\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nGLOBAL_FSTAT\n";
+  ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "1", "1"}).status, 0);
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  EXPECT_NE(result.find("AMOVA design and results (average over 9 loci):"), std::string::npos) << result;
+  EXPECT_NE(result.find("\n      4     "), std::string::npos) << result;
+  EXPECT_EQ(result.find("\n      5     "), std::string::npos) << result;
+}
+
 }  // namespace

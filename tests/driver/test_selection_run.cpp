@@ -114,4 +114,56 @@ TEST_F(SelectionRun, SimulationFileBesideTheProject) {
   EXPECT_EQ(count_lines(result_file("fdist2_simOut.txt")), 201);
 }
 
+// One group of four genotypic samples over 10 loci; one individual of sample "B" lacks
+// a gene copy at locus 5, so that no AMOVA of individuals can take that locus. The
+// locus is not tested: no row in the result table or in "fdist2_ObsOut.txt", no part
+// in the target mean FST, and the AMOVA's error report stays out of the section.
+// FST, HBP and the mean come from tests/driver/reference/selection_scan_fst.py.
+TEST_F(SelectionRun, ALocusWhoseAmovaFailsIsNotTested) {
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / "selection_missing_copy.zep", dir.path() / "proj" / "p.zep",
+                fs::copy_options::overwrite_existing);
+  ASSERT_EQ(run(kSettings), 0);
+  struct Row {
+    int locus;
+    double fst, hbp;
+  } const expected[] = {
+      {1, 0.35729386892177589, 0.89583333333333337}, {2, 0.28683853459972863, 0.77546296296296291},
+      {3, 0.09824046920821114, 0.86111111111111116}, {4, 0.20165996628193489, 0.81134259259259256},
+      {6, 0.2737752161383285, 0.8032407407407407},   {7, 0.31122448979591838, 0.90740740740740744},
+      {8, 0.12150714376027311, 0.83217592592592593}, {9, 0.48350764279967817, 0.78472222222222221},
+      {10, 0.2990465959446757, 0.78356481481481477},
+  };
+  std::istringstream obs(result_file("fdist2_ObsOut.txt"));
+  std::string line;
+  std::getline(obs, line);
+  for (const Row& row : expected) {
+    ASSERT_TRUE(std::getline(obs, line)) << row.locus;
+    std::istringstream fields(line);
+    Row read{};
+    fields >> read.locus >> read.hbp >> read.fst;
+    EXPECT_EQ(read.locus, row.locus) << line;
+    EXPECT_NEAR(read.fst, row.fst, 5e-6 * row.fst) << line;
+    EXPECT_NEAR(read.hbp, row.hbp, 5e-6) << line;
+  }
+  EXPECT_FALSE(std::getline(obs, line)) << line;
+
+  const std::string sim = result_file("fdist2_simOut.txt");
+  const std::string target = "Target Mean FST = ";
+  ASSERT_NE(sim.find(target), std::string::npos) << sim;
+  EXPECT_NEAR(std::stod(sim.substr(sim.find(target) + target.size())), 0.26933988228818223, 5e-6);
+
+  const std::string result = result_file("p.htm");
+  const auto banner = result.find("== DETECTION OF LOCI UNDER SELECTION");
+  ASSERT_NE(banner, std::string::npos);
+  const std::string section = result.substr(banner);
+  EXPECT_EQ(section.find("#["), std::string::npos) << section;
+  for (int locus = 1; locus <= 10; ++locus) {
+    std::string start = std::to_string(locus);
+    start = "\n" + std::string(8 - start.size(), ' ') + start + "     0.";
+    EXPECT_EQ(section.find(start) != std::string::npos, locus != 5) << locus << section;
+  }
+  EXPECT_NE(result_file("Zelmoran_log.txt").find("\tLocus 5 is not tested: its FST could not be computed\n"),
+            std::string::npos);
+}
+
 }  // namespace
