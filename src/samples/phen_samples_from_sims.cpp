@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,23 +30,20 @@ std::string allele_text(const TAllele& allele) {
   return text;
 }
 
-// Chromosomes of a haplotypic sample at locus l in list order, each entry giving
-// as many as its count: chromosome c is text c mod 2 of individual c div 2.
-// False when an entry has no allele at the locus.
-bool chromosomes_at(const Population& sample, int l, Individuals& out) {
-  long c = 0;
-  for (long e = 0; e < sample.current_hapl_list->count(); ++e) {
-    const HaploFreq* entry = slot_at(*sample.current_hapl_list, e);
-    if (entry == nullptr || entry->count <= 0) continue;
-    const HaploDef* def = entry->def;
+// Chromosomes of a haplotypic sample at locus l in the order of its simulated tips,
+// `entries` giving each tip's entry of the sample's haplotype list: chromosome c is
+// text c mod 2 of individual c div 2. False when a tip has no entry or its entry no
+// allele at the locus.
+bool chromosomes_at(const Population& sample, std::span<const long> entries, int l, Individuals& out) {
+  for (std::size_t c = 0; c < entries.size(); ++c) {
+    const HaploFreq* entry = slot_at(*sample.current_hapl_list, entries[c]);
+    const HaploDef* def = entry ? entry->def : nullptr;
     if (def == nullptr || l < 0 || static_cast<std::size_t>(l) >= def->alleles.size() || !def->alleles[l]) {
       return false;
     }
     const std::string text = allele_text(*def->alleles[static_cast<std::size_t>(l)]);
-    for (int k = 0; k < entry->count; ++k, ++c) {
-      if (c % 2 == 0) out.push_back({text, std::string()});
-      else out.back()[1] = text;
-    }
+    if (c % 2 == 0) out.push_back({text, std::string()});
+    else out.back()[1] = text;
   }
   return true;
 }
@@ -64,19 +62,38 @@ bool genotypes_at(const Population& sample, int l, Individuals& out) {
   return true;
 }
 
-// The locus texts of every source sample, or false after the ERROR report.
+// The locus texts of every source sample, or false after the ERROR report. The
+// tips of a haplotypic source follow its samples' order, each sample's size long.
 bool locus_texts(Samples& source, int l, bool source_genotypic, std::vector<Individuals>& texts) {
+  std::size_t first_tip = 0;
   for (long k = 0; k < source.populations.count(); ++k) {
     const Population* sample = slot_at(source.populations, k);
     Individuals& individuals = texts.emplace_back();
     if (sample == nullptr) continue;
-    const bool ok = source_genotypic ? genotypes_at(*sample, l, individuals) : chromosomes_at(*sample, l, individuals);
+    bool ok = true;
+    if (source_genotypic) {
+      ok = genotypes_at(*sample, l, individuals);
+    } else {
+      const auto size = static_cast<std::size_t>(sample->sample_size);
+      if (first_tip + size > source.tip_entries.size()) {
+        message_log.report(ERROR, kWhere, MessageCode::array_out_of_bounds);
+        return false;
+      }
+      ok = chromosomes_at(*sample, std::span<const long>(source.tip_entries).subspan(first_tip, size), l,
+                          individuals);
+      first_tip += size;
+    }
     if (!ok) {
       message_log.report(ERROR, kWhere, MessageCode::allele_not_found_db);
       return false;
     }
   }
   return true;
+}
+
+// "simPhen<sample>_<individual>", both counted from 1.
+my_string individual_name(long sample, std::size_t individual) {
+  return my_string(("simPhen" + std::to_string(sample + 1) + "_" + std::to_string(individual + 1)).c_str());
 }
 
 // A phenotype that holds only its name, count and chromosome texts: the allele
@@ -117,8 +134,9 @@ int Samples::buildPhenSamplesFromSims(Samples& source, int l, int /*num_loci*/, 
             }
           }
         } else {
-          for (const auto& individual : texts[static_cast<std::size_t>(k)]) {
-            add_text_phenotype(sample->phen_db, my_string("simPhen"), 1.0, individual[0], individual[1]);
+          const Individuals& individuals = texts[static_cast<std::size_t>(k)];
+          for (std::size_t i = 0; i < individuals.size(); ++i) {
+            add_text_phenotype(sample->phen_db, individual_name(k, i), 1.0, individuals[i][0], individuals[i][1]);
           }
         }
         built.push_back(std::move(sample));

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "core/my_string.h"
 #include "input/dist_mat.h"
@@ -145,8 +146,9 @@ class Samples {
   // Appends the alleles at locus `l` of the samples of `source` to the phenotypes of
   // this collection, each followed by the locus separator. The first call (this
   // collection empty) makes one sample per source sample: a haplotypic source's
-  // gene copies, in list order, pair into "simPhen" individuals (an odd last copy
-  // alone); a genotypic source's individuals keep their texts. Later calls extend
+  // gene copies, in the order of the simulated tips (random), pair into individuals
+  // named "simPhen<sample>_<individual>" (an odd last copy alone); a genotypic
+  // source's individuals keep their names and texts. Later calls extend
   // individual i of sample k by the locus, text by text. `num_loci` is the number
   // of loci the caller will gather. 1, or 0 after an ERROR report (a source allele
   // missing at the locus, or samples or individuals that do not match those held),
@@ -160,6 +162,9 @@ class Samples {
   bool group_level = false;  // the pooled per-group samples of the intra-group pass
   TTree simulator;
   std::int64_t mutation_count = 0;
+  // For every tip read by the last readPopDataFromSims of haplotypic data, in tip
+  // order: the index of its entry in its sample's haplotype list.
+  std::vector<long> tip_entries;
 
  private:
   // One simulated sample from the tips first .. first + size - 1.

@@ -11,6 +11,7 @@
 #include "input/haplo_db.h"
 #include "input/haplo_def.h"
 #include "input/settings.h"
+#include "popdata/slot_access.h"
 #include "samples/samples.h"
 #include "samples/structure.h"
 #include "simulation/mutation_state.h"
@@ -59,6 +60,13 @@ bool tip_text(const TNode& tip, int model, std::string& id, std::string& definit
     definition += ' ';
   }
   return true;
+}
+
+// Index of the entry of `sample`'s haplotype list that holds `def`; -1 when none does.
+long entry_of(const Population& sample, const HaploDef* def) {
+  for (long e = 0; e < sample.hapl_list.count(); ++e)
+    if (const HaploFreq* entry = slot_at(sample.hapl_list, e); entry && entry->def == def) return e;
+  return -1;
 }
 
 // The data-type class of a mutation model.
@@ -118,14 +126,15 @@ int Samples::add_simulated_sample(int first, const Population& observed, const S
     std::string definition;
     for (int i = 0; i < n_k && first + i < simulator.sample_size(); ++i) {
       const TNode& tip = simulator.node(first + i);
-      if (!tip.unique) continue;
-      copies += tip.copy_count;
+      // Every tip of haplotypic data is read, so that its entry is known in tip order.
+      if (genotypic && !tip.unique) continue;
       if (!tip_text(tip, model, id, definition)) {
         message_log.report(ERROR, "Samples::readPopDataFromSims sample()",
                            MessageCode::too_many_mutations_during_simulations);
         return 0;
       }
       if (genotypic) {
+        copies += tip.copy_count;
         // Consecutive tips form one diploid individual.
         (i % 2 == 0 ? individual.data1 : individual.data2) = my_string(definition.c_str());
         if (i % 2 == 1) work.phen_db.phenotypes.add(std::make_unique<TPhenotype>(individual));
@@ -139,10 +148,17 @@ int Samples::add_simulated_sample(int first, const Population& observed, const S
         if (!haplotypes.haplotypes.add(std::make_unique<HaploDef>(fresh))) return 0;
         at = haplotypes.haplotypes.count() - 1;
       }
+      if (!tip.unique) {
+        // An earlier tip of the range, the first of its identical ones, made the entry.
+        tip_entries.push_back(entry_of(work, haplotypes.haplotypes[at]));
+        continue;
+      }
+      copies += tip.copy_count;
       auto entry = std::make_unique<HaploFreq>();
       entry->def = haplotypes.haplotypes[at];
       entry->count = tip.copy_count;
       if (!work.hapl_list.add(std::move(entry))) return 0;
+      tip_entries.push_back(work.hapl_list.count() - 1);
     }
     if (copies != n_k) {
       message_log.report(ERROR, count_location, MessageCode::error_reading_haplotypic_data);
@@ -164,6 +180,7 @@ int Samples::add_simulated_sample(int first, const Population& observed, const S
 
 int Samples::readPopDataFromSims(Samples& observed, Haplo_DB& haplotypes, TAlleleDB* allele_db,
                                  const int& model, bool genotypic) {
+  tip_entries.clear();
   int first = 0;
   for (long k = 0; k < observed.populations.count(); ++k) {
     const Population& sample = *observed.populations[k];
@@ -178,6 +195,7 @@ int Samples::readPopDataFromSims(Samples& observed, Haplo_DB& haplotypes, TAllel
 
 int Samples::readPopDataFromSims(Samples& observed, const Structure& structure, Haplo_DB& haplotypes,
                                  TAlleleDB* allele_db, const int& model) {
+  tip_entries.clear();
   int first = 0;
   int number = 0;
   for (int g = 0; g < structure.nb_groups && g < static_cast<int>(structure.groups.size()); ++g) {

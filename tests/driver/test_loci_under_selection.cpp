@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -337,6 +341,81 @@ TEST_F(LociUnderSelection, ParameterFileWritesSimulatedProjectsInsteadOfTesting)
     }
     EXPECT_EQ(project->structure->nb_groups, 1);
   }
+}
+
+// The individuals of every sample block of a written genotypic project: their name
+// and their two gene copies per locus.
+struct Individual {
+  std::string name;
+  std::array<std::vector<std::string>, 2> copies;
+};
+std::vector<std::vector<Individual>> individuals_of(const std::string& project_text) {
+  std::istringstream in(project_text);
+  std::vector<std::vector<Individual>> samples;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.find("SampleData={") == std::string::npos) continue;
+    std::vector<Individual>& sample = samples.emplace_back();
+    std::string second;
+    while (std::getline(in, line) && line.find('}') == std::string::npos && std::getline(in, second)) {
+      Individual individual;
+      std::istringstream first_copy(line), second_copy(second);
+      std::string count, allele;
+      first_copy >> individual.name >> count;
+      while (first_copy >> allele) individual.copies[0].push_back(allele);
+      while (second_copy >> allele) individual.copies[1].push_back(allele);
+      sample.push_back(individual);
+    }
+  }
+  return samples;
+}
+
+// Simulated individuals are drawn gene copy by gene copy from the simulated sample,
+// whose copies come in random order: their genotypes are in Hardy-Weinberg
+// proportions. Over 40 loci, the mean excess of the observed heterozygosity (share of
+// heterozygous individuals) over the expected one (unbiased gene diversity) lies
+// within three standard errors of 0. Every individual has its own name.
+TEST_F(LociUnderSelection, SimulatedIndividualsHaveHardyWeinbergGenotypes) {
+  prepare(data_text("selection_outlier.zep"), 1000);
+  zeltest::write_text(log.dir().path() / "simParamFile.txt",
+                      "Parameters\nFiles\n1\nLoci per file\n40\nGroups\n2\nDemes per group\n10\nFST\n0.1\nFCT\n0.05\n");
+  project->detect_loci_under_selection(false);
+  const auto samples = individuals_of(file("p_sim1.zep"));
+  ASSERT_EQ(samples.size(), 4u) << file("p_sim1.zep");
+  std::set<std::string> names;
+  std::vector<double> excess(40, 0.0);
+  double expected_sum = 0.0;
+  for (const auto& sample : samples) {
+    ASSERT_EQ(sample.size(), 10u);
+    for (const Individual& individual : sample) {
+      names.insert(individual.name);
+      ASSERT_EQ(individual.copies[0].size(), 40u) << individual.name;
+      ASSERT_EQ(individual.copies[1].size(), 40u) << individual.name;
+    }
+    for (std::size_t l = 0; l < excess.size(); ++l) {
+      std::map<std::string, int> counts;
+      double heterozygous = 0.0;
+      for (const Individual& individual : sample) {
+        ++counts[individual.copies[0][l]];
+        ++counts[individual.copies[1][l]];
+        heterozygous += individual.copies[0][l] != individual.copies[1][l];
+      }
+      const double n = 2.0 * static_cast<double>(sample.size());
+      double homozygosity = 0.0;
+      for (const auto& [allele, count] : counts) homozygosity += (count / n) * (count / n);
+      const double expected = n / (n - 1.0) * (1.0 - homozygosity);
+      expected_sum += expected;
+      excess[l] += (heterozygous / static_cast<double>(sample.size()) - expected) / 4.0;
+    }
+  }
+  EXPECT_EQ(names.size(), 40u);
+  const double L = static_cast<double>(excess.size());
+  double mean = 0.0;
+  for (double d : excess) mean += d / L;
+  double variance = 0.0;
+  for (double d : excess) variance += (d - mean) * (d - mean) / (L - 1.0);
+  EXPECT_GT(expected_sum / (4.0 * L), 0.2);  // enough diversity for the comparison to tell
+  EXPECT_LT(std::abs(mean), 3.0 * std::sqrt(variance / L)) << mean;
 }
 
 // A parameter file with a value outside its bounds is refused with a log line and

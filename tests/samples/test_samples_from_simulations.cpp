@@ -268,7 +268,7 @@ TEST_F(SimulatedSamples, SimulatedLociJoinIntoMultiLocusIndividuals) {
   observed.profile.Title = my_string("sims");
   Samples gathered;
   TAlleleDB alleles;
-  const std::vector<std::vector<int>> loci{{-3, -3, 2, 0, 1, 1, 1}, {0, 1, 0, 1, 5, -1, 5}};
+  const std::vector<std::vector<int>> loci{{-3, 0, -3, 2, 1, 5, 1}, {0, 1, 0, 1, 5, -1, 5}};
   for (std::size_t l = 0; l < loci.size(); ++l) {
     tips_with_states(loci[l]);
     ASSERT_EQ(simulated.readPopDataFromSims(observed, list, &alleles, kStepwiseModel, false), 1);
@@ -278,10 +278,11 @@ TEST_F(SimulatedSamples, SimulatedLociJoinIntoMultiLocusIndividuals) {
     list.haplotypes.flush();
     alleles.clear();
   }
-  // Gene copies in list order (identical tips counted at their first), paired
-  // two by two; the odd sample's last individual has one gene copy.
+  // Gene copies in tip order, not in the order of the haplotype list (where identical
+  // tips count at their first), paired two by two; the odd sample's last individual
+  // has one gene copy.
   EXPECT_EQ(individuals_of(gathered),
-            "197 200 /197 200 ;202 201 /200 201 |201 205 /201 205 ;201 199 /");
+            "197 200 /200 201 ;197 200 /202 201 |201 205 /205 199 ;201 205 /");
   ASSERT_EQ(gathered.populations.count(), 2);
   for (long k = 0; k < 2; ++k) {
     Population& p = *gathered.populations[k];
@@ -289,8 +290,11 @@ TEST_F(SimulatedSamples, SimulatedLociJoinIntoMultiLocusIndividuals) {
     EXPECT_EQ(p.sample_size, k == 0 ? 4 : 3);
     EXPECT_EQ(p.number, static_cast<int>(k));
     EXPECT_EQ(p.hapl_list.count(), 0);  // no entry left pointing at the emptied list
-    EXPECT_EQ(std::string(p.phen_db.phenotypes[0]->name.c_str()), "simPhen");
-    EXPECT_EQ(p.phen_db.phenotypes[0]->count, 1.0);
+    for (long i = 0; i < 2; ++i) {
+      EXPECT_EQ(std::string(p.phen_db.phenotypes[i]->name.c_str()),
+                "simPhen" + std::to_string(k + 1) + "_" + std::to_string(i + 1));
+      EXPECT_EQ(p.phen_db.phenotypes[i]->count, 1.0);
+    }
   }
   EXPECT_EQ(std::string(gathered.profile.Title.c_str()), "sims");
 }
