@@ -19,8 +19,8 @@ class RectMat;
 
 // The project's Mantel test: the settings and user matrices of its [MANTEL] section,
 // the labels that tie matrix rows to samples, and the results of the last test. One
-// object lives with the project for the whole process; nothing resets it between
-// projects, so a section starts from what the previous one left.
+// object lives with the project for the whole process; every project run starts it
+// empty.
 class Mantel {
  public:
   // Reads the [MANTEL] section from the line after its header to the end of input,

@@ -252,6 +252,8 @@ int Project::run() {
     *log_stream << "\nReading Project: " << project_file << std::endl;
     profile.set_defaults();
     profile.run_settings = &www;
+    // A project without a [MANTEL] section must not test the previous project's matrices.
+    mantel = Mantel();
     progress_text = "Opening Project...";
     update_progress();
     global_allele_db.clear();

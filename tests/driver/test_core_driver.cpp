@@ -130,6 +130,27 @@ TEST_F(CoreDriverTest, CrLfRemovedFromTheFirstPathLineOnly) {
   EXPECT_EQ(read_file(at("zel_pro.txt")), "error\n");  // "b.zep\r" does not open
 }
 
+// Two projects of one run file with the Mantel test asked for: the first has a custom
+// Mantel section, the second none. The second gets no Mantel section: every project's
+// Mantel object starts empty.
+TEST_F(CoreDriverTest, MantelMatricesDoNotPassToTheNextProject) {
+  write(at("zel_run.zes"), "TaskNumber=66560\nXMLOutput=0\nComputePairwiseFST=1\nNumPermMantel=100\n");
+  const std::string with = at("with.zep").string();
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "comparisons" / "mantel_custom.zep", with);
+  std::string text = read_file(with);
+  text.erase(text.find("[[Mantel]]"));
+  write(at("without.zep"), text);
+  EXPECT_EQ(run(dir.path().string() + "\nuse_interf_settings\n" + with + "\n0\n0\n" + at("without.zep").string() +
+                "\n0\n0\nend\n"),
+            0);
+  const std::string section = "== MATRIX CORRELATION ANALYSIS (MANTEL TESTS)";
+  EXPECT_TRUE(contains(read_file(at("with.res/with.htm")), section));
+  const std::string second = read_file(at("without.res/without.htm"));
+  EXPECT_TRUE(contains(log_of("without"), "Successful run of"));
+  EXPECT_FALSE(contains(second, section)) << second;
+  EXPECT_EQ(global_project->mantel.MatrixNumber, 0);
+}
+
 TEST_F(CoreDriverTest, SettingsFileOfTheModes) {
   const std::string p1 = project("a.zep");
   fs::remove(at("zel_run.zes"));
