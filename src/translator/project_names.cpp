@@ -32,7 +32,7 @@ std::string safe_project_name(std::string_view raw) {
     if (hostile(c)) c = '_';
   break_word(name, "SAMPLENAME", true);
   break_word(name, "EXTERN", false);
-  if (name.empty()) name = "_";
+  if (name.empty()) name.push_back('_');
   return name;
 }
 
