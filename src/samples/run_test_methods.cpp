@@ -68,9 +68,11 @@ int Samples::run_test_methods(Project& project, settings& www) {
   for (long i = 0; i < n; ++i) {
     Population* sample = populations[i];
     if (!sample) continue;
+    // The estimation writes one line pair of count 1 per individual: the size a
+    // genotypic block states is its number of individuals, not of gene copies.
     if (phase_output)
       append_to_phase_files(www, [&](std::ostream& os) {
-        write_simulated_sample_head_named(sample->name, sample->sample_size, os);
+        write_simulated_sample_head_named(sample->name, sample->phen_db.total_count(), os);
       });
     const std::clock_t start = std::clock();
     *log_stream << "\nPopulation '" << sample->name << "' : " << std::endl;

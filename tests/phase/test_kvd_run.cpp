@@ -70,6 +70,8 @@ TEST(KvdRun, PhaseFilesParseBackWithTheGenotypes) {
   EXPECT_EQ(read_file(folder / "KVD_PhaseDistribution.zeb"),
             "KVD_Best_Phases.zep\nKVD_EstimatedPhase#0.zep\nKVD_EstimatedPhase#1.zep\nKVD_EstimatedPhase#2.zep\n");
   for (const char* name : {"KVD_Best_Phases.zep", "KVD_EstimatedPhase#0.zep", "KVD_EstimatedPhase#2.zep"}) {
+    // One line pair of count 1 per individual: the block states 8 individuals.
+    EXPECT_NE(read_file(folder / name).find("\t\tSampleSize=8\n"), std::string::npos) << name;
     const std::vector<std::string> g = gametes(read_file(folder / name));
     ASSERT_EQ(g.size(), 2 * kIndividuals.size()) << name;
     for (std::size_t i = 0; i < kIndividuals.size(); ++i)
@@ -82,6 +84,7 @@ TEST(KvdRun, PhaseFilesParseBackWithTheGenotypes) {
     ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"back.zep", "back.txt", "0", "1"}).status, 0) << name;
     EXPECT_NE(read_file(dir.path() / "back.res" / "back.htm").find("Haplotype database content:"), std::string::npos)
         << name;
+    EXPECT_EQ(read_file(dir.path() / "back.res" / "Zelmoran_log.txt").find("WARNING"), std::string::npos) << name;
     write(dir.path() / "zel_run.zes",
           "[Setting for Calculations]\nTaskNumber=8\nXMLOutput=0\nGibbsInferGamPhase=1\nGibbsBurnIn=1000\n"
           "GibbsSamplingInterval=5\nGibbsNumSamples=3\nGibbsOutputGamPhase=1\n");

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "datatypes/data_type_classes.h"
@@ -21,7 +22,9 @@ class PerSampleDriver : public ::testing::Test {
     for (const char* name : {"a", "b"}) {
       Population read;
       read.name = name;
+      // Two individuals (four gene copies) of one phenotype.
       read.sample_size = 4;
+      read.phen_db.phenotypes.add(std::make_unique<TPhenotype>(my_string("i"), 2.0));
       samples.populations.push_back(new_population(STANDARD, read).release());
     }
     www.ResultFileName = (log.dir().path() / "p.htm").string();
@@ -44,9 +47,10 @@ TEST_F(PerSampleDriver, PhaseFilesHoldEverySampleAndTheStructureTrailer) {
   const fs::path folder = at("PhaseDistribution");
   EXPECT_EQ(read_file(folder / "KVD_PhaseDistribution.zeb"),
             "KVD_Best_Phases.zep\nKVD_EstimatedPhase#0.zep\nKVD_EstimatedPhase#1.zep\nKVD_EstimatedPhase#2.zep\n");
+  // A block states its individuals, as the phase lines give one per individual.
   const std::string samples_part =
-      "\t\tSampleName=\"a\"\n\t\tSampleSize=4\n\t\tSampleData= {\n\n\t\t}\n"
-      "\t\tSampleName=\"b\"\n\t\tSampleSize=4\n\t\tSampleData= {\n\n\t\t}\n"
+      "\t\tSampleName=\"a\"\n\t\tSampleSize=2\n\t\tSampleData= {\n\n\t\t}\n"
+      "\t\tSampleName=\"b\"\n\t\tSampleSize=2\n\t\tSampleData= {\n\n\t\t}\n"
       "[[Structure]]\nStructureName=\"Simulated data\"\nNbGroups=1\nGroup={\n    \"a\"\n    \"b\"\n\t}\n";
   const std::string head =
       "\n[Profile]\n\tTitle=\"%\"\n\tNbSamples=2\n\tGenotypicData=1\n\tGameticPhase=1\n\tRecessiveData=0\n"
