@@ -7,7 +7,6 @@
 
 #include "core/message_log.h"
 #include "core/progress.h"
-#include "core/ran3.h"
 #include "input/settings.h"
 #include "phase/em_call.h"
 #include "phase/em_kernel.h"
@@ -155,22 +154,12 @@ void Population::bootstrap_hapl_freq_sd(TPhenDB& phenotypes, TPopHaploDB& estima
   for (const auto& h : estimate.haplotypes()) h->boot_sum = h->sd = 0.0;
   TPopHaploDB copy = estimate;
   const int individuals = phenotypes.total_count();
-  long seed = 1;
   int no_inbreeding = 0;
   int no_compaction = 0;
   int starts = www.NumInitCondBootstrapEM;
-  const auto draw = [&]() -> const TPopHaplotype* {
-    const TPopHaplotype* h = estimate.draw_haplotype(ran3(&seed));
-    // Rounding may leave the cumulated frequencies just below the draw.
-    return h ? h : estimate[estimate.count() - 1];
-  };
   for (int b = 0; b < B && !estimate.empty(); ++b) {
     TPhenDB sample;
-    for (int i = 0; i < individuals; ++i) {
-      const TPopHaplotype* h1 = draw();
-      const TPopHaplotype* h2 = draw();
-      sample.phenotypes.add(std::make_unique<TPhenotype>(h1, h2, i + 1));
-    }
+    sample.create_random_list(individuals, estimate);
     copy.clear_haplotypes();
     sample.compute_rel_freqs();
     int distinct = 0;

@@ -114,3 +114,22 @@ TEST_F(EmPopulation, RecessiveAlleleOfTheSiteInARestrictedDatabase) {
   EXPECT_EQ(hidden.allele(0), alleles.find_allele(1, my_string("C")));
   for (const auto& h : db.haplotypes()) EXPECT_EQ(h->allele(0)->locus, 1);
 }
+
+// An estimate whose frequencies sum to 0.5 (A 0.5, then G 0): a draw beyond 0.5 finds no
+// haplotype, is reported and drawn again, and G, of frequency 0, never enters a replicate.
+// Every replicate is then all A, estimated at frequency 1: no spread, s.d. 0.
+TEST_F(EmPopulation, BootstrapRedrawsInsteadOfTakingTheLastHaplotype) {
+  read("a 1 A\n  G\n b 1 A\n  A\n}\n");
+  pop.sample_size = 4;
+  TPopHaploDB estimate;
+  for (const char* name : {"A", "G"}) {
+    TPopHaplotype h;
+    h.add_allele(alleles.find_allele(0, my_string(name)));
+    estimate.add_haplotype(h, name[0] == 'A' ? 0.5 : 0.0);
+  }
+  int replicates = 10;
+  pop.bootstrap_hapl_freq_sd(pop.phen_db, estimate, www, &starts, &replicates, &iterations, &epsilon);
+  EXPECT_TRUE(logged("\"TPhenDB::create_random_list()\" : unable to find specified allele"));
+  EXPECT_EQ(estimate[0]->sd, 0.0);
+  EXPECT_EQ(estimate[1]->sd, 0.0);
+}
