@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <iomanip>
+#include <memory>
 #include <new>
 #include <numeric>
+#include <vector>
 
 #include "core/message_log.h"
 #include "core/rect_mat.h"
@@ -27,6 +29,21 @@ void remove_from(std::vector<int>& list, int x) {
   list.pop_back();
 }
 
+// Deletes a subtree without recursion: a node with a left son is rotated below it,
+// a node without one is deleted once its right son has taken its place.
+void delete_subtree(std::unique_ptr<TListElem> node) {
+  while (node) {
+    if (node->left) {
+      std::unique_ptr<TListElem> top = std::move(node->left);
+      node->left = std::move(top->right);
+      top->right = std::move(node);
+      node = std::move(top);
+    } else {
+      node = std::move(node->right);
+    }
+  }
+}
+
 }  // namespace
 
 void TListElem::split(int new_otu, int& done, double len) {
@@ -43,92 +60,145 @@ void TListElem::split(int new_otu, int& done, double len) {
   done = 1;
 }
 
+TListElem::~TListElem() {
+  delete_subtree(std::move(left));
+  delete_subtree(std::move(right));
+}
+
 void TListElem::AddSon(int target, int new_otu, int& done, double len) {
-  if (otu == target) {
-    if (left)
-      left->AddSon(target, new_otu, done, len);
-    else if (!right)
-      split(new_otu, done, len);
-    return;
-  }
-  for (TListElem* son : {left.get(), right.get()}) {
-    if (done) return;
-    if (!son) continue;
-    if (son->otu == target) {
-      if (son->left)
-        son->left->AddSon(target, new_otu, done, len);
-      else if (!son->right)
-        son->split(new_otu, done, len);
-    } else {
-      if (son->left) son->left->AddSon(target, new_otu, done, len);
-      if (!done && son->right) son->right->AddSon(target, new_otu, done, len);
+  // Pre-order search for the first node of `target`, then down its chain of left sons.
+  std::vector<TListElem*> pending{this};
+  while (!pending.empty() && !done) {
+    TListElem* node = pending.back();
+    pending.pop_back();
+    if (node->otu == target) {
+      if (node->left)
+        pending.push_back(node->left.get());
+      else if (!node->right)
+        node->split(new_otu, done, len);
+      continue;
     }
+    if (node->right) pending.push_back(node->right.get());
+    if (node->left) pending.push_back(node->left.get());
   }
 }
 
 void TListElem::find_link(int target, int& reached, int& match, double d) {
-  if (otu == target) {
-    if (reached == 1 && link_length == d) match = 1;
-    reached = 1;
-    return;
+  // Each entry is a node with the next direction to try: 0 left, 1 right, 2 up, 3 done.
+  struct Step {
+    TListElem* node;
+    int next;
+  };
+  std::vector<Step> path{{this, 0}};
+  while (!path.empty()) {
+    Step& step = path.back();
+    TListElem* node = step.node;
+    if (step.next == 0 && node->otu == target) {
+      if (reached == 1 && node->link_length == d) match = 1;
+      reached = 1;
+      path.pop_back();
+      continue;
+    }
+    TListElem* into = nullptr;
+    while (!into && step.next < 3 && reached != 1) {
+      const int direction = step.next++;
+      if (direction == 0 && node->left && !node->left_done) {
+        node->left_done = 1;
+        into = node->left.get();
+      } else if (direction == 1 && node->right && !node->right_done) {
+        node->right_done = 1;
+        into = node->right.get();
+      } else if (direction == 2 && node->parent && !node->up_done) {
+        node->up_done = 1;
+        into = node->parent;
+      }
+    }
+    if (into) {
+      path.push_back({into, 0});
+      continue;
+    }
+    // On the way back every node whose walk is still open compares its link.
+    if (reached == 1 && node->link_length == d) match = 1;
+    path.pop_back();
   }
-  if (reached != 1 && left && !left_done) {
-    left_done = 1;
-    left->find_link(target, reached, match, d);
-  }
-  if (reached != 1 && right && !right_done) {
-    right_done = 1;
-    right->find_link(target, reached, match, d);
-  }
-  if (reached != 1 && parent && !up_done) {
-    up_done = 1;
-    parent->find_link(target, reached, match, d);
-  }
-  if (reached == 1 && link_length == d) match = 1;
 }
 
 void TListElem::find_path_link(int a, int b, int& started, int& match, double d) {
-  if (otu != a && otu != b && match == 0) {
-    if (left) left->find_path_link(a, b, started, match, d);
-    if (right) right->find_path_link(a, b, started, match, d);
-    return;
-  }
   if (started == 1 || match == 1) return;
-  started = 1;
-  int reached = 0;
-  // From a node of either end the walk looks for the other end.
-  find_link(otu == a ? b : a, reached, match, d);
+  // The walk starts at the first node in pre-order that carries a or b.
+  std::vector<TListElem*> pending{this};
+  while (!pending.empty()) {
+    TListElem* node = pending.back();
+    pending.pop_back();
+    if (node->otu == a || node->otu == b) {
+      started = 1;
+      int reached = 0;
+      // From a node of either end the walk looks for the other end.
+      node->find_link(node->otu == a ? b : a, reached, match, d);
+      return;
+    }
+    if (node->right) pending.push_back(node->right.get());
+    if (node->left) pending.push_back(node->left.get());
+  }
 }
 
 void TListElem::clear_flags() {
-  up_done = left_done = right_done = 0;
-  if (left) left->clear_flags();
-  if (right) right->clear_flags();
+  std::vector<TListElem*> pending{this};
+  while (!pending.empty()) {
+    TListElem* node = pending.back();
+    pending.pop_back();
+    node->up_done = node->left_done = node->right_done = 0;
+    if (node->left) pending.push_back(node->left.get());
+    if (node->right) pending.push_back(node->right.get());
+  }
 }
 
 template <class Label>
 void TListElem::write_newick(std::ostream& out, const Label& label) const {
-  const bool both = left && right;
-  if (left) {
-    if (both) out << "(";
-    left->write_newick(out, label);
-    if (both)
-      out << ", ";
-    else
-      out << as_markup(label(otu));
-  } else {
-    out << as_markup(label(otu));
-  }
-  if (right) {
-    right->write_newick(out, label);
+  // Each entry is a node with its next part: 0 the left son, 1 after it, 2 the right
+  // son, 3 the close and the length.
+  struct Part {
+    const TListElem* node;
+    int next;
+  };
+  std::vector<Part> path{{this, 0}};
+  while (!path.empty()) {
+    Part& part = path.back();
+    const TListElem* node = part.node;
+    const bool both = node->left && node->right;
+    if (part.next == 0) {
+      if (node->left) {
+        if (both) out << "(";
+        part.next = 1;
+        path.push_back({node->left.get(), 0});
+        continue;
+      }
+      out << as_markup(label(node->otu));
+      part.next = 2;
+    }
+    if (part.next == 1) {
+      if (both)
+        out << ", ";
+      else
+        out << as_markup(label(node->otu));
+      part.next = 2;
+    }
+    if (part.next == 2) {
+      part.next = 3;
+      if (node->right) {
+        path.push_back({node->right.get(), 0});
+        continue;
+      }
+    }
     if (both) out << ")";
+    if (!node->parent)
+      out << ";\n";
+    else if (node->otu == node->parent->otu)
+      out << ":" << "0";
+    else
+      out << ":" << node->parent->link_length;
+    path.pop_back();
   }
-  if (!parent)
-    out << ";\n";
-  else if (otu == parent->otu)
-    out << ":" << "0";
-  else
-    out << ":" << parent->link_length;
 }
 
 double TMinSpaNet::distance(int i, int j) { return (*distances)(std::max(i, j), std::min(i, j)); }

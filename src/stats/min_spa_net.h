@@ -15,10 +15,15 @@ struct HaploFreq;
 // internal node for one link: its left son carries the node's own OTU, its right son
 // the OTU attached by the link, and link_length is the length of that link. The
 // nodes carrying one OTU form a chain of left sons, the links made from that OTU
-// from top to bottom in the order they were made.
+// from top to bottom in the order they were made. A chain of haplotypes makes a tree
+// as deep as the number of OTUs: every walk keeps its path in a list of its own, not
+// on the call stack.
 class TListElem {
  public:
   TListElem(TListElem* parent_node, int otu_index) : parent(parent_node), otu(otu_index) {}
+  ~TListElem();
+  TListElem(const TListElem&) = delete;
+  TListElem& operator=(const TListElem&) = delete;
 
   // Attaches new_otu below the leaf of `target` with a link of length len; done
   // becomes 1 once attached.

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/rect_mat.h"
@@ -128,6 +131,78 @@ TEST(MinSpanningNetwork, AlternativeLinkLongerThanEveryLinkOnItsPathIsDropped) {
   expect_links(net2, {{0, 1, 1}, {0, 2, 2}});
   EXPECT_EQ(net2.alt_links[1], std::vector<int>{});
   EXPECT_EQ(net2.alt_links[2], std::vector<int>{1});
+}
+
+// Eight 4-site haplotypes at Hamming distances, with squares of equal links: the tree,
+// the kept alternative links and the Newick text, as the recursive walks gave them.
+TEST(MinSpanningNetwork, CyclesOfEqualLinksKeepTheirAlternativeLinks) {
+  const std::vector<int> haplotypes = {0b0000, 0b0001, 0b0011, 0b0010, 0b0110, 0b0111, 0b1111, 0b1011};
+  const int n = static_cast<int>(haplotypes.size());
+  RectMat m(n, n);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < i; ++j)
+      m(i, j) = std::popcount(static_cast<unsigned>(haplotypes[static_cast<std::size_t>(i)] ^
+                                                    haplotypes[static_cast<std::size_t>(j)]));
+  TMinSpaNet net(m);
+  net.MakeNetwork();
+  std::ostringstream links;
+  for (int s = 0; s + 1 < n; ++s)
+    links << net.from[static_cast<std::size_t>(s)] << "-" << net.to[static_cast<std::size_t>(s)] << ":"
+          << net.length[static_cast<std::size_t>(s)] << " ";
+  for (int a = 0; a < n; ++a) {
+    links << "|";
+    for (int b : net.alt_links[static_cast<std::size_t>(a)]) links << b << " ";
+  }
+  EXPECT_EQ(links.str(), "0-1:1 1-2:1 0-3:1 3-4:1 2-5:1 5-6:1 2-7:1 |||3 ||5 ||7 |");
+  EXPECT_EQ(newick(net, n), "((A:0, (D:0, E:1):1):0, (B:0, ((C:0, H:1):0, (F:0, G:1):1):1):1);\n");
+}
+
+// The link tree of 20,000 haplotypes in a chain (each one step from the previous one)
+// is as deep as the chain: OTU k hangs on OTU k - 1 with a link of length 1, except
+// OTU 12,345, whose link is 2. Every walk reaches the bottom on the default stack.
+TEST(MinSpanningNetwork, WalksOfAChainOfTwentyThousandHaplotypes) {
+  constexpr int n = 20000;
+  RectMat unused(1, 1);
+  TMinSpaNet net(unused);
+  net.root = std::make_unique<TListElem>(nullptr, 0);
+  TListElem* bottom = net.root.get();
+  for (int k = 1; k < n - 1; ++k) {
+    int done = 0;
+    bottom->AddSon(k - 1, k, done, k == 12345 ? 2.0 : 1.0);
+    ASSERT_EQ(done, 1) << k;
+    bottom = bottom->right.get();
+  }
+  // The last link is searched for from the root, down the whole chain.
+  int done = 0;
+  net.root->AddSon(n - 2, n - 1, done, 1.0);
+  ASSERT_EQ(done, 1);
+
+  // From OTU 3 down to the last one the path passes the link of length 2 only.
+  for (const auto& [d, expected] : {std::pair{2.0, 1}, std::pair{3.0, 0}}) {
+    net.root->clear_flags();
+    int started = 0, match = 0;
+    net.root->find_path_link(3, n - 1, started, match, d);
+    EXPECT_EQ(started, 1);
+    EXPECT_EQ(match, expected) << d;
+  }
+
+  my_ptr_vector<HaploDef> labels(n, 10);
+  for (int k = 0; k < n; ++k) {
+    auto def = std::make_unique<HaploDef>();
+    def->id = std::to_string(k).c_str();
+    labels.add(std::move(def));
+  }
+  std::ostringstream out;
+  net.write_nexus_tree(out, "chain", labels);
+  const std::string text = out.str();
+  // "(0:0, (1:0, (2:0, ... (19998:0, 19999:1):1 ... ):1):1);"
+  EXPECT_NE(text.find("[&amp;U] (0:0, (1:0, (2:0, "), std::string::npos);
+  EXPECT_NE(text.find("(19998:0, 19999:1):1):1"), std::string::npos);
+  EXPECT_NE(text.find("(12345:0, (12346:0, "), std::string::npos);
+  EXPECT_NE(text.find("):2):1):1"), std::string::npos);
+  EXPECT_NE(text.find("):1);\nend;\n"), std::string::npos);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '('), n - 1);
+  EXPECT_EQ(std::count(text.begin(), text.end(), ')'), n - 1);
 }
 
 }  // namespace
