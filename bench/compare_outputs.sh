@@ -12,8 +12,11 @@
 # - generated projects (bench/make_project.awk): the pipeline benchmark projects and
 #   smaller ones with missing data and gaps, with several samples, genotypic data of
 #   unknown and of known phase;
-# - every project of tests/data with the settings of the within-sample tasks, of the
-#   structure tasks, and the within-sample tasks written as XML.
+# - every project of tests/data and examples/ with the settings of the within-sample
+#   tasks, of the structure tasks, and the within-sample tasks written as XML;
+# - the pseudo-Gibbs sampler on a short chain, with its sample phase files, on the
+#   generated genotypic projects of unknown phase and on those of tests/data and
+#   examples/.
 # An optional filter (an extended regular expression) runs only the matching cases;
 # with KEEP=<folder> set, both runs of every matching case are kept there.
 # Exit status 0 when every case matches; the differing cases are listed.
@@ -80,6 +83,13 @@ settings_file structure TaskNumber=77312 HaplAMOVA=1 LocByLocAMOVA=1 NumPermutat
   PrintSlatkinsDist=1 PrintMissIntermatchs=1 NumPermutPopDiff=1000 NumDememoPopDiff=100 NumPermMantel=100 \
   PrintDistanceMatrix=1 PrintMinSpannNetworkGlob=1
 sed 's/^XMLOutput=.*/XMLOutput=1/' "$work/settings.within" > "$work/settings.xml"
+# The pseudo-Gibbs phases of genotypes of unknown phase, on a short chain with the sample
+# phase files: the influence zone of the examples with recombination steps, and every
+# site as the zone without.
+gibbs_keys=(TaskNumber=8 GibbsInferGamPhase=1 GibbsOutputGamPhase=1 GibbsBurnIn=3000 GibbsSamplingInterval=20
+  GibbsNumSamples=40)
+settings_file gibbs "${gibbs_keys[@]}" GibbsPercentageOfRecSteps=0.2
+settings_file gibbs_all "${gibbs_keys[@]}" GibbsHetSiteInfluenceZone=-1
 
 # Every summary statistic, at both levels; every batch summary file.
 {
@@ -112,6 +122,8 @@ generate typical samples=2 per_sample=50 sites=10000 mutations=40
 generate middle samples=5 per_sample=100 sites=5000 mutations=10
 generate missing samples=3 per_sample=30 sites=300 distinct=12 mutations=4 missing=6 gaps=3
 generate genotypic samples=2 per_sample=15 sites=200 distinct=6 mutations=3 missing=2 genotypic=1
+generate gibbs_dna samples=1 per_sample=40 sites=8 mutations=3 genotypic=1
+generate gibbs_missing samples=2 per_sample=20 sites=60 distinct=8 mutations=3 missing=3 genotypic=1
 generate phased samples=2 per_sample=15 sites=200 distinct=6 mutations=3 missing=2 gaps=1 genotypic=1 phase=1
 
 # --- cases ----------------------------------------------------------------------
@@ -121,9 +133,16 @@ for s in example within_long structure; do cases+=("typical $s" "middle $s"); do
 for p in missing genotypic phased; do
   for s in within structure xml; do cases+=("$p $s"); done
 done
+for p in gibbs_dna gibbs_missing genotypic; do
+  for s in gibbs gibbs_all; do cases+=("$p $s"); done
+done
 while IFS= read -r zep; do
-  for s in within structure xml; do cases+=("${zep#"$root"/tests/data/} $s"); done
-done < <(find "$root/tests/data" -name '*.zep' | sort)
+  for s in within structure xml; do cases+=("${zep#"$root"/} $s"); done
+  # Genotypes of unknown phase also run the pseudo-Gibbs sampler.
+  if grep -qi '^ *GenotypicData *= *1' "$zep" && grep -qi '^ *GameticPhase *= *0' "$zep"; then
+    for s in gibbs gibbs_all; do cases+=("${zep#"$root"/} $s"); done
+  fi
+done < <(find "$root/tests/data" "$root/examples" -name '*.zep' | sort)
 
 # run_side <binary> <project dir> <project file name> <settings name> <destination>
 run_side() {
@@ -151,7 +170,7 @@ for c in "${cases[@]}"; do
     dir="$work/projects/$project"
     name="$project.zep"
   else
-    dir="$(dirname "$root/tests/data/$project")"
+    dir="$(dirname "$root/$project")"
     name="$(basename "$project")"
   fi
   run_side "$old" "$dir" "$name" "$set" "$work/old"

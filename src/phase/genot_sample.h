@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "phase/haplotype_index.h"
+
 class settings;
 class TAlleleDB;
 class TPhenDB;
@@ -145,6 +147,11 @@ class TGenotSample {
   // estimated haplotype takes its position in the list as id.
   void buildHaplotypeList();
 
+  // Indexes the chain's state for the window counts; the state then changes only
+  // through exchange().
+  void index_haplotypes();
+  // Exchanges individual x's alleles at site s, in the chain's state and its index.
+  void exchange(int x, int s);
   // The eight window counts of individual x for window w around list position p.
   WindowCounts countWindowHaplotypes(const GibbsWindow& w, int x, int p) const;
   WindowCounts countWindowHaplotypesWithMissing(const GibbsWindow& w, int x, int p) const;
@@ -175,6 +182,7 @@ class TGenotSample {
   void chain_step(const std::vector<int>& ambiguous, double recombination);
   void write_sample_phase_files(settings& www, const std::vector<std::vector<TGenotPhase>>& phases, int samples);
 
+  HaplotypeIndex index;  // of `current`, for the window counts
   std::vector<unsigned char> site_flags;                 // by locus of the allele database
   std::vector<std::string> reference;                    // by locus: the allele a non-site prints
   std::vector<std::vector<std::string>> site_allele_names;  // by site: the names by code

@@ -19,9 +19,10 @@ void shuffle_int_array(int* a, int n) {
   for (int m = n; m >= 1; --m) std::swap(a[static_cast<int>(draw() * m)], a[m - 1]);
 }
 
-// The phase decision at site f: keep the current phase with probability cur / (cur + alt).
-void decide_phase(TGenotPhase& phase, const WindowTerms& t, int f) {
-  if (t.cur / (t.alt + t.cur) < draw()) phase.exchange(f);
+// The phase decision of individual x at site f: keep the current phase with probability
+// cur / (cur + alt).
+void decide_phase(TGenotSample& sample, int x, const WindowTerms& t, int f) {
+  if (t.cur / (t.alt + t.cur) < draw()) sample.exchange(x, f);
 }
 
 }  // namespace
@@ -73,7 +74,7 @@ void TGenotIndividual::visit_het_sites(TGenotSample& sample, int x, Visit visit)
     const int p = het_pos[at(k)];
     const int f = site_list[at(p)];
     if (left[at(k)].start < 0) {
-      decide_phase(*this, first_windows(sample, x, k), f);
+      decide_phase(sample, x, first_windows(sample, x, k), f);
       continue;
     }
     const bool use_left = choose_left(k);
@@ -163,7 +164,7 @@ void TGenotIndividual::updatePhase(TGenotSample& sample, int x) {
       right[at(k)] = w;
       right_support[at(k)] = t.support;
     }
-    decide_phase(*this, t, f);
+    decide_phase(sample, x, t, f);
   });
 }
 
@@ -171,7 +172,7 @@ void TGenotIndividual::recombinationStep(TGenotSample& sample, int x) {
   const auto at = [](int i) { return static_cast<std::size_t>(i); };
   const int sites = static_cast<int>(hap[0].alleles.size());
   const auto exchange_tail = [&](int from) {
-    for (int s = from; s < sites; ++s) exchange(s);
+    for (int s = from; s < sites; ++s) sample.exchange(x, s);
   };
   visit_het_sites(sample, x, [&](int k, int p, int f, bool use_left, const GibbsWindow w) {
     const WindowTerms before = sample.window(w, x, p);

@@ -67,6 +67,7 @@ bool TGenotSample::performGibbs(settings& www) {
     }
   }
   num_ambiguous = static_cast<int>(ambiguous.size());
+  index_haplotypes();
 
   if (ambiguous.empty()) {
     if (output) {

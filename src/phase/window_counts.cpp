@@ -1,45 +1,65 @@
 // Window counting: how many haplotypes of the other individuals match, exactly or but
 // for one site, the four candidate haplotypes of a window around a heterozygous site.
+// The haplotypes are tested 64 at a time on the sample's haplotype index; only the sums
+// weighted by compared sites (missing data) visit single haplotypes, in sample order.
+#include <bit>
 #include <cmath>
 
 #include "phase/genot_sample.h"
 
 namespace {
 
+using Word = HaplotypeIndex::Word;
 enum Candidate { hap0 = 0, hap1 = 1, hap0_switched = 2, hap1_switched = 3 };
 
-// The window's list positions other than the focal one as sites; positions without a
-// site (missing in the all-sites list) are counted apart.
-struct WindowSites {
-  std::vector<int> sites;
-  int unlisted = 0;
+// The haplotypes of one word with at least one and with at least two mismatches.
+struct Mismatches {
+  Word ones = 0;
+  Word twos = 0;
+  void add(Word mismatched) {
+    twos |= ones & mismatched;
+    ones |= mismatched;
+  }
+  Word none() const { return ~ones; }
+  Word one() const { return ones & ~twos; }
 };
 
-WindowSites window_sites(const TGenotIndividual& X, const GibbsWindow& w, int focal_site) {
-  WindowSites ws;
-  ws.sites.reserve(static_cast<std::size_t>(std::max(w.length, 0)));
+// One word of haplotypes of the other individuals against individual x's window: those
+// carrying either focal allele (or, with missing data, a missing one) and their
+// mismatches with x's haplotypes 0 and 1 over the window's other sites. With missing
+// data a site missing on either side is not a mismatch; without, -1 is a plain value.
+struct WordScan {
+  Word candidates = 0;
+  Word focal_a = 0;        // holding haplotype 0's focal allele
+  Word focal_missing = 0;  // missing at the focal site (missing data only)
+  Word window_missing = 0;  // missing at another site of the window (missing data only)
+  Mismatches m0, m1;
+};
+
+WordScan scan_word(const HaplotypeIndex& index, const TGenotIndividual& X, int x, const GibbsWindow& w, int f,
+                   int word, bool missing_data) {
+  const int ha = 2 * x, hb = 2 * x + 1;
+  const auto own = [&](int h) { return h / HaplotypeIndex::word_bits == word ? Word{1} << (h % HaplotypeIndex::word_bits) : 0; };
+  WordScan scan;
+  scan.focal_a = index.same_as(f, ha, word);
+  if (missing_data) scan.focal_missing = index.missing(f, word);
+  scan.candidates = (scan.focal_a | index.same_as(f, hb, word) | scan.focal_missing) & ~(own(ha) | own(hb));
+  const int* A = X.hap[0].comparison().data();
+  const int* B = X.hap[1].comparison().data();
   for (int pos = w.start; pos < w.start + w.length; ++pos) {
     const int s = X.site_list[static_cast<std::size_t>(pos)];
-    if (s < 0)
-      ++ws.unlisted;
-    else if (s != focal_site)
-      ws.sites.push_back(s);
+    if (s < 0 || s == f) continue;
+    if (!missing_data) {
+      scan.m0.add(~index.same_as(s, ha, word));
+      scan.m1.add(~index.same_as(s, hb, word));
+      continue;
+    }
+    const Word missing = index.missing(s, word);
+    scan.window_missing |= missing;
+    if (A[s] != -1) scan.m0.add(~(index.same_as(s, ha, word) | missing));
+    if (B[s] != -1) scan.m1.add(~(index.same_as(s, hb, word) | missing));
   }
-  return ws;
-}
-
-// Individual X's two haplotypes (A, B) as codes, the focal site f of list position p, and
-// the window's other sites.
-struct FocalWindow {
-  const int* A;
-  const int* B;
-  int f;
-  WindowSites ws;
-};
-
-FocalWindow focal_window(const TGenotIndividual& X, const GibbsWindow& w, int p) {
-  const int f = X.site_list[static_cast<std::size_t>(p)];
-  return {X.hap[0].comparison().data(), X.hap[1].comparison().data(), f, window_sites(X, w, f)};
+  return scan;
 }
 
 // Adds weight w to the exact count of `candidate` for no mismatch, to its near count
@@ -51,80 +71,103 @@ void tally(WindowCounts& c, Candidate candidate, int mismatches, double w) {
     c.m[candidate] += w;
 }
 
+double popcount(Word w) { return static_cast<double>(std::popcount(w)); }
+
 }  // namespace
 
+void TGenotSample::index_haplotypes() { index.build(current, num_sites); }
+
+void TGenotSample::exchange(int x, int s) {
+  current[static_cast<std::size_t>(x)].exchange(s);
+  index.exchange(x, s);
+}
+
 WindowCounts TGenotSample::countWindowHaplotypes(const GibbsWindow& w, int x, int p) const {
-  const FocalWindow fw = focal_window(current[static_cast<std::size_t>(x)], w, p);
-  const int *A = fw.A, *B = fw.B;
-  const int f = fw.f, a = A[f], b = B[f];
-  const WindowSites& ws = fw.ws;
+  const TGenotIndividual& X = current[static_cast<std::size_t>(x)];
+  const int f = X.site_list[static_cast<std::size_t>(p)];
+  // Every haplotype weighs 1: the counts are sums of whole numbers, exact in any order.
   WindowCounts c;
-  for (int y = 0; y < N; ++y) {
-    if (y == x) continue;
-    for (const TGenotHaplotype& h : current[static_cast<std::size_t>(y)].hap) {
-      const int* H = h.comparison().data();
-      const bool matches_a = H[f] == a;
-      if (!matches_a && H[f] != b) continue;
-      int m0 = 0, m1 = 0;
-      for (int s : ws.sites) {
-        m0 += A[s] != H[s];
-        m1 += B[s] != H[s];
-        if (m0 > 1 && m1 > 1) break;
-      }
-      tally(c, matches_a ? hap0 : hap0_switched, m0, 1.0);
-      tally(c, matches_a ? hap1_switched : hap1, m1, 1.0);
-    }
+  for (int word = 0; word < index.words(); ++word) {
+    const WordScan scan = scan_word(index, X, x, w, f, word, false);
+    const Word to_a = scan.candidates & scan.focal_a, to_b = scan.candidates & ~scan.focal_a;
+    c.n[hap0] += popcount(to_a & scan.m0.none());
+    c.m[hap0] += popcount(to_a & scan.m0.one());
+    c.n[hap0_switched] += popcount(to_b & scan.m0.none());
+    c.m[hap0_switched] += popcount(to_b & scan.m0.one());
+    c.n[hap1_switched] += popcount(to_a & scan.m1.none());
+    c.m[hap1_switched] += popcount(to_a & scan.m1.one());
+    c.n[hap1] += popcount(to_b & scan.m1.none());
+    c.m[hap1] += popcount(to_b & scan.m1.one());
   }
   return c;
 }
 
 WindowCounts TGenotSample::countWindowHaplotypesWithMissing(const GibbsWindow& w, int x, int p) const {
-  const FocalWindow fw = focal_window(current[static_cast<std::size_t>(x)], w, p);
-  const int *A = fw.A, *B = fw.B;
-  const int f = fw.f, a = A[f], b = B[f];
-  const WindowSites& ws = fw.ws;
+  const TGenotIndividual& X = current[static_cast<std::size_t>(x)];
+  const int* A = X.hap[0].comparison().data();
+  const int* B = X.hap[1].comparison().data();
+  const int f = X.site_list[static_cast<std::size_t>(p)];
   const double length = w.length;
-  WindowCounts c;
-  for (int y = 0; y < N; ++y) {
-    if (y == x) continue;
-    for (const TGenotHaplotype& h : current[static_cast<std::size_t>(y)].hap) {
-      const int* H = h.comparison().data();
-      const bool focal_missing = H[f] == -1;
-      if (!focal_missing && H[f] != a && H[f] != b) continue;
-      // Sites compared: the window less the sites where either side is missing.
-      double c0 = length - ws.unlisted, c1 = c0;
-      int m0 = 0, m1 = 0;
-      for (int s : ws.sites) {
-        if (H[s] == -1) {
-          c0 -= 1.0;
-          c1 -= 1.0;
-          continue;
-        }
-        if (A[s] != H[s]) {
-          if (A[s] == -1)
-            c0 -= 1.0;
-          else
-            ++m0;
-        }
-        if (B[s] != H[s]) {
-          if (B[s] == -1)
-            c1 -= 1.0;
-          else
-            ++m1;
-        }
-        if (m0 > 1 && m1 > 1) break;
+  // Sites compared: the window less its unlisted positions and the sites where either
+  // side is missing.
+  int unlisted = 0, missing_a = 0, missing_b = 0;
+  for (int pos = w.start; pos < w.start + w.length; ++pos) {
+    const int s = X.site_list[static_cast<std::size_t>(pos)];
+    if (s < 0) {
+      ++unlisted;
+    } else if (s != f) {
+      missing_a += A[s] == -1;
+      missing_b += B[s] == -1;
+    }
+  }
+  // The weights of a haplotype missing at no other site of the window.
+  const double sites_0 = length - unlisted - missing_a, sites_1 = length - unlisted - missing_b;
+  const double compared_0 = sites_0 / length, compared_1 = sites_1 / length;
+  const double focal_missing_0 = (sites_0 - 1.0) / length, focal_missing_1 = (sites_1 - 1.0) / length;
+  // A haplotype missing at a window site is compared site by site.
+  const auto compared_sites = [&](const int* H, double& c0, double& c1) {
+    for (int pos = w.start; pos < w.start + w.length; ++pos) {
+      const int s = X.site_list[static_cast<std::size_t>(pos)];
+      if (s < 0 || s == f) continue;
+      if (H[s] == -1) {
+        c0 -= 1.0;
+        c1 -= 1.0;
+      } else {
+        c0 -= A[s] == -1;
+        c1 -= B[s] == -1;
       }
+    }
+  };
+  const auto mismatches = [](const Mismatches& m, Word bit) { return (m.ones & bit) == 0 ? 0 : (m.twos & bit) == 0 ? 1 : 2; };
+  WindowCounts c;
+  for (int word = 0; word < index.words(); ++word) {
+    const WordScan scan = scan_word(index, X, x, w, f, word, true);
+    // Haplotypes within one mismatch of either side, in sample order: their weights are
+    // added one by one, as the sums depend on the order.
+    for (Word left = scan.candidates & ~(scan.m0.twos & scan.m1.twos); left != 0; left &= left - 1) {
+      const Word bit = left & -left;
+      // A focal allele missing counts for either focal allele, one site less compared.
+      const bool focal_missing = (scan.focal_missing & bit) != 0;
+      double w0 = focal_missing ? focal_missing_0 : compared_0;
+      double w1 = focal_missing ? focal_missing_1 : compared_1;
+      if (scan.window_missing & bit) {
+        const int h = word * HaplotypeIndex::word_bits + std::countr_zero(left);
+        double c0 = length - unlisted, c1 = c0;
+        compared_sites(current[static_cast<std::size_t>(h / 2)].hap[static_cast<std::size_t>(h % 2)].comparison().data(),
+                       c0, c1);
+        w0 = (focal_missing ? c0 - 1.0 : c0) / length;
+        w1 = (focal_missing ? c1 - 1.0 : c1) / length;
+      }
+      const int m0 = mismatches(scan.m0, bit), m1 = mismatches(scan.m1, bit);
       if (focal_missing) {
-        // Either focal allele: the haplotype counts for both candidates of each side.
-        const double w0 = (c0 - 1.0) / length, w1 = (c1 - 1.0) / length;
         tally(c, hap0, m0, w0);
         tally(c, hap0_switched, m0, w0);
         tally(c, hap1, m1, w1);
         tally(c, hap1_switched, m1, w1);
       } else {
-        const bool matches_a = H[f] == a;
-        tally(c, matches_a ? hap0 : hap0_switched, m0, c0 / length);
-        tally(c, matches_a ? hap1_switched : hap1, m1, c1 / length);
+        const bool matches_a = (scan.focal_a & bit) != 0;
+        tally(c, matches_a ? hap0 : hap0_switched, m0, w0);
+        tally(c, matches_a ? hap1_switched : hap1, m1, w1);
       }
     }
   }

@@ -26,6 +26,7 @@ struct CodedSample {
       sample->current[i].hap[0].alleles = individuals[i].first;
       sample->current[i].hap[1].alleles = individuals[i].second;
     }
+    sample->index_haplotypes();
   }
   static std::vector<Genotype> genotypes(const std::vector<Individual>& individuals) {
     const std::size_t sites = individuals[0].first.size();
