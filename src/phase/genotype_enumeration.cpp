@@ -1,6 +1,12 @@
 // The genotypes compatible with a phenotype of unknown gametic phase.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/message_log.h"
@@ -11,10 +17,38 @@
 
 namespace {
 
-// The phase combinations are counted in a signed 32-bit range: 2^(h - 1) for h
-// heterozygous loci, 2^L for L loci with recessive alleles. From 32 on, the count does
-// not fit and the enumeration is refused.
-constexpr int max_enumerated_loci = 32;
+// One individual's enumeration may take at most this much memory.
+constexpr std::size_t enumeration_memory_budget = std::size_t{1} << 30;
+
+// What one listed genotype costs at most: its record and its entry in the duplicate
+// set, and two new haplotypes in the database, each a record, an allele list of one
+// pointer per locus, the database's owning pointer and its hash-index node.
+std::size_t bytes_per_genotype(long loci) {
+  const std::size_t hash_node = 4 * sizeof(void*);
+  const std::size_t haplotype = sizeof(TPopHaplotype) + static_cast<std::size_t>(loci) * sizeof(TAllele*) +
+                                sizeof(std::unique_ptr<TPopHaplotype>) + hash_node;
+  return sizeof(TGenotype) + hash_node + 2 * haplotype;
+}
+
+// The most genotypes an individual of `loci` loci may list; also below 2^31, the range
+// of the genotype count.
+std::int64_t max_enumerated_genotypes(long loci) {
+  const auto fit = static_cast<std::int64_t>(enumeration_memory_budget / bytes_per_genotype(loci));
+  return std::min<std::int64_t>(fit, std::numeric_limits<std::int32_t>::max());
+}
+
+using HaplotypePair = std::pair<const TPopHaplotype*, const TPopHaplotype*>;
+
+HaplotypePair unordered(const TPopHaplotype* a, const TPopHaplotype* b) {
+  return std::less<const TPopHaplotype*>{}(a, b) ? HaplotypePair{a, b} : HaplotypePair{b, a};
+}
+
+struct PairHash {
+  std::size_t operator()(const HaplotypePair& k) const {
+    const std::hash<const TPopHaplotype*> h;
+    return h(k.first) * 31 + h(k.second);
+  }
+};
 
 using GenotypeFilter = std::function<bool(const TPopHaplotype&, const TPopHaplotype&)>;
 
@@ -48,31 +82,48 @@ void enumerate(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, int recessive, co
   p.single_genotype = (h == 0 && !recessive) ? 1 : 0;
   const bool all_het = h == L;
   const bool recessive_orders = recessive && !all_het;
-  if ((recessive_orders ? L : h) >= max_enumerated_loci) {
+  // 2^(h - 1) phase combinations for h heterozygous loci (one when h < 2), 2^L with
+  // recessive alleles; a copy of a built phenotype tries its own number again.
+  const long exponent = recessive_orders ? L : (h < 2 ? 0 : h - 1);
+  const std::int64_t limit = max_enumerated_genotypes(L);
+  std::int64_t combinations = 0;
+  if (!recessive_orders && p.num_genotypes != 0)
+    combinations = p.num_genotypes;
+  else if (exponent < 62)
+    combinations = std::int64_t{1} << exponent;
+  if (combinations == 0 || combinations > limit) {
     message_log.report(ERROR, "TPhenotype::build_genotypes()", MessageCode::too_many_heterozygous_loci);
+    const std::string number = combinations ? std::to_string(combinations) : "2^" + std::to_string(exponent);
+    *log_stream << "\tPhenotype \"" << p.name << "\": ";
     if (recessive_orders)
-      *log_stream << "\tPhenotype \"" << p.name << "\": with recessive alleles its " << L << " loci give 2^" << L
-                  << " phase combinations, too many to enumerate (at most " << max_enumerated_loci - 1
-                  << " loci), no genotype is listed for it" << std::endl;
+      *log_stream << "with recessive alleles its " << L << " loci";
     else
-      *log_stream << "\tPhenotype \"" << p.name << "\": its " << h << " heterozygous loci give 2^" << h - 1
-                  << " phase combinations, too many to enumerate (at most " << max_enumerated_loci - 1
-                  << " heterozygous loci), no genotype is listed for it" << std::endl;
+      *log_stream << "its " << h << " heterozygous loci";
+    *log_stream << " give " << number << " genotypes, more than the " << limit
+                << " that fit in memory, no genotype is listed for it" << std::endl;
     return;
   }
-  std::int64_t combinations;
-  if (recessive_orders)
-    combinations = std::int64_t{1} << L;
-  else if (p.num_genotypes != 0)
-    combinations = p.num_genotypes;
-  else
-    combinations = h < 2 ? 1 : std::int64_t{1} << (h - 1);
   p.num_genotypes = 0;
 
+  // The pairs already listed, in either order: a second build against the same
+  // database, and recessive combinations, repeat some.
+  std::unordered_set<HaplotypePair, PairHash> listed;
+  listed.reserve(p.genotypes.size() + static_cast<std::size_t>(combinations));
+  for (const TGenotype& g : p.genotypes) listed.insert(unordered(g.hapl1, g.hapl2));
+
   std::vector<int> flags(static_cast<std::size_t>(L) + 4, 0);
+  // Two scratch gametes, set back to the pseudo-haplotypes at each combination (no
+  // allocation per combination).
+  const TPopHaplotype& g1 = *p.pseudo_hapl1;
+  const TPopHaplotype& g2 = *p.pseudo_hapl2;
+  TPopHaplotype h1(g1);
+  TPopHaplotype h2(g2);
   for (std::int64_t c = 0; c < combinations; ++c) {
-    TPopHaplotype h1(*p.pseudo_hapl1);
-    TPopHaplotype h2(*p.pseudo_hapl2);
+    for (long k = 0; k < L; ++k) {
+      h1.set_allele(k, g1.allele(k));
+      h2.set_allele(k, g2.allele(k));
+    }
+    h2.fixed = g2.fixed;
     if (!recessive_orders) {
       for (long k = 1; k < h; ++k) {
         if (flags[static_cast<std::size_t>(k - 1)]) swap_alleles(h1, h2, het[static_cast<std::size_t>(k)]);
@@ -97,11 +148,7 @@ void enumerate(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, int recessive, co
     if (!keep || keep(h1, h2)) {
       TPopHaplotype* r2 = db.add_haplotype(h2, 1.0);
       TPopHaplotype* r1 = db.add_haplotype(h1, 1.0);
-      bool listed = false;
-      for (const TGenotype& g : p.genotypes) {
-        listed = listed || (g.hapl1 == r1 && g.hapl2 == r2) || (g.hapl1 == r2 && g.hapl2 == r1);
-      }
-      if (!listed) {
+      if (listed.insert(unordered(r1, r2)).second) {
         p.genotypes.push_back(TGenotype{r1, r2, 0.0, 0.0});
         ++p.num_genotypes;
       }

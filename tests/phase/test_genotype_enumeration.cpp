@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "input/log_capture.h"
 #include "popdata/allele_db.h"
@@ -35,9 +36,10 @@ class GenotypeEnumeration : public ::testing::Test {
   TPopHaploDB hdb;
 };
 
-TEST_F(GenotypeEnumeration, ThirtyTwoCombinationBitsAreRefused) {
-  // 2^(h - 1) phase combinations for h heterozygous loci, 2^L with recessive alleles
-  // and a locus that looks homozygous: from 32 on the count leaves the 32-bit range.
+TEST_F(GenotypeEnumeration, GenotypesBeyondTheMemoryBoundAreRefused) {
+  // 2^(h - 1) genotypes for h heterozygous loci, 2^L with recessive alleles and a locus
+  // that looks homozygous. A million genotypes of 24 loci take about a gigabyte; from
+  // 2^31 on, the count does not fit its 32-bit range either.
   struct Case {
     const char* what;
     std::string g1, g2;
@@ -46,16 +48,16 @@ TEST_F(GenotypeEnumeration, ThirtyTwoCombinationBitsAreRefused) {
   };
   const std::string a32(32, 'a'), b32(32, 'b');
   const Case cases[] = {
+      {"24 heterozygous loci", a32.substr(8), b32.substr(8), 0,
+       "\tPhenotype \"ind\": its 24 heterozygous loci give 8388608 genotypes, more than the "},
       {"32 heterozygous loci", a32, b32, 0,
-       "\tPhenotype \"ind\": its 32 heterozygous loci give 2^31 phase combinations, too many to enumerate "
-       "(at most 31 heterozygous loci), no genotype is listed for it\n"},
-      {"33 heterozygous loci", a32 + "a", b32 + "b", 0,
-       "\tPhenotype \"ind\": its 33 heterozygous loci give 2^32 phase combinations"},
+       "\tPhenotype \"ind\": its 32 heterozygous loci give 2147483648 genotypes, more than the "},
+      {"70 heterozygous loci", std::string(70, 'a'), std::string(70, 'b'), 0,
+       "\tPhenotype \"ind\": its 70 heterozygous loci give 2^69 genotypes, more than the "},
       {"32 loci with recessive alleles", a32, std::string(31, 'b') + "a", 1,
-       "\tPhenotype \"ind\": with recessive alleles its 32 loci give 2^32 phase combinations, too many to "
-       "enumerate (at most 31 loci), no genotype is listed for it\n"},
+       "\tPhenotype \"ind\": with recessive alleles its 32 loci give 4294967296 genotypes, more than the "},
   };
-  make_loci(33);
+  make_loci(70);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TPhenotype p = phen(c.g1, c.g2);
@@ -65,8 +67,40 @@ TEST_F(GenotypeEnumeration, ThirtyTwoCombinationBitsAreRefused) {
     const std::string text = log.text();
     EXPECT_NE(text.find("\"TPhenotype::build_genotypes()\" : too many heterozygous loci"), std::string::npos)
         << text;
-    EXPECT_NE(text.find(c.line), std::string::npos) << text;
+    const std::size_t at = text.find(c.line);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::size_t end = text.find('\n', at);
+    const std::string tail = " that fit in memory, no genotype is listed for it";
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_EQ(text.substr(end - tail.size(), tail.size()), tail) << text;
   }
+}
+
+TEST_F(GenotypeEnumeration, GenotypesInPhaseOrderAndListedOnce) {
+  // Three heterozygous loci: the first never exchanged, the flags of the second and
+  // third counting up in binary.
+  make_loci(3);
+  TPhenotype p = phen("aaa", "bbb");
+  const int off = 0;
+  p.build_genotypes(hdb, adb, &off, 0);
+  const std::pair<std::string, std::string> expected[] = {
+      {"aaa", "bbb"}, {"aba", "bab"}, {"aab", "bba"}, {"abb", "baa"}};
+  const auto text = [](const TPopHaplotype* h) {
+    std::string s;
+    for (long l = 0; l < h->num_loci(); ++l) s += h->allele(l)->name.c_str();
+    return s;
+  };
+  ASSERT_EQ(p.genotypes.size(), 4u);
+  for (std::size_t g = 0; g < 4; ++g) {
+    EXPECT_EQ(text(p.genotypes[g].hapl1), expected[g].first) << g;
+    EXPECT_EQ(text(p.genotypes[g].hapl2), expected[g].second) << g;
+  }
+  // A second build against the same database finds every pair listed already.
+  p.build_genotypes(hdb, adb, &off, 0);
+  EXPECT_EQ(p.genotypes.size(), 4u);
+  EXPECT_EQ(p.num_genotypes, 0);
+  EXPECT_EQ(hdb.haplotypes().size(), 8u);
+  EXPECT_EQ(log.text(), "");
 }
 
 TEST_F(GenotypeEnumeration, FewLociListEveryUnorderedPairOnce) {
