@@ -30,6 +30,15 @@ void write_chain_lines(std::ostream& out, const char* what, const settings& www)
 
 void write_dash_line(std::ostream& out) { out << std::string(72, '-') << "\n"; }
 
+// A P-value or its s.d. in the stream's format, or "N.A." when the chain did not run.
+void write_p_value(std::ostream& out, int width, double value, bool computed) {
+  out << std::setw(width);
+  if (computed)
+    out << value;
+  else
+    out << "N.A.";
+}
+
 }  // namespace
 
 int Population::make_hw_table(std::span<int> loci) {
@@ -137,6 +146,12 @@ void Population::test_hardy_weinberg(std::ostream& out, TPhenDB& phenotypes, lon
   write_dash_line(out);
   if (row) *row << "\"" << current_project_path << "\"\t\"" << name.view() << "\"\n";
 
+  // Without a step the chain estimates nothing: the P-values are marked as not computed.
+  const bool chain_runs = hw_batch_count(*chain_length) >= 1;
+  if (www.MakeHWExactTest && !chain_runs)
+    *log_stream << "\t\tHardy-Weinberg test not run: MarkovChainStepsHW is " << *chain_length
+                << ", the Markov chain makes no step; P-values not computed (N.A.)\n";
+
   const double entry_precision = www.PrecisionOnPValueHW;
   for (int i = 0; i < num_loci; ++i) {
     int loci[2] = {1, i};
@@ -155,11 +170,17 @@ void Population::test_hardy_weinberg(std::ostream& out, TPhenDB& phenotypes, lon
         int genotyped = 0;
         locus_heterozygosity(i, observed, expected, genotyped);
         out << std::fixed << std::setprecision(5) << std::setw(8) << genotyped << std::setw(14) << observed
-            << std::setw(13) << expected << std::setw(11) << www.HwAuxReal << std::setw(9) << www.PrecisionOnPValueHW
-            << std::setw(12) << steps_done;
-        if (row)
-          *row << i + 1 << "\t" << std::fixed << std::setprecision(6) << observed << "\t" << expected << "\t"
-               << www.HwAuxReal << "\t" << www.PrecisionOnPValueHW << "\n";
+            << std::setw(13) << expected;
+        write_p_value(out, 11, www.HwAuxReal, chain_runs);
+        write_p_value(out, 9, www.PrecisionOnPValueHW, chain_runs);
+        out << std::setw(12) << steps_done;
+        if (row) {
+          *row << i + 1 << "\t" << std::fixed << std::setprecision(6) << observed << "\t" << expected << "\t";
+          write_p_value(*row, 0, www.HwAuxReal, chain_runs);
+          *row << "\t";
+          write_p_value(*row, 0, www.PrecisionOnPValueHW, chain_runs);
+          *row << "\n";
+        }
       }
     }
     www.PrecisionOnPValueHW = entry_precision;
@@ -176,8 +197,11 @@ void Population::test_hardy_weinberg(std::ostream& out, TPhenDB& phenotypes, lon
     long aux = 0;
     const double p = *chain_length > kLongestSingleChain ? make_hw_test3(chain_length, &aux, www, &steps_done, loci)
                                                          : make_hw_test2(chain_length, &aux, www, &steps_done, loci);
-    out << std::fixed << std::setprecision(5) << p << " +/- " << std::setw(10) << www.PrecisionOnPValueHW
-        << std::setw(8) << " (" << steps_done << " steps done\n";
+    out << std::fixed << std::setprecision(5);
+    write_p_value(out, 0, p, chain_runs);
+    out << " +/- ";
+    write_p_value(out, 10, www.PrecisionOnPValueHW, chain_runs);
+    out << std::setw(8) << " (" << steps_done << " steps done\n";
     www.PrecisionOnPValueHW = entry_precision;
   }
 

@@ -336,4 +336,38 @@ TEST_F(HardyWeinbergDriverTest, BatchSummaryRows) {
             "\n\n");
 }
 
+// No chain step: the P-values are not computed, and the table, hw.sum and the log say so.
+TEST_F(HardyWeinbergDriverTest, ChainWithoutStepsComputesNoPValue) {
+  three_loci();
+  zeltest::TempDir dir;
+  batch_streams.switches.hardy_weinberg = 1;
+  batch_streams.hw = std::make_unique<BatchFile>((dir.path() / "hw.sum").string(), BatchFile::Mode::truncate);
+  www.MarkovChainStepsHW = 0;
+  const std::string text = run_test(0);
+  batch_streams.hw.reset();
+  batch_streams.switches.hardy_weinberg = 0;
+  EXPECT_EQ(text, "\nExact test using a Markov chain (for all Loci):\nForecasted chain length     :0\n"
+                  "Dememorization steps        :10\n\n" +
+                      kTableHead +
+                      "    1       3       0.33333      0.60000       N.A.     N.A.           0\n"
+                      "    2   This locus is monomorphic: no test done.\n"
+                      "    3       2       1.00000      0.66667       N.A.     N.A.           0\n" +
+                      kDashes + "\n\n\n");
+  const std::string rows = zeltest::read_file(dir.path() / "hw.sum");
+  EXPECT_NE(rows.find("\n1\t0.333333\t0.600000\tN.A.\tN.A.\n2\t0\t0\t1\t0\n3\t1.000000\t0.666667\tN.A.\tN.A.\n"),
+            std::string::npos)
+      << rows;
+  EXPECT_NE(log.text().find("\t\tHardy-Weinberg test not run: MarkovChainStepsHW is 0, the Markov chain makes no "
+                            "step; P-values not computed (N.A.)\n"),
+            std::string::npos)
+      << log.text();
+
+  pop.phen_db.flush();
+  two_loci();
+  pop.profile.GameticPhase = 1;
+  www.TypeOfTestHW = 1;
+  EXPECT_EQ(run_test(0), kTableHead + "\n\n" + kDashes + "\n" + haplotype_chain(0) +
+                             "Markov Chain test:  P value : N.A. +/-       N.A.       (0 steps done\n\n\n");
+}
+
 }  // namespace
