@@ -38,7 +38,24 @@ class LocusWeights {
   double total_ = 0.0;
 };
 
+// Each phenotype's count on the alleles of both its gametes at the position.
+void weigh_phenotypes(TPhenDB& db, long position, LocusWeights& weights) {
+  for (long i = 0; i < db.phenotypes.count(); ++i) {
+    const TPhenotype* p = slot_at(db.phenotypes, i);
+    if (!p) continue;
+    for (const TPopHaplotype* h : {p->pseudo_hapl1.get(), p->pseudo_hapl2.get()}) {
+      if (h) weights.add(h->allele(position), p->count);
+    }
+  }
+}
+
 }  // namespace
+
+bool TPhenDB::write_allele_frequencies(long position) {
+  LocusWeights weights;
+  weigh_phenotypes(*this, position, weights);
+  return weights.write_relative();
+}
 
 void Population::update_allele_freq() {
   if (!allele_db) return;
@@ -46,13 +63,7 @@ void Population::update_allele_freq() {
   for (long l = 0; l < allele_db->num_loci(); ++l) {
     LocusWeights weights;
     if (phenotypes) {
-      for (long i = 0; i < phen_db.phenotypes.count(); ++i) {
-        const TPhenotype* p = slot_at(phen_db.phenotypes, i);
-        if (!p) continue;
-        for (const TPopHaplotype* h : {p->pseudo_hapl1.get(), p->pseudo_hapl2.get()}) {
-          if (h) weights.add(h->allele(l), p->count);
-        }
-      }
+      weigh_phenotypes(phen_db, l, weights);
     } else {
       for (long i = 0; i < hapl_list.count(); ++i) {
         const HaploFreq* e = slot_at(hapl_list, i);

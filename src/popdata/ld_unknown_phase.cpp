@@ -3,8 +3,10 @@
 // null distribution by permutation, or by resampling for recessive data.
 #include <cmath>
 
+#include "core/restore_on_exit.h"
 #include "input/settings.h"
 #include "phase/em_kernel.h"
+#include "popdata/ld_pair_sample.h"
 #include "popdata/ld_pair_test.h"
 #include "popdata/population.h"
 
@@ -36,28 +38,43 @@ PairFit fit(Population& pop, TPhenDB& phen, TPopHaploDB& work, settings& www, in
   return f;
 }
 
-// The frequencies of one locus's alleles by EM on the sample restricted to that locus.
-void fit_single_locus(Population& pop, int locus, TPhenDB& source, TPopHaploDB& alleles, settings& www,
+// Both loci of a pair database, at positions 0 and 1.
+constexpr int pair_positions[3] = {2, 0, 1};
+
+// The frequencies of one locus's alleles by EM on the pair's individuals.
+void fit_single_locus(Population& pop, int position, TPhenDB& typed, TPopHaploDB& alleles, settings& www,
                       int max_iterations, double epsilon) {
-  const int one[2] = {1, locus};
+  const int one[2] = {1, position};
   TPhenDB single;
-  single.create_temp_PhenDB(one, source);
+  single.create_temp_PhenDB(one, typed);
   em_fit(pop, single, alleles, www, max_iterations, epsilon);
 }
 
-// The observed fit of the pair; also sets the sample's degrees of freedom.
-PairFit observed_fit(Population& pop, sel_loci pair, TPhenDB& db, settings& www, LdPairStatistics& stats,
-                     int max_iterations, double epsilon, int* individuals) {
+// The individuals typed at both loci of the pair, whose allele frequencies go into the
+// records for the linkage-equilibrium likelihood. False when no individual is left: the
+// pair is not tested (P 1).
+bool typed_individuals(Population& pop, sel_loci pair, TPhenDB& db, settings& www, LdPairStatistics& stats,
+                       TPhenDB& typed) {
   pop.update_allele_freq();
+  stats.left_out = typed_pair_sample(pair, db, pop.profile.MissingData, typed);
+  if (typed.write_allele_frequencies(0) && typed.write_allele_frequencies(1)) return true;
+  pop.chi2_df = 0;
+  www.PrecisionOnPValueLD = 0.0;
+  www.LdAuxReal = 1.0;
+  return false;
+}
+
+// The observed fit of the pair; also sets the sample's degrees of freedom.
+PairFit observed_fit(Population& pop, TPhenDB& typed, settings& www, LdPairStatistics& stats, int max_iterations,
+                     double epsilon) {
   TPhenDB temp;
-  temp.create_temp_PhenDB(pair, db);
+  temp.create_temp_PhenDB(pair_positions, typed);
   TPopHaploDB work;
   const PairFit f = fit(pop, temp, work, www, max_iterations, epsilon);
   stats.lnL_LD = f.lnL_LD;
   stats.lnL_LE = f.lnL_LE;
   stats.chi2 = std::fabs(f.G());
   pop.chi2_df = temp.two_locus_df();
-  if (individuals) *individuals = temp.total_count();
   return f;
 }
 
@@ -78,15 +95,20 @@ double Population::calc_link_dis_prob(sel_loci pair, TPhenDB& db, settings& www,
     www.LdAuxReal = 1.0;
     return 1.0;
   }
-  const double G_obs = observed_fit(*this, pair, db, www, stats, max_iterations, epsilon, nullptr).G();
+  TPhenDB typed;
+  if (!typed_individuals(*this, pair, db, www, stats, typed)) return 1.0;
+  // The EM divides by the gene copies of the individuals it is given.
+  const RestoreOnExit keep_size(sample_size);
+  sample_size = 2.0 * typed.total_count();
+  const double G_obs = observed_fit(*this, typed, www, stats, max_iterations, epsilon).G();
   if (www.StopFlag) return -1000.0;
 
   // Only the first locus of the pair is permuted; the second stays with its individuals.
-  const int first_locus[3] = {1, pair[1], pair[2]};
+  const int first_locus[3] = {1, 0, 1};
   TPhenDB temp;
   TPopHaploDB work;
   return ld_batched_p_value(permutations, www, stats, [&] {
-    temp.create_temp_PhenDB(pair, db);
+    temp.create_temp_PhenDB(pair_positions, typed);
     temp.explode_base();
     temp.permute_alleles(first_locus);
     const double G_rep = fit(*this, temp, work, www, max_iterations, epsilon).G();
@@ -106,11 +128,16 @@ double Population::calc_link_dis_recess(sel_loci pair, TPhenDB& db, settings& ww
     www.PrecisionOnPValueLD = 0.0;
     return 1.0;
   }
-  int individuals = 0;
-  const double G_obs = observed_fit(*this, pair, db, www, stats, max_iterations, epsilon, &individuals).G();
+  TPhenDB typed;
+  if (!typed_individuals(*this, pair, db, www, stats, typed)) return 1.0;
+  // The EM divides by the gene copies of the individuals it is given.
+  const RestoreOnExit keep_size(sample_size);
+  sample_size = 2.0 * typed.total_count();
+  const int individuals = typed.total_count();
+  const double G_obs = observed_fit(*this, typed, www, stats, max_iterations, epsilon).G();
   TPopHaploDB first, second;
-  fit_single_locus(*this, pair[1], db, first, www, max_iterations, epsilon);
-  fit_single_locus(*this, pair[2], db, second, www, max_iterations, epsilon);
+  fit_single_locus(*this, 0, typed, first, www, max_iterations, epsilon);
+  fit_single_locus(*this, 1, typed, second, www, max_iterations, epsilon);
   if (www.StopFlag) return -1000.0;
 
   TPhenDB temp;

@@ -14,6 +14,8 @@
 #include "core/tri_mat.h"
 #include "input/settings.h"
 #include "popdata/hardy_weinberg_chain.h"
+#include "popdata/ld_pair_sample.h"
+#include "popdata/phen_db.h"
 #include "popdata/population.h"
 
 namespace {
@@ -26,6 +28,15 @@ void write_histogram(std::ostream& o, const std::vector<int>& counts) {
   o << "\n" << dashes << "\n" << "       ";
   for (int c : counts) o << std::setw(5) << c;
   o << "\n" << dashes << "\n" << "\n\n";
+}
+
+int entries_without_individual(TPhenDB& db) {
+  int n = 0;
+  for (long i = 0; i < db.phenotypes.count(); ++i) {
+    const TPhenotype* p = db.phenotypes[i];
+    if (p && individuals_of_entry(p->count) < 1) ++n;
+  }
+  return n;
 }
 
 }  // namespace
@@ -58,6 +69,11 @@ void Population::calc_all_link_des(std::ostream& o, TPhenDB& db, settings& www, 
       o << "\nThe permutation test is not possible without permutations" << "\n";
       *log_stream << "\t\tNo permutation asked: P-values of linkage disequilibrium set to 1\n";
     }
+    const int empty_entries = entries_without_individual(db);
+    if (empty_entries > 0)
+      *log_stream << "\t\tEntries of count 0 left out of the linkage disequilibrium test, as they carry no gene "
+                     "copy: "
+                  << empty_entries << "\n";
     bool stopped = false;
     for (int j = 1; j < L && !stopped; ++j) {
       for (int k = 0; k < j && !stopped; ++k) {
@@ -84,6 +100,8 @@ void Population::calc_all_link_des(std::ostream& o, TPhenDB& db, settings& www, 
         const double chi2_p = Prob_of_chi_sq(static_cast<float>(chi2_df), static_cast<float>(s.chi2));
         o << "  Chi-square test value=" << std::setw(8) << s.chi2 << " (P = " << std::setw(8) << chi2_p << ",  "
           << chi2_df << " d.f." << ")\n";
+        if (s.left_out > 0)
+          o << std::string(10, ' ') << "Individuals not typed at both loci, left out: " << s.left_out << "\n";
         if (www.SignificanceLevelLD > www.LdAuxReal) {
           ++counts[static_cast<std::size_t>(k)];
           ++counts[static_cast<std::size_t>(j)];

@@ -148,6 +148,10 @@ class TPhenDB {
   int explode_base();
   // Sum of the integer parts of the phenotype counts.
   int total_count() const;
+  // Each allele record's `count` becomes its share of the gene copies at the locus
+  // position (phenotypes weighed by their count); false, changing nothing, when there is
+  // no gene copy.
+  bool write_allele_frequencies(long position);
   // Sum of count * ln(linkage-equilibrium probability); the lowest float when one
   // probability is not positive.
   double log_likelihood_link_equil();

@@ -34,6 +34,7 @@ struct LdPairStatistics {
   double chi2 = 0.0;    // |-2 (lnL_LD - lnL_LE)| of the observed pair
   double lnL_LD = 0.0;  // log-likelihood under the EM haplotype frequencies
   double lnL_LE = 0.0;  // log-likelihood under linkage equilibrium
+  int left_out = 0;     // individuals not typed at both loci
 };
 
 // One sample of a project: its data (a haplotype list for haplotypic data, a phenotype

@@ -356,4 +356,55 @@ TEST_F(LdUnknownPhase, RecessiveResamplingSeparatesLinkedFromIndependentSites) {
   }
 }
 
+// Individuals missing an allele at either site take no part in the pair: the allele
+// frequencies, both likelihoods, the degrees of freedom and the permutations are those
+// of the seven typed individuals (reference/ld_typed_pair.py). The entry of count 0
+// carries no gene copy: left out, said once in the log.
+TEST_F(LdUnknownPhase, PairUsesTheIndividualsTypedAtBothSites) {
+  pop.profile.MissingData = '?';
+  read("i1 2 AC\n GT\n i2 1 AC\n AC\n i3 2 AT\n GC\n i4 1 GT\n GT\n i5 1 A?\n GT\n i6 2 ?C\n ?T\n i7 1 AC\n GC\n"
+       "z 0 AC\n GT\n}\n");
+  LdPairStatistics s;
+  pair_test(0, 1, s, 0);
+  EXPECT_NEAR(s.lnL_LE, -13.0264493686, 1e-9);
+  EXPECT_NEAR(s.lnL_LD, -9.1091388531, 1e-7);
+  EXPECT_NEAR(s.chi2, 7.8346210311, 2e-7);
+  EXPECT_EQ(s.left_out, 3);
+  EXPECT_EQ(pop.chi2_df, 1);
+
+  // 10 permutations: B = 3 batches of 4, each an exploded sample of 7 individuals.
+  www.MakeExactTestLD = 1;
+  const std::string text = section(10);
+  EXPECT_NE(text.find("LnLHood LE :  -13.02645\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("(12 permutations done)"), std::string::npos) << text;
+  EXPECT_NE(text.find(" d.f.)\n          Individuals not typed at both loci, left out: 3\n"), std::string::npos) << text;
+  const std::string lines = log.text();
+  const std::string once = "\t\tEntries of count 0 left out of the linkage disequilibrium test, as they carry no "
+                           "gene copy: 1\n";
+  EXPECT_NE(lines.find(once), std::string::npos) << lines;
+  EXPECT_EQ(lines.find(once), lines.rfind(once)) << lines;
+  EXPECT_EQ(lines.find("number of phenotypes changed"), std::string::npos) << lines;
+
+  // Recessive data: the resampled samples have the typed individuals' size.
+  www.RecessiveAllelesEM = 1;
+  pop.recessive_em = 1;
+  pair_test(0, 1, s, 3);
+  EXPECT_NEAR(s.lnL_LE, -13.0264493686, 1e-9);
+  EXPECT_EQ(s.left_out, 3);
+}
+
+// Nobody typed at both sites: nothing to test, P 1.
+TEST_F(LdUnknownPhase, PairWithoutTypedIndividual) {
+  pop.profile.MissingData = '?';
+  read("a 2 A?\n GT\n b 1 ?C\n GT\n}\n");
+  LdPairStatistics s;
+  www.LdAuxReal = 0.3;
+  EXPECT_EQ(pair_test(0, 1, s, 10), 1.0);
+  EXPECT_EQ(www.LdAuxReal, 1.0);
+  EXPECT_EQ(s.replicates, 0);
+  EXPECT_EQ(s.left_out, 3);
+  EXPECT_EQ(s.lnL_LE, 0.0);
+  EXPECT_EQ(pop.chi2_df, 0);
+}
+
 }  // namespace

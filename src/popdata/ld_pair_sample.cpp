@@ -1,0 +1,25 @@
+#include "popdata/ld_pair_sample.h"
+
+#include "stats/ld_table.h"
+#include "popdata/phen_db.h"
+
+int individuals_of_entry(double count) { return static_cast<int>(count + 0.0001); }
+
+int typed_pair_sample(sel_loci pair, TPhenDB& source, char missing, TPhenDB& typed) {
+  typed.create_temp_PhenDB(pair, source);
+  int left_out = 0;
+  for (long i = typed.phenotypes.count() - 1; i >= 0; --i) {
+    const TPhenotype* p = typed.phenotypes[i];
+    bool keep = p && p->pseudo_hapl1 && p->pseudo_hapl2 && individuals_of_entry(p->count) >= 1;
+    if (keep) {
+      for (long l = 0; l < 2; ++l) {
+        if (is_missing_allele(p->pseudo_hapl1->allele(l), missing) ||
+            is_missing_allele(p->pseudo_hapl2->allele(l), missing))
+          keep = false;
+      }
+      if (!keep) left_out += individuals_of_entry(p->count);
+    }
+    if (!keep) typed.phenotypes.remove(i);
+  }
+  return left_out;
+}
