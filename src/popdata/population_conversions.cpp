@@ -8,35 +8,11 @@
 #include "input/haplo_db.h"
 #include "input/settings.h"
 #include "popdata/allele.h"
+#include "popdata/entry_index.h"
 #include "popdata/population.h"
 #include "popdata/slot_access.h"
 
 namespace {
-
-// Counts entries of a sample's haplotype list by definition, first entry wins.
-class EntryIndex {
- public:
-  explicit EntryIndex(HaploFreqList& list) : list_(list) {
-    for (long i = 0; i < list.count(); ++i) {
-      if (HaploFreq* e = list[i]) by_def_.try_emplace(e->def, e);
-    }
-  }
-  // Adds `count` to the entry of `def`, or appends a new entry with that count.
-  void add(HaploDef* def, int count) {
-    auto [it, fresh] = by_def_.try_emplace(def, nullptr);
-    if (!fresh) {
-      it->second->count += count;
-      return;
-    }
-    auto entry = std::make_unique<HaploFreq>(HaploFreq{def, count});
-    it->second = entry.get();
-    if (!list_.add(std::move(entry))) by_def_.erase(it);
-  }
-
- private:
-  HaploFreqList& list_;
-  std::unordered_map<const HaploDef*, HaploFreq*> by_def_;
-};
 
 // The first entry of a list whose definition has the same allele records as a given
 // entry's. When every definition of both lists has the same non-zero number of loci,

@@ -7,6 +7,7 @@
 
 #include "core/message_log.h"
 #include "input/haplo_db.h"
+#include "popdata/entry_index.h"
 #include "popdata/population.h"
 #include "popdata/sample_block.h"
 #include "popdata/sample_reading.h"
@@ -22,6 +23,8 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
     if (!relative_size_usable(*this, location)) return 0;
     BlockLines lines(is, external, line_counter, line, name, location);
     BlockSums sums;
+    EntryIndex entries(hapl_list);
+    int merged = 0;
     IdIndex ids(list);
     const bool dna = data_type_code == DNA;
 
@@ -118,8 +121,9 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
         }
       }
 
-      enter_count(*this, def, value);
+      enter_count(*this, entries, def, value, merged);
     }
+    log_merged_entries(*this, merged);
     return end_of_block(*this, sums, location, MessageCode::sum_haplotype_frequencies_not_match_specified, 1.0);
   } catch (const std::bad_alloc&) {
     message_log.report(MEMORY, location, MessageCode::not_enough_memory);

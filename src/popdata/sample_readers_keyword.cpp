@@ -5,6 +5,7 @@
 #include "core/message_log.h"
 #include "input/haplo_db.h"
 #include "input/keyword_table.h"
+#include "popdata/entry_index.h"
 #include "popdata/population.h"
 #include "popdata/sample_block.h"
 #include "popdata/sample_reading.h"
@@ -66,6 +67,8 @@ int Population::read_gametic_data(std::istream& is, Haplo_DB& list, int external
     }
     if (!relative_size_usable(*this, location)) return 0;
     BlockSums sums;
+    EntryIndex entries(hapl_list);
+    int merged = 0;
     IdIndex ids(list);
     for (;;) {
       if (!record_follows(is, external, name, location, MessageCode::unable_read_haplotype_id)) {
@@ -131,8 +134,9 @@ int Population::read_gametic_data(std::istream& is, Haplo_DB& list, int external
         }
       }
 
-      enter_count(*this, def, value);
+      enter_count(*this, entries, def, value, merged);
     }
+    log_merged_entries(*this, merged);
     return end_of_block(*this, sums, location, MessageCode::sum_haplotype_frequencies_not_match_specified, 1.0);
   } catch (const std::bad_alloc&) {
     message_log.report(MEMORY, location, MessageCode::not_enough_memory);

@@ -7,6 +7,7 @@
 #include "core/message_log.h"
 #include "input/haplo_db.h"
 #include "input/haplo_def.h"
+#include "popdata/entry_index.h"
 #include "popdata/population.h"
 #include "popdata/sample_block.h"
 
@@ -36,12 +37,21 @@ bool entered_count(const Population& pop, const std::string& token, BlockSums& s
   return true;
 }
 
-void enter_count(Population& pop, HaploDef* def, double value) {
+void enter_count(Population& pop, EntryIndex& entries, HaploDef* def, double value, int& merged) {
   if (value == 0.0) return;
   const int count = static_cast<int>(value);
-  pop.hapl_list.add(std::make_unique<HaploFreq>(HaploFreq{def, count}));
+  if (entries.add(def, count))
+    ++merged;
+  else
+    ++pop.num_entries;
   def->count += count;
-  ++pop.num_entries;
+}
+
+void log_merged_entries(const Population& pop, int merged) {
+  if (merged == 0) return;
+  *log_stream << "\tSample \"" << pop.name << "\": " << merged
+              << (merged == 1 ? " entry names" : " entries name")
+              << " a haplotype listed before in the sample; counts added to its first entry" << std::endl;
 }
 
 int end_of_block(Population& pop, const BlockSums& sums, const char* location, MessageCode size_code,

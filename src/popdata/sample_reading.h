@@ -8,6 +8,7 @@
 
 #include "core/message_catalogue.h"
 
+class EntryIndex;
 class HaploDef;
 class Haplo_DB;
 class Population;
@@ -34,8 +35,12 @@ bool relative_size_usable(const Population& pop, const char* location);
 bool entered_count(const Population& pop, const std::string& token, BlockSums& sums, double& value);
 
 // An entry of `def` with `value` gene copies in the sample's haplotype list (a value of
-// 0 enters nothing); the definition counts them too.
-void enter_count(Population& pop, HaploDef* def, double value);
+// 0 enters nothing); the definition counts them too. A haplotype the sample lists
+// already is one haplotype: its count is added to its first entry, and `merged` grows.
+void enter_count(Population& pop, EntryIndex& entries, HaploDef* def, double value, int& merged);
+
+// The log line of a sample in which `merged` entries repeated a listed haplotype.
+void log_merged_entries(const Population& pop, int merged);
 
 // The size warnings of the end of a block, then the size taken from the data
 // (`copies_per_entry` gene copies per counted entry). Returns 1.

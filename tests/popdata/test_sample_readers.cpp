@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "population_fixture.h"
 
 namespace {
 
+using zeltest::LogCapture;
 using zeltest::PopulationTest;
 
 using GameticReader = PopulationTest;
@@ -129,6 +133,51 @@ TEST_F(GameticReader, ZeroCountEntersNoEntryButItsDefinition) {
   EXPECT_EQ(list.haplotypes[0]->count, 0);
 }
 
+// A label listed again in one sample names the same haplotype: one entry, counts added,
+// in order of first appearance, and one log line for the sample.
+TEST_F(GameticReader, RepeatedLabelsMergeIntoTheirFirstEntry) {
+  std::string fifty;
+  for (int i = 0; i < 50; ++i) fifty += "s 1 ACGTACGTAC\n";
+  struct Case {
+    std::string block;
+    std::vector<std::pair<std::string, int>> entries;
+    std::string merged_line;  // empty: no line
+    bool redefined;
+  } cases[] = {
+      {"h1 1 ACGTACGTAC\nh1 3\n}\n", {{"h1", 4}}, "1 entry names", false},
+      {"h1 3 ACGT\nh2 1 ACGA\nh1 1\n}\n", {{"h1", 4}, {"h2", 1}}, "1 entry names", false},
+      {"h1 1 ACGT\nh1 2 ACGT\nh2 1 ACGA\nh1 1\n}\n", {{"h1", 4}, {"h2", 1}}, "2 entries name", true},
+      {fifty + "}\n", {{"s", 50}}, "49 entries name", true},
+      {"h1 0 ACGT\nh1 2\nh2 1 ACGA\n}\n", {{"h1", 2}, {"h2", 1}}, "", false},
+  };
+  for (const Case& c : cases) {
+    const LogCapture own_log;
+    Population sample;
+    sample.name = "pop 1";
+    Haplo_DB haplotypes;
+    std::istringstream is(c.block);
+    int lines = 0;
+    ASSERT_EQ(sample.New_read_gametic_data(is, haplotypes, 0, lines, line), 1) << c.block;
+    ASSERT_EQ(sample.hapl_list.count(), static_cast<long>(c.entries.size())) << c.block;
+    int total = 0;
+    for (std::size_t i = 0; i < c.entries.size(); ++i) {
+      EXPECT_EQ(sample.hapl_list[static_cast<long>(i)]->def->id, c.entries[i].first) << c.block;
+      EXPECT_EQ(sample.hapl_list[static_cast<long>(i)]->count, c.entries[i].second) << c.block;
+      EXPECT_EQ(sample.hapl_list[static_cast<long>(i)]->def->count, c.entries[i].second) << c.block;
+      total += c.entries[i].second;
+    }
+    EXPECT_EQ(sample.num_entries, static_cast<int>(c.entries.size()));
+    EXPECT_DOUBLE_EQ(sample.sample_size, total);
+    const std::string text = own_log.text();
+    const std::string tail = " a haplotype listed before in the sample; counts added to its first entry";
+    if (c.merged_line.empty())
+      EXPECT_EQ(text.find(tail), std::string::npos) << c.block;
+    else
+      EXPECT_NE(text.find("\tSample \"pop 1\": " + c.merged_line + tail + "\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("data already defined") != std::string::npos, c.redefined) << c.block;
+  }
+}
+
 TEST_F(GameticReader, KnownHaplotypeNeedsNoDefinitionUnknownOneDoes) {
   auto known = std::make_unique<HaploDef>();
   known->id = "h1";
@@ -174,7 +223,8 @@ TEST_F(GameticReader, RedefinitionMustMatch) {
   EXPECT_TRUE(logged("from function \"Population::New_read_gametic_data(),  h1 : \" : data already defined"));
   EXPECT_TRUE(logged("\tHaplotype h1 defined on line 2 has already been defined previously...\n"));
   EXPECT_FALSE(logged("ERROR"));
-  EXPECT_EQ(pop.hapl_list.count(), 2);
+  ASSERT_EQ(pop.hapl_list.count(), 1);  // one haplotype, listed twice
+  EXPECT_EQ(entry_count(0), 2);
 
   EXPECT_EQ(read_gametic("h1 1 ACGA\n}\n"), 0);
   EXPECT_EQ(pop.hapl_list.count(), 0);
