@@ -10,6 +10,7 @@
 #include "input/settings.h"
 #include "output/batch_streams.h"
 #include "output/references.h"
+#include "stats/gene_diversity.h"
 #include "stats/pop_genetics.h"
 
 namespace {
@@ -105,12 +106,13 @@ void end_gene_diversity_row(const PopGenetics& sample, settings& www) {
   BatchFile* row = open_row(batch_streams.switches.gene_diversity, batch_streams.gen_div);
   if (!row) return;
   *row << sample.num_loci << "\t" << sample.num_usable_loci << "\t" << sample.num_polymorphic_loci << "\t";
-  // Genotypes of unknown phase have no haplotype-level diversity: its initial value
-  // would read as a diversity of 2.
-  if (!www.GenotypicData || www.GameticPhase)
-    *row << std::fixed << std::setprecision(6) << (1.0 - sample.homozygosity) << "\n";
-  else
-    *row << "none\n";
+  // Genotypes of unknown phase have no haplotype-level diversity (its initial value would
+  // read as 2): the row gives the diversity of the gene copies as read, as for sequences.
+  const double homozygosity =
+      (!www.GenotypicData || www.GameticPhase)
+          ? sample.homozygosity
+          : calc_gene_diversity(sample.sample_size, sample.num_entries, sample.list_counts()).homozygosity;
+  *row << std::fixed << std::setprecision(6) << (1.0 - homozygosity) << "\n";
 }
 
 void begin_allele_mold_div_row(const PopGenetics& sample) {

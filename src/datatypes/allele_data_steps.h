@@ -53,7 +53,7 @@ AlleleDiversity allele_molecular_diversity(PopGenetics& sample, settings& www, c
 // columns. The original number of haplotypes is shown with `show_original`.
 void write_allele_standard_indices(PopGenetics& sample, settings& www, std::ostream& out, bool show_original);
 // The rest of that gen_div.sum row: loci, usable and polymorphic loci, and the
-// haplotype-level gene diversity ("none" where it was not computed).
+// haplotype-level gene diversity (for unknown phase that of the gene copies as read).
 void end_gene_diversity_row(const PopGenetics& sample, settings& www);
 
 // The first 15 columns of a mold_div.sum row of allele data: "none" where only

@@ -46,7 +46,8 @@ class TLocus {
   // 1 when the locus holds more than one real allele besides the blank entry (entry 0);
   // with exactly three entries, a third entry that is the missing-data symbol does not count.
   int is_polymorphic(char missing) const;
-  // 1 when more than one allele name differs from both the missing-data symbol and `excluded`.
+  // 1 when more than one allele with counted copies (a count other than 0) has a name
+  // that differs from both the missing-data symbol and `excluded`.
   int is_polymorphic_excluding(char missing, const my_string& excluded) const;
   // Alleles whose name does not begin with the missing-data symbol and whose pooled
   // count is not 0 (a NaN count is not 0).

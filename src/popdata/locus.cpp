@@ -89,7 +89,8 @@ int TLocus::is_polymorphic_excluding(char missing, const my_string& excluded) co
   int real = 0;
   for (long k = 0; k < alleles.count(); ++k) {
     const TAllele* a = slot_at(alleles, k);
-    if (a && !(a->name == missing_text) && !(a->name == excluded)) ++real;
+    // An allele without counted copies (ambiguity codes stay out of the counts) is no state.
+    if (a && !(a->count == 0.0) && !(a->name == missing_text) && !(a->name == excluded)) ++real;
   }
   return real > 1 ? 1 : 0;
 }

@@ -63,9 +63,11 @@ TEST(MicrosatRun, GenotypesOfUnknownPhaseEndToEnd) {
   const std::string gen_div = zeltest::read_file(dir.path() / "gen_div.sum");
   const std::string mold_div = zeltest::read_file(dir.path() / "mold_div.sum");
   const std::string theta = zeltest::read_file(dir.path() / "theta.sum");
-  // Genotypes of unknown phase have no haplotype-level gene diversity.
-  EXPECT_NE(gen_div.find("\t\"North\"\t16\t13\t3\t3\t3\tnone\n"), std::string::npos) << gen_div;
-  EXPECT_NE(gen_div.find("\t\"South\"\t12\t12\t3\t3\t3\tnone\n"), std::string::npos) << gen_div;
+  // Genotypes of unknown phase: the diversity of the gene copies as read. North holds
+  // "152 160 200" three times, "156 164 ?" twice and 11 other copies once:
+  // 16/15 (1 - 24/256) = 0.966667; South 12 different copies: 1.
+  EXPECT_NE(gen_div.find("\t\"North\"\t16\t13\t3\t3\t3\t0.966667\n"), std::string::npos) << gen_div;
+  EXPECT_NE(gen_div.find("\t\"South\"\t12\t12\t3\t3\t3\t1.000000\n"), std::string::npos) << gen_div;
   EXPECT_NE(mold_div.find("\t\"North\"\tnone\tnone\tnone\t0.2\tnone\tnone\tnone\tnone\t3\tnone\t3\tnone\tnone\t"
                           "1.866667\t0.622222\n"),
             std::string::npos)

@@ -117,6 +117,12 @@ TEST(AlleleDB, PolymorphismAroundTheMissingDataSymbol) {
   EXPECT_EQ(locus_with({"null", "A", "?"}).is_polymorphic_excluding('?', my_string("null")), 0);
   EXPECT_EQ(locus_with({"null", "A", "?", "G"}).is_polymorphic_excluding('?', my_string("null")), 1);
   EXPECT_EQ(locus_with({"A", "G"}).is_polymorphic_excluding('?', my_string("A")), 0);
+  // An allele left out of the counts (N with ComputeMissDataFreq off) is no second state.
+  TLocus with_n = locus_with({"A", "N"});
+  with_n.alleles[1]->count = 0.0;
+  EXPECT_EQ(with_n.is_polymorphic_excluding('?', my_string("")), 0);
+  with_n.alleles.add(std::make_unique<TAllele>(my_string("G"), 2.0, 0));
+  EXPECT_EQ(with_n.is_polymorphic_excluding('?', my_string("")), 1);
 }
 
 TEST(AlleleDB, WorkingVectorsInAnyOrder) {

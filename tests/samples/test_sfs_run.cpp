@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 
 #include "support/run_binary.h"
@@ -123,6 +125,22 @@ TEST_F(SfsRun, DnaDataHaveNoDerivedSpectra) {
             "      Allele       Pop_1       Pop_2\n"
             "           A     0.25000     1.00000\n"
             "           T     0.75000     0.00000\n");
+}
+
+// N is left out of the spectra's counts (ComputeMissDataFreq=0) and is no state of a
+// polymorphic site either: sfs_dna_n.zep has N at sites 1 and 4 and substitutions at
+// sites 7 (G/C) and 8 (T/A) only, so 2 polymorphic sites of 8, as S counts them.
+TEST(SfsRunWithN, PolymorphicSitesLeaveNOutAsTheSpectraDo) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "samples" / "sfs_dna_n.zep", dir.path() / "p.zep");
+  std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=1\nXMLOutput=0\nComputeJointSFS=1\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nALL_S\n";
+  ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"}).status, 0);
+  EXPECT_EQ(zeltest::read_file(dir.path() / "p.res" / "p_numPolymSites.obs"),
+            " 1 observation  (tot num. simulated sites and num. polym. sites on next line)\n8\t2\n");
+  const std::map<std::string, double> v = zeltest::summary_values(dir.path() / "out.txt");
+  EXPECT_EQ(v.at("S_1"), 1);
+  EXPECT_EQ(v.at("S_2"), 1);
 }
 
 }  // namespace
