@@ -13,6 +13,7 @@
 #include "driver/project.h"
 #include "driver/run_file.h"
 #include "driver/translate_mode.h"
+#include "driver/unknown_keys.h"
 #include "input/result_folder.h"
 #include "output/batch_streams.h"
 #include "output/run_result_files.h"
@@ -160,7 +161,9 @@ int run_core_routine(const std::string& core_directory) {
     long seed = 1;
     initialize_ran3(&seed);
     *log_stream << "Reading project profile section..." << std::endl << "done !" << std::endl;
-    const std::vector<std::string> missing_keys = www.read(my_string(settings_path));
+    const settings::ReadReport settings_report = www.read(my_string(settings_path));
+    const std::vector<std::string>& missing_keys = settings_report.missing_keys;
+    log_unknown_keys(settings_path, settings_report.unknown_keys);
     if (!missing_keys.empty()) {
       *log_stream << "Keys missing from the settings file " << settings_path << ", their default values are used:";
       for (const std::string& key : missing_keys) *log_stream << ' ' << key;

@@ -11,6 +11,7 @@
 #include "driver/core_driver.h"
 #include "driver/project.h"
 #include "driver/run_file.h"
+#include "driver/unknown_keys.h"
 #include "driver/usage.h"
 #include "input/result_folder.h"
 #include "output/sum_stats.h"
@@ -36,6 +37,7 @@ std::string log_to_read() {
 // The core driver with every failure turned into a failed status.
 int run_projects(const std::string& project_path) {
   try {
+    forget_unknown_keys();
     summary_stats.read_definitions("ssdefs.txt");
     summary_stats.active = 1;
     return run_core_routine("");
@@ -120,6 +122,8 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     if (status != 0 && open_problem.empty()) err << failure_line() << std::endl;
     const std::string selection_warning = summary_stats.no_selection_warning();
     if (!selection_warning.empty()) err << "zelsumstat: " << selection_warning << std::endl;
+    const std::string unknown_warning = unknown_keys_warning();
+    if (!unknown_warning.empty()) err << "zelsumstat: " << unknown_warning << std::endl;
   } else {
     err << "zelsumstat: the run file cannot be created in the working directory; nothing was run"
         << std::endl;

@@ -336,6 +336,7 @@ int Project::run() {
         structure->profile = pooled.own_structure().profile;
         build_group_structure(pooled.own_samples().profile, pooled.own_structure(), *samples, *structure);
         summary_stats.set(SumStats::GROUP_PASS);
+        summary_stats.start_pass();
         substitution_site_marks.clear();
         samples->group_level = true;
         www.current_samples = samples.get();
@@ -363,6 +364,7 @@ int Project::run() {
 
     if (population_pass) {
       summary_stats.set(SumStats::GROUP_PASS, false);
+      summary_stats.start_pass();
       substitution_site_marks.clear();
       samples->group_level = false;
       www.current_samples = samples.get();

@@ -299,9 +299,12 @@ class settings : public settings_values {
   void reset();
 
   // Settings file (the reader and the writer). A key missing from the file takes its
-  // default, or, from EMEstimHaplFreqs on, keeps its value. Returns the keys missing
-  // among those the writer writes, in reading order.
-  std::vector<std::string> read(const my_string& file_name);
+  // default, or, from EMEstimHaplFreqs on, keeps its value.
+  struct ReadReport {
+    std::vector<std::string> missing_keys;  // among those the writer writes, in reading order
+    std::vector<std::string> unknown_keys;  // "<key>" on line <n>, for each line no key reads
+  };
+  ReadReport read(const my_string& file_name);
   void write(const my_string& file_name) const;
 
   // Settings section of the result file and the outputs that print settings.

@@ -20,13 +20,31 @@ ProfileFileLines::ProfileFileLines(const std::string& file_name) {
   }
 }
 
+namespace {
+
+constexpr std::string_view kBlanks = " \t";
+
+}  // namespace
+
+bool ProfileFileLines::is_key_line(std::string_view line) {
+  const std::size_t first = line.find_first_not_of(kBlanks);
+  return first != std::string_view::npos && line[first] != '#' && line.find('=') != std::string_view::npos;
+}
+
+std::string_view ProfileFileLines::line_key(std::string_view line) {
+  std::string_view key = line.substr(0, line.find('='));
+  const std::size_t first = key.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  key.remove_prefix(first);
+  return key.substr(0, key.find_last_not_of(kBlanks) + 1);
+}
+
 bool ProfileFileLines::read_profile_string(std::string_view key, std::size_t size,
                                            std::string& value) const {
   value.clear();
   for (const std::string& line : lines_) {
-    if (line.find(key) == std::string::npos) continue;
+    if (!is_key_line(line) || line_key(line) != key) continue;
     const std::size_t equal = line.find('=');
-    if (equal == std::string::npos) continue;
     const std::size_t end = std::min(line.size(), size);
     if (equal + 1 >= end) continue;
     value.assign(line, equal + 1, end - equal - 1);
@@ -35,6 +53,16 @@ bool ProfileFileLines::read_profile_string(std::string_view key, std::size_t siz
     return true;
   }
   return false;
+}
+
+std::vector<std::string> ProfileFileLines::unknown_key_lines() const {
+  std::vector<std::string> unknown;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (!is_key_line(lines_[i])) continue;
+    const std::string_view key = line_key(lines_[i]);
+    if (!find_settings_key(key)) unknown.push_back("\"" + std::string(key) + "\" on line " + std::to_string(i + 1));
+  }
+  return unknown;
 }
 
 void write_key_value(const char* key, const char* value, std::ostream& os) {
@@ -72,11 +100,12 @@ void store_value(settings& www, const SettingsKey& key, const std::string& value
 
 }  // namespace
 
-std::vector<std::string> settings::read(const my_string& file_name) {
+settings::ReadReport settings::read(const my_string& file_name) {
   const ProfileFileLines file(file_name.str());
   settings_values defaults;
   defaults.MarkovChainStepsLD = default_ld_chain_steps(GenotypicData, GameticPhase);
-  std::vector<std::string> missing;
+  ReadReport report{{}, file.unknown_key_lines()};
+  std::vector<std::string>& missing = report.missing_keys;
   std::string value;
   for (int k = 0; k < settings_key_count; ++k) {
     const SettingsKey& key = settings_keys[k];
@@ -94,7 +123,7 @@ std::vector<std::string> settings::read(const my_string& file_name) {
   }
   EstimateHaplotypeFreqs =
       (ComputeAllAllelesEM != 0 || ComputeAllHaplotypesEM != 0 || GibbsInferGamPhase != 0) ? 1 : 0;
-  return missing;
+  return report;
 }
 
 namespace {
@@ -110,9 +139,6 @@ constexpr LayoutLine S(const char* t) { return {LayoutLine::SUBHEADING, t}; }
 constexpr LayoutLine C(const char* t) { return {LayoutLine::COMMENT, t}; }
 constexpr LayoutLine K(const char* t) { return {LayoutLine::KEY, t}; }
 
-// Comments never hold an equal sign (the reader would take a comment line holding a key
-// and an equal sign for that key), except the one whose sign stands past the value limit.
-// Each shorter key that other keys contain is written before them.
 const LayoutLine file_layout[] = {
     G("GENERAL SETTINGS"),
     C("#XMLOutput: 1 writes the results as an XML file, 0 as an HTML result browser"),

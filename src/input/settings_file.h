@@ -16,11 +16,22 @@ class ProfileFileLines {
   // so CRLF files read like LF files.
   explicit ProfileFileLines(const std::string& file_name);
 
-  // The value of the first line that contains the key anywhere and has at least one
-  // character after its first '=' within its first `size` characters; the value ends at
-  // the line's end or after that many characters, trailing blanks removed.
+  // Whether a line gives a key: it holds an '=' and is no comment line (one whose
+  // first character other than a blank or tab is '#').
+  static bool is_key_line(std::string_view line);
+  // The key of a key line: the text before its first '=', blanks and tabs around it
+  // removed.
+  static std::string_view line_key(std::string_view line);
+
+  // The value of the first line whose key is `key` and that has at least one character
+  // after its first '=' within its first `size` characters; the value ends at the
+  // line's end or after that many characters, trailing blanks removed.
   // Gives false (and an empty value) when no line matches.
   bool read_profile_string(std::string_view key, std::size_t size, std::string& value) const;
+
+  // Each line that gives a key no settings field has, as "\"<key>\" on line <n>"
+  // (lines counted from 1), in file order.
+  std::vector<std::string> unknown_key_lines() const;
 
  private:
   std::vector<std::string> lines_;

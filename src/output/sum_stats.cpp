@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -218,6 +219,7 @@ void SumStats::read_definitions(const my_string& file_name) {
   header_line = "";
   values_line = "";
   flags.fill(0);
+  unknown_words.clear();
   std::ifstream in(file_name.str());
   definitions_opened = static_cast<bool>(in);
   if (!in) return;
@@ -236,10 +238,32 @@ std::string SumStats::no_selection_warning() const {
          (definitions_opened ? name + " selects neither POP_LEVEL nor GROUP_LEVEL" : name + " cannot be opened");
 }
 
-void SumStats::parse_line(const my_string& line) {
-  std::string text = line.str().substr(0, line.str().find('#'));
+namespace {
+
+void upper_case(std::string& text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+}
+
+// A word that holds a letter but no keyword selects nothing: most likely a misspelled
+// keyword.
+bool is_unknown_word(const std::string& word) {
+  std::string upper = word;
+  upper_case(upper);
+  if (upper.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ") == std::string::npos) return false;
+  for (const Keyword& k : keywords)
+    if (upper.find(k.text) != std::string::npos) return false;
+  return true;
+}
+
+}  // namespace
+
+void SumStats::parse_line(const my_string& line) {
+  std::string text = line.str().substr(0, line.str().find('#'));
+  std::istringstream words(text);
+  for (std::string word; words >> word;)
+    if (is_unknown_word(word)) unknown_words.push_back(word);
+  upper_case(text);
   for (const Keyword& k : keywords) {
     const std::size_t at = text.find(k.text);
     if (at == std::string::npos) continue;
@@ -294,6 +318,18 @@ void SumStats::empty_pairwise_values() {
   for (my_vector<double>* v : {&pairwise_FST_values, &pairwise_PI_values, &pairwise_DMUSQ_values}) empty_values(*v);
 }
 
+void SumStats::start_pass() {
+  for (SumStatFamily* f : {&K, &H, &S, &TAJIMAD, &FUFS, &PI, &GW, &NGW, &RANGE}) {
+    empty_values(f->values);
+    empty_values(f->sd_values);
+    f->mean = f->sd = f->total = 0.0;
+  }
+  empty_values(private_S_values);
+  FIS = FST = FCT = FSC = FIT = 0.0;
+  empty_pairwise_values();
+  empty_linkage_values();
+}
+
 void SumStats::compose_values(int data_type) {
   if (data_type == 2) recompute_ngw();
   my_string text;
@@ -337,4 +373,5 @@ void SumStats::reset() {
   header_line = "";
   values_line = "";
   flags.fill(0);
+  unknown_words.clear();
 }

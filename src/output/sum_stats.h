@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/my_string.h"
 #include "core/my_vector.h"
@@ -44,7 +45,8 @@ class SumStats {
   // Reads the definitions file: clears every flag and both lines, then sets the flags
   // of the keywords found. A missing file selects nothing.
   void read_definitions(const my_string& file_name);
-  // Sets the flags of the keywords of one definitions line.
+  // Sets the flags of the keywords of one definitions line; each word of the line that
+  // holds a letter but no keyword goes to `unknown_words`.
   void parse_line(const my_string& line);
   // Why no summary statistic can be written: the definitions file could not be opened
   // or selects neither POP_LEVEL nor GROUP_LEVEL; empty when a level is selected.
@@ -64,8 +66,13 @@ class SumStats {
   // other's lines. 1, or 0 when the file cannot be opened or written.
   int write(int header_mode) const;
 
-  // Empties both lines and clears every flag.
+  // Empties both lines, clears every flag and forgets the unknown words.
   void reset();
+
+  // Empties every value of the line (the presence flags stay): each pass starts with
+  // nothing left by the pass or project before, so a value the pass does not compute is
+  // written as 0, never as another pass's value.
+  void start_pass();
 
   // Empties the linkage-disequilibrium values (count 0, storage kept): each pass starts
   // without the values of the one before.
@@ -85,6 +92,7 @@ class SumStats {
   unsigned char append = 0;
   unsigned char active = 0;
   bool definitions_opened = false;  // by the last `read_definitions`
+  std::vector<std::string> unknown_words;  // of the definitions read, in file order
   std::array<unsigned char, FLAG_COUNT> flags{};
 
   // Within-sample families, filled by the within-samples summary.

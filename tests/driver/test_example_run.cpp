@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,6 +49,29 @@ TEST(ExampleRun, SummaryLineHoldsTheWithinSampleStatisticsAndTheFixationIndices)
     EXPECT_NEAR(std::strtod(values[static_cast<std::size_t>(at - header.begin())].c_str(), nullptr), value, 1e-6)
         << column;
   }
+}
+
+// Both levels on the microsatellite example: the group pass (one group of the pooled
+// groups, with individuals) gives FIS, FST and FIT; the population pass (several groups,
+// with individuals) gives FIS, FCT, FSC and FIT but no FST, which it writes as 0 rather
+// than the group pass's value.
+TEST(ExampleRun, BothLevelsCarryNoFixationIndexFromTheGroupPass) {
+  zeltest::TempDir dir;
+  const fs::path examples = fs::path(ZEL_TEST_DATA_DIR) / ".." / ".." / "examples" / "microsat";
+  for (const char* file : {"microsat.zep", "zel_run.zes"}) fs::copy_file(examples / file, dir.path() / file);
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL GROUP_LEVEL\nGLOBAL_FSTAT\n";
+  ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"microsat.zep", "ss.txt", "0", "1"}).status, 0);
+  std::istringstream text(zeltest::read_file(dir.path() / "ss.txt"));
+  std::string header_line, values_line;
+  std::getline(text, header_line);
+  std::getline(text, values_line);
+  const std::vector<std::string> header = fields(header_line), values = fields(values_line);
+  const std::vector<std::string> columns = {"gr_FIS", "gr_FST", "gr_FIT", "FIS", "FST", "FCT", "FSC", "FIT"};
+  ASSERT_EQ(header, columns);
+  ASSERT_EQ(values.size(), columns.size());
+  EXPECT_NE(values[1], "0");
+  EXPECT_EQ(values[4], "0");
+  for (std::size_t i : {3u, 5u, 6u}) EXPECT_NE(values[i], "0") << columns[i];
 }
 
 }  // namespace

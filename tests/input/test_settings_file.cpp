@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -36,7 +39,8 @@ TEST_F(SettingsFile, MissingKeysTakeTheirDefaultsBeforeTheEmGroupAndKeepTheEmGro
   www.EMWinSize = 3;
   www.DeletionWeight = 0.25;
   www.NumPermutationsAMOVA = 5;
-  const std::vector<std::string> missing = www.read(my_string(write_file("TaskNumber=2\nXMLOutput=0\n")));
+  const std::vector<std::string> missing =
+      www.read(my_string(write_file("TaskNumber=2\nXMLOutput=0\n"))).missing_keys;
   EXPECT_EQ(www.TaskNumber, 2);
   EXPECT_EQ(www.XMLOutput, 0);
   // Without the three weights every DNA distance would be 0.
@@ -79,7 +83,8 @@ TEST_F(SettingsFile, MissingLdChainStepsFollowTheProfileCopies) {
 TEST_F(SettingsFile, MissingFileGivesTheDefaults) {
   www.GibbsNumSamples = 77;
   www.TaskNumber = 4;
-  const std::vector<std::string> missing = www.read(my_string((dir_.path() / "absent.zes").string()));
+  const std::vector<std::string> missing =
+      www.read(my_string((dir_.path() / "absent.zes").string())).missing_keys;
   EXPECT_EQ(www.TaskNumber, 0);
   EXPECT_EQ(www.XMLOutput, 1);
   EXPECT_EQ(www.NumPermutationsAMOVA, 1000);
@@ -87,8 +92,8 @@ TEST_F(SettingsFile, MissingFileGivesTheDefaults) {
   EXPECT_EQ(missing.size(), 117u);
 }
 
-// Which line supplies a key: the first that contains it anywhere, with a value after
-// its first '=' within the first 100 characters.
+// Which line supplies a key: the first whose text before its first '=' is the key,
+// with a value after that '=' within the first 100 characters; never a comment line.
 TEST_F(SettingsFile, FirstMatchingLineSuppliesTheValue) {
   const std::string padding_to_99(99 - std::string("TaskNumber").size(), ' ');
   std::string filler;
@@ -97,16 +102,20 @@ TEST_F(SettingsFile, FirstMatchingLineSuppliesTheValue) {
     std::string content;
     long task_number;
   } cases[] = {
-      {"#TaskNumber=8\nTaskNumber=2\n", 8},  // comment lines count
+      {"#TaskNumber=8\nTaskNumber=2\n", 2},  // comment lines are never key lines
+      {"  # TaskNumber=8\n", 0},
       {"TaskNumber\nTaskNumber=\nTaskNumber=4\n", 4},
       {"TaskNumber=1e3\n", 13},
       {"TaskNumber = 7\n", 7},
+      {" \tTaskNumber\t= 7\n", 7},
       {"TaskNumber" + padding_to_99.substr(1) + "=7\n", 7},    // '=' at position 98
       {"TaskNumber" + padding_to_99 + "=7\nTaskNumber=3\n", 3},  // '=' at position 99
       {"TaskNumber=5" + std::string(88, ' ') + "7\n", 5},        // value cut after position 99
       {filler + "TaskNumber=5\n", 5},                            // line 2000
       {filler + "x\nTaskNumber=5\n", 0},                         // line 2001
-      {"TaskNumberX=6\n", 6},
+      {"TaskNumberX=6\n", 0},
+      {"xTaskNumber=6\n", 0},
+      {"taskNumber=6\n", 0},
   };
   for (const Case& c : cases) {
     read_text(c.content);
@@ -114,12 +123,44 @@ TEST_F(SettingsFile, FirstMatchingLineSuppliesTheValue) {
   }
 }
 
-TEST_F(SettingsFile, ShorterKeysTakeTheFirstLineContainingThem) {
-  read_text("MismatchDistanceMethod=3\nDistanceMethod=1\nGammaAValueAMOVA=0.5\nGammaAValue=0.25\n");
-  EXPECT_EQ(www.DistanceMethod, 3);
-  EXPECT_EQ(www.MismatchDistanceMethod, 3);
-  EXPECT_NEAR(www.GammaAValue, 0.5, 1e-15);
-  EXPECT_NEAR(www.GammaAValueAMOVA, 0.5, 1e-15);
+// A file of one key sets that key's field alone: every other field takes the value an
+// empty file gives. Longer keys that contain a shorter one (MismatchDistanceMethod,
+// DistanceMethodAMOVA, GibbsEpsilonValue, ...) leave the shorter key's field alone.
+TEST_F(SettingsFile, OneKeyFileSetsOnlyItsOwnField) {
+  settings defaults;
+  defaults.read(my_string(write_file("\n")));
+  for (int k = 0; k < settings_key_count; ++k) {
+    const SettingsKey& key = settings_keys[k];
+    const std::string name = key.name;
+    std::string text;
+    std::visit(
+        [&](auto member) {
+          using T = std::remove_cvref_t<decltype(defaults.*member)>;
+          if constexpr (std::is_same_v<T, std::string>)
+            text = "other.txt";
+          else if constexpr (std::is_same_v<T, bool>)
+            text = defaults.*member ? "0" : "1";
+          else if constexpr (std::is_same_v<T, double>)
+            text = std::to_string(defaults.*member + 0.375);
+          else
+            text = std::to_string(defaults.*member + 7);
+        },
+        key.field);
+    settings one;
+    one.read(my_string(write_file(name + "=" + text + "\n")));
+    for (int j = 0; j < settings_key_count; ++j) {
+      const SettingsField& field = settings_keys[j].field;
+      const bool own = field == key.field || (name == "PrintPopDistMat" && std::string(settings_keys[j].name) == "PrintHaplDistMat");
+      std::visit(
+          [&](auto member) {
+            if (own)
+              EXPECT_NE(one.*member, defaults.*member) << name << " sets " << settings_keys[j].name;
+            else
+              EXPECT_EQ(one.*member, defaults.*member) << name << " changes " << settings_keys[j].name;
+          },
+          field);
+    }
+  }
 }
 
 TEST_F(SettingsFile, ConversionsAndKeysThatFillOtherFields) {
@@ -294,7 +335,9 @@ TEST_F(SettingsFile, WrittenFileReadsBackEveryWrittenField) {
   www.write(my_string(path_.string()));
 
   settings back;
-  EXPECT_TRUE(back.read(my_string(path_.string())).empty());
+  const settings::ReadReport report = back.read(my_string(path_.string()));
+  EXPECT_TRUE(report.missing_keys.empty());
+  EXPECT_TRUE(report.unknown_keys.empty());
   const char* unwritten[] = {"IsFontKnown",  "NbFrontSegments", "SegmentLength",
                              "NumOfGroups",  "DiffusionMode",   "NbFrontPerm",
                              "EMEstimHaplFreqs", "EMWinSize",   "EMInbreedingEachLocus",
@@ -311,6 +354,25 @@ TEST_F(SettingsFile, WrittenFileReadsBackEveryWrittenField) {
             EXPECT_EQ(back.*member, www.*member) << name;
         },
         settings_keys[k].field);
+  }
+}
+
+TEST_F(SettingsFile, LinesWithUnknownKeysAreNamed) {
+  const settings::ReadReport report = www.read(my_string(write_file(
+      "[Setting for Calculations]\nHaplAmova=1\n# HaplAmova=1 in a comment\nTaskNumber=3\n  =5\n"
+      "DistanceMethod = 2\nno equal sign here\nEMWinSize=2\nNumPermutationsAMOVA 100\n")));
+  EXPECT_EQ(report.unknown_keys, (std::vector<std::string>{"\"HaplAmova\" on line 2", "\"\" on line 5"}));
+  EXPECT_EQ(www.TaskNumber, 3);
+  EXPECT_EQ(www.DistanceMethod, 2);
+}
+
+// The shipped settings files hold known keys only.
+TEST(ShippedSettingsFiles, HoldKnownKeysOnly) {
+  const std::filesystem::path examples = std::filesystem::path(ZEL_TEST_DATA_DIR) / ".." / ".." / "examples";
+  for (const char* file : {"zel_run.zes", "microsat/zel_run.zes", "standard/zel_run.zes"}) {
+    settings www;
+    const settings::ReadReport report = www.read(my_string((examples / file).string()));
+    EXPECT_EQ(report.unknown_keys, std::vector<std::string>{}) << file;
   }
 }
 
