@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/public_utils.h"
@@ -60,7 +61,10 @@ std::vector<std::string> ProfileFileLines::unknown_key_lines() const {
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     if (!is_key_line(lines_[i])) continue;
     const std::string_view key = line_key(lines_[i]);
-    if (!find_settings_key(key)) unknown.push_back("\"" + std::string(key) + "\" on line " + std::to_string(i + 1));
+    if (find_settings_key(key)) continue;
+    std::string named(1, '"');
+    named.append(key).append("\" on line ").append(std::to_string(i + 1));
+    unknown.push_back(std::move(named));
   }
   return unknown;
 }
