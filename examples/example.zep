@@ -18,7 +18,7 @@
     SampleName="pop2"
     SampleSize=4
     SampleData={
-      h1 1 ACGTACGTAC
+      h1 1
       h4 3 TCGTACGTAC
     }
 

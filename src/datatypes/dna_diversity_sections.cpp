@@ -49,7 +49,8 @@ bool PopulDNA::molecular_diversity_section(DriverCall& call) {
 
   BatchFile* mold = batch_streams.switches.molecular_diversity ? batch_streams.mold_div.get() : nullptr;
   if (mold) {
-    *mold << batch_prefix(name) << std::setprecision(3) << deletion_weight << "\t" << transition_weight << "\t"
+    // Its own notation: the row before left the stream fixed with 6 decimals.
+    *mold << batch_prefix(name) << std::defaultfloat << std::setprecision(3) << deletion_weight << "\t" << transition_weight << "\t"
           << transversion_weight << "\t" << missing_data_level << "\t" << sites_with_transitions << "\t"
           << sites_with_transversions << "\t" << sites_with_substitutions << "\t" << sites_with_indels << "\t"
           << num_polymorphic_loci << "\t" << nucleotide_sites << "\t" << num_usable_loci << "\t";

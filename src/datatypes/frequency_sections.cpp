@@ -4,8 +4,6 @@
 
 #include "core/message_log.h"
 #include "input/settings.h"
-#include "output/batch_streams.h"
-#include "output/current_project.h"
 #include "output/references.h"
 #include "stats/pop_genetics.h"
 
@@ -67,8 +65,6 @@ bool haplotype_frequency_section(PopGenetics& sample, DriverCall& call, const Fr
   if (call.phase_known) {
     if (status_and_stop(www, texts.frequency_status)) return false;
     *log_stream << texts.frequency_log;
-    if (batch_streams.switches.allele_freqs && batch_streams.allele_freqs)
-      *batch_streams.allele_freqs << "\"" << current_project_path << "\"\t";
     sample.calc_hapl_dat_hapl_freq(www);
     *log_stream << texts.frequency_done << std::endl;
     return true;

@@ -204,13 +204,10 @@ int Project::run() {
   const std::string run_date = now_text();
   www.RunTimeStamp = run_date;
   std::erase(www.RunTimeStamp, ' ');
-  std::string core = core_dir;
-  std::replace(core.begin(), core.end(), '\\', '/');
   www.ResultFileNameAlt = www.ResultFileName;
   www.TreeFileName = base + "_tree.htm";
   www.TreeScriptFileName = base + ".js";
   www.MainFileName = base + "_main.htm";
-  www.AuxPath4 = core + "ftie4style.css";
   www.AuxPath5 = std::string(directory_part(www.TreeFileName)) + tree_script_name;
   write_result_browser(www, my_string(current_project_path));
 
@@ -234,7 +231,7 @@ int Project::run() {
                              my_string(""));
     }
     www.add_log_file_link();
-    write_result_head(result, xml_output, my_string(www.AuxPath4));
+    write_result_head(result, xml_output);
   }
 
   char saved_separator = locus_separator;

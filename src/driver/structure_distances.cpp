@@ -8,9 +8,11 @@
 #include "core/message_log.h"
 #include "core/rect_mat.h"
 #include "driver/project.h"
+#include "input/dist_mat_result.h"
 #include "input/haplo_def.h"
 #include "output/distance_methods.h"
 #include "output/references.h"
+#include "output/text_escape.h"
 #include "output/xml_tag.h"
 #include "popdata/slot_access.h"
 #include "stats/min_spa_net.h"
@@ -41,15 +43,16 @@ void write_distance_matrix(std::ostream& out, DistMat& matrix, Haplo_DB& list, c
   write_reference(out, my_string(kMethodReferences[0]), 0);
   for (int k = 1; k < 6; ++k) write_reference_line(out, my_string(kMethodReferences[k]));
   write_reference(out, my_string(kMethodReferences[6]), 2);
-  out << "\nEuclidean square distance matrix used for AMOVA computations: " << title << "\n\n";
+  out << "\nEuclidean square distance matrix used for AMOVA computations: " << as_markup(title.view()) << "\n\n";
   write_method_line(out, method);
-  out << matrix << "\n\n" << rule << "\n\n";
-  out << "Corresponding list of Haplotypes: " << title << "\n\n" << "\n";
+  write_result_matrix_block(out, matrix);
+  out << "\n\n" << rule << "\n\n";
+  out << "Corresponding list of Haplotypes: " << as_markup(title.view()) << "\n\n" << "\n";
   if (xml_output) out << XmlTag("hapDistMatrixLabels").open_text() << "\n";
   out << "Ext_Id  \tFreq." << std::endl;
   for (long i = 0; i < list.haplotypes.count(); ++i) {
     const HaploDef* d = slot_at(list.haplotypes, i);
-    if (d) out << d->id << "\t" << d->count << "\t" << d->definition << "\n";
+    if (d) out << as_markup(d->id.view()) << "\t" << d->count << "\t" << as_markup(d->definition.view()) << "\n";
   }
   if (xml_output) out << xml_close_to_data_text("hapDistMatrixLabels") << "\n";
   out << rule << "\n\n";
@@ -80,7 +83,8 @@ void write_spanning_network(std::ostream& out, RectMat& square, const Haplo_DB& 
   for (int s = 0; s + 1 < otus; ++s) {
     const std::size_t k = static_cast<std::size_t>(s);
     out << std::fixed << std::right << std::showpoint << std::setprecision(5);
-    out << std::setw(w) << id_at(list, net.from[k]) << "  " << std::setw(w) << id_at(list, net.to[k]) << "  "
+    out << std::setw(w) << as_markup(id_at(list, net.from[k])) << "  " << std::setw(w)
+        << as_markup(id_at(list, net.to[k])) << "  "
         << std::setw(18) << net.length[k] << "\n";
   }
   out << "\n" << single_rule << "\n" << "NEXUS notation for MST" << "\n" << single_rule << "\n\n";
@@ -95,8 +99,8 @@ void write_spanning_network(std::ostream& out, RectMat& square, const Haplo_DB& 
   for (int a = 0; a < otus; ++a) {
     const std::vector<int>& links = net.alt_links[static_cast<std::size_t>(a)];
     if (links.empty()) continue;
-    out << std::setw(w) << id_at(list, a);
-    for (int b : links) out << std::setw(w + 1) << id_at(list, b) << " (" << net.distance(a, b) << ") ";
+    out << std::setw(w) << as_markup(id_at(list, a));
+    for (int b : links) out << std::setw(w + 1) << as_markup(id_at(list, b)) << " (" << net.distance(a, b) << ") ";
     out << "\n";
   }
   out << "\n" << std::endl;

@@ -5,7 +5,9 @@
 #include <sstream>
 
 #include "core/message_log.h"
+#include "input/dist_mat_result.h"
 #include "input/project_line_functions.h"
+#include "output/text_escape.h"
 #include "output/xml_tag.h"
 
 namespace {
@@ -178,17 +180,23 @@ int DistMat::ReadDistanceMatrix(std::istream& is, int external, int& counter) {
   }
 }
 
-std::ostream& operator<<(std::ostream& os, DistMat& DM) {
-  if (DM.MatrixSize == 0) return os;
+namespace {
+
+// The [[DistanceMatrix]] block; `markup` escapes the name and labels for the result file.
+void write_block(std::ostream& os, DistMat& DM, bool markup) {
+  if (DM.MatrixSize == 0) return;
+  const auto name = [markup](const my_string& text) {
+    return markup ? markup_escape(text.view()) : std::string(text.view());
+  };
   os << "\t[[DistanceMatrix]]\n\n"
-     << "\t\tMatrixName= " << "\"" << DM.MatrixName << "\"\n"
+     << "\t\tMatrixName= " << "\"" << name(DM.MatrixName) << "\"\n"
      << "\t\tMatrixSize= " << DM.MatrixSize << "\n"
      << "\t\tLabelPosition=" << "LINE" << "\n"
      << "\t\tMatrixData={\n";
   if (!DM.has_labels())
     message_log.report(INFO, "operator <<(ostream& os, DistMat& DM)", MessageCode::missing_haplotype_label_s);
   os << std::endl;
-  for (const my_string& label : DM.labels) os << label << ' ';
+  for (const my_string& label : DM.labels) os << name(label) << ' ';
   os << std::endl;
   if (DM.uniform) {
     os << "\nConventional FST Matrix: Dij=1 if i!=j and O else:\n" << std::endl;
@@ -198,5 +206,13 @@ std::ostream& operator<<(std::ostream& os, DistMat& DM) {
     if (xml_output) os << xml_close_to_data_text("hapDistMatrix") << "\n";
   }
   os << "\n\t\t}" << std::endl;
+}
+
+}  // namespace
+
+std::ostream& operator<<(std::ostream& os, DistMat& DM) {
+  write_block(os, DM, false);
   return os;
 }
+
+void write_result_matrix_block(std::ostream& os, DistMat& DM) { write_block(os, DM, true); }

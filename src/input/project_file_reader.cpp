@@ -264,8 +264,8 @@ void ProjectFileReader::read_frequency() {
 
 void ProjectFileReader::read_compdistmatrix() {
   log_line_number_prefix();
-  *log_stream << "Keyword \"CompDistMatrix\" is now obsolete. Please set this parameter directly throug "
-                 "the interface\n"
+  *log_stream << "Keyword \"CompDistMatrix\" is now obsolete. Please set ComputeDistanceMatrixAMOVA in the "
+                 "settings file zel_run.zes instead\n"
               << std::endl;
 }
 

@@ -147,7 +147,7 @@ const LayoutLine file_layout[] = {
     G("GENERAL SETTINGS"),
     C("#XMLOutput: 1 writes the results as an XML file, 0 as an HTML result browser"),
     K("XMLOutput"),
-    C("#zelmcore64: 1 lets the separate 64-bit computation program do the computations"),
+    C("#zelmcore64: read and written back; it has no effect in this program"),
     K("zelmcore64"),
     C("#Relative weights of deletions, transitions and transversions (DNA data only)"),
     K("DeletionWeight"),

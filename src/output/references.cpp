@@ -68,24 +68,25 @@ my_string get_reference_citation(const my_string& key) {
   return it == citations.end() ? my_string{} : my_string(std::string(it->text));
 }
 
+// A method without a publication in the table gets no reference line; in XML the data
+// element that a first or last reference closes or reopens is still closed or reopened.
 void write_reference(std::ostream& out, const my_string& key, int mode) {
   const my_string citation = get_reference_citation(key);
+  const bool cited = !citation.view().empty();
   if (!xml_output) {
-    out << "           <i>" << citation << "</i>" << "\n";
+    if (cited) out << "           <i>" << citation << "</i>" << "\n";
     return;
   }
-  switch (mode) {
-    case 0: out << "</data>\n<Reference>" << citation << "</Reference>\n"; break;
-    case 1: out << "<Reference>" << citation << "</Reference>\n"; break;
-    case 2: out << "<Reference>" << citation << "</Reference>\n<data>\n"; break;
-    default: break;
-  }
+  if (mode == 0) out << "</data>\n";
+  if (cited && mode >= 0 && mode <= 2) out << "<Reference>" << citation << "</Reference>\n";
+  if (mode == 2) out << "<data>\n";
 }
 
 void write_reference_line(std::ostream& out, const my_string& key) { write_reference(out, key, 1); }
 
 void write_labelled_reference(std::ostream& out, const my_string& key) {
   const my_string citation = get_reference_citation(key);
+  if (citation.view().empty()) return;
   if (xml_output)
     out << "Reference: </data>\n<Reference>" << citation << "</Reference>\n<data>\n";
   else

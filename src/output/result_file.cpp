@@ -2,16 +2,13 @@
 
 #include <string>
 
-#include "output/text_escape.h"
+#include "output/result_style_sheet.h"
 #include "output/xml_tag.h"
 
-void write_result_head(std::ostream& out, bool xml, const my_string& tree_style_file) {
+void write_result_head(std::ostream& out, bool xml) {
   if (xml) {
     out << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
-        << "\n<?xml-stylesheet type=\"text/xsl\" href=\""
-        << "file:///" << url_escape(slash_normalised(directory_part(tree_style_file.view())))
-        << "ZelmoranStyleSheet.xsl"
-        << "\"?>"
+        << "\n<?xml-stylesheet type=\"text/css\" href=\"" << result_style_sheet_name << "\"?>"
         << "\n<!--Zelmoran results file-->\n"
         << "\n"
         << xml_open_tag_text(root_tag.name) << "\n"

@@ -4,10 +4,10 @@
 
 #include "core/my_string.h"
 
-// Head of the result file: the XML declaration, style sheet and root element with
-// its first data element, or the HTML head that opens the preformatted text.
-// `tree_style_file` lies in the core program directory, where the style sheet is.
-void write_result_head(std::ostream& out, bool xml, const my_string& tree_style_file);
+// Head of the result file: the XML declaration, the style sheet of the result folder
+// and the root element with its first data element, or the HTML head that opens the
+// preformatted text.
+void write_result_head(std::ostream& out, bool xml);
 
 // Tail of the result file. An XML file closed this way ends with the closing text
 // of the root element and three more newlines, which a continuing run writes over.

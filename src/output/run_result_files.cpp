@@ -5,8 +5,10 @@
 #include "core/message_log.h"
 #include "input/result_folder.h"
 #include "output/result_browser.h"
+#include "output/result_style_sheet.h"
 #include "output/text_escape.h"
 #include "output/tree_menu_script.h"
+#include "output/xml_tag.h"
 
 void set_result_file_names(settings& www, const my_string& project_path) {
   const std::string& path = project_path.str();
@@ -20,6 +22,7 @@ void write_result_browser(const settings& www, const my_string& project_path) {
   write_frameset_page(www.MainFileName, project_path, www.TreeFileName, www.ResultFileName);
   write_tree_frame_page(www.TreeFileName, www.AuxPath5, www.TreeScriptFileName);
   write_tree_menu_scripts(std::string(directory_part(www.TreeFileName)));
+  if (xml_output) write_result_style_sheet(std::string(directory_part(www.TreeFileName)));
 }
 
 void settings::add_result_link(int level, const my_string& key, const my_string& title) {

@@ -39,6 +39,6 @@ void write_xml_header(std::ostream& out, const my_string& title) {
 }
 
 void write_xml_anchor_line(std::ostream& out, const my_string& anchor_name) {
-  out << data_tag.close_text() << "\n" << " <A NAME=\"" << anchor_name << "\"></A> " << "\n"
+  out << data_tag.close_text() << "\n" << " <A NAME=\"" << anchor_name << "\" id=\"" << anchor_name << "\"></A> " << "\n"
       << xml_open_tag_text(data_tag.name) << "\n";
 }

@@ -10,7 +10,6 @@
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "input/settings.h"
-#include "output/xml_tag.h"
 #include "phase/em_kernel.h"
 #include "phase/em_report.h"
 #include "popdata/allele_db.h"
@@ -170,7 +169,7 @@ int PopGenetics::comp_gam_phase_EM(settings& www) {
     header.log_likelihood = L;
     header.inbreeding = inbreeding;
     header.inbreeding_coeff = phen_db.inbreeding_coeff;
-    write_one_pass_header(out, header, xml_output);
+    write_one_pass_header(out, header);
     *log_stream << "\t\tdone." << std::endl;
   }
 

@@ -17,7 +17,7 @@ void write_em_double(std::ostream& o, double value) {
   }
 }
 
-void write_one_pass_header(std::ostream& o, const EmHeader& h, bool xml) {
+void write_one_pass_header(std::ostream& o, const EmHeader& h) {
   o << "\n-------------------------------------\n"
     << "Conventional EM algorithm  (one pass)\n"
     << "-------------------------------------\n";
@@ -35,11 +35,7 @@ void write_one_pass_header(std::ostream& o, const EmHeader& h, bool xml) {
   o.precision(10);
   write_em_double(o, h.log_likelihood);
   o << "\n\n";
-  const my_string citation = get_reference_citation(my_string("em_haplotypes"));
-  if (xml)
-    o << "Reference: </data>\n<Reference>" << citation << "</Reference>\n<data>\n";
-  else
-    o << "Reference: <i>" << citation << "</i>" << "\n";
+  write_labelled_reference(o, my_string("em_haplotypes"));
   o << "\n";
   if (h.inbreeding) {
     o << "Inbreeding coefficient                      : ";

@@ -19,7 +19,7 @@ struct EmHeader {
 };
 
 // The header block of the one-pass estimate; the format flags it adds stay set.
-void write_one_pass_header(std::ostream& o, const EmHeader& h, bool xml);
+void write_one_pass_header(std::ostream& o, const EmHeader& h);
 
 struct ZipperHeader {
   EmHeader em;

@@ -234,7 +234,9 @@ int Structure::NewReadStructure(std::ifstream& is, ProfileSettings& project_prof
     } else if (upper.contains("INDIVIDUALLEVEL")) {
       individual_level_seen = true;
       *log_stream << "\tWarning: Keyword \"IndividualLevel\" defined on line " << counter
-                  << " is obsolete. Activation of this option is now made through the interface." << std::endl;
+                  << " is obsolete. Activation of this option is now made with IncludeIndividualLevel in the settings "
+                     "file zel_run.zes."
+                  << std::endl;
     } else if (upper.contains("GROUP")) {
       group_seen = true;
       step = reader.read_group();

@@ -36,7 +36,7 @@ void ensure_glob_res_file(const std::filesystem::path& file) {
 
 mismatchSpatialExpansion::mismatchSpatialExpansion(const MismatchSample& sample, settings& www)
     : ann_missmatch(sample, www) {
-  ensure_glob_res_file("glob_res.xl");
+  ensure_glob_res_file(www.ResultDir + "glob_res.xl");
 }
 
 void mismatchSpatialExpansion::init_parameters(double theta0_value, double theta1_value,

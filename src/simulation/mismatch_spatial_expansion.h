@@ -14,7 +14,7 @@
 // without bootstrap). Both draw their random start points from ran3.
 class mismatchSpatialExpansion : public ann_missmatch {
  public:
-  // Also makes sure "glob_res.xl" exists in the working directory.
+  // Also makes sure "glob_res.xl" exists in the result folder of `www`.
   mismatchSpatialExpansion(const MismatchSample& sample, settings& www);
 
   void init_parameters(double theta0_value, double theta1_value, double tau_value, double M_value);

@@ -8,6 +8,7 @@
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
+#include "output/current_project.h"
 #include "output/text_escape.h"
 #include "popdata/allele.h"
 #include "popdata/allele_db.h"
@@ -41,9 +42,34 @@ void write_number_column(std::ostream& out, std::size_t i) {
   out << std::fixed << std::showpoint << std::right << std::setw(5) << i + 1;
 }
 
+// The sample's row of allele_freqs.sum: the project path, then the frequencies, composed
+// whole and written in one piece, ended, however the computation ends, since the file is
+// shared by every run appending to it. A row without frequencies (not asked for, or
+// dropped after a failure) holds "none" after the path.
+class AlleleFreqsRow {
+ public:
+  AlleleFreqsRow() : file_(batch_streams.switches.allele_freqs ? batch_streams.allele_freqs.get() : nullptr) {}
+  ~AlleleFreqsRow() {
+    if (!file_) return;
+    const std::string values = values_.str();
+    *file_ << "\"" + current_project_path + "\"\t" + (values.empty() ? "none" : values) + "\n";
+  }
+  AlleleFreqsRow(const AlleleFreqsRow&) = delete;
+  AlleleFreqsRow& operator=(const AlleleFreqsRow&) = delete;
+
+  bool on() const { return file_ != nullptr; }
+  std::ostream& values() { return values_; }
+  void drop_values() { values_.str(""); }
+
+ private:
+  BatchFile* file_;
+  std::ostringstream values_;
+};
+
 }  // namespace
 
 void PopGenetics::calc_hapl_dat_hapl_freq(settings& www) {
+  AlleleFreqsRow row;
   if (!www.ResultStream) return;
   std::ostream& out = *www.ResultStream;
   TAlleleDB* db = www.allele_db ? www.allele_db : allele_db;
@@ -73,12 +99,8 @@ void PopGenetics::calc_hapl_dat_hapl_freq(settings& www) {
 
   if (www.ComputeAllAllelesEM == 0) return;
   out << "\nAllele Data base content:\n" << '\n';
-  // The batch row is composed whole and written only once every locus has its
-  // frequencies: the file is shared by many runs, and a row without its line end
-  // would run into the next one.
-  const bool batch = batch_streams.allele_freqs != nullptr;
-  std::ostringstream row;
-  if (batch) row << "\tSample \"" << name.view() << "\"";
+  const bool batch = row.on();
+  if (batch) row.values() << "\tSample \"" << name.view() << "\"";
   if (data_type_code == kDna) out << "Site#\tStates\tState frequencies\n" << "=====\t======\t=================\n";
 
   for (long i = 1; i <= L; ++i) {
@@ -90,12 +112,13 @@ void PopGenetics::calc_hapl_dat_hapl_freq(settings& www) {
     }
     if (alleles.empty_or_zero()) {
       message_log.report(ERROR, kLocation, MessageCode::sum_haplotype_frequencies_zero);
+      row.drop_values();
       return;
     }
     if (frequency_data) continue;
     if (batch) {
-      row << "\tLocus_" << i;
-      for (std::size_t a = 0; a < alleles.keys.size(); ++a) row << '\t' << alleles.frequency(a);
+      row.values() << "\tLocus_" << i;
+      for (std::size_t a = 0; a < alleles.keys.size(); ++a) row.values() << '\t' << alleles.frequency(a);
     }
     if (data_type_code == kDna) {
       out << std::setw(5) << std::right << i << '\t' << alleles.keys.size() << '\t' << std::fixed << std::showpoint
@@ -114,5 +137,4 @@ void PopGenetics::calc_hapl_dat_hapl_freq(settings& www) {
       }
     }
   }
-  if (batch) *batch_streams.allele_freqs << row.str() << "\n";
 }

@@ -70,8 +70,7 @@ TEST_F(OneGroupDesign, HandWorkedTableRecordAndSummaryValue) {
   const std::string text = result_text();
   const std::string dashes(70, '-');
   const std::string table = "\n--------------------------\nAMOVA design and results :\n--------------------------\n\n" +
-                            std::string("           <i></i>\n") +
-                            "           <i>Weir, B.S. and C.C. Cockerham (1984).</i>\n"
+                            std::string("           <i>Weir, B.S. and C.C. Cockerham (1984).</i>\n") +
                             "           <i>Weir, B.S. (1996).</i>\n" +
                             dashes + "\n" +
                             " Source of                  Sum of      Variance         Percentage\n"

@@ -133,7 +133,6 @@ TEST(OneGroupReport, BannerAndReferences) {
   std::ostringstream html;
   write_amova_results_head(html);
   EXPECT_EQ(html.str(), banner +
-                            "           <i></i>\n"
                             "           <i>Weir, B.S. and C.C. Cockerham (1984).</i>\n"
                             "           <i>Weir, B.S. (1996).</i>\n");
   xml_output = true;
@@ -141,7 +140,7 @@ TEST(OneGroupReport, BannerAndReferences) {
   write_amova_results_head(xml);
   xml_output = saved;
   EXPECT_EQ(xml.str(), banner +
-                           "</data>\n<Reference></Reference>\n"
+                           "</data>\n"
                            "<Reference>Weir, B.S. and C.C. Cockerham (1984).</Reference>\n"
                            "<Reference>Weir, B.S. (1996).</Reference>\n<data>\n");
 }

@@ -49,7 +49,7 @@ TEST(DivergenceRun, TablesOfTheObservedFitAndTheirBatchRow) {
   const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
   EXPECT_NE(result.find("\n\n" + std::string(60, '-') +
                         "\nDivergence times allowing for unequal population sizes (tau)\n" + std::string(60, '-') +
-                        "\n\nReference: <i></i>\n"
+                        "\n\n"
                         "\n\n----------\ntau values\n----------\n\n"),
             std::string::npos)
       << result;

@@ -104,7 +104,6 @@ TEST(GenotypeAssignmentRun, HandWorkedMatricesInBothPasses) {
       "== LIKELIHOOD OF INDIVIDUAL GENOTYPES IN ALL POPULATIONS ==\n"
       "===========================================================\n\n"
       "           <i>Paetkau, D., L.P. Waits, P.L. Clarkson, L. Craighead and C. Strobeck (1997).</i>\n"
-      "           <i></i>\n"
       "\nList of labels for population samples used below:\n"
       "=================================================\n"
       "Sample label  \tSample name\n"
@@ -160,7 +159,7 @@ TEST(GenotypeAssignmentRun, XmlElementsAndEscapedNames) {
                   "POP_LEVEL\n", true);
   for (const char* piece : {
            "===\n\n</data>\n<Reference>Paetkau, D., L.P. Waits, P.L. Clarkson, L. Craighead and C. Strobeck "
-           "(1997).</Reference>\n<Reference></Reference>\n<data>\n",
+           "(1997).</Reference>\n<data>\n",
            "=================================================\n</data> <genotPopLabels time=\"",
            "       2:\tB&amp;&lt;2&gt;\n</genotPopLabels> <data>\n\n\n</data> <genotypeLikelihoodMatrix pop=\"A\" time=\"",
            "        a4\t    -1.792    -8.755\n\n</genotypeLikelihoodMatrix> <data>\n\n</data> "

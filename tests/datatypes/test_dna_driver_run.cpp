@@ -106,9 +106,6 @@ TEST(DnaDriverRun, FrequencySectionsAfterTheDiversitySections) {
       EXPECT_LT(at[i - 1], at[i]) << "piece " << i;
     }
   }
-  // Methods cited without a publication of the table: two in each haplotype-frequency
-  // banner and one in each linkage-disequilibrium banner of the two samples, no other.
-  std::size_t empty_citations = 0;
-  for (auto p = result.find("<i></i>"); p != std::string::npos; p = result.find("<i></i>", p + 1)) ++empty_citations;
-  EXPECT_EQ(empty_citations, 6u);
+  // Methods cited without a publication of the table get no reference line.
+  EXPECT_EQ(result.find("<i></i>"), std::string::npos);
 }

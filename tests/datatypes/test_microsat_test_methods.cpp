@@ -77,7 +77,7 @@ TEST_F(MicrosatDriverTest, SectionsInTheDriverOrderWithTheirTexts) {
   EXPECT_EQ(ms.fu_fs_p, -1.0);
   // Methods cited without a publication of the table: two in the haplotype-frequency
   // banner and one in the linkage-disequilibrium banner, no other.
-  EXPECT_EQ(count_of(r, "<i></i>"), 3u);
+  EXPECT_EQ(count_of(r, "<i></i>"), 0u);
 }
 
 // Squared size differences 16, 32, 16: 4 pairs at 0, 8 at 16 and 3 at 32; mean 224/15

@@ -45,6 +45,9 @@ TEST(RflpDriverRun, SectionsBatchRowsAndTheSummaryLine) {
   write(dir.path() / "glbstreams.txt", "switches\n_GENE_DIVERSITY_ 1\n_MISMATCH_ 1\n");
   const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
   EXPECT_EQ(r.status, 0);
+  // The spatial-expansion summary file is one of the result folder's files.
+  EXPECT_TRUE(fs::exists(dir.path() / "p.res" / "glob_res.xl"));
+  EXPECT_FALSE(fs::exists(dir.path() / "glob_res.xl"));
 
   EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"),
             "K_1\tK_2\tH_1\tH_2\tS_1\tS_2\tD_1\tD_2\tFS_1\tFS_2\t\n"

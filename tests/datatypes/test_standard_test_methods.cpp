@@ -80,7 +80,7 @@ TEST_F(StandardDriverTest, SectionsInTheDriverOrderWithTheirTexts) {
     EXPECT_TRUE(has(r, piece)) << piece;
   // Methods cited without a publication of the table: two in the haplotype-frequency
   // banner and one in the linkage-disequilibrium banner, no other.
-  EXPECT_EQ(count_of(r, "<i></i>"), 3u);
+  EXPECT_EQ(count_of(r, "<i></i>"), 0u);
   EXPECT_EQ(sample.fu_fs, 0.7);
   EXPECT_EQ(sample.tajima_d_p, -1.0);
   const std::string l = log.text();

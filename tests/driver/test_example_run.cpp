@@ -32,6 +32,9 @@ TEST(ExampleRun, SummaryLineHoldsTheWithinSampleStatisticsAndTheFixationIndices)
   const fs::path examples = fs::path(ZEL_TEST_DATA_DIR) / ".." / ".." / "examples";
   for (const char* file : {"example.zep", "zel_run.zes", "ssdefs.txt"}) fs::copy_file(examples / file, dir.path() / file);
   ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"example.zep", "example_ss.txt", "0", "1"}).status, 0);
+  // The shipped example gives each definition once: its run warns of nothing.
+  for (const char* file : {"example.htm", "Zelmoran_log.txt"})
+    EXPECT_EQ(zeltest::read_file(dir.path() / "example.res" / file).find("WARNING"), std::string::npos) << file;
   std::istringstream text(zeltest::read_file(dir.path() / "example_ss.txt"));
   std::string header_line, values_line;
   std::getline(text, header_line);

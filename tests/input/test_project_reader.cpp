@@ -161,8 +161,8 @@ TEST_F(ProjectReader, ProfileValues) {
       {"Frequency=rel", STANDARD, 0, '?', 0,
        "\tProject file, Line #9 : Invalid value (\"rel\") assigned to keyword \"Frequency\"\n"},
       {"CompDistMatrix=1", STANDARD, 0, '?', 0,
-       "\tProject file, Line #9 : Keyword \"CompDistMatrix\" is now obsolete. Please set this parameter directly "
-       "throug the interface\n\n"},
+       "\tProject file, Line #9 : Keyword \"CompDistMatrix\" is now obsolete. Please set "
+       "ComputeDistanceMatrixAMOVA in the settings file zel_run.zes instead\n\n"},
   };
   for (const ProfileCase& c : cases) {
     zeltest::LogCapture own_log;

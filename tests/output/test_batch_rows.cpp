@@ -123,4 +123,55 @@ TEST(BatchRows, GeneDiversityOfUnknownPhaseComesFromTheGeneCopies) {
   EXPECT_EQ(lines.back(), "\"p.res/p.zep\"\t\"s1\"\t20\t4\t2\t2\t2\t0.726316");
 }
 
+// Hand-worked rows of two_dna_samples.zep. pop1: h1 x3, h2 x2 (a transition at site
+// 10), h3 x1 (a transition at site 1); pairs differ 1, 1 and 2 times, 13 differences
+// over 15 pairs = 0.866667, per site 0.086667. pop2: h1 x2, h4 x2 (a transversion at
+// site 5), h5 x1 (h4 and a transversion at site 9); 10 differences over 10 pairs.
+// The second row keeps the notation of the first although the first ends in fixed
+// notation with 6 decimals.
+TEST(BatchRows, MolecularDiversityRowsEachFormatTheirOwnNumbers) {
+  zeltest::TempDir dir;
+  run_with_batch_files(dir, fs::path(ZEL_TEST_DATA_DIR) / "datatypes" / "two_dna_samples.zep",
+                       "TaskNumber=2\nDistanceMethod=0\n", "_MOLECULAR_DIVERSITY_");
+  const std::vector<std::string> lines = lines_of(zeltest::read_file(dir.path() / "mold_div.sum"));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2],
+            "\"p.res/p.zep\"\t\"pop1\"\t1\t1\t1\t0.05\t2\t0\t2\t0\t2\t10\t10\t#Diff\t inf\t0.866667\t0.086667");
+  EXPECT_EQ(lines[lines.size() - 1],
+            "\"p.res/p.zep\"\t\"pop2\"\t1\t1\t1\t0.05\t0\t2\t2\t0\t2\t10\t10\t#Diff\t inf\t1.000000\t0.100000");
+}
+
+// Each sample's row of allele_freqs.sum is one ended line, whether the allele
+// frequencies are asked for or not, and two calls appending to the file leave every row
+// whole. pop1 by hand: site 1 A 5/6 and G 1/6, site 10 C 4/6 and T 2/6, the other sites
+// one state; pop2: site 5 A 2/5 and T 3/5, site 9 A 4/5 and C 1/5.
+TEST(BatchRows, AlleleFrequencyRowsAreWholeLines) {
+  const std::string prefix = "\"p.res/p.zep\"\t";
+  struct Case {
+    const char* setting;
+    std::string pop1, pop2;
+  } cases[] = {
+      {"ComputeAllAllelesEM=0\n", prefix + "none", prefix + "none"},
+      {"ComputeAllAllelesEM=1\n",
+       prefix + "\tSample \"pop1\"\tLocus_1\t0.833333\t0.166667\tLocus_2\t1\tLocus_3\t1\tLocus_4\t1\tLocus_5\t1"
+                "\tLocus_6\t1\tLocus_7\t1\tLocus_8\t1\tLocus_9\t1\tLocus_10\t0.666667\t0.333333",
+       prefix + "\tSample \"pop2\"\tLocus_1\t1\tLocus_2\t1\tLocus_3\t1\tLocus_4\t1\tLocus_5\t0.4\t0.6\tLocus_6\t1"
+                "\tLocus_7\t1\tLocus_8\t1\tLocus_9\t0.8\t0.2\tLocus_10\t1"},
+  };
+  for (const Case& c : cases) {
+    zeltest::TempDir dir;
+    const std::string settings = std::string("TaskNumber=8\n") + c.setting;
+    run_with_batch_files(dir, fs::path(ZEL_TEST_DATA_DIR) / "datatypes" / "two_dna_samples.zep", settings,
+                         "_ALLELE_FREQS_");
+    ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"}).status, 0);
+    const std::string text = zeltest::read_file(dir.path() / "allele_freqs.sum");
+    ASSERT_FALSE(text.empty()) << c.setting;
+    EXPECT_EQ(text.back(), '\n') << c.setting;
+    std::vector<std::string> rows;
+    for (const std::string& line : lines_of(text))
+      if (line.rfind(prefix, 0) == 0) rows.push_back(line);
+    EXPECT_EQ(rows, (std::vector<std::string>{c.pop1, c.pop2, c.pop1, c.pop2})) << c.setting << text;
+  }
+}
+
 }  // namespace

@@ -13,18 +13,38 @@ namespace fs = std::filesystem;
 namespace {
 
 // A page of the test's own that shows the result browser in a frame of its own, lists
-// the tree as the tree frame shows it, clicks the tree's link to the second sample and
-// reports what the result frame then shows. The report is read from the dumped DOM.
+// the tree as the tree frame shows it, says how the result frame shows the samples'
+// sections, clicks the tree's link to the second sample and reports what the result
+// frame then shows. The report is read from the dumped DOM. A text is "in view" when it
+// is drawn inside the frame's window, "drawn" when it is drawn elsewhere on the page.
 const char* const kHarness = R"html(<html><body>
 <iframe id="browser" src="example.res/example_main.htm" width="900" height="600"></iframe>
 <pre id="report"></pre>
 <script>
 function say(text) { document.getElementById('report').textContent += text + '\n'; }
+function shown(frame, text) {
+  var doc = frame.document;
+  var walker = doc.createTreeWalker(doc.documentElement, NodeFilter.SHOW_TEXT);
+  for (var n = walker.nextNode(); n; n = walker.nextNode()) {
+    var at = n.data.indexOf(text);
+    if (at < 0) continue;
+    var range = doc.createRange();
+    range.setStart(n, at);
+    range.setEnd(n, at + text.length);
+    var box = range.getBoundingClientRect();
+    if (box.width <= 0 || box.height <= 0) return 'not drawn';
+    return box.top >= 0 && box.bottom <= frame.innerHeight ? 'in view' : 'drawn';
+  }
+  return 'missing';
+}
 window.onload = function () {
   try {
     var main = document.getElementById('browser').contentWindow;
     var tree = main.frames['treeframe'].document;
     var result = main.frames['basefrm'];
+    say('ROOT ' + result.document.documentElement.nodeName);
+    var first = shown(result, '== Sample : \tpop1');
+    say('SAMPLE pop1 ' + (first == 'in view' ? 'drawn' : first));
     var entries = tree.querySelectorAll('#tree .treeFolder, #tree .treeDocument');
     var target = null;
     for (var i = 0; i < entries.length; ++i) {
@@ -37,10 +57,9 @@ window.onload = function () {
     setTimeout(function () {
       var section = result.location.hash.substring(1);
       say('OPENED ' + result.location.pathname.split('/').pop() + '#' + section);
-      say('ANCHORS ' + result.document.getElementsByName(section).length);
-      var text = result.document.body.textContent;
-      var at = text.indexOf('== Sample : \tpop2');
-      say('SECTION ' + (at >= 0 ? 'found' : 'missing'));
+      var doc = result.document;
+      say('TARGET ' + (doc.getElementById(section) || doc.getElementsByName(section).length ? 'found' : 'missing'));
+      say('SECTION ' + shown(result, '== Sample : \tpop2'));
     }, 500);
   } catch (e) {
     say('ERROR ' + e);
@@ -68,22 +87,22 @@ std::string report_of(const std::string& dom) {
   return text;
 }
 
-// The example's result browser in a real browser, after its folder has been moved: the
-// tree shows the run and its sections, and a link of the tree opens its section.
-TEST(BrowserInChromium, TheExampleTreeShowsTheRunAndItsLinksOpenTheirSections) {
-  const std::string browser = browser_on_path();
-  if (browser.empty())
-    GTEST_SKIP() << "No Chromium browser on the PATH (Debian package \"chromium\"): the result browser "
-                    "was not tried in a browser.";
-
-  zeltest::TempDir dir;
+// Runs the example with the given XMLOutput, moves its result folder, and shows the
+// result browser through the harness in a real browser; gives the harness's report.
+// Fails the test (and gives "") when the browser cannot be run.
+std::string browse_moved_example(const zeltest::TempDir& dir, const std::string& browser, bool xml) {
   const fs::path examples = fs::path(ZEL_TEST_DATA_DIR) / ".." / ".." / "examples";
-  for (const char* file : {"example.zep", "zel_run.zes", "ssdefs.txt"}) fs::copy_file(examples / file, dir.path() / file);
-  ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"example.zep", "example_ss.txt", "0", "1"}).status, 0);
+  for (const char* file : {"example.zep", "ssdefs.txt"}) fs::copy_file(examples / file, dir.path() / file);
+  std::string settings = zeltest::read_file(examples / "zel_run.zes");
+  const auto at = settings.find("XMLOutput=0");
+  EXPECT_NE(at, std::string::npos);
+  if (at != std::string::npos && xml) settings.replace(at, 11, "XMLOutput=1");
+  std::ofstream(dir.path() / "zel_run.zes") << settings;
+  EXPECT_EQ(zeltest::run_zelsumstat(dir.path(), {"example.zep", "example_ss.txt", "0", "1"}).status, 0);
   const fs::path moved = dir.path() / "moved";
   fs::create_directories(moved);
   fs::rename(dir.path() / "example.res", moved / "example.res");
-  for (const char* page : {"example_main.htm", "example_tree.htm", "example.js"})
+  for (const char* page : {"example_main.htm", "example_tree.htm", "example.js", xml ? "example.xml" : "example.htm"})
     EXPECT_EQ(zeltest::read_file(moved / "example.res" / page).find("file:"), std::string::npos) << page;
   std::ofstream(moved / "harness.htm") << kHarness;
 
@@ -96,30 +115,53 @@ TEST(BrowserInChromium, TheExampleTreeShowsTheRunAndItsLinksOpenTheirSections) {
   // A browser that hangs is stopped rather than holding up the whole suite.
   if (zeltest::program_on_path("timeout")) command.insert(command.begin(), {"timeout", "--kill-after=10", "300"});
   const zeltest::RunResult r = zeltest::run_program(moved, command);
-  ASSERT_EQ(r.status, 0) << "status " << r.status << " (124: stopped after 300 s)\n" << r.err << r.out;
-  const std::string report = report_of(r.out);
-  ASSERT_EQ(report.find("ERROR"), std::string::npos) << report;
+  EXPECT_EQ(r.status, 0) << "status " << r.status << " (124: stopped after 300 s)\n" << r.err << r.out;
+  if (r.status != 0) return "";
+  return report_of(r.out);
+}
 
-  const std::string settings = zeltest::read_file(moved / "example.res" / "example.js");
-  const auto stamp_at = settings.find("example.htm#");
-  ASSERT_NE(stamp_at, std::string::npos) << settings;
-  const std::string stamp = settings.substr(stamp_at + 12, settings.find('"', stamp_at) - stamp_at - 12);
-  for (const std::string& line : std::initializer_list<std::string>{
-           "FOLDER ZELMORAN RESULTS (example.zep) | \n",
-           "DOCUMENT Zelmoran log file | Zelmoran_log.txt\n",
-           "DOCUMENT Settings | example.htm#" + stamp + "_run_information\n",
-           "FOLDER Samples | \n",
-           "DOCUMENT pop1 | example.htm#" + stamp + "_group0\n",
-           "DOCUMENT pop2 | example.htm#" + stamp + "_group1\n",
-           "DOCUMENT Basic indices | example.htm#" + stamp + "_comp_sum_Basic\n",
-           "FOLDER Genetic structure (samp=pop) | example.htm#" + stamp + "_pop_gen_struct\n",
-           "DOCUMENT Pairwise distances | example.htm#" + stamp + "_pop_pairw_diff\n",
-           "OPENED example.htm#" + stamp + "_group1\n",
-           "ANCHORS 1\n",
-           "SECTION found\n",
-       })
-    EXPECT_NE(report.find(line), std::string::npos) << line << "\nin\n" << report;
-  EXPECT_NE(report.find("FOLDER Run of "), std::string::npos) << report;
+// The result browser in a real browser, after its folder has been moved, with the
+// result file in HTML and in XML: the result frame draws the samples' sections, the
+// tree shows the run and its sections, and a link of the tree brings its section into
+// view.
+TEST(BrowserInChromium, TheExampleTreeShowsTheRunAndItsLinksOpenTheirSections) {
+  const std::string browser = browser_on_path();
+  if (browser.empty())
+    GTEST_SKIP() << "No Chromium browser on the PATH (Debian package \"chromium\"): the result browser "
+                    "was not tried in a browser.";
+
+  for (const bool xml : {false, true}) {
+    SCOPED_TRACE(xml ? "XML result file" : "HTML result file");
+    zeltest::TempDir dir;
+    const std::string report = browse_moved_example(dir, browser, xml);
+    ASSERT_FALSE(report.empty());
+    ASSERT_EQ(report.find("ERROR"), std::string::npos) << report;
+
+    const std::string result = xml ? "example.xml" : "example.htm";
+    const std::string menu = zeltest::read_file(dir.path() / "moved" / "example.res" / "example.js");
+    const auto stamp_at = menu.find(result + "#");
+    ASSERT_NE(stamp_at, std::string::npos) << menu;
+    const std::size_t from = stamp_at + result.size() + 1;
+    const std::string stamp = menu.substr(from, menu.find('"', from) - from);
+    for (const std::string& line : std::initializer_list<std::string>{
+             std::string("ROOT ") + (xml ? "Zelmoran" : "HTML") + "\n",
+             "SAMPLE pop1 drawn\n",
+             "FOLDER ZELMORAN RESULTS (example.zep) | \n",
+             "DOCUMENT Zelmoran log file | Zelmoran_log.txt\n",
+             "DOCUMENT Settings | " + result + "#" + stamp + "_run_information\n",
+             "FOLDER Samples | \n",
+             "DOCUMENT pop1 | " + result + "#" + stamp + "_group0\n",
+             "DOCUMENT pop2 | " + result + "#" + stamp + "_group1\n",
+             "DOCUMENT Basic indices | " + result + "#" + stamp + "_comp_sum_Basic\n",
+             "FOLDER Genetic structure (samp=pop) | " + result + "#" + stamp + "_pop_gen_struct\n",
+             "DOCUMENT Pairwise distances | " + result + "#" + stamp + "_pop_pairw_diff\n",
+             "OPENED " + result + "#" + stamp + "_group1\n",
+             "TARGET found\n",
+             "SECTION in view\n",
+         })
+      EXPECT_NE(report.find(line), std::string::npos) << line << "\nin\n" << report;
+    EXPECT_NE(report.find("FOLDER Run of "), std::string::npos) << report;
+  }
 }
 
 }  // namespace

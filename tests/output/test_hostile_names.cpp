@@ -23,6 +23,7 @@ const char* const kSettings =
     "NumPermutPopDiff=1000\nNumDememoPopDiff=100\nPrintHistoPopDiff=1\n"
     "MarkovChainStepsLD=1000\nMarkovChainDememorisationStepsLD=1000\n"
     "PrintHaplDistMat=1\nPrintMinSpannNetworkPop=1\nEliminateRedondHaplodefs=1\n"
+    "PrintDistanceMatrix=1\nPrintMinSpannNetworkGlob=1\n"
     "NumBootExpDem=10\nNumIterationsNeutralityTests=10\nNumSimulFuTest=10\nNumPermMantel=10\n";
 
 // Runs the fixture and gives the result folder.
@@ -51,6 +52,12 @@ void expect_names_escaped_in_every_section(const std::string& result) {
       "     h&quot;3 : ACCTACGTAA\n",
       "             h&lt;1     h&amp;2     h&quot;3\n",
       "tree a&lt;zz&gt;&amp;&#39;1_MST = [&amp;U] ((h&lt;1:0, h&quot;3:2.00000):0, h&amp;2:1.00000);",
+      // distance matrix and spanning network of the genetic structure
+      "Euclidean square distance matrix used for AMOVA computations: Names &lt;zz&gt; &amp; &#39;quotes&#39;\n",
+      "Corresponding list of Haplotypes: Names &lt;zz&gt; &amp; &#39;quotes&#39;\n",
+      "h&lt;1\t3\tACGTACGTAC\n",
+      "     h&lt;1       h&quot;3             2.00000\n",
+      "tree MST_AMOVA_MST = [&amp;U] (((h&lt;1:0, h&quot;3:2.00000):0, h&#39;4:1.00000):0, h&amp;2:1.00000);",
       // AMOVA population tables
       "     1   a&lt;zz&gt;&amp;&#39;1   0.",
       "  Locus   Average FST   a&lt;zz&gt;&amp;&#39;1      b&gt;&amp;2&#39;  c&lt;/data&gt;3\n",

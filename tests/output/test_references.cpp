@@ -62,10 +62,19 @@ TEST(References, ReferenceLineIsTheMiddleOfABlock) {
   }
 }
 
-TEST(References, UnknownKeyWritesTheFrameAroundAnEmptyCitation) {
-  EXPECT_EQ(reference(false, "fu_1997", 0), "           <i></i>\n");
-  EXPECT_EQ(reference(true, "fu_1997", 1), "<Reference></Reference>\n");
-  EXPECT_EQ(labelled(false, ""), "Reference: <i></i>\n");
+// A key without a publication writes no reference line; in XML the first and last of a
+// block still close and reopen the data element, so the file keeps its elements.
+TEST(References, KeyWithoutCitationWritesNoLine) {
+  for (const char* key : {"fu_1997", ""}) {
+    EXPECT_EQ(reference(false, key, 0), "") << key;
+    EXPECT_EQ(reference(false, key, 2), "") << key;
+    EXPECT_EQ(reference(true, key, 0), "</data>\n") << key;
+    EXPECT_EQ(reference(true, key, 1), "") << key;
+    EXPECT_EQ(reference(true, key, 2), "<data>\n") << key;
+    EXPECT_EQ(reference(true, key, 3), "") << key;
+    EXPECT_EQ(labelled(false, key), "") << key;
+    EXPECT_EQ(labelled(true, key), "") << key;
+  }
 }
 
 TEST(References, LabelledReference) {
@@ -122,11 +131,4 @@ TEST(References, TableOfCitations) {
       {"Zouros_1979", "Zouros, E. (1979)."},
   };
   for (const auto& [key, text] : table) EXPECT_EQ(get_reference_citation(key), text) << key;
-  for (const char* key : {"Excoffier_et_al_1992", "Excoffier_and_Slatkin_1995", "Excoffier_et_al_2003",
-                          "Gaggiotti_and_Excoffier_2000", "Slatkin_and_Excoffier_1996"})
-    EXPECT_EQ(get_reference_citation(key), "") << key;
-  // Methods cited without a publication of the table write the empty-citation frame.
-  for (const char* key : {"amova_design", "em_haplotypes", "gametic_phase_estimation", "ld_likelihood_test",
-                          "divergence_unequal_sizes"})
-    EXPECT_EQ(get_reference_citation(key), "") << key;
 }

@@ -30,7 +30,7 @@ TEST(ResultFile, AnchorNameFromTheRunStamp) {
 
 TEST(ResultFile, HtmlHeadAndTail) {
   std::ostringstream out;
-  write_result_head(out, false, "/core/ftie4style.css");
+  write_result_head(out, false);
   write_result_tail(out, false);
   EXPECT_EQ(out.str(),
             "\n<html>\n<!--Zelmoran results file-->\n\n<head>\n<style>"
@@ -41,10 +41,10 @@ TEST(ResultFile, HtmlHeadAndTail) {
 
 TEST(ResultFile, XmlHeadAndTail) {
   std::ostringstream out;
-  write_result_head(out, true, "/my core/ftie4style.css");
+  write_result_head(out, true);
   EXPECT_EQ(out.str(),
             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
-            "\n<?xml-stylesheet type=\"text/xsl\" href=\"file:////my%20core/ZelmoranStyleSheet.xsl\"?>"
+            "\n<?xml-stylesheet type=\"text/css\" href=\"ZelmoranStyleSheet.css\"?>"
             "\n<!--Zelmoran results file-->\n\n<Zelmoran>\n\n<data>\n\n");
   out.str("");
   write_result_tail(out, true);
@@ -98,8 +98,9 @@ TEST(ResultBrowser, RegisteringASectionAnchorsItAndLinksTheTree) {
     add_result_entry(&result, menu, "13/12/26at04:33:12", "/d/run 1.res/run 1.xml", 2, "_SFS",
                      "Site Frequency Spectrum", true);
     EXPECT_EQ(result.str(),
-              xml ? "</data>\n\n <A NAME=\"13_12_26at04_33_12_run_information\"></A> \n<data>\n\n"
-                    "</data>\n\n <A NAME=\"13_12_26at04_33_12_SFS\"></A> \n<data>\n\n"
+              xml ? "</data>\n\n <A NAME=\"13_12_26at04_33_12_run_information\" id=\"13_12_26at04_33_12_run_information\">"
+                    "</A> \n<data>\n\n"
+                    "</data>\n\n <A NAME=\"13_12_26at04_33_12_SFS\" id=\"13_12_26at04_33_12_SFS\"></A> \n<data>\n\n"
                   : "<A NAME=\"13_12_26at04_33_12_run_information\"></A>\n"
                     "<A NAME=\"13_12_26at04_33_12_SFS\"></A>\n");
   }

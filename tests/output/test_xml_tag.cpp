@@ -65,5 +65,7 @@ TEST(XmlTag, HeaderAndAnchorLineStandBetweenDataElements) {
   EXPECT_EQ(out.str(), "\n</data>\n\n<header>\nZelmoran results\n</header>\n<data>\n\n");
   out.str("");
   write_xml_anchor_line(out, "13_12_26at04_33_12_run_information");
-  EXPECT_EQ(out.str(), "</data>\n\n <A NAME=\"13_12_26at04_33_12_run_information\"></A> \n<data>\n\n");
+  EXPECT_EQ(out.str(),
+            "</data>\n\n <A NAME=\"13_12_26at04_33_12_run_information\" id=\"13_12_26at04_33_12_run_information\"></A> "
+            "\n<data>\n\n");
 }

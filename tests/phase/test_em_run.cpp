@@ -44,7 +44,7 @@ TEST(EmRun, OnePassSectionWithTheHandSolvedFrequencies) {
       "No. of different maximum likelihoods found  : 1\n"
       "Epsilon value for stopping iterations       : 1.000000e-12\n"
       "LogLHood  : -18.49571367\n\n"
-      "Reference: <i></i>\n\n"
+      "\n"
       "Standard deviations not computed \n";
   EXPECT_NE(result.find(head), std::string::npos) << result;
   for (const char* row : {"    1     UNKNOWN  0.400000    0.000000\tA C \n", "    2     UNKNOWN  0.200000    0.000000\tA T \n",

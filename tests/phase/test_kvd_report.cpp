@@ -46,7 +46,6 @@ const char* const kParameters =
     "Estimation of gametic phase from multi-locus diploid data\n"
     "based on a Gibbs sampling strategy\n"
     "=======================================================\n\n"
-    "Reference: <i></i>\n"
     "\nEstimation parameters :\n=======================\n"
     "\n\tBurnin                   : 100000"
     "\n\tSampling interval        : 500"

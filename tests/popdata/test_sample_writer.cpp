@@ -149,7 +149,7 @@ TEST_F(AnchorTest, XmlAnchorAndNamesThatCannotBreakThePage) {
   xml_output = true;
   pop.name = "a</script><b>\"'\\";
   pop.write_anchor_and_link(2, www, "group");
-  EXPECT_NE(written().find(" <A NAME=\"13_12_26at04_33_12_group3\"></A> "), std::string::npos);
+  EXPECT_NE(written().find(" <A NAME=\"13_12_26at04_33_12_group3\" id=\"13_12_26at04_33_12_group3\"></A> "), std::string::npos);
   const std::string menu = tree();
   EXPECT_EQ(menu.find("</script>"), std::string::npos);
   EXPECT_EQ(menu.find("<b>"), std::string::npos);

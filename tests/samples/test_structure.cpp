@@ -170,7 +170,7 @@ TEST_F(StructureReader, ObsoleteKeywordsOnlyLog) {
             1);
   EXPECT_TRUE(logged("\tWarning: Keyword \"DistMatLabel\" is obsolete. Skipping keyword.\n"
                      "\tWarning: Keyword \"IndividualLevel\" defined on line 15 is obsolete. Activation of this "
-                     "option is now made through the interface.\n"))
+                     "option is now made with IncludeIndividualLevel in the settings file zel_run.zes.\n"))
       << text();
 }
 

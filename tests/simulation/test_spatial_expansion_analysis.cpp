@@ -25,8 +25,8 @@ const std::string kHeader =
     "Data file\tTau\tC.I. Tau\tTheta1\tC.I. Theta1\tTheta0\tC.I. Theta0\tP-value\tSignif. 5%\t"
     "Tau (R-H)\tTheta1 (R-H)\tTheta0 (R-H)\n";
 
-// Runs in a directory of its own: the analyses leave "glob_res.xl" in the
-// working directory.
+// Runs in a directory of its own: without a result folder the analyses leave
+// "glob_res.xl" in the working directory.
 class SpatialExpansionAnalysis : public ::testing::Test {
  protected:
   SpatialExpansionAnalysis() : old_(std::filesystem::current_path()) {

@@ -6,6 +6,7 @@
 
 #include "haplotype_sample_fixture.h"
 #include "output/batch_streams.h"
+#include "output/current_project.h"
 #include "stats/frequency_tally.h"
 
 namespace {
@@ -28,8 +29,13 @@ class HaplotypeDatabaseTest : public HaplotypeSampleTest {
     HaplotypeSampleTest::SetUp();
     batch_name = (dir.path() / "allele_freqs.sum").string();
     batch_streams.allele_freqs = std::make_unique<BatchFile>(batch_name, BatchFile::Mode::truncate);
+    batch_streams.switches.allele_freqs = 1;
+    saved_path = current_project_path;
+    current_project_path = "p.res/p.zep";
   }
   void TearDown() override {
+    current_project_path = saved_path;
+    batch_streams.switches.allele_freqs = 0;
     batch_streams.allele_freqs.reset();
     HaplotypeSampleTest::TearDown();
   }
@@ -38,6 +44,7 @@ class HaplotypeDatabaseTest : public HaplotypeSampleTest {
     return read_file(batch_name);
   }
   std::string batch_name;
+  std::string saved_path;
 };
 
 const char* const kHeader = "  No.     Freq.      s.d.";
@@ -57,7 +64,7 @@ TEST_F(HaplotypeDatabaseTest, EqualAlleleRecordsMergeIntoOneHaplotypeAndAllelesA
                                kHeader + "  Allele:\n" + "    1  0.750000  0.250000   B\n" +
                                "    2  0.250000  0.250000   C\n";
   EXPECT_EQ(result_text(), expected);
-  EXPECT_EQ(batch_text(), "\tSample \"pop\"\tLocus_1\t1\tLocus_2\t0.75\t0.25\n");
+  EXPECT_EQ(batch_text(), "\"p.res/p.zep\"\t\tSample \"pop\"\tLocus_1\t1\tLocus_2\t0.75\t0.25\n");
 }
 
 TEST_F(HaplotypeDatabaseTest, WithoutAlleleSwitchOnlyTheHaplotypesAreWrittenAndOneCopyKeepsDivisorOne) {
@@ -68,7 +75,7 @@ TEST_F(HaplotypeDatabaseTest, WithoutAlleleSwitchOnlyTheHaplotypesAreWrittenAndO
   pop.calc_hapl_dat_hapl_freq(www);
   EXPECT_EQ(result_text(), std::string("\nHaplotype database content:\n\n") + kHeader + "    Haplotype:\n" +
                                "    1     0.500     0.500    AB\n" + "    2     0.500     0.500    AC\n");
-  EXPECT_EQ(batch_text(), "");
+  EXPECT_EQ(batch_text(), "\"p.res/p.zep\"\tnone\n");
 }
 
 TEST_F(HaplotypeDatabaseTest, DnaSitesListTheirStatesOnOneLine) {
@@ -96,7 +103,7 @@ TEST_F(HaplotypeDatabaseTest, FrequencyDataMergeByIdAndWriteNoPerLocusTable) {
   EXPECT_EQ(result_text(), std::string("\nHaplotype database content:\n\n") + kHeader + "    Ext ID:\n" +
                                "    1  0.500000  0.288675    x1\n" + "    2  0.500000  0.288675    x2\n" +
                                "\nAllele Data base content:\n\n");
-  EXPECT_EQ(batch_text(), "\tSample \"pop\"\n");
+  EXPECT_EQ(batch_text(), "\"p.res/p.zep\"\t\tSample \"pop\"\n");
 }
 
 TEST_F(HaplotypeDatabaseTest, AnEmptyListOrAZeroTotalIsReportedAndWritesNothing) {
@@ -111,7 +118,7 @@ TEST_F(HaplotypeDatabaseTest, AnEmptyListOrAZeroTotalIsReportedAndWritesNothing)
   EXPECT_NE(log().find(report, log().find(report) + 1), std::string::npos);
 }
 
-TEST_F(HaplotypeDatabaseTest, ALocusWithoutAllelesEndsTheTablesAndLeavesNoPartialBatchRow) {
+TEST_F(HaplotypeDatabaseTest, ALocusWithoutAllelesEndsTheTablesAndLeavesABatchRowWithoutFrequencies) {
   // The database knows a third locus that no haplotype carries.
   hapl("h1", "AB", {"A", "B"}, 2);
   allele(2, "Z");
@@ -121,15 +128,15 @@ TEST_F(HaplotypeDatabaseTest, ALocusWithoutAllelesEndsTheTablesAndLeavesNoPartia
   EXPECT_NE(text.find("\nAlleles for the locus 1:\n"), std::string::npos);
   EXPECT_EQ(text.find("\nAlleles for the locus 2:\n"), std::string::npos);
   EXPECT_NE(log().find("sum of haplotype frequencies is zero"), std::string::npos);
-  EXPECT_EQ(batch_text(), "");
+  EXPECT_EQ(batch_text(), "\"p.res/p.zep\"\tnone\n");
 }
 
-TEST_F(HaplotypeDatabaseTest, NoResultStreamWritesNothing) {
+TEST_F(HaplotypeDatabaseTest, NoResultStreamWritesNoTableAndEndsTheBatchRow) {
   hapl("h1", "AB", {"A", "B"}, 2);
   www.ResultStream = nullptr;
   www.ComputeAllAllelesEM = 1;
   pop.calc_hapl_dat_hapl_freq(www);
-  EXPECT_EQ(batch_text(), "");
+  EXPECT_EQ(batch_text(), "\"p.res/p.zep\"\tnone\n");
 }
 
 }  // namespace
