@@ -1,7 +1,9 @@
 // Window counting: how many haplotypes of the other individuals match, exactly or but
 // for one site, the four candidate haplotypes of a window around a heterozygous site.
-// The haplotypes are tested 64 at a time on the sample's haplotype index; only the sums
-// weighted by compared sites (missing data) visit single haplotypes, in sample order.
+// The haplotypes are tested 64 at a time on the sample's haplotype index. The sums
+// weighted by compared sites (missing data) depend on the order of their terms: they
+// add them in sample order, one at a time where an addition may round.
+#include <array>
 #include <bit>
 #include <cmath>
 
@@ -62,6 +64,8 @@ WordScan scan_word(const HaplotypeIndex& index, const TGenotIndividual& X, int x
   return scan;
 }
 
+double popcount(Word w) { return static_cast<double>(std::popcount(w)); }
+
 // Adds weight w to the exact count of `candidate` for no mismatch, to its near count
 // for one.
 void tally(WindowCounts& c, Candidate candidate, int mismatches, double w) {
@@ -71,7 +75,7 @@ void tally(WindowCounts& c, Candidate candidate, int mismatches, double w) {
     c.m[candidate] += w;
 }
 
-double popcount(Word w) { return static_cast<double>(std::popcount(w)); }
+int mismatches(const Mismatches& m, Word bit) { return (m.ones & bit) == 0 ? 0 : (m.twos & bit) == 0 ? 1 : 2; }
 
 }  // namespace
 
@@ -109,7 +113,7 @@ WindowCounts TGenotSample::countWindowHaplotypesWithMissing(const GibbsWindow& w
   const int f = X.site_list[static_cast<std::size_t>(p)];
   const double length = w.length;
   // Sites compared: the window less its unlisted positions and the sites where either
-  // side is missing.
+  // side is missing. Here the sites where x's side is missing.
   int unlisted = 0, missing_a = 0, missing_b = 0;
   for (int pos = w.start; pos < w.start + w.length; ++pos) {
     const int s = X.site_list[static_cast<std::size_t>(pos)];
@@ -120,41 +124,43 @@ WindowCounts TGenotSample::countWindowHaplotypesWithMissing(const GibbsWindow& w
       missing_b += B[s] == -1;
     }
   }
-  // The weights of a haplotype missing at no other site of the window.
   const double sites_0 = length - unlisted - missing_a, sites_1 = length - unlisted - missing_b;
+  // The weights of a haplotype missing at no other window site.
   const double compared_0 = sites_0 / length, compared_1 = sites_1 / length;
   const double focal_missing_0 = (sites_0 - 1.0) / length, focal_missing_1 = (sites_1 - 1.0) / length;
-  // A haplotype missing at a window site is compared site by site.
-  const auto compared_sites = [&](const int* H, double& c0, double& c1) {
-    for (int pos = w.start; pos < w.start + w.length; ++pos) {
-      const int s = X.site_list[static_cast<std::size_t>(pos)];
-      if (s < 0 || s == f) continue;
-      if (H[s] == -1) {
-        c0 -= 1.0;
-        c1 -= 1.0;
-      } else {
-        c0 -= A[s] == -1;
-        c1 -= B[s] == -1;
-      }
-    }
-  };
-  const auto mismatches = [](const Mismatches& m, Word bit) { return (m.ones & bit) == 0 ? 0 : (m.twos & bit) == 0 ? 1 : 2; };
   WindowCounts c;
+  // By bit: the window sites where the haplotype is missing and x's side is not.
+  std::array<int, HaplotypeIndex::word_bits> missing_0, missing_1;
   for (int word = 0; word < index.words(); ++word) {
     const WordScan scan = scan_word(index, X, x, w, f, word, true);
     // Haplotypes within one mismatch of either side, in sample order: their weights are
     // added one by one, as the sums depend on the order.
-    for (Word left = scan.candidates & ~(scan.m0.twos & scan.m1.twos); left != 0; left &= left - 1) {
+    const Word counted = scan.candidates & ~(scan.m0.twos & scan.m1.twos);
+    const Word window_missing = counted & scan.window_missing;
+    for (Word left = window_missing; left != 0; left &= left - 1) {
+      const auto b = static_cast<std::size_t>(std::countr_zero(left));
+      missing_0[b] = missing_1[b] = 0;
+    }
+    if (window_missing != 0) {
+      for (int pos = w.start; pos < w.start + w.length; ++pos) {
+        const int s = X.site_list[static_cast<std::size_t>(pos)];
+        if (s < 0 || s == f) continue;
+        for (Word left = window_missing & index.missing(s, word); left != 0; left &= left - 1) {
+          const auto b = static_cast<std::size_t>(std::countr_zero(left));
+          missing_0[b] += A[s] != -1;
+          missing_1[b] += B[s] != -1;
+        }
+      }
+    }
+    for (Word left = counted; left != 0; left &= left - 1) {
       const Word bit = left & -left;
-      // A focal allele missing counts for either focal allele, one site less compared.
+      // A missing focal allele counts for either focal allele, one site less compared.
       const bool focal_missing = (scan.focal_missing & bit) != 0;
       double w0 = focal_missing ? focal_missing_0 : compared_0;
       double w1 = focal_missing ? focal_missing_1 : compared_1;
-      if (scan.window_missing & bit) {
-        const int h = word * HaplotypeIndex::word_bits + std::countr_zero(left);
-        double c0 = length - unlisted, c1 = c0;
-        compared_sites(current[static_cast<std::size_t>(h / 2)].hap[static_cast<std::size_t>(h % 2)].comparison().data(),
-                       c0, c1);
+      if (window_missing & bit) {
+        const auto b = static_cast<std::size_t>(std::countr_zero(left));
+        const double c0 = sites_0 - missing_0[b], c1 = sites_1 - missing_1[b];
         w0 = (focal_missing ? c0 - 1.0 : c0) / length;
         w1 = (focal_missing ? c1 - 1.0 : c1) / length;
       }
