@@ -2,7 +2,8 @@
 # Time per call of zelsumstat as a simulation pipeline calls it: one small project
 # per call, the summary line appended to one output file. Each line gives the median
 # and mean wall time and the mean CPU time (user + system) per call: on a machine
-# shared with other work the CPU time is the steadier figure.
+# shared with other work the CPU time is the steadier figure. With /usr/bin/time present,
+# one more call gives the page faults and the peak resident memory of a whole process.
 #
 #   bench/pipeline_calls.sh [zelsumstat binary] [number of calls]
 #
@@ -68,13 +69,19 @@ time_calls() {
   done
   after=$(awk '{ print $14 + $15 + $16 + $17 }' /proc/$$/stat)
   lines=$(wc -l < out.txt)
+  local memory=""
+  if [ -x /usr/bin/time ]; then
+    /usr/bin/time -o time.txt -f '%R %M' "$binary" pipeline.zep out.txt 1 0 run_silent > /dev/null
+    memory=$(awk '{ printf "; one call: %d page faults, peak resident %.1f MB", $1, $2 / 1024 }' time.txt)
+  fi
   printf '%s\n' "${walls[@]}" | awk '{ print 1000 * ($2 - $1) }' | sort -g |
-    awk -v label="$label" -v ticks="$((after - before))" -v hz="$(getconf CLK_TCK)" -v lines="$lines" '
+    awk -v label="$label" -v ticks="$((after - before))" -v hz="$(getconf CLK_TCK)" -v lines="$lines" \
+        -v memory="$memory" '
       { wall[NR] = $1; sum += $1 }
       END {
         median = NR % 2 ? wall[(NR + 1) / 2] : (wall[NR / 2] + wall[NR / 2 + 1]) / 2
-        printf "%s: %d calls, median %.1f ms, mean %.1f ms per call (CPU %.1f ms); %d lines in the output file\n",
-               label, NR, median, sum / NR, 1000 * ticks / hz / NR, lines
+        printf "%s: %d calls, median %.1f ms, mean %.1f ms per call (CPU %.1f ms); %d lines in the output file%s\n",
+               label, NR, median, sum / NR, 1000 * ticks / hz / NR, lines, memory
       }'
 }
 

@@ -1,5 +1,8 @@
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <filesystem>
@@ -11,6 +14,7 @@
 
 #include "core/phase_clock.h"
 #include "driver/program.h"
+#include "heap_counter.h"
 
 namespace fs = std::filesystem;
 
@@ -45,9 +49,18 @@ std::string dna_project(int samples, int per_sample, int sites, int distinct, in
   return p.str();
 }
 
+long page_faults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
+}
+
 // One pipeline call in this process (program start and exit left out), with the time
 // of each phase of the run as a counter in milliseconds per call; "other" is the rest
-// of the call (settings, result folder and browser, run file, clean-up).
+// of the call (settings, result folder and browser, run file, clean-up). Then the heap
+// allocations per call, the peak of the heap bytes a call holds at once (MB) and the
+// page faults per call (memory the allocator has kept from an earlier call is not
+// faulted again, so a whole process faults more: bench/pipeline_calls.sh).
 // Arguments: samples, sequences per sample, TaskNumber, simulations of the tests.
 void BM_PipelineCall(benchmark::State& state) {
   const int samples = static_cast<int>(state.range(0));
@@ -66,11 +79,19 @@ void BM_PipelineCall(benchmark::State& state) {
 
   reset_phase_seconds();
   double total = 0.0;
+  double allocations = 0.0, faults = 0.0;
+  std::size_t peak = 0;
   for (auto _ : state) {
     std::ostringstream out, err;
+    const long faults_before = page_faults();
+    heap_counter_start();
     const auto start = std::chrono::steady_clock::now();
     const int status = run_program({"pipeline.zep", "out.txt", "0", "0", "run_silent"}, out, err);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const HeapCounts heap = heap_counter_read();
+    faults += static_cast<double>(page_faults() - faults_before);
+    allocations += static_cast<double>(heap.allocations);
+    peak = std::max(peak, heap.peak_bytes);
     if (status != 0) state.SkipWithError("the call failed");
   }
   const double calls = static_cast<double>(state.iterations());
@@ -81,6 +102,9 @@ void BM_PipelineCall(benchmark::State& state) {
     state.counters[phase_name(static_cast<Phase>(p))] = 1000.0 * s / calls;
   }
   state.counters["other"] = 1000.0 * (total - phases) / calls;
+  state.counters["allocations"] = allocations / calls;
+  state.counters["peak_heap_MB"] = static_cast<double>(peak) / 1e6;
+  state.counters["page_faults"] = faults / calls;
 
   fs::current_path(previous);
   fs::remove_all(dir);
