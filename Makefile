@@ -2,8 +2,9 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+PREFIX ?= /usr/local
 
-.PHONY: all build test example asan-test bench clean
+.PHONY: all build test example install asan-test bench clean
 
 all: build
 
@@ -24,6 +25,12 @@ example:
 	  echo "--- summary statistics ($$dir/$${name}_ss.txt):"; \
 	  if [ -f $$dir/$${name}_ss.txt ]; then cat $$dir/$${name}_ss.txt; else echo "(no summary line written)"; fi; \
 	done
+# The program alone into $(PREFIX)/bin (make install PREFIX=$$HOME/.local).
+install:
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target zelsumstat
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
 asan-test:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_TESTS=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)

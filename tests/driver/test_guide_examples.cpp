@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -38,7 +39,8 @@ std::string folder_key(const fs::path& p) {
 // The guide marks each file of an example with a comment line before its code block,
 // "<!-- example NAME: FILE -->", and the folder of examples/ it starts from with
 // "<!-- example NAME: examples/FOLDER -->". The block named "summary" is the text that
-// `zelsumstat <project> <output> 0 1` writes into the output file.
+// `zelsumstat <project> <output> 0 1` writes into the output file, or, for an example
+// that gives a script "run.sh", the text the script leaves in summary.txt.
 std::map<std::string, GuideExample> guide_examples() {
   std::map<std::string, GuideExample> examples;
   const std::regex marker(R"(^<!-- example ([A-Za-z0-9_-]+): (\S+) -->$)");
@@ -116,8 +118,17 @@ TEST(GuideExamples, EachExampleWritesTheSummaryTextTheGuideShows) {
           std::find(projects.begin(), projects.end(), file) == projects.end())
         projects.push_back(file);
     }
-    ASSERT_EQ(projects.size(), 1u) << "an example runs one project";
-    const zeltest::RunResult run = zeltest::run_zelsumstat(dir.path(), {projects[0], "summary.txt", "0", "1"});
+    zeltest::RunResult run;
+    if (ex.files.count("run.sh")) {
+      // A pipeline example: its script calls the program by name, as a user's script
+      // would, and writes summary.txt itself.
+      const char* path = std::getenv("PATH");
+      const std::string bin_dir = fs::path(ZEL_BINARY).parent_path().string();
+      run = zeltest::run_program(dir.path(), {"env", "PATH=" + bin_dir + ":" + (path ? path : ""), "sh", "run.sh"});
+    } else {
+      ASSERT_EQ(projects.size(), 1u) << "an example runs one project";
+      run = zeltest::run_zelsumstat(dir.path(), {projects[0], "summary.txt", "0", "1"});
+    }
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(zeltest::read_file(dir.path() / "summary.txt"), ex.summary);
   }
