@@ -53,6 +53,8 @@ int TPopHaplotype::operator==(const TPopHaplotype& other) const { return alleles
 
 int TPopHaplotype::operator<(const TPopHaplotype& other) const {
   for (long k = 0; k < other.num_loci(); ++k) {
+    // One allele record has one name: most loci of two haplotypes share theirs.
+    if (allele(k) == other.allele(k)) continue;
     const int c = allele_name_or_empty(allele(k)).str().compare(allele_name_or_empty(other.allele(k)).str());
     if (c != 0) return c < 0 ? 1 : 0;
   }
