@@ -17,7 +17,6 @@ settings& settings::operator=(const settings& other) {
   TreeFileName = other.TreeFileName;
   TreeScriptFileName = other.TreeScriptFileName;
   MainFileName = other.MainFileName;
-  AuxPath4 = other.AuxPath4;
   AuxPath5 = other.AuxPath5;
   RunTimeStamp = other.RunTimeStamp;
   GraphicsDir = other.GraphicsDir;

@@ -282,7 +282,6 @@ class settings : public settings_values {
   std::string TreeFileName;        // result folder, project name, "_tree.htm"
   std::string TreeScriptFileName;  // result folder, project name, ".js"
   std::string MainFileName;        // result folder, project name, "_main.htm"
-  std::string AuxPath4;
   std::string AuxPath5;
   std::string RunTimeStamp;  // "%d/%m/%y at %H:%M:%S" without blanks
   std::string GraphicsDir;   // result folder and "Graphics/"

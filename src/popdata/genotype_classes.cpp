@@ -5,6 +5,7 @@
 
 #include "popdata/allele.h"
 #include "popdata/phen_db.h"
+#include "stats/ld_table.h"
 
 namespace {
 
@@ -22,10 +23,6 @@ void add_entry(GenotypeClasses& classes, int a, int b, double count) {
   classes.count.push_back(static_cast<int>(count));
 }
 
-bool is_missing(const TAllele* a, char missing) {
-  return a == nullptr || (a->name.length() > 0 && a->name[0] == missing);
-}
-
 }  // namespace
 
 bool locus_genotype_classes(TPhenDB& db, int locus, char missing, GenotypeClasses& classes) {
@@ -37,7 +34,7 @@ bool locus_genotype_classes(TPhenDB& db, int locus, char missing, GenotypeClasse
     if (locus < 0 || !p.pseudo_hapl1 || locus >= p.pseudo_hapl1->num_loci()) return false;
     const TAllele* x = p.pseudo_hapl1->allele(locus);
     const TAllele* y = p.pseudo_hapl2 ? p.pseudo_hapl2->allele(locus) : nullptr;
-    if (is_missing(x, missing) || is_missing(y, missing)) continue;
+    if (is_missing_allele(x, missing) || is_missing_allele(y, missing)) continue;
     const int a = class_index(seen, x, same_record);
     const int b = class_index(seen, y, same_record);
     add_entry(classes, a, b, p.count);
