@@ -62,7 +62,7 @@ void write_microsat_tables(WithinSummary& s) {
   for (int k = 0; k < nl; ++k) {
     const std::string label = std::to_string(k + 1);
     s.table.integer_row(label.c_str(), 6,
-                        s.per_sample([k](const PopGenetics& p) { return entry(p.locus_allele_range, k); }), 3);
+                        s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_allele_range, k); }), 3);
     const std::int64_t r = total_range(s, k);
     o << std::setw(12) << r << '\n';
     R.push_back(static_cast<double>(r));
@@ -94,7 +94,7 @@ void write_microsat_tables(WithinSummary& s) {
   o << std::fixed << std::setprecision(5);
   for (int k = 0; k < nl; ++k) {
     const std::string label = std::to_string(k + 1);
-    s.table.double_row(label.c_str(), 6, s.per_sample([k](const PopGenetics& p) { return entry(p.locus_gw_index, k); }),
+    s.table.double_row(label.c_str(), 6, s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_gw_index, k); }),
                        5, 5);
     o << '\n';
   }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <iomanip>
 #include <string>
 
@@ -87,7 +88,7 @@ void write_heterozygosity_table(WithinSummary& s) {
   MeanSdSums tot;
   for (int k = 0; k < s.num_loci; ++k) {
     const std::string label = std::to_string(k + 1);
-    s.table.double_row(label.c_str(), 6, s.per_sample([k](const PopGenetics& p) { return entry(p.locus_exp_het, k); }),
+    s.table.double_row(label.c_str(), 6, s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_exp_het, k); }),
                        5, 5);
     const double t = pooled_gene_diversity(global_allele_db.locus(k));
     put_fixed_cell(o, t, 12);
@@ -177,10 +178,11 @@ void write_num_alleles_table(WithinSummary& s) {
   const char missing = s.samples.profile.MissingData;
   MeanSdSums all, above_one;
   s.total_allele_counts.clear();
+  s.total_allele_counts.reserve(static_cast<std::size_t>(std::max(s.num_loci, 0)));
   for (int k = 0; k < s.num_loci; ++k) {
     const std::string label = std::to_string(k + 1);
     s.table.integer_row(label.c_str(), 6,
-                        s.per_sample([k](const PopGenetics& p) { return entry(p.locus_num_alleles, k); }), 3);
+                        s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_num_alleles, k); }), 3);
     long T = 0;
     if (TLocus* locus = global_allele_db.locus(k)) {
       T = locus->num_alleles();

@@ -71,6 +71,7 @@ void Samples::outputWithinSampleSummary(Project& project, settings& www) {
                   pops,
                   www.GenotypicData == 0 || www.GameticPhase != 0,
                   static_cast<int>(pops.front()->locus_exp_het.count()),
+                  {},
                   {}};
   if ((www.TaskNumber & TASK_STANDARD_INDICES) && www.RecessiveAllelesEM == 0) {
     write_basic_indices(s);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "samples/summary_table.h"
@@ -19,6 +20,7 @@ struct WithinSummary {
   bool phase_known = false;        // haplotypic data, or genotypic data of known phase
   int num_loci = 0;                // entries of the first sample's locus_exp_het
   std::vector<double> total_allele_counts;  // T(l), from the number-of-alleles table
+  std::vector<double> row_cells;            // room for per_sample_row
 
   // A value per sample.
   template <class F>
@@ -26,6 +28,14 @@ struct WithinSummary {
     std::vector<double> v;
     for (const PopGenetics* p : pops) v.push_back(f(*p));
     return v;
+  }
+  // The same for one row of a per-locus table, in room kept from row to row: valid
+  // until the next call.
+  template <class F>
+  std::span<const double> per_sample_row(F f) {
+    row_cells.clear();
+    for (const PopGenetics* p : pops) row_cells.push_back(f(*p));
+    return row_cells;
   }
   // Anchor, title lines and, in XML mode, the element's opening text (else "\n").
   void open_table(const char* kind, const char* title, const char* title_lines, const char* element,

@@ -18,10 +18,17 @@ constexpr int kDna = 0;
 constexpr int kFrequency = 4;
 
 // Allele records of one locus in order of first appearance with their summed counts.
+// One instance serves every locus in turn: clear() keeps the vectors' room.
 struct AlleleCounts {
   std::vector<TAllele*> alleles;
   std::vector<double> counts;
   double total = 0.0;
+
+  void clear() {
+    alleles.clear();
+    counts.clear();
+    total = 0.0;
+  }
 };
 
 }  // namespace
@@ -41,8 +48,9 @@ static void count_locus_alleles(PopGenetics& p, const settings& www, bool genoty
   const bool dna = data_type_code == kDna;
   std::optional<HaplotypeListColumns> columns;
   if (!genotypic) columns.emplace(p.hapl_list);
+  AlleleCounts w;
   for (int l = 0; l < L; ++l) {
-    AlleleCounts w;
+    w.clear();
     auto enter = [&](TAllele* a, double c) {
       if (!a) return;
       const bool counted = with_missing || is_known_allele(a->name, missing, dna);

@@ -26,11 +26,17 @@ constexpr int kMicrosat = 2;
 constexpr int kFrequency = 4;
 
 // Distinct known allele records of one locus in order of first appearance, with counts.
+// One tally serves every locus in turn: clear() keeps the vectors' room.
 struct LocusTally {
   std::vector<TAllele*> alleles;
   std::vector<std::int64_t> counts;
   std::int64_t n = 0;
 
+  void clear() {
+    alleles.clear();
+    counts.clear();
+    n = 0;
+  }
   void add(TAllele* a, std::int64_t c) {
     n += c;
     for (std::size_t i = 0; i < alleles.size(); ++i)
@@ -48,15 +54,14 @@ struct LocusTally {
   }
 };
 
-// Frequencies of the tally's alleles, also stored into the sample's entries.
-std::vector<double> tally_frequencies(const LocusTally& t, int sample) {
-  std::vector<double> f(t.alleles.size(), 0.0);
-  if (t.alleles.empty() || t.n <= 0) return f;
+// Frequencies of the tally's alleles into `f`, also stored into the sample's entries.
+void tally_frequencies(const LocusTally& t, int sample, std::vector<double>& f) {
+  f.assign(t.alleles.size(), 0.0);
+  if (t.alleles.empty() || t.n <= 0) return;
   for (std::size_t i = 0; i < t.alleles.size(); ++i) {
     f[i] = static_cast<double>(t.counts[i]) / static_cast<double>(t.n);
     store_sample_frequency(*t.alleles[i], sample, f[i]);
   }
-  return f;
 }
 
 void enter_global(int k, const TAllele* a, double c) {
@@ -93,15 +98,15 @@ class LocusStatsRun {
   }
 
   void finish_locus(const LocusTally& t, double obs_het) {
-    const std::vector<double> f = tally_frequencies(t, p_.number);
+    tally_frequencies(t, p_.number, freqs_);
     p_.locus_num_alleles.add(static_cast<int>(t.alleles.size()));
     p_.locus_gene_copies.add(clamp_int(t.n));
     if (genotypic_) p_.locus_obs_het.add(obs_het);
     p_.locus_exp_het.add(expected_heterozygosity(t.n, t.sum_sq()));
     if (!microsat_) return;
-    std::vector<int> sizes;
-    for (const TAllele* a : t.alleles) sizes.push_back(allele_size(a->name.str()));
-    const AlleleSizeSummary s = summarize_allele_sizes(sizes, f);
+    sizes_.clear();
+    for (const TAllele* a : t.alleles) sizes_.push_back(allele_size(a->name.str()));
+    const AlleleSizeSummary s = summarize_allele_sizes(sizes_, freqs_);
     p_.locus_min_allele_size.add(s.min_size);
     p_.locus_max_allele_size.add(s.max_size);
     p_.mean_allele_sizes.add(s.mean_size);
@@ -216,6 +221,9 @@ class LocusStatsRun {
   PopGenetics& p_;
   bool genotypic_;
   bool microsat_;
+  // Room reused from locus to locus.
+  std::vector<double> freqs_;
+  std::vector<int> sizes_;
 };
 
 }  // namespace
@@ -229,8 +237,9 @@ void PopGenetics::print_locus_stats_genotypic(TPhenDB&, std::ostream& out, setti
   const int L = run.prepare();
   const char missing = profile.MissingData;
   const bool dna = data_type_code == kDna;
+  LocusTally t;
   for (int k = 0; k < L; ++k) {
-    LocusTally t;
+    t.clear();
     std::int64_t individuals = 0, heterozygotes = 0;
     for (long p = 0; p < phen_db.phenotypes.count(); ++p) {
       const TPhenotype* ph = slot_at(phen_db.phenotypes, p);
@@ -264,8 +273,9 @@ void PopGenetics::print_locus_stats_haplotypic(std::ostream& out, settings&, boo
   const bool dna = data_type_code == kDna;
   // Counts are whole numbers: entered per record rather than per entry, they sum alike.
   HaplotypeListColumns columns(hapl_list);
+  LocusTally t;
   for (int k = 0; k < L; ++k) {
-    LocusTally t;
+    t.clear();
     for (const RecordCount& r : columns.at(static_cast<std::size_t>(k))) {
       const bool known = is_known_allele(r.record->name, missing, dna);
       enter_global(k, r.record, known ? static_cast<double>(r.count) : 0.0);
