@@ -5,6 +5,8 @@
 #include <cstring>
 #include <iomanip>
 
+#include "core/fixed_chars.h"
+
 namespace {
 
 bool plain_layout(const std::ostream& out) {
@@ -37,7 +39,7 @@ void put_fixed_cell(std::ostream& out, double value, int width) {
       width <= room && plain_layout(out)) {
     char digits[room];
     const std::to_chars_result r =
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, static_cast<int>(precision));
+        fixed_to_chars(digits, digits + sizeof digits, value, static_cast<int>(precision));
     if (r.ec == std::errc()) {
       put_right_aligned(out, digits, r.ptr - digits, width);
       return;
