@@ -13,3 +13,30 @@
 void put_fixed_cell(std::ostream& out, double value, int width);
 void put_integer_cell(std::ostream& out, long long value, int width);
 void put_text_cell(std::ostream& out, std::string_view text, int width);
+
+// The cells of one line, each as the functions above write it, gathered and handed to
+// the stream's buffer in one piece rather than one call per cell. The stream's format
+// is read cell by cell, so it may change between cells; but nothing else may write to
+// the stream while the line holds cells: end_line(), flush() or the destructor write them.
+class CellLine {
+ public:
+  explicit CellLine(std::ostream& out) : out_(out) {}
+  ~CellLine() { flush(); }
+  CellLine(const CellLine&) = delete;
+  CellLine& operator=(const CellLine&) = delete;
+
+  void fixed(double value, int width);
+  void integer(long long value, int width);
+  void text(std::string_view text, int width);
+  // A newline, then everything gathered goes to the stream.
+  void end_line();
+  void flush();
+
+ private:
+  // The n characters of `text` after the blanks that fill the width.
+  void append(const char* text, std::ptrdiff_t n, int width);
+
+  std::ostream& out_;
+  char line_[1024];
+  std::ptrdiff_t used_ = 0;
+};

@@ -88,11 +88,12 @@ void write_heterozygosity_table(WithinSummary& s) {
   MeanSdSums tot;
   for (int k = 0; k < s.num_loci; ++k) {
     const std::string label = std::to_string(k + 1);
-    s.table.double_row(label.c_str(), 6, s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_exp_het, k); }),
-                       5, 5);
+    CellLine line(o);
+    s.table.double_row(line, label.c_str(), 6,
+                       s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_exp_het, k); }), 5, 5);
     const double t = pooled_gene_diversity(global_allele_db.locus(k));
-    put_fixed_cell(o, t, 12);
-    o << '\n';
+    line.fixed(t, 12);
+    line.end_line();
     if (t != 0.0) tot.add(t);
   }
   if (tot.m > 0) write_dash_line(o, L);
@@ -135,26 +136,28 @@ void write_theta_h_table(WithinSummary& s) {
   o << std::fixed << std::setprecision(5);
   const int W = s.table.width();
   for (int k = 0; k < s.num_loci; ++k) {
-    put_integer_cell(o, k + 1, 6);
+    CellLine line(o);
+    line.integer(k + 1, 6);
     MeanSdSums sums;
     for (const PopGenetics* p : s.pops) {
       const double h = entry(p->locus_exp_het, k);
       if (microsat && !(h > 0.0 && h < 1.0)) {
-        o << std::setw(W) << "N.A.";
+        line.text("N.A.", W);
         continue;
       }
       const double theta = microsat ? (1.0 / ((1.0 - h) * (1.0 - h)) - 1.0) / 2.0 : 1.0 / (1.0 - h) - 1.0;
-      put_fixed_cell(o, theta, W);
+      line.fixed(theta, W);
       sums.add(theta);
     }
     if (sums.m == 0) {
-      o << std::setw(12) << "N.A." << std::setw(12) << "N.A." << '\n';
+      line.text("N.A.", 12);
+      line.text("N.A.", 12);
     } else {
       const MeanSd r = sums.result();
-      put_fixed_cell(o, r.mean, 12);
-      put_fixed_cell(o, r.sd, 12);
-      o << '\n';
+      line.fixed(r.mean, 12);
+      line.fixed(r.sd, 12);
     }
+    line.end_line();
   }
   write_dash_line(o, L);
   s.table.double_row("Theta from\nMean H", 6, s.per_sample([microsat](const PopGenetics& p) {
@@ -181,7 +184,8 @@ void write_num_alleles_table(WithinSummary& s) {
   s.total_allele_counts.reserve(static_cast<std::size_t>(std::max(s.num_loci, 0)));
   for (int k = 0; k < s.num_loci; ++k) {
     const std::string label = std::to_string(k + 1);
-    s.table.integer_row(label.c_str(), 6,
+    CellLine line(o);
+    s.table.integer_row(line, label.c_str(), 6,
                         s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_num_alleles, k); }), 3);
     long T = 0;
     if (TLocus* locus = global_allele_db.locus(k)) {
@@ -194,8 +198,8 @@ void write_num_alleles_table(WithinSummary& s) {
         }
       }
     }
-    put_integer_cell(o, T, 12);
-    o << '\n';
+    line.integer(T, 12);
+    line.end_line();
     s.total_allele_counts.push_back(static_cast<double>(T));
     all.add(static_cast<double>(T));
     if (T > 1) above_one.add(static_cast<double>(T));

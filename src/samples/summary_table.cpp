@@ -27,37 +27,50 @@ void SummaryTable::header(const char* label, int label_width, const char* third)
 }
 
 MeanSd SummaryTable::integer_row(const char* label, int label_width, std::span<const double> values, int decimals) {
-  put_text_cell(out, label, label_width);
-  for (double v : values) put_integer_cell(out, static_cast<long long>(v), width_);
+  CellLine line(out);
+  return integer_row(line, label, label_width, values, decimals);
+}
+
+MeanSd SummaryTable::integer_row(CellLine& line, const char* label, int label_width, std::span<const double> values,
+                                 int decimals) {
+  line.text(label, label_width);
+  for (double v : values) line.integer(static_cast<long long>(v), width_);
   const MeanSd r = mean_sd_of(values);
   out.precision(decimals);
-  put_fixed_cell(out, r.mean, 12);
-  put_fixed_cell(out, r.sd, 12);
+  line.fixed(r.mean, 12);
+  line.fixed(r.sd, 12);
   return r;
 }
 
 MeanSd SummaryTable::double_row(const char* label, int label_width, std::span<const double> values,
                                 int cell_decimals, int decimals, NaRule na) {
-  put_text_cell(out, label, label_width);
+  CellLine line(out);
+  return double_row(line, label, label_width, values, cell_decimals, decimals, na);
+}
+
+MeanSd SummaryTable::double_row(CellLine& line, const char* label, int label_width, std::span<const double> values,
+                                int cell_decimals, int decimals, NaRule na) {
+  line.text(label, label_width);
   if (cell_decimals >= 0) out << std::setprecision(cell_decimals);
   bool any_na = false;
   for (double v : values) {
     const bool shown_na = (na == NaRule::at_minus_one) ? v <= -1.0 : (na != NaRule::none && v < 0.0);
     if (shown_na) {
       any_na = true;
-      out << std::setw(width_) << "N.A.";
+      line.text("N.A.", width_);
     } else {
-      put_fixed_cell(out, v, width_);
+      line.fixed(v, width_);
     }
   }
   const MeanSd r = mean_sd_of(values);
   out << std::setprecision(decimals);
   const bool summary_na = na == NaRule::cells_then_mean ? r.mean < 0.0 : (na != NaRule::none && (any_na || r.mean < 0.0));
-  if (summary_na)
-    out << std::setw(12) << "N.A." << std::setw(12) << "N.A.";
-  else {
-    put_fixed_cell(out, r.mean, 12);
-    put_fixed_cell(out, r.sd, 12);
+  if (summary_na) {
+    line.text("N.A.", 12);
+    line.text("N.A.", 12);
+  } else {
+    line.fixed(r.mean, 12);
+    line.fixed(r.sd, 12);
   }
   return r;
 }

@@ -155,17 +155,17 @@ class LocusStatsRun {
         gw_p.add(p_.locus_gw_index[k]);
       }
       if (!out) continue;
-      std::ostream& o = *out;
-      put_integer_cell(o, k + 1, 6);
-      put_integer_cell(o, p_.locus_gene_copies[k], 10);
-      put_integer_cell(o, p_.locus_num_alleles[k], 10);
-      if (genotypic_) put_fixed_cell(o, p_.locus_obs_het[k], 10);
-      put_fixed_cell(o, he, 10);
+      CellLine line(*out);
+      line.integer(k + 1, 6);
+      line.integer(p_.locus_gene_copies[k], 10);
+      line.integer(p_.locus_num_alleles[k], 10);
+      if (genotypic_) line.fixed(p_.locus_obs_het[k], 10);
+      line.fixed(he, 10);
       if (ms_cols) {
-        put_integer_cell(o, p_.locus_allele_range[k], 10);
-        put_fixed_cell(o, p_.locus_gw_index[k], 12);
+        line.integer(p_.locus_allele_range[k], 10);
+        line.fixed(p_.locus_gw_index[k], 12);
       }
-      o << '\n';
+      line.end_line();
     }
     const MeanSd mn = n_p.result(), ma = a_p.result(), mho = ho_p.result(), mhe = he_p.result(), mr = r_p.result(),
                  mgw = gw_p.result();

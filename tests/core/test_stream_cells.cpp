@@ -55,4 +55,41 @@ TEST(StreamCells, SameTextAsTheStream) {
   }
 }
 
+// A line hands its cells over in one piece, in order, whatever the format does between
+// cells and however long the line grows.
+TEST(StreamCells, LineWritesItsCellsInOrder) {
+  const std::function<void(std::ostream&)> formats[] = {
+      [](std::ostream& o) { o << std::fixed << std::setprecision(5); },
+      [](std::ostream& o) { o << std::fixed << std::left << std::setprecision(3); },
+      [](std::ostream& o) { o << std::scientific << std::setprecision(2); },
+  };
+  for (std::size_t f = 0; f < std::size(formats); ++f) {
+    std::ostringstream expected, actual;
+    formats[f](expected);
+    formats[f](actual);
+    {
+      CellLine line(actual);
+      for (int i = 0; i < 300; ++i) {  // far longer than the line's own room
+        const int precision = 1 + i % 7;
+        expected << std::setprecision(precision) << std::setw(6) << i << std::setw(12) << i / 7.0 << std::setw(5)
+                 << "N.A.";
+        actual << std::setprecision(precision);
+        line.integer(i, 6);
+        line.fixed(i / 7.0, 12);
+        line.text("N.A.", 5);
+        if (i == 150) {  // too wide to format directly: goes through the stream
+          const std::string wide(500, 'x');
+          expected << std::setw(3) << wide;
+          line.text(wide, 3);
+        }
+      }
+      expected << '\n' << std::setw(4) << -1 << std::setw(9) << 0.5;
+      line.end_line();
+      actual << std::setw(4) << -1;  // after end_line the stream is free again
+      line.fixed(0.5, 9);            // written when the line goes
+    }
+    EXPECT_EQ(actual.str(), expected.str()) << "format " << f;
+  }
+}
+
 }  // namespace
