@@ -132,8 +132,7 @@ class SelectionScanState {
   void exchange_simulation() {
     std::swap(p_.samples, parked_samples_);
     std::swap(p_.structure, parked_tested_);
-    p_.allele_db.loci.swap(parked_alleles_.loci);
-    std::swap(p_.allele_db.filled, parked_alleles_.filled);
+    p_.allele_db.swap(parked_alleles_);
     p_.haplo_db.haplotypes.swap(parked_list_.haplotypes);
     p_.haplo_db.reindex();
   }

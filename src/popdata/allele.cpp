@@ -1,6 +1,7 @@
 #include "popdata/allele.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 FreqVector& FreqVector::operator=(const FreqVector& other) {
@@ -9,23 +10,28 @@ FreqVector& FreqVector::operator=(const FreqVector& other) {
     release();
     return *this;
   }
-  auto copy = std::make_unique<double[]>(static_cast<std::size_t>(other.size_));
-  std::copy(other.values_.get(), other.values_.get() + other.size_, copy.get());
-  values_ = std::move(copy);
-  size_ = other.size_;
+  const int n = other.values_.get_deleter().size;
+  auto copy = std::make_unique<double[]>(static_cast<std::size_t>(n));
+  std::copy(other.values_.get(), other.values_.get() + n, copy.get());
+  values_ = std::unique_ptr<double[], Extent>(copy.release(), Extent{n, false});
   return *this;
 }
 
 void FreqVector::create(long n) {
   release();
-  if (n < 0) throw std::bad_alloc();
-  values_ = std::make_unique<double[]>(static_cast<std::size_t>(n));
-  size_ = n;
+  if (n < 0 || n > std::numeric_limits<int>::max()) throw std::bad_alloc();
+  auto fresh = std::make_unique<double[]>(static_cast<std::size_t>(n));
+  values_ = std::unique_ptr<double[], Extent>(fresh.release(), Extent{static_cast<int>(n), false});
+}
+
+void FreqVector::borrow(double* values, int n) {
+  release();
+  values_ = std::unique_ptr<double[], Extent>(values, Extent{n, true});
 }
 
 void FreqVector::release() {
   values_.reset();
-  size_ = -1;
+  values_.get_deleter() = Extent{};
 }
 
 TAllele& TAllele::operator=(const TAllele& other) {

@@ -1,31 +1,34 @@
 #include "popdata/allele_db.h"
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "core/message_log.h"
 #include "core/ran3.h"
-#include "popdata/slot_access.h"
 
 int pop_freq_vector_length = 0;
 int aux_freq_vector_length = 0;
 
 TAlleleDB global_allele_db(0);
 
-TAlleleDB::TAlleleDB(const int& n) : loci(n, 100) {
+TAlleleDB::TAlleleDB(const int& n) {
+  reserve(static_cast<long>(n) + 1);
   not_found.name = "Allele not found";
   not_found.count = 0.0;
 }
 
 TAlleleDB& TAlleleDB::operator=(const TAlleleDB& other) {
   if (this != &other) {
-    loci.flush();
-    for (long i = 0; i < other.loci.count(); ++i) {
-      auto copy = std::make_unique<TLocus>();
-      if (const TLocus* source = slot_at(other.loci, i)) *copy = *source;
-      loci.add(std::move(copy));
+    clear();
+    reserve(other.num_loci());
+    for (const TLocus* source : other.loci_) {
+      TLocus* copy = locus_records_.make();
+      copy->copy_from(*source, allele_records_);
+      loci_.push_back(copy);
     }
   }
   filled = other.filled;
@@ -33,43 +36,45 @@ TAlleleDB& TAlleleDB::operator=(const TAlleleDB& other) {
 }
 
 TLocus* TAlleleDB::locus(long i) {
-  if (i < 0 || i >= loci.count()) return nullptr;
-  return loci.data()[i];
+  if (i < 0 || i >= num_loci()) return nullptr;
+  return loci_[static_cast<std::size_t>(i)];
+}
+
+// A new locus at the end, built from `name`; null when the list cannot grow.
+template <class Name>
+TLocus* TAlleleDB::append_locus(const Name& name) {
+  TLocus* fresh = locus_records_.make(name);
+  try {
+    loci_.push_back(fresh);
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // the unlisted record goes with the database
+  }
+  return fresh;
 }
 
 // The locus an index-addressed add works on: position i when it exists, else one new
 // locus appended (whatever the value of i). Null for a negative index.
 TLocus* TAlleleDB::locus_for_index(const int& i) {
   if (i < 0) return nullptr;
-  if (i < loci.count()) return locus(i);
-  auto fresh = std::make_unique<TLocus>(my_string("Locus " + std::to_string(i)));
-  TLocus* added = fresh.get();
-  if (!loci.add(std::move(fresh))) return nullptr;
-  return added;
+  if (i < num_loci()) return locus(i);
+  return append_locus(i);
 }
 
 TLocus* TAlleleDB::locus_named(const my_string& locus_name) {
-  for (long i = 0; i < loci.count(); ++i) {
-    TLocus* l = locus(i);
-    if (l && l->name == locus_name) return l;
+  for (TLocus* l : loci_) {
+    if (l->name() == locus_name) return l;
   }
   return nullptr;
 }
 
-namespace {
-
-// Adds `amount` to the allele at position k, or appends a new record when k is -1;
-// returns the allele's position (-1 when the record could not be stored).
-int enter_allele(TLocus& locus, int k, const my_string& allele_name, double amount, int locus_index) {
+int TAlleleDB::enter_allele(TLocus& locus, int k, const my_string& allele_name, double amount, int locus_index) {
   if (k >= 0) {
     locus.allele(k)->count += amount;
     return k;
   }
-  if (!locus.alleles.add(std::make_unique<TAllele>(allele_name, amount, locus_index))) return -1;
+  if (!locus.alleles.add(allele_records_.make(allele_name, amount, locus_index))) return -1;
   return static_cast<int>(locus.alleles.count() - 1);
 }
-
-}  // namespace
 
 int TAlleleDB::add_allele(const int& i, const my_string& allele_name, double amount) {
   TLocus* l = locus_for_index(i);
@@ -95,8 +100,8 @@ int TAlleleDB::add_allele(const int& i, const char* text, const double* amount) 
 
 int TAlleleDB::add_allele(const my_string& locus_name, const my_string& allele_name, double amount) {
   long p = 0;
-  while (p < loci.count() && !(locus(p) && locus(p)->name == locus_name)) ++p;
-  if (p == loci.count() && !loci.add(std::make_unique<TLocus>(locus_name))) return -1;
+  while (p < num_loci() && !(locus(p)->name() == locus_name)) ++p;
+  if (p == num_loci() && !append_locus(locus_name)) return -1;
   TLocus* l = locus(p);
   return enter_allele(*l, l->index_name(allele_name), allele_name, amount, static_cast<int>(p));
 }
@@ -132,9 +137,22 @@ void for_each_allele(TAlleleDB& db, F f) {
 
 }  // namespace
 
+void TAlleleDB::share_vectors(std::unique_ptr<double[]>& block, FreqVector TAllele::*vector, long n) {
+  const auto records = static_cast<long>(allele_records_.size());
+  if (n < 0 || n > std::numeric_limits<int>::max() || (records > 0 && n > std::numeric_limits<long>::max() / records))
+    throw std::bad_alloc();
+  auto fresh = std::make_unique<double[]>(static_cast<std::size_t>(records * n));
+  double* next = fresh.get();
+  allele_records_.for_each([&](TAllele& a) {
+    (a.*vector).borrow(next, static_cast<int>(n));
+    next += n;
+  });
+  block = std::move(fresh);
+}
+
 void TAlleleDB::create_pop_freq_vector(const int& n) {
   try {
-    for_each_allele(*this, [&](TAllele& a) { a.pop_freqs.create(n); });
+    share_vectors(pop_block_, &TAllele::pop_freqs, n);
   } catch (const std::bad_alloc&) {
     delete_pop_freq_vector();
     message_log.report(MEMORY, "TAlleleDB::create_pop_freq_vector", MessageCode::not_enough_memory);
@@ -145,7 +163,7 @@ void TAlleleDB::create_pop_freq_vector(const int& n) {
 
 void TAlleleDB::create_pop_freq_vector(const unsigned int& n) {
   try {
-    for_each_allele(*this, [&](TAllele& a) { a.aux_freqs.create(static_cast<long>(n)); });
+    share_vectors(aux_block_, &TAllele::aux_freqs, static_cast<long>(n));
   } catch (const std::bad_alloc&) {
     delete_aux_freq_vector();
     message_log.report(MEMORY, "TAlleleDB::create_pop_freq_vector", MessageCode::not_enough_memory);
@@ -155,13 +173,15 @@ void TAlleleDB::create_pop_freq_vector(const unsigned int& n) {
 }
 
 void TAlleleDB::delete_pop_freq_vector() {
-  for_each_allele(*this, [](TAllele& a) { a.pop_freqs.release(); });
+  allele_records_.for_each([](TAllele& a) { a.pop_freqs.release(); });
+  pop_block_.reset();
 }
 
 void TAlleleDB::free_pop_freq_vector() { delete_pop_freq_vector(); }
 
 void TAlleleDB::delete_aux_freq_vector() {
-  for_each_allele(*this, [](TAllele& a) { a.aux_freqs.release(); });
+  allele_records_.for_each([](TAllele& a) { a.aux_freqs.release(); });
+  aux_block_.reset();
 }
 
 void TAlleleDB::randomize_frequencies() {
@@ -206,6 +226,28 @@ double TAlleleDB::update_frequencies(const double& n) {
 }
 
 void TAlleleDB::clear() {
-  loci.flush();
+  loci_.clear();
+  locus_records_.clear();
+  allele_records_.clear();
+  pop_block_.reset();
+  aux_block_.reset();
   filled = 0;
+}
+
+void TAlleleDB::reserve(long n) {
+  if (n <= 0) return;
+  try {
+    loci_.reserve(static_cast<std::size_t>(n));
+  } catch (const std::exception&) {
+    // The list grows as the loci come instead.
+  }
+}
+
+void TAlleleDB::swap(TAlleleDB& other) noexcept {
+  loci_.swap(other.loci_);
+  locus_records_.swap(other.locus_records_);
+  allele_records_.swap(other.allele_records_);
+  pop_block_.swap(other.pop_block_);
+  aux_block_.swap(other.aux_block_);
+  std::swap(filled, other.filled);
 }

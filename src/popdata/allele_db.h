@@ -8,8 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "core/inline_list.h"
 #include "core/my_string.h"
-#include "core/my_vector.h"
+#include "core/record_pool.h"
 #include "popdata/allele.h"
 #include "popdata/allele_records.h"
 
@@ -22,13 +23,19 @@ inline constexpr std::size_t locus_value_hwp = 10;
 inline constexpr std::size_t locus_value_hg = 11;
 
 // One locus of the allele database: a name and its alleles in order of first entry.
+// The allele records belong to the database (or whoever lists them), not to the locus.
 class TLocus {
  public:
-  TLocus();
+  TLocus() = default;
+  // The locus the database makes for index n, named "Locus <n>".
+  explicit TLocus(int n) : number_(n) {}
   explicit TLocus(const my_string& locus_name);
-  TLocus(const TLocus& other);
-  // Deep copy: name, column width, alleles (new records) and the twelve values.
-  TLocus& operator=(const TLocus& other);
+  TLocus(const TLocus&) = delete;
+  TLocus& operator=(const TLocus&) = delete;
+
+  // Becomes a deep copy of `other`: its name, column width, the twelve values and new
+  // records (made in `records`) for its alleles, in place of the alleles it listed.
+  void copy_from(const TLocus& other, RecordPool<TAllele>& records);
 
   long num_alleles() const { return alleles.count(); }
   // The k-th allele, or null when there is none.
@@ -63,16 +70,24 @@ class TLocus {
   // The same values read without making room for them.
   const std::array<double, 12>& values() const;
 
-  my_ptr_vector<TAllele> alleles;  // owning
-  my_string name;
+  // The name it was given, or "Locus <n>" for the locus made for index n.
+  my_string name() const;
+
+  InlineList<TAllele*, 3> alleles;  // not owned
   int column_width = 0;  // set by the frequency-table writer
 
  private:
+  // Loci are made by the thousand, nearly all for an index: their names are made when
+  // asked for.
+  std::unique_ptr<const my_string> given_name_;  // null: named by number_, or empty
+  int number_ = -1;
   std::unique_ptr<std::array<double, 12>> values_;
 };
 
-// The allele database: an owning list of loci. Every distinct allele of every locus has
-// one record here; look-ups that find nothing give null or -1.
+// The allele database: a list of loci. Every distinct allele of every locus has one
+// record here; look-ups that find nothing give null or -1. The database owns its loci,
+// their allele records and the records' shared working vectors: all stay at their
+// addresses until it is cleared or destroyed.
 class TAlleleDB {
  public:
   // Room for n + 1 loci, none present.
@@ -81,7 +96,7 @@ class TAlleleDB {
   // Deep copy of the loci and `filled`; `not_found` is not copied.
   TAlleleDB& operator=(const TAlleleDB& other);
 
-  long num_loci() const { return loci.count(); }
+  long num_loci() const { return static_cast<long>(loci_.size()); }
   // The locus at position i, or null.
   TLocus* locus(long i);
 
@@ -121,16 +136,34 @@ class TAlleleDB {
   // returns the total absolute change, or -1 (nothing changed) when n is not above 0.
   double update_frequencies(const double& n);
 
-  // Deletes every locus and allele; `filled` back to 0; the capacity stays.
+  // Deletes every locus and allele; `filled` back to 0; the room for loci stays.
   void clear();
+  // Room for n loci in all, so that adding them takes no further allocation of the list.
+  void reserve(long n);
+  // Exchanges the whole contents (loci, records, working vectors and `filled`) with
+  // `other`; the records stay at their addresses, so pointers to them stay valid.
+  void swap(TAlleleDB& other) noexcept;
 
-  my_ptr_vector<TLocus> loci;  // owning
   int filled = 0;
   TAllele not_found;
 
  private:
   TLocus* locus_for_index(const int& i);
   TLocus* locus_named(const my_string& locus_name);
+  template <class Name>
+  TLocus* append_locus(const Name& name);
+  // Adds `amount` to the allele at position k of `locus`, or appends a new record when
+  // k is -1; returns the allele's position (-1 when the record could not be listed).
+  int enter_allele(TLocus& locus, int k, const my_string& allele_name, double amount, int locus_index);
+  // Every record gets a new zeroed vector of n values, all in one new block that
+  // replaces `block`; std::bad_alloc leaves `block` and the vectors as they were.
+  void share_vectors(std::unique_ptr<double[]>& block, FreqVector TAllele::*vector, long n);
+
+  std::vector<TLocus*> loci_;
+  RecordPool<TLocus> locus_records_;
+  RecordPool<TAllele> allele_records_;
+  std::unique_ptr<double[]> pop_block_;  // the `pop_freqs` values of all records
+  std::unique_ptr<double[]> aux_block_;  // the `aux_freqs` values of all records
 };
 
 // Writes the frequency table: one column per locus, one row per allele position.

@@ -139,10 +139,8 @@ std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std
       if (a < 0) {
         my_string name;
         name = c;
-        if (l->alleles.add(std::make_unique<TAllele>(name, amount, static_cast<int>(k)))) {
-          a = static_cast<int>(l->alleles.count() - 1);
-          --entries;
-        }
+        a = enter_allele(*l, -1, name, amount, static_cast<int>(k));
+        if (a >= 0) --entries;
       }
       TAllele* r = l->allele(a);
       if (r) r->count = sums.after(r->count, entries);

@@ -1,7 +1,7 @@
 #include <memory>
+#include <string>
 
 #include "popdata/allele_db.h"
-#include "popdata/slot_access.h"
 
 namespace {
 
@@ -10,26 +10,25 @@ char first_char(const char* text) { return text ? text[0] : '\0'; }
 
 }  // namespace
 
-TLocus::TLocus() : alleles(0, 5) {}
+TLocus::TLocus(const my_string& locus_name) : given_name_(std::make_unique<const my_string>(locus_name)) {}
 
-TLocus::TLocus(const my_string& locus_name) : alleles(0, 5), name(locus_name) {}
+my_string TLocus::name() const {
+  if (given_name_) return *given_name_;
+  return number_ < 0 ? my_string() : my_string("Locus " + std::to_string(number_));
+}
 
-TLocus::TLocus(const TLocus& other) : alleles(0, 5) { *this = other; }
-
-TLocus& TLocus::operator=(const TLocus& other) {
-  name = other.name;
+void TLocus::copy_from(const TLocus& other, RecordPool<TAllele>& records) {
+  given_name_ = other.given_name_ ? std::make_unique<const my_string>(*other.given_name_) : nullptr;
+  number_ = other.number_;
   column_width = other.column_width;
   if (this != &other) {
     alleles.flush();
-    for (long k = 0; k < other.alleles.count(); ++k) {
-      const TAllele* source = slot_at(other.alleles, k);
-      auto copy = std::make_unique<TAllele>();
-      if (source) *copy = *source;
-      alleles.add(std::move(copy));
+    for (long k = 0; k < other.num_alleles(); ++k) {
+      const TAllele* source = other.alleles.data()[k];
+      alleles.add(source ? records.make(*source) : records.make());
     }
   }
   values_ = other.values_ ? std::make_unique<std::array<double, 12>>(*other.values_) : nullptr;
-  return *this;
 }
 
 std::array<double, 12>& TLocus::values() {
@@ -79,7 +78,7 @@ int TLocus::is_polymorphic(char missing) const {
   const long m = alleles.count();
   if (m < 3) return 0;
   if (m > 3) return 1;
-  const TAllele* third = slot_at(alleles, 2);
+  const TAllele* third = alleles.data()[2];
   const char missing_text[2] = {missing, '\0'};
   return (third && third->name == missing_text) ? 0 : 1;
 }
@@ -88,7 +87,7 @@ int TLocus::is_polymorphic_excluding(char missing, const my_string& excluded) co
   const char missing_text[2] = {missing, '\0'};
   int real = 0;
   for (long k = 0; k < alleles.count(); ++k) {
-    const TAllele* a = slot_at(alleles, k);
+    const TAllele* a = alleles.data()[k];
     // An allele without counted copies (ambiguity codes stay out of the counts) is no state.
     if (a && !(a->count == 0.0) && !(a->name == missing_text) && !(a->name == excluded)) ++real;
   }
@@ -98,7 +97,7 @@ int TLocus::is_polymorphic_excluding(char missing, const my_string& excluded) co
 int TLocus::count_present_alleles(char missing) const {
   int present = 0;
   for (long k = 0; k < alleles.count(); ++k) {
-    const TAllele* a = slot_at(alleles, k);
+    const TAllele* a = alleles.data()[k];
     if (a && a->name.c_str()[0] != missing && !(a->count == 0.0)) ++present;
   }
   return present;
@@ -107,7 +106,7 @@ int TLocus::count_present_alleles(char missing) const {
 int TLocus::lacks_ancestral_allele(char missing) const {
   bool ancestral = false;
   for (long k = 0; k < alleles.count(); ++k) {
-    const TAllele* a = slot_at(alleles, k);
+    const TAllele* a = alleles.data()[k];
     if (!a || a->name.c_str()[0] != '0' || missing == '0') continue;
     // The count as a whole number of copies; a NaN count counts as none.
     ancestral = a->count >= 1.0 || a->count <= -1.0;

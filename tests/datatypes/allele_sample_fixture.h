@@ -36,9 +36,8 @@ class AlleleSampleTest : public ::testing::Test {
   ~AlleleSampleTest() override {
     data_type_code = saved_type_;
     locus_separator = saved_separator_;
-    // The pooled database back as the process starts it: empty, room for one locus.
+    // The pooled database back as the process starts it: empty.
     global_allele_db.clear();
-    global_allele_db.loci.resize(0);
   }
 
   TAllele* allele(int k, const char* name) {

@@ -27,8 +27,8 @@ TEST(HaploDefDecode, OneCharacterPerLocusWithoutSeparator) {
   HaploDef ac = definition("h1", "AC");
   ac.decode_alleles(db, 0, 0.1);
   ASSERT_EQ(db.num_loci(), 2);
-  EXPECT_EQ(db.locus(0)->name, "Locus 0");
-  EXPECT_EQ(db.locus(1)->name, "Locus 1");
+  EXPECT_EQ(db.locus(0)->name(), "Locus 0");
+  EXPECT_EQ(db.locus(1)->name(), "Locus 1");
   ASSERT_EQ(ac.alleles.size(), 2u);
   EXPECT_EQ(ac.alleles[0], db.find_allele(0, my_string("A")));
   EXPECT_EQ(ac.alleles[1], db.find_allele(1, my_string("C")));

@@ -7,6 +7,7 @@
 #include "core/message_log.h"
 #include "core/ran3.h"
 #include "popdata/allele_db.h"
+#include "popdata/loose_locus.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -19,7 +20,7 @@ TEST(AlleleDB, WholeNameFormCountsAndCreatesOneLocus) {
   EXPECT_EQ(db.add_allele(0, my_string("A"), 1.0), 0);
   EXPECT_EQ(db.add_allele(0, my_string("A"), 1.0), 0);
   ASSERT_EQ(db.num_loci(), 1);
-  EXPECT_EQ(db.locus(0)->name, "Locus 0");
+  EXPECT_EQ(db.locus(0)->name(), "Locus 0");
   ASSERT_EQ(db.locus(0)->num_alleles(), 1);
   EXPECT_EQ(db.locus(0)->allele(0)->count, 2.0);
   EXPECT_EQ(db.locus(0)->allele(0)->flag, 1);
@@ -32,7 +33,7 @@ TEST(AlleleDB, IndexBeyondLociAppendsOneLocusNamedByTheIndex) {
   db.add_allele(1, my_string("y"), 1.0);
   EXPECT_EQ(db.add_allele(5, my_string("z"), 0.5), 0);
   ASSERT_EQ(db.num_loci(), 3);
-  EXPECT_EQ(db.locus(2)->name, "Locus 5");
+  EXPECT_EQ(db.locus(2)->name(), "Locus 5");
   EXPECT_EQ(db.locus(2)->allele(0)->locus, 5);
   EXPECT_EQ(db.locus(2)->allele(0)->count, 0.5);
 }
@@ -63,7 +64,7 @@ TEST(AlleleDB, AddressFormOfTheWholeNameAndLocusNameForm) {
   EXPECT_EQ(db.add_allele(my_string("D7S"), my_string("b"), 1.0), 1);
   EXPECT_EQ(db.add_allele(my_string("D7S"), my_string("a"), 1.0), 0);
   ASSERT_EQ(db.num_loci(), 2);
-  EXPECT_EQ(db.locus(1)->name, "D7S");
+  EXPECT_EQ(db.locus(1)->name(), "D7S");
   EXPECT_EQ(db.locus(1)->allele(1)->locus, 1);
   EXPECT_EQ(db.find_allele(my_string("D7S"), my_string("a"))->count, 3.0);
 }
@@ -92,10 +93,10 @@ TEST(AlleleDB, FailedLookupsGiveNullOrMinusOneNeverTheDefaultRecord) {
 }
 
 // A locus as the samples fill it: the blank entry first, then the alleles named.
-TLocus locus_with(std::initializer_list<const char*> names) {
-  TLocus l(my_string("L"));
-  for (const char* n : names) l.alleles.add(std::make_unique<TAllele>(my_string(n), 1.0, 0));
-  return l;
+zeltest::LooseLocus locus_with(std::initializer_list<const char*> names) {
+  std::vector<std::pair<const char*, double>> alleles;
+  for (const char* n : names) alleles.emplace_back(n, 1.0);
+  return zeltest::LooseLocus(alleles);
 }
 
 TEST(AlleleDB, PolymorphismAroundTheMissingDataSymbol) {
@@ -112,17 +113,17 @@ TEST(AlleleDB, PolymorphismAroundTheMissingDataSymbol) {
       {{"null", "A", "?", "?"}, 1},  // more than three entries always count
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(locus_with(c.names).is_polymorphic('?'), c.polymorphic) << c.names.size();
+    EXPECT_EQ(locus_with(c.names).locus.is_polymorphic('?'), c.polymorphic) << c.names.size();
   }
-  EXPECT_EQ(locus_with({"null", "A", "?"}).is_polymorphic_excluding('?', my_string("null")), 0);
-  EXPECT_EQ(locus_with({"null", "A", "?", "G"}).is_polymorphic_excluding('?', my_string("null")), 1);
-  EXPECT_EQ(locus_with({"A", "G"}).is_polymorphic_excluding('?', my_string("A")), 0);
+  EXPECT_EQ(locus_with({"null", "A", "?"}).locus.is_polymorphic_excluding('?', my_string("null")), 0);
+  EXPECT_EQ(locus_with({"null", "A", "?", "G"}).locus.is_polymorphic_excluding('?', my_string("null")), 1);
+  EXPECT_EQ(locus_with({"A", "G"}).locus.is_polymorphic_excluding('?', my_string("A")), 0);
   // An allele left out of the counts (N with ComputeMissDataFreq off) is no second state.
-  TLocus with_n = locus_with({"A", "N"});
-  with_n.alleles[1]->count = 0.0;
-  EXPECT_EQ(with_n.is_polymorphic_excluding('?', my_string("")), 0);
-  with_n.alleles.add(std::make_unique<TAllele>(my_string("G"), 2.0, 0));
-  EXPECT_EQ(with_n.is_polymorphic_excluding('?', my_string("")), 1);
+  zeltest::LooseLocus with_n = locus_with({"A", "N"});
+  with_n.locus.alleles[1]->count = 0.0;
+  EXPECT_EQ(with_n.locus.is_polymorphic_excluding('?', my_string("")), 0);
+  with_n.add("G", 2.0);
+  EXPECT_EQ(with_n.locus.is_polymorphic_excluding('?', my_string("")), 1);
 }
 
 TEST(AlleleDB, WorkingVectorsInAnyOrder) {
@@ -269,14 +270,11 @@ TEST(AlleleDB, FrequencyTable) {
   EXPECT_EQ(none.str(), "");
 }
 
-// The process-wide database is built as a default one: empty, with room for one locus.
-// Its capacity is checked on a database built the same way, since clearing keeps the
-// room that earlier tests made it grow to.
+// The process-wide database is built as a default one: empty.
 TEST(AlleleDB, ProcessWideDatabaseStartsEmpty) {
   TAlleleDB fresh(0);
   EXPECT_EQ(fresh.num_loci(), 0);
   EXPECT_EQ(fresh.filled, 0);
-  EXPECT_EQ(fresh.loci.capacity(), 1);
   // Every test that fills the process-wide one empties it again.
   EXPECT_EQ(global_allele_db.num_loci(), 0);
   EXPECT_EQ(global_allele_db.filled, 0);

@@ -51,7 +51,7 @@ TEST(AlleleDBColumns, SameDatabaseAsOneEntryAtATime) {
   for (long i = 0; i < batch->num_loci(); ++i) {
     TLocus* b = batch->locus(i);
     TLocus* s = single->locus(i);
-    EXPECT_EQ(b->name, s->name);
+    EXPECT_EQ(b->name(), s->name());
     ASSERT_EQ(b->num_alleles(), s->num_alleles()) << "locus " << i;
     for (long k = 0; k < b->num_alleles(); ++k) {
       EXPECT_EQ(b->allele(k)->name, s->allele(k)->name) << "locus " << i << " allele " << k;

@@ -8,16 +8,12 @@
 
 #include "popdata/allele_db.h"
 #include "popdata/allele_names.h"
+#include "popdata/loose_locus.h"
 
 namespace {
 
 using Alleles = std::vector<std::pair<const char*, double>>;
-
-TLocus locus_of(const Alleles& alleles) {
-  TLocus l(my_string("L"));
-  for (const auto& [name, count] : alleles) l.alleles.add(std::make_unique<TAllele>(my_string(name), count, 0));
-  return l;
-}
+using zeltest::LooseLocus;
 
 std::string names_of(TLocus& l) {
   std::string s;
@@ -45,12 +41,12 @@ TEST(LocusAlleleCounts, PresentAllelesAndAncestralState) {
       {{{"0", nan}, {"1", 1}}, 2, 1},                    // NaN: present, but no copies of "0"
   };
   for (const Case& c : cases) {
-    const TLocus l = locus_of(c.alleles);
-    EXPECT_EQ(l.count_present_alleles('?'), c.present) << c.alleles.size();
-    EXPECT_EQ(l.lacks_ancestral_allele('?'), c.lacks_ancestral) << c.alleles.size();
+    const LooseLocus l(c.alleles);
+    EXPECT_EQ(l.locus.count_present_alleles('?'), c.present) << c.alleles.size();
+    EXPECT_EQ(l.locus.lacks_ancestral_allele('?'), c.lacks_ancestral) << c.alleles.size();
   }
   // With '0' as the missing-data symbol no allele can be ancestral.
-  EXPECT_EQ(locus_of({{"0", 3}, {"1", 2}}).lacks_ancestral_allele('0'), 1);
+  EXPECT_EQ(LooseLocus({{"0", 3}, {"1", 2}}).locus.lacks_ancestral_allele('0'), 1);
 }
 
 TEST(AlleleNames, SortByBytesOfTheNames) {
@@ -66,14 +62,15 @@ TEST(AlleleNames, SortByBytesOfTheNames) {
       {{}, ""},
   };
   for (const Case& c : cases) {
-    TLocus l = locus_of(c.alleles);
-    sort_alleles_by_name(l);
-    EXPECT_EQ(names_of(l), c.sorted);
+    LooseLocus l(c.alleles);
+    sort_alleles_by_name(l.locus);
+    EXPECT_EQ(names_of(l.locus), c.sorted);
   }
 }
 
 TEST(AlleleNames, FindByNameAndFrequencyOfASample) {
-  TLocus l = locus_of({{"A", 1}, {"AT", 1}, {"T", 1}});
+  LooseLocus loose({{"A", 1}, {"AT", 1}, {"T", 1}});
+  TLocus& l = loose.locus;
   EXPECT_EQ(find_allele_by_name(l.alleles.data(), l.num_alleles(), my_string("AT")), 1);
   EXPECT_EQ(find_allele_by_name(l.alleles.data(), l.num_alleles(), my_string("G")), kAlleleNameNotFound);
   EXPECT_EQ(find_allele_by_name(l.alleles.data(), 0, my_string("A")), kAlleleNameNotFound);
