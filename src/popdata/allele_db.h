@@ -159,11 +159,11 @@ class TAlleleDB {
   // replaces `block`; std::bad_alloc leaves `block` and the vectors as they were.
   void share_vectors(std::unique_ptr<double[]>& block, FreqVector TAllele::*vector, long n);
 
-  std::vector<TLocus*> loci_;
-  RecordPool<TLocus> locus_records_;
-  RecordPool<TAllele> allele_records_;
   std::unique_ptr<double[]> pop_block_;  // the `pop_freqs` values of all records
   std::unique_ptr<double[]> aux_block_;  // the `aux_freqs` values of all records
+  RecordPool<TAllele> allele_records_;   // destroyed before the blocks they borrow from
+  RecordPool<TLocus> locus_records_;
+  std::vector<TLocus*> loci_;
 };
 
 // Writes the frequency table: one column per locus, one row per allele position.

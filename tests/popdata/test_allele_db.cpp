@@ -155,6 +155,61 @@ TEST(AlleleDB, WorkingVectorsInAnyOrder) {
   EXPECT_EQ(db.num_loci(), 0);
 }
 
+// Each new vector set replaces the last; a copied record's vector is its own and
+// outlives the database.
+TEST(AlleleDB, WorkingVectorsOfCopiedRecordsAreTheirOwn) {
+  TAlleleDB db(0);
+  db.add_allele(0, my_string("A"), 1.0);
+  db.add_allele(1, my_string("C"), 1.0);
+  db.create_pop_freq_vector(2);
+  TAllele* a = db.locus(0)->allele(0);
+  TAllele* c = db.locus(1)->allele(0);
+  a->pop_freqs[1] = 3.0;
+  c->pop_freqs[0] = 4.0;
+  EXPECT_EQ(a->pop_freqs[0], 0.0);
+  EXPECT_EQ(c->pop_freqs[1], 0.0);
+  const TAllele copy(*a);
+  db.create_pop_freq_vector(2);
+  EXPECT_EQ(a->pop_freqs[1], 0.0);
+  EXPECT_EQ(c->pop_freqs[0], 0.0);
+  db.clear();
+  ASSERT_EQ(copy.pop_freqs.size(), 2);
+  EXPECT_EQ(copy.pop_freqs[1], 3.0);
+}
+
+// Records keep their addresses while the database grows (others hold pointers to
+// them), and move with its contents when two databases swap them.
+TEST(AlleleDB, RecordsStayPutAsTheDatabaseGrowsAndMoveWithASwap) {
+  TAlleleDB db(0);
+  db.add_allele(0, my_string("A"), 1.0);
+  TLocus* first = db.locus(0);
+  TAllele* a = first->allele(0);
+  for (int i = 1; i < 5000; ++i) db.add_allele(i, "C", 1.0);
+  for (int k = 0; k < 6; ++k) db.add_allele(0, my_string(std::to_string(k)), 1.0);
+  ASSERT_EQ(db.num_loci(), 5000);
+  EXPECT_EQ(db.locus(0), first);
+  EXPECT_EQ(first->allele(0), a);
+  EXPECT_EQ(a->name, "A");
+  ASSERT_EQ(first->num_alleles(), 7);
+  EXPECT_EQ(first->allele(6)->name, "5");
+  db.create_pop_freq_vector(2);
+  a->pop_freqs[1] = 0.5;
+
+  TAlleleDB other(0);
+  other.add_allele(0, my_string("x"), 1.0);
+  other.filled = 1;
+  db.swap(other);
+  EXPECT_EQ(db.filled, 1);
+  EXPECT_EQ(other.filled, 0);
+  ASSERT_EQ(other.num_loci(), 5000);
+  EXPECT_EQ(other.locus(0)->allele(0), a);
+  ASSERT_EQ(db.num_loci(), 1);
+  EXPECT_EQ(db.locus(0)->allele(0)->name, "x");
+  db.clear();  // only what was swapped in goes
+  EXPECT_EQ(a->pop_freqs[1], 0.5);
+  EXPECT_EQ(other.locus(4999)->allele(0)->name, "C");
+}
+
 TEST(AlleleDB, NegativeVectorLengthReleasesVectorsAndReportsMemory) {
   TempDir dir;
   const std::string log_name = (dir.path() / "log.txt").string();
