@@ -1,6 +1,5 @@
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "input/haplo_def.h"
 #include "input/profile_settings.h"
@@ -10,26 +9,13 @@
 #include "popdata/slot_access.h"
 #include "stats/haplotype_list_columns.h"
 #include "stats/locus_diversity.h"
+#include "stats/locus_records.h"
 #include "stats/pop_genetics.h"
 
 namespace {
 
 constexpr int kDna = 0;
 constexpr int kFrequency = 4;
-
-// Allele records of one locus in order of first appearance with their summed counts.
-// One instance serves every locus in turn: clear() keeps the vectors' room.
-struct AlleleCounts {
-  std::vector<TAllele*> alleles;
-  std::vector<double> counts;
-  double total = 0.0;
-
-  void clear() {
-    alleles.clear();
-    counts.clear();
-    total = 0.0;
-  }
-};
 
 }  // namespace
 
@@ -48,40 +34,38 @@ static void count_locus_alleles(PopGenetics& p, const settings& www, bool genoty
   const bool dna = data_type_code == kDna;
   std::optional<HaplotypeListColumns> columns;
   if (!genotypic) columns.emplace(p.hapl_list);
-  AlleleCounts w;
+  const auto counted = [with_missing, missing, dna](const TAllele& a) {
+    return with_missing || is_known_allele(a.name, missing, dna);
+  };
+  LocusRecords seen;
   for (int l = 0; l < L; ++l) {
-    w.clear();
-    auto enter = [&](TAllele* a, double c) {
-      if (!a) return;
-      const bool counted = with_missing || is_known_allele(a->name, missing, dna);
-      global_allele_db.add_allele(l, a->name, counted ? c : 0.0);
-      if (!counted) return;
-      w.total += c;
-      for (std::size_t i = 0; i < w.alleles.size(); ++i)
-        if (w.alleles[i] == a) {
-          w.counts[i] += c;
-          return;
-        }
-      w.alleles.push_back(a);
-      w.counts.push_back(c);
-    };
+    seen.clear();
     if (genotypic) {
       for (long i = 0; i < p.phen_db.phenotypes.count(); ++i) {
         const TPhenotype* ph = slot_at(p.phen_db.phenotypes, i);
         if (!ph) continue;
-        const double c = static_cast<double>(static_cast<std::int64_t>(ph->count));
-        enter(ph->pseudo_hapl1 ? ph->pseudo_hapl1->allele(l) : nullptr, c);
-        enter(ph->pseudo_hapl2 ? ph->pseudo_hapl2->allele(l) : nullptr, c);
+        const auto c = static_cast<std::int64_t>(ph->count);
+        if (TAllele* a = ph->pseudo_hapl1 ? ph->pseudo_hapl1->allele(l) : nullptr) seen.add(a, c, counted);
+        if (TAllele* a = ph->pseudo_hapl2 ? ph->pseudo_hapl2->allele(l) : nullptr) seen.add(a, c, counted);
       }
     } else {
-      // Counts are whole numbers: entered per record rather than per entry, they sum alike.
-      for (const RecordCount& r : columns->at(static_cast<std::size_t>(l)))
-        enter(r.record, static_cast<double>(r.count));
+      for (const RecordCount& r : columns->at(static_cast<std::size_t>(l))) seen.add(r.record, r.count, counted);
     }
-    if (!w.alleles.empty() && w.total != 0.0)
-      for (std::size_t i = 0; i < w.alleles.size(); ++i) store_sample_frequency(*w.alleles[i], p.number, w.counts[i] / w.total);
-    p.locus_num_alleles.add(static_cast<int>(w.alleles.size()));
-    p.locus_gene_copies.add(static_cast<int>(w.total));
+    // Counts are whole numbers: entered per record rather than per entry, they sum alike.
+    double total = 0.0;
+    int num_counted = 0;
+    for (std::size_t i = 0; i < seen.records.size(); ++i) {
+      const double c = static_cast<double>(seen.counts[i]);
+      global_allele_db.add_allele(l, seen.records[i]->name, seen.known[i] ? c : 0.0);
+      if (!seen.known[i]) continue;
+      total += c;
+      ++num_counted;
+    }
+    if (num_counted > 0 && total != 0.0)
+      for (std::size_t i = 0; i < seen.records.size(); ++i)
+        if (seen.known[i]) store_sample_frequency(*seen.records[i], p.number, static_cast<double>(seen.counts[i]) / total);
+    p.locus_num_alleles.add(num_counted);
+    p.locus_gene_copies.add(static_cast<int>(total));
   }
 }
 

@@ -16,6 +16,7 @@
 #include "popdata/slot_access.h"
 #include "stats/haplotype_list_columns.h"
 #include "stats/locus_diversity.h"
+#include "stats/locus_records.h"
 #include "stats/mean_allele_sizes.h"
 #include "stats/pop_genetics.h"
 
@@ -237,8 +238,11 @@ void PopGenetics::print_locus_stats_genotypic(TPhenDB&, std::ostream& out, setti
   const int L = run.prepare();
   const char missing = profile.MissingData;
   const bool dna = data_type_code == kDna;
+  const auto known = [missing, dna](const TAllele& a) { return is_known_allele(a.name, missing, dna); };
+  LocusRecords seen;
   LocusTally t;
   for (int k = 0; k < L; ++k) {
+    seen.clear();
     t.clear();
     std::int64_t individuals = 0, heterozygotes = 0;
     for (long p = 0; p < phen_db.phenotypes.count(); ++p) {
@@ -247,16 +251,17 @@ void PopGenetics::print_locus_stats_genotypic(TPhenDB&, std::ostream& out, setti
       const std::int64_t c = static_cast<std::int64_t>(ph->count);
       TAllele* a1 = ph->pseudo_hapl1 ? ph->pseudo_hapl1->allele(k) : nullptr;
       TAllele* a2 = ph->pseudo_hapl2 ? ph->pseudo_hapl2->allele(k) : nullptr;
-      const bool k1 = a1 && is_known_allele(a1->name, missing, dna);
-      const bool k2 = a2 && is_known_allele(a2->name, missing, dna);
-      enter_global(k, a1, k1 ? static_cast<double>(c) : 0.0);
-      enter_global(k, a2, k2 ? static_cast<double>(c) : 0.0);
+      const bool k1 = a1 && seen.add(a1, c, known);
+      const bool k2 = a2 && seen.add(a2, c, known);
       if (k1 && k2) {
         individuals += c;
         if (a1 != a2) heterozygotes += c;
       }
-      if (k1) t.add(a1, c);
-      if (k2) t.add(a2, c);
+    }
+    // Counts are whole numbers: entered per record rather than per entry, they sum alike.
+    for (std::size_t i = 0; i < seen.records.size(); ++i) {
+      enter_global(k, seen.records[i], seen.known[i] ? static_cast<double>(seen.counts[i]) : 0.0);
+      if (seen.known[i]) t.add(seen.records[i], seen.counts[i]);
     }
     const double obs = individuals > 0 ? static_cast<double>(heterozygotes) / static_cast<double>(individuals) : 0.0;
     run.finish_locus(t, obs);

@@ -172,6 +172,43 @@ TEST_F(LocusStatsTest, GenotypicObservedAndExpectedHeterozygosity) {
   EXPECT_NEAR(pop.locus_exp_het[0], 0.6, 1e-12);
 }
 
+// The pooled database takes every record met at a locus, in order of first appearance,
+// the missing ones with 0 unless they are counted.
+TEST_F(LocusStatsTest, GenotypicPooledDatabaseInOrderOfFirstAppearance) {
+  phen({"B", "A"}, {"?", "A"}, 2);
+  phen({"A", "C"}, {"B", "A"}, 1);
+  pop.polymorphic_loci = {1, 1};
+  std::ostringstream out;
+  pop.print_locus_stats_genotypic(pop.phen_db, out, www, true, true, true);
+  const auto pooled_names = [](int k) {
+    std::string names;
+    for (long a = 0; a < global_allele_db.locus(k)->num_alleles(); ++a)
+      names += global_allele_db.locus(k)->allele(a)->name.str() + " ";
+    return names;
+  };
+  EXPECT_EQ(pooled_names(0), "B ? A ");
+  EXPECT_EQ(pooled(0, "B"), 3.0);
+  EXPECT_EQ(pooled(0, "?"), 0.0);
+  EXPECT_EQ(pooled(0, "A"), 1.0);
+  EXPECT_EQ(pooled_names(1), "A C ");
+  EXPECT_EQ(pooled(1, "A"), 5.0);
+  EXPECT_EQ(pop.locus_gene_copies[0], 4);
+  EXPECT_EQ(pop.locus_num_alleles[0], 2);
+  EXPECT_NEAR(pop.locus_obs_het[0], 1.0, 1e-12);  // only the second individual is typed twice
+  EXPECT_NEAR(pop.locus_obs_het[1], 1.0 / 3, 1e-12);
+  EXPECT_NEAR(freq(0, "B"), 0.75, 1e-12);
+  EXPECT_NEAR(freq(1, "C"), 1.0 / 6, 1e-12);
+
+  www.ComputeMissDataFreq = true;
+  global_allele_db.clear();
+  pop.compute_locus_stats_genotypic(www);
+  EXPECT_EQ(pooled_names(0), "B ? A ");
+  EXPECT_EQ(pooled(0, "?"), 2.0);
+  EXPECT_EQ(pop.locus_num_alleles[0], 3);
+  EXPECT_EQ(pop.locus_gene_copies[0], 6);
+  EXPECT_NEAR(freq(0, "?"), 1.0 / 3, 1e-12);
+}
+
 TEST_F(LocusStatsTest, DnaAmbiguityLettersAreNotGeneCopiesAndGapsAre) {
   data_type_code = 0;
   hapl({"A"}, 3);
