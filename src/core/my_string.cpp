@@ -2,13 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
+#include <ios>
 
 namespace {
-
-// One work buffer for every getline: lines are read without growing a string
-// character by character.
-std::unique_ptr<char[]> line_buffer;
 
 bool is_blank_or_tab(int c) { return c == ' ' || c == '\t'; }
 
@@ -60,6 +56,12 @@ my_string& my_string::operator=(const char* text) {
 
 my_string& my_string::operator=(const std::string& text) {
   assign_text(c_text(text.c_str()));
+  return *this;
+}
+
+my_string& my_string::operator=(std::string&& text) {
+  if (text.find('\0') != std::string::npos) return *this = text;
+  if (text.size() <= static_cast<std::size_t>(max_length)) text_ = std::move(text);
   return *this;
 }
 
@@ -305,11 +307,29 @@ void my_string::read_word(std::istream& is) {
 }
 
 int my_string::getline(std::istream& is) {
-  // Not zeroed: only the part a line fills is ever touched.
-  if (!line_buffer) line_buffer = std::make_unique_for_overwrite<char[]>(max_line + 2);
-  line_buffer[0] = '\0';
-  is.getline(line_buffer.get(), max_line + 1);
-  text_.assign(line_buffer.get());
+  // Read straight into the text a piece at a time: the room taken follows the line
+  // (and stays with this string for the next line) instead of a buffer of the longest.
+  constexpr std::size_t piece = 4096;
+  const auto limit = static_cast<std::size_t>(max_line);
+  text_.clear();
+  std::size_t stored = 0;
+  for (bool first = true;; first = false) {
+    const std::size_t room = std::min(piece, limit - stored);
+    text_.resize(stored + room + 1);
+    is.getline(text_.data() + stored, static_cast<std::streamsize>(room + 1));
+    const auto got = static_cast<std::size_t>(is.gcount());
+    const bool delimited = !is.fail() && !is.eof();
+    stored += delimited ? got - 1 : got;
+    // The line went on past this piece: read on, up to the longest line.
+    if (is.fail() && !is.eof() && got == room && stored < limit) {
+      is.clear(is.rdstate() & ~std::ios::failbit);
+      continue;
+    }
+    // The input ended right at a piece's end: the line read is whole.
+    if (!first && got == 0 && is.eof()) is.clear(is.rdstate() & ~std::ios::failbit);
+    break;
+  }
+  text_.resize(std::min(stored, text_.find('\0')));
   return 1;
 }
 

@@ -28,6 +28,8 @@ class my_string {
   my_string& operator=(my_string&& other) noexcept;
   my_string& operator=(const char* text);
   my_string& operator=(const std::string& text);
+  // Takes the text's room over instead of copying it.
+  my_string& operator=(std::string&& text);
   my_string& operator=(char c);
   my_string& operator=(int value);  // "%d"
 

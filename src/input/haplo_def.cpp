@@ -121,7 +121,7 @@ int HaploDef::read_data(const my_string& text, const ProfileSettings& profile) {
     kept.resize(static_cast<std::size_t>(out - kept.data()));
     // What a character-by-character append keeps: the text up to the longest length.
     if (kept.size() > static_cast<std::size_t>(my_string::max_length)) kept.resize(my_string::max_length);
-    definition = kept;
+    definition = std::move(kept);
     if (refused) {
       message_log.report(ERROR, "HaploDef::read_data()", bad_character_code(type));
       return 0;

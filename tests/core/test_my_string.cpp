@@ -21,6 +21,11 @@ TEST(MyString, AssignmentAndAppendRespectTheLimit) {
   my_string t("keep");
   t = std::string(limit + 1, 'a');
   EXPECT_EQ(t, "keep");
+  t = std::string("ab\0cd", 5);  // the text ends at a 0 byte, moved or copied
+  EXPECT_EQ(t, "ab");
+  const std::string long_after_nul = "x" + std::string(1, '\0') + std::string(limit, 'a');
+  t = std::string(long_after_nul);
+  EXPECT_EQ(t, "x");
   my_string u(std::string(limit - 1, 'a'));
   u += "bc";  // would make limit + 1: nothing appended, not even part of it
   EXPECT_EQ(u.length(), limit - 1);
@@ -221,6 +226,31 @@ TEST(MyStringReaders, GetlineKeepsCrAndStopsAtTheLineLimit) {
   s.getline(over);
   EXPECT_EQ(s.length(), my_string::max_line);
   EXPECT_TRUE(over.fail());
+}
+
+// Lines are read in pieces: lengths around the piece size and past it, a line
+// ending with the input, and the text stopping at a 0 byte as it always did.
+TEST(MyStringReaders, GetlineReadsLinesOfAnyLengthWhole) {
+  my_string s;
+  for (const std::size_t length : {4095u, 4096u, 4097u, 8192u, 10000u, 100000u}) {
+    const std::string body(length, 'G');
+    std::istringstream in(body + "\n" + "next");
+    s.getline(in);
+    EXPECT_EQ(s.str(), body) << length;
+    EXPECT_TRUE(in.good()) << length;
+    s.getline(in);
+    EXPECT_EQ(s, "next");
+    EXPECT_TRUE(in.eof() && !in.fail()) << length;
+    std::istringstream at_end(body);
+    s.getline(at_end);
+    EXPECT_EQ(s.length(), static_cast<int>(length));
+    EXPECT_TRUE(at_end.eof() && !at_end.fail()) << length;
+  }
+  std::istringstream nul(std::string("ab\0cd\nef\n", 9));
+  s.getline(nul);
+  EXPECT_EQ(s, "ab");
+  s.getline(nul);
+  EXPECT_EQ(s, "ef");
 }
 
 TEST(MyStringReaders, ReadLineWithoutBlanks) {
