@@ -17,7 +17,7 @@ bool DnaMatrixCache::holds(const DnaMatrixInput& in) const {
   if (!valid_ || in.method != method_ || in.scale != scale_) return false;
   if (!same_params(in.params, params_, has_gap_)) return false;
   if (!std::equal(in.usable.begin(), in.usable.end(), usable_.begin(), usable_.end())) return false;
-  return std::equal(in.sequences.begin(), in.sequences.end(), sequences_.begin(), sequences_.end());
+  return sequences_.same_as(in.sequences);
 }
 
 void DnaMatrixCache::restore(RectMat& matrix) const {
@@ -33,9 +33,8 @@ void DnaMatrixCache::store(const DnaMatrixInput& in, RectMat& matrix, int larges
     scale_ = in.scale;
     params_ = in.params;
     usable_.assign(in.usable.begin(), in.usable.end());
-    sequences_.assign(in.sequences.begin(), in.sequences.end());
-    has_gap_ = std::any_of(sequences_.begin(), sequences_.end(),
-                           [](const std::string& s) { return s.find('-') != std::string::npos; });
+    sequences_.assign(in.sequences);
+    has_gap_ = sequences_.contains('-');
     size_ = matrix.nrows();
     cells_.resize(static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_));
     for (int i = 0; i < size_; ++i)
@@ -51,6 +50,6 @@ void DnaMatrixCache::store(const DnaMatrixInput& in, RectMat& matrix, int larges
 void DnaMatrixCache::clear() {
   valid_ = false;
   std::vector<int>().swap(usable_);
-  std::vector<std::string>().swap(sequences_);
+  sequences_.clear();
   std::vector<double>().swap(cells_);
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "core/rect_mat.h"
 #include "datatypes/dna_distance_matrix.h"
 #include "datatypes/dna_distances.h"
+#include "datatypes/sequence_set_copy.h"
 
 // The last distance matrix a DNA sample computed, with everything it was computed
 // from, so that the analyses of one sample asking for the same matrix in turn get it
@@ -31,7 +31,7 @@ class DnaMatrixCache {
   DnaDistanceParams params_;
   bool has_gap_ = false;
   std::vector<int> usable_;
-  std::vector<std::string> sequences_;
+  SequenceSetCopy sequences_;
   int size_ = 0;
   std::vector<double> cells_;
   int largest_ = 0;

@@ -12,22 +12,17 @@ char site_char(std::string_view s, std::size_t i, char missing) {
   return i < s.size() ? s[i] : missing;
 }
 
-// Transversion flag of one site: a second, different unambiguous transversion
-// character makes it 2.
-struct TransversionFlag {
-  int flag = 0;
-  char remembered = '\0';
-
-  void add(char c) {
-    if (flag == 0) flag = 1;
-    if (is_ambiguity_code(c)) return;
-    if (remembered == '\0') {
-      remembered = c;
-    } else if (c != remembered) {
-      flag = 2;
-    }
+// Adds a transversion seen at a site to its flag (1, or 2 once two different
+// unambiguous ones were seen); `remembered` is the first unambiguous one.
+void add_transversion(char c, int& flag, char& remembered) {
+  if (flag == 0) flag = 1;
+  if (is_ambiguity_code(c)) return;
+  if (remembered == '\0') {
+    remembered = c;
+  } else if (c != remembered) {
+    flag = 2;
   }
-};
+}
 
 }  // namespace
 
@@ -105,31 +100,30 @@ DnaSiteClassification classify_dna_sites(const DnaSiteInput& in) {
   n.nucleotide_sites = static_cast<int>(L);
   const bool has_separator = in.separator != '\0';
 
-  std::vector<unsigned char> skipped(L, 0);
+  // Until the missing data are counted, a site not usable is one the reference skips.
   for (std::size_t i = 0; i < L; ++i) {
     const char r = in.reference[i];
     if (r == in.missing || (has_separator && r == in.separator)) {
-      skipped[i] = 1;
       f.usable[i] = 0;
       if (has_separator && r == in.separator) --n.nucleotide_sites;
     }
   }
   // Sequence by sequence, and only where a sequence differs from the reference: most
   // sites of most sequences are the reference's. The copies are whole numbers, so the
-  // missing ones add up alike in any grouping.
-  std::vector<double> missing_copies(L, 0.0);
-  std::vector<TransversionFlag> tv(L);
+  // missing ones add up alike in any grouping. The missing copies are counted in the
+  // fractions' own room.
+  std::vector<char> remembered(L, '\0');
   for (std::size_t k = 0; k < in.sequences.size(); ++k) {
     const std::string_view s = in.sequences[k];
     auto differs_at = [&](std::size_t i, char c) {
-      if (skipped[i]) return;
+      if (!f.usable[i]) return;
       if (c == in.missing) {
-        missing_copies[i] += in.counts[k];
+        f.missing_fraction[i] += in.counts[k];
         return;
       }
       switch (classify_pair(in.reference[i], c)) {
         case transition_pair: f.transition[i] = 1; break;
-        case transversion_pair: tv[i].add(c); break;
+        case transversion_pair: add_transversion(c, f.transversion[i], remembered[i]); break;
         case deletion_pair: f.indel[i] = 1; break;
         case unknown_kind_pair: f.unknown_kind[i] = 1; break;
         default: break;
@@ -155,9 +149,8 @@ DnaSiteClassification classify_dna_sites(const DnaSiteInput& in) {
       if (in.missing != in.reference[i]) differs_at(i, in.missing);
   }
   for (std::size_t i = 0; i < L; ++i) {
-    if (skipped[i]) continue;
-    f.transversion[i] = tv[i].flag;
-    f.missing_fraction[i] = in.sample_size == 0.0 ? 0.0 : missing_copies[i] / in.sample_size;
+    if (!f.usable[i]) continue;
+    f.missing_fraction[i] = in.sample_size == 0.0 ? 0.0 : f.missing_fraction[i] / in.sample_size;
     if (f.missing_fraction[i] > in.missing_level) f.usable[i] = 0;
   }
 
