@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "phase/haplotype_index.h"
+#include "phase/window_weights.h"
 
 class settings;
 class TAlleleDB;
@@ -183,6 +184,7 @@ class TGenotSample {
   void write_sample_phase_files(settings& www, const std::vector<std::vector<TGenotPhase>>& phases, int samples);
 
   HaplotypeIndex index;  // of `current`, for the window counts
+  WindowWeights weights;  // of the windows a site list can hold
   std::vector<unsigned char> site_flags;                 // by locus of the allele database
   std::vector<std::string> reference;                    // by locus: the allele a non-site prints
   std::vector<std::vector<std::string>> site_allele_names;  // by site: the names by code
