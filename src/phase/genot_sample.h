@@ -108,6 +108,7 @@ class TGenotIndividual : public TGenotPhase {
   std::vector<int> het_pos;    // list position of the k-th heterozygous site
   std::vector<int> site_list;  // sites the windows may cover, increasing; -1 unused
   int list_length = 0;
+  bool list_complete = false;  // every listed position a site where neither haplotype is missing
   std::vector<unsigned char> het_flags;  // by list position
   std::vector<GibbsWindow> left, right;  // by heterozygous site
   std::vector<double> left_support, right_support;

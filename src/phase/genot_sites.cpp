@@ -20,6 +20,7 @@ void TGenotIndividual::init(int sites, bool microsat) {
   het_pos.assign(n, 0);
   site_list.assign(n, -1);
   list_length = 0;
+  list_complete = false;
   het_flags.assign(n, 0);
   left.assign(n, GibbsWindow{});
   right.assign(n, GibbsWindow{});
@@ -82,6 +83,8 @@ bool TGenotIndividual::setupAmbiguousSites(int zone) {
     const std::vector<unsigned char> by_site = het_flags;
     for (int j = 0; j < n; ++j) het_flags[at(j)] = j < list_length && by_site[at(site_list[at(j)])] ? 1 : 0;
   }
+  list_complete = std::all_of(site_list.begin(), site_list.begin() + list_length,
+                              [&](int s) { return s >= 0 && A[at(s)] != -1 && B[at(s)] != -1; });
   ambiguous = num_het > 1;
   return ambiguous;
 }

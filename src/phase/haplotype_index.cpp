@@ -12,10 +12,13 @@ void HaplotypeIndex::build(const std::vector<TGenotIndividual>& individuals, int
   missing_set_.assign(static_cast<std::size_t>(sites_), -1);
   sets_.clear();
   int num_sets = 0;
-  std::vector<int> values;  // of the current site, in order of first appearance
+  std::vector<int> values;  // of the current site: missing first, the others in order of appearance
   for (int s = 0; s < sites_; ++s) {
-    values.clear();
+    // Every site has a set of missing haplotypes, if empty, so that reading it takes no test.
+    values.assign(1, -1);
     const int first = num_sets;
+    missing_set_[static_cast<std::size_t>(s)] = num_sets++;
+    sets_.resize(sets_.size() + static_cast<std::size_t>(words_), 0);
     for (int h = 0; h < haplotypes; ++h) {
       const int v = individuals[static_cast<std::size_t>(h / 2)].hap[static_cast<std::size_t>(h % 2)]
                         .comparison()[static_cast<std::size_t>(s)];
@@ -25,7 +28,6 @@ void HaplotypeIndex::build(const std::vector<TGenotIndividual>& individuals, int
         found = values.end() - 1;
         sets_.resize(sets_.size() + static_cast<std::size_t>(words_), 0);
         ++num_sets;
-        if (v == -1) missing_set_[static_cast<std::size_t>(s)] = num_sets - 1;
       }
       const int set = first + static_cast<int>(found - values.begin());
       value_of_[at(h, s)] = set;

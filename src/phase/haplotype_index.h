@@ -27,8 +27,7 @@ class HaplotypeIndex {
   }
   // Word `word` of the set of haplotypes missing at site s.
   Word missing(int s, int word) const {
-    const int set = missing_set_[static_cast<std::size_t>(s)];
-    return set < 0 ? 0 : sets_[static_cast<std::size_t>(set * words_ + word)];
+    return sets_[static_cast<std::size_t>(missing_set_[static_cast<std::size_t>(s)] * words_ + word)];
   }
 
  private:
@@ -38,6 +37,6 @@ class HaplotypeIndex {
   int words_ = 0;
   int sites_ = 0;
   std::vector<int> value_of_;     // by haplotype and site: the set of its value
-  std::vector<int> missing_set_;  // by site: the set of the missing value, -1 when none
+  std::vector<int> missing_set_;  // by site: the set of the missing value, empty when none is
   std::vector<Word> sets_;        // words_ per set
 };

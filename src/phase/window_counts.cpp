@@ -28,11 +28,10 @@ void TGenotSample::exchange(int x, int s) {
 
 WindowCounts TGenotSample::countWindowHaplotypes(const GibbsWindow& w, int x, int p) const {
   const TGenotIndividual& X = current[static_cast<std::size_t>(x)];
-  const int f = X.site_list[static_cast<std::size_t>(p)];
   // Every haplotype weighs 1: the counts are sums of whole numbers, exact in any order.
   WindowCounts c;
   for (int word = 0; word < index.words(); ++word) {
-    const window_scan::WordScan scan = window_scan::scan_word(index, X, x, w, f, word, false);
+    const window_scan::WordScan scan = window_scan::scan_word(index, X, x, w, p, word, false);
     const Word to_a = scan.candidates & scan.focal_a, to_b = scan.candidates & ~scan.focal_a;
     c.n[hap0] += popcount(to_a & scan.m0.none());
     c.m[hap0] += popcount(to_a & scan.m0.one());

@@ -12,6 +12,7 @@
 
 namespace {
 
+using window_scan::count_bits;
 using window_scan::Word;
 using window_scan::WordScan;
 
@@ -20,6 +21,7 @@ using window_scan::WordScan;
 // by those compared with its haplotype 1.
 constexpr int tallies = 8;
 constexpr int side_size = 4;
+int side(int k) { return k < side_size ? 0 : 1; }
 
 // The haplotypes of a word each count takes: those with the focal allele of the
 // candidate (a missing one counts for either) and no, or one, mismatch.
@@ -30,6 +32,29 @@ std::array<Word, tallies> tally_sets(const WordScan& scan) {
           b & scan.m1.none(), b & scan.m1.one(), a & scan.m1.none(), a & scan.m1.one()};
 }
 
+// By bit of a word, for each of x's haplotypes: the window sites other than the focal
+// one where the haplotype is missing and x's is not.
+using MissingSites = std::array<std::array<int, HaplotypeIndex::word_bits>, 2>;
+
+// The missing sites of the haplotypes in `bits`, those of the others in `counted` 0.
+void count_missing_sites(const HaplotypeIndex& index, const TGenotIndividual& X, const GibbsWindow& w, int p, int word,
+                         Word counted, Word bits, MissingSites& missing) {
+  for (Word left = counted; left != 0; left &= left - 1) {
+    const auto b = static_cast<std::size_t>(std::countr_zero(left));
+    missing[0][b] = missing[1][b] = 0;
+  }
+  if (bits == 0) return;
+  const int* A = X.hap[0].comparison().data();
+  const int* B = X.hap[1].comparison().data();
+  window_scan::for_other_sites(X, w, p, [&](int s) {
+    for (Word left = bits & index.missing(s, word); left != 0; left &= left - 1) {
+      const auto b = static_cast<std::size_t>(std::countr_zero(left));
+      missing[0][b] += A[s] != -1;
+      missing[1][b] += B[s] != -1;
+    }
+  });
+}
+
 // w where `bit` is 1, else 0: adding the 0 leaves a count unchanged, without a branch.
 double masked(double w, Word bit) { return std::bit_cast<double>(std::bit_cast<std::uint64_t>(w) & (Word{0} - bit)); }
 
@@ -37,22 +62,18 @@ double masked(double w, Word bit) { return std::bit_cast<double>(std::bit_cast<s
 
 WindowCounts TGenotSample::countWindowHaplotypesWithMissing(const GibbsWindow& w, int x, int p) const {
   const TGenotIndividual& X = current[static_cast<std::size_t>(x)];
-  const int* A = X.hap[0].comparison().data();
-  const int* B = X.hap[1].comparison().data();
-  const int f = X.site_list[static_cast<std::size_t>(p)];
   // Sites compared: the window less its unlisted positions and the sites where either
   // side is missing. Here the sites where x's side is missing.
-  int unlisted = 0, missing_a = 0, missing_b = 0;
-  for (int pos = w.start; pos < w.start + w.length; ++pos) {
-    const int s = X.site_list[static_cast<std::size_t>(pos)];
-    if (s < 0) {
-      ++unlisted;
-    } else if (s != f) {
-      missing_a += A[s] == -1;
-      missing_b += B[s] == -1;
+  std::array<int, 2> sites = {w.length, w.length};
+  if (!X.list_complete) {
+    const int* A = X.hap[0].comparison().data();
+    const int* B = X.hap[1].comparison().data();
+    for (int pos = w.start; pos < w.start + w.length; ++pos) {
+      const int s = X.site_list[static_cast<std::size_t>(pos)];
+      sites[0] -= s < 0 || (pos != p && A[s] == -1);
+      sites[1] -= s < 0 || (pos != p && B[s] == -1);
     }
   }
-  const std::array<int, 2> sites = {w.length - unlisted - missing_a, w.length - unlisted - missing_b};
   const double* weight = weights.of(w.length);
   // With a power-of-two length every weight and partial sum is a multiple of 1/length,
   // held exactly: the sums are the numbers of compared sites over the length.
@@ -60,35 +81,40 @@ WindowCounts TGenotSample::countWindowHaplotypesWithMissing(const GibbsWindow& w
   std::array<long long, tallies> compared{};
   std::array<double, tallies> sum{};
   // While only weights of 1 were added the sums are whole numbers, exact.
-  bool whole = true;
-  const bool x_complete = sites[0] == w.length && sites[1] == w.length;
+  bool whole = sites[0] == w.length && sites[1] == w.length;
+  MissingSites missed;
   for (int word = 0; word < index.words(); ++word) {
-    const WordScan scan = window_scan::scan_word(index, X, x, w, f, word, true);
+    const WordScan scan = window_scan::scan_word(index, X, x, w, p, word, true);
     if (scan.candidates == 0) continue;
     const std::array<Word, tallies> sets = tally_sets(scan);
+    Word counted = 0;
+    for (const Word set : sets) counted |= set;
+    const Word missing_bits = counted & scan.window_missing;
     if (dyadic) {
+      count_missing_sites(index, X, w, p, word, missing_bits, missing_bits, missed);
       for (int k = 0; k < tallies; ++k) {
         const Word set = sets[static_cast<std::size_t>(k)];
-        const window_scan::SlicedCount& missed = k < side_size ? scan.missing0 : scan.missing1;
-        compared[static_cast<std::size_t>(k)] += static_cast<long long>(sites[k < side_size ? 0 : 1]) * window_scan::count_bits(set) -
-                                                 window_scan::count_bits(set & scan.focal_missing) - missed.sum(set);
+        long long n = static_cast<long long>(sites[static_cast<std::size_t>(side(k))]) * count_bits(set) -
+                      count_bits(set & scan.focal_missing);
+        for (Word left = set & missing_bits; left != 0; left &= left - 1)
+          n -= missed[static_cast<std::size_t>(side(k))][static_cast<std::size_t>(std::countr_zero(left))];
+        compared[static_cast<std::size_t>(k)] += n;
       }
       continue;
     }
-    Word counted = 0;
-    for (const Word set : sets) counted |= set;
-    if (whole && x_complete && (counted & (scan.focal_missing | scan.missing0.any() | scan.missing1.any())) == 0) {
-      for (int k = 0; k < tallies; ++k) sum[static_cast<std::size_t>(k)] += window_scan::count_bits(sets[static_cast<std::size_t>(k)]);
+    if (whole && (counted & (scan.focal_missing | missing_bits)) == 0) {
+      for (int k = 0; k < tallies; ++k) sum[static_cast<std::size_t>(k)] += count_bits(sets[static_cast<std::size_t>(k)]);
       continue;
     }
     whole = false;
+    count_missing_sites(index, X, w, p, word, counted, missing_bits, missed);
     for (Word left = counted; left != 0; left &= left - 1) {
       const int b = std::countr_zero(left);
       const int focal_missing = static_cast<int>((scan.focal_missing >> b) & 1);
-      const double w0 = weight[sites[0] - focal_missing - scan.missing0.of(b)];
-      const double w1 = weight[sites[1] - focal_missing - scan.missing1.of(b)];
+      const double w0 = weight[sites[0] - focal_missing - missed[0][static_cast<std::size_t>(b)]];
+      const double w1 = weight[sites[1] - focal_missing - missed[1][static_cast<std::size_t>(b)]];
       for (int k = 0; k < tallies; ++k)
-        sum[static_cast<std::size_t>(k)] += masked(k < side_size ? w0 : w1, (sets[static_cast<std::size_t>(k)] >> b) & 1);
+        sum[static_cast<std::size_t>(k)] += masked(side(k) == 0 ? w0 : w1, (sets[static_cast<std::size_t>(k)] >> b) & 1);
     }
   }
   if (dyadic) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,6 +96,111 @@ TEST(KvdWindow, UnlistedSiteOfTheAllSitesZone) {
   s.current[0].setupAmbiguousSites(-1);
   ASSERT_EQ(s.current[0].site_list[2], -1);
   expect_counts(s.countWindowHaplotypesWithMissing(GibbsWindow{0, 4, 3}, 0, 1), {0.75, 0, 0, 0}, {0, 0, 0, 0});
+}
+
+// The weighted counts, added one haplotype at a time in sample order as written out
+// here, must come out to the same bits: the chain's draws depend on them. Random samples
+// of 40 individuals (80 haplotypes, two index words) with missing alleles, every window
+// of up to nine positions around every heterozygous position, windows of a power-of-two
+// length among them, with the all-sites zone (unlisted positions) and a narrow one.
+WindowCounts counted_one_by_one(const TGenotSample& s, const GibbsWindow& w, int x, int p) {
+  const TGenotIndividual& X = s.current[static_cast<std::size_t>(x)];
+  const auto& A = X.hap[0].alleles;
+  const auto& B = X.hap[1].alleles;
+  const int f = X.site_list[static_cast<std::size_t>(p)];
+  WindowCounts c;
+  for (int y = 0; y < s.N; ++y) {
+    if (y == x) continue;
+    for (const TGenotHaplotype& h : s.current[static_cast<std::size_t>(y)].hap) {
+      const int v = h.alleles[static_cast<std::size_t>(f)];
+      const bool focal_missing = v == -1;
+      if (!focal_missing && v != A[static_cast<std::size_t>(f)] && v != B[static_cast<std::size_t>(f)]) continue;
+      int mismatches[2] = {0, 0}, compared[2] = {0, 0};
+      for (int pos = w.start; pos < w.start + w.length; ++pos) {
+        const int site = X.site_list[static_cast<std::size_t>(pos)];
+        if (site < 0) continue;
+        const int own = h.alleles[static_cast<std::size_t>(site)];
+        for (int side = 0; side < 2; ++side) {
+          const int other = (side == 0 ? A : B)[static_cast<std::size_t>(site)];
+          if (other == -1 || own == -1) continue;
+          ++compared[side];
+          if (site != f && own != other) ++mismatches[side];
+        }
+      }
+      const auto add = [&](int candidate, int side) {
+        const double weight = static_cast<double>(compared[side]) / w.length;
+        if (mismatches[side] == 0) c.n[static_cast<std::size_t>(candidate)] += weight;
+        if (mismatches[side] == 1) c.m[static_cast<std::size_t>(candidate)] += weight;
+      };
+      const bool to_a = focal_missing || v == A[static_cast<std::size_t>(f)];
+      const bool to_b = focal_missing || v == B[static_cast<std::size_t>(f)];
+      if (to_a) add(0, 0), add(3, 1);  // hap0, hap1 switched
+      if (to_b) add(2, 0), add(1, 1);  // hap0 switched, hap1
+    }
+  }
+  return c;
+}
+
+TEST(KvdWindow, WeightedCountsAddInSampleOrder) {
+  std::minstd_rand random(20261215);
+  struct Case {
+    int zone;
+    unsigned missing_per_mille;
+  };
+  // Rare missing alleles leave words where every weight is 1 after words where some is not.
+  for (const Case& c : {Case{-1, 200}, Case{2, 200}, Case{2, 15}}) {
+    const int zone = c.zone;
+    const auto value = [&] { return random() % 1000 < c.missing_per_mille ? -1 : static_cast<int>(random() % 3); };
+    std::vector<Individual> individuals(40, {Codes(12), Codes(12)});
+    for (Individual& i : individuals) {
+      for (int site = 0; site < 12; ++site) {
+        i.first[static_cast<std::size_t>(site)] = value();
+        // Most missing alleles are missing on both haplotypes.
+        const int second = value();
+        i.second[static_cast<std::size_t>(site)] = i.first[static_cast<std::size_t>(site)] == -1 && random() % 4 != 0 ? -1 : second;
+      }
+    }
+    CodedSample cs(individuals);
+    TGenotSample& s = *cs.sample;
+    int windows = 0;
+    for (int x = 0; x < s.N; ++x) {
+      TGenotIndividual& X = s.current[static_cast<std::size_t>(x)];
+      X.setupAmbiguousSites(zone);
+      for (int k = 0; k < X.num_het; ++k) {
+        const int p = X.het_pos[static_cast<std::size_t>(k)];
+        for (int start = std::max(0, p - 8); start <= p; ++start) {
+          for (int end = p + 1; end <= std::min(X.list_length, start + 9); ++end) {
+            const GibbsWindow w{start, end - start, 2};
+            const WindowCounts got = s.countWindowHaplotypesWithMissing(w, x, p);
+            const WindowCounts want = counted_one_by_one(s, w, x, p);
+            ASSERT_EQ(got.n, want.n) << "zone " << zone << " x " << x << " p " << p << " window " << start << "+" << w.length;
+            ASSERT_EQ(got.m, want.m) << "zone " << zone << " x " << x << " p " << p << " window " << start << "+" << w.length;
+            ++windows;
+          }
+        }
+      }
+    }
+    EXPECT_GT(windows, 1000);
+  }
+}
+
+// A count made fractional by the first word of haplotypes (2/3 of a focal-missing one)
+// and then given 16 whole ones by the second: 2/3 + 1 + ... + 1 rounds otherwise than
+// 2/3 + 16.
+TEST(KvdWindow, WholeWeightsAfterAFractionAddOneByOne) {
+  std::vector<Individual> individuals(40, {{3, 3, 3}, {3, 3, 3}});
+  individuals[0] = {{1, 1, 1}, {2, 2, 2}};
+  individuals[1].first = {1, -1, 1};
+  for (std::size_t y = 32; y < 40; ++y) individuals[y] = {{1, 1, 1}, {1, 1, 1}};
+  CodedSample cs(individuals);
+  TGenotSample& s = *cs.sample;
+  s.current[0].setupAmbiguousSites(-1);
+  const GibbsWindow w{0, 3, 3};
+  const WindowCounts got = s.countWindowHaplotypesWithMissing(w, 0, 1);
+  EXPECT_EQ(got.n, counted_one_by_one(s, w, 0, 1).n);
+  double by_hand = 2.0 / 3.0;
+  for (int i = 0; i < 16; ++i) by_hand += 1.0;
+  EXPECT_EQ(got.n[0], by_hand);
 }
 
 // Chains worked out independently by tests/phase/reference/kvd_chain.py from the same
