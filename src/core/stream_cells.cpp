@@ -21,12 +21,23 @@ constexpr int room = 480;
 
 }  // namespace
 
-void CellLine::append(const char* text, std::ptrdiff_t n, int width) {
+void CellLine::append(const char* text, std::ptrdiff_t n, int width, std::ptrdiff_t readable) {
+  static constexpr char blanks[] = "                                ";
+  static_assert(sizeof blanks - 1 == block);
   const std::ptrdiff_t total = std::max<std::ptrdiff_t>(n, width);
-  if (used_ + total > static_cast<std::ptrdiff_t>(sizeof line_)) flush();
+  const std::ptrdiff_t pad = total - n;
+  if (used_ + total > capacity) flush();
+  // Whole blocks may run past the cell (never past the line's room): the next cell
+  // overwrites them, and only the used part is ever written out.
   char* start = line_ + used_;
-  std::memset(start, ' ', static_cast<std::size_t>(total - n));
-  std::memcpy(start + (total - n), text, static_cast<std::size_t>(n));
+  if (pad <= block)
+    std::memcpy(start, blanks, block);
+  else
+    std::memset(start, ' ', static_cast<std::size_t>(pad));
+  if (n <= block && readable >= block)
+    std::memcpy(start + pad, text, block);
+  else
+    std::memcpy(start + pad, text, static_cast<std::size_t>(n));
   used_ += total;
 }
 
@@ -43,7 +54,7 @@ void CellLine::fixed(double value, int width) {
     char digits[room];
     const std::to_chars_result r = fixed_to_chars(digits, digits + sizeof digits, value, static_cast<int>(precision));
     if (r.ec == std::errc()) {
-      append(digits, r.ptr - digits, width);
+      append(digits, r.ptr - digits, width, sizeof digits);
       return;
     }
   }
@@ -56,7 +67,7 @@ void CellLine::integer(long long value, int width) {
   if ((base == std::ios_base::dec || base == std::ios_base::fmtflags{}) && width <= room && plain_layout(out_)) {
     char digits[32];
     const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
-    append(digits, r.ptr - digits, width);
+    append(digits, r.ptr - digits, width, sizeof digits);
     return;
   }
   flush();
@@ -66,7 +77,7 @@ void CellLine::integer(long long value, int width) {
 void CellLine::text(std::string_view text, int width) {
   const auto n = static_cast<std::ptrdiff_t>(text.size());
   if (n <= room && width <= room && plain_layout(out_)) {
-    append(text.data(), n, width);
+    append(text.data(), n, width, n);
     return;
   }
   flush();
@@ -75,7 +86,7 @@ void CellLine::text(std::string_view text, int width) {
 
 void CellLine::end_line() {
   if (plain_layout(out_)) {
-    append("\n", 1, 0);
+    append("\n", 1, 0, 1);
     flush();
     return;
   }

@@ -33,10 +33,15 @@ class CellLine {
   void flush();
 
  private:
-  // The n characters of `text` after the blanks that fill the width.
-  void append(const char* text, std::ptrdiff_t n, int width);
+  // Short cells are written in fixed blocks of this many characters, which the
+  // compiler turns into a few wide stores; the line keeps room for the overhang.
+  static constexpr std::ptrdiff_t block = 32;
+  static constexpr std::ptrdiff_t capacity = 1024;
+  // The n characters of `text` after the blanks that fill the width; `readable`
+  // characters of `text` may be read (at least n).
+  void append(const char* text, std::ptrdiff_t n, int width, std::ptrdiff_t readable);
 
   std::ostream& out_;
-  char line_[1024];
+  char line_[capacity + 2 * block];
   std::ptrdiff_t used_ = 0;
 };
