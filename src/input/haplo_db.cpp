@@ -96,7 +96,7 @@ int Haplo_DB::NewReadHaplotypeList(std::istream& is, const ProfileSettings& proj
 
     HaploDef def;
     def.id = id;
-    if (!def.read_data(text, project_profile)) {
+    if (!def.read_data(text.view(), project_profile)) {
       haplotypes.flush();
       *log_stream << "\tUnable to read haplotype definition on line " << counter
                   << ", aborting reading procedure" << '\n';

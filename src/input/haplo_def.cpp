@@ -72,13 +72,13 @@ bool take_char(char c, int type, char missing, bool& in_comment, my_string& defi
 
 }  // namespace
 
-int HaploDef::read_data(const my_string& text, const ProfileSettings& profile) {
+int HaploDef::read_data(std::string_view text, const ProfileSettings& profile) {
   definition = "";
   const int type = data_type_code;
   if (type == FREQUENCY) return 1;
   try {
     if (type == STANDARD) {
-      definition = text;
+      definition = std::string(text);
       trim_trailing_blanks(definition);
       return 1;
     }
@@ -95,7 +95,7 @@ int HaploDef::read_data(const my_string& text, const ProfileSettings& profile) {
                                          : c == ' '                              ? pass
                                                                                  : refuse;
     }
-    const std::string_view source = text.view();
+    const std::string_view source = text;
     std::string kept(source.size(), '\0');
     char* out = kept.data();
     bool in_comment = false;

@@ -2,6 +2,7 @@
 
 #include <istream>
 #include <ostream>
+#include <string_view>
 #include <vector>
 
 #include "core/my_string.h"
@@ -21,7 +22,7 @@ class HaploDef {
 
   // Reads the definition from a text, keeping the characters the current data type
   // allows; 1 on success, 0 (after an ERROR report for a bad character) otherwise.
-  int read_data(const my_string& text, const ProfileSettings& profile);
+  int read_data(std::string_view text, const ProfileSettings& profile);
   // The same from a stream, up to the line end (consumed), the end of input or a '}'
   // (left unread).
   int read_data(std::istream& is, const ProfileSettings& profile);

@@ -95,6 +95,8 @@ bool Cursor::only_blanks_left() const {
 DataText data_text(Cursor& cursor, bool concatenate, char separator) {
   DataText result;
   cursor.skip_blanks();
+  // Room for the whole rest at once: a DNA line is one long text.
+  result.text.reserve(cursor.remaining());
   int tokens = 0;
   while (!cursor.at_end()) {
     const std::string_view token = cursor.word();

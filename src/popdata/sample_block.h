@@ -59,6 +59,7 @@ class Cursor {
   std::string_view word();
   void skip_blanks();
   bool at_end() const { return pos_ >= text_.size(); }
+  std::size_t remaining() const { return at_end() ? 0 : text_.size() - pos_; }
   // Nothing at all, or only blanks and tabs, left.
   bool only_blanks_left() const;
 

@@ -79,7 +79,7 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
             return 0;
           }
           if (sums.first_loci < 0) sums.first_loci = text.loci;
-          const int read = def->read_data(my_string(text.text), profile);
+          const int read = def->read_data(text.text, profile);
           // A listed definition edited in place must be found by its new text.
           if (known) list.reindex();
           if (!read) {
@@ -104,7 +104,7 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
           }
           if (sums.first_loci < 0) sums.first_loci = text.loci;
           HaploDef scratch;
-          if (!scratch.read_data(my_string(text.text), profile)) {
+          if (!scratch.read_data(text.text, profile)) {
             hapl_list.flush();
             *log_stream << "\tUnable to read haplotype definition on line " << at << ". Aborting reading project."
                         << std::endl;
