@@ -14,6 +14,8 @@ void SequenceSetCopy::assign(std::span<const std::string_view> sequences) {
   clear();
   if (sequences.empty()) return;
   first_.assign(sequences.front());
+  lengths_.reserve(sequences.size());
+  first_stretch_.reserve(sequences.size() + 1);
   const std::string_view f = first_;
   for (const std::string_view s : sequences) {
     first_stretch_.push_back(stretches_.size());

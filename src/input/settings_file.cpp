@@ -15,9 +15,18 @@
 ProfileFileLines::ProfileFileLines(const std::string& file_name) {
   std::ifstream in(file_name);
   std::string line;
-  while (lines_.size() < max_lines && std::getline(in, line)) {
+  // The lines one after the other in one text; their views once it is whole.
+  std::vector<std::size_t> ends;
+  while (ends.size() < max_lines && std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines_.push_back(line);
+    text_ += line;
+    ends.push_back(text_.size());
+  }
+  lines_.reserve(ends.size());
+  std::size_t begin = 0;
+  for (const std::size_t end : ends) {
+    lines_.push_back(std::string_view(text_).substr(begin, end - begin));
+    begin = end;
   }
 }
 
@@ -43,12 +52,12 @@ std::string_view ProfileFileLines::line_key(std::string_view line) {
 bool ProfileFileLines::read_profile_string(std::string_view key, std::size_t size,
                                            std::string& value) const {
   value.clear();
-  for (const std::string& line : lines_) {
+  for (const std::string_view line : lines_) {
     if (!is_key_line(line) || line_key(line) != key) continue;
     const std::size_t equal = line.find('=');
     const std::size_t end = std::min(line.size(), size);
     if (equal + 1 >= end) continue;
-    value.assign(line, equal + 1, end - equal - 1);
+    value.assign(line.substr(equal + 1, end - equal - 1));
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
       value.pop_back();
     return true;

@@ -15,6 +15,9 @@ class ProfileFileLines {
   // Reads the file; an unreadable file gives no lines. A trailing CR of a line is dropped,
   // so CRLF files read like LF files.
   explicit ProfileFileLines(const std::string& file_name);
+  // The lines view the object's own text.
+  ProfileFileLines(const ProfileFileLines&) = delete;
+  ProfileFileLines& operator=(const ProfileFileLines&) = delete;
 
   // Whether a line gives a key: it holds an '=' and is no comment line (one whose
   // first character other than a blank or tab is '#').
@@ -34,7 +37,8 @@ class ProfileFileLines {
   std::vector<std::string> unknown_key_lines() const;
 
  private:
-  std::vector<std::string> lines_;
+  std::string text_;
+  std::vector<std::string_view> lines_;  // into text_
 };
 
 // Writes "key=value" and a line end, flushed. A null key or value puts the stream in
