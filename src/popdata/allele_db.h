@@ -77,11 +77,16 @@ class TLocus {
   int column_width = 0;  // set by the frequency-table writer
 
  private:
-  // Loci are made by the thousand, nearly all for an index: their names are made when
-  // asked for.
-  std::unique_ptr<const my_string> given_name_;  // null: named by number_, or empty
-  int number_ = -1;
-  std::unique_ptr<std::array<double, 12>> values_;
+  // What few loci have, kept apart so that the thousands of others (made for an index,
+  // their names made when asked for) spend one pointer on it.
+  struct Extras {
+    my_string given_name;
+    std::array<double, 12> values{};
+  };
+  Extras& extras();
+
+  int number_ = -1;  // -1: named by the given name (none: empty)
+  std::unique_ptr<Extras> extras_;
 };
 
 // The allele database: a list of loci. Every distinct allele of every locus has one

@@ -125,6 +125,7 @@ std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std
   // character or made, and given their entries (a new record holds its first entry).
   auto columns = std::make_shared<AlleleColumns>();
   columns->start.reserve(longest + 1);
+  columns->records.reserve(lead.size() + others.size());  // the lead's and one per other character
   RepeatedSums sums(amount);
   for (std::size_t k = 0; k < longest; ++k) {
     while (shorter < lengths.size() && lengths[shorter].first <= k) covering -= lengths[shorter++].second;

@@ -10,35 +10,36 @@ char first_char(const char* text) { return text ? text[0] : '\0'; }
 
 }  // namespace
 
-TLocus::TLocus(const my_string& locus_name) : given_name_(std::make_unique<const my_string>(locus_name)) {}
+TLocus::TLocus(const my_string& locus_name) { extras().given_name = locus_name; }
+
+TLocus::Extras& TLocus::extras() {
+  if (!extras_) extras_ = std::make_unique<Extras>();
+  return *extras_;
+}
 
 my_string TLocus::name() const {
-  if (given_name_) return *given_name_;
-  return number_ < 0 ? my_string() : my_string("Locus " + std::to_string(number_));
+  if (number_ >= 0) return my_string("Locus " + std::to_string(number_));
+  return extras_ ? extras_->given_name : my_string();
 }
 
 void TLocus::copy_from(const TLocus& other, RecordPool<TAllele>& records) {
-  given_name_ = other.given_name_ ? std::make_unique<const my_string>(*other.given_name_) : nullptr;
   number_ = other.number_;
   column_width = other.column_width;
   if (this != &other) {
+    extras_ = other.extras_ ? std::make_unique<Extras>(*other.extras_) : nullptr;
     alleles.flush();
     for (long k = 0; k < other.num_alleles(); ++k) {
       const TAllele* source = other.alleles.data()[k];
       alleles.add(source ? records.make(*source) : records.make());
     }
   }
-  values_ = other.values_ ? std::make_unique<std::array<double, 12>>(*other.values_) : nullptr;
 }
 
-std::array<double, 12>& TLocus::values() {
-  if (!values_) values_ = std::make_unique<std::array<double, 12>>();
-  return *values_;
-}
+std::array<double, 12>& TLocus::values() { return extras().values; }
 
 const std::array<double, 12>& TLocus::values() const {
   static const std::array<double, 12> zeros{};
-  return values_ ? *values_ : zeros;
+  return extras_ ? extras_->values : zeros;
 }
 
 TAllele* TLocus::allele(long k) {
