@@ -36,14 +36,13 @@ std::array<Word, tallies> tally_sets(const WordScan& scan) {
 // one where the haplotype is missing and x's is not.
 using MissingSites = std::array<std::array<int, HaplotypeIndex::word_bits>, 2>;
 
-// The missing sites of the haplotypes in `bits`, those of the others in `counted` 0.
+// The missing sites of the haplotypes in `bits`.
 void count_missing_sites(const HaplotypeIndex& index, const TGenotIndividual& X, const GibbsWindow& w, int p, int word,
-                         Word counted, Word bits, MissingSites& missing) {
-  for (Word left = counted; left != 0; left &= left - 1) {
+                         Word bits, MissingSites& missing) {
+  for (Word left = bits; left != 0; left &= left - 1) {
     const auto b = static_cast<std::size_t>(std::countr_zero(left));
     missing[0][b] = missing[1][b] = 0;
   }
-  if (bits == 0) return;
   const int* A = X.hap[0].comparison().data();
   const int* B = X.hap[1].comparison().data();
   window_scan::for_other_sites(X, w, p, [&](int s) {
@@ -90,29 +89,37 @@ WindowCounts TGenotSample::countWindowHaplotypesWithMissing(const GibbsWindow& w
     Word counted = 0;
     for (const Word set : sets) counted |= set;
     const Word missing_bits = counted & scan.window_missing;
+    if (missing_bits != 0) count_missing_sites(index, X, w, p, word, missing_bits, missed);
     if (dyadic) {
-      count_missing_sites(index, X, w, p, word, missing_bits, missing_bits, missed);
+      std::array<Word, 2 * tallies> parts;  // each set, then its focal-missing part
+      for (std::size_t k = 0; k < tallies; ++k) {
+        parts[k] = sets[k];
+        parts[k + tallies] = sets[k] & scan.focal_missing;
+      }
+      const std::array<Word, 2 * tallies> counts = count_bits(parts);
       for (int k = 0; k < tallies; ++k) {
-        const Word set = sets[static_cast<std::size_t>(k)];
-        long long n = static_cast<long long>(sites[static_cast<std::size_t>(side(k))]) * count_bits(set) -
-                      count_bits(set & scan.focal_missing);
-        for (Word left = set & missing_bits; left != 0; left &= left - 1)
+        const auto i = static_cast<std::size_t>(k);
+        long long n = static_cast<long long>(sites[static_cast<std::size_t>(side(k))]) * static_cast<long long>(counts[i]) -
+                      static_cast<long long>(counts[i + tallies]);
+        for (Word left = sets[i] & missing_bits; left != 0; left &= left - 1)
           n -= missed[static_cast<std::size_t>(side(k))][static_cast<std::size_t>(std::countr_zero(left))];
-        compared[static_cast<std::size_t>(k)] += n;
+        compared[i] += n;
       }
       continue;
     }
     if (whole && (counted & (scan.focal_missing | missing_bits)) == 0) {
-      for (int k = 0; k < tallies; ++k) sum[static_cast<std::size_t>(k)] += count_bits(sets[static_cast<std::size_t>(k)]);
+      const std::array<Word, tallies> counts = count_bits(sets);
+      for (std::size_t k = 0; k < tallies; ++k) sum[k] += static_cast<double>(counts[k]);
       continue;
     }
     whole = false;
-    count_missing_sites(index, X, w, p, word, counted, missing_bits, missed);
     for (Word left = counted; left != 0; left &= left - 1) {
       const int b = std::countr_zero(left);
+      const auto i = static_cast<std::size_t>(b);
       const int focal_missing = static_cast<int>((scan.focal_missing >> b) & 1);
-      const double w0 = weight[sites[0] - focal_missing - missed[0][static_cast<std::size_t>(b)]];
-      const double w1 = weight[sites[1] - focal_missing - missed[1][static_cast<std::size_t>(b)]];
+      const bool missing_sites = ((missing_bits >> b) & 1) != 0;
+      const double w0 = weight[sites[0] - focal_missing - (missing_sites ? missed[0][i] : 0)];
+      const double w1 = weight[sites[1] - focal_missing - (missing_sites ? missed[1][i] : 0)];
       for (int k = 0; k < tallies; ++k)
         sum[static_cast<std::size_t>(k)] += masked(side(k) == 0 ? w0 : w1, (sets[static_cast<std::size_t>(k)] >> b) & 1);
     }

@@ -10,13 +10,21 @@ namespace window_scan {
 
 using Word = HaplotypeIndex::Word;
 
-// The number of haplotypes in a word, by halves, nibbles and bytes: without a processor
-// instruction for it in the build, far faster than the library's call.
-inline int count_bits(Word w) {
-  w -= (w >> 1) & 0x5555555555555555u;
-  w = (w & 0x3333333333333333u) + ((w >> 2) & 0x3333333333333333u);
-  w = (w + (w >> 4)) & 0x0f0f0f0f0f0f0f0fu;
-  return static_cast<int>((w * 0x0101010101010101u) >> 56);
+// The number of haplotypes in each of a few words, by halves, nibbles and bytes, all
+// words at once: without a processor instruction for it in the build, far faster than
+// the library's call.
+template <std::size_t n>
+std::array<Word, n> count_bits(std::array<Word, n> words) {
+  for (Word& w : words) {
+    w -= (w >> 1) & 0x5555555555555555u;
+    w = (w & 0x3333333333333333u) + ((w >> 2) & 0x3333333333333333u);
+    w = (w + (w >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    w += w >> 8;
+    w += w >> 16;
+    w += w >> 32;
+    w &= 0x7f;
+  }
+  return words;
 }
 
 // The haplotypes of one word with at least one and with at least two mismatches.
