@@ -29,10 +29,13 @@ HaplotypeListColumns::HaplotypeListColumns(const HaploFreqList& list) {
   same_.assign(shortest_, 1);
   // Definitions decoded together are compared by their codes.
   const CodedAlleles* first_coded = first.coded();
+  bool all_coded = first_coded != nullptr;
   for (const Group& g : groups_) {
     const AlleleRecords& records = *g.records;
     const CodedAlleles* coded = records.coded();
-    if (coded && first_coded && coded->columns == first_coded->columns) {
+    const bool shared = coded && first_coded && coded->columns == first_coded->columns;
+    all_coded = all_coded && shared;
+    if (shared) {
       const std::uint8_t* mine = coded->codes.data();
       const std::uint8_t* lead = first_coded->codes.data();
       for (std::size_t k = 0; k < shortest_; ++k) same_[k] &= mine[k] == lead[k] ? 1 : 0;
@@ -40,6 +43,33 @@ HaplotypeListColumns::HaplotypeListColumns(const HaploFreqList& list) {
       for (std::size_t k = 0; k < shortest_; ++k) same_[k] &= records[k] == first[k] ? 1 : 0;
     }
   }
+  if (all_coded) {
+    columns_ = first_coded->columns.get();
+    for (const Group& g : groups_) codes_.emplace_back(g.records->coded()->codes);
+    entry_of_code_.fill(-1);
+  }
+}
+
+std::span<const RecordCount> HaplotypeListColumns::coded_column(std::size_t k) {
+  for (std::size_t g = 0; g < groups_.size(); ++g) {
+    const std::span<const std::uint8_t> codes = codes_[g];
+    if (k >= codes.size()) continue;
+    const std::uint8_t code = codes[k];
+    std::int32_t& entry = entry_of_code_[code];
+    if (entry < 0) {
+      TAllele* a = columns_->records[columns_->start[k] + code];
+      if (!a) continue;
+      const auto found =
+          std::find_if(column_.begin(), column_.end(), [a](const RecordCount& r) { return r.record == a; });
+      entry = static_cast<std::int32_t>(found - column_.begin());
+      if (found == column_.end()) column_.push_back({a, 0});
+      codes_met_.push_back(code);
+    }
+    column_[static_cast<std::size_t>(entry)].count += groups_[g].count;
+  }
+  for (std::uint8_t code : codes_met_) entry_of_code_[code] = -1;
+  codes_met_.clear();
+  return column_;
 }
 
 std::span<const RecordCount> HaplotypeListColumns::at(std::size_t k) {
@@ -48,6 +78,7 @@ std::span<const RecordCount> HaplotypeListColumns::at(std::size_t k) {
     if (TAllele* a = (*groups_.front().records)[k]) column_.push_back({a, total_});
     return column_;
   }
+  if (columns_) return coded_column(k);
   for (const Group& g : groups_) {
     if (k >= g.records->size()) continue;
     TAllele* a = (*g.records)[k];

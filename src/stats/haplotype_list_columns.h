@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -35,9 +36,19 @@ class HaplotypeListColumns {
     const AlleleRecords* records;
     std::int64_t count;  // summed over the group's entries
   };
+  // The column of locus k when every group is coded against the same columns: one
+  // byte per group, each code placed once.
+  std::span<const RecordCount> coded_column(std::size_t k);
+
   std::vector<Group> groups_;         // the entries with a definition
   std::vector<unsigned char> same_;  // per locus below shortest_: 1 when all agree
   std::size_t shortest_ = 0;
   std::int64_t total_ = 0;
   std::vector<RecordCount> column_;
+  // For coded_column: the shared columns (null when not all groups share them), each
+  // group's codes, and per code its entry in column_ (-1: none yet) with the codes met.
+  const AlleleColumns* columns_ = nullptr;
+  std::vector<std::span<const std::uint8_t>> codes_;
+  std::array<std::int32_t, 256> entry_of_code_{};
+  std::vector<std::uint8_t> codes_met_;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "input/haplo_def.h"
@@ -52,6 +54,35 @@ TEST(HaplotypeListColumns, DistinctRecordsWithSummedCountsPerLocus) {
   EXPECT_EQ(column(1), (Column{{a1, 8}, {g1, 7}}));
   EXPECT_EQ(column(2), (Column{{a2, 15}}));
   EXPECT_EQ(column(3), (Column{{a3, 4}, {c3, 2}}));
+  EXPECT_EQ(column(4), Column{});
+}
+
+// Definitions decoded together, read by their codes: two entries of one text, a text
+// shorter than the others.
+TEST(HaplotypeListColumns, DecodedDefinitionsByTheirCodes) {
+  TAlleleDB db(0);
+  const std::string_view texts[] = {"ACGT", "AGGA", "ACGT", "TGG"};
+  const std::vector<AlleleRecords> records = db.add_first_char_alleles(texts, 1.0);
+  std::vector<std::unique_ptr<HaploDef>> defs;
+  HaploFreqList list;
+  const int counts[] = {3, 2, 1, 5};
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    defs.push_back(std::make_unique<HaploDef>());
+    defs.back()->alleles = records[i];
+    list.add(std::make_unique<HaploFreq>(HaploFreq{defs.back().get(), counts[i]}));
+  }
+  HaplotypeListColumns columns(list);
+  using Column = std::vector<std::pair<std::string, std::int64_t>>;
+  auto column = [&](std::size_t k) {
+    Column v;
+    for (const RecordCount& r : columns.at(k)) v.emplace_back(r.record->name.str(), r.count);
+    return v;
+  };
+  EXPECT_EQ(column(0), (Column{{"A", 6}, {"T", 5}}));
+  EXPECT_EQ(column(1), (Column{{"C", 4}, {"G", 7}}));
+  EXPECT_EQ(column(2), (Column{{"G", 11}}));
+  EXPECT_EQ(column(3), (Column{{"T", 4}, {"A", 2}}));
+  EXPECT_EQ(column(1), (Column{{"C", 4}, {"G", 7}}));  // the same again
   EXPECT_EQ(column(4), Column{});
 }
 
