@@ -1,12 +1,28 @@
 #include "datatypes/sequence_set_copy.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
 // Agreeing sites shorter than this between two departures are kept with them: a
 // stretch then costs less than the sites it covers.
 constexpr std::size_t shortest_agreement = 16;
+
+// The first site from p on where s departs from f (a site beyond f's end departs), or
+// s's length. Agreeing sites are skipped eight at a time: most sites agree.
+std::size_t next_departure(std::string_view s, std::string_view f, std::size_t p) {
+  const std::size_t common = std::min(s.size(), f.size());
+  for (; p + 8 <= common; p += 8) {
+    std::uint64_t a, b;
+    std::memcpy(&a, s.data() + p, 8);
+    std::memcpy(&b, f.data() + p, 8);
+    if (a != b) break;
+  }
+  while (p < common && s[p] == f[p]) ++p;
+  return p;
+}
 
 }  // namespace
 
@@ -21,12 +37,7 @@ void SequenceSetCopy::assign(std::span<const std::string_view> sequences) {
     first_stretch_.push_back(stretches_.size());
     lengths_.push_back(s.size());
     auto agrees = [&](std::size_t p) { return p < f.size() && s[p] == f[p]; };
-    std::size_t p = 0;
-    while (p < s.size()) {
-      if (agrees(p)) {
-        ++p;
-        continue;
-      }
+    for (std::size_t p = next_departure(s, f, 0); p < s.size(); p = next_departure(s, f, p)) {
       std::size_t last = p;
       for (std::size_t q = p + 1; q < s.size() && q - last <= shortest_agreement; ++q)
         if (!agrees(q)) last = q;
