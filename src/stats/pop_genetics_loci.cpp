@@ -27,41 +27,35 @@ constexpr int kMicrosat = 2;
 constexpr int kFrequency = 4;
 
 // Distinct known allele records of one locus in order of first appearance, with counts.
-// One tally serves every locus in turn: clear() keeps the vectors' room.
+// One tally serves every locus in turn: clear() keeps the room.
 struct LocusTally {
-  std::vector<TAllele*> alleles;
-  std::vector<std::int64_t> counts;
+  LocusRecords known;  // every record here is known
   std::int64_t n = 0;
 
   void clear() {
-    alleles.clear();
-    counts.clear();
+    known.clear();
     n = 0;
   }
   void add(TAllele* a, std::int64_t c) {
     n += c;
-    for (std::size_t i = 0; i < alleles.size(); ++i)
-      if (alleles[i] == a) {
-        counts[i] += c;
-        return;
-      }
-    alleles.push_back(a);
-    counts.push_back(c);
+    known.add(a, c, [](const TAllele&) { return true; });
   }
+  const std::vector<TAllele*>& alleles() const { return known.records; }
   double sum_sq() const {
     double s = 0.0;
-    for (std::int64_t c : counts) s += static_cast<double>(c) * static_cast<double>(c);
+    for (std::int64_t c : known.counts) s += static_cast<double>(c) * static_cast<double>(c);
     return s;
   }
 };
 
 // Frequencies of the tally's alleles into `f`, also stored into the sample's entries.
 void tally_frequencies(const LocusTally& t, int sample, std::vector<double>& f) {
-  f.assign(t.alleles.size(), 0.0);
-  if (t.alleles.empty() || t.n <= 0) return;
-  for (std::size_t i = 0; i < t.alleles.size(); ++i) {
-    f[i] = static_cast<double>(t.counts[i]) / static_cast<double>(t.n);
-    store_sample_frequency(*t.alleles[i], sample, f[i]);
+  const std::vector<TAllele*>& alleles = t.alleles();
+  f.assign(alleles.size(), 0.0);
+  if (alleles.empty() || t.n <= 0) return;
+  for (std::size_t i = 0; i < alleles.size(); ++i) {
+    f[i] = static_cast<double>(t.known.counts[i]) / static_cast<double>(t.n);
+    store_sample_frequency(*alleles[i], sample, f[i]);
   }
 }
 
@@ -100,13 +94,13 @@ class LocusStatsRun {
 
   void finish_locus(const LocusTally& t, double obs_het) {
     tally_frequencies(t, p_.number, freqs_);
-    p_.locus_num_alleles.add(static_cast<int>(t.alleles.size()));
+    p_.locus_num_alleles.add(static_cast<int>(t.alleles().size()));
     p_.locus_gene_copies.add(clamp_int(t.n));
     if (genotypic_) p_.locus_obs_het.add(obs_het);
     p_.locus_exp_het.add(expected_heterozygosity(t.n, t.sum_sq()));
     if (!microsat_) return;
     sizes_.clear();
-    for (const TAllele* a : t.alleles) sizes_.push_back(allele_size(a->name.str()));
+    for (const TAllele* a : t.alleles()) sizes_.push_back(allele_size(a->name.str()));
     const AlleleSizeSummary s = summarize_allele_sizes(sizes_, freqs_);
     p_.locus_min_allele_size.add(s.min_size);
     p_.locus_max_allele_size.add(s.max_size);
