@@ -2,9 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "core/large_pages.h"
 #include "driver/program.h"
 
 int main(int argc, char** argv) {
+  back_heap_with_large_pages();
   try {
     const std::vector<std::string> args(argv + 1, argv + argc);
     return run_program(args, std::cout, std::cerr);
