@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +11,10 @@
 #include <type_traits>
 
 // A list of small values kept inside the object while it holds at most N of them; a
-// longer list moves to a block of its own, twice as large each time it fills.
+// longer list moves to a block of its own, twice as large each time it fills. The room
+// follows from the count alone, so the list spends only a 32-bit count besides the
+// values: an owner marking it [[no_unique_address]] can lay a 32-bit field of its own
+// beside that count.
 template <class T, std::size_t N>
 class InlineList {
   static_assert(std::is_trivially_copyable_v<T> && N > 0 && N < UINT32_MAX / 2);
@@ -18,13 +23,11 @@ class InlineList {
   InlineList() {}
   InlineList(const InlineList&) = delete;
   InlineList& operator=(const InlineList&) = delete;
-  ~InlineList() {
-    if (spilled()) std::destroy_at(&spill_);
-  }
+  ~InlineList() { release(); }
 
   long count() const { return static_cast<long>(count_); }
-  T* data() { return spilled() ? spill_.get() : inline_; }
-  const T* data() const { return spilled() ? spill_.get() : inline_; }
+  T* data() { return spilled() ? spill_.get() : inline_.data(); }
+  const T* data() const { return spilled() ? spill_.get() : inline_.data(); }
   T& operator[](long i) {
     assert(i >= 0 && i < count());
     return data()[i];
@@ -32,39 +35,56 @@ class InlineList {
 
   // Appends; the new count, or 0 when a larger block cannot be had (nothing lost).
   long add(const T& value) {
-    if (count_ == capacity_ && !grow()) return 0;
-    data()[count_] = value;
+    T* const values = count_ == room(count_) ? grow() : data();
+    if (!values) return 0;
+    values[count_] = value;
     return static_cast<long>(++count_);
   }
 
-  // Empties the list; its room stays.
-  void flush() { count_ = 0; }
+  // Empties the list and gives back its block.
+  void flush() {
+    release();
+    count_ = 0;
+  }
 
  private:
-  bool spilled() const { return capacity_ > N; }
+  // The room a list of n values has: N inside, else the block of 2N, 4N, ... that
+  // the doubling reached.
+  static std::uint32_t room(std::uint32_t n) {
+    return n <= N ? static_cast<std::uint32_t>(N) : static_cast<std::uint32_t>(N) << std::bit_width((n - 1) / N);
+  }
 
-  bool grow() {
-    if (capacity_ > UINT32_MAX / 2) return false;
-    const std::uint32_t larger = 2 * capacity_;
+  bool spilled() const { return count_ > N; }
+
+  // Back to the values inside (with the count still to be set by the caller).
+  void release() {
+    if (!spilled()) return;
+    std::destroy_at(&spill_);
+    std::construct_at(&inline_);
+  }
+
+  // Moves the values to a block twice the present room and returns it; null when no
+  // block can be had.
+  T* grow() {
+    if (count_ > UINT32_MAX / 2) return nullptr;
+    const std::uint32_t larger = 2 * count_;
     std::unique_ptr<T[]> block;
     try {
       block = std::make_unique_for_overwrite<T[]>(larger);
     } catch (const std::bad_alloc&) {
-      return false;
+      return nullptr;
     }
     std::copy_n(data(), count_, block.get());
     if (spilled())
       spill_ = std::move(block);
     else
       std::construct_at(&spill_, std::move(block));
-    capacity_ = larger;
-    return true;
+    return spill_.get();
   }
 
-  std::uint32_t count_ = 0;
-  std::uint32_t capacity_ = N;
   union {
-    T inline_[N]{};
-    std::unique_ptr<T[]> spill_;  // while the capacity is above N
+    std::array<T, N> inline_{};
+    std::unique_ptr<T[]> spill_;  // while the count is above N
   };
+  std::uint32_t count_ = 0;
 };

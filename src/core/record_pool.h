@@ -1,6 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <utility>
@@ -40,6 +42,10 @@ class RecordPool {
 
   std::size_t size() const { return count_; }
 
+  // The i-th record made (i below size()), found from the block sizes alone.
+  T& operator[](std::size_t i) { return slot(i).record; }
+  const T& operator[](std::size_t i) const { return slot(i).record; }
+
   // Destroys every record and frees the blocks.
   void clear() noexcept {
     for_each([](T& record) { std::destroy_at(&record); });
@@ -66,8 +72,30 @@ class RecordPool {
   static constexpr std::size_t first_block = 16;
   static constexpr std::size_t largest_block = std::max<std::size_t>(first_block, 65536 / sizeof(T));
 
+  // The blocks before the first of the largest size, and the records they hold.
+  static constexpr std::size_t doubling_blocks = [] {
+    std::size_t b = 0;
+    while ((first_block << b) < largest_block) ++b;
+    return b;
+  }();
+  static constexpr std::size_t doubling_records = first_block * ((std::size_t{1} << doubling_blocks) - 1);
+
   static std::size_t block_size(std::size_t b) {
     return b < 16 ? std::min(first_block << b, largest_block) : largest_block;
+  }
+
+  Slot& slot(std::size_t i) const {
+    assert(i < count_);
+    std::size_t b;
+    if (i < doubling_records) {
+      b = static_cast<std::size_t>(std::bit_width(i / first_block + 1)) - 1;
+      i -= first_block * ((std::size_t{1} << b) - 1);
+    } else {
+      i -= doubling_records;
+      b = doubling_blocks + i / largest_block;
+      i %= largest_block;
+    }
+    return blocks_[b][i];
   }
 
   void add_block() {

@@ -161,7 +161,7 @@ class SelectionScanState {
   std::unique_ptr<Structure> parked_structure_;
   std::unique_ptr<Structure> parked_tested_;
   std::unique_ptr<Samples> parked_samples_;
-  TAlleleDB parked_alleles_{10};
+  TAlleleDB parked_alleles_;
   Haplo_DB parked_list_;
 };
 

@@ -114,7 +114,7 @@ class Project {
   std::unique_ptr<Samples> samples;
   std::unique_ptr<Structure> structure;
   Mantel mantel;
-  TAlleleDB allele_db{10};
+  TAlleleDB allele_db;
   std::clock_t run_start_clock = 0;
   long long run_time_ms = 0;
   long long copier_link = 0;  // handed to the input-file copier of each run

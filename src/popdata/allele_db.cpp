@@ -13,10 +13,9 @@
 int pop_freq_vector_length = 0;
 int aux_freq_vector_length = 0;
 
-TAlleleDB global_allele_db(0);
+TAlleleDB global_allele_db;
 
-TAlleleDB::TAlleleDB(const int& n) {
-  reserve(static_cast<long>(n) + 1);
+TAlleleDB::TAlleleDB() {
   not_found.name = "Allele not found";
   not_found.count = 0.0;
 }
@@ -24,12 +23,8 @@ TAlleleDB::TAlleleDB(const int& n) {
 TAlleleDB& TAlleleDB::operator=(const TAlleleDB& other) {
   if (this != &other) {
     clear();
-    reserve(other.num_loci());
-    for (const TLocus* source : other.loci_) {
-      TLocus* copy = locus_records_.make();
-      copy->copy_from(*source, allele_records_);
-      loci_.push_back(copy);
-    }
+    for (std::size_t i = 0; i < other.locus_records_.size(); ++i)
+      locus_records_.make()->copy_from(other.locus_records_[i], allele_records_);
   }
   filled = other.filled;
   return *this;
@@ -37,19 +32,7 @@ TAlleleDB& TAlleleDB::operator=(const TAlleleDB& other) {
 
 TLocus* TAlleleDB::locus(long i) {
   if (i < 0 || i >= num_loci()) return nullptr;
-  return loci_[static_cast<std::size_t>(i)];
-}
-
-// A new locus at the end, built from `name`; null when the list cannot grow.
-template <class Name>
-TLocus* TAlleleDB::append_locus(const Name& name) {
-  TLocus* fresh = locus_records_.make(name);
-  try {
-    loci_.push_back(fresh);
-  } catch (const std::bad_alloc&) {
-    return nullptr;  // the unlisted record goes with the database
-  }
-  return fresh;
+  return &locus_records_[static_cast<std::size_t>(i)];
 }
 
 // The locus an index-addressed add works on: position i when it exists, else one new
@@ -57,12 +40,12 @@ TLocus* TAlleleDB::append_locus(const Name& name) {
 TLocus* TAlleleDB::locus_for_index(const int& i) {
   if (i < 0) return nullptr;
   if (i < num_loci()) return locus(i);
-  return append_locus(i);
+  return locus_records_.make(i);
 }
 
 TLocus* TAlleleDB::locus_named(const my_string& locus_name) {
-  for (TLocus* l : loci_) {
-    if (l->name() == locus_name) return l;
+  for (long i = 0; i < num_loci(); ++i) {
+    if (locus(i)->name() == locus_name) return locus(i);
   }
   return nullptr;
 }
@@ -101,7 +84,7 @@ int TAlleleDB::add_allele(const int& i, const char* text, const double* amount) 
 int TAlleleDB::add_allele(const my_string& locus_name, const my_string& allele_name, double amount) {
   long p = 0;
   while (p < num_loci() && !(locus(p)->name() == locus_name)) ++p;
-  if (p == num_loci() && !append_locus(locus_name)) return -1;
+  if (p == num_loci()) locus_records_.make(locus_name);
   TLocus* l = locus(p);
   return enter_allele(*l, l->index_name(allele_name), allele_name, amount, static_cast<int>(p));
 }
@@ -226,7 +209,6 @@ double TAlleleDB::update_frequencies(const double& n) {
 }
 
 void TAlleleDB::clear() {
-  loci_.clear();
   locus_records_.clear();
   allele_records_.clear();
   pop_block_.reset();
@@ -234,17 +216,7 @@ void TAlleleDB::clear() {
   filled = 0;
 }
 
-void TAlleleDB::reserve(long n) {
-  if (n <= 0) return;
-  try {
-    loci_.reserve(static_cast<std::size_t>(n));
-  } catch (const std::exception&) {
-    // The list grows as the loci come instead.
-  }
-}
-
 void TAlleleDB::swap(TAlleleDB& other) noexcept {
-  loci_.swap(other.loci_);
   locus_records_.swap(other.locus_records_);
   allele_records_.swap(other.allele_records_);
   pop_block_.swap(other.pop_block_);

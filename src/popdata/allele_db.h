@@ -33,7 +33,7 @@ class TLocus {
   TLocus(const TLocus&) = delete;
   TLocus& operator=(const TLocus&) = delete;
 
-  // Becomes a deep copy of `other`: its name, column width, the twelve values and new
+  // Becomes a deep copy of `other`: its name, the twelve values and new
   // records (made in `records`) for its alleles, in place of the alleles it listed.
   void copy_from(const TLocus& other, RecordPool<TAllele>& records);
 
@@ -73,8 +73,9 @@ class TLocus {
   // The name it was given, or "Locus <n>" for the locus made for index n.
   my_string name() const;
 
-  InlineList<TAllele*, 3> alleles;  // not owned
-  int column_width = 0;  // set by the frequency-table writer
+  // Not owned. Two inside: most loci list one allele, or a blank entry and one allele;
+  // a long sequence makes tens of thousands of them.
+  [[no_unique_address]] InlineList<TAllele*, 2> alleles;
 
  private:
   // What few loci have, kept apart so that the thousands of others (made for an index,
@@ -85,7 +86,7 @@ class TLocus {
   };
   Extras& extras();
 
-  int number_ = -1;  // -1: named by the given name (none: empty)
+  int number_ = -1;  // -1: named by the given name (none: empty); beside the list's count
   std::unique_ptr<Extras> extras_;
 };
 
@@ -95,13 +96,12 @@ class TLocus {
 // addresses until it is cleared or destroyed.
 class TAlleleDB {
  public:
-  // Room for n + 1 loci, none present.
-  explicit TAlleleDB(const int& n = 0);
+  TAlleleDB();
   TAlleleDB(const TAlleleDB&) = delete;
   // Deep copy of the loci and `filled`; `not_found` is not copied.
   TAlleleDB& operator=(const TAlleleDB& other);
 
-  long num_loci() const { return static_cast<long>(loci_.size()); }
+  long num_loci() const { return static_cast<long>(locus_records_.size()); }
   // The locus at position i, or null.
   TLocus* locus(long i);
 
@@ -141,10 +141,8 @@ class TAlleleDB {
   // returns the total absolute change, or -1 (nothing changed) when n is not above 0.
   double update_frequencies(const double& n);
 
-  // Deletes every locus and allele; `filled` back to 0; the room for loci stays.
+  // Deletes every locus and allele; `filled` back to 0.
   void clear();
-  // Room for n loci in all, so that adding them takes no further allocation of the list.
-  void reserve(long n);
   // Exchanges the whole contents (loci, records, working vectors and `filled`) with
   // `other`; the records stay at their addresses, so pointers to them stay valid.
   void swap(TAlleleDB& other) noexcept;
@@ -155,8 +153,6 @@ class TAlleleDB {
  private:
   TLocus* locus_for_index(const int& i);
   TLocus* locus_named(const my_string& locus_name);
-  template <class Name>
-  TLocus* append_locus(const Name& name);
   // Adds `amount` to the allele at position k of `locus`, or appends a new record when
   // k is -1; returns the allele's position (-1 when the record could not be listed).
   int enter_allele(TLocus& locus, int k, const my_string& allele_name, double amount, int locus_index);
@@ -167,8 +163,7 @@ class TAlleleDB {
   std::unique_ptr<double[]> pop_block_;  // the `pop_freqs` values of all records
   std::unique_ptr<double[]> aux_block_;  // the `aux_freqs` values of all records
   RecordPool<TAllele> allele_records_;   // destroyed before the blocks they borrow from
-  RecordPool<TLocus> locus_records_;
-  std::vector<TLocus*> loci_;
+  RecordPool<TLocus> locus_records_;     // the loci, in their order
 };
 
 // Writes the frequency table: one column per locus, one row per allele position.

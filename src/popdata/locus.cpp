@@ -3,6 +3,10 @@
 
 #include "popdata/allele_db.h"
 
+// Tens of thousands of loci are made for a long sequence: the number sits beside the
+// allele count.
+static_assert(sizeof(TLocus) <= 32);
+
 namespace {
 
 // First character of a C text; a null text counts as the empty one.
@@ -24,7 +28,6 @@ my_string TLocus::name() const {
 
 void TLocus::copy_from(const TLocus& other, RecordPool<TAllele>& records) {
   number_ = other.number_;
-  column_width = other.column_width;
   if (this != &other) {
     extras_ = other.extras_ ? std::make_unique<Extras>(*other.extras_) : nullptr;
     alleles.flush();

@@ -108,7 +108,7 @@ class AmovaFixture : public LogCaptureTest {
   Structure structure;
   DistMat dist;
   Haplo_DB haplos;
-  TAlleleDB alleles{10};
+  TAlleleDB alleles;
   Mantel mantel;
   AMOVA_result result;
   std::vector<std::unique_ptr<HaploDef>> defs;

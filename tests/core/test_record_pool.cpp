@@ -46,6 +46,33 @@ TEST(RecordPool, RecordsKeepTheirAddressesAndOrderUntilCleared) {
   EXPECT_EQ(destroyed, 20001);  // the destructor ends the last one
 }
 
+// A record whose size divides no block evenly, as the allele records' does not.
+struct Wide {
+  explicit Wide(int v) : value(v) {}
+  int value;
+  char padding[100] = {};
+};
+
+template <class T, class... Extra>
+void expect_found_by_number(int n, Extra... extra) {
+  RecordPool<T> pool;
+  std::vector<T*> made;
+  for (int i = 0; i < n; ++i) made.push_back(pool.make(i, extra...));
+  const RecordPool<T>& read_only = pool;
+  for (int i = 0; i < n; ++i) {
+    const auto k = static_cast<std::size_t>(i);
+    ASSERT_EQ(&pool[k], made[k]) << "record " << i << " of " << n;
+    ASSERT_EQ(read_only[k].value, i);
+  }
+}
+
+TEST(RecordPool, FindsEachRecordByItsNumber) {
+  int destroyed = 0;
+  // Through the growing blocks into many of the largest, and just past a block's end.
+  for (int n : {1, 16, 17, 20000}) expect_found_by_number<Counted>(n, &destroyed);
+  for (int n : {1, 1008, 1009, 1638, 1639, 5000}) expect_found_by_number<Wide>(n);
+}
+
 TEST(RecordPool, SwapMovesTheRecordsWithoutMovingThem) {
   int destroyed = 0;
   RecordPool<Counted> a;

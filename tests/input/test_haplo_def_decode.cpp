@@ -23,7 +23,7 @@ HaploDef definition(const char* id, const char* text) {
 }
 
 TEST(HaploDefDecode, OneCharacterPerLocusWithoutSeparator) {
-  TAlleleDB db(0);
+  TAlleleDB db;
   HaploDef ac = definition("h1", "AC");
   ac.decode_alleles(db, 0, 0.1);
   ASSERT_EQ(db.num_loci(), 2);
@@ -49,7 +49,7 @@ TEST(HaploDefDecode, OneCharacterPerLocusWithoutSeparator) {
 }
 
 TEST(HaploDefDecode, EmptyTokensDoNotAdvanceTheLocus) {
-  TAlleleDB db(0);
+  TAlleleDB db;
   HaploDef h = definition("h1", " 112  114 116 ");
   h.decode_alleles(db, ' ', 0.1);
   ASSERT_EQ(h.alleles.size(), 3u);
@@ -69,7 +69,7 @@ TEST(HaploDefDecode, EmptyTokensDoNotAdvanceTheLocus) {
 }
 
 TEST(HaploDefDecode, SameAllelesComparesRecords) {
-  TAlleleDB db(0);
+  TAlleleDB db;
   HaploDef a = definition("a", "AC");
   HaploDef b = definition("b", "AC");
   HaploDef c = definition("c", "AG");
@@ -79,7 +79,7 @@ TEST(HaploDefDecode, SameAllelesComparesRecords) {
   EXPECT_EQ(a.same_alleles(b), 1);
   EXPECT_EQ(a.same_alleles(c), 0);
 
-  TAlleleDB other(0);
+  TAlleleDB other;
   HaploDef elsewhere = definition("e", "AC");
   elsewhere.decode_alleles(other, 0, 0.1);
   EXPECT_EQ(a.same_alleles(elsewhere), 0);  // same names, other records

@@ -32,7 +32,7 @@ class GenotypeEnumeration : public ::testing::Test {
   }
 
   zeltest::LogCapture log;
-  TAlleleDB adb{0};
+  TAlleleDB adb;
   TPopHaploDB hdb;
 };
 

@@ -16,7 +16,7 @@ using zeltest::read_file;
 using zeltest::TempDir;
 
 TEST(AlleleDB, WholeNameFormCountsAndCreatesOneLocus) {
-  TAlleleDB db(0);
+  TAlleleDB db;
   EXPECT_EQ(db.add_allele(0, my_string("A"), 1.0), 0);
   EXPECT_EQ(db.add_allele(0, my_string("A"), 1.0), 0);
   ASSERT_EQ(db.num_loci(), 1);
@@ -28,7 +28,7 @@ TEST(AlleleDB, WholeNameFormCountsAndCreatesOneLocus) {
 }
 
 TEST(AlleleDB, IndexBeyondLociAppendsOneLocusNamedByTheIndex) {
-  TAlleleDB db(0);
+  TAlleleDB db;
   db.add_allele(0, my_string("x"), 1.0);
   db.add_allele(1, my_string("y"), 1.0);
   EXPECT_EQ(db.add_allele(5, my_string("z"), 0.5), 0);
@@ -39,7 +39,7 @@ TEST(AlleleDB, IndexBeyondLociAppendsOneLocusNamedByTheIndex) {
 }
 
 TEST(AlleleDB, FirstCharacterFormsMatchOnTheFirstCharacterOnly) {
-  TAlleleDB db(0);
+  TAlleleDB db;
   const double amount = 0.25;
   EXPECT_EQ(db.add_allele(0, "ACGT", 1.0), 0);
   EXPECT_EQ(db.add_allele(0, "AT", &amount), 0);
@@ -53,7 +53,7 @@ TEST(AlleleDB, FirstCharacterFormsMatchOnTheFirstCharacterOnly) {
 }
 
 TEST(AlleleDB, AddressFormOfTheWholeNameAndLocusNameForm) {
-  TAlleleDB db(0);
+  TAlleleDB db;
   const double amount = 0.1;
   EXPECT_EQ(db.add_allele(0, my_string("112"), &amount), 0);
   EXPECT_EQ(db.add_allele(0, my_string("114"), &amount), 1);
@@ -70,7 +70,7 @@ TEST(AlleleDB, AddressFormOfTheWholeNameAndLocusNameForm) {
 }
 
 TEST(AlleleDB, FailedLookupsGiveNullOrMinusOneNeverTheDefaultRecord) {
-  TAlleleDB db(0);
+  TAlleleDB db;
   db.add_allele(0, my_string("A"), 1.0);
   db.add_allele(0, my_string("G"), 1.0);
   EXPECT_EQ(db.not_found.name, "Allele not found");
@@ -127,7 +127,7 @@ TEST(AlleleDB, PolymorphismAroundTheMissingDataSymbol) {
 }
 
 TEST(AlleleDB, WorkingVectorsInAnyOrder) {
-  TAlleleDB db(0);
+  TAlleleDB db;
   db.add_allele(0, my_string("A"), 1.0);
   db.add_allele(0, my_string("G"), 1.0);
   db.add_allele(1, my_string("C"), 1.0);
@@ -158,7 +158,7 @@ TEST(AlleleDB, WorkingVectorsInAnyOrder) {
 // Each new vector set replaces the last; a copied record's vector is its own and
 // outlives the database.
 TEST(AlleleDB, WorkingVectorsOfCopiedRecordsAreTheirOwn) {
-  TAlleleDB db(0);
+  TAlleleDB db;
   db.add_allele(0, my_string("A"), 1.0);
   db.add_allele(1, my_string("C"), 1.0);
   db.create_pop_freq_vector(2);
@@ -180,7 +180,7 @@ TEST(AlleleDB, WorkingVectorsOfCopiedRecordsAreTheirOwn) {
 // Records keep their addresses while the database grows (others hold pointers to
 // them), and move with its contents when two databases swap them.
 TEST(AlleleDB, RecordsStayPutAsTheDatabaseGrowsAndMoveWithASwap) {
-  TAlleleDB db(0);
+  TAlleleDB db;
   db.add_allele(0, my_string("A"), 1.0);
   TLocus* first = db.locus(0);
   TAllele* a = first->allele(0);
@@ -195,7 +195,7 @@ TEST(AlleleDB, RecordsStayPutAsTheDatabaseGrowsAndMoveWithASwap) {
   db.create_pop_freq_vector(2);
   a->pop_freqs[1] = 0.5;
 
-  TAlleleDB other(0);
+  TAlleleDB other;
   other.add_allele(0, my_string("x"), 1.0);
   other.filled = 1;
   db.swap(other);
@@ -215,7 +215,7 @@ TEST(AlleleDB, NegativeVectorLengthReleasesVectorsAndReportsMemory) {
   const std::string log_name = (dir.path() / "log.txt").string();
   message_log.reset_counters();
   message_log.open(log_name.c_str(), false);
-  TAlleleDB db(0);
+  TAlleleDB db;
   db.add_allele(0, my_string("A"), 1.0);
   db.create_pop_freq_vector(2);
   EXPECT_THROW(db.create_pop_freq_vector(-1), ExceptionType);
@@ -228,7 +228,7 @@ TEST(AlleleDB, NegativeVectorLengthReleasesVectorsAndReportsMemory) {
 }
 
 TEST(AlleleDB, UpdateFrequenciesIsTheEmStep) {
-  TAlleleDB db(0);
+  TAlleleDB db;
   db.add_allele(0, my_string("A"), 1.0);
   db.create_pop_freq_vector(2);
   TAllele* a = db.locus(0)->allele(0);
@@ -248,7 +248,7 @@ TEST(AlleleDB, UpdateFrequenciesIsTheEmStep) {
 }
 
 TEST(AlleleDB, RandomizeFrequenciesDrawsOnceForEveryAlleleInOrder) {
-  TAlleleDB db(0);
+  TAlleleDB db;
   db.add_allele(0, my_string("A"), 1.0);
   db.add_allele(0, my_string("G"), 1.0);
   db.add_allele(1, my_string("C"), 1.0);
@@ -275,7 +275,7 @@ TEST(AlleleDB, RandomizeFrequenciesDrawsOnceForEveryAlleleInOrder) {
 }
 
 TEST(AlleleDB, CopiesAreDeepAndKeepEachVectorsOwnLength) {
-  TAlleleDB db(0);
+  TAlleleDB db;
   db.add_allele(0, my_string("A"), 2.0);
   db.add_allele(1, my_string("T"), 1.0);
   db.filled = 1;
@@ -283,11 +283,11 @@ TEST(AlleleDB, CopiesAreDeepAndKeepEachVectorsOwnLength) {
   db.create_pop_freq_vector(3);
   db.locus(0)->allele(0)->pop_freqs[2] = 9.0;
   // Another database makes longer vectors afterwards: the copy must still take 3 values.
-  TAlleleDB other(0);
+  TAlleleDB other;
   other.add_allele(0, my_string("x"), 1.0);
   other.create_pop_freq_vector(50);
 
-  TAlleleDB copy(0);
+  TAlleleDB copy;
   copy.add_allele(0, my_string("old"), 1.0);
   copy = db;
   ASSERT_EQ(copy.num_loci(), 2);
@@ -308,7 +308,7 @@ TEST(AlleleDB, CopiesAreDeepAndKeepEachVectorsOwnLength) {
 }
 
 TEST(AlleleDB, FrequencyTable) {
-  TAlleleDB db(0);
+  TAlleleDB db;
   db.add_allele(0, my_string("A"), 0.25);
   db.add_allele(0, my_string("G"), 0.75);
   db.add_allele(1, my_string("112"), 1.0);
@@ -317,9 +317,16 @@ TEST(AlleleDB, FrequencyTable) {
   EXPECT_EQ(out.str(),
             " A  25%| 112 100%|\n"
             " G  75%|         |\n");
-  EXPECT_EQ(db.locus(1)->column_width, 4);
 
-  TAlleleDB empty(0);
+  // A column is as wide as its longest name, wherever that name stands.
+  TAlleleDB later;
+  later.add_allele(0, my_string("7"), 0.5);
+  later.add_allele(0, my_string("1234"), 0.5);
+  std::ostringstream wide;
+  wide << later;
+  EXPECT_EQ(wide.str(), "    7  50%|\n 1234  50%|\n");
+
+  TAlleleDB empty;
   std::ostringstream none;
   none << empty;
   EXPECT_EQ(none.str(), "");
@@ -327,7 +334,7 @@ TEST(AlleleDB, FrequencyTable) {
 
 // The process-wide database is built as a default one: empty.
 TEST(AlleleDB, ProcessWideDatabaseStartsEmpty) {
-  TAlleleDB fresh(0);
+  TAlleleDB fresh;
   EXPECT_EQ(fresh.num_loci(), 0);
   EXPECT_EQ(fresh.filled, 0);
   // Every test that fills the process-wide one empties it again.

@@ -28,7 +28,7 @@ TEST(AlleleDBColumns, SameDatabaseAsOneEntryAtATime) {
   const std::vector<std::string_view> texts(owned.begin(), owned.end());
 
   auto prepared = [] {
-    auto db = std::make_unique<TAlleleDB>(0);
+    auto db = std::make_unique<TAlleleDB>();
     db->add_allele(0, my_string("null"), 0.0);
     db->add_allele(1, my_string("CAT"), 0.5);
     db->add_allele(1, my_string("C"), 0.0);
@@ -72,7 +72,7 @@ TEST(AlleleDBColumns, SameDatabaseAsOneEntryAtATime) {
 // with the same records; coded and plain lists of the same records are equal and hash
 // alike.
 TEST(AlleleDBColumns, CodedRecordsShareCompareAndEdit) {
-  TAlleleDB db(0);
+  TAlleleDB db;
   const std::vector<std::string_view> texts = {"ACG", "ATG", "ACG"};
   std::vector<AlleleRecords> records = db.add_first_char_alleles(texts, 1.0);
   ASSERT_EQ(records.size(), 3u);

@@ -59,7 +59,7 @@ class HardyWeinbergTest : public ::testing::Test {
   }
 
   zeltest::LogCapture log;
-  TAlleleDB adb{0};
+  TAlleleDB adb;
   Population pop;
   settings www;
 };

@@ -27,7 +27,7 @@ class PhenDBTest : public ::testing::Test {
     p->set_pseudo_hapl(hapl(std::string(1, g2[0]).c_str(), std::string(1, g2[1]).c_str()), 1);
     return p;
   }
-  TAlleleDB adb{0};
+  TAlleleDB adb;
 };
 
 TEST_F(PhenDBTest, CopySharesGenotypeHaplotypesButNotPseudoHaplotypes) {

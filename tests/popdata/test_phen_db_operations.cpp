@@ -52,7 +52,7 @@ class PhenDBOperations : public zeltest::LogCaptureTest {
   static std::string gametes(const TPhenotype& p) { return alleles_of(*p.pseudo_hapl1) + "/" + alleles_of(*p.pseudo_hapl2); }
   bool logged(const std::string& piece) const { return log().find(piece) != std::string::npos; }
 
-  TAlleleDB adb{0};
+  TAlleleDB adb;
 };
 
 // ---- restricted copies, merging, expansion ----

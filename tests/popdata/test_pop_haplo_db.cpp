@@ -30,7 +30,7 @@ class PopHaploDBTest : public ::testing::Test {
     h.add_allele(al(1, a1));
     return h;
   }
-  TAlleleDB adb{0};
+  TAlleleDB adb;
 };
 
 TEST_F(PopHaploDBTest, IdentityIsByAlleleRecordNotByName) {
@@ -42,7 +42,7 @@ TEST_F(PopHaploDBTest, IdentityIsByAlleleRecordNotByName) {
   EXPECT_EQ(ac->name, "h1");
 
   // Same names, different records: a different haplotype.
-  TAlleleDB second(0);
+  TAlleleDB second;
   second.add_allele(0, my_string("A"), 1.0);
   second.add_allele(1, my_string("C"), 1.0);
   TPopHaplotype look_alike;
@@ -222,7 +222,7 @@ TEST_F(PopHaploDBTest, CopiesClearAndSelfAssignment) {
 }
 
 TEST_F(PopHaploDBTest, ReferenceHaplotypeAndPolymorphicLoci) {
-  TAlleleDB three(0);
+  TAlleleDB three;
   three.add_allele(0, my_string("?"), 1.0);
   three.add_allele(0, my_string("A"), 1.0);
   three.add_allele(0, my_string("G"), 1.0);
@@ -260,7 +260,7 @@ TEST_F(PopHaploDBTest, ReferenceHaplotypeAndPolymorphicLoci) {
   EXPECT_EQ(plain.str(), "?Cx");
 
   // Without any polymorphic locus nothing changes.
-  TAlleleDB mono(0);
+  TAlleleDB mono;
   mono.add_allele(0, my_string("A"), 1.0);
   TPopHaplotype* kept = db.reference.get();
   db.build_reference_haplotype(mono, '?');

@@ -30,12 +30,12 @@ TPopHaplotype* add(TPopHaploDB& db, const char* name, TAllele* a, TAllele* b, do
 }
 
 TEST(PopHaploDBPrint, SortedTableWithThresholdAndSums) {
-  TAlleleDB adb(0);
+  TAlleleDB adb;
   adb.add_allele(0, my_string("A"), 1.0);
   adb.add_allele(0, my_string("G"), 1.0);
   adb.add_allele(1, my_string("C"), 1.0);
   adb.add_allele(1, my_string("T"), 1.0);
-  TAlleleDB look_alike(0);  // the same names in other records
+  TAlleleDB look_alike;  // the same names in other records
   look_alike.add_allele(0, my_string("A"), 1.0);
   look_alike.add_allele(1, my_string("T"), 1.0);
   auto al = [&](int l, const char* n) { return adb.find_allele(l, my_string(n)); };
@@ -85,7 +85,7 @@ TEST(PopHaploDBPrint, SortedTableWithThresholdAndSums) {
 }
 
 TEST(PopHaploDBPrint, ReferenceLayoutFillsUnselectedLoci) {
-  TAlleleDB adb(0);
+  TAlleleDB adb;
   adb.add_allele(0, my_string("A"), 1.0);
   adb.add_allele(0, my_string("G"), 1.0);
   adb.add_allele(1, my_string("C"), 1.0);

@@ -16,7 +16,7 @@ namespace {
 // entries of one definition, an entry without definition, a null record and a
 // definition shorter than the others.
 TEST(HaplotypeListColumns, DistinctRecordsWithSummedCountsPerLocus) {
-  TAlleleDB db(0);
+  TAlleleDB db;
   auto record = [&](int k, const char* name) {
     const int i = db.add_allele(k, my_string(name), 0.0);
     return db.locus(k)->allele(i);
@@ -60,7 +60,7 @@ TEST(HaplotypeListColumns, DistinctRecordsWithSummedCountsPerLocus) {
 // Definitions decoded together, read by their codes: two entries of one text, a text
 // shorter than the others.
 TEST(HaplotypeListColumns, DecodedDefinitionsByTheirCodes) {
-  TAlleleDB db(0);
+  TAlleleDB db;
   const std::string_view texts[] = {"ACGT", "AGGA", "ACGT", "TGG"};
   const std::vector<AlleleRecords> records = db.add_first_char_alleles(texts, 1.0);
   std::vector<std::unique_ptr<HaploDef>> defs;
