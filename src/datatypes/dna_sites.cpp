@@ -14,7 +14,7 @@ char site_char(std::string_view s, std::size_t i, char missing) {
 
 // Adds a transversion seen at a site to its flag (1, or 2 once two different
 // unambiguous ones were seen); `remembered` is the first unambiguous one.
-void add_transversion(char c, int& flag, char& remembered) {
+void add_transversion(char c, std::uint8_t& flag, char& remembered) {
   if (flag == 0) flag = 1;
   if (is_ambiguity_code(c)) return;
   if (remembered == '\0') {

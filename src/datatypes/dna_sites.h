@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -45,10 +46,10 @@ struct DnaSiteInput {
 
 // Per-site results, one element per site of the reference.
 struct DnaSiteFlags {
-  std::vector<int> transition;        // 0/1
-  std::vector<int> transversion;      // 0, 1, or 2 for two different transversions
-  std::vector<int> indel;             // 0/1
-  std::vector<int> unknown_kind;      // 0/1
+  std::vector<std::uint8_t> transition;    // 0/1
+  std::vector<std::uint8_t> transversion;  // 0, 1, or 2 for two different transversions
+  std::vector<std::uint8_t> indel;         // 0/1
+  std::vector<std::uint8_t> unknown_kind;  // 0/1
   std::vector<double> missing_fraction;
   std::vector<int> usable;
   std::vector<int> polymorphic;

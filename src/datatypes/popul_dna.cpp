@@ -78,8 +78,6 @@ int PopulDNA::compare_DNA_sequences() {
 
     site_transition = std::move(r.flags.transition);
     site_transversion = std::move(r.flags.transversion);
-    site_indel = std::move(r.flags.indel);
-    site_unknown_kind = std::move(r.flags.unknown_kind);
     locus_missing_freq = std::move(r.flags.missing_fraction);
     locus_usable = std::move(r.flags.usable);
     polymorphic_loci = std::move(r.flags.polymorphic);
@@ -98,10 +96,10 @@ int PopulDNA::compare_DNA_sequences() {
 
     mark_substitution_sites(reference_hapl.view().size(), r.substitution_sites);
   } catch (const std::bad_alloc&) {
-    for (std::vector<int>* v : {&site_transition, &site_transversion, &site_indel, &site_unknown_kind,
-                                &locus_usable, &polymorphic_loci}) {
-      std::vector<int>().swap(*v);
-    }
+    std::vector<std::uint8_t>().swap(site_transition);
+    std::vector<std::uint8_t>().swap(site_transversion);
+    std::vector<int>().swap(locus_usable);
+    std::vector<int>().swap(polymorphic_loci);
     std::vector<double>().swap(locus_missing_freq);
     message_log.report(MEMORY, "PopulDNA::compare_DNA_sequences()", MessageCode::not_enough_memory);
     return 0;

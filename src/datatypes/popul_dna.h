@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <ostream>
@@ -75,10 +76,8 @@ class PopulDNA : public PopGenetics {
   double gamma_a = 0.0;
   int distance_method = 0;
   // Per site of the reference, empty until the haplotypes are identified.
-  std::vector<int> site_transition;
-  std::vector<int> site_transversion;  // 2: two different transversions
-  std::vector<int> site_indel;
-  std::vector<int> site_unknown_kind;
+  std::vector<std::uint8_t> site_transition;
+  std::vector<std::uint8_t> site_transversion;  // 2: two different transversions
 
  private:
   // The sections of one sample ask for the same matrix in turn.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -77,10 +78,10 @@ TEST(DnaSites, EventsAndWeights) {
   // Sites: transition, transversion, indel, unknown kind (A against K), monomorphic.
   Sample s{{"AAAAA", "GC-KA", "AAAAA"}, {2, 1, 1}, {}};
   DnaSiteClassification r = s.classify();
-  EXPECT_EQ(r.flags.transition, (std::vector<int>{1, 0, 0, 0, 0}));
-  EXPECT_EQ(r.flags.transversion, (std::vector<int>{0, 1, 0, 0, 0}));
-  EXPECT_EQ(r.flags.indel, (std::vector<int>{0, 0, 1, 0, 0}));
-  EXPECT_EQ(r.flags.unknown_kind, (std::vector<int>{0, 0, 0, 1, 0}));
+  EXPECT_EQ(r.flags.transition, (std::vector<std::uint8_t>{1, 0, 0, 0, 0}));
+  EXPECT_EQ(r.flags.transversion, (std::vector<std::uint8_t>{0, 1, 0, 0, 0}));
+  EXPECT_EQ(r.flags.indel, (std::vector<std::uint8_t>{0, 0, 1, 0, 0}));
+  EXPECT_EQ(r.flags.unknown_kind, (std::vector<std::uint8_t>{0, 0, 0, 1, 0}));
   EXPECT_EQ(r.flags.polymorphic, (std::vector<int>{1, 1, 1, 1, 0}));
   EXPECT_EQ(r.counts.polymorphic_sites, 4);
   EXPECT_EQ(r.counts.sites_with_substitutions, 3);
