@@ -79,7 +79,7 @@ class LocusStatsRun {
     const int L = p_.num_loci ? p_.num_loci : p_.count_loci();
     p_.locus_gene_copies.resize(L);
     p_.locus_num_alleles.resize(L);
-    p_.locus_obs_het.resize(L);
+    p_.locus_obs_het.resize(genotypic_ ? L : 0);  // haplotypes have no observed heterozygosity
     p_.locus_exp_het.resize(L);
     if (data_type_code == kMicrosat) {
       p_.locus_allele_range.resize(L);
