@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string_view>
@@ -11,7 +12,7 @@
 
 struct DnaMatrixInput {
   std::span<const std::string_view> sequences;  // the entries of the haplotype list
-  std::span<const int> usable;  // usable-site flags; empty when none were built
+  std::span<const std::uint8_t> usable;  // usable-site flags; empty when none were built
   int method = 0;
   DnaDistanceParams params;
   double scale = 1.0;  // applied to every distance and standard deviation

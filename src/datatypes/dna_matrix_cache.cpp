@@ -49,7 +49,7 @@ void DnaMatrixCache::store(const DnaMatrixInput& in, RectMat& matrix, int larges
 
 void DnaMatrixCache::clear() {
   valid_ = false;
-  std::vector<int>().swap(usable_);
+  std::vector<std::uint8_t>().swap(usable_);
   sequences_.clear();
   std::vector<double>().swap(cells_);
 }

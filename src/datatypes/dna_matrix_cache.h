@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/rect_mat.h"
@@ -30,7 +31,7 @@ class DnaMatrixCache {
   double scale_ = 1.0;
   DnaDistanceParams params_;
   bool has_gap_ = false;
-  std::vector<int> usable_;
+  std::vector<std::uint8_t> usable_;
   SequenceSetCopy sequences_;
   int size_ = 0;
   std::vector<double> cells_;

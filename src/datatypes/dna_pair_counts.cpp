@@ -61,7 +61,7 @@ void add_pair_site(DnaPairCounts& counts, char c1, char c2, char missing) {
 }
 
 DnaPairCounts count_pair_sites(std::string_view s1, std::string_view s2,
-                               std::span<const int> usable, char missing) {
+                               std::span<const std::uint8_t> usable, char missing) {
   DnaPairCounts counts;
   const std::size_t sites = usable.empty() ? std::max(s1.size(), s2.size()) : usable.size();
   for (std::size_t i = 0; i < sites; ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -32,4 +33,4 @@ void add_pair_site(DnaPairCounts& counts, char c1, char c2, char missing);
 // flags every site of the longer sequence is read. A sequence shorter than the sites
 // read holds missing data past its end.
 DnaPairCounts count_pair_sites(std::string_view s1, std::string_view s2,
-                               std::span<const int> usable, char missing);
+                               std::span<const std::uint8_t> usable, char missing);

@@ -4,7 +4,7 @@
 #include <array>
 #include <bit>
 
-DnaSitePlanes::DnaSitePlanes(std::span<const std::string_view> sequences, std::span<const int> usable,
+DnaSitePlanes::DnaSitePlanes(std::span<const std::string_view> sequences, std::span<const std::uint8_t> usable,
                              char missing)
     : sequences_(sequences), missing_(missing) {
   std::size_t longest = 0;

@@ -20,7 +20,7 @@ class DnaSitePlanes {
  public:
   // Usable flags as for count_pair_sites: without flags, every site of the longest
   // sequence is used. The sequences must outlive the object.
-  DnaSitePlanes(std::span<const std::string_view> sequences, std::span<const int> usable, char missing);
+  DnaSitePlanes(std::span<const std::string_view> sequences, std::span<const std::uint8_t> usable, char missing);
 
   // Counts of sequence a (first) against sequence b.
   DnaPairCounts count(int a, int b) const;

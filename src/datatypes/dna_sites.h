@@ -51,8 +51,8 @@ struct DnaSiteFlags {
   std::vector<std::uint8_t> indel;         // 0/1
   std::vector<std::uint8_t> unknown_kind;  // 0/1
   std::vector<double> missing_fraction;
-  std::vector<int> usable;
-  std::vector<int> polymorphic;
+  std::vector<std::uint8_t> usable;
+  std::vector<std::uint8_t> polymorphic;
 };
 
 struct DnaSiteCounts {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -22,7 +23,7 @@ struct AlleleSizeInput {
   std::span<const std::string_view> names;
   int num_haplotypes = 0;
   int num_loci = 0;
-  std::span<const int> usable;  // per-locus flags; a locus without a flag is used
+  std::span<const std::uint8_t> usable;  // per-locus flags; a locus without a flag is used
   char missing = '?';           // the name made of this character alone is missing data
 };
 

@@ -96,10 +96,8 @@ int PopulDNA::compare_DNA_sequences() {
 
     mark_substitution_sites(reference_hapl.view().size(), r.substitution_sites);
   } catch (const std::bad_alloc&) {
-    std::vector<std::uint8_t>().swap(site_transition);
-    std::vector<std::uint8_t>().swap(site_transversion);
-    std::vector<int>().swap(locus_usable);
-    std::vector<int>().swap(polymorphic_loci);
+    for (std::vector<std::uint8_t>* v : {&site_transition, &site_transversion, &locus_usable, &polymorphic_loci})
+      std::vector<std::uint8_t>().swap(*v);
     std::vector<double>().swap(locus_missing_freq);
     message_log.report(MEMORY, "PopulDNA::compare_DNA_sequences()", MessageCode::not_enough_memory);
     return 0;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 #include "core/message_log.h"
@@ -87,8 +88,8 @@ int PopulRFLP::compare_RFLP_haplotypes() {
     sites_with_substitutions = r.sites_with_substitutions;
     mark_substitution_sites(reference_hapl.view().size(), r.substitution_sites);
   } catch (const std::bad_alloc&) {
-    for (std::vector<int>* v : {&site_substitution, &site_deletion, &locus_usable, &polymorphic_loci})
-      std::vector<int>().swap(*v);
+    for (std::vector<int>* v : {&site_substitution, &site_deletion}) std::vector<int>().swap(*v);
+    for (std::vector<std::uint8_t>* v : {&locus_usable, &polymorphic_loci}) std::vector<std::uint8_t>().swap(*v);
     std::vector<double>().swap(locus_missing_freq);
     message_log.report(MEMORY, "PopulRFLP::compare_RFLP_haplotypes()", MessageCode::not_enough_memory);
     return 0;

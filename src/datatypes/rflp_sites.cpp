@@ -72,7 +72,7 @@ RflpSiteComparison compare_rflp_sites(const RflpSiteInput& in) {
   return r;
 }
 
-RflpPairCounts count_rflp_differences(std::string_view s1, std::string_view s2, std::span<const int> usable,
+RflpPairCounts count_rflp_differences(std::string_view s1, std::string_view s2, std::span<const std::uint8_t> usable,
                                       char missing, bool deletions_count) {
   RflpPairCounts c;
   for (std::size_t j = 0; j < s1.size(); ++j) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,8 +33,8 @@ struct RflpSiteComparison {
   std::vector<int> substitution;  // some definition differs from the reference without '-'
   std::vector<int> deletion;      // some differs with '-' on one side (deletion weight positive)
   std::vector<double> missing_fraction;
-  std::vector<int> usable;
-  std::vector<int> polymorphic;
+  std::vector<std::uint8_t> usable;
+  std::vector<std::uint8_t> polymorphic;
   int usable_sites = 0;
   int polymorphic_sites = 0;
   int sites_with_deletions = 0;
@@ -54,7 +55,7 @@ struct RflpPairCounts {
   int differences = 0;
   int compared = 0;
 };
-RflpPairCounts count_rflp_differences(std::string_view s1, std::string_view s2, std::span<const int> usable,
+RflpPairCounts count_rflp_differences(std::string_view s1, std::string_view s2, std::span<const std::uint8_t> usable,
                                       char missing, bool deletions_count);
 
 struct RflpDistance {

@@ -6,8 +6,8 @@
 #include "input/haplo_def.h"
 #include "popdata/allele.h"
 
-AlleleRecordTable read_allele_records(std::span<const HaploDef* const> defs, int num_loci, std::span<const int> usable,
-                                      char missing) {
+AlleleRecordTable read_allele_records(std::span<const HaploDef* const> defs, int num_loci,
+                                      std::span<const std::uint8_t> usable, char missing) {
   AlleleRecordTable t;
   const int L = std::max(num_loci, 0);
   t.num_haplotypes = static_cast<int>(defs.size());

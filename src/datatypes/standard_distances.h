@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
@@ -28,8 +29,8 @@ struct AlleleRecordTable {
 
 // The table of the definitions over `num_loci` loci; a locus beyond `usable` (per-locus
 // flags, 0 for an unused locus) is used; a null definition holds no allele.
-AlleleRecordTable read_allele_records(std::span<const HaploDef* const> defs, int num_loci, std::span<const int> usable,
-                                      char missing);
+AlleleRecordTable read_allele_records(std::span<const HaploDef* const> defs, int num_loci,
+                                      std::span<const std::uint8_t> usable, char missing);
 
 // The number of loci where both haplotypes hold an allele and the two differ.
 int allele_record_distance(std::span<const TAllele* const> a, std::span<const TAllele* const> b);

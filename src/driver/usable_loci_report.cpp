@@ -14,7 +14,7 @@ std::string default_format(double value) {
 }
 
 // The loci whose flag is `wanted`, 15 to a line, each right-aligned in four columns.
-void list_loci(std::ostream& out, int num_loci, std::span<const int> usable, bool wanted) {
+void list_loci(std::ostream& out, int num_loci, std::span<const std::uint8_t> usable, bool wanted) {
   int listed = 0;
   for (int j = 1; j <= num_loci; ++j) {
     const std::size_t k = static_cast<std::size_t>(j - 1);
@@ -31,7 +31,7 @@ void list_loci(std::ostream& out, int num_loci, std::span<const int> usable, boo
 }  // namespace
 
 void write_usable_loci_report(std::ostream& out, int num_usable, double allowed_missing, int num_loci,
-                              std::span<const int> usable) {
+                              std::span<const std::uint8_t> usable) {
   out << "\nNumber of usable loci for distance computation : " << num_usable
       << "\nAllowed level of missing data                  : " << default_format(allowed_missing)
       << "\n\nList of usable loci :\n"

@@ -35,7 +35,7 @@ void Population::clear() {
   hapl_list.flush();
   gene_copy_list.flush();
   hapl_db.clear();
-  std::vector<int>().swap(polymorphic_loci);
+  std::vector<std::uint8_t>().swap(polymorphic_loci);
 }
 
 void Population::DeletePermutationVectors() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <ostream>
 #include <span>
@@ -218,7 +219,7 @@ class Population {
 
   // One entry per locus (1 when the locus is polymorphic); empty until a haplotype
   // comparison builds it.
-  std::vector<int> polymorphic_loci;
+  std::vector<std::uint8_t> polymorphic_loci;
   ProfileSettings profile;
   my_string name;
   int number = 0;

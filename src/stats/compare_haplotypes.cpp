@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <new>
 #include <vector>
 
@@ -25,8 +26,8 @@ int PopGenetics::compare_haplotypes() {
     polymorphic_loci.assign(L, 0);
   } catch (const std::bad_alloc&) {
     std::vector<double>().swap(locus_missing_freq);
-    std::vector<int>().swap(locus_usable);
-    std::vector<int>().swap(polymorphic_loci);
+    std::vector<std::uint8_t>().swap(locus_usable);
+    std::vector<std::uint8_t>().swap(polymorphic_loci);
     message_log.report(MEMORY, "PopGenetics::compare_haplotypes", MessageCode::not_enough_memory);
     return 0;
   }

@@ -27,7 +27,7 @@ constexpr const char* kLocation = "PopGenetics::compute_dist_mat_for_conventiona
 
 // 1 when some usable locus carries different allele records in the two haplotypes,
 // neither of them the missing-data allele.
-double allele_difference(const HaploDef* a, const HaploDef* b, const std::vector<int>& usable, char missing) {
+double allele_difference(const HaploDef* a, const HaploDef* b, const std::vector<std::uint8_t>& usable, char missing) {
   if (!a || !b) return 0.0;
   const char missing_text[2] = {missing, '\0'};
   const std::size_t L = std::min({a->alleles.size(), b->alleles.size(), usable.size()});

@@ -180,7 +180,7 @@ class PopGenetics : public Population {
   my_string reference_hapl;
   std::vector<double> locus_missing_freq;  // one per locus; empty when none
   double missing_data_level = 0.0;
-  std::vector<int> locus_usable;  // one per locus; empty when none
+  std::vector<std::uint8_t> locus_usable;  // one per locus; empty when none
   int num_usable_loci = 0;
   int num_loci = 0;
   int max_pairwise_distance = 0;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
@@ -46,7 +47,7 @@ struct Plain {
   double D = 0.0, L = 0.0;
 };
 
-Plain plain_pairwise(std::string_view s1, std::string_view s2, const std::vector<int>& usable,
+Plain plain_pairwise(std::string_view s1, std::string_view s2, const std::vector<std::uint8_t>& usable,
                      const DnaDistanceParams& p) {
   Plain r;
   for (std::size_t i = 0; i < usable.size(); ++i) {
@@ -83,7 +84,7 @@ Plain plain_pairwise(std::string_view s1, std::string_view s2, const std::vector
 }
 
 // Jukes and Cantor's compared sites and substitutions, site by site.
-Plain plain_jukes_cantor(std::string_view s1, std::string_view s2, const std::vector<int>& usable,
+Plain plain_jukes_cantor(std::string_view s1, std::string_view s2, const std::vector<std::uint8_t>& usable,
                          const DnaDistanceParams& p) {
   Plain r;  // D: substitutions
   const char m = p.missing;
@@ -121,8 +122,8 @@ TEST(DnaDistanceMatrix, FastPathEqualsThePerSiteLoop) {
       const std::vector<std::string> owned =
           round < 3 ? random_sample(rng, 24, length) : random_sample(rng, 40, length, 0.01, false);
       const std::vector<std::string_view> seqs(owned.begin(), owned.end());
-      std::vector<int> usable(length);
-      for (int& f : usable) f = std::uniform_real_distribution<double>(0, 1)(rng) < 0.9;
+      std::vector<std::uint8_t> usable(length);
+      for (std::uint8_t& f : usable) f = std::uniform_real_distribution<double>(0, 1)(rng) < 0.9;
 
       const DnaSitePlanes planes(seqs, usable, missing);
       for (int a = 0; a < static_cast<int>(seqs.size()); ++a) {
@@ -189,8 +190,9 @@ TEST(DnaDistanceMatrix, FastPathEqualsThePerSiteLoop) {
 // most common character is a gap or missing data.
 TEST(DnaDistanceMatrix, SitesAlikeInAllSequencesCountAsSiteBySite) {
   const std::vector<std::string_view> seqs = {"AC-N?GT?-", "AC-N?GA?-", "AC-N?", "AC-N?GT??T"};
+  using Flags = std::vector<std::uint8_t>;
   for (char missing : {'?', '-'}) {
-    for (const std::vector<int>& usable : {std::vector<int>{}, std::vector<int>{1, 1, 1, 1, 1, 1, 0, 1, 1, 1}}) {
+    for (const Flags& usable : {Flags{}, Flags{1, 1, 1, 1, 1, 1, 0, 1, 1, 1}}) {
       const DnaSitePlanes planes(seqs, usable, missing);
       for (int a = 0; a < static_cast<int>(seqs.size()); ++a)
         for (int b = 0; b < static_cast<int>(seqs.size()); ++b)

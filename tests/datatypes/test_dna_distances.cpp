@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,7 @@
 namespace {
 
 DnaDistance distance_of(int method, std::string_view s1, std::string_view s2, DnaDistanceParams p = {},
-                        std::span<const int> usable = {}) {
+                        std::span<const std::uint8_t> usable = {}) {
   return dna_distance(method, count_pair_sites(s1, s2, usable, p.missing), p);
 }
 
@@ -189,7 +190,7 @@ TEST(DnaDistances, TamuraNei) {
 TEST(DnaDistances, IdenticalAndUnusableGiveZero) {
   DnaDistanceParams zero_comp;  // no composition at all: Tajima-Nei and Tamura-Nei return before testing it
   DnaDistanceParams p = balanced();
-  const std::vector<int> none_usable(6, 0);
+  const std::vector<std::uint8_t> none_usable(6, 0);
   for (int method = 0; method <= 7; ++method) {
     const DnaDistanceParams& use = method == 5 ? p : zero_comp;
     DnaDistance d = distance_of(method, "ACGTRN", "ACGTRN", use);

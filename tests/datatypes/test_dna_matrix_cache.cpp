@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -10,7 +11,7 @@ namespace {
 
 struct Inputs {
   std::vector<std::string_view> sequences;
-  std::vector<int> usable;
+  std::vector<std::uint8_t> usable;
   DnaMatrixInput in;
   explicit Inputs(std::vector<std::string_view> s) : sequences(std::move(s)), usable(sequences.front().size(), 1) {
     in.sequences = sequences;
@@ -46,6 +47,10 @@ TEST(DnaMatrixCache, GivesBackTheMatrixOfTheSameInputsOnly) {
       [](Inputs& x) { x.in.params.composition[2] = 0.25; },
       [](Inputs& x) { x.in.params.gc_content = 0.4; },
       [](Inputs& x) { x.usable[1] = 0; },
+      [](Inputs& x) {
+        x.usable.pop_back();
+        x.in.usable = x.usable;
+      },
       [](Inputs& x) { x.sequences[2] = "TCGG"; },
       [](Inputs& x) {
         x.sequences.pop_back();

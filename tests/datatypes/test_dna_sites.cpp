@@ -82,7 +82,7 @@ TEST(DnaSites, EventsAndWeights) {
   EXPECT_EQ(r.flags.transversion, (std::vector<std::uint8_t>{0, 1, 0, 0, 0}));
   EXPECT_EQ(r.flags.indel, (std::vector<std::uint8_t>{0, 0, 1, 0, 0}));
   EXPECT_EQ(r.flags.unknown_kind, (std::vector<std::uint8_t>{0, 0, 0, 1, 0}));
-  EXPECT_EQ(r.flags.polymorphic, (std::vector<int>{1, 1, 1, 1, 0}));
+  EXPECT_EQ(r.flags.polymorphic, (std::vector<std::uint8_t>{1, 1, 1, 1, 0}));
   EXPECT_EQ(r.counts.polymorphic_sites, 4);
   EXPECT_EQ(r.counts.sites_with_substitutions, 3);
   EXPECT_EQ(r.counts.substitutions, 3);
@@ -95,7 +95,7 @@ TEST(DnaSites, EventsAndWeights) {
   r = s.classify(0.0, 0.0, 1.0, 1.0);
   EXPECT_EQ(r.counts.sites_with_transitions, 0);
   EXPECT_EQ(r.counts.transitions, 0);
-  EXPECT_EQ(r.flags.polymorphic, (std::vector<int>{0, 1, 1, 1, 0}));
+  EXPECT_EQ(r.flags.polymorphic, (std::vector<std::uint8_t>{0, 1, 1, 1, 0}));
   r = s.classify(0.0, 1.0, 1.0, 0.0);
   EXPECT_EQ(r.counts.indels, 0);
   EXPECT_EQ(r.flags.polymorphic[2], 0);
@@ -107,7 +107,7 @@ TEST(DnaSites, EventsAndWeights) {
 TEST(DnaSites, GapOnlySiteAndAmbiguousReferenceAgainstGap) {
   Sample gap{{"A-C", "A-C", "A?C"}, {1, 1, 1}, {}};
   DnaSiteClassification r = gap.classify(0.5);
-  EXPECT_EQ(r.flags.usable, (std::vector<int>{1, 0, 1}));
+  EXPECT_EQ(r.flags.usable, (std::vector<std::uint8_t>{1, 0, 1}));
   EXPECT_EQ(r.counts.usable_sites, 2);
   EXPECT_EQ(r.counts.nucleotide_sites, 2);
 
@@ -124,7 +124,7 @@ TEST(DnaSites, MissingDataLevel) {
   DnaSiteClassification r = s.classify(0.3);
   EXPECT_DOUBLE_EQ(r.flags.missing_fraction[1], 0.3);
   EXPECT_DOUBLE_EQ(r.flags.missing_fraction[2], 0.4);
-  EXPECT_EQ(r.flags.usable, (std::vector<int>{1, 1, 0}));
+  EXPECT_EQ(r.flags.usable, (std::vector<std::uint8_t>{1, 1, 0}));
   EXPECT_EQ(r.counts.usable_sites, 2);
   EXPECT_EQ(r.counts.nucleotide_sites, 3);  // an unusable site is still a nucleotide site
 }
@@ -132,7 +132,7 @@ TEST(DnaSites, MissingDataLevel) {
 TEST(DnaSites, SeparatorAndShorterSequences) {
   Sample sep{{"AC.GT", "AT.GA"}, {1, 1}, {}};
   DnaSiteClassification r = sep.classify(0.0, 1.0, 1.0, 1.0, '.');
-  EXPECT_EQ(r.flags.usable, (std::vector<int>{1, 1, 0, 1, 1}));
+  EXPECT_EQ(r.flags.usable, (std::vector<std::uint8_t>{1, 1, 0, 1, 1}));
   EXPECT_EQ(r.counts.nucleotide_sites, 4);
   EXPECT_EQ(r.counts.polymorphic_sites, 2);
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +11,8 @@
 
 namespace {
 
-AlleleSizeReading read(const std::vector<std::string_view>& names, int loci, const std::vector<int>& usable = {}) {
+AlleleSizeReading read(const std::vector<std::string_view>& names, int loci,
+                       const std::vector<std::uint8_t>& usable = {}) {
   AlleleSizeInput in;
   in.names = names;
   in.num_haplotypes = static_cast<int>(names.size()) / loci;

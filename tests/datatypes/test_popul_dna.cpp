@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,7 +96,7 @@ TEST_F(PopulDNATest, IdentificationClassifiesTheSites) {
   EXPECT_EQ(dna.reference_hapl, "AAAAAAAAAA");
   EXPECT_EQ(dna.missing_data_level, 0.25);
   ASSERT_EQ(dna.site_transversion.size(), 10u);
-  EXPECT_EQ(dna.polymorphic_loci, (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 1, 1}));
+  EXPECT_EQ(dna.polymorphic_loci, (std::vector<std::uint8_t>{1, 0, 0, 0, 0, 0, 0, 0, 1, 1}));
   EXPECT_EQ(dna.locus_missing_freq[5], 0.25);
   EXPECT_EQ(dna.num_polymorphic_loci, 3);
   EXPECT_EQ(dna.sites_with_substitutions, 3);
@@ -180,7 +181,7 @@ TEST_F(PopulDNATest, UnequalLengthsAndUnidentifiedSamples) {
   EXPECT_EQ(dna.check_data(), 0);
   ASSERT_EQ(dna.identify_haplotypes(www), 1);
   // The two sites past the shorter sequence's end hold missing data: not usable.
-  EXPECT_EQ(dna.locus_usable, (std::vector<int>{1, 1, 0, 0}));
+  EXPECT_EQ(dna.locus_usable, (std::vector<std::uint8_t>{1, 1, 0, 0}));
   ASSERT_EQ(dna.compute_distance_matrix(nullptr, www, 0), 1);
   EXPECT_EQ((*dna.distance_matrix)(1, 0), 0.0);
 

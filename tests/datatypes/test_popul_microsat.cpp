@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "datatypes/data_type_classes.h"
@@ -88,7 +89,7 @@ TEST_F(PopulMicrosatTest, MissingAndUnusableLociAddNothing) {
   hapl({"150", "?", "12"}, 1);
   hapl({"154", "160", "12"}, 1);
   ms.identify_haplotypes(www);
-  EXPECT_EQ(ms.locus_usable, (std::vector<int>{0, 1, 1}));
+  EXPECT_EQ(ms.locus_usable, (std::vector<std::uint8_t>{0, 1, 1}));
   ms.distance_kind = 1;
   ASSERT_EQ(ms.compute_distance_matrix(nullptr, www, 0), 1);
   RectMat& d = *ms.distance_matrix;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,8 +105,8 @@ TEST_F(PopulRFLPTest, IdentificationMarksSubstitutionSitesAcrossSamples) {
   EXPECT_EQ(rflp.missing_data_level, 0.5);
   // Site 0: 3 of 4 copies missing; site 1: one missing, 0 against 1; site 3: a
   // deletion shared by every copy.
-  EXPECT_EQ(rflp.locus_usable, (std::vector<int>{0, 1, 1, 0}));
-  EXPECT_EQ(rflp.polymorphic_loci, (std::vector<int>{0, 1, 0, 0}));
+  EXPECT_EQ(rflp.locus_usable, (std::vector<std::uint8_t>{0, 1, 1, 0}));
+  EXPECT_EQ(rflp.polymorphic_loci, (std::vector<std::uint8_t>{0, 1, 0, 0}));
   EXPECT_EQ(rflp.locus_missing_freq, (std::vector<double>{0.75, 0.25, 0.0, 0.0}));
   EXPECT_EQ(rflp.num_usable_loci, 2);
   EXPECT_EQ(rflp.num_polymorphic_loci, 1);

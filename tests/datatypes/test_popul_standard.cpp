@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "datatypes/data_type_classes.h"
@@ -146,7 +147,7 @@ TEST(AlleleRecordDistance, ComparesRecordsNotNames) {
   h2.alleles = {&a2, &b1, &d1};
   const HaploDef* defs[] = {&h1, &h2};
   const struct {
-    std::vector<int> usable;
+    std::vector<std::uint8_t> usable;
     int expected;
   } cases[] = {{{1, 1, 1}, 2}, {{1, 1, 0}, 1}, {{1}, 2}, {{}, 2}};
   for (const auto& c : cases) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,10 +46,10 @@ TEST(RflpSites, DeletionWeightSwitchesDeletionsOnAndOff) {
   for (double w : {0.0, -1.0, 0.5, 1.0}) {
     const RflpSiteComparison r = compare({"1101", "1-00"}, {2, 1}, w);
     const bool on = w > 0.0;
-    EXPECT_EQ(r.usable, (std::vector<int>{1, 1, 1, 1})) << w;
+    EXPECT_EQ(r.usable, (std::vector<std::uint8_t>{1, 1, 1, 1})) << w;
     EXPECT_EQ(r.deletion, (std::vector<int>{0, on, 0, 0})) << w;
     EXPECT_EQ(r.substitution, (std::vector<int>{0, 0, 0, 1})) << w;
-    EXPECT_EQ(r.polymorphic, (std::vector<int>{0, on, 0, 1})) << w;
+    EXPECT_EQ(r.polymorphic, (std::vector<std::uint8_t>{0, on, 0, 1})) << w;
     EXPECT_EQ(r.sites_with_deletions, on ? 1 : 0) << w;
     EXPECT_EQ(r.sites_with_substitutions, 1) << w;
     EXPECT_EQ(r.polymorphic_sites, on ? 2 : 1) << w;
@@ -64,10 +65,10 @@ TEST(RflpSites, SitesThatAreNotUsable) {
   const std::vector<std::string_view> defs{"--/1?", "-1/??", "--/0?"};
   for (double w : {1.0, 0.0}) {
     const RflpSiteComparison r = compare(defs, {2, 1, 1}, w, 0.2, '/');
-    EXPECT_EQ(r.usable, (std::vector<int>{0, w > 0, 0, 0, 0})) << w;
+    EXPECT_EQ(r.usable, (std::vector<std::uint8_t>{0, w > 0, 0, 0, 0})) << w;
     EXPECT_EQ(r.usable_sites, w > 0 ? 1 : 0) << w;
     EXPECT_EQ(r.polymorphic_sites, w > 0 ? 1 : 0) << w;
-    EXPECT_EQ(r.polymorphic, (std::vector<int>{0, w > 0, 0, 0, 0})) << w;
+    EXPECT_EQ(r.polymorphic, (std::vector<std::uint8_t>{0, w > 0, 0, 0, 0})) << w;
     // Site 3 differs (1 against 0) but has too much missing data to be used.
     EXPECT_EQ(r.substitution[3], 1);
     EXPECT_EQ(r.sites_with_substitutions, 0);
@@ -83,7 +84,7 @@ TEST(RflpSites, SitesThatAreNotUsable) {
 TEST(RflpDistances, CountsOverTheUsableSites) {
   struct Case {
     std::string_view s1, s2;
-    std::vector<int> usable;
+    std::vector<std::uint8_t> usable;
     bool deletions_count;
     int differences, compared;
   };

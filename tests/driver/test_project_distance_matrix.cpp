@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -138,7 +139,7 @@ TEST(UsableLociReport, ListsFifteenLociToALine) {
       {"no loci", 0, {}, "NONE", "NONE"},
   };
   for (const Case& c : cases) {
-    std::vector<int> flags(static_cast<std::size_t>(c.num_loci), 1);
+    std::vector<std::uint8_t> flags(static_cast<std::size_t>(c.num_loci), 1);
     for (int j : c.unusable) flags[static_cast<std::size_t>(j - 1)] = 0;
     std::ostringstream out;
     out.setf(std::ios::fixed | std::ios::left);  // the state a former writer left

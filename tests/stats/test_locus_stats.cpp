@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -109,8 +110,8 @@ TEST_F(LocusStatsTest, CompareHaplotypesUsableAndPolymorphicLoci) {
   hapl({"?", "B", "G", "C"}, 1);
   pop.missing_data_level = 0.1;
   ASSERT_EQ(pop.compare_haplotypes(), 1);
-  EXPECT_EQ(pop.polymorphic_loci, (std::vector<int>{1, 1, 0, 1}));
-  EXPECT_EQ(pop.locus_usable, (std::vector<int>{1, 1, 0, 0}));
+  EXPECT_EQ(pop.polymorphic_loci, (std::vector<std::uint8_t>{1, 1, 0, 1}));
+  EXPECT_EQ(pop.locus_usable, (std::vector<std::uint8_t>{1, 1, 0, 0}));
   EXPECT_NEAR(pop.locus_missing_freq[0], 0.1, 1e-12);
   EXPECT_NEAR(pop.locus_missing_freq[2], 0.9, 1e-12);
   EXPECT_EQ(pop.num_usable_loci, 2);
