@@ -17,10 +17,10 @@
 
 namespace {
 
-bool begins_with(const my_string& name, char c) { return !name.is_empty() && name[0] == c; }
+bool begins_with(const AlleleName& name, char c) { return !name.is_empty() && name[0] == c; }
 
 // A microsatellite allele name read as a decimal number (0 when it holds none).
-int allele_size(const my_string& name) {
+int allele_size(const AlleleName& name) {
   const long value = std::strtol(name.c_str(), nullptr, 10);
   return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
 }
@@ -52,7 +52,7 @@ TGenotSample::TGenotSample(TPhenDB& phenotypes, TAlleleDB& alleles, char missing
         const TAllele* a = gametes[h] ? gametes[h]->allele(l) : nullptr;
         if (!a || begins_with(a->name, missing)) continue;  // stays missing (-1)
         TLocus* locus = alleles.locus(l);
-        ind.hap[h].alleles[static_cast<std::size_t>(s)] = locus ? locus->index_name(a->name) : -1;
+        ind.hap[h].alleles[static_cast<std::size_t>(s)] = locus ? locus->index_name(a->name.view()) : -1;
         if (microsat) ind.hap[h].sizes[static_cast<std::size_t>(s)] = allele_size(a->name);
       }
       ++s;

@@ -76,7 +76,7 @@ double Population::calc_ML_hapl_freq_link_equil(TPhenDB& phenotypes, TPopHaploDB
     return em_lowest_log_likelihood;
   }
 
-  for (std::size_t a = 0; a < freqs.size(); ++a) alleles.alleles[a]->freq = freqs[a];
+  for (std::size_t a = 0; a < freqs.size(); ++a) alleles.alleles[a]->set_freq(freqs[a]);
   haplotypes.link_equil_hapl_freq();
   for (std::size_t i = 0; i < listed.size(); ++i) listed[i]->exp_freq = plain[i].prob;
   return em_call_result(phenotypes, r, distinct_maxima, F);

@@ -50,7 +50,7 @@ TLocus* TAlleleDB::locus_named(const my_string& locus_name) {
   return nullptr;
 }
 
-int TAlleleDB::enter_allele(TLocus& locus, int k, const my_string& allele_name, double amount, int locus_index) {
+int TAlleleDB::enter_allele(TLocus& locus, int k, std::string_view allele_name, double amount, int locus_index) {
   if (k >= 0) {
     locus.allele(k)->count += amount;
     return k;
@@ -60,6 +60,14 @@ int TAlleleDB::enter_allele(TLocus& locus, int k, const my_string& allele_name, 
 }
 
 int TAlleleDB::add_allele(const int& i, const my_string& allele_name, double amount) {
+  return enter_name(i, allele_name.view(), amount);
+}
+
+int TAlleleDB::add_allele(const int& i, const AlleleName& allele_name, double amount) {
+  return enter_name(i, allele_name.view(), amount);
+}
+
+int TAlleleDB::enter_name(int i, std::string_view allele_name, double amount) {
   TLocus* l = locus_for_index(i);
   if (!l) return -1;
   return enter_allele(*l, l->index_name(allele_name), allele_name, amount, i);
@@ -74,7 +82,7 @@ int TAlleleDB::add_allele(const int& i, const char* text, double amount) {
   if (!l) return -1;
   my_string one_char;
   if (text && text[0] != '\0') one_char = text[0];
-  return enter_allele(*l, l->index_first_char(text), one_char, amount, i);
+  return enter_allele(*l, l->index_first_char(text), one_char.view(), amount, i);
 }
 
 int TAlleleDB::add_allele(const int& i, const char* text, const double* amount) {
@@ -86,7 +94,7 @@ int TAlleleDB::add_allele(const my_string& locus_name, const my_string& allele_n
   while (p < num_loci() && !(locus(p)->name() == locus_name)) ++p;
   if (p == num_loci()) locus_records_.make(locus_name);
   TLocus* l = locus(p);
-  return enter_allele(*l, l->index_name(allele_name), allele_name, amount, static_cast<int>(p));
+  return enter_allele(*l, l->index_name(allele_name), allele_name.view(), amount, static_cast<int>(p));
 }
 
 TAllele* TAlleleDB::find_allele(const int& i, const my_string& allele_name) {
@@ -122,13 +130,14 @@ void for_each_allele(TAlleleDB& db, F f) {
 
 void TAlleleDB::share_vectors(std::unique_ptr<double[]>& block, FreqVector TAllele::*vector, long n) {
   const auto records = static_cast<long>(allele_records_.size());
-  if (n < 0 || n > std::numeric_limits<int>::max() || (records > 0 && n > std::numeric_limits<long>::max() / records))
-    throw std::bad_alloc();
-  auto fresh = std::make_unique<double[]>(static_cast<std::size_t>(records * n));
+  if (n < 0 || n > std::numeric_limits<int>::max()) throw std::bad_alloc();
+  const auto room = static_cast<long>(FreqVector::room(static_cast<std::size_t>(n)));
+  if (records > 0 && room > std::numeric_limits<long>::max() / records) throw std::bad_alloc();
+  auto fresh = std::make_unique<double[]>(static_cast<std::size_t>(records * room));
   double* next = fresh.get();
   allele_records_.for_each([&](TAllele& a) {
     (a.*vector).borrow(next, static_cast<int>(n));
-    next += n;
+    next += room;
   });
   block = std::move(fresh);
 }
@@ -177,19 +186,19 @@ void TAlleleDB::randomize_frequencies() {
       TAllele* a = l->allele(k);
       const double u = ran3(&seed);
       if (!a) continue;
-      a->freq = u;
+      a->set_freq(u);
       sum += u;
     }
     for (long k = 0; k < l->num_alleles(); ++k) {
-      if (TAllele* a = l->allele(k)) a->freq /= sum;
+      if (TAllele* a = l->allele(k)) a->set_freq(a->freq() / sum);
     }
   }
 }
 
 void TAlleleDB::reset_frequencies() {
   for_each_allele(*this, [](TAllele& a) {
-    a.freq = 0.0;
-    a.accumulated = 0.0;
+    a.set_freq(0.0);
+    a.set_accumulated(0.0);
   });
 }
 
@@ -199,11 +208,11 @@ double TAlleleDB::update_frequencies(const double& n) {
   for_each_allele(*this, [&](TAllele& a) {
     // Only records given their two working values by the caller take part.
     if (a.pop_freqs.size() < 2) return;
-    const double updated = (a.pop_freqs[0] - a.accumulated) / n;
-    a.freq = updated;
+    const double updated = (a.pop_freqs[0] - a.accumulated()) / n;
+    a.set_freq(updated);
     total += std::fabs(updated - a.pop_freqs[1]);
     a.pop_freqs[1] = updated;
-    a.accumulated = 0.0;
+    a.set_accumulated(0.0);
   });
   return total;
 }

@@ -43,7 +43,8 @@ class TLocus {
 
   // Look-ups on the allele list; names compared exactly. Null or -1 when absent.
   TAllele* find_name(const my_string& allele_name);
-  int index_name(const my_string& allele_name);
+  int index_name(const my_string& allele_name) { return index_name(allele_name.view()); }
+  int index_name(std::string_view allele_name);
   // Only the first character of `text` counts.
   TAllele* find_first_char(const char* text);
   int index_first_char(const char* text);
@@ -110,6 +111,7 @@ class TAlleleDB {
   // Whole-name match:
   int add_allele(const int& i, const my_string& allele_name, double amount);
   int add_allele(const int& i, const my_string& allele_name, const double* amount);
+  int add_allele(const int& i, const AlleleName& allele_name, double amount);
   // First-character match; a new record is named by that one character:
   int add_allele(const int& i, const char* text, double amount);
   int add_allele(const int& i, const char* text, const double* amount);
@@ -153,9 +155,11 @@ class TAlleleDB {
  private:
   TLocus* locus_for_index(const int& i);
   TLocus* locus_named(const my_string& locus_name);
+  // The whole-name add of a locus index.
+  int enter_name(int i, std::string_view allele_name, double amount);
   // Adds `amount` to the allele at position k of `locus`, or appends a new record when
   // k is -1; returns the allele's position (-1 when the record could not be listed).
-  int enter_allele(TLocus& locus, int k, const my_string& allele_name, double amount, int locus_index);
+  int enter_allele(TLocus& locus, int k, std::string_view allele_name, double amount, int locus_index);
   // Every record gets a new zeroed vector of n values, all in one new block that
   // replaces `block`; std::bad_alloc leaves `block` and the vectors as they were.
   void share_vectors(std::unique_ptr<double[]>& block, FreqVector TAllele::*vector, long n);

@@ -138,9 +138,8 @@ std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std
       }
       int a = l->index_first_char(&c);
       if (a < 0) {
-        my_string name;
-        name = c;
-        a = enter_allele(*l, -1, name, amount, static_cast<int>(k));
+        // The character 0 names a record "".
+        a = enter_allele(*l, -1, std::string_view(&c, c != '\0' ? 1 : 0), amount, static_cast<int>(k));
         if (a >= 0) --entries;
       }
       TAllele* r = l->allele(a);

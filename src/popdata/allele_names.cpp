@@ -9,7 +9,7 @@ namespace {
 
 bool name_less(const TAllele* x, const TAllele* y) {
   if (!x || !y) return !x && y;
-  return x->name < y->name;
+  return x->name.view() < y->name.view();
 }
 
 }  // namespace

@@ -50,10 +50,10 @@ TAllele* TLocus::allele(long k) {
   return alleles.data()[k];
 }
 
-int TLocus::index_name(const my_string& allele_name) {
+int TLocus::index_name(std::string_view allele_name) {
   for (long k = 0; k < alleles.count(); ++k) {
     const TAllele* a = alleles.data()[k];
-    if (a && a->name == allele_name) return static_cast<int>(k);
+    if (a && a->name.view() == allele_name) return static_cast<int>(k);
   }
   return -1;
 }

@@ -24,7 +24,7 @@ double TPhenotype::link_equil_pheno_prob() const {
     const TAllele* a1 = pseudo_hapl1->allele(l);
     const TAllele* a2 = pseudo_hapl2->allele(l);
     if (!a1 || !a2) continue;
-    if (a1->flag)
+    if (a1->flag())
       P *= a1->count * a2->count;
     else
       message_log.report(WARNING, "TPhenotype::link_equil_pheno_prob()",

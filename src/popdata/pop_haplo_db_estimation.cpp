@@ -61,7 +61,7 @@ void TPopHaploDB::link_equil_hapl_freq() {
   for (const auto& h : haplotypes_) {
     double product = 1.0;
     for (const TAllele* a : h->alleles()) {
-      if (a) product *= a->freq;
+      if (a) product *= a->freq();
     }
     h->freq = product;
   }

@@ -10,8 +10,8 @@
 
 namespace {
 
-const my_string& empty_name() {
-  static const my_string empty;
+const AlleleName& empty_name() {
+  static const AlleleName empty;
   return empty;
 }
 
@@ -21,7 +21,7 @@ void report_copy_failure() {
 
 }  // namespace
 
-const my_string& allele_name_or_empty(const TAllele* a) { return a ? a->name : empty_name(); }
+const AlleleName& allele_name_or_empty(const TAllele* a) { return a ? a->name : empty_name(); }
 
 TPopHaplotype::TPopHaplotype() { alleles_.reserve(10); }
 
@@ -55,7 +55,7 @@ int TPopHaplotype::operator<(const TPopHaplotype& other) const {
   for (long k = 0; k < other.num_loci(); ++k) {
     // One allele record has one name: most loci of two haplotypes share theirs.
     if (allele(k) == other.allele(k)) continue;
-    const int c = allele_name_or_empty(allele(k)).str().compare(allele_name_or_empty(other.allele(k)).str());
+    const int c = allele_name_or_empty(allele(k)).view().compare(allele_name_or_empty(other.allele(k)).view());
     if (c != 0) return c < 0 ? 1 : 0;
   }
   return 0;

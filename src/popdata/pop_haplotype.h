@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/my_string.h"
+#include "popdata/allele_name.h"
 
 class TAllele;
 class TPopHaploDB;
@@ -87,4 +88,4 @@ void write_result_allele(std::ostream& os, const TAllele* a, char separator);
 
 // The allele name written for a locus: the record's name, or nothing for a locus
 // without allele.
-const my_string& allele_name_or_empty(const TAllele* a);
+const AlleleName& allele_name_or_empty(const TAllele* a);

@@ -134,7 +134,7 @@ void Population::h_pop_db_to_gam(Haplo_DB& list, HaploFreqList* target) {
     if (m == 0) continue;
     my_string text;
     for (long l = 0; l < h->num_loci(); ++l) {
-      text += allele_name_or_empty(h->allele(l));
+      text += allele_name_or_empty(h->allele(l)).c_str();
       if (h->separator && l + 1 < h->num_loci()) text += h->separator;
     }
     HaploDef* def = list.find(text);

@@ -40,8 +40,9 @@ void Samples::outputAllAlleleFreqs(settings& www) {
       if (!allele) continue;
       file << std::setw(12) << allele->name;
       all << "Locus_" << L << "\t" << allele->name << "\t";
+      const my_string name = allele->name.text();
       for (const Population* p : pops) {
-        const double f = frequency_in_sample(project_locus, allele->name, p->number);
+        const double f = frequency_in_sample(project_locus, name, p->number);
         file << std::setw(12) << f;
         all << f << "\t";
       }

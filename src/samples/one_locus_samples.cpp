@@ -35,7 +35,7 @@ HaploDef* one_locus_definition(Haplo_DB& list, TAllele* allele) {
   std::string id(1, 'h');
   id.append(std::to_string(def->index));
   def->id = my_string(id);
-  def->definition = allele->name;
+  def->definition = allele->name.text();
   def->count = 1;
   HaploDef* raw = def.get();
   if (!list.haplotypes.add(std::move(def))) return nullptr;

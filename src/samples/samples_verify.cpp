@@ -8,7 +8,7 @@ namespace {
 const char* const location = "Samples::verify_data()";
 
 bool is_missing(const TAllele* a, char missing) {
-  const my_string& name = allele_name_or_empty(a);
+  const AlleleName& name = allele_name_or_empty(a);
   return name.length() == 1 && name[0] == missing;
 }
 

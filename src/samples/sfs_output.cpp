@@ -61,8 +61,9 @@ SfsSiteAlleles site_alleles(TLocus* site, TLocus* project_locus, const SfsSample
     const TAllele* allele = site->allele(j);
     if (!allele) continue;
     a.names.push_back(allele->name.str());
+    const my_string name = allele->name.text();
     std::vector<double> f;
-    for (const Population* p : samples.pops) f.push_back(frequency_in_sample(project_locus, allele->name, p->number));
+    for (const Population* p : samples.pops) f.push_back(frequency_in_sample(project_locus, name, p->number));
     a.freqs.push_back(std::move(f));
   }
   return a;

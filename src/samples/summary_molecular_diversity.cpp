@@ -44,7 +44,7 @@ int total_substitution_sites(const WithinSummary& s) {
     for (long a = 1; a < c; ++a) {
       const TAllele* r = locus->allele(a);
       if (!r) continue;
-      const my_string& n = r->name;
+      const AlleleName& n = r->name;
       if (n.view() == "-" || (n.length() > 0 && n[0] == missing) ||
           (dna && n.length() == 1 && is_ambiguity_letter(n[0])))
         ++not_real;

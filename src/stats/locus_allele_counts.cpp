@@ -35,7 +35,7 @@ static void count_locus_alleles(PopGenetics& p, const settings& www, bool genoty
   std::optional<HaplotypeListColumns> columns;
   if (!genotypic) columns.emplace(p.hapl_list);
   const auto counted = [with_missing, missing, dna](const TAllele& a) {
-    return with_missing || is_known_allele(a.name, missing, dna);
+    return with_missing || is_known_allele(a.name.view(), missing, dna);
   };
   LocusRecords seen;
   for (int l = 0; l < L; ++l) {

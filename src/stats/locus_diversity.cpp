@@ -14,8 +14,8 @@ double expected_heterozygosity(std::int64_t n, double sum_sq_counts) {
 
 bool is_ambiguity_letter(char c) { return c != '\0' && std::strchr("BDHKMNRSVWY", c) != nullptr; }
 
-bool is_known_allele(const my_string& name, char missing, bool dna) {
-  if (name.length() == 0) return true;
+bool is_known_allele(std::string_view name, char missing, bool dna) {
+  if (name.empty()) return true;
   const char first = name[0];
   if (first == missing) return false;
   return !(dna && is_ambiguity_letter(first));

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
-#include "core/my_string.h"
 
 class TAllele;
 
@@ -19,7 +19,7 @@ bool is_ambiguity_letter(char c);
 
 // An allele is known unless its name begins with the missing-data character or,
 // for DNA, with an ambiguity letter. An empty name is known.
-bool is_known_allele(const my_string& name, char missing, bool dna);
+bool is_known_allele(std::string_view name, char missing, bool dna);
 
 // Mean and standard deviation of m values, the s.d. with the m - 1 divisor:
 // sqrt(m / (m - 1) (Q / m - mean^2)); the s.d. is 0 when m < 2 or the bracket is not

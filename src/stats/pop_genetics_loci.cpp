@@ -232,7 +232,7 @@ void PopGenetics::print_locus_stats_genotypic(TPhenDB&, std::ostream& out, setti
   const int L = run.prepare();
   const char missing = profile.MissingData;
   const bool dna = data_type_code == kDna;
-  const auto known = [missing, dna](const TAllele& a) { return is_known_allele(a.name, missing, dna); };
+  const auto known = [missing, dna](const TAllele& a) { return is_known_allele(a.name.view(), missing, dna); };
   LocusRecords seen;
   LocusTally t;
   for (int k = 0; k < L; ++k) {
@@ -276,7 +276,7 @@ void PopGenetics::print_locus_stats_haplotypic(std::ostream& out, settings&, boo
   for (int k = 0; k < L; ++k) {
     t.clear();
     for (const RecordCount& r : columns.at(static_cast<std::size_t>(k))) {
-      const bool known = is_known_allele(r.record->name, missing, dna);
+      const bool known = is_known_allele(r.record->name.view(), missing, dna);
       enter_global(k, r.record, known ? static_cast<double>(r.count) : 0.0);
       if (known) t.add(r.record, r.count);
     }

@@ -31,7 +31,7 @@ ExportResult Haplo_DB::imp_exp::write_biosys() {
     TLocus* locus = db.locus(l);
     if (!locus) continue;
     for (long a = first_real; a < locus->num_alleles(); ++a) {
-      const my_string& name = locus->allele(a)->name;
+      const AlleleName& name = locus->allele(a)->name;
       width = std::max(width, static_cast<std::size_t>(name.length()));
       if (name.is_empty() || name[0] != p.profile.MissingData) ++alleles;
     }

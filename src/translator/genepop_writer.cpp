@@ -24,7 +24,7 @@ class AlleleCodes {
   long code(long locus_index, const TAllele* allele) const {
     if (!allele || allele->name.is_empty() || allele->name[0] == missing_) return 0;
     TLocus* locus = db_.locus(locus_index);
-    const int index = locus ? locus->index_name(allele->name) : -1;
+    const int index = locus ? locus->index_name(allele->name.view()) : -1;
     return index < 0 ? 0 : index + offset_;
   }
 

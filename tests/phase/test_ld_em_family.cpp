@@ -64,11 +64,11 @@ TEST_F(LdEmFamily, LinkageEquilibriumKernelWithoutInbreeding) {
   double F = 0.0;
   EXPECT_NEAR(link_equil(0, F, db), -18.6027005137, 1e-9);
   EXPECT_EQ(distinct, 1);
-  EXPECT_NEAR(allele(0, "A")->freq, 0.6, 1e-12);
-  EXPECT_NEAR(allele(1, "T")->freq, 0.4, 1e-12);
+  EXPECT_NEAR(allele(0, "A")->freq(), 0.6, 1e-12);
+  EXPECT_NEAR(allele(1, "T")->freq(), 0.4, 1e-12);
   ASSERT_EQ(db.count(), 4);
   for (const auto& h : db.haplotypes()) {
-    EXPECT_NEAR(h->freq, h->allele(0)->freq * h->allele(1)->freq, 1e-15);
+    EXPECT_NEAR(h->freq, h->allele(0)->freq() * h->allele(1)->freq(), 1e-15);
   }
   EXPECT_EQ(F, 0.0);
 
@@ -88,8 +88,8 @@ TEST_F(LdEmFamily, LinkageEquilibriumKernelWithInbreeding) {
   TPopHaploDB db;
   double F = 0.2;
   EXPECT_NEAR(link_equil(1, F, db), -20.3009808340, 1e-7);
-  EXPECT_NEAR(allele(0, "A")->freq, 0.5914873, 1e-6);
-  EXPECT_NEAR(allele(1, "C")->freq, 0.5914873, 1e-6);
+  EXPECT_NEAR(allele(0, "A")->freq(), 0.5914873, 1e-6);
+  EXPECT_NEAR(allele(1, "C")->freq(), 0.5914873, 1e-6);
   EXPECT_EQ(F, 0.2);
 
   pop.phen_db.flush();
@@ -98,8 +98,8 @@ TEST_F(LdEmFamily, LinkageEquilibriumKernelWithInbreeding) {
   F = 0.0;
   EXPECT_NEAR(link_equil(1, F, estimated), -22.8424468801, 1e-6);
   EXPECT_NEAR(F, 0.6628815, 1e-4);
-  EXPECT_NEAR(allele(0, "A")->freq, 0.6041055, 1e-5);
-  EXPECT_NEAR(allele(1, "C")->freq, 0.5401813, 1e-5);
+  EXPECT_NEAR(allele(0, "A")->freq(), 0.6041055, 1e-5);
+  EXPECT_NEAR(allele(1, "C")->freq(), 0.5401813, 1e-5);
 }
 
 // One locus, 4 AA, 2 AB, 4 BB: the inbreeding model's maximum is p = 0.5 and

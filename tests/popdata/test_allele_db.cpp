@@ -23,7 +23,7 @@ TEST(AlleleDB, WholeNameFormCountsAndCreatesOneLocus) {
   EXPECT_EQ(db.locus(0)->name(), "Locus 0");
   ASSERT_EQ(db.locus(0)->num_alleles(), 1);
   EXPECT_EQ(db.locus(0)->allele(0)->count, 2.0);
-  EXPECT_EQ(db.locus(0)->allele(0)->flag, 1);
+  EXPECT_EQ(db.locus(0)->allele(0)->flag(), 1);
   EXPECT_FALSE(db.locus(0)->allele(0)->pop_freqs);
 }
 
@@ -238,13 +238,13 @@ TEST(AlleleDB, UpdateFrequenciesIsTheEmStep) {
   EXPECT_EQ(db.update_frequencies(std::nan("")), -1.0);
   EXPECT_EQ(a->pop_freqs[1], 0.5);
   EXPECT_DOUBLE_EQ(db.update_frequencies(10.0), 0.1);
-  EXPECT_DOUBLE_EQ(a->freq, 0.4);
+  EXPECT_DOUBLE_EQ(a->freq(), 0.4);
   EXPECT_DOUBLE_EQ(a->pop_freqs[1], 0.4);
 
-  a->accumulated = 1.0;
+  a->set_accumulated(1.0);
   EXPECT_DOUBLE_EQ(db.update_frequencies(10.0), 0.1);  // (4 - 1) / 10 = 0.3
-  EXPECT_DOUBLE_EQ(a->freq, 0.3);
-  EXPECT_EQ(a->accumulated, 0.0);
+  EXPECT_DOUBLE_EQ(a->freq(), 0.3);
+  EXPECT_EQ(a->accumulated(), 0.0);
 }
 
 TEST(AlleleDB, RandomizeFrequenciesDrawsOnceForEveryAlleleInOrder) {
@@ -266,12 +266,12 @@ TEST(AlleleDB, RandomizeFrequenciesDrawsOnceForEveryAlleleInOrder) {
   const double u1 = ran3(&replay);
   ran3(&replay);  // the single allele of locus 1
   EXPECT_EQ(ran3(&replay), after);
-  EXPECT_DOUBLE_EQ(db.locus(0)->allele(0)->freq, u0 / (u0 + u1));
-  EXPECT_DOUBLE_EQ(db.locus(0)->allele(1)->freq, u1 / (u0 + u1));
-  EXPECT_DOUBLE_EQ(db.locus(1)->allele(0)->freq, 1.0);
+  EXPECT_DOUBLE_EQ(db.locus(0)->allele(0)->freq(), u0 / (u0 + u1));
+  EXPECT_DOUBLE_EQ(db.locus(0)->allele(1)->freq(), u1 / (u0 + u1));
+  EXPECT_DOUBLE_EQ(db.locus(1)->allele(0)->freq(), 1.0);
 
   db.reset_frequencies();
-  EXPECT_EQ(db.locus(0)->allele(1)->freq, 0.0);
+  EXPECT_EQ(db.locus(0)->allele(1)->freq(), 0.0);
 }
 
 TEST(AlleleDB, CopiesAreDeepAndKeepEachVectorsOwnLength) {

@@ -188,7 +188,7 @@ TEST_F(PhenDBOperations, LinkageEquilibriumProbabilityFromRelativeFrequencies) {
   EXPECT_EQ(db.log_likelihood_link_equil(), em_lowest_log_likelihood);
 
   // A record not selected leaves its factor out (the doubling stays) and is reported.
-  al(1, 'b')->flag = 0;
+  al(1, 'b')->set_flag(0);
   EXPECT_NEAR(phen("Ab", "ab")->link_equil_pheno_prob(), 2.0 * 0.3 * 0.7, 1e-15);
   EXPECT_TRUE(logged("\"TPhenotype::link_equil_pheno_prob()\" : attempt to do computation on non-selected alleles"));
 }

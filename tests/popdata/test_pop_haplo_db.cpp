@@ -151,10 +151,10 @@ TEST_F(PopHaploDBTest, ConvergedDrawAndSimpleLoops) {
   db.reset_counts();
   EXPECT_EQ(db.calc_hwd_term(0.5), 0.0);
 
-  al(0, "A")->freq = 0.5;
-  al(1, "C")->freq = 0.2;
-  al(0, "G")->freq = 0.5;
-  al(1, "T")->freq = 0.8;
+  al(0, "A")->set_freq(0.5);
+  al(1, "C")->set_freq(0.2);
+  al(0, "G")->set_freq(0.5);
+  al(1, "T")->set_freq(0.8);
   db.link_equil_hapl_freq();
   EXPECT_DOUBLE_EQ(a->freq, 0.1);
   EXPECT_DOUBLE_EQ(b->freq, 0.4);

@@ -87,7 +87,7 @@ TEST(LocusDiversityKernels, KnownAllelesAndAlleleSizes) {
   for (const Case& c : {Case{"?", false, false}, Case{"?x", false, false}, Case{"N", true, false},
                         Case{"R", true, false}, Case{"-", true, true}, Case{"A", true, true},
                         Case{"N", false, true}, Case{"n", true, true}})
-    EXPECT_EQ(is_known_allele(my_string(c.name), '?', c.dna), c.known) << c.name << " dna " << c.dna;
+    EXPECT_EQ(is_known_allele(c.name, '?', c.dna), c.known) << c.name << " dna " << c.dna;
   const std::vector<int> sizes{100, 104, 111};
   const std::vector<double> freqs{0.5, 0.25, 0.25};
   const AlleleSizeSummary s = summarize_allele_sizes(sizes, freqs);
