@@ -9,6 +9,7 @@
 
 #include "core/byte_scan.h"
 #include "core/message_log.h"
+#include "core/wide_file_stream.h"
 #include "core/public_utils.h"
 #include "input/profile_settings.h"
 #include "input/result_folder.h"
@@ -110,14 +111,14 @@ const std::string& InputFileCopier::first_file() const {
 
 int InputFileCopier::copy_to_result_dir(std::size_t i) {
   const std::string path = sources_[i].name;
-  std::ifstream in(path);
+  WideFileStream<std::ifstream> in(path, std::ios::in);
   if (!in) return 0;
   result_folder_ = copy_folder_.empty() ? result_folder_name(path) : copy_folder_;
   source_dir_ = path_directory(path);
   if (copy_folder_.empty()) Public::my_mkdir(result_folder_.c_str());
   const std::string copy = result_folder_ + path_file_name(path);
   sources_[i].copy = copy;
-  std::ofstream out(copy, std::ios::out | std::ios::trunc);
+  WideFileStream<std::ofstream> out(copy, std::ios::out | std::ios::trunc);
   if (!out) {
     log_line("\tUnable to write the project copy \"" + copy + "\"");
     return 0;

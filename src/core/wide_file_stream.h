@@ -1,0 +1,25 @@
+#pragma once
+
+#include <fstream>
+#include <ios>
+#include <memory>
+#include <string>
+
+// A file stream with a buffer of 64 kB instead of the library's 8 kB. The project copy
+// and the result file of a run are megabytes handed over a line at a time: the larger
+// buffer takes an eighth of the calls into the system, and the file system takes its
+// pages in larger pieces for larger writes.
+template <class FileStream>
+class WideFileStream : public FileStream {
+ public:
+  WideFileStream() { this->rdbuf()->pubsetbuf(buffer_.get(), buffer_size); }
+  WideFileStream(const std::string& path, std::ios_base::openmode mode) : WideFileStream() { this->open(path, mode); }
+  WideFileStream(const WideFileStream&) = delete;
+  WideFileStream& operator=(const WideFileStream&) = delete;
+  // What the stream holds is written out while its buffer is still there.
+  ~WideFileStream() { this->close(); }
+
+ private:
+  static constexpr std::streamsize buffer_size = std::streamsize{1} << 16;
+  std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(buffer_size);
+};
