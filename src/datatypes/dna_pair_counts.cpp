@@ -26,7 +26,27 @@ int& base_pair_cell(DnaPairCounts& counts, int b1, int b2) {
   return counts.gt;
 }
 
+template <class Op>
+void each_field(DnaPairCounts& to, const DnaPairCounts& from, Op op) {
+  for (int DnaPairCounts::*field :
+       {&DnaPairCounts::same_gap, &DnaPairCounts::same_other, &DnaPairCounts::ag, &DnaPairCounts::ct,
+        &DnaPairCounts::ac, &DnaPairCounts::at, &DnaPairCounts::cg, &DnaPairCounts::gt,
+        &DnaPairCounts::transversion_ambiguous, &DnaPairCounts::unknown_kind, &DnaPairCounts::deletion,
+        &DnaPairCounts::unscored_clean, &DnaPairCounts::unscored_gap, &DnaPairCounts::unscored_missing})
+    to.*field = op(to.*field, from.*field);
+}
+
 }  // namespace
+
+DnaPairCounts& DnaPairCounts::operator+=(const DnaPairCounts& other) {
+  each_field(*this, other, [](int x, int y) { return x + y; });
+  return *this;
+}
+
+DnaPairCounts& DnaPairCounts::operator-=(const DnaPairCounts& other) {
+  each_field(*this, other, [](int x, int y) { return x - y; });
+  return *this;
+}
 
 void add_pair_site(DnaPairCounts& counts, char c1, char c2, char missing) {
   if (c1 == c2) {

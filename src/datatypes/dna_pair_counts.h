@@ -22,6 +22,10 @@ struct DnaPairCounts {
   int base_transversions() const { return ac + at + cg + gt; }
   int transversions() const { return base_transversions() + transversion_ambiguous; }
 
+  // Field by field.
+  DnaPairCounts& operator+=(const DnaPairCounts& other);
+  DnaPairCounts& operator-=(const DnaPairCounts& other);
+
   friend bool operator==(const DnaPairCounts&, const DnaPairCounts&) = default;
 };
 

@@ -59,7 +59,7 @@ DnaSitePlanes::DnaSitePlanes(std::span<const std::string_view> sequences, std::s
 void DnaSitePlanes::build_differences() {
   const std::size_t n = sequences_.size();
   // The character held by most sequences at each site, by a majority vote (any
-  // character would give the same counts; the most common one gives the shortest lists).
+  // character would give the same counts; the most common one gives the fewest differences).
   common_.assign(sites_.size(), missing_);
   std::vector<std::uint32_t> votes(sites_.size(), 0);
   for (std::size_t s = 0; s < n; ++s) {
@@ -76,63 +76,57 @@ void DnaSitePlanes::build_differences() {
   std::size_t total = 0;
   for (std::size_t s = 0; s < n; ++s)
     for (std::size_t k = 0; k < sites_.size(); ++k) total += site_char(static_cast<int>(s), k) != common_[k] ? 1 : 0;
-  // A pair costs about ten word operations per 64 sites in the planes and about three
-  // per listed difference.
+  // A pair costs about ten word operations per 64 sites in the planes. In the form by
+  // differences it costs about one, and some more at each site where both sequences
+  // differ: that form is taken while the sequences differ at few sites.
   by_differences_ = n > 0 && 2 * 3 * total < 10 * words_ * n;
   if (!by_differences_) {
     common_.clear();
     return;
   }
-  differences_.reserve(total);
+  common_pair_ = constant_;
+  for (char c : common_) add_pair_site(common_pair_, c, c, missing_);
+  differs_.assign(n * words_, 0);
+  as_first_.assign(n, DnaPairCounts{});
+  as_second_.assign(n, DnaPairCounts{});
   for (std::size_t s = 0; s < n; ++s) {
-    difference_start_.push_back(static_cast<std::uint32_t>(differences_.size()));
+    DnaPairCounts common_twice;
     for (std::size_t k = 0; k < sites_.size(); ++k) {
       const char c = site_char(static_cast<int>(s), k);
-      if (c != common_[k]) differences_.push_back({static_cast<std::uint32_t>(k), c});
+      const char r = common_[k];
+      if (c == r) continue;
+      differs_[s * words_ + k / 64] |= std::uint64_t{1} << (k % 64);
+      add_pair_site(as_first_[s], c, r, missing_);
+      add_pair_site(as_second_[s], r, c, missing_);
+      add_pair_site(common_twice, r, r, missing_);
     }
+    as_first_[s] -= common_twice;
+    as_second_[s] -= common_twice;
   }
-  difference_start_.push_back(static_cast<std::uint32_t>(differences_.size()));
-  for (char c : common_) add_pair_site(common_pair_, c, c, missing_);
 }
 
 DnaPairCounts DnaSitePlanes::count_differences(int a, int b) const {
-  DnaPairCounts c = constant_;
-  c.same_gap += common_pair_.same_gap;
-  c.same_other += common_pair_.same_other;
-  const Difference* x = differences_.data() + difference_start_[static_cast<std::size_t>(a)];
-  const Difference* const x_end = differences_.data() + difference_start_[static_cast<std::size_t>(a) + 1];
-  const Difference* y = differences_.data() + difference_start_[static_cast<std::size_t>(b)];
-  const Difference* const y_end = differences_.data() + difference_start_[static_cast<std::size_t>(b) + 1];
-  // At a listed site the pair counts as its own two characters instead of the common one twice.
-  while (x != x_end || y != y_end) {
-    std::uint32_t site;
-    char c1, c2;
-    if (y == y_end || (x != x_end && x->site < y->site)) {
-      site = x->site;
-      c1 = x->c;
-      c2 = common_[site];
-      ++x;
-    } else if (x == x_end || y->site < x->site) {
-      site = y->site;
-      c1 = common_[site];
-      c2 = y->c;
-      ++y;
-    } else {
-      site = x->site;
-      c1 = x->c;
-      c2 = y->c;
-      ++x;
-      ++y;
+  DnaPairCounts c = common_pair_;
+  c += as_first_[static_cast<std::size_t>(a)];
+  c += as_second_[static_cast<std::size_t>(b)];
+  const std::uint64_t* x = differs_.data() + static_cast<std::size_t>(a) * words_;
+  const std::uint64_t* y = differs_.data() + static_cast<std::size_t>(b) * words_;
+  for (std::size_t w = 0; w < words_; ++w) {
+    // Where both differ, the pair counts as its own two characters, not as each of them
+    // against the common one.
+    for (std::uint64_t both = x[w] & y[w]; both != 0; both &= both - 1) {
+      const std::size_t k = w * 64 + static_cast<std::size_t>(std::countr_zero(both));
+      const char r = common_[k];
+      const char c1 = site_char(a, k);
+      const char c2 = site_char(b, k);
+      DnaPairCounts own, against_common;
+      add_pair_site(own, c1, c2, missing_);
+      add_pair_site(own, r, r, missing_);
+      add_pair_site(against_common, c1, r, missing_);
+      add_pair_site(against_common, r, c2, missing_);
+      c += own;
+      c -= against_common;
     }
-    const char r = common_[site];
-    if (r == missing_) {
-      // missing data on both sides adds nothing
-    } else if (r == '-') {
-      --c.same_gap;
-    } else {
-      --c.same_other;
-    }
-    add_pair_site(c, c1, c2, missing_);
   }
   return c;
 }

@@ -14,8 +14,9 @@
 // site-by-site rules. A site where every sequence holds the same character adds the
 // same to every pair: such sites are counted once and left out of the planes. When
 // each sequence differs from the most common character of the other sites at only a
-// few of them, a pair is counted from the two short lists of those differences
-// instead of the planes. The counts equal those of count_pair_sites.
+// few of them, a pair is counted instead from what each sequence's differences add on
+// their own, corrected at the few sites where both differ. The counts equal those of
+// count_pair_sites.
 class DnaSitePlanes {
  public:
   // Usable flags as for count_pair_sites: without flags, every site of the longest
@@ -44,17 +45,16 @@ class DnaSitePlanes {
   std::size_t words_ = 0;
   std::vector<std::uint64_t> bits_;
 
-  // The short-list form: per site of sites_, its most common character; per sequence,
-  // the sites (indices into sites_, ascending) where it holds another one.
-  struct Difference {
-    std::uint32_t site;
-    char c;
-  };
+  // The form by differences: per site of sites_, its most common character; per
+  // sequence, a bit per site where it holds another one, and what those sites add to a
+  // pair (against the common character) beyond what the common character would add,
+  // with the sequence first and with it second.
   bool by_differences_ = false;
   std::vector<char> common_;
-  DnaPairCounts common_pair_;  // two sequences holding the common character at every site
-  std::vector<std::uint32_t> difference_start_;  // per sequence into differences_, one more at the end
-  std::vector<Difference> differences_;
+  DnaPairCounts common_pair_;  // constant_ and two sequences holding the common character at every site
+  std::vector<std::uint64_t> differs_;  // words_ words per sequence
+  std::vector<DnaPairCounts> as_first_;
+  std::vector<DnaPairCounts> as_second_;
 
   void build_differences();
   DnaPairCounts count_differences(int a, int b) const;
