@@ -1,5 +1,6 @@
 #include "input/haplo_def.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <new>
@@ -70,6 +71,14 @@ bool take_char(char c, int type, char missing, bool& in_comment, my_string& defi
   return true;
 }
 
+// True when the 32 characters at `p` are all letters: a DNA definition is mostly
+// letters, and this test takes them a block at a time.
+bool letters_only(const char* p) {
+  unsigned char other = 0;
+  for (int k = 0; k < 32; ++k) other |= static_cast<unsigned char>((p[k] | 0x20) - 'a') >= 26 ? 1 : 0;
+  return other == 0;
+}
+
 }  // namespace
 
 int HaploDef::read_data(std::string_view text, const ProfileSettings& profile) {
@@ -96,6 +105,8 @@ int HaploDef::read_data(std::string_view text, const ProfileSettings& profile) {
                                                                                  : refuse;
     }
     const std::string_view source = text;
+    // Every letter is kept in a DNA definition.
+    const bool letters_kept = type == DNA;
     std::string kept(source.size(), '\0');
     char* out = kept.data();
     bool in_comment = false;
@@ -103,7 +114,13 @@ int HaploDef::read_data(std::string_view text, const ProfileSettings& profile) {
     for (std::size_t i = 0; i < source.size(); ++i) {
       // A run of kept characters is copied at once.
       const std::size_t run = i;
-      while (i < source.size() && kind[static_cast<unsigned char>(source[i])] == keep) ++i;
+      for (;;) {
+        if (letters_kept)
+          while (source.size() - i >= 32 && letters_only(source.data() + i)) i += 32;
+        const std::size_t block_end = std::min(source.size(), i + 32);
+        while (i < block_end && kind[static_cast<unsigned char>(source[i])] == keep) ++i;
+        if (i < block_end || i == source.size()) break;
+      }
       if (!in_comment) {
         std::memcpy(out, source.data() + run, i - run);
         out += i - run;

@@ -72,6 +72,47 @@ TEST(HaploDef, ReadDataKeepsTheCharactersOfTheDataType) {
   }
 }
 
+// Long DNA definitions, whose letters are taken many at a time: one other character
+// at a place before, inside, at the edges of or after such a block acts as it does
+// alone (kept, passed over, starting a comment, ending the definition, or refused).
+TEST(HaploDef, ReadDataTreatsOneOtherCharacterInALongDnaDefinitionAsAlone) {
+  struct OtherCase {
+    char c;
+    bool refused;
+    bool kept;      // the character itself stays
+    bool rest_kept;  // the letters after it stay
+  };
+  const OtherCase others[] = {
+      {'-', false, true, true}, {' ', false, false, true}, {'#', false, false, false},
+      {'\n', false, false, false}, {'4', true, false, false}, {'\t', true, false, false},
+  };
+  std::string letters;
+  for (int i = 0; i < 130; ++i) letters += "ACGTacgtNRY"[i % 11];
+  GlobalsGuard guard;
+  data_type_code = DNA;
+  locus_separator = 0;
+  for (const OtherCase& o : others) {
+    for (std::size_t at : {0u, 1u, 31u, 32u, 33u, 63u, 64u, 65u, 96u, 128u}) {
+      std::string text = letters;
+      text[at] = o.c;
+      std::string expected = letters.substr(0, at) + (o.kept ? std::string(1, o.c) : "");
+      if (o.rest_kept) expected += letters.substr(at + 1);
+      LogCapture log;
+      ProfileSettings profile;
+      HaploDef def;
+      const int result = def.read_data(text, profile);
+      if (o.refused || expected.empty()) {
+        EXPECT_EQ(result, 0) << int(o.c) << " at " << at;
+        EXPECT_EQ(log.text().empty(), !o.refused) << int(o.c) << " at " << at;
+      } else {
+        EXPECT_EQ(result, 1) << int(o.c) << " at " << at;
+        EXPECT_EQ(def.definition, expected) << int(o.c) << " at " << at;
+        EXPECT_EQ(log.text(), "") << int(o.c) << " at " << at;
+      }
+    }
+  }
+}
+
 TEST(HaploDef, MissingDataSymbolComesFromTheProfile) {
   GlobalsGuard guard;
   data_type_code = MICROSAT;
