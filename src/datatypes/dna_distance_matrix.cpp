@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/text_hash.h"
 #include "datatypes/dna_site_planes.h"
 
 namespace {
@@ -29,7 +30,7 @@ DnaMatrixOutcome fill_dna_distance_matrix(const DnaMatrixInput& in, RectMat& mat
   const int n = static_cast<int>(in.sequences.size());
 
   // Distinct sequences, by first occurrence.
-  std::unordered_map<std::string_view, int> ids;
+  std::unordered_map<std::string_view, int, LongTextHash> ids;
   std::vector<int> uid(static_cast<std::size_t>(n));
   std::vector<int> first;
   std::vector<std::string_view> distinct;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/text_hash.h"
 #include "popdata/allele_db.h"
 
 namespace {
@@ -43,7 +44,7 @@ std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std
   std::vector<std::string_view> distinct;
   std::vector<long> copies;
   {
-    std::unordered_map<std::string_view, std::size_t> seen;
+    std::unordered_map<std::string_view, std::size_t, LongTextHash> seen;
     for (std::size_t t = 0; t < texts.size(); ++t) {
       const auto [at, fresh] = seen.try_emplace(texts[t], distinct.size());
       if (fresh) {
