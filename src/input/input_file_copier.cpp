@@ -52,6 +52,18 @@ std::optional<char> locus_separator_of_line(std::string_view line) {
 
 void log_line(const std::string& text) { *log_stream << text << std::endl; }
 
+// The project copy goes to its file in whole pieces of this size: a stream hands a line
+// longer than its buffer on at once, and the sequence lines written one by one cost
+// the file system several times what the same bytes cost in whole pieces.
+constexpr std::size_t copy_piece = std::size_t{1} << 16;
+
+// Writes the whole pieces of `pending` and keeps the rest.
+void write_whole_pieces(std::ostream& out, std::string& pending) {
+  const std::size_t whole = pending.size() / copy_piece * copy_piece;
+  out.write(pending.data(), static_cast<std::streamsize>(whole));
+  pending.erase(0, whole);
+}
+
 }  // namespace
 
 InputFileCopier::~InputFileCopier() { remove_copies(); }
@@ -118,13 +130,15 @@ int InputFileCopier::copy_to_result_dir(std::size_t i) {
   if (copy_folder_.empty()) Public::my_mkdir(result_folder_.c_str());
   const std::string copy = result_folder_ + path_file_name(path);
   sources_[i].copy = copy;
-  WideFileStream<std::ofstream> out(copy, std::ios::out | std::ios::trunc);
+  std::ofstream out(copy, std::ios::out | std::ios::trunc);
   if (!out) {
     log_line("\tUnable to write the project copy \"" + copy + "\"");
     return 0;
   }
   sources_[i].created = true;
   std::string raw;
+  std::string pending;
+  pending.reserve(2 * copy_piece);
   source_lines_.clear();
   for (int source_line = 1; in.good(); ++source_line) {
     std::getline(in, raw);
@@ -132,10 +146,13 @@ int InputFileCopier::copy_to_result_dir(std::size_t i) {
     if (line.size() < 1001) handle_extern(line);
     rewrite_locus_separator(line);
     if (line.empty()) continue;
-    out << line << '\n';
+    pending += line;
+    pending += '\n';
+    if (pending.size() >= copy_piece) write_whole_pieces(out, pending);
     source_lines_.add(source_line);
   }
-  out << '\n';
+  pending += '\n';
+  out << pending;
   out.close();
   if (!out) {
     // A partial copy would be read as if it were the whole project.

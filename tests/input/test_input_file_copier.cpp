@@ -127,6 +127,21 @@ TEST_F(CopierFiles, CleanedProjectAndExternCopiesThenRemoval) {
   EXPECT_TRUE(fs::exists(dir_.path() / "data/lists/hapl.txt"));
 }
 
+// A project of several hundred kB, with lines shorter and longer than the pieces the
+// copy is written in, is copied whole and in order.
+TEST_F(CopierFiles, LargeProjectIsCopiedWhole) {
+  std::string content;
+  for (std::size_t length : {10u, 10000u, 70000u, 65536u, 1u, 131072u, 5000u, 65535u, 300u}) {
+    content += "s" + std::to_string(length) + " 1 ";
+    for (std::size_t k = 0; k < length; ++k) content += "ACGT"[(k * 7 + length) % 4];
+    content += '\n';
+  }
+  const fs::path project = write("large.zep", content);
+  InputFileCopier copier;
+  ASSERT_EQ(copier.add_and_copy(my_string(project.string())), 1);
+  EXPECT_EQ(zeltest::read_file(copier.first_file()), content + "\n");
+}
+
 TEST_F(CopierFiles, ProjectWithoutSeparatorKeepsItsCharacters) {
   const fs::path project = write("p.zep", "LocusSeparator=NONE\n1 1 A,B\n");
   InputFileCopier copier;
