@@ -94,6 +94,15 @@ void CellLine::end_line() {
   out_ << '\n';
 }
 
+void CellLine::next_line() {
+  if (plain_layout(out_)) {
+    append("\n", 1, 0, 1);
+    return;
+  }
+  flush();
+  out_ << '\n';
+}
+
 void put_fixed_cell(std::ostream& out, double value, int width) { CellLine(out).fixed(value, width); }
 
 void put_integer_cell(std::ostream& out, long long value, int width) { CellLine(out).integer(value, width); }

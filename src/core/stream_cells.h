@@ -30,6 +30,10 @@ class CellLine {
   void text(std::string_view text, int width);
   // A newline, then everything gathered goes to the stream.
   void end_line();
+  // A newline, and the next line gathered after it: the lines go to the stream when
+  // the room runs short, with flush() or with the destructor. For the long tables,
+  // whose lines are written one after the other with nothing in between.
+  void next_line();
   void flush();
 
  private:

@@ -86,16 +86,17 @@ void write_heterozygosity_table(WithinSummary& s) {
   write_dash_line(o, L);
   o << std::fixed << std::setprecision(5);
   MeanSdSums tot;
+  CellLine line(o);
   for (int k = 0; k < s.num_loci; ++k) {
     const std::string label = std::to_string(k + 1);
-    CellLine line(o);
     s.table.double_row(line, label.c_str(), 6,
                        s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_exp_het, k); }), 5, 5);
     const double t = pooled_gene_diversity(global_allele_db.locus(k));
     line.fixed(t, 12);
-    line.end_line();
+    line.next_line();
     if (t != 0.0) tot.add(t);
   }
+  line.flush();
   if (tot.m > 0) write_dash_line(o, L);
   const int nl = s.num_loci;
   const std::vector<double> means =
@@ -182,9 +183,9 @@ void write_num_alleles_table(WithinSummary& s) {
   MeanSdSums all, above_one;
   s.total_allele_counts.clear();
   s.total_allele_counts.reserve(static_cast<std::size_t>(std::max(s.num_loci, 0)));
+  CellLine line(o);
   for (int k = 0; k < s.num_loci; ++k) {
     const std::string label = std::to_string(k + 1);
-    CellLine line(o);
     s.table.integer_row(line, label.c_str(), 6,
                         s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_num_alleles, k); }), 3);
     long T = 0;
@@ -199,11 +200,12 @@ void write_num_alleles_table(WithinSummary& s) {
       }
     }
     line.integer(T, 12);
-    line.end_line();
+    line.next_line();
     s.total_allele_counts.push_back(static_cast<double>(T));
     all.add(static_cast<double>(T));
     if (T > 1) above_one.add(static_cast<double>(T));
   }
+  line.flush();
   if (s.num_loci != 0) write_dash_line(o, L);
   const MeanSd row = s.table.double_row(
       "Mean", 6, s.per_sample([](const PopGenetics& p) { return p.mean_num_alleles; }), 3, 3);

@@ -92,4 +92,37 @@ TEST(StreamCells, LineWritesItsCellsInOrder) {
   }
 }
 
+// Lines gathered one after the other reach the stream whole and in order, across many
+// times the line's room, in the plain format and in formats that go through the stream,
+// by flush() and, for the rest, by the destructor.
+TEST(StreamCells, LinesGatheredOneAfterTheOtherKeepTheirOrder) {
+  const std::function<void(std::ostream&)> formats[] = {
+      [](std::ostream& o) { o << std::fixed << std::setprecision(5); },
+      [](std::ostream& o) { o << std::fixed << std::left << std::setprecision(3); },
+  };
+  for (std::size_t f = 0; f < std::size(formats); ++f) {
+    std::ostringstream expected, actual;
+    formats[f](expected);
+    formats[f](actual);
+    {
+      CellLine line(actual);
+      for (int k = 1; k <= 500; ++k) {
+        expected << std::setw(6) << k << std::setprecision(1 + k % 5) << std::setw(12) << k / 3.0 << '\n';
+        line.integer(k, 6);
+        actual << std::setprecision(1 + k % 5);
+        line.fixed(k / 3.0, 12);
+        line.next_line();
+        if (k == 300) {
+          line.flush();
+          expected << "between\n";
+          actual << "between\n";
+        }
+      }
+      expected << std::setw(4) << 7;
+      line.integer(7, 4);
+    }
+    EXPECT_EQ(actual.str(), expected.str()) << "format " << f;
+  }
+}
+
 }  // namespace
