@@ -5,10 +5,11 @@
 #include <memory>
 #include <string>
 
-// A file stream with a buffer of 64 kB instead of the library's 8 kB. The project copy
+// A file stream with a buffer of 32 kB instead of the library's 8 kB. The project copy
 // and the result file of a run are megabytes handed over a line at a time: the larger
-// buffer takes an eighth of the calls into the system, and the file system takes its
-// pages in larger pieces for larger writes.
+// buffer takes a quarter of the calls into the system, and the file system takes its
+// pages in larger pieces for larger writes. (A larger buffer saves little more and
+// costs a short call more in first touches of its memory.)
 template <class FileStream>
 class WideFileStream : public FileStream {
  public:
@@ -20,6 +21,6 @@ class WideFileStream : public FileStream {
   ~WideFileStream() { this->close(); }
 
  private:
-  static constexpr std::streamsize buffer_size = std::streamsize{1} << 16;
+  static constexpr std::streamsize buffer_size = std::streamsize{1} << 15;
   std::unique_ptr<char[]> buffer_ = std::make_unique_for_overwrite<char[]>(buffer_size);
 };

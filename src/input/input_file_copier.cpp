@@ -138,7 +138,8 @@ int InputFileCopier::copy_to_result_dir(std::size_t i) {
   sources_[i].created = true;
   std::string raw;
   std::string pending;
-  pending.reserve(2 * copy_piece);
+  // Room for a piece and a sequence line, kept below the size the allocator maps on its own.
+  pending.reserve(copy_piece + copy_piece / 2);
   source_lines_.clear();
   for (int source_line = 1; in.good(); ++source_line) {
     std::getline(in, raw);
