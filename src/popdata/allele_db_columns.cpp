@@ -62,7 +62,8 @@ std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std
   // At each locus the characters are met in the order of the texts. The first text
   // (the lead) gives code 0 at its loci; every other character met there is listed
   // after it, in a short list per locus, with the copies holding it. Each text is
-  // read only where it differs from the lead, eight sites at a time elsewhere.
+  // read only where it differs from the lead, eight sites at a time elsewhere, and
+  // its codes other than 0 noted until the coded loci are known.
   const std::string_view lead = distinct.front();
   struct Other {
     std::uint32_t next;
@@ -72,11 +73,15 @@ std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std
   constexpr std::uint32_t none = 0xffffffffu;
   std::vector<Other> others;
   std::vector<std::uint32_t> first_other(longest, none);
-  std::vector<std::shared_ptr<CodedAlleles>> coded;
+  struct Code {
+    std::uint32_t locus;
+    std::uint8_t code;
+  };
+  std::vector<Code> noted;
+  std::vector<std::size_t> first_noted;  // per distinct text; one more at the end
   for (std::size_t d = 0; d < distinct.size(); ++d) {
     const std::string_view t = distinct[d];
-    coded.push_back(std::make_shared<CodedAlleles>());
-    std::uint8_t* codes = (coded.back()->codes = std::vector<std::uint8_t>(t.size(), 0)).data();
+    first_noted.push_back(noted.size());
     auto enter = [&](std::size_t k) {
       const auto c = static_cast<unsigned char>(t[k]);
       int code = k < lead.size() ? 1 : 0;
@@ -92,7 +97,7 @@ std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std
         others.push_back({none, c, 0});
       }
       others[at].entries += copies[d];
-      codes[k] = static_cast<std::uint8_t>(code);
+      if (code) noted.push_back({static_cast<std::uint32_t>(k), static_cast<std::uint8_t>(code)});
     };
     const std::size_t common = std::min(t.size(), lead.size());
     std::size_t k = 0;
@@ -111,6 +116,7 @@ std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std
     }
     for (k = common; k < t.size(); ++k) enter(k);
   }
+  first_noted.push_back(noted.size());
 
   // Copies holding each locus at all: the texts longer than the locus.
   std::vector<std::pair<std::size_t, long>> lengths;
@@ -125,12 +131,12 @@ std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std
   // Locus by locus, the records of the characters in code order: found by their first
   // character or made, and given their entries (a new record holds its first entry).
   auto columns = std::make_shared<AlleleColumns>();
-  columns->start.reserve(longest + 1);
+  columns->entry.reserve(longest);
   columns->records.reserve(lead.size() + others.size());  // the lead's and one per other character
   RepeatedSums sums(amount);
   for (std::size_t k = 0; k < longest; ++k) {
     while (shorter < lengths.size() && lengths[shorter].first <= k) covering -= lengths[shorter++].second;
-    columns->start.push_back(static_cast<std::uint32_t>(columns->records.size()));
+    const auto first_record = static_cast<std::uint32_t>(columns->records.size());
     TLocus* l = locus_for_index(static_cast<int>(k));
     auto enter_record = [&](char c, long entries) {
       if (!l) {
@@ -152,11 +158,29 @@ std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std
     if (k < lead.size()) enter_record(lead[k], covering - differing);
     for (std::uint32_t o = first_other[k]; o != none; o = others[o].next)
       enter_record(static_cast<char>(others[o].c), others[o].entries);
+    if (columns->records.size() - first_record > 1) {
+      columns->entry.push_back(AlleleColumns::coded_flag | static_cast<std::uint32_t>(columns->coded.size()));
+      columns->coded.push_back({static_cast<std::uint32_t>(k), first_record});
+    } else {
+      columns->entry.push_back(first_record);
+    }
   }
-  columns->start.push_back(static_cast<std::uint32_t>(columns->records.size()));
 
+  // Each distinct text's codes: one per coded locus it reaches. A code other than 0
+  // is at a locus of several records, hence coded.
   const std::shared_ptr<const AlleleColumns> shared = std::move(columns);
-  for (const auto& c : coded) c->columns = shared;
+  std::vector<std::shared_ptr<CodedAlleles>> coded;
+  for (std::size_t d = 0; d < distinct.size(); ++d) {
+    auto c = std::make_shared<CodedAlleles>();
+    c->columns = shared;
+    c->size = distinct[d].size();
+    const auto below = std::partition_point(shared->coded.begin(), shared->coded.end(),
+                                            [&](const AlleleColumns::CodedLocus& l) { return l.locus < c->size; });
+    c->codes.assign(static_cast<std::size_t>(below - shared->coded.begin()), 0);
+    for (std::size_t n = first_noted[d]; n < first_noted[d + 1]; ++n)
+      c->codes[shared->entry[noted[n].locus] & ~AlleleColumns::coded_flag] = noted[n].code;
+    coded.push_back(std::move(c));
+  }
   std::vector<AlleleRecords> records;
   records.reserve(texts.size());
   for (std::size_t t = 0; t < texts.size(); ++t) records.emplace_back(coded[first[t]]);

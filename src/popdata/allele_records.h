@@ -10,23 +10,44 @@
 class TAllele;
 
 // Records of definitions decoded together: per locus, the distinct records the
-// definitions hold there, in order of first appearance.
+// definitions hold there, in order of first appearance. At most loci they all hold
+// one record; only the loci of several records (the coded loci) take a code in each
+// definition.
 struct AlleleColumns {
-  std::vector<std::uint32_t> start;  // per locus, its first entry in `records`; one more at the end
+  // Marks an `entry` that is a coded locus's position among the coded loci.
+  static constexpr std::uint32_t coded_flag = 0x80000000u;
+  struct CodedLocus {
+    std::uint32_t locus;
+    std::uint32_t first;  // its first entry in `records`
+  };
+  // Per locus: the entry in `records` of its one record, or coded_flag | its position
+  // in `coded`.
+  std::vector<std::uint32_t> entry;
+  std::vector<CodedLocus> coded;  // in locus order
   std::vector<TAllele*> records;
 };
 
-// One definition's position, per locus, in the records of its locus.
+// One definition of `size` loci: per coded locus below that, its position in the
+// records of the locus.
 struct CodedAlleles {
   std::shared_ptr<const AlleleColumns> columns;
+  std::size_t size = 0;
   std::vector<std::uint8_t> codes;
+
+  TAllele* record(std::size_t k) const {
+    const AlleleColumns& c = *columns;
+    const std::uint32_t e = c.entry[k];
+    if (!(e & AlleleColumns::coded_flag)) return c.records[e];
+    const std::uint32_t s = e & ~AlleleColumns::coded_flag;
+    return c.records[c.coded[s].first + codes[s]];
+  }
 };
 
 // The allele records of one haplotype definition, one per locus, not owned (they
 // belong to an allele database). Held either as a plain list or, for definitions
-// decoded together, as one byte per locus into their shared columns, which identical
-// definitions share whole: a sample of long sequences then holds a byte per site and
-// distinct sequence instead of a pointer per site and copy.
+// decoded together, as one byte per coded locus into their shared columns, which
+// identical definitions share whole: a sample of long sequences then holds a byte per
+// segregating site and distinct sequence instead of a pointer per site and copy.
 class AlleleRecords {
  public:
   AlleleRecords() = default;
@@ -34,12 +55,10 @@ class AlleleRecords {
   AlleleRecords(std::initializer_list<TAllele*> list) : list_(list) {}
   explicit AlleleRecords(std::shared_ptr<const CodedAlleles> coded) : coded_(std::move(coded)) {}
 
-  std::size_t size() const { return coded_ ? coded_->codes.size() : list_.size(); }
+  std::size_t size() const { return coded_ ? coded_->size : list_.size(); }
   bool empty() const { return size() == 0; }
   TAllele* operator[](std::size_t k) const {
-    if (!coded_) return list_[k];
-    const AlleleColumns& c = *coded_->columns;
-    return c.records[c.start[k] + coded_->codes[k]];
+    return coded_ ? coded_->record(k) : list_[k];
   }
   TAllele* front() const { return (*this)[0]; }
   // The coded form, or null for a plain list.

@@ -36,9 +36,12 @@ HaplotypeListColumns::HaplotypeListColumns(const HaploFreqList& list) {
     const bool shared = coded && first_coded && coded->columns == first_coded->columns;
     all_coded = all_coded && shared;
     if (shared) {
+      // Only the coded loci can differ; every group holds a code for those below shortest_.
       const std::uint8_t* mine = coded->codes.data();
       const std::uint8_t* lead = first_coded->codes.data();
-      for (std::size_t k = 0; k < shortest_; ++k) same_[k] &= mine[k] == lead[k] ? 1 : 0;
+      const std::vector<AlleleColumns::CodedLocus>& loci = coded->columns->coded;
+      for (std::size_t s = 0; s < loci.size() && loci[s].locus < shortest_; ++s)
+        same_[loci[s].locus] &= mine[s] == lead[s] ? 1 : 0;
     } else {
       for (std::size_t k = 0; k < shortest_; ++k) same_[k] &= records[k] == first[k] ? 1 : 0;
     }
@@ -51,13 +54,30 @@ HaplotypeListColumns::HaplotypeListColumns(const HaploFreqList& list) {
 }
 
 std::span<const RecordCount> HaplotypeListColumns::coded_column(std::size_t k) {
+  if (k >= columns_->entry.size()) return column_;  // past every definition
+  const std::uint32_t locus_entry = columns_->entry[k];
+  if (!(locus_entry & AlleleColumns::coded_flag)) {
+    // One record, held by every group long enough for the locus.
+    TAllele* a = columns_->records[locus_entry];
+    bool held = false;
+    std::int64_t count = 0;
+    for (const Group& g : groups_) {
+      if (k >= g.records->size()) continue;
+      held = true;
+      count += g.count;
+    }
+    if (a && held) column_.push_back({a, count});
+    return column_;
+  }
+  const std::uint32_t s = locus_entry & ~AlleleColumns::coded_flag;
+  const std::uint32_t first = columns_->coded[s].first;
   for (std::size_t g = 0; g < groups_.size(); ++g) {
     const std::span<const std::uint8_t> codes = codes_[g];
-    if (k >= codes.size()) continue;
-    const std::uint8_t code = codes[k];
+    if (s >= codes.size()) continue;
+    const std::uint8_t code = codes[s];
     std::int32_t& entry = entry_of_code_[code];
     if (entry < 0) {
-      TAllele* a = columns_->records[columns_->start[k] + code];
+      TAllele* a = columns_->records[first + code];
       if (!a) continue;
       const auto found =
           std::find_if(column_.begin(), column_.end(), [a](const RecordCount& r) { return r.record == a; });

@@ -37,7 +37,7 @@ class HaplotypeListColumns {
     std::int64_t count;  // summed over the group's entries
   };
   // The column of locus k when every group is coded against the same columns: one
-  // byte per group, each code placed once.
+  // byte per group at a coded locus, each code placed once; one sum elsewhere.
   std::span<const RecordCount> coded_column(std::size_t k);
 
   std::vector<Group> groups_;         // the entries with a definition

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,6 +95,68 @@ TEST(AlleleDBColumns, CodedRecordsShareCompareAndEdit) {
   EXPECT_EQ(edited[3], nullptr);
   EXPECT_EQ(records[0].size(), 3u);  // the shared codes stay as they were
   EXPECT_EQ(db.locus(1)->allele(0)->count, 2.0);
+}
+
+// Only loci of several records take a code: one record at loci 0, 2 and 3 (also past
+// the first text, at 5), several at 1, at 4 (the last of the first text) and at 6 (the
+// last locus, past the first text, where the first character met takes code 0).
+TEST(AlleleDBColumns, CodesOnlyWhereALocusHoldsSeveralRecords) {
+  TAlleleDB db;
+  const std::vector<std::string_view> texts = {"AAGTC", "ACGTG", "AAGTC", "AAGT", "ACGTCAT", "ACGTGAG", "A"};
+  const std::vector<AlleleRecords> records = db.add_first_char_alleles(texts, 1.0);
+  ASSERT_EQ(records.size(), texts.size());
+  const AlleleColumns& columns = *records[0].coded()->columns;
+  std::vector<std::uint32_t> coded_loci;
+  for (const AlleleColumns::CodedLocus& l : columns.coded) coded_loci.push_back(l.locus);
+  EXPECT_EQ(coded_loci, (std::vector<std::uint32_t>{1, 4, 6}));
+
+  const std::size_t codes[] = {2, 2, 2, 1, 3, 3, 0};  // coded loci below each text's length
+  for (std::size_t t = 0; t < texts.size(); ++t) {
+    const CodedAlleles* coded = records[t].coded();
+    ASSERT_NE(coded, nullptr);
+    EXPECT_EQ(coded->columns.get(), &columns);
+    EXPECT_EQ(coded->codes.size(), codes[t]) << "text " << t;
+    ASSERT_EQ(records[t].size(), texts[t].size());
+    for (std::size_t k = 0; k < texts[t].size(); ++k) {
+      ASSERT_NE(records[t][k], nullptr);
+      const char name[] = {texts[t][k], '\0'};
+      EXPECT_EQ(records[t][k]->name, name) << "text " << t << " site " << k;
+      EXPECT_EQ(where(db, records[t][k]).first, static_cast<long>(k));
+    }
+  }
+  EXPECT_EQ(records[4].coded()->codes, (std::vector<std::uint8_t>{1, 0, 0}));
+  EXPECT_EQ(records[5].coded()->codes, (std::vector<std::uint8_t>{1, 1, 1}));
+  EXPECT_EQ(records[0].coded(), records[2].coded());
+}
+
+// Equality and hash agree across coded lists of one decoding, of two decodings into
+// the same database, and plain lists: a shorter text holding the same records up to
+// its end differs.
+TEST(AlleleDBColumns, CodedListsCompareByTheirRecords) {
+  TAlleleDB db;
+  const std::vector<std::string_view> first = {"ACGT", "ATGT", "ACG"};
+  const std::vector<std::string_view> second = {"ATGT", "ACGT", "ACGA"};
+  const std::vector<AlleleRecords> a = db.add_first_char_alleles(first, 1.0);
+  const std::vector<AlleleRecords> b = db.add_first_char_alleles(second, 1.0);
+  ASSERT_NE(a[0].coded()->columns, b[0].coded()->columns);
+  auto plain = [](const AlleleRecords& r) { return AlleleRecords(std::vector<TAllele*>(r.begin(), r.end())); };
+  struct Case {
+    AlleleRecords x, y;
+    bool equal;
+  };
+  const Case cases[] = {
+      {a[0], b[1], true},          {a[1], b[0], true},         {a[0], a[1], false},
+      {a[0], a[2], false},         {a[2], plain(a[2]), true},  {plain(a[0]), b[1], true},
+      {a[0], b[2], false},         {plain(a[0]), plain(b[2]), false},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(c.x == c.y, c.equal) << "case " << i;
+    EXPECT_EQ(c.y == c.x, c.equal) << "case " << i;
+    if (c.equal) {
+      EXPECT_EQ(AlleleRecordsHash()(c.x), AlleleRecordsHash()(c.y)) << "case " << i;
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,33 +58,64 @@ TEST(HaplotypeListColumns, DistinctRecordsWithSummedCountsPerLocus) {
   EXPECT_EQ(column(4), Column{});
 }
 
+using NamedColumn = std::vector<std::pair<std::string, std::int64_t>>;
+
+// Texts decoded together, the first counts.size() of them entered in a haplotype list
+// with those counts, read locus by locus.
+class DecodedList {
+ public:
+  DecodedList(std::span<const std::string_view> texts, std::span<const int> counts) {
+    const std::vector<AlleleRecords> records = db_.add_first_char_alleles(texts, 1.0);
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      defs_.push_back(std::make_unique<HaploDef>());
+      defs_.back()->alleles = records[i];
+      list_.add(std::make_unique<HaploFreq>(HaploFreq{defs_.back().get(), counts[i]}));
+    }
+    columns_ = std::make_unique<HaplotypeListColumns>(list_);
+  }
+
+  // The records of locus k by name, with their counts.
+  NamedColumn column(std::size_t k) {
+    NamedColumn v;
+    for (const RecordCount& r : columns_->at(k)) v.emplace_back(r.record->name.str(), r.count);
+    return v;
+  }
+
+ private:
+  TAlleleDB db_;
+  std::vector<std::unique_ptr<HaploDef>> defs_;
+  HaploFreqList list_;
+  std::unique_ptr<HaplotypeListColumns> columns_;
+};
+
 // Definitions decoded together, read by their codes: two entries of one text, a text
 // shorter than the others.
 TEST(HaplotypeListColumns, DecodedDefinitionsByTheirCodes) {
-  TAlleleDB db;
   const std::string_view texts[] = {"ACGT", "AGGA", "ACGT", "TGG"};
-  const std::vector<AlleleRecords> records = db.add_first_char_alleles(texts, 1.0);
-  std::vector<std::unique_ptr<HaploDef>> defs;
-  HaploFreqList list;
   const int counts[] = {3, 2, 1, 5};
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    defs.push_back(std::make_unique<HaploDef>());
-    defs.back()->alleles = records[i];
-    list.add(std::make_unique<HaploFreq>(HaploFreq{defs.back().get(), counts[i]}));
-  }
-  HaplotypeListColumns columns(list);
-  using Column = std::vector<std::pair<std::string, std::int64_t>>;
-  auto column = [&](std::size_t k) {
-    Column v;
-    for (const RecordCount& r : columns.at(k)) v.emplace_back(r.record->name.str(), r.count);
-    return v;
-  };
-  EXPECT_EQ(column(0), (Column{{"A", 6}, {"T", 5}}));
-  EXPECT_EQ(column(1), (Column{{"C", 4}, {"G", 7}}));
-  EXPECT_EQ(column(2), (Column{{"G", 11}}));
-  EXPECT_EQ(column(3), (Column{{"T", 4}, {"A", 2}}));
-  EXPECT_EQ(column(1), (Column{{"C", 4}, {"G", 7}}));  // the same again
-  EXPECT_EQ(column(4), Column{});
+  DecodedList decoded(texts, counts);
+  EXPECT_EQ(decoded.column(0), (NamedColumn{{"A", 6}, {"T", 5}}));
+  EXPECT_EQ(decoded.column(1), (NamedColumn{{"C", 4}, {"G", 7}}));
+  EXPECT_EQ(decoded.column(2), (NamedColumn{{"G", 11}}));
+  EXPECT_EQ(decoded.column(3), (NamedColumn{{"T", 4}, {"A", 2}}));
+  EXPECT_EQ(decoded.column(1), (NamedColumn{{"C", 4}, {"G", 7}}));  // the same again
+  EXPECT_EQ(decoded.column(4), NamedColumn{});
+}
+
+// Loci of one record past the shortest definition count only the entries reaching
+// them: at 4 all but the shortest two, at 5 (past the first text) one, at 6 none (a
+// text decoded with the others but not in the list).
+TEST(HaplotypeListColumns, DecodedLociOfOneRecordPastTheShortestDefinition) {
+  const std::string_view texts[] = {"ACGTC", "AGGACC", "ACGT", "TGG", "ACGTC", "ACGTCCA"};
+  const int counts[] = {3, 2, 1, 5, 4};
+  DecodedList decoded(texts, counts);
+  EXPECT_EQ(decoded.column(2), (NamedColumn{{"G", 15}}));
+  EXPECT_EQ(decoded.column(3), (NamedColumn{{"T", 8}, {"A", 2}}));
+  EXPECT_EQ(decoded.column(4), (NamedColumn{{"C", 9}}));
+  EXPECT_EQ(decoded.column(5), (NamedColumn{{"C", 2}}));
+  EXPECT_EQ(decoded.column(0), (NamedColumn{{"A", 10}, {"T", 5}}));
+  EXPECT_EQ(decoded.column(6), NamedColumn{});
+  EXPECT_EQ(decoded.column(7), NamedColumn{});
 }
 
 TEST(HaplotypeListColumns, AnEmptyListHasNoRecords) {
