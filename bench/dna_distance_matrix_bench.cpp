@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
@@ -16,7 +17,7 @@ namespace {
 struct Sample {
   std::vector<std::string> owned;
   std::vector<std::string_view> seqs;
-  std::vector<int> usable;
+  std::vector<std::uint8_t> usable;
 
   Sample() {
     std::mt19937 rng(42);
