@@ -8,6 +8,8 @@
 #
 # Both binaries run with a frozen clock (a small preloaded library built here with cc),
 # so seeds, dates and timings are the same in both and nothing needs to be ignored.
+# The clock is preloaded, so both binaries must load the C library: build them with
+# -DZEL_STATIC=OFF.
 # Each case runs in the same directory path for both binaries. The cases:
 # - generated projects (bench/make_project.awk): the pipeline benchmark projects and
 #   smaller ones with missing data and gaps, with several samples, genotypic data of
@@ -29,6 +31,12 @@ old="$(realpath "$1")"
 new="$(realpath "$2")"
 filter="${3:-.}"
 for b in "$old" "$new"; do [ -x "$b" ] || { echo "not an executable: $b" >&2; exit 2; }; done
+# The frozen clock is a preloaded library: a statically linked program would ignore it,
+# and every seed and date would differ.
+for b in "$old" "$new"; do
+  readelf -l "$b" 2>/dev/null | grep -q INTERP ||
+    { echo "statically linked: $b (build it with -DZEL_STATIC=OFF to compare)" >&2; exit 2; }
+done
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
