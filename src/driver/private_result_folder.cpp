@@ -2,14 +2,36 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
 namespace {
 
+// Whether `target` is a plain file with exactly the bytes of `file`.
+bool same_bytes(const fs::path& file, const fs::path& target) {
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(target, ec))) return false;
+  const std::uintmax_t size = fs::file_size(file, ec);
+  if (ec || fs::file_size(target, ec) != size || ec) return false;
+  std::ifstream a(file, std::ios::binary);
+  std::ifstream b(target, std::ios::binary);
+  std::array<char, 16384> x;
+  std::array<char, 16384> y;
+  while (a && b) {
+    a.read(x.data(), x.size());
+    b.read(y.data(), y.size());
+    if (a.gcount() != b.gcount() || !std::equal(x.begin(), x.begin() + a.gcount(), y.begin())) return false;
+  }
+  return a.eof() && b.eof();
+}
+
 // Renames every file of `from` into `to`, sub-folders file by file, so that each
-// file of the result folder is replaced whole.
+// file of the result folder is replaced whole. A file that already holds the same
+// bytes is left as it is: replacing it would only make the file system write it again.
 void move_files(const fs::path& from, const fs::path& to) {
   std::error_code ec;
   for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
@@ -17,7 +39,7 @@ void move_files(const fs::path& from, const fs::path& to) {
     if (entry.is_directory(ec)) {
       fs::create_directory(target, ec);
       move_files(entry.path(), target);
-    } else {
+    } else if (!same_bytes(entry.path(), target)) {
       fs::rename(entry.path(), target, ec);
     }
   }

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 
+#include "driver/private_result_folder.h"
 #include "support/run_binary.h"
 
 namespace fs = std::filesystem;
@@ -50,6 +55,49 @@ TEST(PrivateResultFolder, FortyCallsOnOneProjectEightAtATimeAllSucceed) {
   }
   const std::string result = zeltest::read_file(folder / "example.htm");
   EXPECT_EQ(count_of(result, "END OF RUN NUMBER"), 1u);
+}
+
+void write_text(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+ino_t inode_of(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Publishing replaces each file whole, except one that already holds the same bytes: that
+// one stays as it is. Same size with other bytes, or a longer file, is replaced.
+TEST(PrivateResultFolder, PublishLeavesFilesOfTheSameBytesInPlace) {
+  zeltest::TempDir dir;
+  const std::string folder = (dir.path() / "r.res").string() + "/";
+  fs::create_directory(folder);
+  const std::string big(40000, 'x');
+  const std::map<std::string, std::pair<std::string, std::string>> files = {
+      {"same.js", {"var a = 1;\n", "var a = 1;\n"}},
+      {"same_big.htm", {big, big}},
+      {"same_size.txt", {"abc", "abd"}},
+      {"longer.txt", {"abc", "abcd"}},
+      {"big_tail.htm", {big + "1", big + "2"}},
+  };
+  std::map<std::string, ino_t> inodes;
+  for (const auto& [name, texts] : files) {
+    write_text(folder + name, texts.first);
+    inodes[name] = inode_of(folder + name);
+  }
+  PrivateResultFolder run(folder);
+  ASSERT_FALSE(run.path().empty());
+  for (const auto& [name, texts] : files) write_text(run.path() + name, texts.second);
+  write_text(run.path() + "new.txt", "new");
+  run.publish();
+
+  EXPECT_FALSE(fs::exists(run.path()));
+  EXPECT_EQ(zeltest::read_file(folder + "new.txt"), "new");
+  for (const auto& [name, texts] : files) {
+    EXPECT_EQ(zeltest::read_file(folder + name), texts.second) << name;
+    EXPECT_EQ(inode_of(folder + name) == inodes[name], texts.first == texts.second) << name;
+  }
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++entries;
+  EXPECT_EQ(entries, files.size() + 1);
 }
 
 }  // namespace
