@@ -1,13 +1,8 @@
 #include "core/fixed_chars.h"
 
 #include <bit>
-#include <cstdint>
 
 namespace {
-
-constexpr int max_decimals = 9;
-// Sign, 19 integer digits, point and decimals.
-constexpr std::ptrdiff_t max_length = 1 + 19 + 1 + max_decimals;
 
 constexpr std::uint64_t pow10(int n) {
   std::uint64_t p = 1;
@@ -33,14 +28,12 @@ unsigned __int128 scaled_magnitude(std::uint64_t bits) {
   return (rest > half || (rest == half && (q & 1) != 0)) ? q + 1 : q;
 }
 
-// The digits of a finite value below 2^63 with P decimals (the divisions by constants
+// The whole part and the decimals of a magnitude below 2^63 (the divisions by constants
 // compile to multiplications).
 template <int P>
-char* write_fixed(char* p, char* last, std::uint64_t bits) {
+void split(std::uint64_t magnitude_bits, std::uint64_t& whole, std::uint64_t& decimals) {
   constexpr std::uint64_t unit = pow10(P);
-  const std::uint64_t magnitude_bits = bits & ~(std::uint64_t{1} << 63);
   const unsigned __int128 q = scaled_magnitude<P>(magnitude_bits);
-  std::uint64_t whole = 0, decimals = 0;
   if ((q >> 64) == 0) {
     const auto q64 = static_cast<std::uint64_t>(q);
     whole = q64 / unit;
@@ -49,34 +42,41 @@ char* write_fixed(char* p, char* last, std::uint64_t bits) {
     whole = static_cast<std::uint64_t>(q / unit);
     decimals = static_cast<std::uint64_t>(q % unit);
   }
-  if (bits >> 63) *p++ = '-';
-  p = std::to_chars(p, last, whole).ptr;
-  *p++ = '.';
-  for (int i = P - 1; i >= 0; --i) {
-    p[i] = static_cast<char>('0' + decimals % 10);
-    decimals /= 10;
-  }
-  return p + P;
 }
 
 }  // namespace
 
-std::to_chars_result fixed_to_chars(char* first, char* last, double value, int precision) {
+std::optional<FixedDecimal> FixedDecimal::round(double value, int precision) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+  const std::uint64_t magnitude_bits = bits & ~(std::uint64_t{1} << 63);
   constexpr std::uint64_t two_to_63 = std::uint64_t{1086} << 52;  // infinities and NaNs lie above
-  if ((bits & ~(std::uint64_t{1} << 63)) < two_to_63 && last - first >= max_length) {
-    switch (precision) {
-      case 1: return {write_fixed<1>(first, last, bits), std::errc()};
-      case 2: return {write_fixed<2>(first, last, bits), std::errc()};
-      case 3: return {write_fixed<3>(first, last, bits), std::errc()};
-      case 4: return {write_fixed<4>(first, last, bits), std::errc()};
-      case 5: return {write_fixed<5>(first, last, bits), std::errc()};
-      case 6: return {write_fixed<6>(first, last, bits), std::errc()};
-      case 7: return {write_fixed<7>(first, last, bits), std::errc()};
-      case 8: return {write_fixed<8>(first, last, bits), std::errc()};
-      case 9: return {write_fixed<9>(first, last, bits), std::errc()};
-      default: break;
-    }
+  if (magnitude_bits >= two_to_63 || precision < 1 || precision > max_precision) return std::nullopt;
+  std::uint64_t whole = 0, decimals = 0;
+  switch (precision) {
+    case 1: split<1>(magnitude_bits, whole, decimals); break;
+    case 2: split<2>(magnitude_bits, whole, decimals); break;
+    case 3: split<3>(magnitude_bits, whole, decimals); break;
+    case 4: split<4>(magnitude_bits, whole, decimals); break;
+    case 5: split<5>(magnitude_bits, whole, decimals); break;
+    case 6: split<6>(magnitude_bits, whole, decimals); break;
+    case 7: split<7>(magnitude_bits, whole, decimals); break;
+    case 8: split<8>(magnitude_bits, whole, decimals); break;
+    case 9: split<9>(magnitude_bits, whole, decimals); break;
   }
-  return std::to_chars(first, last, value, std::chars_format::fixed, precision);
+  return FixedDecimal(whole, decimals, precision, (bits >> 63) != 0);
+}
+
+FixedDecimal::FixedDecimal(std::uint64_t whole, std::uint64_t decimals, int precision, bool negative)
+    : whole_(whole),
+      decimals_(decimals),
+      precision_(precision),
+      whole_digits_(decimal_digit_count(whole)),
+      negative_(negative) {}
+
+void FixedDecimal::write(char* first) const {
+  if (negative_) *first++ = '-';
+  char* point = first + whole_digits_;
+  write_digits_back(point, whole_, whole_digits_);
+  *point = '.';
+  write_digits_back(point + 1 + precision_, decimals_, precision_);
 }

@@ -1,6 +1,7 @@
 #include "core/stream_cells.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <iomanip>
@@ -21,38 +22,86 @@ constexpr int room = 480;
 
 }  // namespace
 
-void CellLine::append(const char* text, std::ptrdiff_t n, int width, std::ptrdiff_t readable) {
+bool CellLine::plain() {
+  if (layout_ == Layout::unknown) layout_ = plain_layout(out_) ? Layout::plain : Layout::other;
+  return layout_ == Layout::plain;
+}
+
+char* CellLine::cell(std::ptrdiff_t n, int width) {
   static constexpr char blanks[] = "                                ";
   static_assert(sizeof blanks - 1 == block);
   const std::ptrdiff_t total = std::max<std::ptrdiff_t>(n, width);
   const std::ptrdiff_t pad = total - n;
   if (used_ + total > capacity) flush();
-  // Whole blocks may run past the cell (never past the line's room): the next cell
-  // overwrites them, and only the used part is ever written out.
+  // A whole block may run past the cell (never past the line's room): the cell's text
+  // and the next cell overwrite it, and only the used part is ever written out.
   char* start = line_ + used_;
   if (pad <= block)
     std::memcpy(start, blanks, block);
   else
     std::memset(start, ' ', static_cast<std::size_t>(pad));
-  if (n <= block && readable >= block)
-    std::memcpy(start + pad, text, block);
-  else
-    std::memcpy(start + pad, text, static_cast<std::size_t>(n));
   used_ += total;
+  return start + pad;
+}
+
+void CellLine::append(const char* text, std::ptrdiff_t n, int width, std::ptrdiff_t readable) {
+  char* at = cell(n, width);
+  if (n <= block && readable >= block)
+    std::memcpy(at, text, block);
+  else
+    std::memcpy(at, text, static_cast<std::size_t>(n));
+}
+
+bool CellLine::repeat(int column, std::uint64_t bits, int width, int precision) {
+  if (column >= kept_columns) return false;
+  Above& above = above_[static_cast<std::size_t>(column)];
+  if (above.precision != precision || above.bits != bits || above.width != width) return false;
+  if (used_ + above.length > capacity) {
+    flush();  // which forgets the cells above
+    return false;
+  }
+  // The text above ends at or before the new cell: a whole block read from there may
+  // take in the new cell's place, hence the move.
+  if (above.length <= block)
+    std::memmove(line_ + used_, line_ + above.at, block);
+  else
+    std::memcpy(line_ + used_, line_ + above.at, static_cast<std::size_t>(above.length));
+  above.at = used_;
+  used_ += above.length;
+  return true;
+}
+
+void CellLine::keep(int column, std::uint64_t bits, int width, int precision, std::ptrdiff_t length) {
+  if (column >= kept_columns) return;
+  above_[static_cast<std::size_t>(column)] = {bits, width, precision, used_ - length, length};
 }
 
 void CellLine::flush() {
   // A short write marks the stream bad, as formatted output does.
   if (used_ > 0 && out_.rdbuf()->sputn(line_, used_) != used_) out_.setstate(std::ios_base::badbit);
   used_ = 0;
+  layout_ = Layout::unknown;
+  for (Above& above : above_) above.precision = -1;
 }
 
 void CellLine::fixed(double value, int width) {
-  const std::streamsize precision = out_.precision();
-  if ((out_.flags() & std::ios_base::floatfield) == std::ios_base::fixed && precision >= 1 && precision <= 100 &&
-      width <= room && plain_layout(out_)) {
+  const int column = column_++;
+  const std::streamsize precision = format_.precision();
+  if ((format_.flags() & std::ios_base::floatfield) == std::ios_base::fixed && precision >= 1 && precision <= 100 &&
+      width <= room && plain()) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int decimals = static_cast<int>(precision);
+    if (repeat(column, bits, width, decimals)) return;
+    // Written straight into the line: no copy of text just stored byte by byte.
+    if (const std::optional<FixedDecimal> d = FixedDecimal::round(value, decimals)) {
+      const std::ptrdiff_t n = d->length();
+      d->write(cell(n, width));
+      keep(column, bits, width, decimals, std::max<std::ptrdiff_t>(n, width));
+      return;
+    }
     char digits[room];
-    const std::to_chars_result r = fixed_to_chars(digits, digits + sizeof digits, value, static_cast<int>(precision));
+    const std::to_chars_result r =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
     if (r.ec == std::errc()) {
       append(digits, r.ptr - digits, width, sizeof digits);
       return;
@@ -63,11 +112,18 @@ void CellLine::fixed(double value, int width) {
 }
 
 void CellLine::integer(long long value, int width) {
-  const std::ios_base::fmtflags base = out_.flags() & std::ios_base::basefield;
-  if ((base == std::ios_base::dec || base == std::ios_base::fmtflags{}) && width <= room && plain_layout(out_)) {
-    char digits[32];
-    const std::to_chars_result r = std::to_chars(digits, digits + sizeof digits, value);
-    append(digits, r.ptr - digits, width, sizeof digits);
+  const int column = column_++;
+  const std::ios_base::fmtflags base = format_.flags() & std::ios_base::basefield;
+  if ((base == std::ios_base::dec || base == std::ios_base::fmtflags{}) && width <= room && plain()) {
+    const auto bits = static_cast<std::uint64_t>(value);
+    if (repeat(column, bits, width, 0)) return;
+    const std::uint64_t magnitude = value < 0 ? 0 - bits : bits;
+    const int digits = decimal_digit_count(magnitude);
+    const std::ptrdiff_t n = (value < 0 ? 1 : 0) + digits;
+    char* at = cell(n, width);
+    if (value < 0) *at = '-';
+    write_digits_back(at + n, magnitude, digits);
+    keep(column, bits, width, 0, std::max<std::ptrdiff_t>(n, width));
     return;
   }
   flush();
@@ -75,8 +131,9 @@ void CellLine::integer(long long value, int width) {
 }
 
 void CellLine::text(std::string_view text, int width) {
+  ++column_;
   const auto n = static_cast<std::ptrdiff_t>(text.size());
-  if (n <= room && width <= room && plain_layout(out_)) {
+  if (n <= room && width <= room && plain()) {
     append(text.data(), n, width, n);
     return;
   }
@@ -85,7 +142,8 @@ void CellLine::text(std::string_view text, int width) {
 }
 
 void CellLine::end_line() {
-  if (plain_layout(out_)) {
+  column_ = 0;
+  if (plain()) {
     append("\n", 1, 0, 1);
     flush();
     return;
@@ -95,7 +153,8 @@ void CellLine::end_line() {
 }
 
 void CellLine::next_line() {
-  if (plain_layout(out_)) {
+  column_ = 0;
+  if (plain()) {
     append("\n", 1, 0, 1);
     return;
   }

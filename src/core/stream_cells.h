@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <ostream>
 #include <string_view>
 
@@ -15,12 +17,13 @@ void put_integer_cell(std::ostream& out, long long value, int width);
 void put_text_cell(std::ostream& out, std::string_view text, int width);
 
 // The cells of one line, each as the functions above write it, gathered and handed to
-// the stream's buffer in one piece rather than one call per cell. The stream's format
-// is read cell by cell, so it may change between cells; but nothing else may write to
-// the stream while the line holds cells: end_line(), flush() or the destructor write them.
+// the stream's buffer in one piece rather than one call per cell. The stream's precision
+// and notation are read cell by cell, so they may change between cells; the rest of its
+// layout is read once while the line holds cells and must not change meanwhile, and
+// nothing else may write to the stream: end_line(), flush() or the destructor write them.
 class CellLine {
  public:
-  explicit CellLine(std::ostream& out) : out_(out) {}
+  explicit CellLine(std::ostream& out) : out_(out), format_(out) {}
   ~CellLine() { flush(); }
   CellLine(const CellLine&) = delete;
   CellLine& operator=(const CellLine&) = delete;
@@ -41,11 +44,40 @@ class CellLine {
   // compiler turns into a few wide stores; the line keeps room for the overhang.
   static constexpr std::ptrdiff_t block = 32;
   static constexpr std::ptrdiff_t capacity = 1024;
-  // The n characters of `text` after the blanks that fill the width; `readable`
-  // characters of `text` may be read (at least n).
+
+  // The last number cell of one of the first columns of the lines gathered since the
+  // last hand-over, and where its text lies in the line. Per-locus tables mostly repeat
+  // the cell above (monomorphic loci): an equal cell copies that text.
+  struct Above {
+    std::uint64_t bits = 0;  // the value's bits
+    int width = 0;
+    int precision = -1;  // 0 for an integer; -1 when nothing is kept
+    std::ptrdiff_t at = 0;
+    std::ptrdiff_t length = 0;
+  };
+  static constexpr int kept_columns = 8;
+
+  // Whether the stream holds the plain layout; read again after each hand-over.
+  bool plain();
+  // A cell of n characters right-aligned in `width`: writes the blanks that fill the
+  // width and returns where the n characters go.
+  char* cell(std::ptrdiff_t n, int width);
+  // The n characters of `text` in a cell; `readable` characters of `text` may be read
+  // (at least n).
   void append(const char* text, std::ptrdiff_t n, int width, std::ptrdiff_t readable);
+  // Copies the cell above when it is the same number in the same width (precision 0
+  // for integers); false when there is none.
+  bool repeat(int column, std::uint64_t bits, int width, int precision);
+  // Keeps the cell just gathered, `length` characters, as the one above for the next line.
+  void keep(int column, std::uint64_t bits, int width, int precision, std::ptrdiff_t length);
+
+  enum class Layout : unsigned char { unknown, plain, other };
 
   std::ostream& out_;
+  const std::ios_base& format_;  // the stream's format, reached without the virtual base look-up
   char line_[capacity + 2 * block];
   std::ptrdiff_t used_ = 0;
+  Layout layout_ = Layout::unknown;
+  int column_ = 0;  // of the next cell in its line
+  std::array<Above, kept_columns> above_{};
 };

@@ -4,6 +4,7 @@
 #include <functional>
 #include <iomanip>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -16,11 +17,17 @@ namespace {
 // and leave the stream's width at 0.
 TEST(StreamCells, SameTextAsTheStream) {
   const double inf = std::numeric_limits<double>::infinity();
-  const double values[] = {0.0, -0.0, 0.125, 2.5e-6, -3.75, 123456.789, 1e22, -1e-300, inf, -inf, std::nan("")};
+  // Ties and near-ties of the last decimal, whole numbers, values that round up into a
+  // new digit, the limits of the integer method and values past it.
+  const double values[] = {0.0, -0.0, 0.125, 0.375, 2.5e-6, 5e-6, 0.999995, 9.9999995, 1.0000005, -1e-9, -3.75,
+                           123456.789, 1.0, -2.0, 100.0, 0x1p53 + 2, std::nextafter(0x1p63, 0.0), 0x1p63, 1e22,
+                           1e300, -1e-300, inf, -inf, std::nan("")};
   const std::function<void(std::ostream&)> formats[] = {
       [](std::ostream& o) { o << std::fixed << std::setprecision(5); },
       [](std::ostream& o) { o << std::fixed << std::showpoint << std::right << std::setprecision(2); },
       [](std::ostream& o) { o << std::fixed << std::setprecision(0); },
+      [](std::ostream& o) { o << std::fixed << std::setprecision(9); },
+      [](std::ostream& o) { o << std::fixed << std::setprecision(12); },
       [](std::ostream& o) { o << std::fixed << std::showpoint << std::setprecision(0); },
       [](std::ostream& o) { o << std::scientific << std::setprecision(3); },
       [](std::ostream& o) { o << std::setprecision(4); },
@@ -123,6 +130,52 @@ TEST(StreamCells, LinesGatheredOneAfterTheOtherKeepTheirOrder) {
     }
     EXPECT_EQ(actual.str(), expected.str()) << "format " << f;
   }
+}
+
+// Long tables mostly repeat the cell above. A cell is the same text as the one above
+// only for the same number in the same width with the same precision: lines of few
+// values, widths and precisions, integers and fixed cells of equal bits (0 and 0.0),
+// 0.0 and -0.0, more columns than the line keeps, cells that skip a line, and lines
+// that outgrow the line's room or are flushed by hand.
+TEST(StreamCells, CellsLikeTheOneAboveKeepTheirOwnText) {
+  const double values[] = {0.0, -0.0, 1.0, 0.02, 0.0396, 1e-300, 2.5, -7.0};
+  const long long integers[] = {0, 1, -1, 100, 9223372036854775807LL};
+  const int widths[] = {6, 10, 12};
+  std::mt19937 gen(52);
+  std::ostringstream expected, actual;
+  expected << std::fixed;
+  actual << std::fixed;
+  {
+    CellLine line(actual);
+    for (int row = 0; row < 3000; ++row) {
+      const int columns = gen() % 8 == 0 ? 12 : 1 + static_cast<int>(gen() % 3);  // long lines now and then
+      for (int c = 0; c < columns; ++c) {
+        const int width = widths[gen() % std::size(widths)];
+        if (gen() % 4 == 0) {  // another precision, now and then within the line
+          const int precision = 1 + static_cast<int>(gen() % 6);
+          expected << std::setprecision(precision);
+          actual << std::setprecision(precision);
+        }
+        if (c % 3 == 2) {
+          const long long v = integers[gen() % std::size(integers)];
+          expected << std::setw(width) << v;
+          line.integer(v, width);
+        } else if (gen() % 16 == 0) {
+          expected << std::setw(width) << "N.A.";
+          line.text("N.A.", width);
+        } else {
+          const double v =
+              gen() % 3 == 0 ? static_cast<double>(integers[gen() % 3]) : values[gen() % std::size(values)];
+          expected << std::setw(width) << v;
+          line.fixed(v, width);
+        }
+      }
+      expected << '\n';
+      line.next_line();
+      if (row % 500 == 499) line.flush();
+    }
+  }
+  EXPECT_EQ(actual.str(), expected.str());
 }
 
 }  // namespace
