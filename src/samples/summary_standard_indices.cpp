@@ -1,6 +1,6 @@
 #include <algorithm>
+#include <cmath>
 #include <iomanip>
-#include <string>
 
 #include "core/stream_cells.h"
 #include "datatypes/popul_dna.h"
@@ -29,6 +29,12 @@ double entry(const my_vector<T>& v, int k) {
 // Expected heterozygosity of the pooled counts of one locus of an allele database.
 double pooled_gene_diversity(TLocus* locus) {
   if (!locus) return 0.0;
+  // A single record (most loci of a sequence) has a frequency of exactly 1 and so no
+  // diversity: the divisions below would give +0 too.
+  if (locus->num_alleles() == 1) {
+    const TAllele* r = locus->allele(0);
+    if (!r || std::isfinite(r->count)) return 0.0;
+  }
   double N = 0.0;
   for (long a = 0; a < locus->num_alleles(); ++a)
     if (const TAllele* r = locus->allele(a)) N += r->count;
@@ -88,9 +94,9 @@ void write_heterozygosity_table(WithinSummary& s) {
   MeanSdSums tot;
   CellLine line(o);
   for (int k = 0; k < s.num_loci; ++k) {
-    const std::string label = std::to_string(k + 1);
-    s.table.double_row(line, label.c_str(), 6,
-                       s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_exp_het, k); }), 5, 5);
+    line.integer(k + 1, 6);
+    s.table.double_cells(line, s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_exp_het, k); }), 5,
+                         5);
     const double t = pooled_gene_diversity(global_allele_db.locus(k));
     line.fixed(t, 12);
     line.next_line();
@@ -185,9 +191,9 @@ void write_num_alleles_table(WithinSummary& s) {
   s.total_allele_counts.reserve(static_cast<std::size_t>(std::max(s.num_loci, 0)));
   CellLine line(o);
   for (int k = 0; k < s.num_loci; ++k) {
-    const std::string label = std::to_string(k + 1);
-    s.table.integer_row(line, label.c_str(), 6,
-                        s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_num_alleles, k); }), 3);
+    line.integer(k + 1, 6);
+    s.table.integer_cells(line, s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_num_alleles, k); }),
+                          3);
     long T = 0;
     if (TLocus* locus = global_allele_db.locus(k)) {
       T = locus->num_alleles();

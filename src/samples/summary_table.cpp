@@ -28,12 +28,11 @@ void SummaryTable::header(const char* label, int label_width, const char* third)
 
 MeanSd SummaryTable::integer_row(const char* label, int label_width, std::span<const double> values, int decimals) {
   CellLine line(out);
-  return integer_row(line, label, label_width, values, decimals);
+  line.text(label, label_width);
+  return integer_cells(line, values, decimals);
 }
 
-MeanSd SummaryTable::integer_row(CellLine& line, const char* label, int label_width, std::span<const double> values,
-                                 int decimals) {
-  line.text(label, label_width);
+MeanSd SummaryTable::integer_cells(CellLine& line, std::span<const double> values, int decimals) {
   for (double v : values) line.integer(static_cast<long long>(v), width_);
   const MeanSd r = mean_sd_of(values);
   out.precision(decimals);
@@ -45,12 +44,12 @@ MeanSd SummaryTable::integer_row(CellLine& line, const char* label, int label_wi
 MeanSd SummaryTable::double_row(const char* label, int label_width, std::span<const double> values,
                                 int cell_decimals, int decimals, NaRule na) {
   CellLine line(out);
-  return double_row(line, label, label_width, values, cell_decimals, decimals, na);
+  line.text(label, label_width);
+  return double_cells(line, values, cell_decimals, decimals, na);
 }
 
-MeanSd SummaryTable::double_row(CellLine& line, const char* label, int label_width, std::span<const double> values,
-                                int cell_decimals, int decimals, NaRule na) {
-  line.text(label, label_width);
+MeanSd SummaryTable::double_cells(CellLine& line, std::span<const double> values, int cell_decimals, int decimals,
+                                  NaRule na) {
   if (cell_decimals >= 0) out << std::setprecision(cell_decimals);
   bool any_na = false;
   for (double v : values) {

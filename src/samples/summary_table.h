@@ -29,11 +29,11 @@ class SummaryTable {
   void header(const char* label, int label_width, const char* third = nullptr);
 
   // A row of integer cells (the values truncated); mean and s.d. of the untruncated
-  // values with `decimals`. The newline is left to the caller. Rows given a line leave
-  // their cells in it, for the caller to add to.
+  // values with `decimals`. The newline is left to the caller.
   MeanSd integer_row(const char* label, int label_width, std::span<const double> values, int decimals);
-  MeanSd integer_row(CellLine& line, const char* label, int label_width, std::span<const double> values,
-                     int decimals);
+  // The same row's cells after a label the caller put in `line`, left in the line for
+  // the caller to add to.
+  MeanSd integer_cells(CellLine& line, std::span<const double> values, int decimals);
   // How a row shows values that were not computed: not at all; negative cells and, when
   // any cell did or the mean is negative, both summary cells as "N.A."; negative cells,
   // and the summary cells only for a negative mean; cells of -1 or less, summary cells
@@ -43,8 +43,8 @@ class SummaryTable {
   // stands) and mean and s.d. with `decimals`.
   MeanSd double_row(const char* label, int label_width, std::span<const double> values, int cell_decimals,
                     int decimals, NaRule na = NaRule::none);
-  MeanSd double_row(CellLine& line, const char* label, int label_width, std::span<const double> values,
-                    int cell_decimals, int decimals, NaRule na = NaRule::none);
+  MeanSd double_cells(CellLine& line, std::span<const double> values, int cell_decimals, int decimals,
+                      NaRule na = NaRule::none);
 
   std::ostream& out;
 

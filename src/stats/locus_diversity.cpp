@@ -1,7 +1,6 @@
 #include "stats/locus_diversity.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "core/message_log.h"
 #include "popdata/allele.h"
@@ -12,7 +11,15 @@ double expected_heterozygosity(std::int64_t n, double sum_sq_counts) {
   return dn / (dn - 1.0) * (1.0 - sum_sq_counts / (dn * dn));
 }
 
-bool is_ambiguity_letter(char c) { return c != '\0' && std::strchr("BDHKMNRSVWY", c) != nullptr; }
+// Asked for every allele record of every locus: a switch, not a search of the letters.
+bool is_ambiguity_letter(char c) {
+  switch (c) {
+    case 'B': case 'D': case 'H': case 'K': case 'M': case 'N': case 'R': case 'S': case 'V': case 'W': case 'Y':
+      return true;
+    default:
+      return false;
+  }
+}
 
 bool is_known_allele(std::string_view name, char missing, bool dna) {
   if (name.empty()) return true;
