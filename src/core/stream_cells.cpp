@@ -27,12 +27,17 @@ bool CellLine::plain() {
   return layout_ == Layout::plain;
 }
 
+void CellLine::mark_start() {
+  if (column_ < kept_columns) this_line_.starts[static_cast<std::size_t>(column_)] = used_;
+}
+
 char* CellLine::cell(std::ptrdiff_t n, int width) {
   static constexpr char blanks[] = "                                ";
   static_assert(sizeof blanks - 1 == block);
   const std::ptrdiff_t total = std::max<std::ptrdiff_t>(n, width);
   const std::ptrdiff_t pad = total - n;
   if (used_ + total > capacity) flush();
+  mark_start();
   // A whole block may run past the cell (never past the line's room): the cell's text
   // and the next cell overwrite it, and only the used part is ever written out.
   char* start = line_ + used_;
@@ -52,14 +57,15 @@ void CellLine::append(const char* text, std::ptrdiff_t n, int width, std::ptrdif
     std::memcpy(at, text, static_cast<std::size_t>(n));
 }
 
-bool CellLine::repeat(int column, std::uint64_t bits, int width, int precision) {
-  if (column >= kept_columns) return false;
-  Above& above = above_[static_cast<std::size_t>(column)];
+bool CellLine::repeat(std::uint64_t bits, int width, int precision) {
+  if (column_ >= kept_columns) return false;
+  Above& above = above_[static_cast<std::size_t>(column_)];
   if (above.precision != precision || above.bits != bits || above.width != width) return false;
   if (used_ + above.length > capacity) {
     flush();  // which forgets the cells above
     return false;
   }
+  mark_start();
   // The text above ends at or before the new cell: a whole block read from there may
   // take in the new cell's place, hence the move.
   if (above.length <= block)
@@ -71,9 +77,9 @@ bool CellLine::repeat(int column, std::uint64_t bits, int width, int precision) 
   return true;
 }
 
-void CellLine::keep(int column, std::uint64_t bits, int width, int precision, std::ptrdiff_t length) {
-  if (column >= kept_columns) return;
-  above_[static_cast<std::size_t>(column)] = {bits, width, precision, used_ - length, length};
+void CellLine::keep(std::uint64_t bits, int width, int precision, std::ptrdiff_t length) {
+  if (column_ >= kept_columns) return;
+  above_[static_cast<std::size_t>(column_)] = {bits, width, precision, used_ - length, length};
 }
 
 void CellLine::flush() {
@@ -82,21 +88,37 @@ void CellLine::flush() {
   used_ = 0;
   layout_ = Layout::unknown;
   for (Above& above : above_) above.precision = -1;
+  if (column_ > 0) this_line_.whole = false;
+  line_above_.whole = false;
 }
 
 void CellLine::fixed(double value, int width) {
-  const int column = column_++;
+  put_fixed(value, width);
+  ++column_;
+}
+
+void CellLine::integer(long long value, int width) {
+  put_integer(value, width);
+  ++column_;
+}
+
+void CellLine::text(std::string_view text, int width) {
+  put_text(text, width);
+  ++column_;
+}
+
+void CellLine::put_fixed(double value, int width) {
   const std::streamsize precision = format_.precision();
   if ((format_.flags() & std::ios_base::floatfield) == std::ios_base::fixed && precision >= 1 && precision <= 100 &&
       width <= room && plain()) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const int decimals = static_cast<int>(precision);
-    if (repeat(column, bits, width, decimals)) return;
+    if (repeat(bits, width, decimals)) return;
     // Written straight into the line: no copy of text just stored byte by byte.
     if (const std::optional<FixedDecimal> d = FixedDecimal::round(value, decimals)) {
       const std::ptrdiff_t n = d->length();
       d->write(cell(n, width));
-      keep(column, bits, width, decimals, std::max<std::ptrdiff_t>(n, width));
+      keep(bits, width, decimals, std::max<std::ptrdiff_t>(n, width));
       return;
     }
     char digits[room];
@@ -108,58 +130,88 @@ void CellLine::fixed(double value, int width) {
     }
   }
   flush();
+  this_line_.whole = false;
   out_ << std::setw(width) << value;
 }
 
-void CellLine::integer(long long value, int width) {
-  const int column = column_++;
+void CellLine::put_integer(long long value, int width) {
   const std::ios_base::fmtflags base = format_.flags() & std::ios_base::basefield;
   if ((base == std::ios_base::dec || base == std::ios_base::fmtflags{}) && width <= room && plain()) {
     const auto bits = static_cast<std::uint64_t>(value);
-    if (repeat(column, bits, width, 0)) return;
+    if (repeat(bits, width, 0)) return;
     const std::uint64_t magnitude = value < 0 ? 0 - bits : bits;
     const int digits = decimal_digit_count(magnitude);
     const std::ptrdiff_t n = (value < 0 ? 1 : 0) + digits;
     char* at = cell(n, width);
     if (value < 0) *at = '-';
     write_digits_back(at + n, magnitude, digits);
-    keep(column, bits, width, 0, std::max<std::ptrdiff_t>(n, width));
+    keep(bits, width, 0, std::max<std::ptrdiff_t>(n, width));
     return;
   }
   flush();
+  this_line_.whole = false;
   out_ << std::setw(width) << value;
 }
 
-void CellLine::text(std::string_view text, int width) {
-  ++column_;
+void CellLine::put_text(std::string_view text, int width) {
   const auto n = static_cast<std::ptrdiff_t>(text.size());
   if (n <= room && width <= room && plain()) {
     append(text.data(), n, width, n);
     return;
   }
   flush();
+  this_line_.whole = false;
   out_ << std::setw(width) << text;
 }
 
-void CellLine::end_line() {
+void CellLine::start_next_line() {
   column_ = 0;
+  this_line_.whole = true;
+}
+
+void CellLine::end_line() {
   if (plain()) {
     append("\n", 1, 0, 1);
     flush();
-    return;
+  } else {
+    flush();
+    out_ << '\n';
   }
-  flush();
-  out_ << '\n';
+  start_next_line();
 }
 
 void CellLine::next_line() {
-  column_ = 0;
   if (plain()) {
     append("\n", 1, 0, 1);
-    return;
+    line_above_ = this_line_;
+    line_above_.end = used_;
+    line_above_.columns = column_;
+  } else {
+    flush();
+    out_ << '\n';
   }
-  flush();
-  out_ << '\n';
+  start_next_line();
+}
+
+bool CellLine::repeat_rest_of_line_above() {
+  const int first = column_;
+  if (!line_above_.whole || first >= kept_columns || first >= line_above_.columns) return false;
+  const std::ptrdiff_t from = line_above_.starts[static_cast<std::size_t>(first)];
+  const std::ptrdiff_t n = line_above_.end - from;
+  if (used_ + n > capacity) return false;  // a hand-over now would take the line above with it
+  // In whole blocks: the text above ends where this line begins, at the latest, so no
+  // block takes in a character of it already overwritten.
+  for (std::ptrdiff_t i = 0; i < n; i += block) std::memmove(line_ + used_ + i, line_ + from + i, block);
+  const std::ptrdiff_t shift = used_ - from;
+  for (int c = first; c < std::min(line_above_.columns, kept_columns); ++c)
+    this_line_.starts[static_cast<std::size_t>(c)] = line_above_.starts[static_cast<std::size_t>(c)] + shift;
+  used_ += n;
+  const int columns = line_above_.columns;
+  line_above_ = this_line_;
+  line_above_.end = used_;
+  line_above_.columns = columns;
+  start_next_line();
+  return true;
 }
 
 void put_fixed_cell(std::ostream& out, double value, int width) { CellLine(out).fixed(value, width); }

@@ -37,6 +37,11 @@ class CellLine {
   // the room runs short, with flush() or with the destructor. For the long tables,
   // whose lines are written one after the other with nothing in between.
   void next_line();
+  // The rest of the line above, from the column this line has reached, and then
+  // next_line(): for a row of a long table that the caller knows to hold the same
+  // numbers in the same format as the row above. False, with nothing written, when
+  // the line above is no longer at hand whole.
+  bool repeat_rest_of_line_above();
   void flush();
 
  private:
@@ -57,6 +62,17 @@ class CellLine {
   };
   static constexpr int kept_columns = 8;
 
+  // Where the cells of the first columns of a line begin.
+  struct LineCells {
+    std::array<std::ptrdiff_t, kept_columns> starts{};
+    std::ptrdiff_t end = 0;  // past the newline, for the line above
+    int columns = 0;
+    bool whole = true;  // every cell still in the line: none handed over or through the stream
+  };
+
+  void put_fixed(double value, int width);
+  void put_integer(long long value, int width);
+  void put_text(std::string_view text, int width);
   // Whether the stream holds the plain layout; read again after each hand-over.
   bool plain();
   // A cell of n characters right-aligned in `width`: writes the blanks that fill the
@@ -67,9 +83,13 @@ class CellLine {
   void append(const char* text, std::ptrdiff_t n, int width, std::ptrdiff_t readable);
   // Copies the cell above when it is the same number in the same width (precision 0
   // for integers); false when there is none.
-  bool repeat(int column, std::uint64_t bits, int width, int precision);
+  bool repeat(std::uint64_t bits, int width, int precision);
   // Keeps the cell just gathered, `length` characters, as the one above for the next line.
-  void keep(int column, std::uint64_t bits, int width, int precision, std::ptrdiff_t length);
+  void keep(std::uint64_t bits, int width, int precision, std::ptrdiff_t length);
+  // Marks the start of the current cell in the line.
+  void mark_start();
+  // The line is done: it becomes the line above.
+  void start_next_line();
 
   enum class Layout : unsigned char { unknown, plain, other };
 
@@ -78,6 +98,8 @@ class CellLine {
   char line_[capacity + 2 * block];
   std::ptrdiff_t used_ = 0;
   Layout layout_ = Layout::unknown;
-  int column_ = 0;  // of the next cell in its line
+  int column_ = 0;  // of the current cell in its line
   std::array<Above, kept_columns> above_{};
+  LineCells this_line_;
+  LineCells line_above_{{}, 0, 0, false};
 };

@@ -93,13 +93,17 @@ void write_heterozygosity_table(WithinSummary& s) {
   o << std::fixed << std::setprecision(5);
   MeanSdSums tot;
   CellLine line(o);
+  RowNumbers above;
   for (int k = 0; k < s.num_loci; ++k) {
     line.integer(k + 1, 6);
-    s.table.double_cells(line, s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_exp_het, k); }), 5,
-                         5);
+    const std::span<const double> cells =
+        s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_exp_het, k); });
     const double t = pooled_gene_diversity(global_allele_db.locus(k));
-    line.fixed(t, 12);
-    line.next_line();
+    if (!above.repeat(cells, t) || !line.repeat_rest_of_line_above()) {
+      s.table.double_cells(line, cells, 5, 5);
+      line.fixed(t, 12);
+      line.next_line();
+    }
     if (t != 0.0) tot.add(t);
   }
   line.flush();
@@ -190,10 +194,11 @@ void write_num_alleles_table(WithinSummary& s) {
   s.total_allele_counts.clear();
   s.total_allele_counts.reserve(static_cast<std::size_t>(std::max(s.num_loci, 0)));
   CellLine line(o);
+  RowNumbers above;
   for (int k = 0; k < s.num_loci; ++k) {
     line.integer(k + 1, 6);
-    s.table.integer_cells(line, s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_num_alleles, k); }),
-                          3);
+    const std::span<const double> cells =
+        s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_num_alleles, k); });
     long T = 0;
     if (TLocus* locus = global_allele_db.locus(k)) {
       T = locus->num_alleles();
@@ -205,8 +210,11 @@ void write_num_alleles_table(WithinSummary& s) {
         }
       }
     }
-    line.integer(T, 12);
-    line.next_line();
+    if (!above.repeat(cells, static_cast<double>(T)) || !line.repeat_rest_of_line_above()) {
+      s.table.integer_cells(line, cells, 3);
+      line.integer(T, 12);
+      line.next_line();
+    }
     s.total_allele_counts.push_back(static_cast<double>(T));
     all.add(static_cast<double>(T));
     if (T > 1) above_one.add(static_cast<double>(T));

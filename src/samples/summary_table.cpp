@@ -1,5 +1,7 @@
 #include "samples/summary_table.h"
 
+#include <bit>
+#include <cstdint>
 #include <iomanip>
 
 #include "core/stream_cells.h"
@@ -72,6 +74,17 @@ MeanSd SummaryTable::double_cells(CellLine& line, std::span<const double> values
     line.fixed(r.sd, 12);
   }
   return r;
+}
+
+bool RowNumbers::repeat(std::span<const double> cells, double last) {
+  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
+  bool same = numbers_.size() == cells.size() + 1 && bits(numbers_.back()) == bits(last);
+  for (std::size_t i = 0; same && i < cells.size(); ++i) same = bits(numbers_[i]) == bits(cells[i]);
+  if (!same) {
+    numbers_.assign(cells.begin(), cells.end());
+    numbers_.push_back(last);
+  }
+  return same;
 }
 
 std::vector<std::string> sample_names(Samples& samples) {

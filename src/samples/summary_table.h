@@ -53,5 +53,17 @@ class SummaryTable {
   int width_ = 12;
 };
 
+// The numbers of the last row of a per-locus table, to tell when a row's cells after
+// its label repeat the line above: the same numbers bit for bit (0 and -0 differ)
+// written the same way give the same text.
+class RowNumbers {
+ public:
+  // Whether the row's cells and last number are those of the row before; keeps them.
+  bool repeat(std::span<const double> cells, double last);
+
+ private:
+  std::vector<double> numbers_;  // the cells, then the last number; empty at first
+};
+
 // The samples' names in collection order.
 std::vector<std::string> sample_names(Samples& samples);

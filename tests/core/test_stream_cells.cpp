@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/stream_cells.h"
 
@@ -176,6 +177,46 @@ TEST(StreamCells, CellsLikeTheOneAboveKeepTheirOwnText) {
     }
   }
   EXPECT_EQ(actual.str(), expected.str());
+}
+
+// A row that repeats the numbers of the row above copies the rest of the line above
+// after its own label, unless that line is no longer at hand whole: handed over to
+// the stream by a flush, or holding a cell that went through the stream. Either way
+// the text is what the cells would have written.
+TEST(StreamCells, RestOfTheLineAboveIsCopiedOnlyWhenAtHandWhole) {
+  std::mt19937 gen(67);
+  std::ostringstream expected, actual;
+  expected << std::fixed << std::setprecision(5);
+  actual << std::fixed << std::setprecision(5);
+  int copied = 0, refused = 0;
+  {
+    CellLine line(actual);
+    std::vector<double> row;
+    for (int k = 1; k <= 4000; ++k) {
+      const bool same = !row.empty() && gen() % 4 != 0;
+      if (!same) {  // new numbers, some rows of many cells
+        row.assign(1 + gen() % (gen() % 10 == 0 ? 14 : 3), 0.0);
+        for (double& v : row) v = static_cast<double>(gen() % 3) / 7.0;
+      }
+      const bool wide = gen() % 200 == 0;  // a label too wide for the line: through the stream
+      const std::string label = wide ? std::string(490, '#') : std::to_string(k);
+      expected << std::setw(6) << label;
+      line.text(label, 6);
+      for (double v : row) expected << std::setw(12) << v;
+      expected << '\n';
+      if (same && line.repeat_rest_of_line_above()) {
+        ++copied;
+      } else {
+        refused += same ? 1 : 0;
+        for (double v : row) line.fixed(v, 12);
+        line.next_line();
+      }
+      if (k % 700 == 0) line.flush();
+    }
+  }
+  EXPECT_EQ(actual.str(), expected.str());
+  EXPECT_GT(copied, 2000) << copied << " " << refused;
+  EXPECT_GT(refused, 50);
 }
 
 }  // namespace
