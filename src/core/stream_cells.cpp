@@ -28,7 +28,7 @@ bool CellLine::plain() {
 }
 
 void CellLine::mark_start() {
-  if (column_ < kept_columns) this_line_.starts[static_cast<std::size_t>(column_)] = used_;
+  if (column_ < kept_columns) this_line().starts[static_cast<std::size_t>(column_)] = used_;
 }
 
 char* CellLine::cell(std::ptrdiff_t n, int width) {
@@ -88,8 +88,8 @@ void CellLine::flush() {
   used_ = 0;
   layout_ = Layout::unknown;
   for (Above& above : above_) above.precision = -1;
-  if (column_ > 0) this_line_.whole = false;
-  line_above_.whole = false;
+  if (column_ > 0) this_line().whole = false;
+  line_above().whole = false;
 }
 
 void CellLine::fixed(double value, int width) {
@@ -130,7 +130,7 @@ void CellLine::put_fixed(double value, int width) {
     }
   }
   flush();
-  this_line_.whole = false;
+  this_line().whole = false;
   out_ << std::setw(width) << value;
 }
 
@@ -149,7 +149,7 @@ void CellLine::put_integer(long long value, int width) {
     return;
   }
   flush();
-  this_line_.whole = false;
+  this_line().whole = false;
   out_ << std::setw(width) << value;
 }
 
@@ -160,13 +160,17 @@ void CellLine::put_text(std::string_view text, int width) {
     return;
   }
   flush();
-  this_line_.whole = false;
+  this_line().whole = false;
   out_ << std::setw(width) << text;
 }
 
-void CellLine::start_next_line() {
+void CellLine::start_next_line(int columns) {
+  LineCells& done = this_line();
+  done.end = used_;
+  done.columns = columns;
+  this_ ^= 1;
   column_ = 0;
-  this_line_.whole = true;
+  this_line().whole = true;
 }
 
 void CellLine::end_line() {
@@ -177,40 +181,41 @@ void CellLine::end_line() {
     flush();
     out_ << '\n';
   }
-  start_next_line();
+  start_next_line(column_);
 }
 
 void CellLine::next_line() {
   if (plain()) {
     append("\n", 1, 0, 1);
-    line_above_ = this_line_;
-    line_above_.end = used_;
-    line_above_.columns = column_;
   } else {
     flush();
     out_ << '\n';
   }
-  start_next_line();
+  start_next_line(column_);
 }
 
 bool CellLine::repeat_rest_of_line_above() {
   const int first = column_;
-  if (!line_above_.whole || first >= kept_columns || first >= line_above_.columns) return false;
-  const std::ptrdiff_t from = line_above_.starts[static_cast<std::size_t>(first)];
-  const std::ptrdiff_t n = line_above_.end - from;
+  const LineCells& above = line_above();
+  if (!above.whole || first >= kept_columns || first >= above.columns) return false;
+  const std::ptrdiff_t from = above.starts[static_cast<std::size_t>(first)];
+  const std::ptrdiff_t n = above.end - from;
   if (used_ + n > capacity) return false;  // a hand-over now would take the line above with it
-  // In whole blocks: the text above ends where this line begins, at the latest, so no
-  // block takes in a character of it already overwritten.
-  for (std::ptrdiff_t i = 0; i < n; i += block) std::memmove(line_ + used_ + i, line_ + from + i, block);
+  // The text above ends where this line begins, at the latest. A short rest goes in two
+  // blocks read whole before they are written.
+  if (n <= 2 * block) {
+    char rest[2 * block];
+    std::memcpy(rest, line_ + from, sizeof rest);
+    std::memcpy(line_ + used_, rest, sizeof rest);
+  } else {
+    std::memcpy(line_ + used_, line_ + from, static_cast<std::size_t>(n));
+  }
   const std::ptrdiff_t shift = used_ - from;
-  for (int c = first; c < std::min(line_above_.columns, kept_columns); ++c)
-    this_line_.starts[static_cast<std::size_t>(c)] = line_above_.starts[static_cast<std::size_t>(c)] + shift;
+  LineCells& line = this_line();
+  for (int c = first; c < std::min(above.columns, kept_columns); ++c)
+    line.starts[static_cast<std::size_t>(c)] = above.starts[static_cast<std::size_t>(c)] + shift;
   used_ += n;
-  const int columns = line_above_.columns;
-  line_above_ = this_line_;
-  line_above_.end = used_;
-  line_above_.columns = columns;
-  start_next_line();
+  start_next_line(above.columns);
   return true;
 }
 

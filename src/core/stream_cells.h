@@ -88,8 +88,8 @@ class CellLine {
   void keep(std::uint64_t bits, int width, int precision, std::ptrdiff_t length);
   // Marks the start of the current cell in the line.
   void mark_start();
-  // The line is done: it becomes the line above.
-  void start_next_line();
+  // The line is done, ending at used_ with `columns` cells: it becomes the line above.
+  void start_next_line(int columns);
 
   enum class Layout : unsigned char { unknown, plain, other };
 
@@ -100,6 +100,9 @@ class CellLine {
   Layout layout_ = Layout::unknown;
   int column_ = 0;  // of the current cell in its line
   std::array<Above, kept_columns> above_{};
-  LineCells this_line_;
-  LineCells line_above_{{}, 0, 0, false};
+  // This line and the line above, which trade places at each new line.
+  std::array<LineCells, 2> lines_{LineCells{}, LineCells{{}, 0, 0, false}};
+  std::size_t this_ = 0;
+  LineCells& this_line() { return lines_[this_]; }
+  LineCells& line_above() { return lines_[this_ ^ 1]; }
 };
