@@ -1,8 +1,8 @@
 #include "core/stream_cells.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <iomanip>
 
@@ -57,37 +57,11 @@ void CellLine::append(const char* text, std::ptrdiff_t n, int width, std::ptrdif
     std::memcpy(at, text, static_cast<std::size_t>(n));
 }
 
-bool CellLine::repeat(std::uint64_t bits, int width, int precision) {
-  if (column_ >= kept_columns) return false;
-  Above& above = above_[static_cast<std::size_t>(column_)];
-  if (above.precision != precision || above.bits != bits || above.width != width) return false;
-  if (used_ + above.length > capacity) {
-    flush();  // which forgets the cells above
-    return false;
-  }
-  mark_start();
-  // The text above ends at or before the new cell: a whole block read from there may
-  // take in the new cell's place, hence the move.
-  if (above.length <= block)
-    std::memmove(line_ + used_, line_ + above.at, block);
-  else
-    std::memcpy(line_ + used_, line_ + above.at, static_cast<std::size_t>(above.length));
-  above.at = used_;
-  used_ += above.length;
-  return true;
-}
-
-void CellLine::keep(std::uint64_t bits, int width, int precision, std::ptrdiff_t length) {
-  if (column_ >= kept_columns) return;
-  above_[static_cast<std::size_t>(column_)] = {bits, width, precision, used_ - length, length};
-}
-
 void CellLine::flush() {
   // A short write marks the stream bad, as formatted output does.
   if (used_ > 0 && out_.rdbuf()->sputn(line_, used_) != used_) out_.setstate(std::ios_base::badbit);
   used_ = 0;
   layout_ = Layout::unknown;
-  for (Above& above : above_) above.precision = -1;
   if (column_ > 0) this_line().whole = false;
   line_above().whole = false;
 }
@@ -111,14 +85,11 @@ void CellLine::put_fixed(double value, int width) {
   const std::streamsize precision = format_.precision();
   if ((format_.flags() & std::ios_base::floatfield) == std::ios_base::fixed && precision >= 1 && precision <= 100 &&
       width <= room && plain()) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
     const int decimals = static_cast<int>(precision);
-    if (repeat(bits, width, decimals)) return;
     // Written straight into the line: no copy of text just stored byte by byte.
     if (const std::optional<FixedDecimal> d = FixedDecimal::round(value, decimals)) {
       const std::ptrdiff_t n = d->length();
       d->write(cell(n, width));
-      keep(bits, width, decimals, std::max<std::ptrdiff_t>(n, width));
       return;
     }
     char digits[room];
@@ -138,14 +109,12 @@ void CellLine::put_integer(long long value, int width) {
   const std::ios_base::fmtflags base = format_.flags() & std::ios_base::basefield;
   if ((base == std::ios_base::dec || base == std::ios_base::fmtflags{}) && width <= room && plain()) {
     const auto bits = static_cast<std::uint64_t>(value);
-    if (repeat(bits, width, 0)) return;
-    const std::uint64_t magnitude = value < 0 ? 0 - bits : bits;
+    const std::uint64_t magnitude = value < 0 ? 0 - bits : bits;  // LLONG_MIN too
     const int digits = decimal_digit_count(magnitude);
     const std::ptrdiff_t n = (value < 0 ? 1 : 0) + digits;
     char* at = cell(n, width);
     if (value < 0) *at = '-';
     write_digits_back(at + n, magnitude, digits);
-    keep(bits, width, 0, std::max<std::ptrdiff_t>(n, width));
     return;
   }
   flush();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
+#include <cstddef>
 #include <ostream>
 #include <string_view>
 
@@ -49,17 +49,7 @@ class CellLine {
   // compiler turns into a few wide stores; the line keeps room for the overhang.
   static constexpr std::ptrdiff_t block = 32;
   static constexpr std::ptrdiff_t capacity = 1024;
-
-  // The last number cell of one of the first columns of the lines gathered since the
-  // last hand-over, and where its text lies in the line. Per-locus tables mostly repeat
-  // the cell above (monomorphic loci): an equal cell copies that text.
-  struct Above {
-    std::uint64_t bits = 0;  // the value's bits
-    int width = 0;
-    int precision = -1;  // 0 for an integer; -1 when nothing is kept
-    std::ptrdiff_t at = 0;
-    std::ptrdiff_t length = 0;
-  };
+  // Columns whose starts a line keeps: a repeated line is copied from one of these on.
   static constexpr int kept_columns = 8;
 
   // Where the cells of the first columns of a line begin.
@@ -81,11 +71,6 @@ class CellLine {
   // The n characters of `text` in a cell; `readable` characters of `text` may be read
   // (at least n).
   void append(const char* text, std::ptrdiff_t n, int width, std::ptrdiff_t readable);
-  // Copies the cell above when it is the same number in the same width (precision 0
-  // for integers); false when there is none.
-  bool repeat(std::uint64_t bits, int width, int precision);
-  // Keeps the cell just gathered, `length` characters, as the one above for the next line.
-  void keep(std::uint64_t bits, int width, int precision, std::ptrdiff_t length);
   // Marks the start of the current cell in the line.
   void mark_start();
   // The line is done, ending at used_ with `columns` cells: it becomes the line above.
@@ -99,7 +84,6 @@ class CellLine {
   std::ptrdiff_t used_ = 0;
   Layout layout_ = Layout::unknown;
   int column_ = 0;  // of the current cell in its line
-  std::array<Above, kept_columns> above_{};
   // This line and the line above, which trade places at each new line.
   std::array<LineCells, 2> lines_{LineCells{}, LineCells{{}, 0, 0, false}};
   std::size_t this_ = 0;

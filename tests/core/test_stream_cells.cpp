@@ -133,11 +133,10 @@ TEST(StreamCells, LinesGatheredOneAfterTheOtherKeepTheirOrder) {
   }
 }
 
-// Long tables mostly repeat the cell above. A cell is the same text as the one above
-// only for the same number in the same width with the same precision: lines of few
-// values, widths and precisions, integers and fixed cells of equal bits (0 and 0.0),
-// 0.0 and -0.0, more columns than the line keeps, cells that skip a line, and lines
-// that outgrow the line's room or are flushed by hand.
+// Long tables mostly repeat the cell above; each cell still has its own text: lines of
+// few values, widths and precisions, integers and fixed cells of equal bits (0 and
+// 0.0), 0.0 and -0.0, more columns than the line keeps the starts of, cells that skip a
+// line, and lines that outgrow the line's room or are flushed by hand.
 TEST(StreamCells, CellsLikeTheOneAboveKeepTheirOwnText) {
   const double values[] = {0.0, -0.0, 1.0, 0.02, 0.0396, 1e-300, 2.5, -7.0};
   const long long integers[] = {0, 1, -1, 100, 9223372036854775807LL};
