@@ -10,6 +10,10 @@
 
 #include "core/large_pages.h"
 
+#if defined(__linux__)
+#include <unistd.h>
+#endif
+
 namespace {
 
 // Whether the kernel gives large pages to memory that asks for them.
@@ -42,14 +46,20 @@ int large_page_eligible(const void* address) {
 // Each test runs in a process of its own, so the allocator settings stay in it.
 TEST(LargePages, HeapBlocksAfterTheCallLieInAdvisedLargePages) {
   if (!large_pages_on_request()) GTEST_SKIP() << "no large pages on request on this machine";
+  const auto old_end = reinterpret_cast<std::uintptr_t>(sbrk(0));
   if (!back_heap_with_large_pages()) GTEST_SKIP() << "another allocator (sanitizer build)";
 
-  // The first block taken from the grown heap starts right at a large-page boundary
-  // (past its 16-byte header), in advised memory.
-  void* first = std::malloc(std::size_t{4} << 20);
+  // The first block taken from the grown heap starts a little below a large-page
+  // boundary, past a gap after the heap's old end; from the boundary on it lies in
+  // advised memory.
+  auto* first = static_cast<char*>(std::malloc(std::size_t{4} << 20));
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ((reinterpret_cast<std::uintptr_t>(first) - 16) % (std::uintptr_t{2} << 20), 0u);
-  EXPECT_EQ(large_page_eligible(first), 1);
+  const auto at = reinterpret_cast<std::uintptr_t>(first);
+  const std::uintptr_t large = std::uintptr_t{2} << 20;
+  const std::uintptr_t boundary = (at + large - 1) & ~(large - 1);
+  EXPECT_LT(boundary - at, std::uintptr_t{64} << 10);
+  EXPECT_GT(at, old_end);
+  EXPECT_EQ(large_page_eligible(first + (boundary - at)), 1);
 
   // Blocks of a megabyte or more stay on the advised heap instead of a mapping of
   // their own; the heap keeps working as a heap.
@@ -58,6 +68,14 @@ TEST(LargePages, HeapBlocksAfterTheCallLieInAdvisedLargePages) {
   EXPECT_EQ(large_page_eligible(blocks.back().get()), 1);
   blocks.clear();
   std::free(first);
+
+  // The gap is never handed out, however many small blocks are made.
+  std::vector<std::unique_ptr<char[]>> small;
+  for (int i = 0; i < 20000; ++i) {
+    small.push_back(std::make_unique<char[]>(static_cast<std::size_t>(16 + i % 200)));
+    const auto block = reinterpret_cast<std::uintptr_t>(small.back().get());
+    ASSERT_FALSE(block >= old_end && block < at) << "block " << i << " in the gap";
+  }
 
   // A second call finds the room already there and changes nothing.
   EXPECT_FALSE(back_heap_with_large_pages());
