@@ -125,9 +125,10 @@ void Project::compute_locus_heterozygosities(Samples* sample_set, Structure* str
     const LocusHeterozygosities h = locus_heterozygosities(groups, static_cast<std::size_t>(num_alleles), pooled);
     for (long a = 0; a < num_alleles; ++a) {
       TAllele* allele = locus.allele(a);
-      if (!allele || !allele->aux_freqs.present()) continue;
-      for (std::size_t g = 0; g < pooled.size() && static_cast<long>(g) < allele->aux_freqs.size(); ++g)
-        allele->aux_freqs[static_cast<long>(g)] = pooled[g][static_cast<std::size_t>(a)];
+      FreqVector* aux = allele ? allele->aux_freqs() : nullptr;
+      if (!aux) continue;
+      for (std::size_t g = 0; g < pooled.size() && static_cast<long>(g) < aux->size(); ++g)
+        (*aux)[static_cast<long>(g)] = pooled[g][static_cast<std::size_t>(a)];
     }
     locus.values()[locus_value_hwp] = h.within_samples;
     locus.values()[locus_value_hg] = h.within_groups;

@@ -7,7 +7,6 @@ TAllele& TAllele::operator=(const TAllele& other) {
   locus = other.locus;
   extras_ = other.extras_ ? std::make_unique<Extras>(*other.extras_) : nullptr;
   pop_freqs = other.pop_freqs;
-  aux_freqs = other.aux_freqs;
   return *this;
 }
 

@@ -31,6 +31,15 @@ class TAllele {
   void set_freq(double f) { extras().freq = f; }
   void set_accumulated(double a) { extras().accumulated = a; }
   void set_flag(int f) { extras().flag = f; }
+  // The working vector of the unsigned form, when the record has one; as rare as the
+  // values above, so it lies with them.
+  FreqVector* aux_freqs() { return extras_ && extras_->aux_freqs ? &extras_->aux_freqs : nullptr; }
+  // The same vector, with room made for it (absent until created).
+  FreqVector& aux_freqs_room() { return extras().aux_freqs; }
+  // Releases that vector; harmless when there is none.
+  void release_aux_freqs() noexcept {
+    if (extras_) extras_->aux_freqs.release();
+  }
 
   AlleleName name{"UNDEF"};
   double count = 0.0;
@@ -38,13 +47,13 @@ class TAllele {
   // Index in the haplotype it was last copied from by TPopHaplotype::copy_selected_loci.
   int position = -1;
   FreqVector pop_freqs;
-  FreqVector aux_freqs;
 
  private:
   struct Extras {
     double freq = 0.0;
     double accumulated = 0.0;
     int flag = 1;
+    FreqVector aux_freqs;
   };
   Extras& extras();
 
@@ -52,4 +61,4 @@ class TAllele {
 };
 
 // Thousands of records are made for every call: they stay small.
-static_assert(sizeof(TAllele) <= 48);
+static_assert(sizeof(TAllele) <= 40);

@@ -128,15 +128,18 @@ void for_each_allele(TAlleleDB& db, F f) {
 
 }  // namespace
 
-void TAlleleDB::share_vectors(std::unique_ptr<double[]>& block, FreqVector TAllele::*vector, long n) {
+template <class Vector>
+void TAlleleDB::share_vectors(std::unique_ptr<double[]>& block, Vector vector, long n) {
   const auto records = static_cast<long>(allele_records_.size());
   if (n < 0 || n > std::numeric_limits<int>::max()) throw std::bad_alloc();
   const auto room = static_cast<long>(FreqVector::room(static_cast<std::size_t>(n)));
   if (records > 0 && room > std::numeric_limits<long>::max() / records) throw std::bad_alloc();
   auto fresh = std::make_unique<double[]>(static_cast<std::size_t>(records * room));
+  // Whatever room the vectors need is made before any of them changes.
+  allele_records_.for_each([&](TAllele& a) { vector(a); });
   double* next = fresh.get();
   allele_records_.for_each([&](TAllele& a) {
-    (a.*vector).borrow(next, static_cast<int>(n));
+    vector(a).borrow(next, static_cast<int>(n));
     next += room;
   });
   block = std::move(fresh);
@@ -144,7 +147,7 @@ void TAlleleDB::share_vectors(std::unique_ptr<double[]>& block, FreqVector TAlle
 
 void TAlleleDB::create_pop_freq_vector(const int& n) {
   try {
-    share_vectors(pop_block_, &TAllele::pop_freqs, n);
+    share_vectors(pop_block_, [](TAllele& a) -> FreqVector& { return a.pop_freqs; }, n);
   } catch (const std::bad_alloc&) {
     delete_pop_freq_vector();
     message_log.report(MEMORY, "TAlleleDB::create_pop_freq_vector", MessageCode::not_enough_memory);
@@ -155,7 +158,7 @@ void TAlleleDB::create_pop_freq_vector(const int& n) {
 
 void TAlleleDB::create_pop_freq_vector(const unsigned int& n) {
   try {
-    share_vectors(aux_block_, &TAllele::aux_freqs, static_cast<long>(n));
+    share_vectors(aux_block_, [](TAllele& a) -> FreqVector& { return a.aux_freqs_room(); }, static_cast<long>(n));
   } catch (const std::bad_alloc&) {
     delete_aux_freq_vector();
     message_log.report(MEMORY, "TAlleleDB::create_pop_freq_vector", MessageCode::not_enough_memory);
@@ -172,7 +175,7 @@ void TAlleleDB::delete_pop_freq_vector() {
 void TAlleleDB::free_pop_freq_vector() { delete_pop_freq_vector(); }
 
 void TAlleleDB::delete_aux_freq_vector() {
-  allele_records_.for_each([](TAllele& a) { a.aux_freqs.release(); });
+  allele_records_.for_each([](TAllele& a) { a.release_aux_freqs(); });
   aux_block_.reset();
 }
 

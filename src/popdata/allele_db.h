@@ -160,9 +160,11 @@ class TAlleleDB {
   // Adds `amount` to the allele at position k of `locus`, or appends a new record when
   // k is -1; returns the allele's position (-1 when the record could not be listed).
   int enter_allele(TLocus& locus, int k, std::string_view allele_name, double amount, int locus_index);
-  // Every record gets a new zeroed vector of n values, all in one new block that
-  // replaces `block`; std::bad_alloc leaves `block` and the vectors as they were.
-  void share_vectors(std::unique_ptr<double[]>& block, FreqVector TAllele::*vector, long n);
+  // Every record gets a new zeroed vector of n values (the one `vector` gives for it),
+  // all in one new block that replaces `block`; std::bad_alloc leaves `block` and the
+  // vectors as they were.
+  template <class Vector>
+  void share_vectors(std::unique_ptr<double[]>& block, Vector vector, long n);
 
   std::unique_ptr<double[]> pop_block_;  // the `pop_freqs` values of all records
   std::unique_ptr<double[]> aux_block_;  // the `aux_freqs` values of all records

@@ -140,13 +140,14 @@ TEST(AlleleDB, WorkingVectorsInAnyOrder) {
   const unsigned int groups = 2;
   db.create_pop_freq_vector(groups);
   EXPECT_EQ(aux_freq_vector_length, 2);
-  EXPECT_EQ(a->aux_freqs.size(), 2);
+  ASSERT_TRUE(a->aux_freqs());
+  EXPECT_EQ(a->aux_freqs()->size(), 2);
   db.delete_pop_freq_vector();
   db.free_pop_freq_vector();
   EXPECT_FALSE(a->pop_freqs);
-  EXPECT_TRUE(a->aux_freqs);
+  EXPECT_TRUE(a->aux_freqs());
   db.delete_aux_freq_vector();
-  EXPECT_FALSE(a->aux_freqs);
+  EXPECT_FALSE(a->aux_freqs());
   db.create_pop_freq_vector(0);
   EXPECT_TRUE(a->pop_freqs);
   EXPECT_EQ(a->pop_freqs.size(), 0);
@@ -299,7 +300,7 @@ TEST(AlleleDB, CopiesAreDeepAndKeepEachVectorsOwnLength) {
   EXPECT_EQ(a->count, 2.0);
   ASSERT_EQ(a->pop_freqs.size(), 3);
   EXPECT_EQ(a->pop_freqs[2], 9.0);
-  EXPECT_FALSE(a->aux_freqs);
+  EXPECT_FALSE(a->aux_freqs());
   EXPECT_EQ(copy.not_found.name, "Allele not found");
 
   copy = copy;
