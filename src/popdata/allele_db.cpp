@@ -132,7 +132,7 @@ template <class Vector>
 void TAlleleDB::share_vectors(std::unique_ptr<double[]>& block, Vector vector, long n) {
   const auto records = static_cast<long>(allele_records_.size());
   if (n < 0 || n > std::numeric_limits<int>::max()) throw std::bad_alloc();
-  const auto room = static_cast<long>(FreqVector::room(static_cast<std::size_t>(n)));
+  const auto room = static_cast<long>(FreqVector::borrowed_room(static_cast<std::size_t>(n)));
   if (records > 0 && room > std::numeric_limits<long>::max() / records) throw std::bad_alloc();
   auto fresh = std::make_unique<double[]>(static_cast<std::size_t>(records * room));
   // Whatever room the vectors need is made before any of them changes.

@@ -1,6 +1,7 @@
 #include "popdata/freq_vector.h"
 
 #include <algorithm>
+#include <cassert>
 #include <limits>
 #include <memory>
 #include <new>
@@ -11,9 +12,10 @@ FreqVector& FreqVector::operator=(const FreqVector& other) {
     release();
     return *this;
   }
-  const std::size_t n = room(static_cast<std::size_t>(other.size()));
-  auto copy = std::make_unique_for_overwrite<double[]>(n);
-  std::copy_n(other.block(), n, copy.get());
+  const long n = other.size();
+  auto copy = std::make_unique_for_overwrite<double[]>(room(static_cast<std::size_t>(n)));
+  copy[0] = static_cast<double>(n);
+  std::copy_n(other.values(), n, copy.get() + 1);
   release();
   bits_ = reinterpret_cast<std::uintptr_t>(copy.release());
   return *this;
@@ -38,11 +40,17 @@ void FreqVector::create(long n) {
 
 void FreqVector::borrow(double* room_for, int n) {
   release();
+  const auto at = reinterpret_cast<std::uintptr_t>(room_for);
+  assert(at >> length_shift == 0);
+  if (static_cast<std::size_t>(n) < longest_carried) {
+    bits_ = at | borrowed_bit | (static_cast<std::uintptr_t>(n) + 1) << length_shift;
+    return;
+  }
   room_for[0] = n;
-  bits_ = reinterpret_cast<std::uintptr_t>(room_for) | borrowed_bit;
+  bits_ = at | borrowed_bit;
 }
 
 void FreqVector::release() noexcept {
-  if ((bits_ & borrowed_bit) == 0) std::unique_ptr<double[]> owned(block());
+  if ((bits_ & borrowed_bit) == 0) std::unique_ptr<double[]> owned(address());
   bits_ = 0;
 }

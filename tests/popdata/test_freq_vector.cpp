@@ -42,33 +42,49 @@ TEST(FreqVector, AbsentEmptyAndOwnedVectors) {
 }
 
 // A borrowed vector leaves its block to the owner; a copy of it owns its values and
-// outlives the block.
+// outlives the block. A short vector takes just its values there, a long one its
+// length before them.
 TEST(FreqVector, BorrowedValuesStayWithTheirOwner) {
-  auto block = std::make_unique<double[]>(2 * FreqVector::room(2));
-  FreqVector first;
-  FreqVector second;
-  first.borrow(block.get(), 2);
-  second.borrow(block.get() + FreqVector::room(2), 2);
-  first[1] = 3.0;
-  second[0] = 4.0;
-  EXPECT_EQ(first.size(), 2);
-  EXPECT_EQ(first[0], 0.0);
-  EXPECT_EQ(second[1], 0.0);
-  EXPECT_EQ(&second[0], block.get() + FreqVector::room(2) + 1);
-  EXPECT_EQ(block[FreqVector::room(2)], 2.0) << "the length before the values";
-  const FreqVector copy(first);
-  first.release();
-  EXPECT_FALSE(first);
-  second.create(1);  // the borrowed block is not freed here
-  block.reset();
-  ASSERT_EQ(copy.size(), 2);
-  EXPECT_EQ(copy[1], 3.0);
+  for (const int n : {3, 65534, 65535, 70000}) {
+    SCOPED_TRACE(n);
+    const std::size_t room = FreqVector::borrowed_room(static_cast<std::size_t>(n));
+    EXPECT_EQ(room, static_cast<std::size_t>(n < 65535 ? n : n + 1));
+    auto block = std::make_unique<double[]>(2 * room);
+    FreqVector first;
+    FreqVector second;
+    first.borrow(block.get(), n);
+    second.borrow(block.get() + room, n);
+    first[1] = 3.0;
+    second[0] = 4.0;
+    first[n - 1] = 5.0;
+    EXPECT_EQ(first.size(), n);
+    EXPECT_EQ(second.size(), n);
+    EXPECT_EQ(first[0], 0.0);
+    EXPECT_EQ(second[1], 0.0);
+    EXPECT_EQ(second[n - 1], 0.0) << "the vectors do not overlap";
+    EXPECT_EQ(&second[0], block.get() + (2 * room - n));
+    const FreqVector copy(first);
+    first.release();
+    EXPECT_FALSE(first);
+    second.create(1);  // the borrowed block is not freed here
+    block.reset();
+    ASSERT_EQ(copy.size(), n);
+    EXPECT_EQ(copy[1], 3.0);
+    EXPECT_EQ(copy[n - 1], 5.0);
+  }
+  // An empty borrowed vector is present and takes no room.
+  double none = 0.0;
+  FreqVector empty;
+  empty.borrow(&none, 0);
+  EXPECT_TRUE(empty);
+  EXPECT_EQ(empty.size(), 0);
+  EXPECT_EQ(FreqVector::borrowed_room(0), 0u);
 }
 
 // The estimation values and the flag have their defaults until set, and a copy of a
 // record takes them along.
 TEST(AlleleRecord, RarelySetValuesAndCopies) {
-  EXPECT_LE(sizeof(TAllele), 48u);
+  EXPECT_LE(sizeof(TAllele), 40u);
   TAllele a(my_string("A"), 2.0, 3);
   EXPECT_EQ(a.name, "A");
   EXPECT_EQ(a.freq(), 0.0);
@@ -78,8 +94,14 @@ TEST(AlleleRecord, RarelySetValuesAndCopies) {
   a.set_freq(0.25);
   a.set_flag(0);
   a.position = 4;
+  EXPECT_EQ(a.aux_freqs(), nullptr);
+  a.aux_freqs_room().create(2);
+  (*a.aux_freqs())[1] = 6.0;
   TAllele copy(a);
   a.set_freq(0.5);
+  (*a.aux_freqs())[1] = 7.0;
+  ASSERT_NE(copy.aux_freqs(), nullptr);
+  EXPECT_EQ((*copy.aux_freqs())[1], 6.0) << "the copy owns its vector";
   EXPECT_EQ(copy.freq(), 0.25);
   EXPECT_EQ(copy.flag(), 0);
   EXPECT_EQ(copy.count, 2.0);
@@ -89,6 +111,9 @@ TEST(AlleleRecord, RarelySetValuesAndCopies) {
   EXPECT_EQ(copy.name, "a much longer name");
   EXPECT_EQ(copy.freq(), 0.0);
   EXPECT_EQ(copy.flag(), 1);
+  EXPECT_EQ(copy.aux_freqs(), nullptr);
+  a.release_aux_freqs();
+  EXPECT_EQ(a.aux_freqs(), nullptr);
 }
 
 }  // namespace
