@@ -132,9 +132,20 @@ template <class Vector>
 void TAlleleDB::share_vectors(std::unique_ptr<double[]>& block, Vector vector, long n) {
   const auto records = static_cast<long>(allele_records_.size());
   if (n < 0 || n > std::numeric_limits<int>::max()) throw std::bad_alloc();
-  const auto room = static_cast<long>(FreqVector::borrowed_room(static_cast<std::size_t>(n)));
-  if (records > 0 && room > std::numeric_limits<long>::max() / records) throw std::bad_alloc();
-  auto fresh = std::make_unique<double[]>(static_cast<std::size_t>(records * room));
+  // Short vectors need no room for their length where the block's addresses leave
+  // room for it in the vectors themselves; otherwise the block is made anew with it.
+  long room = n;
+  const auto make_block = [&] {
+    if (records > 0 && room > std::numeric_limits<long>::max() / records) throw std::bad_alloc();
+    return std::make_unique<double[]>(static_cast<std::size_t>(records * room));
+  };
+  auto fresh = make_block();
+  const auto n_values = static_cast<std::size_t>(n);
+  if (FreqVector::borrowed_room(n_values, fresh.get() + records * room) != n_values) {
+    fresh.reset();
+    room = n + 1;
+    fresh = make_block();
+  }
   // Whatever room the vectors need is made before any of them changes.
   allele_records_.for_each([&](TAllele& a) { vector(a); });
   double* next = fresh.get();

@@ -1,7 +1,6 @@
 #include "popdata/freq_vector.h"
 
 #include <algorithm>
-#include <cassert>
 #include <limits>
 #include <memory>
 #include <new>
@@ -41,9 +40,8 @@ void FreqVector::create(long n) {
 void FreqVector::borrow(double* room_for, int n) {
   release();
   const auto at = reinterpret_cast<std::uintptr_t>(room_for);
-  assert(at >> length_shift == 0);
-  if (static_cast<std::size_t>(n) < longest_carried) {
-    bits_ = at | borrowed_bit | (static_cast<std::uintptr_t>(n) + 1) << length_shift;
+  if (static_cast<std::size_t>(n) < longest_carried && free_upper_bits(room_for + n)) {
+    bits_ = at | borrowed_bit | carried_bit | static_cast<std::uintptr_t>(n) << length_shift;
     return;
   }
   room_for[0] = n;

@@ -45,11 +45,11 @@ TEST(FreqVector, AbsentEmptyAndOwnedVectors) {
 // outlives the block. A short vector takes just its values there, a long one its
 // length before them.
 TEST(FreqVector, BorrowedValuesStayWithTheirOwner) {
-  for (const int n : {3, 65534, 65535, 70000}) {
+  for (const int n : {3, 65535, 65536, 70000}) {
     SCOPED_TRACE(n);
-    const std::size_t room = FreqVector::borrowed_room(static_cast<std::size_t>(n));
-    EXPECT_EQ(room, static_cast<std::size_t>(n < 65535 ? n : n + 1));
-    auto block = std::make_unique<double[]>(2 * room);
+    auto block = std::make_unique<double[]>(2 * static_cast<std::size_t>(n + 1));
+    const std::size_t room = FreqVector::borrowed_room(static_cast<std::size_t>(n), block.get() + 2 * (n + 1));
+    EXPECT_EQ(room, static_cast<std::size_t>(n < 65536 ? n : n + 1));
     FreqVector first;
     FreqVector second;
     first.borrow(block.get(), n);
@@ -62,7 +62,7 @@ TEST(FreqVector, BorrowedValuesStayWithTheirOwner) {
     EXPECT_EQ(first[0], 0.0);
     EXPECT_EQ(second[1], 0.0);
     EXPECT_EQ(second[n - 1], 0.0) << "the vectors do not overlap";
-    EXPECT_EQ(&second[0], block.get() + (2 * room - n));
+    EXPECT_EQ(&second[0], block.get() + (2 * room - static_cast<std::size_t>(n)));
     const FreqVector copy(first);
     first.release();
     EXPECT_FALSE(first);
@@ -78,7 +78,10 @@ TEST(FreqVector, BorrowedValuesStayWithTheirOwner) {
   empty.borrow(&none, 0);
   EXPECT_TRUE(empty);
   EXPECT_EQ(empty.size(), 0);
-  EXPECT_EQ(FreqVector::borrowed_room(0), 0u);
+  EXPECT_EQ(FreqVector::borrowed_room(0, &none), 0u);
+  // Addresses with their upper bits in use (tagged pointers) keep the length in front.
+  static_assert(sizeof(std::uintptr_t) == 8);
+  EXPECT_EQ(FreqVector::borrowed_room(3, reinterpret_cast<const double*>(std::uintptr_t{1} << 56)), 4u);
 }
 
 // The estimation values and the flag have their defaults until set, and a copy of a
