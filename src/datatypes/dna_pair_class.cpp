@@ -46,6 +46,13 @@ int classify_pair(char c1, char c2) {
   return pair_table[static_cast<unsigned char>(c1)][static_cast<unsigned char>(c2)];
 }
 
+// Asked for every character of every sequence and allele name: a switch, not a search
+// of the letters.
 bool is_ambiguity_code(char c) {
-  return c != '\0' && std::string_view(dna_ambiguity_codes).find(c) != std::string_view::npos;
+  switch (c) {
+    case 'R': case 'Y': case 'M': case 'K': case 'S': case 'W': case 'H': case 'B': case 'V': case 'D': case 'N':
+      return true;
+    default:
+      return false;
+  }
 }

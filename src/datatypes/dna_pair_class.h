@@ -18,4 +18,5 @@ int classify_pair(char c1, char c2);
 // The eleven ambiguity codes, in the order R, Y, M, K, S, W, H, B, V, D, N.
 inline constexpr char dna_ambiguity_codes[] = "RYMKSWHBVDN";
 
+// 1 for those codes (upper case only).
 bool is_ambiguity_code(char c);

@@ -1,6 +1,7 @@
 #include <iomanip>
 #include <string>
 
+#include "datatypes/dna_pair_class.h"
 #include "datatypes/popul_dna.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
@@ -46,7 +47,7 @@ int total_substitution_sites(const WithinSummary& s) {
       if (!r) continue;
       const AlleleName& n = r->name;
       if (n.view() == "-" || (n.length() > 0 && n[0] == missing) ||
-          (dna && n.length() == 1 && is_ambiguity_letter(n[0])))
+          (dna && n.length() == 1 && is_ambiguity_code(n[0])))
         ++not_real;
     }
     if (c - not_real > 2) ++total;

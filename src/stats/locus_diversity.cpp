@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/message_log.h"
+#include "datatypes/dna_pair_class.h"
 #include "popdata/allele.h"
 
 double expected_heterozygosity(std::int64_t n, double sum_sq_counts) {
@@ -11,21 +12,11 @@ double expected_heterozygosity(std::int64_t n, double sum_sq_counts) {
   return dn / (dn - 1.0) * (1.0 - sum_sq_counts / (dn * dn));
 }
 
-// Asked for every allele record of every locus: a switch, not a search of the letters.
-bool is_ambiguity_letter(char c) {
-  switch (c) {
-    case 'B': case 'D': case 'H': case 'K': case 'M': case 'N': case 'R': case 'S': case 'V': case 'W': case 'Y':
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool is_known_allele(std::string_view name, char missing, bool dna) {
   if (name.empty()) return true;
   const char first = name[0];
   if (first == missing) return false;
-  return !(dna && is_ambiguity_letter(first));
+  return !(dna && is_ambiguity_code(first));
 }
 
 MeanSd mean_sd_of(double sum, double sum_sq, std::int64_t m) {

@@ -14,9 +14,6 @@ class TAllele;
 // squares `sum_sq_counts`: n / (n - 1) (1 - sum_sq / n^2); 0 when n < 2.
 double expected_heterozygosity(std::int64_t n, double sum_sq_counts);
 
-// 1 for the one-letter IUPAC ambiguity codes B D H K M N R S V W Y.
-bool is_ambiguity_letter(char c);
-
 // An allele is known unless its name begins with the missing-data character or,
 // for DNA, with an ambiguity letter. An empty name is known.
 bool is_known_allele(std::string_view name, char missing, bool dna);
