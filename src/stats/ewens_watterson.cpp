@@ -49,6 +49,18 @@ void write_impossible(const EwensTestInput& in, int k, bool single_allele, std::
     *batch << "\tEwens-Watterson test is impossible because all gene copies are different\n";
 }
 
+// Sum of squared allele counts of the observed list (values below 1 are relative
+// frequencies). Whole numbers, so that a simulated configuration with the same
+// homozygosity ties exactly whatever the order of summing.
+long long observed_square_sum(std::span<const double> values, int n) {
+  long long s = 0;
+  for (double v : values) {
+    const long long count = v < 1 ? std::llround(v * n) : std::llround(v);
+    s += count * count;
+  }
+  return s;
+}
+
 // Class sizes of the observed list: each value truncated to an int.
 double observed_slatkin_statistic(std::span<const double> values, int n) {
   std::vector<int> sizes;
@@ -94,8 +106,8 @@ double slatkin_statistic(std::span<const int> class_sizes, int n) {
   return t;
 }
 
-double simulate_ewens_samples(const BnumMat& table, int k, int n, double observed_f,
-                              double observed_t, bool slatkin_on,
+double simulate_ewens_samples(const BnumMat& table, int k, int n,
+                              long long observed_square_sum, double observed_t, bool slatkin_on,
                               std::vector<MeanSdAccumulator>& accumulators, EwensCounters& counters,
                               const std::function<double()>& uniform) {
   std::vector<int> sizes;
@@ -109,7 +121,9 @@ double simulate_ewens_samples(const BnumMat& table, int k, int n, double observe
   sizes.push_back(genes_left);
   for (size_t r = 0; r < sizes.size() && r < accumulators.size(); ++r) accumulators[r].add(sizes[r]);
   const double f = configuration_f(sizes, n);
-  if (f <= observed_f) ++counters.f_at_most_observed;
+  long long square_sum = 0;
+  for (int j : sizes) square_sum += static_cast<long long>(j) * j;
+  if (square_sum <= observed_square_sum) ++counters.f_at_most_observed;
   if (slatkin_on && slatkin_statistic(sizes, n) <= observed_t) ++counters.slatkin_at_most_observed;
   return f;
 }
@@ -146,6 +160,7 @@ EwensTestResult neutrality_tests(const EwensTestInput& in, BnumMat& table, int& 
   }
   std::vector<MeanSdAccumulator> accumulators(k);
   const double observed_f = list_sum_square_freqs(in.values, n, 0.0);
+  const long long observed_squares = observed_square_sum(in.values, ni);
   r.list_sum_sq_freq = observed_f;
 
   if (grow_stirling_table(table, table_ready, n, k) == 0 || n >= 5000 || k > 999) {
@@ -160,7 +175,7 @@ EwensTestResult neutrality_tests(const EwensTestInput& in, BnumMat& table, int& 
   EwensCounters counters;
   double sum_f = 0.0;
   for (int s = 0; s < sims; ++s) {
-    const double f = simulate_ewens_samples(table, k, ni, observed_f, observed_t, in.slatkin_on,
+    const double f = simulate_ewens_samples(table, k, ni, observed_squares, observed_t, in.slatkin_on,
                                             accumulators, counters, uniform);
     sum_f += f;
     r.list_sum_sq_freq = f;  // the last configuration summed, until the test completes

@@ -31,10 +31,11 @@ struct EwensCounters {
 
 // One random configuration of n genes in k classes: draws k - 1 sizes (the last
 // class takes the remaining genes), adds each size to the accumulator of its
-// rank and counts F and (when `slatkin_on`) T against the observed values.
+// rank and counts F and (when `slatkin_on`) T against the observed values; F is
+// compared through the sum of squared class sizes, so that ties count exactly.
 // Returns its F.
-double simulate_ewens_samples(const BnumMat& table, int k, int n, double observed_f,
-                              double observed_t, bool slatkin_on,
+double simulate_ewens_samples(const BnumMat& table, int k, int n,
+                              long long observed_square_sum, double observed_t, bool slatkin_on,
                               std::vector<MeanSdAccumulator>& accumulators, EwensCounters& counters,
                               const std::function<double()>& uniform);
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,7 +60,7 @@ TEST(EwensSimulation, DrawsKMinusOneDeviatesPerSample) {
   Uniforms u{{0.1, 0.5, 0.9, 0.3}};
   std::vector<MeanSdAccumulator> acc(4);
   EwensCounters counters;
-  simulate_ewens_samples(t, 4, 20, 1.0, 0.0, true, acc, counters, [&] { return u(); });
+  simulate_ewens_samples(t, 4, 20, 400, 0.0, true, acc, counters, [&] { return u(); });
   EXPECT_EQ(u.calls, 3);
   double total = 0;
   for (const MeanSdAccumulator& a : acc) total += a.sum;
@@ -240,4 +242,62 @@ TEST(EwensWatterson, DrawsKMinusOneRan3DeviatesPerSimulation) {
   std::ostringstream out;
   neutrality_tests(in, t, ready, out, nullptr, draw, [] { return false; });
   EXPECT_EQ(draw(), reference[100]);  // 50 simulations of 3 classes: 100 draws
+}
+
+namespace {
+
+// Partitions of `n` into exactly `k` parts, as lists of class sizes.
+void partitions(int n, int k, int largest, std::vector<int>& parts,
+                const std::function<void(const std::vector<int>&)>& visit) {
+  if (k == 0) {
+    if (n == 0) visit(parts);
+    return;
+  }
+  for (int s = std::min(largest, n - k + 1); s >= 1 && s * k >= n; --s) {
+    parts.push_back(s);
+    partitions(n - s, k - 1, s, parts, visit);
+    parts.pop_back();
+  }
+}
+
+}  // namespace
+
+TEST(EwensWatterson, TiesWithTheObservedHomozygosityCount) {
+  // n = 50 copies in k = 39 alleles: counts 3,3,3,3,2,2,2 and 32 singletons.
+  // Given k, Ewens' formula weighs a configuration with a_i classes of size i by
+  // 1 / prod(i^a_i a_i!); the exact P(F <= F_obs) sums these over all partitions.
+  const int n = 50, k = 39;
+  std::vector<double> values{3, 3, 3, 3, 2, 2, 2};
+  values.resize(k, 1.0);
+  const long observed = 4 * 9 + 3 * 4 + 32;
+  double total = 0.0, at_most = 0.0;
+  std::vector<int> parts;
+  partitions(n, k, n, parts, [&](const std::vector<int>& sizes) {
+    std::map<int, int> classes;
+    long squares = 0;
+    for (int s : sizes) {
+      ++classes[s];
+      squares += s * s;
+    }
+    double w = 1.0;
+    for (auto [size, count] : classes) w /= std::pow(size, count) * std::tgamma(count + 1.0);
+    total += w;
+    if (squares <= observed) at_most += w;
+  });
+  const double exact = at_most / total;
+  EXPECT_NEAR(exact, 0.72267, 5e-6);
+
+  long cell = -1234;
+  ran3(&cell);
+  BnumMat t;
+  int ready = 1;
+  EwensTestInput in;
+  in.n = n;
+  in.values = values;
+  in.num_simulations = 100000;
+  std::ostringstream out;
+  const EwensTestResult r =
+      neutrality_tests(in, t, ready, out, nullptr, [&] { return ran3(&cell); }, [] { return false; });
+  const double se = std::sqrt(exact * (1 - exact) / in.num_simulations);
+  EXPECT_NEAR(*r.ewens_p, exact, 4 * se);
 }
