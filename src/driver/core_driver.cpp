@@ -15,6 +15,7 @@
 #include "driver/translate_mode.h"
 #include "driver/unknown_keys.h"
 #include "input/result_folder.h"
+#include "input/settings_file.h"
 #include "output/batch_streams.h"
 #include "output/run_result_files.h"
 #include "popdata/allele_db.h"
@@ -164,6 +165,18 @@ int run_core_routine(const std::string& core_directory) {
     const settings::ReadReport settings_report = www.read(my_string(settings_path));
     const std::vector<std::string>& missing_keys = settings_report.missing_keys;
     log_unknown_keys(settings_path, settings_report.unknown_keys);
+    const std::vector<std::string> bad_values = values_not_numbers(settings_path);
+    if (!bad_values.empty()) {
+      // A value read as some other number would run other analyses than asked for.
+      for (const std::string& bad : bad_values)
+        *log_stream << "ERROR: the value of " << bad << " of the settings file " << settings_path
+                    << " is not a number of the key's kind; nothing was run" << std::endl;
+      finish_project();
+      note_failure("the settings file \"" + settings_path + "\" has a value that is not a number (" +
+                   bad_values.front() + "); nothing was run");
+      status = 1;
+      break;
+    }
     if (!missing_keys.empty()) {
       *log_stream << "Keys missing from the settings file " << settings_path << ", their default values are used:";
       for (const std::string& key : missing_keys) *log_stream << ' ' << key;

@@ -124,6 +124,8 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     if (!selection_warning.empty()) err << "zelsumstat: " << selection_warning << std::endl;
     const std::string unknown_warning = unknown_keys_warning();
     if (!unknown_warning.empty()) err << "zelsumstat: " << unknown_warning << std::endl;
+    const std::string value_warning = unknown_values_warning();
+    if (!value_warning.empty()) err << "zelsumstat: " << value_warning << std::endl;
   } else {
     err << "zelsumstat: the run file cannot be created in the working directory; nothing was run"
         << std::endl;

@@ -14,9 +14,23 @@ std::vector<std::string>& logged_unknown_keys() {
   return keys;
 }
 
-void keep(const std::string& text) {
-  std::vector<std::string>& keys = logged_unknown_keys();
-  if (std::find(keys.begin(), keys.end(), text) == keys.end()) keys.push_back(text);
+std::vector<std::string>& kept_unknown_values() {
+  static std::vector<std::string> values;
+  return values;
+}
+
+void keep_once(std::vector<std::string>& kept, const std::string& text) {
+  if (std::find(kept.begin(), kept.end(), text) == kept.end()) kept.push_back(text);
+}
+
+void keep(const std::string& text) { keep_once(logged_unknown_keys(), text); }
+
+// "<opening><first>; <second>... (see the log)", or "" for nothing kept.
+std::string warning_line(const std::string& opening, const std::vector<std::string>& kept) {
+  if (kept.empty()) return "";
+  std::string text = opening;
+  for (std::size_t i = 0; i < kept.size(); ++i) text += (i ? "; " : "") + kept[i];
+  return text + " (see the log)";
 }
 
 }  // namespace
@@ -36,12 +50,17 @@ void log_unknown_keys(const std::string& settings_path, const std::vector<std::s
   }
 }
 
-void forget_unknown_keys() { logged_unknown_keys().clear(); }
+void forget_unknown_keys() {
+  logged_unknown_keys().clear();
+  kept_unknown_values().clear();
+}
 
 std::string unknown_keys_warning() {
-  const std::vector<std::string>& keys = logged_unknown_keys();
-  if (keys.empty()) return "";
-  std::string text = "WARNING: unknown keys were ignored: ";
-  for (std::size_t i = 0; i < keys.size(); ++i) text += (i ? "; " : "") + keys[i];
-  return text + " (see the log)";
+  return warning_line("WARNING: unknown keys were ignored: ", logged_unknown_keys());
+}
+
+void keep_unknown_value(const std::string& text) { keep_once(kept_unknown_values(), text); }
+
+std::string unknown_values_warning() {
+  return warning_line("WARNING: unknown values were replaced by defaults: ", kept_unknown_values());
 }

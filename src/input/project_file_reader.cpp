@@ -4,6 +4,7 @@
 
 #include "core/message_log.h"
 #include "driver/project.h"
+#include "driver/unknown_keys.h"
 #include "input/project_line_functions.h"
 #include "input/source_line_numbers.h"
 
@@ -161,6 +162,12 @@ void ProjectFileReader::read_data_type() {
   }
   data_type_code = STANDARD;
   message_log.report(WARNING, reader_location, MessageCode::invalid_value_assigned_datatype_setting_default);
+  // Data read as another type give other numbers: worth a word beyond the log.
+  const std::string& text = value.str();
+  const std::size_t first = text.find_first_not_of(" \t\r");
+  const std::string shown =
+      first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+  keep_unknown_value("DataType \"" + shown + "\" (read as STANDARD)");
 }
 
 void ProjectFileReader::read_genotypic_data() {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "core/public_utils.h"
 #include "input/settings.h"
 #include "input/settings_keys.h"
+#include "input/settings_number.h"
 
 ProfileFileLines::ProfileFileLines(const std::string& file_name) {
   std::ifstream in(file_name);
@@ -49,10 +52,11 @@ std::string_view ProfileFileLines::line_key(std::string_view line) {
   return key.substr(0, key.find_last_not_of(kBlanks) + 1);
 }
 
-bool ProfileFileLines::read_profile_string(std::string_view key, std::size_t size,
-                                           std::string& value) const {
+bool ProfileFileLines::read_profile_string(std::string_view key, std::size_t size, std::string& value,
+                                           std::size_t* line_number) const {
   value.clear();
-  for (const std::string_view line : lines_) {
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const std::string_view line = lines_[i];
     if (!is_key_line(line) || line_key(line) != key) continue;
     const std::size_t equal = line.find('=');
     const std::size_t end = std::min(line.size(), size);
@@ -60,6 +64,7 @@ bool ProfileFileLines::read_profile_string(std::string_view key, std::size_t siz
     value.assign(line.substr(equal + 1, end - equal - 1));
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\r'))
       value.pop_back();
+    if (line_number) *line_number = i + 1;
     return true;
   }
   return false;
@@ -95,23 +100,48 @@ namespace {
 
 bool written_by_writer(std::string_view name);
 
-void store_value(settings& www, const SettingsKey& key, const std::string& value) {
-  std::visit(
+// Stores a value in its field; false, storing nothing, when the value is not a number
+// the field can hold.
+bool store_value(settings_values& www, const SettingsKey& key, const std::string& value) {
+  return std::visit(
       [&](auto member) {
         using T = std::remove_reference_t<decltype(www.*member)>;
-        if constexpr (std::is_same_v<T, std::string>)
+        if constexpr (std::is_same_v<T, std::string>) {
           www.*member = value;
-        else if constexpr (std::is_same_v<T, double>)
-          www.*member = Public::my_atof(value.c_str());
-        else if constexpr (std::is_same_v<T, bool>)
-          www.*member = Public::my_atol(value.c_str()) != 0;
-        else
-          www.*member = static_cast<T>(Public::my_atol(value.c_str()));
+          return true;
+        } else if constexpr (std::is_same_v<T, double>) {
+          const std::optional<double> real = read_settings_real(value);
+          if (real) www.*member = *real;
+          return real.has_value();
+        } else {
+          using Limits = std::numeric_limits<std::conditional_t<std::is_same_v<T, bool>, long long, T>>;
+          const std::optional<long long> integer = read_settings_integer(value, Limits::min(), Limits::max());
+          if (integer) www.*member = static_cast<T>(*integer);
+          return integer.has_value();
+        }
       },
       key.field);
 }
 
 }  // namespace
+
+std::vector<std::string> values_not_numbers(const std::string& file_name) {
+  const ProfileFileLines file(file_name);
+  std::vector<std::string> refused;
+  settings_values scratch;
+  std::string value;
+  for (int k = 0; k < settings_key_count; ++k) {
+    const SettingsKey& key = settings_keys[k];
+    const std::string_view name = key.name;
+    std::size_t line = 0;
+    if (!file.read_profile_string(name, name == "SimFileNameForFDist2" ? 400 : 100, value, &line)) continue;
+    if (store_value(scratch, key, value)) continue;
+    std::string named(1, '"');
+    named.append(name).append("\" on line ").append(std::to_string(line)).append(": \"").append(value).append(1, '"');
+    refused.push_back(std::move(named));
+  }
+  return refused;
+}
 
 settings::ReadReport settings::read(const my_string& file_name) {
   const ProfileFileLines file(file_name.str());
@@ -125,7 +155,9 @@ settings::ReadReport settings::read(const my_string& file_name) {
     const std::string_view name = key.name;
     const std::size_t size = name == "SimFileNameForFDist2" ? 400 : 100;
     if (file.read_profile_string(name, size, value)) {
-      store_value(*this, key, value);
+      // A value that is no number leaves the field as it was; `values_not_numbers`
+      // names it, and such a file is not run.
+      if (!store_value(*this, key, value)) continue;
       if (name == "PrintPopDistMat") PrintHaplDistMat = PrintPopDistMat;
       continue;
     }

@@ -29,8 +29,10 @@ class ProfileFileLines {
   // The value of the first line whose key is `key` and that has at least one character
   // after its first '=' within its first `size` characters; the value ends at the
   // line's end or after that many characters, trailing blanks removed.
-  // Gives false (and an empty value) when no line matches.
-  bool read_profile_string(std::string_view key, std::size_t size, std::string& value) const;
+  // Gives false (and an empty value) when no line matches; `line_number`, when given,
+  // receives the number of the line read (from 1).
+  bool read_profile_string(std::string_view key, std::size_t size, std::string& value,
+                           std::size_t* line_number = nullptr) const;
 
   // Each line that gives a key no settings field has, as "\"<key>\" on line <n>"
   // (lines counted from 1), in file order.
@@ -40,6 +42,11 @@ class ProfileFileLines {
   std::string text_;
   std::vector<std::string_view> lines_;  // into text_
 };
+
+// Each value of a settings file that is not a number its key's field can hold, as
+// "\"<key>\" on line <n>: \"<value>\"", in reading order; the reader leaves such
+// fields as they were, and a file with any of them must not be run.
+std::vector<std::string> values_not_numbers(const std::string& file_name);
 
 // Writes "key=value" and a line end, flushed. A null key or value puts the stream in
 // its bad state instead.

@@ -361,6 +361,10 @@ TEST(Program, EveryFailedRunSaysWhyOnStandardErrorAndChangesNothingOutsideTheRes
        "zelsumstat: the project file \"p.zep\" cannot be read" + log, {"randseed.txt", "zel_pro.txt"}},
       {"no settings file", "", "", {"p.zep", "out.txt"},
        "zelsumstat: the settings file \"<dir>/zel_run.zes\" cannot be opened; nothing was run\n", {}},
+      {"a settings value is not a number", "", "TaskNumber=1+512\n", {"p.zep", "out.txt"},
+       "zelsumstat: the settings file \"<dir>/zel_run.zes\" has a value that is not a number (\"TaskNumber\" on "
+       "line 1: \"1+512\"); nothing was run\n",
+       {"randseed.txt"}},
       {"scheduled task impossible", recessive, "TaskNumber=512\n", {"p.zep", "out.txt"},
        "zelsumstat: one of the scheduled tasks is not possible with the data of \"p.zep\"" + log, {"randseed.txt"}},
       {"output file cannot be written", "", "TaskNumber=0\n", {"p.zep", "no_dir/out.txt"},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -105,7 +106,7 @@ TEST_F(SettingsFile, FirstMatchingLineSuppliesTheValue) {
       {"#TaskNumber=8\nTaskNumber=2\n", 2},  // comment lines are never key lines
       {"  # TaskNumber=8\n", 0},
       {"TaskNumber\nTaskNumber=\nTaskNumber=4\n", 4},
-      {"TaskNumber=1e3\n", 13},
+      {"TaskNumber=1e3\n", 1000},
       {"TaskNumber = 7\n", 7},
       {" \tTaskNumber\t= 7\n", 7},
       {"TaskNumber" + padding_to_99.substr(1) + "=7\n", 7},    // '=' at position 98
@@ -165,11 +166,10 @@ TEST_F(SettingsFile, OneKeyFileSetsOnlyItsOwnField) {
 
 TEST_F(SettingsFile, ConversionsAndKeysThatFillOtherFields) {
   read_text(
-      "SignificanceLevelHW=0.05\nPrecProbPopDiff=0.01\nComputeAllAlleleFreqs=2\n"
+      "PrecProbPopDiff=0.01\nComputeAllAlleleFreqs=2\n"
       "PrintHaplDistMat=0\nPrintPopDistMat=1\nComputeAllHaplotypesEM=0\nEMEstimHaplFreqs=1\n"
       "EpsilonValue=1e-7\nFrequencyThreshold=1.000000e-05\nNumPermutationsAMOVA=-20\n"
       "SimFileNameForFDist2=sims/fdist run.txt\n");
-  EXPECT_EQ(www.SignificanceLevelHW, 5);
   EXPECT_NEAR(www.PrecProbPopDiff, 0.01, 1e-15);
   EXPECT_TRUE(www.ComputeAllAlleleFreqs);
   EXPECT_EQ(www.PrintPopDistMat, 1);
@@ -364,6 +364,73 @@ TEST_F(SettingsFile, LinesWithUnknownKeysAreNamed) {
   EXPECT_EQ(report.unknown_keys, (std::vector<std::string>{"\"HaplAmova\" on line 2", "\"\" on line 5"}));
   EXPECT_EQ(www.TaskNumber, 3);
   EXPECT_EQ(www.DistanceMethod, 2);
+}
+
+// A value is one number, with blanks around it and a '#' comment after it, or it is
+// refused and named: no digits joined from around other characters.
+TEST_F(SettingsFile, ValuesAreReadAsOneNumberOrRefused) {
+  struct Case {
+    const char* key;
+    const char* value;
+    double expected;  // NaN: refused
+  };
+  const double refused = std::nan("");
+  const Case cases[] = {
+      {"TaskNumber", "1537 # AMOVA, 2 levels", 1537},
+      {"TaskNumber", " 7 ", 7},
+      {"TaskNumber", "1537#no blank", 1537},
+      {"TaskNumber", "1+512", refused},
+      {"TaskNumber", "1537 AMOVA", refused},
+      {"TaskNumber", "#1537", refused},
+      {"NumPermutationsAMOVA", "1e3", 1000},
+      {"NumPermutationsAMOVA", "2.5e2", 250},
+      {"NumPermutationsAMOVA", "1000.0", 1000},
+      {"NumPermutationsAMOVA", "+20", 20},
+      {"NumPermutationsAMOVA", "-1", -1},
+      {"NumPermutationsAMOVA", "2.5", refused},
+      {"NumPermutationsAMOVA", "1e", refused},
+      {"NumPermutationsAMOVA", "0x10", refused},
+      {"NumPermutationsAMOVA", "99999999999999999999", refused},
+      {"NumBootExpDem", "3000000000", refused},  // beyond the int field
+      {"HaplAMOVA", "yes", refused},
+      {"ComputeAllAlleleFreqs", "2", 1},
+      {"ComputeAllAlleleFreqs", "yes", refused},
+      {"SignificanceLevelHW", "0.05", refused},  // an integer key
+      {"AllowedLevelOfMissingData", "0.2 # 20 percent", 0.2},
+      {"AllowedLevelOfMissingData", ".5", 0.5},
+      {"AllowedLevelOfMissingData", "5.", 5},
+      {"AllowedLevelOfMissingData", "20%", refused},
+      {"AllowedLevelOfMissingData", "0,2", refused},
+      {"AllowedLevelOfMissingData", "1.5.2", refused},
+      {"AllowedLevelOfMissingData", "nan", refused},
+      {"AllowedLevelOfMissingData", "1e999", refused},
+      {"EpsilonValue", "1d-7", 1e-7},
+      {"EpsilonValue", "1.5E2", 150},
+      {"EpsilonValue", "-1.000000e-07", -1e-7},
+  };
+  for (const Case& c : cases) {
+    const std::string line = std::string(c.key) + "=" + c.value;
+    const std::string file = write_file("XMLOutput=0\n" + line + "\n");
+    www.read(my_string(file));
+    const std::vector<std::string> refusals = values_not_numbers(file);
+    const SettingsKey* key = find_settings_key(c.key);
+    ASSERT_NE(key, nullptr) << c.key;
+    double read = 0.0;
+    std::visit(
+        [&](auto member) {
+          if constexpr (!std::is_same_v<std::remove_reference_t<decltype(www.*member)>, std::string>)
+            read = static_cast<double>(www.*member);
+        },
+        key->field);
+    if (std::isnan(c.expected)) {
+      EXPECT_EQ(refusals, std::vector<std::string>{"\"" + std::string(c.key) + "\" on line 2: \"" +
+                                                            c.value + "\""})
+          << line;
+    } else {
+      EXPECT_TRUE(refusals.empty()) << line;
+      EXPECT_NEAR(read, c.expected, 1e-12 * std::abs(c.expected)) << line;
+    }
+  }
 }
 
 // The shipped settings files hold known keys only.

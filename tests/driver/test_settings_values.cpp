@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void copy_example(const fs::path& dir) {
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / ".." / ".." / "examples" / "example.zep", dir / "p.zep");
+  std::ofstream(dir / "ssdefs.txt") << "POP_LEVEL\nALL_K\n";
+}
+
+// A settings value that is not a number stops the call before the project is read: the
+// log names the key, its line and the text (standard error: the failed-run table).
+TEST(SettingsValues, ANonNumberIsRefusedAndNothingRuns) {
+  zeltest::TempDir dir;
+  copy_example(dir.path());
+  std::ofstream(dir.path() / "zel_run.zes") << "XMLOutput=0\nTaskNumber=1+512+1024\n";
+  const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  EXPECT_EQ(r.status, 1);
+  const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
+  EXPECT_NE(log.find("ERROR: the value of \"TaskNumber\" on line 2: \"1+512+1024\" of the settings file "),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("Reading input file"), std::string::npos) << log;  // the project was not read
+}
+
+// An unknown data type is still read as STANDARD, now with a word on standard error.
+TEST(SettingsValues, UnknownDataTypeIsSaidOnStandardError) {
+  zeltest::TempDir dir;
+  copy_example(dir.path());
+  std::string project = zeltest::read_file(dir.path() / "p.zep");
+  const std::size_t at = project.find("DataType=");
+  ASSERT_NE(at, std::string::npos);
+  project.replace(at, project.find('\n', at) - at, "DataType=MSAT");
+  std::ofstream(dir.path() / "p.zep", std::ios::trunc) << project;
+  std::ofstream(dir.path() / "zel_run.zes") << "XMLOutput=0\nTaskNumber=1\n";
+  const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "zelsumstat: WARNING: unknown values were replaced by defaults: DataType \"MSAT\" (read as STANDARD) "
+            "(see the log)\n");
+}
+
+}  // namespace
