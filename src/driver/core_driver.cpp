@@ -1,6 +1,7 @@
 #include "driver/core_driver.h"
 
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <string>
@@ -78,6 +79,18 @@ void note_failure(const std::string& text) {
   if (run_failure.empty()) run_failure = text;
 }
 
+// The warning for a project whose result files have nowhere to go.
+std::string no_result_folder_warning(const std::string& folder, const std::string& problem) {
+  const std::string outcome = "; no result files were written";
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec))
+    return "WARNING: no folder can be made in the result folder \"" + folder + "\" (" + problem + ")" + outcome;
+  // The folder was made before the project opened; making it again tells why it is missing.
+  std::filesystem::create_directory(folder, ec);
+  return "WARNING: the result folder \"" + folder + "\" cannot be made" + (ec ? " (" + ec.message() + ")" : "") +
+         outcome;
+}
+
 }  // namespace
 
 int run_core_routine(const std::string& core_directory) {
@@ -91,6 +104,8 @@ int run_core_routine(const std::string& core_directory) {
   initialize_zelmoran_global_objects();
 
   run_failure.clear();
+  publish_failure.clear();
+  result_folder_warning.clear();
   std::ifstream run(core_dir + Public::get_run_file_name());
   if (!run) {
     note_failure("the run file " + core_dir + Public::get_run_file_name() + " cannot be read; nothing was run");
@@ -133,15 +148,28 @@ int run_core_routine(const std::string& core_directory) {
     const std::string log_path = folder.str() + "Zelmoran_log.txt";
     PrivateResultFolder own_folder(folder.str());
     private_result_folder = own_folder.path();
+    if (own_folder.path().empty() && result_folder_warning.empty())
+      result_folder_warning = no_result_folder_warning(folder.str(), own_folder.problem());
     message_log.open(my_string((own_folder.path().empty() ? folder.str() : own_folder.path()) + "Zelmoran_log.txt"),
                      false);
     // The log and the result files take their place when the project is done.
     const auto finish_project = [&] {
       message_log.close();
-      own_folder.publish();
+      const std::string problem = own_folder.publish();
       private_result_folder.clear();
+      std::string later_log = log_path;
+      if (!problem.empty()) {
+        if (publish_failure.empty()) publish_failure = problem;
+        note_failure(problem);
+        status = 1;
+        // A log that did not move gets the program's later lines where it stayed.
+        const std::string kept_log = own_folder.path() + "Zelmoran_log.txt";
+        std::error_code ec;
+        if (std::filesystem::exists(kept_log, ec)) later_log = kept_log;
+      }
       // Lines the program adds after the runs go to the published log.
-      message_log.open(my_string(log_path), true);
+      message_log.open(my_string(later_log), true);
+      if (!problem.empty()) *log_stream << "Error: " << problem << std::endl;
       message_log.close();
     };
     *log_stream << "Log file path: " << log_path << "\n"

@@ -26,6 +26,13 @@ inline std::string run_stop_reason;
 // line on standard error; empty while every project ran.
 inline std::string run_failure;
 
+// Why the files of a project did not all reach its result folder; empty when they did.
+inline std::string publish_failure;
+
+// A warning for standard error when a project's result folder can take no file; empty
+// otherwise.
+inline std::string result_folder_warning;
+
 // Run-file entries handled so far in this process; the summary-statistics header is
 // composed only while it is 0.
 inline int projects_processed = 0;

@@ -6,43 +6,83 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Whether `target` is a plain file with exactly the bytes of `file`.
-bool same_bytes(const fs::path& file, const fs::path& target) {
+// Files up to this size that already hold the same bytes stay in place: ext4 writes a
+// file's data out at once when it is renamed over another, which costs more than
+// comparing the browser's constant pages and scripts. Larger files change from run to
+// run, so comparing them would cost more than it saves.
+constexpr std::uintmax_t same_bytes_limit = 8192;
+
+// Whether `target` is a plain file of at most `same_bytes_limit` bytes with exactly the
+// bytes of `file`.
+bool small_with_same_bytes(const fs::path& file, const fs::path& target) {
   std::error_code ec;
   if (!fs::is_regular_file(fs::symlink_status(target, ec))) return false;
   const std::uintmax_t size = fs::file_size(file, ec);
-  if (ec || fs::file_size(target, ec) != size || ec) return false;
+  if (ec || size > same_bytes_limit || fs::file_size(target, ec) != size || ec) return false;
   std::ifstream a(file, std::ios::binary);
   std::ifstream b(target, std::ios::binary);
-  std::array<char, 16384> x;
-  std::array<char, 16384> y;
-  while (a && b) {
-    a.read(x.data(), x.size());
-    b.read(y.data(), y.size());
-    if (a.gcount() != b.gcount() || !std::equal(x.begin(), x.begin() + a.gcount(), y.begin())) return false;
-  }
-  return a.eof() && b.eof();
+  std::array<char, same_bytes_limit + 1> x;
+  std::array<char, same_bytes_limit + 1> y;
+  a.read(x.data(), x.size());
+  b.read(y.data(), y.size());
+  return a.eof() && b.eof() && !a.bad() && !b.bad() && a.gcount() == b.gcount() &&
+         std::equal(x.begin(), x.begin() + a.gcount(), y.begin());
 }
 
-// Renames every file of `from` into `to`, sub-folders file by file, so that each
-// file of the result folder is replaced whole. A file that already holds the same
-// bytes is left as it is: replacing it would only make the file system write it again.
-void move_files(const fs::path& from, const fs::path& to) {
+// The first failure of a publishing: the file and why.
+struct Failure {
+  std::string text;
+  void note(const fs::path& file, const std::string& why) {
+    if (!text.empty()) return;
+    text = '"';
+    text += file.string();
+    text += "\" cannot take its place in the result folder: ";
+    text += why;
+  }
+  void note(const fs::path& file, const std::error_code& ec) { note(file, ec.message()); }
+};
+
+// Moves every file of `from` into `to`, sub-folders file by file, so that each file of
+// the result folder is replaced whole, and removes `from` once it is empty. A file that
+// does not move stays in `from`, and the others still move.
+void move_files(const fs::path& from, const fs::path& to, Failure& failure) {
   std::error_code ec;
-  for (const fs::directory_entry& entry : fs::directory_iterator(from, ec)) {
-    const fs::path target = to / entry.path().filename();
-    if (entry.is_directory(ec)) {
-      fs::create_directory(target, ec);
-      move_files(entry.path(), target);
-    } else if (!same_bytes(entry.path(), target)) {
-      fs::rename(entry.path(), target, ec);
+  fs::directory_iterator it(from, ec);
+  if (ec) {
+    failure.note(from, ec);
+    return;
+  }
+  for (; it != fs::directory_iterator(); it.increment(ec)) {
+    const fs::path& file = it->path();
+    const fs::path target = to / file.filename();
+    std::error_code file_ec;
+    if (it->is_directory(file_ec)) {
+      fs::create_directory(target, file_ec);
+      std::error_code probe;
+      const fs::file_status status = fs::status(target, probe);
+      if (fs::is_directory(status))
+        move_files(file, target, failure);
+      else
+        failure.note(target, fs::exists(status) || !file_ec ? std::make_error_code(std::errc::not_a_directory) : file_ec);
+    } else if (small_with_same_bytes(file, target)) {
+      if (!fs::remove(file, file_ec)) failure.note(file, file_ec);
+    } else {
+      fs::rename(file, target, file_ec);
+      if (file_ec) failure.note(target, file_ec);
     }
   }
+  if (ec) {
+    failure.note(from, ec);
+    return;
+  }
+  // Only an empty folder goes: a file that did not move is kept.
+  if (!fs::remove(from, ec)) failure.note(from, ec ? ec : std::make_error_code(std::errc::directory_not_empty));
 }
 
 }  // namespace
@@ -57,14 +97,19 @@ PrivateResultFolder::PrivateResultFolder(const std::string& result_folder) : res
       path_ = candidate + "/";
       return;
     }
-    if (ec) return;
+    if (ec) {
+      problem_ = ec.message();
+      return;
+    }
   }
+  problem_ = "every folder name tried is taken";
 }
 
-void PrivateResultFolder::publish() {
-  if (path_.empty()) return;
-  move_files(path_, result_folder_);
-  std::error_code ec;
-  fs::remove_all(path_, ec);
+std::string PrivateResultFolder::publish() {
+  if (path_.empty()) return "";
+  Failure failure;
+  move_files(path_, result_folder_, failure);
+  if (!failure.text.empty()) return failure.text + "; the files that did not move are in " + path_;
   path_.clear();
+  return "";
 }

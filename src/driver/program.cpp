@@ -120,6 +120,9 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     status = run_projects(command_line.project_path);
     // A project that does not open was said above.
     if (status != 0 && open_problem.empty()) err << failure_line() << std::endl;
+    // A run that failed names its own reason first; the files that did not move are said too.
+    if (!publish_failure.empty() && publish_failure != run_failure) err << "zelsumstat: " << publish_failure << std::endl;
+    if (!result_folder_warning.empty()) err << "zelsumstat: " << result_folder_warning << std::endl;
     const std::string selection_warning = summary_stats.no_selection_warning();
     if (!selection_warning.empty()) err << "zelsumstat: " << selection_warning << std::endl;
     const std::string unknown_warning = unknown_keys_warning();

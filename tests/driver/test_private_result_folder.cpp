@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "driver/private_result_folder.h"
 #include "support/run_binary.h"
@@ -64,9 +67,10 @@ ino_t inode_of(const fs::path& path) {
   return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
-// Publishing replaces each file whole, except one that already holds the same bytes: that
-// one stays as it is. Same size with other bytes, or a longer file, is replaced.
-TEST(PrivateResultFolder, PublishLeavesFilesOfTheSameBytesInPlace) {
+// Publishing replaces each file whole, except a small one that already holds the same
+// bytes (the browser's constant pages and scripts): that one stays as it is. Same size
+// with other bytes, a longer file, or a large file of the same bytes is replaced.
+TEST(PrivateResultFolder, PublishLeavesSmallFilesOfTheSameBytesInPlace) {
   zeltest::TempDir dir;
   const std::string folder = (dir.path() / "r.res").string() + "/";
   fs::create_directory(folder);
@@ -85,19 +89,139 @@ TEST(PrivateResultFolder, PublishLeavesFilesOfTheSameBytesInPlace) {
   }
   PrivateResultFolder run(folder);
   ASSERT_FALSE(run.path().empty());
-  for (const auto& [name, texts] : files) write_text(run.path() + name, texts.second);
-  write_text(run.path() + "new.txt", "new");
-  run.publish();
+  const std::string own = run.path();
+  for (const auto& [name, texts] : files) write_text(own + name, texts.second);
+  write_text(own + "new.txt", "new");
+  EXPECT_EQ(run.publish(), "");
 
-  EXPECT_FALSE(fs::exists(run.path()));
+  EXPECT_FALSE(fs::exists(own));
   EXPECT_EQ(zeltest::read_file(folder + "new.txt"), "new");
   for (const auto& [name, texts] : files) {
     EXPECT_EQ(zeltest::read_file(folder + name), texts.second) << name;
-    EXPECT_EQ(inode_of(folder + name) == inodes[name], texts.first == texts.second) << name;
+    const bool kept = name == "same.js";
+    EXPECT_EQ(inode_of(folder + name) == inodes[name], kept) << name;
   }
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(folder)) ++entries;
   EXPECT_EQ(entries, files.size() + 1);
+}
+
+// Sub-folders move file by file into folders of the same name, made where missing.
+TEST(PrivateResultFolder, PublishMovesNestedFolders) {
+  zeltest::TempDir dir;
+  const std::string folder = (dir.path() / "r.res").string() + "/";
+  fs::create_directories(folder + "bootSFS");
+  write_text(folder + "bootSFS/old.txt", "old");
+  PrivateResultFolder run(folder);
+  const std::string own = run.path();
+  ASSERT_FALSE(own.empty());
+  fs::create_directories(own + "bootSFS");
+  fs::create_directories(own + "PhaseDistribution/deeper");
+  write_text(own + "bootSFS/b1.obs", "b1");
+  write_text(own + "PhaseDistribution/deeper/p.zep", "p");
+  EXPECT_EQ(run.publish(), "");
+
+  EXPECT_FALSE(fs::exists(own));
+  EXPECT_EQ(zeltest::read_file(folder + "bootSFS/old.txt"), "old");
+  EXPECT_EQ(zeltest::read_file(folder + "bootSFS/b1.obs"), "b1");
+  EXPECT_EQ(zeltest::read_file(folder + "PhaseDistribution/deeper/p.zep"), "p");
+}
+
+// A file that cannot take its place is named with the reason; it stays in the private
+// folder, which is kept, and every other file still moves.
+TEST(PrivateResultFolder, PublishSaysWhatDidNotMoveAndKeepsIt) {
+  struct Case {
+    const char* what;
+    const char* in_the_way;  // with a '/' at its end a folder, else a plain file
+    const char* written;     // the file the run wrote, relative to its folder
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a folder where the file goes", "r.htm/", "r.htm", "Is a directory"},
+      {"a file where a sub-folder goes", "bootSFS", "bootSFS/b1.obs", "Not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zeltest::TempDir dir;
+    const std::string folder = (dir.path() / "r.res").string() + "/";
+    fs::create_directory(folder);
+    const std::string in_the_way = c.in_the_way;
+    if (in_the_way.back() == '/')
+      fs::create_directory(folder + in_the_way.substr(0, in_the_way.size() - 1));
+    else
+      write_text(folder + in_the_way, "in the way");
+    PrivateResultFolder run(folder);
+    const std::string own = run.path();
+    ASSERT_FALSE(own.empty());
+    fs::create_directories(fs::path(own + c.written).parent_path());
+    write_text(own + c.written, "result");
+    write_text(own + "Zelmoran_log.txt", "log");
+
+    const std::string problem = run.publish();
+    const std::string target = folder + std::string(c.in_the_way).substr(0, in_the_way.find('/'));
+    EXPECT_NE(problem.find("\"" + target + "\""), std::string::npos) << problem;
+    EXPECT_NE(problem.find(c.reason), std::string::npos) << problem;
+    EXPECT_NE(problem.find(own), std::string::npos) << problem;
+    EXPECT_EQ(zeltest::read_file(own + c.written), "result");
+    EXPECT_EQ(zeltest::read_file(folder + "Zelmoran_log.txt"), "log");
+    EXPECT_FALSE(fs::exists(own + "Zelmoran_log.txt"));
+  }
+}
+
+// Copies the example project and its settings into `dir`.
+void copy_example(const fs::path& dir) {
+  const fs::path examples = fs::path(ZEL_TEST_DATA_DIR) / ".." / ".." / "examples";
+  for (const char* file : {"example.zep", "zel_run.zes", "ssdefs.txt"}) fs::copy_file(examples / file, dir / file);
+}
+
+// A result file that cannot take its place fails the call: the reason on standard
+// error, the file kept in the private folder, the other files in the result folder.
+TEST(PrivateResultFolder, ACallWhoseResultFileCannotMoveFails) {
+  zeltest::TempDir dir;
+  copy_example(dir.path());
+  const fs::path folder = dir.path() / "example.res";
+  fs::create_directories(folder / "example.htm");
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"example.zep", "out.txt", "0", "0"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("zelsumstat: \"example.res/example.htm\" cannot take its place in the result folder: ", 0), 0u)
+      << r.err;
+  std::vector<fs::path> kept;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().rfind(".run_", 0) == 0) kept.push_back(e.path());
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_NE(r.err.find(kept[0].filename().string()), std::string::npos) << r.err;
+  EXPECT_NE(zeltest::read_file(kept[0] / "example.htm").find("END OF RUN NUMBER"), std::string::npos);
+  EXPECT_NE(zeltest::read_file(folder / "Zelmoran_log.txt").find("Successful run of example.zep"), std::string::npos);
+}
+
+// A project folder where no result folder can be made still gives the summary line and
+// status 0, with a warning that names the folder.
+TEST(PrivateResultFolder, NoResultFolderIsWarnedAbout) {
+  struct Case {
+    const char* what;
+    bool read_only_folder;  // else a plain file takes the result folder's name
+  };
+  for (const Case c : {Case{"a file named as the result folder", false}, Case{"a read-only project folder", true}}) {
+    SCOPED_TRACE(c.what);
+    if (c.read_only_folder && ::geteuid() == 0) continue;  // permissions do not bind the superuser
+    zeltest::TempDir dir;
+    const fs::path data = dir.path() / "data";
+    fs::create_directory(data);
+    copy_example(dir.path());
+    fs::rename(dir.path() / "example.zep", data / "example.zep");
+    if (c.read_only_folder)
+      fs::permissions(data, fs::perms::owner_read | fs::perms::owner_exec);
+    else
+      write_text(data / "example.res", "");
+    const auto r = zeltest::run_zelsumstat(dir.path(), {"data/example.zep", "out.txt", "0", "0"});
+    fs::permissions(data, fs::perms::owner_all);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err.rfind("zelsumstat: WARNING: the result folder \"data/example.res/\" cannot be made (", 0), 0u)
+        << r.err;
+    EXPECT_NE(r.err.find("; no result files were written\n"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_GT(zeltest::read_file(dir.path() / "out.txt").size(), 1u);
+  }
 }
 
 }  // namespace
