@@ -27,11 +27,12 @@ DivergencePValues DivergenceTestCounts::p_values() const {
   p.tau = static_cast<double>(tau) / runs;
   p.k = static_cast<double>(k) / runs;
   p.theta0 = static_cast<double>(theta0) / runs;
+  p.computed = true;
   return p;
 }
 
 bool DivergenceMatrices::complete(int n) const {
-  for (const TriMat* m : {&tau, &k, &theta0, &not_converged, &p_tau, &p_k, &p_theta0})
+  for (const TriMat* m : {&tau, &k, &theta0, &not_converged, &not_estimated, &p_tau, &p_k, &p_theta0, &p_not_computed})
     if (m->dim != n) return false;
   return true;
 }
@@ -41,6 +42,7 @@ void DivergenceMatrices::store(int i, int j, const DivergenceFit& fit) {
   k(i, j) = fit.k;
   theta0(i, j) = fit.theta0;
   not_converged(i, j) = fit.fitted && !fit.converged ? 1.0 : 0.0;
+  not_estimated(i, j) = fit.fitted ? 0.0 : 1.0;
 }
 
 DivergenceFit DivergenceMatrices::observed(int i, int j) {
@@ -49,4 +51,11 @@ DivergenceFit DivergenceMatrices::observed(int i, int j) {
   fit.k = k(i, j);
   fit.theta0 = theta0(i, j);
   return fit;
+}
+
+void DivergenceMatrices::store_p_values(int i, int j, const DivergencePValues& p) {
+  p_tau(i, j) = p.tau;
+  p_k(i, j) = p.k;
+  p_theta0(i, j) = p.theta0;
+  p_not_computed(i, j) = p.computed && not_estimated(i, j) == 0.0 ? 0.0 : 1.0;
 }

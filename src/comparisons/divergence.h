@@ -27,6 +27,7 @@ struct DivergencePValues {
   double tau = 0.0;
   double k = 0.0;
   double theta0 = 0.0;
+  bool computed = false;  // some permuted fit converged
 };
 
 // Counts of the permutation test of one pair: the converged permuted fits, and those
@@ -39,26 +40,34 @@ struct DivergenceTestCounts {
 
   // A permuted fit that did not converge counts in none of them.
   void add(const DivergenceFit& permuted, const DivergenceFit& observed);
-  // Shares of the converged fits; all 0 when none converged.
+  // Shares of the converged fits; all 0, and not computed, when none converged.
   DivergencePValues p_values() const;
 };
 
-// The seven n x n matrices of a run, zero-filled.
+// The n x n matrices of a run, zero-filled.
 struct DivergenceMatrices {
   explicit DivergenceMatrices(int n)
-      : tau(n), k(n), theta0(n), not_converged(n), p_tau(n), p_k(n), p_theta0(n) {}
+      : tau(n), k(n), theta0(n), not_converged(n), not_estimated(n), p_tau(n), p_k(n), p_theta0(n),
+        p_not_computed(n) {}
 
   TriMat tau;
   TriMat k;
   TriMat theta0;
   TriMat not_converged;  // 1 where the observed fit did not converge
+  // 1 where the pair was not fitted (a sample without differences, or no difference
+  // between them): its 0s are no estimate.
+  TriMat not_estimated;
   TriMat p_tau;
   TriMat p_k;
   TriMat p_theta0;
+  // 1 where the P values are no result: the pair was not fitted or no permuted fit
+  // converged. The P matrices keep their 0 there.
+  TriMat p_not_computed;
 
-  // All seven of dimension n (an allocation failure leaves one empty).
+  // All of dimension n (an allocation failure leaves one empty).
   bool complete(int n) const;
   // The observed fit of pair (i, j) as the tables show it.
   void store(int i, int j, const DivergenceFit& fit);
   DivergenceFit observed(int i, int j);
+  void store_p_values(int i, int j, const DivergencePValues& p);
 };

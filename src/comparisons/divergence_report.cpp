@@ -10,6 +10,16 @@ namespace {
 
 constexpr const char* not_converged_note =
     "\nAn * denotes the cases where the estimation of divergence time did not converge\n";
+constexpr const char* not_estimated_note =
+    "A # denotes the cases not estimated, as the mean number of pairwise differences within a sample or "
+    "between the samples is 0\n";
+
+bool any_not_estimated(TriMat& not_estimated, int n) {
+  for (int r = 0; r < n; ++r)
+    for (int c = 0; c < r; ++c)
+      if (not_estimated(r, c) == 1.0) return true;
+  return false;
+}
 
 void heading(std::ostream& out, const char* title, std::size_t dashes) {
   const std::string rule(dashes, '-');
@@ -17,9 +27,10 @@ void heading(std::ostream& out, const char* title, std::size_t dashes) {
 }
 
 // The lower triangle with the diagonal, a "*" after each value whose observed fit did
-// not converge. The batch row gets every value; `row_ends` puts each matrix row on a
-// line of its own there, otherwise the triangle is one line.
-void write_triangle(std::ostream& out, TriMat& values, TriMat& not_converged, int n, int width, std::ostream* row,
+// not converge and a "#" after each value that is no estimate, then the notes on the
+// marks. The batch row gets every value; `row_ends` puts each matrix row on a line of
+// its own there, otherwise the triangle is one line.
+void write_triangle(std::ostream& out, TriMat& values, DivergenceMatrices& m, int n, int width, std::ostream* row,
                     bool row_ends) {
   column_header(out, n, 2 * width + 2, width);
   for (int r = 0; r < n; ++r) {
@@ -27,7 +38,8 @@ void write_triangle(std::ostream& out, TriMat& values, TriMat& not_converged, in
     for (int c = 0; c <= r; ++c) {
       cell(out, values(r, c), width);
       out << "         ";
-      if (not_converged(r, c) == 1.0) out << '*';
+      if (m.not_converged(r, c) == 1.0) out << '*';
+      if (m.not_estimated(r, c) == 1.0) out << '#';
       batch_value(row, values(r, c));
     }
     out << '\n';
@@ -36,11 +48,16 @@ void write_triangle(std::ostream& out, TriMat& values, TriMat& not_converged, in
   if (!row_ends) batch_text(row, "\n");
 }
 
-void write_p_values(std::ostream& out, const char* title, std::size_t dashes, TriMat& p, int n, int width,
-                    std::ostream* row) {
+void write_notes(std::ostream& out, DivergenceMatrices& m, int n) {
+  out << not_converged_note;
+  if (any_not_estimated(m.not_estimated, n)) out << not_estimated_note;
+}
+
+void write_p_values(std::ostream& out, const char* title, std::size_t dashes, TriMat& p, TriMat& not_computed, int n,
+                    int width, std::ostream* row) {
   heading(out, title, dashes);
   column_header(out, n - 1, 2 * width + 2, width);
-  write_p_triangle(out, p, n, width + 2, width, row);
+  write_p_triangle(out, p, n, width + 2, width, row, &not_computed);
 }
 
 }  // namespace
@@ -56,20 +73,20 @@ void write_divergence_tables(std::ostream& out, const PairwiseReportInput& in, i
   write_labelled_reference(out, "divergence_unequal_sizes");
   open_element(out, "tauMatrix");
   heading(out, "tau values", 10);
-  write_triangle(out, m.tau, m.not_converged, n, width, row, false);
-  out << not_converged_note;
+  write_triangle(out, m.tau, m, n, width, row, false);
+  write_notes(out, m, n);
   close_element(out, "tauMatrix");
-  if (test_on) write_p_values(out, "tau P values", 12, m.p_tau, n, width, row);
+  if (test_on) write_p_values(out, "tau P values", 12, m.p_tau, m.p_not_computed, n, width, row);
 
   heading(out, "Unequal population sizes (k)", 60);
-  write_triangle(out, m.k, m.not_converged, n, width, row, true);
-  out << not_converged_note;
-  if (test_on) write_p_values(out, "k P values", 12, m.p_k, n, width, row);
+  write_triangle(out, m.k, m, n, width, row, true);
+  write_notes(out, m, n);
+  if (test_on) write_p_values(out, "k P values", 12, m.p_k, m.p_not_computed, n, width, row);
 
   heading(out, "Ancestral population sizes (theta0)", 60);
   open_element(out, "ancestralPopSize");
-  write_triangle(out, m.theta0, m.not_converged, n, width, row, true);
+  write_triangle(out, m.theta0, m, n, width, row, true);
   close_element(out, "ancestralPopSize");
-  out << not_converged_note;
-  if (test_on) write_p_values(out, "theta0 P values", 15, m.p_theta0, n, width, row);
+  write_notes(out, m, n);
+  if (test_on) write_p_values(out, "theta0 P values", 15, m.p_theta0, m.p_not_computed, n, width, row);
 }

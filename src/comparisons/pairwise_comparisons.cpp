@@ -205,12 +205,7 @@ class PairComparisons {
     m_.sd_fst(i, j) = out.sd_fst;
     m_.p_pi_xy(i, j) = out.p_pi_xy;
     m_.p_corrected(i, j) = out.p_corrected;
-    if (divergence_) {
-      const DivergencePValues p = divergence.p_values();
-      m_.divergence->p_tau(i, j) = p.tau;
-      m_.divergence->p_k(i, j) = p.k;
-      m_.divergence->p_theta0(i, j) = p.theta0;
-    }
+    if (divergence_) m_.divergence->store_p_values(i, j, divergence.p_values());
     return true;
   }
 

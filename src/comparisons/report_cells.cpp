@@ -34,13 +34,17 @@ void batch_text(std::ostream* row, const char* text) {
   if (row) *row << text;
 }
 
-void write_p_triangle(std::ostream& out, TriMat& p, int n, int label_width, int width, std::ostream* row) {
+void write_p_triangle(std::ostream& out, TriMat& p, int n, int label_width, int width, std::ostream* row,
+                      TriMat* not_computed) {
   out << '\n';
   batch_text(row, "\n");
   for (int r = 1; r < n; ++r) {
     label(out, r + 1, label_width);
     for (int c = 0; c < r; ++c) {
-      cell(out, p(r, c), width);
+      if (not_computed && (*not_computed)(r, c) == 1.0)
+        out << std::setw(width) << "N.A.";
+      else
+        cell(out, p(r, c), width);
       batch_value(row, p(r, c));
     }
     out << '\n';

@@ -25,7 +25,9 @@ void batch_value(std::ostream* row, double value);
 void batch_text(std::ostream* row, const char* text);
 
 // A strict lower triangle of P values after an empty line, labels in `label_width`,
-// cells in `width`; the batch row gets the same line ends.
-void write_p_triangle(std::ostream& out, TriMat& p, int n, int label_width, int width, std::ostream* row);
+// cells in `width`; the batch row gets the same line ends. A cell that is 1 in
+// `not_computed` reads "N.A." (its value still goes to the batch row).
+void write_p_triangle(std::ostream& out, TriMat& p, int n, int label_width, int width, std::ostream* row,
+                      TriMat* not_computed = nullptr);
 
 }  // namespace pairwise_cells

@@ -250,7 +250,8 @@ TEST(DivergenceTest, PValuesCountConvergedPermutationsOnly) {
   observed.k = 0.5;
   observed.theta0 = 2.0;
   DivergenceTestCounts counts;
-  EXPECT_EQ(counts.p_values().tau, 0.0);  // none converged
+  EXPECT_EQ(counts.p_values().tau, 0.0);  // none converged: no P value
+  EXPECT_FALSE(counts.p_values().computed);
   auto fit = [](bool fitted, bool converged, double tau, double k, double theta0) {
     DivergenceFit f;
     f.fitted = fitted;
@@ -270,9 +271,10 @@ TEST(DivergenceTest, PValuesCountConvergedPermutationsOnly) {
   EXPECT_DOUBLE_EQ(p.tau, 2.0 / 3.0);
   EXPECT_DOUBLE_EQ(p.k, 1.0 / 3.0);
   EXPECT_DOUBLE_EQ(p.theta0, 2.0 / 3.0);
+  EXPECT_TRUE(p.computed);
 }
 
-TEST(DivergenceTest, MatricesFlagOnlyFittedPairsThatDidNotConverge) {
+TEST(DivergenceTest, MatricesFlagFitsThatDidNotConvergeAndPairsNotFitted) {
   DivergenceMatrices m(3);
   EXPECT_TRUE(m.complete(3));
   DivergenceFit fit;
@@ -285,7 +287,23 @@ TEST(DivergenceTest, MatricesFlagOnlyFittedPairsThatDidNotConverge) {
   EXPECT_EQ(m.not_converged(1, 0), 1.0);
   EXPECT_EQ(m.not_converged(2, 0), 0.0);
   EXPECT_EQ(m.not_converged(2, 1), 0.0);
+  EXPECT_EQ(m.not_estimated(1, 0), 0.0);
+  EXPECT_EQ(m.not_estimated(2, 0), 0.0);
+  EXPECT_EQ(m.not_estimated(2, 1), 1.0);
   EXPECT_EQ(m.observed(1, 0).tau, 1.5);
+
+  // P values are a result only for a fitted pair with some converged permutation; the
+  // matrices keep the shares either way.
+  DivergencePValues p{0.25, 0.5, 0.75, true};
+  m.store_p_values(0, 1, p);
+  m.store_p_values(1, 2, p);  // not fitted
+  p.computed = false;
+  m.store_p_values(0, 2, p);
+  EXPECT_EQ(m.p_not_computed(1, 0), 0.0);
+  EXPECT_EQ(m.p_not_computed(2, 1), 1.0);
+  EXPECT_EQ(m.p_not_computed(2, 0), 1.0);
+  EXPECT_EQ(m.p_tau(2, 1), 0.25);
+  EXPECT_EQ(m.p_theta0(2, 0), 0.75);
 }
 
 }  // namespace

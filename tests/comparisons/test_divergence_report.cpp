@@ -94,6 +94,60 @@ TEST(DivergenceReport, XmlElementsAndPValueTables) {
                           "2      0.00000\n" + sp(14) + "3      0.00000      0.75000\n";
   EXPECT_NE(text.find(k_p), std::string::npos) << text;
   EXPECT_NE(text.find("\n---------------\ntheta0 P values\n---------------\n"), std::string::npos);
+  EXPECT_EQ(text.find("A # denotes"), std::string::npos);  // every pair was fitted
+}
+
+// Pair (3, 2) was not fitted and pair (3, 1) had no converged permutation: their cells
+// are marked and their P values are no result; tau_uneq.sum keeps the numbers.
+TEST(DivergenceReport, PairsNotEstimatedAreMarkedAndHaveNoPValues) {
+  xml_output = false;
+  DivergenceReport r;
+  r.options.test_on = true;  // width base 13
+  DivergenceMatrices& d = *r.m.divergence;
+  d.not_estimated(2, 1) = 1.0;
+  d.p_not_computed(2, 1) = 1.0;
+  d.p_not_computed(2, 0) = 1.0;
+  d.p_tau(1, 0) = 0.5;
+  d.p_k(1, 0) = 0.25;
+  d.p_theta0(1, 0) = 0.125;
+  const std::string text = r.write();
+  const std::string b9 = sp(9);
+  const std::string notes =
+      "\nAn * denotes the cases where the estimation of divergence time did not converge\n"
+      "A # denotes the cases not estimated, as the mean number of pairwise differences within a sample or between "
+      "the samples is 0\n";
+  struct Table {
+    const char* value_head;
+    const char* first;  // cell (3, 1), not converged
+    const char* p_head;
+    const char* p;  // P value of pair (2, 1)
+  };
+  const Table tables[] = {
+      {"\ntau values\n----------\n\n", "-0.50000", "\ntau P values\n------------\n\n", "0.50000"},
+      {"\nUnequal population sizes (k)\n", "1.50000", "\nk P values\n------------\n\n", "0.25000"},
+      {"\nAncestral population sizes (theta0)\n", "3.00000", "\ntheta0 P values\n---------------\n\n",
+       "0.12500"},
+  };
+  for (const Table& t : tables) {
+    SCOPED_TRACE(t.value_head);
+    const std::size_t at = text.find(t.value_head);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string first(t.first);
+    const std::string row3 = sp(14) + "3" + sp(13 - first.size()) + first + b9 + "*" + sp(6) + "0.00000" + b9 + "#" +
+                             sp(6) + "0.00000" + b9 + "\n" + notes;
+    EXPECT_NE(text.find(row3, at), std::string::npos) << text.substr(at);
+    const std::string p_table = std::string(t.p_head) + sp(27) + "1" + sp(12) + "2\n\n" + sp(14) + "2" + sp(6) + t.p +
+                                "\n" + sp(14) + "3" + sp(9) + "N.A." + sp(9) + "N.A.\n";
+    EXPECT_NE(text.find(p_table, at), std::string::npos) << text.substr(at);
+  }
+  EXPECT_EQ(r.tau_uneq.str(),
+            "0\t1.25\t0\t-0.5\t0\t0\t\n"
+            "\n0.5\t\n0\t0\t\n"
+            "0\t\n0.4\t0\t\n1.5\t0\t0\t\n"
+            "\n0.25\t\n0\t0\t\n"
+            "0\t\n2\t0\t\n3\t0\t0\t\n"
+            "\n0.125\t\n0\t0\t\n"
+            "\n");
 }
 
 }  // namespace

@@ -85,4 +85,68 @@ TEST(DivergenceRun, TablesOfTheObservedFitAndTheirBatchRow) {
   EXPECT_TRUE(std::regex_search(batch, row)) << batch;
 }
 
+// Samples 1 and 2 hold two copies of AAAA each (PiX 0), 3 and 4 are the two samples of
+// the test above. Every pair with sample 1 or 2 is not fitted: its 0s are marked "#" and
+// its P values are no result; only pair (4, 3) is estimated.
+TEST(DivergenceRun, PairsWithoutDifferencesAreMarkedNotEstimated) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "comparisons" / "four_divergence.zep", dir.path() / "p.zep");
+  std::ofstream(dir.path() / "zel_run.zes")
+      << "TaskNumber=1024\nXMLOutput=0\nComputePairwiseFST=1\nPrintFstVals=1\nPrintMissIntermatchs=1\n"
+         "UnequalPopSizeDiv=1\nNumPermutationsFST=20\nComputeDistanceMatrixAMOVA=1\nDistanceMethodAMOVA=0\n"
+         "TransitionWeight=1\nTranversionWeight=1\nDeletionWeight=1\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\n";
+  std::ofstream(dir.path() / "glbstreams.txt") << "switches\n_PAIRWISE_DIST_ 1\n";
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"});
+  ASSERT_EQ(r.status, 0);
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+
+  // Width base 13: labels in 15, cells in 13, each followed by nine blanks and its mark.
+  const std::string b9(9, ' ');
+  const std::string zero = "      0\\.00000" + b9;
+  const std::string notes =
+      "\nAn \\* denotes the cases where the estimation of divergence time did not converge\n"
+      "A # denotes the cases not estimated, as the mean number of pairwise differences within a sample or "
+      "between the samples is 0\n";
+  struct Table {
+    const char* title;
+    const char* value;  // of pair (4, 3)
+  };
+  const Table tables[] = {{"\ntau values\n", "1\\.33[0-9]{3}"},
+                          {"\nUnequal population sizes \\(k\\)\n", "0\\.50000"},
+                          {"\nAncestral population sizes \\(theta0\\)\n", "1\\.66[0-9]{3}"}};
+  for (const Table& t : tables) {
+    SCOPED_TRACE(t.title);
+    const std::regex table(std::string(t.title) + "[\\s\\S]*?" + std::string(27, ' ') + "1" + std::string(12, ' ') +
+                           "2" + std::string(12, ' ') + "3" + std::string(12, ' ') + "4\n" +  //
+                           std::string(14, ' ') + "1" + zero + "\n" +                          //
+                           std::string(14, ' ') + "2" + zero + "#" + zero + "\n" +             //
+                           std::string(14, ' ') + "3" + zero + "#" + zero + "#" + zero + "\n" +
+                           std::string(14, ' ') + "4" + zero + "#" + zero + "# +" + t.value + b9 + zero + "\n" +
+                           notes);
+    EXPECT_TRUE(std::regex_search(result, table)) << result;
+  }
+  for (const char* head : {"\n------------\ntau P values\n------------\n\n",
+                           "\n------------\nk P values\n------------\n\n",
+                           "\n---------------\ntheta0 P values\n---------------\n\n"}) {
+    const std::string na = std::string(9, ' ') + "N\\.A\\.";
+    const std::regex table(std::string(head) + std::string(27, ' ') + "1" + std::string(12, ' ') + "2" +
+                           std::string(12, ' ') + "3\n\n" +  //
+                           std::string(14, ' ') + "2" + na + "\n" + std::string(14, ' ') + "3" + na + na + "\n" +
+                           std::string(14, ' ') + "4" + na + na + " +[01]\\.[0-9]{5}\n");
+    EXPECT_TRUE(std::regex_search(result, table)) << head << result;
+  }
+
+  // The batch row keeps the numbers: 0 for every pair not estimated, and the P values
+  // as counted.
+  const std::string batch = zeltest::read_file(dir.path() / "tau_uneq.sum");
+  const std::string p = "[0-9.]+\\t";
+  const std::regex row("\"[^\"]*p\\.zep\"\t0\t0\t0\t0\t0\t0\t0\t0\t1\\.33[0-9]+\t0\t\n"
+                       "\n" + p + "\n" + p + p + "\n" + p + p + p + "\n"
+                       "0\t\n0\t0\t\n0\t0\t0\t\n0\t0\t0\\.5\t0\t\n"
+                       "\n" + p + "\n" + p + p + "\n" + p + p + p + "\n"
+                       "0\t\n0\t0\t\n0\t0\t0\t\n0\t0\t1\\.66[0-9]+\t0\t\n");
+  EXPECT_TRUE(std::regex_search(batch, row)) << batch;
+}
+
 }  // namespace
