@@ -115,22 +115,33 @@ void write_neutrality_table(WithinSummary& s) {
 namespace {
 
 // One mismatch row of fit value `index`; M cells of 100000 or more in scientific notation.
+// A value not computed (a fit that did not run, a bootstrap that kept no replicate) is -1
+// and shows "N.A.", as do the mean and s.d. of its row.
 void fit_row(WithinSummary& s, const char* label, int index, bool first_of_block = false, bool m_row = false) {
   std::ostream& o = s.table.out;
   const std::vector<double> v =
       s.per_sample([index](const PopGenetics& p) { return p.mismatch_fit_values[static_cast<std::size_t>(index)]; });
   if (!m_row) {
-    s.table.double_row(label, 25, v, first_of_block ? -1 : 5, 5);
+    s.table.double_row(label, 25, v, first_of_block ? -1 : 5, 5, Na::at_minus_one);
     o << '\n';
     return;
   }
   o << std::setw(25) << label << std::setprecision(5);
+  bool any_na = false;
   for (double x : v) {
+    if (x <= -1.0) {
+      any_na = true;
+      o << std::setw(s.table.width()) << "N.A.";
+      continue;
+    }
     if (x >= 100000.0) o << std::scientific;
     o << std::setw(s.table.width()) << x << std::fixed;
   }
   const MeanSd r = mean_sd_of(v);
-  o << std::setw(12) << r.mean << std::setw(12) << r.sd << '\n';
+  if (any_na)
+    o << std::setw(12) << "N.A." << std::setw(12) << "N.A." << '\n';
+  else
+    o << std::setw(12) << r.mean << std::setw(12) << r.sd << '\n';
 }
 
 void quantile_rows(WithinSummary& s, const char* name, int first) {

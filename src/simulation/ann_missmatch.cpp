@@ -54,10 +54,13 @@ bool ann_missmatch::finish_bootstrap(std::ostream& out, const BootstrapRun& run,
                 << run.accepted << " of " << replicates << " replicates kept\n";
   }
   if (run.accepted == 0) {
+    out << "\nBootstrap abandoned: none of the " << replicates
+        << " replicates could be simulated and refitted; no P-values and no confidence intervals\n";
     replicates = 0;
     write_plain_table(out, dashes, header);
     return false;
   }
+  bootstrapped = true;
   replicates = run.accepted;
   p_ssd = run.p_ssd;
   results[P_SSD] = run.p_ssd;
@@ -162,7 +165,10 @@ std::array<double, 3 + ann_missmatch::RESULT_COUNT> ann_missmatch::summary_value
   v[0] = tau;
   v[1] = theta0;
   v[2] = theta1;
-  for (int k = 0; k < RESULT_COUNT; ++k) v[static_cast<std::size_t>(3 + k)] = results[static_cast<std::size_t>(k)];
+  for (int k = 0; k < RESULT_COUNT; ++k) {
+    const bool of_bootstrap = k != SSD && k != RAGGEDNESS;
+    v[static_cast<std::size_t>(3 + k)] = of_bootstrap && !bootstrapped ? kNotComputed : results[static_cast<std::size_t>(k)];
+  }
   return v;
 }
 

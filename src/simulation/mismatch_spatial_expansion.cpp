@@ -54,6 +54,7 @@ void mismatchSpatialExpansion::set_params(const SpatialExpansionParams& p) {
 
 int mismatchSpatialExpansion::estimate_parameters(std::ostream& out) {
   if (!prepare_arrays()) return failure;
+  variant_fitted = true;
   SpatialExpansionParams p{1.0, 5.0, 3.0, 2.0};
   const LeastSquareFit fit =
       fit_least_square(p, observed.x, observed.y, observed.n, max_steps, epsilon);
@@ -90,6 +91,7 @@ int mismatchSpatialExpansion::estimate_parameters(std::ostream& out) {
 
 int mismatchSpatialExpansion::estimate_parameters_2theta(std::ostream& out) {
   if (!prepare_arrays()) return failure;
+  variant_fitted = true;
   SpatialExpansionParams p{1.0, 5.0, 3.0, 2.0};
   const LeastSquareFit fit =
       fit_least_square_2theta(p, observed.x, observed.y, observed.n, max_steps, epsilon);
@@ -136,6 +138,10 @@ int mismatchSpatialExpansion::estimate_selected_variants(int num_params, std::os
       estimate_parameters_2theta(out);
       break;
     default:
+      out << "\nNo spatial expansion fitted: MismatchSpatialExpNumParams is " << num_params
+          << " (3 fits tau, theta and M; 4 tau, theta0, theta1 and M; 2 both)\n";
+      *log_stream << "WARNING: MismatchSpatialExpNumParams is " << num_params << ": no spatial expansion fitted to "
+                  << "the mismatch distribution of sample \"" << name << "\" (use 3, 4 or 2)" << std::endl;
       break;
   }
   return failure;
@@ -187,11 +193,17 @@ void mismatchSpatialExpansion::make_bootstrap(std::ostream& out) {
 
 std::array<double, 19> mismatchSpatialExpansion::summary_values() const {
   std::array<double, 19> v{};
+  if (!variant_fitted) {
+    v.fill(kNotComputed);
+    return v;
+  }
+  const auto all = ann_missmatch::summary_values();  // the bootstrap's entries already checked
   v[0] = tau;
   v[1] = theta0;
   v[2] = M;
-  for (int k = 0; k < 12; ++k) v[static_cast<std::size_t>(3 + k)] = results[static_cast<std::size_t>(k)];
-  for (int k = 0; k < 4; ++k) v[static_cast<std::size_t>(15 + k)] = M_quantiles[static_cast<std::size_t>(k)];
+  for (int k = 0; k < 12; ++k) v[static_cast<std::size_t>(3 + k)] = all[static_cast<std::size_t>(3 + k)];
+  for (int k = 0; k < 4; ++k)
+    v[static_cast<std::size_t>(15 + k)] = bootstrapped ? M_quantiles[static_cast<std::size_t>(k)] : kNotComputed;
   return v;
 }
 

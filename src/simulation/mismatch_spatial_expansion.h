@@ -26,16 +26,18 @@ class mismatchSpatialExpansion : public ann_missmatch {
   // Two deme sizes: fit, parameter lines and the table.
   int estimate_parameters_2theta(std::ostream& out);
   // The variants chosen by MismatchSpatialExpNumParams: 3 constant deme size,
-  // 4 two deme sizes, 2 both (two sizes first); any other value none. Returns
-  // the failure flag.
+  // 4 two deme sizes, 2 both (two sizes first); any other value none, which a
+  // line of `out` and a log warning say. Returns the failure flag.
   int estimate_selected_variants(int num_params, std::ostream& out);
 
-  // tau, theta (theta0), M, the first twelve results and the M quantiles.
+  // tau, theta (theta0), M, the first twelve results and the M quantiles; all
+  // kNotComputed when no variant ran, the bootstrap's when it kept no replicate.
   std::array<double, 19> summary_values() const;
   // "theta0\ttau\ttheta1\tM\t" in default notation: the part of a mismatch_sp3.sum row.
   std::string batch_fields() const;
 
   double M = 0.0;
+  bool variant_fitted = false;  // some variant got as far as its fit
   std::array<double, 4> M_quantiles{};  // 2.5 %, 5 %, 95 % and 97.5 % bootstrap quantiles of M
 
  private:

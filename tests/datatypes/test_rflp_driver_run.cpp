@@ -94,6 +94,45 @@ TEST(RflpDriverRun, SectionsBatchRowsAndTheSummaryLine) {
   EXPECT_TRUE(std::regex_match(only[0], std::regex(R"("[^"\t]*p\.zep"\t"pop2"\t2\t6\t2\t)"))) << only[0];
 }
 
+// MismatchSpatialExpNumParams left at 0 fits no spatial expansion: the sections and the
+// log say so, the summary table shows no value, the batch row keeps its 0s.
+TEST(RflpDriverRun, SpatialExpansionWithoutItsNumberOfParameters) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "datatypes" / "two_rflp_samples.zep", dir.path() / "p.zep");
+  write(dir.path() / "zel_run.zes",
+        "[Setting for Calculations]\nTaskNumber=4\nXMLOutput=0\nDeletionWeight=1\n"
+        "MismatchDemogExp=0\nMismatchSpatialExp=1\nNumBootExpDem=0\n");
+  write(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
+  write(dir.path() / "glbstreams.txt", "switches\n_MISMATCH_ 1\n");
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  EXPECT_EQ(r.status, 0);
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  const std::string line =
+      "\nNo spatial expansion fitted: MismatchSpatialExpNumParams is 0 (3 fits tau, theta and M; 4 tau, theta0, "
+      "theta1 and M; 2 both)\n";
+  const std::size_t first = result.find(line);
+  ASSERT_NE(first, std::string::npos) << result;
+  EXPECT_NE(result.find(line, first + 1), std::string::npos);  // both samples
+  const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
+  for (const char* sample : {"pop1", "pop2"})
+    EXPECT_NE(log.find("WARNING: MismatchSpatialExpNumParams is 0: no spatial expansion fitted to the mismatch "
+                       "distribution of sample \"" +
+                       std::string(sample) + "\" (use 3, 4 or 2)\n"),
+              std::string::npos)
+        << log;
+  const auto pad = [](const std::string& s, std::size_t w) { return std::string(w - s.size(), ' ') + s; };
+  const std::string na = pad("N.A.", 12) + pad("N.A.", 12) + pad("N.A.", 12) + pad("N.A.", 12) + "\n";
+  const std::size_t spatial = result.find("\nSpatial expansion\n-----------------\n");
+  ASSERT_NE(spatial, std::string::npos) << result;
+  for (const char* label : {"Tau", "Theta", "M", "SSD", "Raggedness index"})
+    EXPECT_NE(result.find(pad(label, 25) + na, spatial), std::string::npos) << label << result.substr(spatial);
+  const std::vector<std::string> sp3 = rows_of(dir.path() / "mismatch_sp3.sum", "pop1");
+  ASSERT_EQ(sp3.size(), 1u);
+  EXPECT_TRUE(std::regex_match(sp3[0], std::regex(R"("[^"\t]*p\.zep"\t"pop1"\t#Diff\t inf\t0\.866667\t0\.409524\t)"
+                                                  R"(0\t0\t0\t0\t4\t9\t2\t)")))
+      << sp3[0];
+}
+
 // The program on RFLP samples with missing data and a deleted site, the distances as
 // proportions of difference, once with deletions counting and once without. Values of
 // tests/datatypes/reference/rflp_statistics.py (allowed missing data 20 %):

@@ -340,4 +340,40 @@ TEST_F(WithinSummaryTest, MismatchRowsAndScientificM) {
   EXPECT_EQ(text.find("qt 2.5%"), std::string::npos);
 }
 
+// pop1 has both fits with their bootstraps; pop2's sudden-expansion bootstrap kept no
+// replicate and its spatial expansion was not fitted, which the fits leave as -1.
+TEST_F(WithinSummaryTest, MismatchValuesNotComputedShowNA) {
+  data_type_code = 0;
+  www.TaskNumber = TASK_MISMATCH;
+  www.MismatchDemogExp = true;
+  www.MismatchSpatialExp = true;
+  www.NumBootExpDem = 50;
+  PopGenetics& a = add_sample("pop1");
+  PopGenetics& b = add_sample("pop2");
+  for (std::size_t k = 0; k < 38; ++k) a.mismatch_fit_values[k] = 0.25;
+  b.mismatch_fit_values.fill(-1.0);
+  b.mismatch_fit_values[0] = 0.75;  // tau, theta0, theta1, SSD and raggedness of the sudden fit
+  b.mismatch_fit_values[1] = 0.75;
+  b.mismatch_fit_values[2] = 0.75;
+  b.mismatch_fit_values[3] = 0.75;
+  b.mismatch_fit_values[5] = 0.75;
+  fixed_stream();
+  const std::string text = run();
+  const std::size_t spatial = text.find("Spatial expansion");
+  ASSERT_NE(spatial, std::string::npos) << text;
+  const std::string demog = text.substr(0, spatial);
+  const std::string na = pad("0.25000", 12) + pad("N.A.", 12) + pad("N.A.", 12) + pad("N.A.", 12) + "\n";
+  for (const char* label : {"Tau qt 2.5%", "Theta1 qt 97.5%", "Model (SSD) p-value", "Raggedness p-value"})
+    EXPECT_NE(demog.find(pad(label, 25) + na), std::string::npos) << label << "\n" << demog;
+  // The fit's own values are results: of 0.25 and 0.75 the mean is 0.5 and the s.d.
+  // sqrt(((0.25 - 0.5)^2 + (0.75 - 0.5)^2) / 1) = 0.35355.
+  EXPECT_NE(demog.find(pad("SSD", 25) + pad("0.25000", 12) + pad("0.75000", 12) + pad("0.50000", 12) +
+                       pad("0.35355", 12) + "\n"),
+            std::string::npos)
+      << demog;
+  const std::string spatial_block = text.substr(spatial);
+  for (const char* label : {"Tau", "Theta", "M", "M qt 5%", "SSD", "Raggedness index", "Model (SSD) p-value"})
+    EXPECT_NE(spatial_block.find("\n" + pad(label, 25) + na), std::string::npos) << label << "\n" << spatial_block;
+}
+
 }  // namespace

@@ -26,6 +26,7 @@ TEST(MismatchFitValues, SampleViewAndStoredValues) {
   sudden.tau = 1;
   sudden.theta0 = 2;
   sudden.theta1 = 3;
+  sudden.bootstrapped = true;
   for (int k = 0; k < 16; ++k) sudden.results[static_cast<size_t>(k)] = 10 + k;
   zeltest::TempDir dir;
   const auto old = std::filesystem::current_path();
@@ -35,6 +36,7 @@ TEST(MismatchFitValues, SampleViewAndStoredValues) {
   spatial.tau = 4;
   spatial.theta0 = 5;
   spatial.M = 6;
+  spatial.variant_fitted = spatial.bootstrapped = true;
   for (int k = 0; k < 16; ++k) spatial.results[static_cast<size_t>(k)] = 40 + k;
   for (int k = 0; k < 4; ++k) spatial.M_quantiles[static_cast<size_t>(k)] = 70 + k;
   store_fit_values(pop, sudden);

@@ -78,6 +78,7 @@ TEST_F(SpatialExpansionAnalysis, VariantsChosenByTheNumberOfParameters) {
   for (const Case& c : cases) {
     mismatchSpatialExpansion a(sample, www);
     set_up(a, 0);
+    simtest::LogCapture log;
     std::ostringstream out;
     const auto ref = reference_draws(31, c.draws + 1);
     seed_ran3(31);
@@ -90,9 +91,24 @@ TEST_F(SpatialExpansionAnalysis, VariantsChosenByTheNumberOfParameters) {
       EXPECT_LT(text.find(kTwoSizeTitle), text.find(kConstantTitle));
     }
     if (!c.constant && !c.two_sizes) {
-      EXPECT_EQ(text, "");
-      for (double v : a.summary_values()) EXPECT_EQ(v, 0.0);
+      // Nothing fitted: the section and the log say so, the summary shows no value,
+      // the batch row keeps the start values.
+      const std::string n = std::to_string(c.num_params);
+      EXPECT_EQ(text, "\nNo spatial expansion fitted: MismatchSpatialExpNumParams is " + n +
+                          " (3 fits tau, theta and M; 4 tau, theta0, theta1 and M; 2 both)\n");
+      EXPECT_TRUE(contains(log.text(), "WARNING: MismatchSpatialExpNumParams is " + n +
+                                           ": no spatial expansion fitted to the mismatch distribution of sample "
+                                           "\"deme\" (use 3, 4 or 2)\n"))
+          << log.text();
+      for (double v : a.summary_values()) EXPECT_EQ(v, kNotComputed);
       EXPECT_EQ(a.batch_fields(), "0\t0\t0\t0\t");
+    } else {
+      EXPECT_EQ(log.text().find("WARNING"), std::string::npos) << log.text();
+      // Without replicates only the fit's own values are results.
+      const auto v = a.summary_values();
+      EXPECT_GE(v[3], 0.0);  // SSD
+      EXPECT_GE(v[5], 0.0);  // raggedness
+      for (std::size_t k : {4u, 6u, 7u, 10u, 11u, 14u, 15u, 18u}) EXPECT_EQ(v[k], kNotComputed) << k;
     }
     if (c.constant) {
       // The constant-size fit leaves theta0 = theta1 and the plain table of classes 0..8.

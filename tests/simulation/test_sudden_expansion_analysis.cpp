@@ -243,6 +243,17 @@ TEST(SuddenExpansionAnalysis, RefitsThatNeverConvergeEndTheBootstrap) {
   EXPECT_TRUE(contains(text, "        #Diff     Observed    Model Freq.\n"));
   EXPECT_FALSE(contains(text, "Test of goodness-of-fit"));
   EXPECT_TRUE(contains(log.text(), "bootstrap abandoned after 1000 failed attempts"));
+  // The section says it, and the summary shows no P value and no quantile.
+  EXPECT_TRUE(contains(text, "\nBootstrap abandoned: none of the 2 replicates could be simulated and refitted; "
+                             "no P-values and no confidence intervals\n" +
+                                 std::string(41, '-') + "\n        #Diff     Observed    Model Freq.\n"))
+      << text;
+  const auto v = a.summary_values();
+  EXPECT_EQ(v[3], a.observed_ssd);
+  EXPECT_EQ(v[5], a.observed_raggedness);
+  EXPECT_GT(v[5], 0.0);
+  for (std::size_t k : {4u, 6u}) EXPECT_EQ(v[k], kNotComputed) << k;
+  for (std::size_t k = 7; k < v.size(); ++k) EXPECT_EQ(v[k], kNotComputed) << k;
 }
 
 TEST(SuddenExpansionAnalysis, SummaryValuesAndBatchFields) {
@@ -252,10 +263,17 @@ TEST(SuddenExpansionAnalysis, SummaryValuesAndBatchFields) {
   a.theta0 = 0.25;
   a.theta1 = 12.0;
   for (int k = 0; k < ann_missmatch::RESULT_COUNT; ++k) a.results[static_cast<size_t>(k)] = 100 + k;
-  const auto v = a.summary_values();
+  auto v = a.summary_values();
   EXPECT_EQ(v[0], 1.5);
   EXPECT_EQ(v[1], 0.25);
   EXPECT_EQ(v[2], 12.0);
+  // No bootstrap yet: only the SSD and the raggedness are results.
+  for (int k = 0; k < ann_missmatch::RESULT_COUNT; ++k) {
+    const bool fit_value = k == ann_missmatch::SSD || k == ann_missmatch::RAGGEDNESS;
+    EXPECT_EQ(v[static_cast<size_t>(3 + k)], fit_value ? 100 + k : kNotComputed) << k;
+  }
+  a.bootstrapped = true;
+  v = a.summary_values();
   for (int k = 0; k < ann_missmatch::RESULT_COUNT; ++k) EXPECT_EQ(v[static_cast<size_t>(3 + k)], 100 + k);
   EXPECT_EQ(a.batch_fields(), "0.25\t1.5\t12\t");
 }
