@@ -107,6 +107,8 @@ void Project::AMOVA_table::print_summary(std::ostream& out) {
   if (list.empty()) return;
   const LocusLayout* layout = locus_layout(list.front()->kind);
   const int w = column_width;
+  // Without permutations no locus has P-values (the average over loci says so too).
+  const bool permuted = list.front()->null_va.count() > 0;
   out << std::fixed << std::right << std::showpoint << std::setprecision(5);
   for (const AMOVA_result* r : list) {
     if (!(r->var_total > 1e-17)) continue;
@@ -118,8 +120,13 @@ void Project::AMOVA_table::print_summary(std::ostream& out) {
     for (const LocusSource& s : layout->sources)
       out << std::setw(w) << r->*s.ssd << std::setw(7) << r->*s.df << std::setw(w) << r->*s.component
           << std::setw(w) << r->*s.component / r->var_total * 100.0;
-    for (const LocusIndex& index : layout->indices)
-      out << std::setw(10) << r->*index.value << std::setw(10) << r->*index.p_value;
+    for (const LocusIndex& index : layout->indices) {
+      out << std::setw(10) << r->*index.value << std::setw(10);
+      if (permuted)
+        out << r->*index.p_value;
+      else
+        out << "N.A.";
+    }
     out << std::endl;
   }
 }

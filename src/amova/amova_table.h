@@ -19,7 +19,8 @@ class Project::AMOVA_table {
 
   // The two header lines of the per-locus table.
   void print_locus_results(std::ostream& out);
-  // One row per record whose total variance is above 1e-17.
+  // One row per record whose total variance is above 1e-17; its P-values "N.A." when
+  // the first record has no permutation.
   void print_summary(std::ostream& out);
   // Rows of population-specific FST (or FIS), absolute or relative to the locus value.
   void print_pop_specific_fst(std::ostream& out, int width, bool relative);

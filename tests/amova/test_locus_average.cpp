@@ -88,10 +88,12 @@ TEST(LocusAverage, BootstrapOfIdenticalLociIsConstant) {
   EXPECT_DOUBLE_EQ(values[0][99], 0.25);
 }
 
-void fill_two_loci(Project::AMOVA_table& table) {
+// `permutations` values in each null distribution of Va.
+void fill_two_loci(Project::AMOVA_table& table, int permutations = 100) {
   auto a = record(1, 0, 0.12963, 0.22222, 0, 0.35185);
   a->ssd_pops = 0.53333, a->ssd_within = 0.66667, a->ssd_total = 1.2, a->df_a = 1, a->df_b = 3;
   a->fst = 0.36842, a->p_fst = 0.01;
+  for (int p = 0; p < permutations; ++p) a->null_va.add(0.01 * p);
   a->pop_fst.add(0.5), a->pop_fst.add(0.25);
   auto b = record(1, 2, 0, 0, 0, 0);  // no variance: left out of the summary rows only
   b->ssd_total = 1.0, b->df_a = 1;
@@ -131,6 +133,28 @@ TEST(LocusAmovaTable, PrintersWriteTheLayoutOfTheFirstRecordsKind) {
   settings www;
   empty.print_table(nothing, www);
   EXPECT_EQ(nothing.str(), "");
+}
+
+// Without permutations the P-values were never computed: every one is "N.A.", in the
+// layout of each kind.
+TEST(LocusAmovaTable, RowsWithoutPermutationsHaveNoPValues) {
+  Project::AMOVA_table one_level;
+  fill_two_loci(one_level, 0);
+  one_level.column_width = 10;
+  std::ostringstream out;
+  one_level.print_summary(out);
+  EXPECT_EQ(out.str(), "      1   0.53333      1   0.12963  36.84240   0.66667      3   0.22222  63.15760   0.36842"
+                       "      N.A.\n");
+
+  Project::AMOVA_table individuals;
+  auto r = record(2, 1, 0.25, 0.25, 0.5, 1.0);
+  r->fis = 0.33333, r->fst = 0.25, r->fit = 0.5;
+  individuals.results.add(r.release());
+  individuals.column_width = 10;
+  std::ostringstream three;
+  individuals.print_summary(three);
+  const std::string row = three.str();
+  EXPECT_NE(row.find("   0.33333      N.A.   0.25000      N.A.   0.50000      N.A.\n"), std::string::npos) << row;
 }
 
 TEST(LocusAmovaTable, PopulationSpecificFisMarksMissingValues) {

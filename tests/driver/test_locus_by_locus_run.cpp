@@ -16,6 +16,7 @@ namespace {
 //           Va = (8/15 - 2/9)/2.4 = 7/54, FST = 7/19;
 //   site 3: SSD among 1.2, within 0; Va = 0.5, Vb = 0, FST = 1;
 //   over loci: Va = 17/27, Vb = 6/27, FST = 17/23.
+// Without permutations no P-value exists.
 TEST(LocusByLocusRun, OneAmovaPerPolymorphicLocusAndTheirAverage) {
   zeltest::TempDir dir;
   fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / "locus_by_locus.zep", dir.path() / "p.zep");
@@ -47,9 +48,9 @@ TEST(LocusByLocusRun, OneAmovaPerPolymorphicLocusAndTheirAverage) {
       "  Locus            SSD   d.f.             Va    % variation            SSD   d.f.             Vb"
       "    % variation       FST   P-value\n"
       "      1        0.53333      1        0.12963       36.84211        0.66667      3        0.22222"
-      "       63.15789   0.36842   0.00000\n"
+      "       63.15789   0.36842      N.A.\n"
       "      3        1.20000      1        0.50000      100.00000        0.00000      3        0.00000"
-      "        0.00000   1.00000   0.00000\n";
+      "        0.00000   1.00000      N.A.\n";
   EXPECT_NE(result.find(rows, head), std::string::npos) << result;
   const std::string rule(72, '-');
   const std::string average =
