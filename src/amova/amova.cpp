@@ -87,6 +87,10 @@ void Amova::run_design_part() {
     *log_stream << "\nAMOVA: the individual level needs genotypic data; the gene copies of these haplotypic samples "
                    "are analysed without it\n";
   if (amova_design_pairs_gene_copies(design) && !refuse_unpaired_gene_copies()) design = 0;
+  if (print_flag && www.PopSpecificFST && design != 0 && design != 3 && design != 7)
+    *log_stream << "WARNING: PopSpecificFST is set, but population-specific FST indices are computed only for one "
+                   "group of several samples analysed without the individual level; this AMOVA gives none"
+                << std::endl;
 
   start_amova_batch_line();
   // A switch, not a table of member pointers: the sanitizer build misreads such tables.

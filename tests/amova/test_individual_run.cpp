@@ -56,6 +56,28 @@ TEST(IndividualRun, SamplesInOneGroupOfKnownPhase) {
   EXPECT_NE(zeltest::read_file(dir.path() / "p.res" / "p.js").find("\"FIS per pop\""), std::string::npos);
 }
 
+// Population-specific FST comes only from the AMOVA of gene copies: at the individual
+// level the log says why its table is missing.
+TEST(IndividualRun, PopulationSpecificFstNeedsTheGeneCopyLevel) {
+  struct Case {
+    const char* settings;
+    bool table;
+  };
+  const Case cases[] = {{"IncludeIndividualLevel=1\nPopSpecificFST=1\n", false},
+                        {"IncludeIndividualLevel=0\nPopSpecificFST=1\n", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    zeltest::TempDir dir;
+    const zeltest::AmovaRun run = zeltest::run_amova(dir, "individuals_one_group.zep", 0, c.settings);
+    ASSERT_EQ(run.status, 0);
+    const bool warned = run.log.find("WARNING: PopSpecificFST is set, but population-specific FST indices are "
+                                     "computed only for one group of several samples analysed without the "
+                                     "individual level; this AMOVA gives none\n") != std::string::npos;
+    EXPECT_EQ(warned, !c.table) << run.log;
+    EXPECT_EQ(result_of(dir).find("Population specific FST indices") != std::string::npos, c.table);
+  }
+}
+
 // FIS = 1/49, FSC = 65/359, FCT = 3029/4824, FIT = 47/67. With pairwise differences the
 // distance of two sequences is the sum of their sites' distances, so the sums of squares
 // of the four sites add up to those of the whole sequences, and so do the components:
