@@ -498,8 +498,15 @@ void Project::detect_loci_under_selection(bool keep_groups) {
     double P = -1.0;
     double quantile = -1.0;
     if (hbp != 0.0) {
-      P = FDist2_kernel_pvalue(fst, sim_hbp, sim_fst, 0.025, hbp, 0.04, 200, quantile);
-      if (P == 0.0) P = hbp > h_max ? 2.0 : 1e-7;
+      if (hbp > h_max || hbp < h_min) {
+        // Outside the simulated heterozygosities the kernel sees only the edge of the
+        // null distribution, and its tail mass means nothing: the locus is flagged as
+        // out of bounds instead.
+        P = 2.0;
+      } else {
+        P = FDist2_kernel_pvalue(fst, sim_hbp, sim_fst, 0.025, hbp, 0.04, 200, quantile);
+        if (P == 0.0) P = 1e-7;
+      }
       if (batch && fst != -2.0) {
         if (mean_f > fst) lower.count(P);
         if (fst > mean_f) upper.count(P);

@@ -7,6 +7,7 @@
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "core/public_utils.h"
+#include "core/user_warnings.h"
 #include "driver/command_line.h"
 #include "driver/core_driver.h"
 #include "driver/project.h"
@@ -38,6 +39,7 @@ std::string log_to_read() {
 int run_projects(const std::string& project_path) {
   try {
     forget_unknown_keys();
+    forget_user_warnings();
     summary_stats.read_definitions("ssdefs.txt");
     summary_stats.active = 1;
     return run_core_routine("");
@@ -129,6 +131,7 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     if (!unknown_warning.empty()) err << "zelsumstat: " << unknown_warning << std::endl;
     const std::string value_warning = unknown_values_warning();
     if (!value_warning.empty()) err << "zelsumstat: " << value_warning << std::endl;
+    for (const std::string& text : user_warnings()) err << "zelsumstat: WARNING: " << text << std::endl;
   } else {
     err << "zelsumstat: the run file cannot be created in the working directory; nothing was run"
         << std::endl;

@@ -15,6 +15,7 @@
 #include "core/public_utils.h"
 #include "core/wide_file_stream.h"
 #include "driver/core_driver.h"
+#include "driver/keyword_grammar_probe.h"
 #include "driver/project.h"
 #include "driver/project_run_text.h"
 #include "input/input_file_copier.h"
@@ -264,6 +265,12 @@ int Project::run() {
     if (copied) current_project_path = result_folder_name(project_file) + path_file_name(project_file);
     if (!opened) {
       run_stop_reason = "the project file \"" + project_file + "\" cannot be read";
+      if (reads_in_keyword_grammar(project_file)) {
+        const std::string older = "it is written in the older keyword grammar, which runs do not read: rewrite it in "
+                                  "the line grammar (the guide to the project file lists the differences)";
+        *log_stream << "\t" << older << std::endl;
+        run_stop_reason += ": " + older;
+      }
       *log_stream << "Error opening project... " << project_file << std::endl;
       clean_up();
       write_profile_error_marker(my_string(core_dir));

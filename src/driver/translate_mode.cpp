@@ -110,7 +110,8 @@ bool translate(const Conversion& c, Haplo_DB::imp_exp& translator) {
   const int from = import_code(c.source);
   if (from < 0) return refuse("Unknown source format \"" + c.source + "\"");
   const int to = export_code(c.target);
-  if (from == to) return true;
+  // Nothing would be written: a caller must not take that for a converted file.
+  if (from == to) return refuse("The source and target formats are the same (\"" + c.source + "\")");
   if (!usable_names(c, translator)) return false;
   try {
     return convert(c, from, to, translator);

@@ -209,8 +209,11 @@ TEST_F(CoreDriverTest, TranslateModeReportsAFailedConversion) {
   EXPECT_TRUE(contains(log, "holds no line \"POP\"")) << log;
   EXPECT_TRUE(contains(log, "\tfailed.\nError during run of " + at("in.txt").string() + "\n")) << log;
   EXPECT_FALSE(fs::exists(at("out.txt")));
-  // Same format on both sides: nothing to do.
-  EXPECT_EQ(run(dir.path().string() + "\ntranslate\nMega\nunknown\n" + at("in.txt").string() + "\nout\n"), 0);
+  // Same format on both sides (an unknown target is MEGA): nothing would be written, so
+  // the conversion fails.
+  EXPECT_EQ(run(dir.path().string() + "\ntranslate\nMega\nunknown\n" + at("in.txt").string() + "\nout\n"), 1);
+  EXPECT_TRUE(contains(read_file(at("Zelmoran_log.txt")),
+                       "\tThe source and target formats are the same (\"Mega\"): nothing is converted\n"));
 }
 
 TEST(RunFile, SixLinesUnderANameNoOtherFileHas) {

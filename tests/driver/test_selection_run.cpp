@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/run_binary.h"
 
@@ -164,6 +166,57 @@ TEST_F(SelectionRun, ALocusWhoseAmovaFailsIsNotTested) {
   }
   EXPECT_NE(result_file("Zelmoran_log.txt").find("\tLocus 5 is not tested: its FST could not be computed\n"),
             std::string::npos);
+}
+
+// A locus whose heterozygosity lies outside the simulated range, above the largest or
+// below the smallest simulated one, is not tested: P-value 2 in both files, even where
+// simulated loci near the edge would give the kernel a tail mass; the others are tested
+// and counted in the batch row.
+TEST_F(SelectionRun, LociOutsideTheSimulatedHeterozygositiesAreFlagged) {
+  const double low = 0.725;
+  const double high = 0.80;
+  std::ofstream sims(dir.path() / "proj" / "sims.txt");
+  sims << "FST\tTarget Het.\tMeanHetBP\n";
+  for (int k = 0; k < 300; ++k) sims << 0.05 + 0.01 * (k % 20) << "\t0.5\t" << low + (high - low) * k / 299 << "\n";
+  sims.close();
+  ASSERT_EQ(run(std::string(kSettings) + "UseSimFileForFDist2=1\nSimFileNameForFDist2=sims.txt\n"), 0);
+
+  std::istringstream obs(result_file("fdist2_ObsOut.txt"));
+  std::string line;
+  std::getline(obs, line);
+  int tested = 0;
+  std::vector<int> flagged_loci;
+  while (std::getline(obs, line)) {
+    std::istringstream fields(line);
+    int locus = 0;
+    double hbp = 0, fst = 0, p = 0;
+    fields >> locus >> hbp >> fst >> p;
+    const bool outside = hbp > high || hbp < low;
+    EXPECT_EQ(p == 2.0, outside) << line;
+    if (outside) {
+      // The finite island model writes no quantile for such a locus.
+      EXPECT_EQ(std::count(line.begin(), line.end(), '\t'), 3) << line;
+      EXPECT_EQ(line.substr(line.size() - 2), "\t2") << line;
+      flagged_loci.push_back(locus);
+    } else {
+      ++tested;
+    }
+  }
+  // Loci 4, 6, 9, 10 and 11 lie above the range, locus 12 below it.
+  EXPECT_EQ(flagged_loci, (std::vector<int>{4, 6, 9, 10, 11, 12}));
+  const std::string result = result_file("p.htm");
+  EXPECT_NE(result.find("\n      12     0.71958333     0.15886996" + std::string(19, ' ') + "2"), std::string::npos)
+      << result;
+
+  std::istringstream batch(zeltest::read_file(dir.path() / "selectionDetection.sum"));
+  std::string last;
+  while (std::getline(batch, line))
+    if (!line.empty()) last = line;
+  std::istringstream row(last.substr(last.find('\t') + 1));
+  int sims_read = 0;
+  int tested_in_batch = 0;
+  row >> sims_read >> tested_in_batch;
+  EXPECT_EQ(tested_in_batch, tested) << last;
 }
 
 }  // namespace

@@ -49,6 +49,7 @@ TEST_F(TranslatorTest, RefusedConversionsSayWhy) {
       {"Genepop", path("in.gen"), path("folder"), "1\n", "is a folder"},
       {"Genepop", path("in.gen"), path("in.gen"), "1\n", "is the input file"},
       {"Genepop", path("in.gen") + std::string(1, '\0') + "x", path("out.zep"), "1\n", "NUL character"},
+      {"Zelmoran", path("in.gen"), path("out.zep"), "", "The source and target formats are the same (\"Zelmoran\")"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(translate(c.source, "Zelmoran", c.input, c.output, c.extra), 1) << c.reason;
