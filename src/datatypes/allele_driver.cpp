@@ -25,8 +25,8 @@ void run_allele_driver(PopGenetics& sample, settings& www, const AlleleDriver& d
   if (!go) return;
   write_refused_tajima_and_fu(sample, call, driver.tajima_notice, driver.fu_notice);
   const NeutralityFlavour& neutral = driver.neutrality;
-  if (mask & TASK_EWENS_WATTERSON) go = ewens_watterson_section(sample, call, neutral, driver.neutrality_steps);
-  if (go && (mask & TASK_CHAKRABORTY)) go = chakraborty_section(sample, call, neutral, driver.neutrality_steps);
+  if (mask & TASK_EWENS_WATTERSON) go = ewens_watterson_section(sample, call, neutral);
+  if (go && (mask & TASK_CHAKRABORTY)) go = chakraborty_section(sample, call, neutral);
   if (go) enter_alleles_for_amova_permutations(sample, mask);
 }
 

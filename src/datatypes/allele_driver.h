@@ -20,7 +20,6 @@ struct AlleleDriver {
   const char* tajima_notice;  // Tajima's and Fu's tests are not possible for the data type
   const char* fu_notice;
   const NeutralityFlavour& neutrality;
-  NeutralitySteps neutrality_steps;
 };
 
 // Runs the analyses that the task mask of `www` selects, in the order 1, 2, 4, 8, 16,

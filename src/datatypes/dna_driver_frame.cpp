@@ -119,29 +119,6 @@ void write_conventional_fst_file(PopGenetics& sample, settings& www, const char*
   if (!built) std::remove(file_name.c_str());
 }
 
-bool count_real_haplotypes(PopGenetics& sample, RealHaplotypes& real) {
-  real.counts.clear();
-  real.from_distances = false;
-  if (!sample.distance_matrix || !sample.check_hapl_freqs(*sample.distance_matrix, real.counts)) {
-    real.counts.clear();
-    return false;
-  }
-  real.from_distances = true;
-  real.needs_refill = false;
-  return true;
-}
-
-bool fill_real_haplotypes_from_matrix(PopGenetics& sample, DriverCall& call) {
-  ensure_haplotypes(sample, call);
-  // Without a matrix (its failure reported) there are no real haplotypes to count.
-  if (!sample.compute_distance_matrix(nullptr, call.www, 0)) {
-    call.real.counts.clear();
-    call.real.from_distances = false;
-    return false;
-  }
-  return count_real_haplotypes(sample, call.real);
-}
-
 void ensure_identified(PopGenetics& sample, DriverCall& call) {
   if (!call.identified) {
     sample.identify_haplotypes(call.www);

@@ -14,12 +14,9 @@ class settings;
 // Shared presentation of the per-sample analysis driver: section banners, refusals,
 // status updates, timings and batch-row prefixes.
 
-// Counts of the real haplotypes shared by the neutrality tests of one driver call:
-// the sample's own counts, or the haplotypes the distance matrix tells apart.
+// Haplotype counts of the neutrality tests of one driver call, in decreasing order.
 struct RealHaplotypes {
   std::vector<double> counts;
-  bool from_distances = false;
-  bool needs_refill = true;
 };
 
 // Working state of one driver call.
@@ -45,15 +42,6 @@ void ensure_haplotypes(PopGenetics& sample, DriverCall& call);
 // alone: the sample's alleles entered in the shared database, recessive data made
 // blank first.
 void enter_alleles_for_amova_permutations(PopGenetics& sample, long mask);
-
-// The real haplotypes that the sample's distance matrix tells apart; false (and no
-// counts) without a matrix or when they cannot be counted.
-bool count_real_haplotypes(PopGenetics& sample, RealHaplotypes& real);
-
-// The haplotypes when not yet identified, then the real haplotypes of the neutrality
-// tests from the distance matrix of the sample's current distance settings; false (and
-// no counts) when the matrix or the counts cannot be had (reported).
-bool fill_real_haplotypes_from_matrix(PopGenetics& sample, DriverCall& call);
 
 // "\n", a rule of `rule` '=' characters, "\n", the title, the sample name, ")\n",
 // the rule again and "\n\n".

@@ -27,8 +27,7 @@ void PopulDNA::test_methods(settings& www) {
       dna_frequency_texts,
       [this](DriverCall& c) { return distance_matrix_task(c); },
       dna_neutrality,
-      {[this](DriverCall& c) { return tajima_observed(c); }, [this](DriverCall& c) { return fu_diversity(c); },
-       [this](DriverCall& c) { return fill_real_haplotypes_from_distances(c); }}};
+      {[this](DriverCall& c) { return tajima_observed(c); }, [this](DriverCall& c) { return fu_diversity(c); }}};
   run_sequence_driver(*this, www, driver);
   // The copy served this sample's analyses; a run of many samples keeps none of them.
   matrix_cache.clear();
@@ -48,9 +47,3 @@ bool PopulDNA::distance_matrix_task(DriverCall& call) {
   return true;
 }
 
-bool PopulDNA::fill_real_haplotypes_from_distances(DriverCall& call) {
-  // The haplotypes are identified under the weights in force before these settings.
-  ensure_haplotypes(*this, call);
-  set_distance_settings(0, 0.0, 1.0, 1.0, 1.0);
-  return fill_real_haplotypes_from_matrix(*this, call);
-}

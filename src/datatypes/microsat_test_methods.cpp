@@ -18,11 +18,6 @@ void PopulMicrosat::test_methods(settings& www) {
       "\n\n Tajima's test is not possible for Microsatellite data\n\n",
       "\n\n Fu's Fs test is not possible for Microsatellite data\n\n",
       microsat_neutrality,
-      {nullptr, nullptr,
-       [this](DriverCall& c) {
-         distance_kind = 0;
-         return fill_real_haplotypes_from_matrix(*this, c);
-       }},
   };
   run_allele_driver(*this, www, driver);
 }

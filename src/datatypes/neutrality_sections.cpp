@@ -105,7 +105,8 @@ std::vector<double> descending_counts(std::span<const double> counts) {
   return sorted;
 }
 
-// The real haplotypes as the sample's own counts, to be derived again by a later test.
+// The haplotype counts of the tests: the sample's own list, the one that K and H count
+// (with InferHaplotypeDefinitionFromDistanceMatrix, the list as merged before the runs).
 void fill_from_counts(const PopGenetics& sample, DriverCall& call, const char* location) {
   std::vector<double>& counts = call.real.counts;
   try {
@@ -114,7 +115,6 @@ void fill_from_counts(const PopGenetics& sample, DriverCall& call, const char* l
     counts.clear();
     message_log.report(MEMORY, location, MessageCode::not_enough_memory);
   }
-  call.real.needs_refill = true;
 }
 
 // Standard deviation of a simulated statistic over N replicates: 0 for fewer than two,
@@ -200,13 +200,11 @@ bool tajima_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavo
   return true;
 }
 
-bool ewens_watterson_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& flavour,
-                             const NeutralitySteps& steps) {
+bool ewens_watterson_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& flavour) {
   settings& www = call.www;
   std::ostream& out = call.out;
   if (!call.phase_known) {
     write_unknown_phase_refusal(out, flavour.ewens_refusal);
-    call.real.needs_refill = true;
     return true;
   }
   write_section_banner(out, "== Ewens-Watterson tests of selective neutrality : (", sample.name, 50);
@@ -231,18 +229,13 @@ bool ewens_watterson_section(PopGenetics& sample, DriverCall& call, const Neutra
   start = std::clock();
   *log_stream << "\tTesting neutrality (Ewens-Watterson )..." << "\n";
 
-  bool ready = true;
-  if (!www.InferHaplotypeDefinitionFromDistanceMatrix)
-    fill_from_counts(sample, call, flavour.location);
-  else
-    ready = steps.fill_from_distances(call);
-  if (ready) sample.neutrality_tests(www, out, call.real.counts);
+  fill_from_counts(sample, call, flavour.location);
+  sample.neutrality_tests(www, out, call.real.counts);
   log_done(start);
   return true;
 }
 
-bool chakraborty_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& flavour,
-                         const NeutralitySteps& steps) {
+bool chakraborty_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& flavour) {
   settings& www = call.www;
   std::ostream& out = call.out;
   if (!call.phase_known) {
@@ -259,14 +252,11 @@ bool chakraborty_section(PopGenetics& sample, DriverCall& call, const Neutrality
 
   if (!www.InferHaplotypeDefinitionFromDistanceMatrix) {
     sample.chakraborty_test(out);
+  } else if (flavour.chakraborty_single_warning && sample.num_entries < 2) {
+    write_single_haplotype_warning(out, "Chakraborty's test");
   } else {
-    const bool ready = call.real.from_distances || steps.fill_from_distances(call);
-    if (ready) {
-      if (flavour.chakraborty_single_warning && sample.num_entries < 2)
-        write_single_haplotype_warning(out, "Chakraborty's test");
-      else
-        sample.chakraborty_test_real_hapl(out, call.real.counts);
-    }
+    fill_from_counts(sample, call, flavour.location);
+    sample.chakraborty_test_real_hapl(out, call.real.counts);
   }
   log_done(start);
   return true;
@@ -303,17 +293,8 @@ bool fu_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& 
     return true;
   }
   const double theta_obs = *sample.calc_theta_pi(sample.mean_pairwise_diff);
-  const bool from_distances = www.InferHaplotypeDefinitionFromDistanceMatrix != 0;
-  int k = sample.num_entries;
-  if (from_distances) {
-    // Real haplotypes that cannot be counted (reported) give no Fs.
-    if (call.real.needs_refill && !count_real_haplotypes(sample, call.real)) {
-      no_fs();
-      log_done(start);
-      return true;
-    }
-    k = static_cast<int>(call.real.counts.size());
-  }
+  const bool merged = www.InferHaplotypeDefinitionFromDistanceMatrix != 0;
+  const int k = sample.num_entries;
   if (k < 2) {
     out << "\nSample size                  :" << Fixed{n, 12, 5} << "\nObs. k                       :" << std::setw(12)
         << k << "\n"
@@ -325,7 +306,7 @@ bool fu_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& 
   }
   if (const FuFs r = ::fu_fs(stirling_table, stirling_table_ready, theta_obs, k, n, true); r.fs) sample.fu_fs = *r.fs;
   const double fs_obs = sample.fu_fs;
-  if (!from_distances) {
+  if (!merged) {
     out << "Original No. of alleles(k)   :" << std::setw(12) << k << "\n";
   } else {
     out << "Original No. of alleles      :" << std::setw(12) << sample.num_read_hapl << "\n"

@@ -51,17 +51,14 @@ struct NeutralitySteps {
   // Haplotypes, distance settings, matrix and molecular diversity of Fu's test; false
   // when there is no pi (reported): the sample then has no Fs.
   std::function<bool(DriverCall&)> fu_diversity;
-  // The call's real haplotypes from the distance matrix, with the driver's own distance
-  // settings; false when they cannot be had (reported).
-  std::function<bool(DriverCall&)> fill_from_distances;
 };
 
 bool tajima_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& flavour,
                     const NeutralitySteps& steps);
-bool ewens_watterson_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& flavour,
-                             const NeutralitySteps& steps);
-bool chakraborty_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& flavour,
-                         const NeutralitySteps& steps);
+// The Ewens-Watterson and Chakraborty tests count the haplotypes of the sample's own
+// list, as K and H do.
+bool ewens_watterson_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& flavour);
+bool chakraborty_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& flavour);
 bool fu_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& flavour, const NeutralitySteps& steps);
 
 // Tajima's and Fu's tests of a data type that has no sequences, each selected by the

@@ -83,5 +83,4 @@ class PopulRFLP : public PopGenetics {
   bool distance_matrix_task(DriverCall& call);
   std::optional<TajimaObserved> tajima_observed(DriverCall& call);
   bool fu_diversity(DriverCall& call);
-  bool fill_real_haplotypes_from_distances(DriverCall& call);
 };

@@ -48,5 +48,4 @@ class PopulStandard : public PopGenetics {
   void theta_estimators(DriverCall& call);
   bool mismatch_section(DriverCall& call);
   bool distance_matrix_task(DriverCall& call);
-  bool fill_real_haplotypes_from_distances(DriverCall& call);
 };

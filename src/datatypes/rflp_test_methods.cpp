@@ -29,8 +29,7 @@ void PopulRFLP::test_methods(settings& www) {
       rflp_frequency_texts,
       [this](DriverCall& c) { return distance_matrix_task(c); },
       rflp_neutrality,
-      {[this](DriverCall& c) { return tajima_observed(c); }, [this](DriverCall& c) { return fu_diversity(c); },
-       [this](DriverCall& c) { return fill_real_haplotypes_from_distances(c); }}};
+      {[this](DriverCall& c) { return tajima_observed(c); }, [this](DriverCall& c) { return fu_diversity(c); }}};
   run_sequence_driver(*this, www, driver);
 }
 
@@ -94,11 +93,4 @@ bool PopulRFLP::distance_matrix_task(DriverCall& call) {
   }
   write_conventional_fst_file(*this, www, "PopulRFLP::test_methods()");
   return true;
-}
-
-bool PopulRFLP::fill_real_haplotypes_from_distances(DriverCall& call) {
-  // The haplotypes are identified under the weights in force before these settings.
-  ensure_haplotypes(*this, call);
-  set_distance_settings(0, 1.0);
-  return fill_real_haplotypes_from_matrix(*this, call);
 }

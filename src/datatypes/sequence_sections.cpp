@@ -286,8 +286,8 @@ void run_sequence_driver(PopGenetics& sample, settings& www, const SequenceDrive
   if (go && (mask & TASK_HARDY_WEINBERG)) go = hardy_weinberg_section(sample, call, driver.frequency_texts);
   if (go && (mask & TASK_PAIRWISE_DISTANCES)) go = driver.distance_matrix(call);
   if (go && (mask & TASK_TAJIMA)) go = tajima_section(sample, call, neutral, steps);
-  if (go && (mask & TASK_EWENS_WATTERSON)) go = ewens_watterson_section(sample, call, neutral, steps);
-  if (go && (mask & TASK_CHAKRABORTY)) go = chakraborty_section(sample, call, neutral, steps);
+  if (go && (mask & TASK_EWENS_WATTERSON)) go = ewens_watterson_section(sample, call, neutral);
+  if (go && (mask & TASK_CHAKRABORTY)) go = chakraborty_section(sample, call, neutral);
   bool fu_done = false;
   if (go && (mask & TASK_FU_FS)) {
     go = fu_section(sample, call, neutral, steps);

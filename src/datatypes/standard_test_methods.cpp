@@ -17,7 +17,6 @@ void PopulStandard::test_methods(settings& www) {
       "\n\nTajima's test is not possible for standard data type\n\n",
       "\n Fu's Fs test is not possible for standard data type\n\n",
       standard_neutrality,
-      {nullptr, nullptr, [this](DriverCall& c) { return fill_real_haplotypes_from_matrix(*this, c); }},
   };
   run_allele_driver(*this, www, driver);
 }

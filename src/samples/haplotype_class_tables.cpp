@@ -95,21 +95,38 @@ void Samples::print_out_haplo_cl(std::ostream& out, DistMat& matrix, Haplo_DB& l
   if (static_cast<int>(starts.size()) != num_classes)
     *log_stream << "\n\tSamples::print_out_haplo_cl():the number of class separator is not right.\n" << std::endl;
 
-  // Gene copies of every sample in every class: the entries at distance 0 from the
-  // class's first member.
+  // Gene copies of every sample in every class. Each entry counts once, in the class of
+  // its definition, so that a sample's column adds up to its size even where zero
+  // distances are not transitive.
   const int num_samples = static_cast<int>(populations.count());
   RectMat values(num_classes + 1, num_samples + 1);
   if (!values.has_storage()) return;
-  for (int c = 0; c < num_classes && c < static_cast<int>(starts.size()); ++c) {
-    const HaploDef* first = list.haplotypes[class_list[starts[c]]];
-    if (!first) continue;
-    for (int s = 0; s < num_samples; ++s) {
-      const Population* p = slot_at(populations, s);
-      if (!p) continue;
-      for (long e = 0; e < p->hapl_list.count(); ++e) {
-        const HaploFreq* entry = slot_at(p->hapl_list, e);
-        if (entry && entry->def && matrix(entry->def->index, first->index) == 0.0) values(c, s) += entry->count;
+  std::vector<int> class_of_index;
+  try {
+    int c = 0;
+    for (const int position : class_list) {
+      if (position == -1) {
+        ++c;
+        continue;
       }
+      const HaploDef* def = list.haplotypes[position];
+      if (!def || def->index < 0) continue;
+      const auto index = static_cast<std::size_t>(def->index);
+      if (class_of_index.size() <= index) class_of_index.resize(index + 1, -1);
+      class_of_index[index] = c;
+    }
+  } catch (const std::bad_alloc&) {
+    message_log.report(MEMORY, "Samples::print_out_haplo_cl()", MessageCode::not_enough_memory);
+    return;
+  }
+  for (int s = 0; s < num_samples; ++s) {
+    const Population* p = slot_at(populations, s);
+    if (!p) continue;
+    for (long e = 0; e < p->hapl_list.count(); ++e) {
+      const HaploFreq* entry = slot_at(p->hapl_list, e);
+      if (!entry || !entry->def || entry->def->index < 0) continue;
+      const auto index = static_cast<std::size_t>(entry->def->index);
+      if (index < class_of_index.size() && class_of_index[index] >= 0) values(class_of_index[index], s) += entry->count;
     }
   }
 

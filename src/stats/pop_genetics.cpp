@@ -15,7 +15,6 @@
 #include "stats/ewens_probabilities.h"
 #include "stats/gene_diversity.h"
 #include "stats/mean_allele_sizes.h"
-#include "stats/merge_haplotypes.h"
 #include "stats/mismatch_distribution.h"
 #include "stats/tajima_d.h"
 #include "stats/theta_estimators.h"
@@ -305,21 +304,6 @@ int PopGenetics::simulate_sudden_expansion_sample(const MutationSettings& m, dou
 
 int PopGenetics::simulate_spatial_expansion_sample(const MutationSettings& m, double T, double M, long scale) {
   num_simulated_mutations = ::simulate_spatial_expansion_sample(tree, sample_size, m, T, M, scale);
-  return 1;
-}
-
-int PopGenetics::check_hapl_freqs(RectMat& distances, std::vector<double>& merged) {
-  std::vector<int> counts;
-  for (double c : list_counts()) counts.push_back(static_cast<int>(c));
-  const MergedHaplotypes m = merge_identical_haplotypes(
-      counts, [&distances](int i, int j) { return distances(i, j); },
-      std::min(distances.nrows(), distances.ncols()), sample_size);
-  if (m.outcome == MergeOutcome::matrix_too_small) return 0;
-  merged.insert(merged.end(), m.counts.begin(), m.counts.end());
-  if (m.outcome == MergeOutcome::size_mismatch) {
-    message_log.report(ERROR, "PopGenetics::check_hapl_freqs", MessageCode::sum_haplotype_frequencies_not_match_specified_2);
-    return 0;
-  }
   return 1;
 }
 

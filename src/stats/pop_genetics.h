@@ -127,16 +127,11 @@ class PopGenetics : public Population {
   int simulate_sudden_expansion_sample(const MutationSettings& m, double T, double factor, long scale);
   int simulate_spatial_expansion_sample(const MutationSettings& m, double T, double M, long scale);
 
-  // The counts of the haplotypes merged at distance 0 in `distances`. 1, or 0 when the
-  // matrix is too small (nothing reported) or the counts do not add up (ERROR 169).
-  int check_hapl_freqs(RectMat& distances, std::vector<double>& merged);
-
-  // Ewens-Watterson and Slatkin tests of the counts in `list` (the sample's own or the
-  // real haplotypes), with their result text and ewens.sum row; the P-values and F
+  // Ewens-Watterson and Slatkin tests of the counts in `list` (the sample's own), with their result text and ewens.sum row; the P-values and F
   // values go to the members.
   void neutrality_tests(settings& www, std::ostream& out, std::span<const double> list);
-  // Chakraborty's test on the sample's own haplotypes, or on the real haplotypes of
-  // `list`, with its result text and chakra.sum row.
+  // Chakraborty's test on the sample's own haplotypes, or on the counts of `list` with
+  // the texts of a list merged by distance, with its result text and chakra.sum row.
   void chakraborty_test(std::ostream& out);
   void chakraborty_test_real_hapl(std::ostream& out, std::span<const double> list);
 

@@ -82,46 +82,43 @@ TEST_F(DnaDriverTest, SingleHaplotypeSkipsBothTests) {
   EXPECT_EQ(dna.chakraborty_p, -1.0);
 }
 
-TEST_F(DnaDriverTest, RealHaplotypesFromTheDistanceMatrix) {
-  // Two haplotype names for one sequence: the distance matrix merges them into 3 + 1.
+TEST_F(DnaDriverTest, MergedDefinitionsTestTheSampleList) {
+  // The list as merged before the runs (here 2, 1, 1, as K counts it) is what the three
+  // tests count; the driver merges nothing more.
   add("ACGTACGTAC", 2);
   add("ACGTACGTAC", 1);
   add("GCGTACGTAC", 1);
-  dna.num_read_hapl = 3;
+  dna.num_read_hapl = 4;
   www.InferHaplotypeDefinitionFromDistanceMatrix = 1;
   www.NumIterationsNeutralityTests = 10;
   const std::string text = run(TASK_EWENS_WATTERSON | TASK_CHAKRABORTY | TASK_FU_FS);
+  // F = (4 + 1 + 1) / 16.
   EXPECT_TRUE(has(text, "Haplotype real differences were checked before tests\n\n"
                         "No. of genes in sample                 :     4.00000\n"
-                        "No. of original haplotypes in sample   :           3\n"
-                        "No. of different haplotypes in sample  :           2\n"
-                        "Observed F value                       :     0.62500\n"));
-  // Chakraborty on the counts 3, 1: H = 0.5, theta(Hom) = 0.74657.
+                        "No. of original haplotypes in sample   :           4\n"
+                        "No. of different haplotypes in sample  :           3\n"
+                        "Observed F value                       :     0.37500\n"));
   EXPECT_TRUE(has(text, "No. of genes in sample                    :     4.00000\n"
-                        "No. of original haplotypes in sample      :           3\n"
-                        "No. of different haplotypes in sample (k) :           2\n"
-                        "Obs. Homozygosity                         :     0.50000\n"
-                        "Exp. No. of alleles                       :     1.89853\n"
-                        "P(exactly k alleles)                      :     0.45693\n"
-                        "P(k or more alleles)                      :     0.66616\n"));
-  // Fu: pi = 3/6, S' = 1 - P(K = 1 | 4, 0.5) = 0.542857, Fs = ln(S'/(1 - S')) = 0.17185.
-  EXPECT_TRUE(has(text, "Original No. of alleles      :           3\n"
-                        "Actual No. of # alleles  (k) :           2\n"
+                        "No. of original haplotypes in sample      :           4\n"
+                        "No. of different haplotypes in sample (k) :           3\n"));
+  // Fu: pi = 3/6; S' = P(K >= 3 | 4, 0.5) = (6 * 0.5^3 + 0.5^4) / (0.5 * 1.5 * 2.5 * 3.5)
+  // = 0.1238095, Fs = ln(S'/(1 - S')) = -1.95684.
+  EXPECT_TRUE(has(text, "Original No. of alleles      :           4\n"
+                        "Actual No. of # alleles  (k) :           3\n"
                         "Theta(Pi)                    :     0.50000\n"));
-  EXPECT_TRUE(has(text, "Fs                           :     0.17185\n"));
-  EXPECT_NEAR(dna.chakraborty_p_last, 0.666157, 1e-5);
+  EXPECT_TRUE(has(text, "Fs                           :    -1.95684\n"));
   EXPECT_EQ(dna.chakraborty_p, -1.0);
 }
 
-TEST_F(DnaDriverTest, FuReusesTheRealHaplotypesOfTheEwensWattersonSection) {
-  // The Ewens-Watterson section counts real haplotypes with every weight 1; Fu's own
-  // count uses the settings' weights, here ignoring the indel that sets one sequence apart.
+TEST_F(DnaDriverTest, FuCountsTheSampleListWhetherOrNotTheEwensWattersonSectionRan) {
+  // The list merged before the runs is the one count: DeletionWeight 0, which makes the
+  // indel sequence at distance 0 from the first, merges nothing here.
   struct Case {
     long mask;
     const char* k_line;
   };
   for (const Case& c : {Case{TASK_EWENS_WATTERSON | TASK_FU_FS, "Actual No. of # alleles  (k) :           3\n"},
-                        Case{TASK_FU_FS, "Actual No. of # alleles  (k) :           2\n"}}) {
+                        Case{TASK_FU_FS, "Actual No. of # alleles  (k) :           3\n"}}) {
     PopulDNA sample;
     sample.name = "pop1";
     for (auto [sequence, count] : {std::pair{"ACGTACGTAC", 3}, std::pair{"ACGTACGT-C", 1}, std::pair{"GCGTACGTAC", 1}}) {

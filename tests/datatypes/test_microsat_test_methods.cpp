@@ -156,14 +156,14 @@ TEST_F(MicrosatDriverTest, EwensWattersonWithOneHaplotypeAndTheListReusedByChakr
   EXPECT_TRUE(has(log.text(), "\t\tWarning: Ewens-Watterson's"));
   EXPECT_FALSE(has(log.text(), "Testing neutrality (Ewens-Watterson )"));
 
-  // With haplotypes told apart by their distances, the counts are found once.
+  // With merged haplotype definitions both tests count the sample's list, merged before
+  // the runs: no distances are computed for them.
   hapl({"152", "164"}, 2);
   hapl({"152", "164"}, 1);
   www.InferHaplotypeDefinitionFromDistanceMatrix = 1;
   run(128 + 256);
-  EXPECT_EQ(count_of(log.text(), "Beginning distance computations"), 1);
+  EXPECT_EQ(count_of(log.text(), "Beginning distance computations"), 0);
   EXPECT_TRUE(has(log.text(), "\tPerforming Chakraborty's neutrality and amalgamation test ...\n"));
-  EXPECT_EQ(ms.distance_kind, 0);
 }
 
 TEST_F(MicrosatDriverTest, AStopEndsTheDriverAtTheNextStatusUpdate) {

@@ -162,15 +162,15 @@ TEST_F(RflpDriverTest, SameStatisticsAsTheSameSitesWrittenAsDna) {
   }
 }
 
-TEST_F(RflpDriverTest, FuReusesTheRealHaplotypesOfTheEwensWattersonSection) {
-  // The Ewens-Watterson section counts real haplotypes with deletions counting; Fu's
-  // own count follows DeletionWeight, here ignoring the '-' that sets one haplotype apart.
+TEST_F(RflpDriverTest, FuCountsTheSampleListWhetherOrNotTheEwensWattersonSectionRan) {
+  // The list merged before the runs is the one count: DeletionWeight 0, which makes the
+  // '-' haplotype at distance 0 from the first, merges nothing here.
   struct Case {
     long mask;
     const char* k_line;
   };
   for (const Case& c : {Case{TASK_EWENS_WATTERSON | TASK_FU_FS, "Actual No. of # alleles  (k) :           3\n"},
-                        Case{TASK_FU_FS, "Actual No. of # alleles  (k) :           2\n"}}) {
+                        Case{TASK_FU_FS, "Actual No. of # alleles  (k) :           3\n"}}) {
     PopulRFLP sample;
     sample.name = "pop1";
     add(sample, "0110", 3);

@@ -174,12 +174,13 @@ TEST_F(StandardDriverTest, NeutralityTestsOfOneHaplotypeAndTheListReusedByChakra
   EXPECT_FALSE(has(log.text(), "not found"));
   EXPECT_TRUE(has(log.text(), "\tPerforming Chakraborty's neutrality and amalgamation test ...\n"));
 
-  // With haplotypes told apart by their distances, the distances are computed once.
+  // With merged haplotype definitions both tests count the sample's list, merged before
+  // the runs: no distances are computed for them.
   hapl({"a", "2"}, 2);
   hapl({"a", "2"}, 1);
   www.InferHaplotypeDefinitionFromDistanceMatrix = 1;
   run(128 + 256);
-  EXPECT_EQ(count_of(log.text(), "Beginning distance computations"), 1);
+  EXPECT_EQ(count_of(log.text(), "Beginning distance computations"), 0);
   EXPECT_TRUE(has(log.text(), "\tTesting neutrality (Ewens-Watterson )...\n"));
 }
 

@@ -92,9 +92,10 @@ TEST_F(ClassTables, ListAndFrequencyTablesOfTwoClasses) {
   EXPECT_EQ(samples.nb_distinct_haplotypes, 2);
 }
 
-TEST_F(ClassTables, EntriesCountInEveryClassWhoseFirstMemberIsAtDistanceZero) {
-  // h1 = h2 and h2 = h3 but h1 != h3: classes {h1, h2} and {h3}; the copies of h2 are
-  // counted under both. A sample without gene copies keeps relative frequencies of 0.
+TEST_F(ClassTables, EntriesCountOnceInTheClassOfTheirDefinition) {
+  // h1 = h2 and h2 = h3 but h1 != h3: classes {h1, h2} and {h3}; the copies of h2 count
+  // in its own class only, so that the sample's column adds up to its 7 copies. A sample
+  // without gene copies keeps relative frequencies of 0.
   HaploDef* h1 = define("h1", "A");
   HaploDef* h2 = define("h2", "B");
   HaploDef* h3 = define("h3", "C");
@@ -105,13 +106,13 @@ TEST_F(ClassTables, EntriesCountInEveryClassWhoseFirstMemberIsAtDistanceZero) {
   out.setf(std::ios::fixed);
   samples.print_out_haplo_cl(out, matrix, list);
   const std::string text = out.str();
-  // Absolute counts: class {h1, h2} 1 + 4 = 5; class {h3} 4 + 2 = 6.
+  // Absolute counts: class {h1, h2} 1 + 4 = 5; class {h3} 2.
   const std::string ten(10, ' ');
   EXPECT_NE(text.find("h2" + ten + "5.000000   0.000000   \n"), std::string::npos) << text;
-  EXPECT_NE(text.find("h3" + ten + "6.000000   0.000000   \n"), std::string::npos) << text;
-  // Relative: 5 / 11 and 6 / 11 with the precision of 3 set on the stream.
-  EXPECT_NE(text.find("h2" + ten + "0.455   0.000   \n"), std::string::npos) << text;
-  EXPECT_NE(text.find("h3" + ten + "0.545   0.000   \n"), std::string::npos) << text;
+  EXPECT_NE(text.find("h3" + ten + "2.000000   0.000000   \n"), std::string::npos) << text;
+  // Relative: 5 / 7 and 2 / 7 with the precision of 3 set on the stream.
+  EXPECT_NE(text.find("h2" + ten + "0.714   0.000   \n"), std::string::npos) << text;
+  EXPECT_NE(text.find("h3" + ten + "0.286   0.000   \n"), std::string::npos) << text;
   EXPECT_EQ(out.precision(), 3);
 }
 

@@ -135,17 +135,6 @@ TEST(PopGeneticsTest, MismatchWithoutDistancesLeavesNoArrays) {
   EXPECT_TRUE(s.pop.mismatch_observed.empty());
 }
 
-TEST(PopGeneticsTest, HaplotypesAtDistanceZeroMergeIntoOneCount) {
-  SampleWithList s;
-  s.add("A", 2);
-  s.add("A", 3);
-  RectMat d(2, 2);
-  std::vector<double> merged;
-  ASSERT_EQ(s.pop.check_hapl_freqs(d, merged), 1);
-  ASSERT_EQ(merged.size(), 1u);
-  EXPECT_EQ(merged[0], 5.0);
-}
-
 TEST(PopGeneticsTest, TajimaWithoutSegregatingSitesIsZeroAndNotComputed) {
   PopGenetics p;
   p.tajima_d_p = 0.3;

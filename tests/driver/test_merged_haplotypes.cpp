@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Fu's Fs of k alleles among 4 copies at theta: ln(S' / (1 - S')) with S' = P(K >= k)
+// from Ewens' distribution, P(K = j) = |s(4, j)| theta^j / (theta (theta+1) (theta+2)
+// (theta+3)); the unsigned Stirling numbers of the first kind of 4 are 6, 11, 6, 1.
+double fu_fs_of_four(int k, double theta) {
+  const double stirling[] = {0, 6, 11, 6, 1};
+  const double rising = theta * (theta + 1) * (theta + 2) * (theta + 3);
+  double s = 0.0;
+  for (int j = k; j <= 4; ++j) s += stirling[j] * std::pow(theta, j) / rising;
+  return std::log(s / (1 - s));
+}
+
+// The summary line's six significant digits.
+std::string six_digits(double v) {
+  std::ostringstream os;
+  os.precision(6);
+  os << v;
+  return os.str();
+}
+
+// The rows of the "Haplotype frequencies in populations" table of a one-sample result
+// file: the counts, in order.
+std::vector<int> class_counts(const std::string& result) {
+  std::vector<int> counts;
+  std::size_t at = result.find("Haplotype frequencies in populations");
+  const std::size_t end = result.find("Relative frequencies", at);
+  if (at == std::string::npos || end == std::string::npos) return counts;
+  std::istringstream rows(result.substr(at, end - at));
+  std::string line;
+  while (std::getline(rows, line)) {
+    std::istringstream words(line);
+    std::string id;
+    int count = 0;
+    if (words >> id >> count && id.find_first_of("-(=") == std::string::npos) counts.push_back(count);
+  }
+  return counts;
+}
+
+// One-line-per-sequence samples of four copies under InferHaplotypeDefinitionFromDistanceMatrix=1:
+// K, H, Fs, the Ewens-Watterson test and the frequency table all count the one merged
+// list, whose counts add up to the sample size.
+TEST(MergedHaplotypes, EveryCountingStatisticReadsTheOneMergedList) {
+  struct Case {
+    const char* name;
+    const char* sequences;   // four lines "id 1 sequence"
+    const char* missing;     // AllowedLevelOfMissingData
+    std::vector<int> counts; // the merged list
+    double pi;
+  };
+  const Case cases[] = {
+      // 'N' is a character of its own in the merge: c stays apart from a and b.
+      {"N", "a 1 ACGTACGTAC\nb 1 ACGTACGTAC\nc 1 ACGTNCGTAC\nd 1 ACGTACGTAG\n", "0.05", {2, 1, 1}, 0.5},
+      // The '?' site has too much missing data and is left out: a, b and c merge.
+      {"? left out", "a 1 ACGTACGTAC\nb 1 ACGT?CGTAC\nc 1 ACGTTCGTAC\nd 1 ACGTACGTAG\n", "0.05", {3, 1}, 0.5},
+      // The '?' site is kept: b is at distance 0 from a and from c, a and c differ; b
+      // joins a, and its copy counts once.
+      {"? kept", "a 1 ACGTACGTAC\nb 1 ACGT?CGTAC\nc 1 ACGTTCGTAC\nd 1 ACGTACGTAG\n", "0.3", {2, 1, 1}, 1.0},
+  };
+  for (const Case& c : cases) {
+    zeltest::TempDir dir;
+    std::ofstream(dir.path() / "p.zep")
+        << "[Profile]\n  Title=\"merge\"\n  NbSamples=1\n  GenotypicData=0\n  DataType=DNA\n"
+           "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n    SampleName=\"pop1\"\n"
+           "    SampleSize=4\n    SampleData={\n"
+        << c.sequences << "    }\n";
+    std::ofstream(dir.path() / "zel_run.zes")
+        << "XMLOutput=0\nTaskNumber=16515\nInferHaplotypeDefinitionFromDistanceMatrix=1\n"
+           "NumIterationsNeutralityTests=100\nNumSimulFuTest=10\nAllowedLevelOfMissingData="
+        << c.missing << "\n";
+    std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nALL_K ALL_H ALL_PI ALL_FUFS\n";
+    const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    ASSERT_EQ(r.status, 0) << c.name << r.err;
+
+    const int k = static_cast<int>(c.counts.size());
+    double squares = 0.0;
+    for (int n : c.counts) squares += n * n;
+    const double h = 4.0 / 3.0 * (1.0 - squares / 16.0);
+    EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"),
+              "K_1\tH_1\tFS_1\tPi_1\t\n" + std::to_string(k) + "\t" + six_digits(h) + "\t" +
+                  six_digits(fu_fs_of_four(k, c.pi)) + "\t" + six_digits(c.pi) + "\t\n")
+        << c.name;
+    const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+    EXPECT_EQ(class_counts(result), c.counts) << c.name;
+    EXPECT_NE(result.find("No. of different haplotypes in sample  :           " + std::to_string(k)),
+              std::string::npos)
+        << c.name;
+    EXPECT_NE(result.find("Actual No. of # alleles  (k) :           " + std::to_string(k)), std::string::npos)
+        << c.name;
+    EXPECT_NE(result.find("     Total   1.0000000          4.0000"), std::string::npos) << c.name;
+  }
+}
+
+}  // namespace
