@@ -70,6 +70,134 @@ void swap_alleles(TPopHaplotype& h1, TPopHaplotype& h2, long k) {
   h2.set_allele(k, a);
 }
 
+// How each locus of a phenotype may be split between the two gametes when a homozygote
+// may hide the recessive allele R: a heterozygote a/b is a/b or b/a; an apparent
+// homozygote a/a (a not R) is a/a, a/R or R/a; R/R and, without recessive alleles, every
+// homozygote has one way.
+struct LocusWays {
+  long position = 0;
+  int ways = 1;
+  TAllele* recessive = nullptr;  // R for an apparent homozygote of three ways
+};
+
+// Places way `w` of locus `l` into the two gametes, which hold the pseudo-haplotypes
+// there: way 1 is b/a or a/R, way 2 R/a, the mirror of a/R.
+void place(const LocusWays& l, int w, TPopHaplotype& h1, TPopHaplotype& h2) {
+  if (w == 0) return;
+  if (l.ways == 2) {
+    swap_alleles(h1, h2, l.position);
+  } else if (w == 1) {
+    h2.set_allele(l.position, l.recessive);
+    h2.fixed = 1;
+  } else {
+    h1.set_allele(l.position, l.recessive);
+    h1.fixed = 1;
+  }
+}
+
+// Whether a split is the mirror of one listed before: its first locus that differs
+// between the gametes holds the second way of its mirrored pair.
+bool mirrored(const std::vector<LocusWays>& loci, const std::vector<int>& way) {
+  for (std::size_t i = 0; i < loci.size(); ++i) {
+    if (loci[i].ways == 2) return way[i] == 1;
+    if (way[i] != 0) return way[i] == 2;
+  }
+  return false;
+}
+
+void report_too_many(const TPhenotype& p, const std::string& number, std::int64_t limit, const std::string& what) {
+  message_log.report(ERROR, "TPhenotype::build_genotypes()", MessageCode::too_many_heterozygous_loci);
+  *log_stream << "\tPhenotype \"" << p.name << "\": " << what << " give " << number << " genotypes, more than the "
+              << limit << " that fit in memory, no genotype is listed for it" << std::endl;
+}
+
+// Lists the pair (h1, h2) unless it is listed already, in either order.
+void list_pair(TPhenotype& p, TPopHaploDB& db, const TPopHaplotype& h1, const TPopHaplotype& h2,
+               std::unordered_set<HaplotypePair, PairHash>& listed) {
+  TPopHaplotype* r2 = db.add_haplotype(h2, 1.0);
+  TPopHaplotype* r1 = db.add_haplotype(h1, 1.0);
+  if (listed.insert(unordered(r1, r2)).second) {
+    p.genotypes.push_back(TGenotype{r1, r2, 0.0, 0.0});
+    ++p.num_genotypes;
+  }
+}
+
+std::unordered_set<HaplotypePair, PairHash> listed_pairs(const TPhenotype& p, std::int64_t more) {
+  std::unordered_set<HaplotypePair, PairHash> listed;
+  listed.reserve(p.genotypes.size() + static_cast<std::size_t>(more));
+  for (const TGenotype& g : p.genotypes) listed.insert(unordered(g.hapl1, g.hapl2));
+  return listed;
+}
+
+// Every unordered pair of gametes a phenotype allows when homozygotes may hide the
+// recessive allele: each locus split in each of its ways, a split and its mirror
+// listed once. With h heterozygous and m apparent homozygous loci that is
+// 2^(h-1) x 3^m pairs, (3^m + 1) / 2 without heterozygous locus.
+void enumerate_recessive(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, long h, const GenotypeFilter& keep) {
+  const TPopHaplotype& g1 = *p.pseudo_hapl1;
+  const TPopHaplotype& g2 = *p.pseudo_hapl2;
+  const long L = g1.num_loci();
+  std::vector<LocusWays> loci;
+  long homozygous = 0;
+  for (long k = 0; k < L; ++k) {
+    TAllele* a = g1.allele(k);
+    if (a != g2.allele(k)) {
+      loci.push_back({k, 2, nullptr});
+      continue;
+    }
+    // The recessive allele of the allele's own locus: in a database restricted to
+    // some loci, position k is not locus k.
+    TAllele* r = a ? recessive_allele_of(adb, a->locus) : nullptr;
+    if (r && a != r) {
+      loci.push_back({k, 3, r});
+      ++homozygous;
+    }
+  }
+  // 2^h x 3^m splits, each the mirror of another but for the one of two equal gametes
+  // (h = 0, every locus a/a); counted while below 2^62.
+  constexpr std::int64_t cap = std::int64_t{1} << 62;
+  std::int64_t splits = 1;
+  for (const LocusWays& l : loci) {
+    if (splits > cap / 3) {
+      splits = 0;
+      break;
+    }
+    splits *= l.ways;
+  }
+  const std::int64_t pairs = (splits + (h == 0 ? 1 : 0)) / 2;
+  const std::int64_t limit = max_enumerated_genotypes(L);
+  if (splits == 0 || pairs > limit) {
+    const std::string number = splits ? std::to_string(pairs)
+                               : h > 0 ? "2^" + std::to_string(h - 1) + " x 3^" + std::to_string(homozygous)
+                                       : "(3^" + std::to_string(homozygous) + " + 1) / 2";
+    report_too_many(p, number, limit, "with recessive alleles its " + std::to_string(L) + " loci");
+    return;
+  }
+  p.num_genotypes = 0;
+  auto listed = listed_pairs(p, pairs);
+
+  TPopHaplotype h1(g1);
+  TPopHaplotype h2(g2);
+  std::vector<int> way(loci.size(), 0);
+  for (std::int64_t c = 0; c < splits; ++c) {
+    if (!mirrored(loci, way)) {
+      for (long k = 0; k < L; ++k) {
+        h1.set_allele(k, g1.allele(k));
+        h2.set_allele(k, g2.allele(k));
+      }
+      h1.fixed = g1.fixed;
+      h2.fixed = g2.fixed;
+      for (std::size_t i = 0; i < loci.size(); ++i) place(loci[i], way[i], h1, h2);
+      if (!keep || keep(h1, h2)) list_pair(p, db, h1, h2, listed);
+    }
+    // Mixed-radix step, the first locus the fastest.
+    for (std::size_t i = 0; i < loci.size(); ++i) {
+      if (++way[i] < loci[i].ways) break;
+      way[i] = 0;
+    }
+  }
+}
+
 void enumerate(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, int recessive, const GenotypeFilter& keep) {
   if (!p.pseudo_hapl1 || !p.pseudo_hapl2) return;
   const long L = p.pseudo_hapl1->num_loci();
@@ -80,36 +208,29 @@ void enumerate(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, int recessive, co
   const long h = static_cast<long>(het.size());
   p.num_het_loci = static_cast<int>(h);
   p.single_genotype = (h == 0 && !recessive) ? 1 : 0;
-  const bool all_het = h == L;
-  const bool recessive_orders = recessive && !all_het;
-  // 2^(h - 1) phase combinations for h heterozygous loci (one when h < 2), 2^L with
-  // recessive alleles; a copy of a built phenotype tries its own number again.
-  const long exponent = recessive_orders ? L : (h < 2 ? 0 : h - 1);
+  if (recessive && h < L) {
+    enumerate_recessive(p, db, adb, h, keep);
+    return;
+  }
+  // 2^(h - 1) phase combinations for h heterozygous loci (one when h < 2); a copy of a
+  // built phenotype tries its own number again.
+  const long exponent = h < 2 ? 0 : h - 1;
   const std::int64_t limit = max_enumerated_genotypes(L);
   std::int64_t combinations = 0;
-  if (!recessive_orders && p.num_genotypes != 0)
+  if (p.num_genotypes != 0)
     combinations = p.num_genotypes;
   else if (exponent < 62)
     combinations = std::int64_t{1} << exponent;
   if (combinations == 0 || combinations > limit) {
-    message_log.report(ERROR, "TPhenotype::build_genotypes()", MessageCode::too_many_heterozygous_loci);
     const std::string number = combinations ? std::to_string(combinations) : "2^" + std::to_string(exponent);
-    *log_stream << "\tPhenotype \"" << p.name << "\": ";
-    if (recessive_orders)
-      *log_stream << "with recessive alleles its " << L << " loci";
-    else
-      *log_stream << "its " << h << " heterozygous loci";
-    *log_stream << " give " << number << " genotypes, more than the " << limit
-                << " that fit in memory, no genotype is listed for it" << std::endl;
+    report_too_many(p, number, limit, "its " + std::to_string(h) + " heterozygous loci");
     return;
   }
   p.num_genotypes = 0;
 
   // The pairs already listed, in either order: a second build against the same
-  // database, and recessive combinations, repeat some.
-  std::unordered_set<HaplotypePair, PairHash> listed;
-  listed.reserve(p.genotypes.size() + static_cast<std::size_t>(combinations));
-  for (const TGenotype& g : p.genotypes) listed.insert(unordered(g.hapl1, g.hapl2));
+  // database repeats them.
+  auto listed = listed_pairs(p, combinations);
 
   std::vector<int> flags(static_cast<std::size_t>(L) + 4, 0);
   // Two scratch gametes, set back to the pseudo-haplotypes at each combination (no
@@ -123,36 +244,10 @@ void enumerate(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, int recessive, co
       h1.set_allele(k, g1.allele(k));
       h2.set_allele(k, g2.allele(k));
     }
-    h2.fixed = g2.fixed;
-    if (!recessive_orders) {
-      for (long k = 1; k < h; ++k) {
-        if (flags[static_cast<std::size_t>(k - 1)]) swap_alleles(h1, h2, het[static_cast<std::size_t>(k)]);
-      }
-    } else {
-      for (long l = 0; l < L; ++l) {
-        if (!flags[static_cast<std::size_t>(l)]) continue;
-        if (h1.allele(l) != h2.allele(l)) {
-          swap_alleles(h1, h2, l);
-        } else {
-          // The recessive allele of the allele's own locus: in a database restricted to
-          // some loci, position l is not locus l.
-          TAllele* a = h1.allele(l);
-          TAllele* r = a ? recessive_allele_of(adb, a->locus) : nullptr;
-          if (r && a != r) {
-            h2.set_allele(l, r);
-            h2.fixed = 1;
-          }
-        }
-      }
+    for (long k = 1; k < h; ++k) {
+      if (flags[static_cast<std::size_t>(k - 1)]) swap_alleles(h1, h2, het[static_cast<std::size_t>(k)]);
     }
-    if (!keep || keep(h1, h2)) {
-      TPopHaplotype* r2 = db.add_haplotype(h2, 1.0);
-      TPopHaplotype* r1 = db.add_haplotype(h1, 1.0);
-      if (listed.insert(unordered(r1, r2)).second) {
-        p.genotypes.push_back(TGenotype{r1, r2, 0.0, 0.0});
-        ++p.num_genotypes;
-      }
-    }
+    if (!keep || keep(h1, h2)) list_pair(p, db, h1, h2, listed);
     next_combination(flags, L);
   }
 }

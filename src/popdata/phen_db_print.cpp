@@ -54,7 +54,8 @@ void TPhenotype::print_genotype_table(std::ostream& o, long index, double thresh
   const int w = static_cast<int>(name.length()) + 2;
   add_fixed_right_showpoint(o);
   o << "\n================\n" << "Phenotype #" << std::setw(5) << index + 1 << "\n" << "================\n";
-  o << std::setw(w) << "Name" << "\t" << std::setw(12) << "Abs. Freq." << "\t" << std::setw(12) << "Rel. Freq.\n";
+  // The phenotype's observed count beside its expected frequency under the estimate.
+  o << std::setw(w) << "Name" << "\t" << std::setw(12) << "Abs. Freq." << "\t" << std::setw(12) << "Exp. Freq.\n";
   o << std::setw(w) << as_markup(name.view()) << "\t" << std::setw(7) << static_cast<long>(count) << "\t" << std::setprecision(6)
     << std::setw(18) << exp_freq << "\n\n";
 

@@ -12,8 +12,9 @@ namespace {
 
 void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
-std::string run_em(const zeltest::TempDir& dir, const std::string& extra_settings) {
-  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "phase" / "em_two_sites.zep", dir.path() / "p.zep");
+std::string run_em(const zeltest::TempDir& dir, const std::string& extra_settings,
+                   const char* project = "em_two_sites.zep") {
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "phase" / project, dir.path() / "p.zep");
   write(dir.path() / "zel_run.zes",
         "[Setting for Calculations]\nTaskNumber=8\nXMLOutput=0\nComputeAllHaplotypesEM=1\nInitialConditionsEM=5\n"
         "MaximumNumOfIterationsEM=10000\nEpsilonValue=1e-12\n" +
@@ -55,7 +56,7 @@ TEST(EmRun, OnePassSectionWithTheHandSolvedFrequencies) {
   // 0.24 in all, listed by decreasing frequency with their shares and haplotype numbers.
   const std::string phenotype6 =
       "\n================\nPhenotype #    6\n================\n"
-      "Name\t  Abs. Freq.\t Rel. Freq.\n"
+      "Name\t  Abs. Freq.\t Exp. Freq.\n"
       "  i6\t      3\t          0.240000\n\n"
       "List of genotypes (    2)\n-------------------------\n"
       "Gen. #\t  Rel. Freq.\t  Exp. Freq.\t   Hapl. IDs\tHaplotypes\n"
@@ -64,6 +65,46 @@ TEST(EmRun, OnePassSectionWithTheHandSolvedFrequencies) {
       "    2\t    0.333333\t    0.080000\t           2\tA T \n"
       "     \t            \t            \t           3\tG C \n";
   EXPECT_NE(result.find(phenotype6), std::string::npos) << result;
+}
+
+// Two dominant loci (A or null, B or null), ten individuals showing A and B, A only, B
+// only or neither. "A and B" is also A null / null B. The estimate reproduces the
+// phenotype frequencies: f(00)^2 = P(neither), (f(A0) + f(00))^2 = P(neither) + P(A only),
+// so with 4/2/2/2 f(00) = sqrt(0.2) = 0.447214, f(A0) = f(0B) = sqrt(0.4) - sqrt(0.2) =
+// 0.185242, f(AB) = 0.182303 and ln L = 4 ln 0.4 + 6 ln 0.2 = -13.32179040; with 6/1/1/2
+// f(A0) = f(0B) = sqrt(0.3) - sqrt(0.2) = 0.100509, f(AB) = 0.351768 and
+// ln L = 6 ln 0.6 + 2 ln 0.1 + 2 ln 0.2 = -10.88899975.
+TEST(EmRun, RecessiveAllelesBehindEveryDominantPhenotype) {
+  zeltest::TempDir dir;
+  const std::string result = run_em(dir, "RecessiveAllelesEM=1\nInitialConditionsEM=10\n", "em_dominant.zep");
+  const struct {
+    const char* log_likelihood;
+    const char* rows[4];
+  } samples[] = {
+      {"LogLHood  : -13.32179040\n",
+       {"UNKNOWN  0.182303    0.000000\tA B \n", "UNKNOWN  0.185242    0.000000\tA null \n",
+        "UNKNOWN  0.185242    0.000000\tnull B \n", "UNKNOWN  0.447214    0.000000\tnull null \n"}},
+      {"LogLHood  : -10.88899975\n",
+       {"UNKNOWN  0.351768    0.000000\tA B \n", "UNKNOWN  0.100509    0.000000\tA null \n",
+        "UNKNOWN  0.100509    0.000000\tnull B \n", "UNKNOWN  0.447214    0.000000\tnull null \n"}},
+  };
+  std::size_t at = 0;
+  for (const auto& s : samples) {
+    SCOPED_TRACE(s.log_likelihood);
+    at = result.find(s.log_likelihood, at);
+    ASSERT_NE(at, std::string::npos) << result;
+    const std::size_t end = result.find("Maximum-likelihood frequencies of genotypes", at);
+    for (const char* row : s.rows) {
+      const std::size_t found = result.find(row, at);
+      EXPECT_LT(found, end) << row;
+    }
+    at = end;
+  }
+  // The five genotypes of "A and B" in the first sample's table.
+  EXPECT_NE(result.find("Phenotype #    1\n================\nName\t  Abs. Freq.\t Exp. Freq.\n"
+                        "  ab\t      4\t          0.400000\n\nList of genotypes (    5)\n"),
+            std::string::npos)
+      << result;
 }
 
 // The bootstrap draws ten individuals per replicate from the estimate: every listed
@@ -99,7 +140,7 @@ TEST(EmRun, ZipperOfOneSiteWindows) {
   EXPECT_NE(result.find(head), std::string::npos) << result;
   EXPECT_NE(result.find("    4     UNKNOWN  0.200000    0.000000\tG T \n"), std::string::npos);
   EXPECT_NE(result.find("\n//------------------------------------------------------\n\n"), std::string::npos);
-  EXPECT_NE(result.find("Phenotype #   10\n================\nName\t  Abs. Freq.\t Rel. Freq.\n"
+  EXPECT_NE(result.find("Phenotype #   10\n================\nName\t  Abs. Freq.\t Exp. Freq.\n"
                         "  i6\t      1\t          0.240000\n\n"),
             std::string::npos);
   EXPECT_EQ(result.find("Conventional EM algorithm"), std::string::npos);

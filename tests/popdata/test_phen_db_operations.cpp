@@ -383,7 +383,7 @@ TEST_F(PhenDBOperations, GenotypeTableOfOnePhenotype) {
   p->print_genotype_table(o, 0, 1e-5);
   EXPECT_EQ(o.str(),
             "\n================\nPhenotype #    1\n================\n"
-            "    Name\t  Abs. Freq.\t Rel. Freq.\n"
+            "    Name\t  Abs. Freq.\t Exp. Freq.\n"
             "  indv01\t      1\t          0.250000\n\n"
             "List of genotypes (    1)\n-------------------------\n"
             "Gen. #\t  Rel. Freq.\t  Exp. Freq.\t   Hapl. IDs\tHaplotypes\n"
@@ -405,7 +405,7 @@ TEST_F(PhenDBOperations, GenotypeTableOfOnePhenotype) {
   marked->genotypes.push_back({h, h, 0.0, 0.0});
   std::ostringstream m;
   marked->print_genotype_table(m, 0, 0.0);
-  EXPECT_NE(m.str().find("\n Name\t  Abs. Freq.\t Rel. Freq.\n  i&lt;1\t      1\t"), std::string::npos) << m.str();
+  EXPECT_NE(m.str().find("\n Name\t  Abs. Freq.\t Exp. Freq.\n  i&lt;1\t      1\t"), std::string::npos) << m.str();
 }
 
 TEST_F(PhenDBOperations, GenotypeRowLayout) {
