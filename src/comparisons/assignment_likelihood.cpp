@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-double assignment_substitute_frequency(long entries) {
+double assignment_substitute_frequency(double individuals) {
   constexpr double ln_095 = -0.05129329438755058;
-  return 1.0 - std::exp(ln_095 / (2.0 * static_cast<double>(entries)));
+  return 1.0 - std::exp(ln_095 / (2.0 * individuals));
 }
 
 double genotype_log_likelihood(std::span<const AssignmentLocus> loci, double substitute) {

@@ -8,10 +8,10 @@
 // A frequency below this counts as an allele absent from the sample.
 inline constexpr double assignment_absent_below = 1e-15;
 
-// The frequency given to an allele absent from a sample of `entries` phenotype
-// entries: 1 - 0.95^(1 / (2 entries)), the frequency an allele would need to be missed
-// by chance in 2 x entries gene copies 95% of the time.
-double assignment_substitute_frequency(long entries);
+// The frequency given to an allele absent from a sample of `individuals` individuals
+// (the sum of its genotype counts, however its lines group them): 1 - 0.95^(1 / (2n)),
+// the frequency at which an allele is missed in 2n gene copies 95% of the time.
+double assignment_substitute_frequency(double individuals);
 
 // One typed locus of an individual, seen from one sample: that sample's frequencies of
 // the individual's two alleles and whether the two alleles differ.

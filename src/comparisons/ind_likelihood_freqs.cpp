@@ -41,6 +41,15 @@ double frequency_in(const TAllele* a, long s) {
   return a->pop_freqs && s < a->pop_freqs.size() ? a->pop_freqs[s] : 0.0;
 }
 
+// The sample size behind the allele frequencies: one line of count 3 is three
+// individuals, as three lines of count 1 are.
+double individuals(Population& sample) {
+  double n = 0.0;
+  for (long i = 0; i < sample.phen_db.phenotypes.count(); ++i)
+    if (const TPhenotype* p = sample.phen_db.phenotypes[i]) n += p->count;
+  return n;
+}
+
 }  // namespace
 
 void IndLikelihood::calc_alleles_freqs() {
@@ -99,8 +108,8 @@ void IndLikelihood::print_likelihoods(Population& sample) {
     if (!p) continue;
     out << std::setw(output_width) << markup_escape(p->name.view()) << "\t";
     for (long j = 0; j < n; ++j) {
-      const Population* other = samples->populations[j];
-      substitute = assignment_substitute_frequency(other ? other->phen_db.phenotypes.count() : 0);
+      Population* other = samples->populations[j];
+      substitute = assignment_substitute_frequency(other ? individuals(*other) : 0.0);
       loci.clear();
       if (p->pseudo_hapl1 && p->pseudo_hapl2) {
         for (long k = 0; k < p->pseudo_hapl1->num_loci(); ++k) {

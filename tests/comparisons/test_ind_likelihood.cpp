@@ -199,3 +199,33 @@ TEST(GenotypeAssignmentRun, WellSeparatedPopulationsAssignEveryIndividualToItsOw
     }
   }
 }
+
+// One locus. A: a1 100/102, a2 100/100 (100 at 3/4, 102 at 1/4; 2 individuals). B:
+// three 104/104 and one 102/104 (104 at 7/8, 102 at 1/8; 4 individuals), written as
+// one line of count 3 or as three lines of count 1. 100 is absent from B, where it
+// gets 1 - 0.95^(1/8) = 0.00639115 either way: a1 ln(2 x 0.00639115 x 1/8) = -6.439,
+// a2 2 ln 0.00639115 = -10.106; at home a1 ln(2 x 3/4 x 1/4) = -0.981, a2 2 ln 3/4 =
+// -0.575. In A, 104 of b1 gets 1 - 0.95^(1/4): 2 ln 0.0127414 = -8.726.
+TEST(GenotypeAssignmentRun, AbsentAlleleFrequencyFromTheNumberOfIndividuals) {
+  const std::string head =
+      "[Profile]\n  Title=\"counts\"\n  NbSamples=2\n  DataType=MICROSAT\n  GenotypicData=1\n  GameticPhase=0\n"
+      "  LocusSeparator=WHITESPACE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+      "    SampleName=\"A\"\n    SampleSize=2\n    SampleData={\na1 1 100\n   102\na2 1 100\n   100\n}\n"
+      "    SampleName=\"B\"\n    SampleSize=4\n    SampleData={\n";
+  const std::string b_lines[] = {
+      "b1 3 104\n   104\nb2 1 102\n   104\n}\n",
+      "b1 1 104\n   104\nb1x 1 104\n   104\nb1y 1 104\n   104\nb2 1 102\n   104\n}\n",
+  };
+  const std::vector<std::vector<double>> sample_a = {{-0.981, -6.439}, {-0.575, -10.106}};
+  for (const std::string& b : b_lines) {
+    SCOPED_TRACE(b);
+    zeltest::TempDir dir;
+    const auto matrices = last_matrices(run_project(
+        dir, head + b, "TaskNumber=32768\nXMLOutput=0\nInitialConditionsEM=5\nMaximumNumOfIterationsEM=1000\n",
+        "POP_LEVEL\n"));
+    ASSERT_EQ(matrices.size(), 2u);
+    EXPECT_EQ(matrices[0], sample_a);
+    ASSERT_FALSE(matrices[1].empty());
+    EXPECT_EQ(matrices[1][0], (std::vector<double>{-8.726, -0.267}));
+  }
+}
