@@ -44,7 +44,7 @@ void Mantel::print_regression(std::ostream& os) const {
                        {"\nZ12                               : ", r.Z12},
                        {"\nSum of products (SP(Y,X1))        : ", r.SP_Y_X1},
                        {"\nSum of products (SP(Y,X2))        : ", r.SP_Y_X2},
-                       {"\nSum of products (SP(X1,X1))       : ", r.SP_X1_X2},
+                       {"\nSum of products (SP(X1,X2))       : ", r.SP_X1_X2},
                        {"\n\nRegression coefficient (bY1)      : ", r.bY1},
                        {"\nRegression coefficient (bY2)      : ", r.bY2},
                        {"\nPartial regression  (bY1_2)       : ", r.bY1_2},
@@ -54,10 +54,10 @@ void Mantel::print_regression(std::ostream& os) const {
                        {"\nCorrelation coefficient (r12)     : ", r.r12},
                        {"\nPartial correlation  (rY1_2)      : ", r.rY1_2},
                        {"\nPartial correlation  (rY2_1)      : ", r.rY2_1},
-                       {"\n\nDetermination of Y by X1(%)       : ", r.determination_X1 * r.determination_X1 + both},
-                       {"\nDetermination of Y by X2(%)       : ", r.determination_X2 * r.determination_X2 + both},
-                       {"\nTotal determination of Y (%)      : ", r.determination_total},
-                       {"\nUnexplained variance of Y (%)     : ", r.unexplained},
+                       {"\n\nDetermination of Y by X1          : ", r.determination_X1 * r.determination_X1 + both},
+                       {"\nDetermination of Y by X2          : ", r.determination_X2 * r.determination_X2 + both},
+                       {"\nTotal determination of Y          : ", r.determination_total},
+                       {"\nUnexplained variance of Y         : ", r.unexplained},
                    });
   } else {
     write_rows(os, {
@@ -69,7 +69,7 @@ void Mantel::print_regression(std::ostream& os) const {
                        {"\nSum of products (SP(Y,X1))         : ", r.SP_Y_X1},
                        {"\n\nRegression coefficient (bY1)     : ", r.bY1},
                        {"\n\nCorrelation coefficient (rY1)    : ", r.rY1},
-                       {"\n\nDetermination of Y by X1(%)      : ", r.rY1 * r.rY1},
+                       {"\n\nDetermination of Y by X1         : ", r.rY1 * r.rY1},
                    });
   }
   os << "\n" << std::endl;

@@ -2,8 +2,10 @@
 
 #include <cmath>
 
-void RandomCounts::add(double observed, double random) {
-  if (observed > random)
+void RandomCounts::add(double observed, double random, double bound) {
+  if (std::fabs(random - observed) <= mantel_tie_tolerance * bound)
+    ++equal;
+  else if (observed > random)
     ++smaller;
   else if (random > observed)
     ++larger;
@@ -13,6 +15,13 @@ void RandomCounts::add(double observed, double random) {
 
 double RandomCounts::p_value(long permutations) const {
   return 1.0 - static_cast<double>(smaller) / static_cast<double>(permutations);
+}
+
+double z_bound(const MantelMoments& y, const MantelMoments& x, long pairs) {
+  const auto squares = [pairs](const MantelMoments& m) {
+    return m.ss + static_cast<double>(pairs) * m.mean * m.mean;
+  };
+  return std::sqrt(squares(y) * squares(x));
 }
 
 double mantel_correlation(double sp, double ss_a, double ss_b) { return sp / std::sqrt(ss_a * ss_b); }

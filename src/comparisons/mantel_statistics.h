@@ -10,15 +10,21 @@ struct MantelMoments {
   double ss = 0.0;
 };
 
+// Two values of a statistic closer than this fraction of its largest possible size are
+// taken equal: the same arrangement summed in another order differs by rounding only.
+inline constexpr double mantel_tie_tolerance = 1e-10;
+
 // Random values of one statistic against its observed value.
 struct RandomCounts {
   int equal = 0;
   int larger = 0;
   int smaller = 0;
 
-  // A random value below the observed one is smaller, above it larger; anything else
-  // (equal, or a comparison with a value that is not a number) is equal.
-  void add(double observed, double random);
+  // A random value within mantel_tie_tolerance x `bound` of the observed one is equal,
+  // `bound` being the largest absolute value the statistic can take; else one below the
+  // observed one is smaller, one above it larger, and anything else (a comparison with a
+  // value that is not a number) equal.
+  void add(double observed, double random, double bound);
   // Share of the `permutations` random values not below the observed one; the
   // observed arrangement itself is not counted.
   double p_value(long permutations) const;
@@ -39,6 +45,10 @@ struct MantelResults {
   MantelMoments Y, X1, X2;
   RandomCounts ZY1_counts, ZY2_counts, rY1_2_counts, rY2_1_counts;
 };
+
+// The largest |Z| any arrangement of two matrices can give, sqrt(sum Y^2 x sum X^2) over
+// their `pairs` pairs, from the mean and sum of squared deviations of each.
+double z_bound(const MantelMoments& y, const MantelMoments& x, long pairs);
 
 // Pearson correlation from a sum of products and the two sums of squares.
 double mantel_correlation(double sp, double ss_a, double ss_b);

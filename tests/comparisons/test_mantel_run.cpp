@@ -62,7 +62,7 @@ TEST(MantelRun, CustomMatrixTestWithPairwiseFst) {
       "\nSum of products (SP(Y,X1))         : 14.500000"
       "\n\nRegression coefficient (bY1)     : 0.828571"
       "\n\nCorrelation coefficient (rY1)    : 0.828571"
-      "\n\nDetermination of Y by X1(%)      : 0.686531\n\n"
+      "\n\nDetermination of Y by X1         : 0.686531\n\n"
       "\n\nSignificance testing (2000 permutations for Mantel test)\n===================="
       "\n\nP(rY1 rand >= rY1 obs)            : ";
   const auto at = result.find(section);

@@ -80,25 +80,55 @@ TEST(MantelStatistics, PerfectlyCorrelatedExplanatoryMatricesKeepTheDeterminatio
   EXPECT_EQ(r.unexplained, 0.0);
 }
 
+TEST(MantelStatistics, LargestZOfAnyArrangement) {
+  // Pairs Y (1, 2, 3): mean 2, SS 2, sum of squares 14; X (0, 1, 1): mean 2/3, SS 2/3,
+  // sum of squares 2. By Cauchy-Schwarz no arrangement gives |Z| above sqrt(14 x 2).
+  EXPECT_NEAR(z_bound({2.0, 2.0}, {2.0 / 3.0, 2.0 / 3.0}, 3), std::sqrt(28.0), 1e-12);
+}
+
 TEST(MantelStatistics, RandomValuesAreCountedAgainstTheObservedOne) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   RandomCounts c;
-  c.add(2.0, 1.0);  // smaller
-  c.add(2.0, 3.0);  // larger
-  c.add(2.0, 2.0);  // equal
-  c.add(2.0, nan);  // no order: equal
-  c.add(nan, 1.0);  // equal
+  c.add(2.0, 1.0, 4.0);  // smaller
+  c.add(2.0, 3.0, 4.0);  // larger
+  c.add(2.0, 2.0, 4.0);  // equal
+  c.add(2.0, nan, 4.0);  // no order: equal
+  c.add(nan, 1.0, 4.0);  // equal
   EXPECT_EQ(c.smaller, 1);
   EXPECT_EQ(c.larger, 1);
   EXPECT_EQ(c.equal, 3);
   EXPECT_DOUBLE_EQ(c.p_value(5), 0.8);
 
+  // The same sum in another order differs by rounding: 0.1 + 0.2 is 0.30000000000000004,
+  // and (0.1 + 0.2) - 0.3 is not 0.1 + (0.2 - 0.3). Differences beyond 1e-10 of the bound
+  // still count, also near an observed value of 0.
+  struct Case {
+    double observed, random, bound;
+    int smaller, equal, larger;
+  };
+  const Case cases[] = {
+      {0.1 + 0.2, 0.3, 1.0, 0, 1, 0},
+      {0.3, 0.1 + 0.2, 1.0, 0, 1, 0},
+      {(0.1 + 0.2) - 0.3, 0.1 + (0.2 - 0.3), 1.0, 0, 1, 0},
+      {1e6 * (0.1 + 0.2), 1e6 * 0.3, 1e6, 0, 1, 0},
+      {2.0, 2.0 + 1e-9, 2.0, 0, 0, 1},
+      {0.0, -2e-10, 1.0, 1, 0, 0},
+      {1e6, 1e6 - 1e-3, 1e6, 1, 0, 0},
+  };
+  for (const Case& k : cases) {
+    RandomCounts one;
+    one.add(k.observed, k.random, k.bound);
+    EXPECT_EQ(one.smaller, k.smaller) << k.observed << " " << k.random;
+    EXPECT_EQ(one.equal, k.equal) << k.observed << " " << k.random;
+    EXPECT_EQ(one.larger, k.larger) << k.observed << " " << k.random;
+  }
+
   // The observed arrangement is not counted: all below gives 0, none below gives 1.
   RandomCounts all_below;
   RandomCounts none_below;
   for (int k = 0; k < 4; ++k) {
-    all_below.add(10.0, k);
-    none_below.add(-1.0, k);
+    all_below.add(10.0, k, 10.0);
+    none_below.add(-1.0, k, 10.0);
   }
   EXPECT_EQ(all_below.p_value(4), 0.0);
   EXPECT_EQ(none_below.p_value(4), 1.0);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -89,7 +92,7 @@ TEST_F(MantelTest, TwoMatricesWriteTheSectionWithHandComputedStatistics) {
                 "\nSum of products (SP(Y,X1))         : 1.450000"
                 "\n\nRegression coefficient (bY1)     : 0.082857"
                 "\n\nCorrelation coefficient (rY1)    : 0.828571"
-                "\n\nDetermination of Y by X1(%)      : 0.686531\n\n");
+                "\n\nDetermination of Y by X1         : 0.686531\n\n");
   EXPECT_EQ(m.permutation_count, 0);
 }
 
@@ -101,12 +104,12 @@ TEST_F(MantelTest, ThreeMatricesWritePartialStatistics) {
   for (const char* piece :
        {"  X2={\n   0.000000 2.000000 1.000000 3.000000 \n", "\nMean value  X2                    : 2.166667",
         "\nSums of squares X2                : 6.833333", "\nZY2                               : 5.000000",
-        "\nZ12                               : 53.000000", "\nSum of products (SP(X1,X1))       : 7.500000",
+        "\nZ12                               : 53.000000", "\nSum of products (SP(X1,X2))       : 7.500000",
         "\nRegression coefficient (bY2)      : 0.065854", "\nPartial regression  (bY1_2)       : 0.103158",
         "\nPartial regression  (bY2_1)       : -0.047368", "\nCorrelation coefficient (rY2)     : 0.411507",
         "\nCorrelation coefficient (r12)     : 0.685845", "\nPartial correlation  (rY1_2)      : 0.823704",
-        "\nPartial correlation  (rY2_1)      : -0.384742", "\nTotal determination of Y (%)      : 0.732932",
-        "\nUnexplained variance of Y (%)     : 0.267068\n\n"}) {
+        "\nPartial correlation  (rY2_1)      : -0.384742", "\nTotal determination of Y          : 0.732932",
+        "\nUnexplained variance of Y         : 0.267068\n\n"}) {
     EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
   }
   EXPECT_LT(text.find("  X2={"), text.find("  Y (fst)={"));
@@ -233,6 +236,142 @@ TEST_F(MantelTest, PermutationsCountEveryRandomArrangement) {
        {&m.results.ZY1_counts, &m.results.ZY2_counts, &m.results.rY1_2_counts, &m.results.rY2_1_counts})
     EXPECT_EQ(c->smaller + c->equal + c->larger, 200);
   EXPECT_DOUBLE_EQ(m.results.P_rY2, 1.0 - m.results.ZY2_counts.smaller / 200.0);
+}
+
+// A 0/1 design matrix of two regions (D = 1 when |i - j| is odd: rows 0, 2, 4 against
+// rows 1 and 3), a distance X1 = |i - j| and a Y whose pairs across the regions (0.1 to
+// 0.5) are all below those within one (0.6 to 0.9). Of the 120 orders of the rows, the
+// 12 that keep the two regions give the observed Z against D exactly, in another order
+// of the same sums: rounding must not make them smaller or larger. The exact counts
+// come from the enumeration of the 120 orders in integers (tenths of Y).
+TEST(MantelDesignMatrix, PermutationsEqualUpToRoundingAreTies) {
+  zeltest::LogCapture log;
+  constexpr int n = 5;
+  const std::array<std::array<int, n>, n> y_tenths = {{
+      {0, 2, 9, 4, 8},
+      {2, 0, 5, 6, 4},
+      {9, 5, 0, 3, 9},
+      {4, 6, 3, 0, 1},
+      {8, 4, 9, 1, 0},
+  }};
+  const auto d = [](int i, int j) { return (i - j) % 2 != 0 ? 1 : 0; };
+  const auto x1 = [](int i, int j) { return std::abs(i - j); };
+
+  // Exact Z (in tenths) of Y with its rows in order `o` against a matrix.
+  const auto z_tenths = [&](const std::array<int, n>& o, auto x) {
+    long z = 0;
+    for (int i = 1; i < n; ++i)
+      for (int j = 0; j < i; ++j) z += y_tenths[o[i]][o[j]] * x(i, j);
+    return z;
+  };
+  // Plain and partial correlations from exact Z values, as doubles.
+  constexpr double m = n * (n - 1) / 2;
+  const auto moments = [&](auto value) {
+    double sum = 0.0, squares = 0.0;
+    for (int i = 1; i < n; ++i)
+      for (int j = 0; j < i; ++j) sum += value(i, j), squares += value(i, j) * value(i, j);
+    return std::array<double, 2>{sum / m, squares - sum * sum / m};
+  };
+  const auto y = moments([&](int i, int j) { return y_tenths[i][j] / 10.0; });
+  const auto a = moments(x1);
+  const auto b = moments(d);
+  const auto r = [&](double z, const std::array<double, 2>& x) {
+    return (z - m * y[0] * x[0]) / std::sqrt(y[1] * x[1]);
+  };
+  double z12 = 0.0;
+  for (int i = 1; i < n; ++i)
+    for (int j = 0; j < i; ++j) z12 += x1(i, j) * d(i, j);
+  const double r12 = (z12 - m * a[0] * b[0]) / std::sqrt(a[1] * b[1]);
+  const auto partial = [&](double ra, double rb) { return (ra - r12 * rb) / std::sqrt((1 - r12 * r12) * (1 - rb * rb)); };
+
+  struct Exact {
+    int smaller = 0, equal = 0, larger = 0;
+  };
+  std::array<Exact, 4> exact;  // ZY1, ZY2, rY1_2, rY2_1
+  std::array<int, n> order;
+  std::iota(order.begin(), order.end(), 0);
+  const std::array<int, n> identity = order;
+  const long z1_obs = z_tenths(identity, x1), z2_obs = z_tenths(identity, d);
+  do {
+    const long z1 = z_tenths(order, x1), z2 = z_tenths(order, d);
+    const bool same = z1 == z1_obs && z2 == z2_obs;
+    const auto count = [](Exact& e, auto obs, auto random, bool tie) {
+      if (tie)
+        ++e.equal;
+      else if (random < obs)
+        ++e.smaller;
+      else
+        ++e.larger;
+    };
+    count(exact[0], z1_obs, z1, z1 == z1_obs);
+    count(exact[1], z2_obs, z2, z2 == z2_obs);
+    const double r1 = r(z1 / 10.0, a), r2 = r(z2 / 10.0, b);
+    const double r1_obs = r(z1_obs / 10.0, a), r2_obs = r(z2_obs / 10.0, b);
+    count(exact[2], partial(r1_obs, r2_obs), partial(r1, r2), same);
+    count(exact[3], partial(r2_obs, r1_obs), partial(r2, r1), same);
+  } while (std::next_permutation(order.begin(), order.end()));
+  // The two regions kept: 3! x 2! orders tie against D, and D's Z is the smallest.
+  EXPECT_EQ(exact[1].equal, 12);
+  EXPECT_EQ(exact[1].smaller, 0);
+
+  std::vector<std::unique_ptr<Population>> owned;
+  std::vector<Population*> table;
+  Mantel mantel;
+  for (int i = 0; i < n; ++i) {
+    owned.push_back(std::make_unique<Population>());
+    owned.back()->name = std::to_string(i).c_str();
+    table.push_back(owned.back().get());
+    mantel.YMatrixLabels.push_back(owned.back()->name);
+  }
+  mantel.UsedYMatrixLabels = mantel.YMatrixLabels;
+  mantel.MatrixSize = n;
+  mantel.MatrixNumber = 3;
+  mantel.YMatrix = "custom";
+  for (TriMat* t : {&mantel.X1, &mantel.X2, &mantel.custom_Y}) t->resize(n);
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j <= i; ++j) {
+      mantel.custom_Y(i, j) = y_tenths[i][j] / 10.0;
+      mantel.X1(i, j) = x1(i, j);
+      mantel.X2(i, j) = d(i, j);
+    }
+  }
+  TriMat pairwise(n);
+  std::ostringstream out;
+  constexpr int permutations = 3000;
+  mantel.do_mantel_test(pairwise, table, n, out, permutations);
+
+  // Where the enumeration has no order of a kind, no permutation may count as one; the
+  // others within 6 standard deviations of their binomial expectation. (Summed as the
+  // permutations sum them, 11 of the 12 ties against D come out below the observed Z.)
+  const RandomCounts* counts[] = {&mantel.results.ZY1_counts, &mantel.results.ZY2_counts,
+                                  &mantel.results.rY1_2_counts, &mantel.results.rY2_1_counts};
+  for (std::size_t s = 0; s < 4; ++s) {
+    SCOPED_TRACE(s);
+    const std::pair<int, int> kinds[] = {{exact[s].smaller, counts[s]->smaller},
+                                         {exact[s].equal, counts[s]->equal},
+                                         {exact[s].larger, counts[s]->larger}};
+    for (const auto& [orders, counted] : kinds) {
+      const double p = orders / 120.0;
+      const double mean = permutations * p;
+      if (orders == 0) {
+        EXPECT_EQ(counted, 0);
+      }
+      EXPECT_LE(std::abs(counted - mean), 6.0 * std::sqrt(permutations * p * (1.0 - p))) << orders;
+    }
+  }
+  EXPECT_EQ(mantel.results.P_rY2, 1.0);
+  EXPECT_NE(out.str().find("\n\nP(rY2 rand >= rY2 obs)            : 1.000000"
+                           "\nNo. of smaller rand rY2           : 0\n"),
+            std::string::npos)
+      << out.str();
+
+  // With D the only explanatory matrix the plain test ties the same way.
+  mantel.MatrixNumber = 2;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j <= i; ++j) mantel.X1(i, j) = d(i, j);
+  mantel.do_mantel_test(pairwise, table, n, out, permutations);
+  EXPECT_EQ(mantel.results.ZY1_counts.smaller, 0);
+  EXPECT_EQ(mantel.results.P_rY1, 1.0);
 }
 
 }  // namespace
