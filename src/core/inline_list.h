@@ -42,7 +42,7 @@ class InlineList {
   }
 
   // Empties the list and gives back its block.
-  void flush() {
+  void clear() {
     release();
     count_ = 0;
   }

@@ -207,7 +207,7 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   std::ostream& result = state.result();
 
   allele_db.create_pop_freq_vector(static_cast<int>(samples->population_count()));
-  allele_db.create_pop_freq_vector(static_cast<unsigned>(structure->nb_groups));
+  allele_db.create_aux_freq_vector(structure->nb_groups);
   compute_locus_heterozygosities(samples.get(), structure.get());
 
   const long L = allele_db.num_loci();
@@ -392,7 +392,7 @@ void Project::detect_loci_under_selection(bool keep_groups) {
           if (params->loci > 0) usable = working.buildPhenSamplesFromSims(*samples, 0, num_sims, genotypic) != 0;
         } else {
           allele_db.create_pop_freq_vector(static_cast<int>(samples->population_count()));
-          allele_db.create_pop_freq_vector(static_cast<unsigned>(structure->nb_groups));
+          allele_db.create_aux_freq_vector(structure->nb_groups);
           amova_result.fst = std::numeric_limits<double>::quiet_NaN();
           GenStructCalculations(discarded);
           discarded.str("");

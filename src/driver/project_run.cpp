@@ -13,7 +13,7 @@
 #include "core/phase_clock.h"
 #include "core/progress.h"
 #include "core/public_utils.h"
-#include "core/wide_file_stream.h"
+#include "core/large_buffer_file_stream.h"
 #include "driver/core_driver.h"
 #include "driver/keyword_grammar_probe.h"
 #include "driver/project.h"
@@ -191,7 +191,7 @@ int Project::run() {
   if (append && copied && !private_result_folder.empty())
     carry_earlier_results(result_folder_name(project_file), private_result_folder,
                           {path_file_name(www.ResultFileName), path_file_name(base) + ".js"});
-  WideFileStream<std::fstream> result;
+  LargeBufferFileStream<std::fstream> result;
   const ResultOpening opening = open_result_file(result, www.ResultFileName, append, xml_output);
   if (!append) {
     Public::delete_file((base + ".js").c_str());

@@ -9,7 +9,7 @@
 
 #include "core/byte_scan.h"
 #include "core/message_log.h"
-#include "core/wide_file_stream.h"
+#include "core/large_buffer_file_stream.h"
 #include "core/public_utils.h"
 #include "input/profile_settings.h"
 #include "input/result_folder.h"
@@ -123,7 +123,7 @@ const std::string& InputFileCopier::first_file() const {
 
 int InputFileCopier::copy_to_result_dir(std::size_t i) {
   const std::string path = sources_[i].name;
-  WideFileStream<std::ifstream> in(path, std::ios::in);
+  LargeBufferFileStream<std::ifstream> in(path, std::ios::in);
   if (!in) return 0;
   result_folder_ = copy_folder_.empty() ? result_folder_name(path) : copy_folder_;
   source_dir_ = path_directory(path);

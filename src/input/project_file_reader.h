@@ -5,7 +5,7 @@
 
 #include "core/elapsed_ms.h"
 #include "core/my_string.h"
-#include "core/wide_file_stream.h"
+#include "core/large_buffer_file_stream.h"
 #include "output/current_project.h"
 
 class Project;
@@ -64,7 +64,7 @@ class ProjectFileReader {
   void log_line_number_prefix();
 
   Project& project_;
-  WideFileStream<std::ifstream> ifs_;
+  LargeBufferFileStream<std::ifstream> ifs_;
   int line_number_ = 0;
   my_string line_;
   my_string upper_;

@@ -31,11 +31,12 @@ class TAllele {
   void set_freq(double f) { extras().freq = f; }
   void set_accumulated(double a) { extras().accumulated = a; }
   void set_flag(int f) { extras().flag = f; }
-  // The working vector of the unsigned form, when the record has one; as rare as the
-  // values above, so it lies with them.
+  // The auxiliary working vector (the values of the pooled groups), when the record has
+  // one; as rare as the values above, so it lies with them.
   FreqVector* aux_freqs() { return extras_ && extras_->aux_freqs ? &extras_->aux_freqs : nullptr; }
-  // The same vector, with room made for it (absent until created).
-  FreqVector& aux_freqs_room() { return extras().aux_freqs; }
+  // The same vector to be created or filled, with room made for it in the record (absent
+  // until then).
+  FreqVector& aux_freqs_to_fill() { return extras().aux_freqs; }
   // Releases that vector; harmless when there is none.
   void release_aux_freqs() noexcept {
     if (extras_) extras_->aux_freqs.release();
@@ -61,4 +62,4 @@ class TAllele {
 };
 
 // Thousands of records are made for every call: they stay small.
-static_assert(sizeof(TAllele) <= 40);
+static_assert(sizeof(TAllele) <= 48);

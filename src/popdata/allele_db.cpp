@@ -132,26 +132,14 @@ template <class Vector>
 void TAlleleDB::share_vectors(std::unique_ptr<double[]>& block, Vector vector, long n) {
   const auto records = static_cast<long>(allele_records_.size());
   if (n < 0 || n > std::numeric_limits<int>::max()) throw std::bad_alloc();
-  // Short vectors need no room for their length where the block's addresses leave
-  // room for it in the vectors themselves; otherwise the block is made anew with it.
-  long room = n;
-  const auto make_block = [&] {
-    if (records > 0 && room > std::numeric_limits<long>::max() / records) throw std::bad_alloc();
-    return std::make_unique<double[]>(static_cast<std::size_t>(records * room));
-  };
-  auto fresh = make_block();
-  const auto n_values = static_cast<std::size_t>(n);
-  if (FreqVector::borrowed_room(n_values, fresh.get() + records * room) != n_values) {
-    fresh.reset();
-    room = n + 1;
-    fresh = make_block();
-  }
+  if (records > 0 && n > std::numeric_limits<long>::max() / records) throw std::bad_alloc();
+  auto fresh = std::make_unique<double[]>(static_cast<std::size_t>(records * n));
   // Whatever room the vectors need is made before any of them changes.
   allele_records_.for_each([&](TAllele& a) { vector(a); });
   double* next = fresh.get();
   allele_records_.for_each([&](TAllele& a) {
     vector(a).borrow(next, static_cast<int>(n));
-    next += room;
+    next += n;
   });
   block = std::move(fresh);
 }
@@ -167,15 +155,16 @@ void TAlleleDB::create_pop_freq_vector(const int& n) {
   pop_freq_vector_length = n;
 }
 
-void TAlleleDB::create_pop_freq_vector(const unsigned int& n) {
+void TAlleleDB::create_aux_freq_vector(const int& n) {
   try {
-    share_vectors(aux_block_, [](TAllele& a) -> FreqVector& { return a.aux_freqs_room(); }, static_cast<long>(n));
+    share_vectors(aux_block_, [](TAllele& a) -> FreqVector& { return a.aux_freqs_to_fill(); }, n);
   } catch (const std::bad_alloc&) {
     delete_aux_freq_vector();
+    // The log has always named both kinds of vector alike.
     message_log.report(MEMORY, "TAlleleDB::create_pop_freq_vector", MessageCode::not_enough_memory);
     return;
   }
-  aux_freq_vector_length = static_cast<int>(n);
+  aux_freq_vector_length = n;
 }
 
 void TAlleleDB::delete_pop_freq_vector() {

@@ -128,10 +128,10 @@ class TAlleleDB {
   TAllele* allele_at(const my_string& locus_name, const int& k);
 
   // A new zeroed `pop_freqs` vector of n values for every allele (`aux_freqs` for the
-  // unsigned form), then the process-wide length is set to n. On allocation failure
+  // auxiliary vectors), then the process-wide length is set to n. On allocation failure
   // every vector of that kind is released and a MEMORY report is made.
   void create_pop_freq_vector(const int& n);
-  void create_pop_freq_vector(const unsigned int& n);
+  void create_aux_freq_vector(const int& n);
   void delete_pop_freq_vector();
   void free_pop_freq_vector();
   void delete_aux_freq_vector();
@@ -161,8 +161,8 @@ class TAlleleDB {
   // k is -1; returns the allele's position (-1 when the record could not be listed).
   int enter_allele(TLocus& locus, int k, std::string_view allele_name, double amount, int locus_index);
   // Every record gets a new zeroed vector of n values (the one `vector` gives for it),
-  // all in one new block that replaces `block`; std::bad_alloc leaves `block` and the
-  // vectors as they were.
+  // a row of one new block of records x n values that replaces `block`; std::bad_alloc
+  // leaves `block` and the vectors as they were.
   template <class Vector>
   void share_vectors(std::unique_ptr<double[]>& block, Vector vector, long n);
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 #include <new>
+#include <utility>
 
 FreqVector& FreqVector::operator=(const FreqVector& other) {
   if (this == &other) return *this;
@@ -11,20 +11,21 @@ FreqVector& FreqVector::operator=(const FreqVector& other) {
     release();
     return *this;
   }
-  const long n = other.size();
-  auto copy = std::make_unique_for_overwrite<double[]>(room(static_cast<std::size_t>(n)));
-  copy[0] = static_cast<double>(n);
-  std::copy_n(other.values(), n, copy.get() + 1);
+  auto copy = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(other.size_));
+  std::copy_n(other.values_, other.size_, copy.get());
   release();
-  bits_ = reinterpret_cast<std::uintptr_t>(copy.release());
+  values_ = copy.release();
+  size_ = other.size_;
+  owned_ = true;
   return *this;
 }
 
 FreqVector& FreqVector::operator=(FreqVector&& other) noexcept {
   if (this != &other) {
     release();
-    bits_ = other.bits_;
-    other.bits_ = 0;
+    values_ = std::exchange(other.values_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+    owned_ = std::exchange(other.owned_, false);
   }
   return *this;
 }
@@ -32,23 +33,20 @@ FreqVector& FreqVector::operator=(FreqVector&& other) noexcept {
 void FreqVector::create(long n) {
   release();
   if (n < 0 || n > std::numeric_limits<int>::max()) throw std::bad_alloc();
-  auto fresh = std::make_unique<double[]>(room(static_cast<std::size_t>(n)));
-  fresh[0] = static_cast<double>(n);
-  bits_ = reinterpret_cast<std::uintptr_t>(fresh.release());
+  values_ = std::make_unique<double[]>(static_cast<std::size_t>(n)).release();
+  size_ = static_cast<int>(n);
+  owned_ = true;
 }
 
-void FreqVector::borrow(double* room_for, int n) {
+void FreqVector::borrow(double* values, int n) {
   release();
-  const auto at = reinterpret_cast<std::uintptr_t>(room_for);
-  if (static_cast<std::size_t>(n) < longest_carried && free_upper_bits(room_for + n)) {
-    bits_ = at | borrowed_bit | carried_bit | static_cast<std::uintptr_t>(n) << length_shift;
-    return;
-  }
-  room_for[0] = n;
-  bits_ = at | borrowed_bit;
+  values_ = values;
+  size_ = n;
 }
 
 void FreqVector::release() noexcept {
-  if ((bits_ & borrowed_bit) == 0) std::unique_ptr<double[]> owned(address());
-  bits_ = 0;
+  if (owned_) std::unique_ptr<double[]> owned(values_);
+  values_ = nullptr;
+  size_ = 0;
+  owned_ = false;
 }

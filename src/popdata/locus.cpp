@@ -30,7 +30,7 @@ void TLocus::copy_from(const TLocus& other, RecordPool<TAllele>& records) {
   number_ = other.number_;
   if (this != &other) {
     extras_ = other.extras_ ? std::make_unique<Extras>(*other.extras_) : nullptr;
-    alleles.flush();
+    alleles.clear();
     for (long k = 0; k < other.num_alleles(); ++k) {
       const TAllele* source = other.alleles.data()[k];
       alleles.add(source ? records.make(*source) : records.make());

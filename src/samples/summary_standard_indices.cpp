@@ -2,12 +2,12 @@
 #include <cmath>
 #include <iomanip>
 
-#include "core/stream_cells.h"
 #include "datatypes/popul_dna.h"
 #include "driver/project.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "output/sum_stats.h"
+#include "output/table_cells.h"
 #include "popdata/allele_db.h"
 #include "samples/samples.h"
 #include "samples/within_summary.h"
@@ -92,21 +92,25 @@ void write_heterozygosity_table(WithinSummary& s) {
   write_dash_line(o, L);
   o << std::fixed << std::setprecision(5);
   MeanSdSums tot;
-  CellLine line(o);
+  std::string lines;
+  std::string tail;  // of the last row: what follows its locus number
   RowNumbers above;
   for (int k = 0; k < s.num_loci; ++k) {
-    line.integer(k + 1, 6);
+    append_integer_cell(lines, k + 1, 6);
     const std::span<const double> cells =
         s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_exp_het, k); });
     const double t = pooled_gene_diversity(global_allele_db.locus(k));
-    if (!above.repeat(cells, t) || !line.repeat_rest_of_line_above()) {
-      s.table.double_cells(line, cells, 5, 5);
-      line.fixed(t, 12);
-      line.next_line();
+    if (!above.repeat(cells, t)) {
+      tail.clear();
+      s.table.double_cells(tail, cells, 5, 5);
+      append_fixed_cell(tail, t, 12, 5);
+      tail += '\n';
     }
+    lines += tail;
+    write_lines(o, lines, table_piece);
     if (t != 0.0) tot.add(t);
   }
-  line.flush();
+  write_lines(o, lines);
   if (tot.m > 0) write_dash_line(o, L);
   const int nl = s.num_loci;
   const std::vector<double> means =
@@ -146,30 +150,32 @@ void write_theta_h_table(WithinSummary& s) {
   write_dash_line(o, L);
   o << std::fixed << std::setprecision(5);
   const int W = s.table.width();
+  std::string lines;
   for (int k = 0; k < s.num_loci; ++k) {
-    CellLine line(o);
-    line.integer(k + 1, 6);
+    append_integer_cell(lines, k + 1, 6);
     MeanSdSums sums;
     for (const PopGenetics* p : s.pops) {
       const double h = entry(p->locus_exp_het, k);
       if (microsat && !(h > 0.0 && h < 1.0)) {
-        line.text("N.A.", W);
+        append_text_cell(lines, "N.A.", W);
         continue;
       }
       const double theta = microsat ? (1.0 / ((1.0 - h) * (1.0 - h)) - 1.0) / 2.0 : 1.0 / (1.0 - h) - 1.0;
-      line.fixed(theta, W);
+      append_fixed_cell(lines, theta, W, 5);
       sums.add(theta);
     }
     if (sums.m == 0) {
-      line.text("N.A.", 12);
-      line.text("N.A.", 12);
+      append_text_cell(lines, "N.A.", 12);
+      append_text_cell(lines, "N.A.", 12);
     } else {
       const MeanSd r = sums.result();
-      line.fixed(r.mean, 12);
-      line.fixed(r.sd, 12);
+      append_fixed_cell(lines, r.mean, 12, 5);
+      append_fixed_cell(lines, r.sd, 12, 5);
     }
-    line.end_line();
+    lines += '\n';
+    write_lines(o, lines, table_piece);
   }
+  write_lines(o, lines);
   write_dash_line(o, L);
   s.table.double_row("Theta from\nMean H", 6, s.per_sample([microsat](const PopGenetics& p) {
     const double hm = p.mean_exp_het;
@@ -193,10 +199,11 @@ void write_num_alleles_table(WithinSummary& s) {
   MeanSdSums all, above_one;
   s.total_allele_counts.clear();
   s.total_allele_counts.reserve(static_cast<std::size_t>(std::max(s.num_loci, 0)));
-  CellLine line(o);
+  std::string lines;
+  std::string tail;  // of the last row: what follows its locus number
   RowNumbers above;
   for (int k = 0; k < s.num_loci; ++k) {
-    line.integer(k + 1, 6);
+    append_integer_cell(lines, k + 1, 6);
     const std::span<const double> cells =
         s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_num_alleles, k); });
     long T = 0;
@@ -210,16 +217,19 @@ void write_num_alleles_table(WithinSummary& s) {
         }
       }
     }
-    if (!above.repeat(cells, static_cast<double>(T)) || !line.repeat_rest_of_line_above()) {
-      s.table.integer_cells(line, cells, 3);
-      line.integer(T, 12);
-      line.next_line();
+    if (!above.repeat(cells, static_cast<double>(T))) {
+      tail.clear();
+      s.table.integer_cells(tail, cells, 3);
+      append_integer_cell(tail, T, 12);
+      tail += '\n';
     }
+    lines += tail;
+    write_lines(o, lines, table_piece);
     s.total_allele_counts.push_back(static_cast<double>(T));
     all.add(static_cast<double>(T));
     if (T > 1) above_one.add(static_cast<double>(T));
   }
-  line.flush();
+  write_lines(o, lines);
   if (s.num_loci != 0) write_dash_line(o, L);
   const MeanSd row = s.table.double_row(
       "Mean", 6, s.per_sample([](const PopGenetics& p) { return p.mean_num_alleles; }), 3, 3);

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <iomanip>
 
-#include "core/stream_cells.h"
+#include "output/table_cells.h"
 #include "output/text_escape.h"
 #include "popdata/population.h"
 #include "samples/samples.h"
@@ -29,49 +29,53 @@ void SummaryTable::header(const char* label, int label_width, const char* third)
 }
 
 MeanSd SummaryTable::integer_row(const char* label, int label_width, std::span<const double> values, int decimals) {
-  CellLine line(out);
-  line.text(label, label_width);
-  return integer_cells(line, values, decimals);
+  std::string line;
+  append_text_cell(line, label, label_width);
+  const MeanSd r = integer_cells(line, values, decimals);
+  write_lines(out, line);
+  out.precision(decimals);
+  return r;
 }
 
-MeanSd SummaryTable::integer_cells(CellLine& line, std::span<const double> values, int decimals) {
-  for (double v : values) line.integer(static_cast<long long>(v), width_);
+MeanSd SummaryTable::integer_cells(std::string& line, std::span<const double> values, int decimals) const {
+  for (double v : values) append_integer_cell(line, static_cast<long long>(v), width_);
   const MeanSd r = mean_sd_of(values);
-  out.precision(decimals);
-  line.fixed(r.mean, 12);
-  line.fixed(r.sd, 12);
+  append_fixed_cell(line, r.mean, 12, decimals);
+  append_fixed_cell(line, r.sd, 12, decimals);
   return r;
 }
 
 MeanSd SummaryTable::double_row(const char* label, int label_width, std::span<const double> values,
                                 int cell_decimals, int decimals, NaRule na) {
-  CellLine line(out);
-  line.text(label, label_width);
-  return double_cells(line, values, cell_decimals, decimals, na);
+  std::string line;
+  append_text_cell(line, label, label_width);
+  const MeanSd r = double_cells(line, values, cell_decimals, decimals, na);
+  write_lines(out, line);
+  out.precision(decimals);
+  return r;
 }
 
-MeanSd SummaryTable::double_cells(CellLine& line, std::span<const double> values, int cell_decimals, int decimals,
-                                  NaRule na) {
-  if (cell_decimals >= 0) out << std::setprecision(cell_decimals);
+MeanSd SummaryTable::double_cells(std::string& line, std::span<const double> values, int cell_decimals, int decimals,
+                                  NaRule na) const {
+  const int precision = cell_decimals >= 0 ? cell_decimals : static_cast<int>(out.precision());
   bool any_na = false;
   for (double v : values) {
     const bool shown_na = (na == NaRule::at_minus_one) ? v <= -1.0 : (na != NaRule::none && v < 0.0);
     if (shown_na) {
       any_na = true;
-      line.text("N.A.", width_);
+      append_text_cell(line, "N.A.", width_);
     } else {
-      line.fixed(v, width_);
+      append_fixed_cell(line, v, width_, precision);
     }
   }
   const MeanSd r = mean_sd_of(values);
-  out << std::setprecision(decimals);
   const bool summary_na = na == NaRule::cells_then_mean ? r.mean < 0.0 : (na != NaRule::none && (any_na || r.mean < 0.0));
   if (summary_na) {
-    line.text("N.A.", 12);
-    line.text("N.A.", 12);
+    append_text_cell(line, "N.A.", 12);
+    append_text_cell(line, "N.A.", 12);
   } else {
-    line.fixed(r.mean, 12);
-    line.fixed(r.sd, 12);
+    append_fixed_cell(line, r.mean, 12, decimals);
+    append_fixed_cell(line, r.sd, 12, decimals);
   }
   return r;
 }

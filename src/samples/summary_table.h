@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/my_string.h"
-#include "core/stream_cells.h"
 #include "stats/locus_diversity.h"
 
 class Samples;
@@ -29,22 +28,24 @@ class SummaryTable {
   void header(const char* label, int label_width, const char* third = nullptr);
 
   // A row of integer cells (the values truncated); mean and s.d. of the untruncated
-  // values with `decimals`. The newline is left to the caller.
+  // values with `decimals`, which the stream's precision is then set to. The newline is
+  // left to the caller.
   MeanSd integer_row(const char* label, int label_width, std::span<const double> values, int decimals);
-  // The same row's cells after a label the caller put in `line`, left in the line for
-  // the caller to add to.
-  MeanSd integer_cells(CellLine& line, std::span<const double> values, int decimals);
+  // The same row's cells, appended to `line` (after a label the caller put there).
+  MeanSd integer_cells(std::string& line, std::span<const double> values, int decimals) const;
   // How a row shows values that were not computed: not at all; negative cells and, when
   // any cell did or the mean is negative, both summary cells as "N.A."; negative cells,
   // and the summary cells only for a negative mean; cells of -1 or less, summary cells
   // as for the full rule.
   enum class NaRule { none, full, cells_then_mean, at_minus_one };
   // A row of double cells with `cell_decimals` (negative: the stream's precision as it
-  // stands) and mean and s.d. with `decimals`.
+  // stands) and mean and s.d. with `decimals`, which the stream's precision is then set
+  // to. The newline is left to the caller.
   MeanSd double_row(const char* label, int label_width, std::span<const double> values, int cell_decimals,
                     int decimals, NaRule na = NaRule::none);
-  MeanSd double_cells(CellLine& line, std::span<const double> values, int cell_decimals, int decimals,
-                      NaRule na = NaRule::none);
+  // The same row's cells, appended to `line`.
+  MeanSd double_cells(std::string& line, std::span<const double> values, int cell_decimals, int decimals,
+                      NaRule na = NaRule::none) const;
 
   std::ostream& out;
 

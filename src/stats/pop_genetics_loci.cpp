@@ -8,9 +8,9 @@
 
 #include "core/message_log.h"
 #include "core/phase_clock.h"
-#include "core/stream_cells.h"
 #include "input/haplo_def.h"
 #include "input/profile_settings.h"
+#include "output/table_cells.h"
 #include "popdata/allele_db.h"
 #include "popdata/pop_haplotype.h"
 #include "popdata/slot_access.h"
@@ -134,6 +134,7 @@ class LocusStatsRun {
       o << '\n';
       if (layout) separator(o, ms_cols);
     }
+    std::string lines;
     for (int k = 0; k < L; ++k) {
       const double n = p_.locus_gene_copies[k], a = p_.locus_num_alleles[k], he = p_.locus_exp_het[k];
       n_all.add(n);
@@ -150,18 +151,19 @@ class LocusStatsRun {
         gw_p.add(p_.locus_gw_index[k]);
       }
       if (!out) continue;
-      CellLine line(*out);
-      line.integer(k + 1, 6);
-      line.integer(p_.locus_gene_copies[k], 10);
-      line.integer(p_.locus_num_alleles[k], 10);
-      if (genotypic_) line.fixed(p_.locus_obs_het[k], 10);
-      line.fixed(he, 10);
+      append_integer_cell(lines, k + 1, 6);
+      append_integer_cell(lines, p_.locus_gene_copies[k], 10);
+      append_integer_cell(lines, p_.locus_num_alleles[k], 10);
+      if (genotypic_) append_fixed_cell(lines, p_.locus_obs_het[k], 10, 5);
+      append_fixed_cell(lines, he, 10, 5);
       if (ms_cols) {
-        line.integer(p_.locus_allele_range[k], 10);
-        line.fixed(p_.locus_gw_index[k], 12);
+        append_integer_cell(lines, p_.locus_allele_range[k], 10);
+        append_fixed_cell(lines, p_.locus_gw_index[k], 12, 5);
       }
-      line.end_line();
+      lines += '\n';
+      write_lines(*out, lines, table_piece);
     }
+    if (out) write_lines(*out, lines);
     const MeanSd mn = n_p.result(), ma = a_p.result(), mho = ho_p.result(), mhe = he_p.result(), mr = r_p.result(),
                  mgw = gw_p.result();
     if (out) {

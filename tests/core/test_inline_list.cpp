@@ -18,7 +18,7 @@ void expect_values_kept_in_order() {
   list[4] = -1;
   EXPECT_EQ(list.data()[4], -1);
 
-  list.flush();
+  list.clear();
   EXPECT_EQ(list.count(), 0);
   EXPECT_EQ(list.add(5), 1);
   EXPECT_EQ(list[0], 5);

@@ -260,7 +260,7 @@ TEST_F(LociUnderSelection, LocusHeterozygositiesOfTheSamplesAgainstAHandComputat
     result.close();
     TAlleleDB& db = project->allele_db;
     db.create_pop_freq_vector(static_cast<int>(project->samples->population_count()));
-    db.create_pop_freq_vector(static_cast<unsigned>(c.groups));
+    db.create_aux_freq_vector(c.groups);
     project->compute_locus_heterozygosities(project->samples.get(), project->structure.get());
     ASSERT_GE(db.num_loci(), 1);
     EXPECT_NEAR(db.locus(0)->values()[locus_value_hwp], 0.4, 1e-12);

@@ -137,8 +137,7 @@ TEST(AlleleDB, WorkingVectorsInAnyOrder) {
   ASSERT_TRUE(a->pop_freqs);
   ASSERT_EQ(a->pop_freqs.size(), 3);
   EXPECT_EQ(a->pop_freqs[2], 0.0);
-  const unsigned int groups = 2;
-  db.create_pop_freq_vector(groups);
+  db.create_aux_freq_vector(2);
   EXPECT_EQ(aux_freq_vector_length, 2);
   ASSERT_TRUE(a->aux_freqs());
   EXPECT_EQ(a->aux_freqs()->size(), 2);
@@ -254,7 +253,7 @@ TEST(AlleleDB, RandomizeFrequenciesDrawsOnceForEveryAlleleInOrder) {
   db.add_allele(0, my_string("G"), 1.0);
   db.add_allele(1, my_string("C"), 1.0);
   db.add_allele(2, my_string("T"), 1.0);
-  db.locus(2)->alleles.flush();  // a locus without alleles is left alone
+  db.locus(2)->alleles.clear();  // a locus without alleles is left alone
   long seed = -77;
   ran3(&seed);
   db.randomize_frequencies();

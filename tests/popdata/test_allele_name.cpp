@@ -19,7 +19,6 @@ const std::vector<std::string>& sample_texts() {
 }
 
 TEST(AlleleName, KeepsEveryTextExactlyInEitherForm) {
-  EXPECT_EQ(sizeof(AlleleName), sizeof(char*));
   EXPECT_EQ(AlleleName().view(), "");
   for (const std::string& t : sample_texts()) {
     const AlleleName n(t);

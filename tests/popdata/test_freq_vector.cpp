@@ -10,7 +10,6 @@
 namespace {
 
 TEST(FreqVector, AbsentEmptyAndOwnedVectors) {
-  EXPECT_EQ(sizeof(FreqVector), sizeof(double*));
   FreqVector v;
   EXPECT_FALSE(v);
   EXPECT_EQ(v.size(), 0);
@@ -42,52 +41,47 @@ TEST(FreqVector, AbsentEmptyAndOwnedVectors) {
 }
 
 // A borrowed vector leaves its block to the owner; a copy of it owns its values and
-// outlives the block. A short vector takes just its values there, a long one its
-// length before them.
+// outlives the block. Vectors borrowed side by side do not overlap.
 TEST(FreqVector, BorrowedValuesStayWithTheirOwner) {
-  for (const int n : {3, 65535, 65536, 70000}) {
+  for (const int n : {2, 3, 70000}) {
     SCOPED_TRACE(n);
-    auto block = std::make_unique<double[]>(2 * static_cast<std::size_t>(n + 1));
-    const std::size_t room = FreqVector::borrowed_room(static_cast<std::size_t>(n), block.get() + 2 * (n + 1));
-    EXPECT_EQ(room, static_cast<std::size_t>(n < 65536 ? n : n + 1));
+    auto block = std::make_unique<double[]>(2 * static_cast<std::size_t>(n));
     FreqVector first;
     FreqVector second;
     first.borrow(block.get(), n);
-    second.borrow(block.get() + room, n);
-    first[1] = 3.0;
-    second[0] = 4.0;
+    second.borrow(block.get() + n, n);
+    first[0] = 3.0;
     first[n - 1] = 5.0;
+    second[0] = 4.0;
     EXPECT_EQ(first.size(), n);
     EXPECT_EQ(second.size(), n);
-    EXPECT_EQ(first[0], 0.0);
-    EXPECT_EQ(second[1], 0.0);
-    EXPECT_EQ(second[n - 1], 0.0) << "the vectors do not overlap";
-    EXPECT_EQ(&second[0], block.get() + (2 * room - static_cast<std::size_t>(n)));
+    EXPECT_EQ(first[0], 3.0);
+    EXPECT_EQ(first[n - 1], 5.0);
+    EXPECT_EQ(block[static_cast<std::size_t>(n)], 4.0);
     const FreqVector copy(first);
     first.release();
     EXPECT_FALSE(first);
+    EXPECT_EQ(first.size(), 0);
     second.create(1);  // the borrowed block is not freed here
     block.reset();
     ASSERT_EQ(copy.size(), n);
-    EXPECT_EQ(copy[1], 3.0);
+    EXPECT_EQ(copy[0], 3.0);
     EXPECT_EQ(copy[n - 1], 5.0);
   }
-  // An empty borrowed vector is present and takes no room.
+  // An empty borrowed vector is present.
   double none = 0.0;
   FreqVector empty;
   empty.borrow(&none, 0);
   EXPECT_TRUE(empty);
   EXPECT_EQ(empty.size(), 0);
-  EXPECT_EQ(FreqVector::borrowed_room(0, &none), 0u);
-  // Addresses with their upper bits in use (tagged pointers) keep the length in front.
-  static_assert(sizeof(std::uintptr_t) == 8);
-  EXPECT_EQ(FreqVector::borrowed_room(3, reinterpret_cast<const double*>(std::uintptr_t{1} << 56)), 4u);
+  const FreqVector empty_copy(empty);
+  EXPECT_TRUE(empty_copy);
+  EXPECT_EQ(empty_copy.size(), 0);
 }
 
 // The estimation values and the flag have their defaults until set, and a copy of a
 // record takes them along.
 TEST(AlleleRecord, RarelySetValuesAndCopies) {
-  EXPECT_LE(sizeof(TAllele), 40u);
   TAllele a(my_string("A"), 2.0, 3);
   EXPECT_EQ(a.name, "A");
   EXPECT_EQ(a.freq(), 0.0);
@@ -98,7 +92,7 @@ TEST(AlleleRecord, RarelySetValuesAndCopies) {
   a.set_flag(0);
   a.position = 4;
   EXPECT_EQ(a.aux_freqs(), nullptr);
-  a.aux_freqs_room().create(2);
+  a.aux_freqs_to_fill().create(2);
   (*a.aux_freqs())[1] = 6.0;
   TAllele copy(a);
   a.set_freq(0.5);

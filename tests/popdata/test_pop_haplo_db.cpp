@@ -230,7 +230,7 @@ TEST_F(PopHaploDBTest, ReferenceHaplotypeAndPolymorphicLoci) {
   three.add_allele(2, my_string("x"), 1.0);
   three.add_allele(2, my_string("y"), 1.0);
   three.add_allele(3, my_string("z"), 1.0);
-  three.locus(3)->alleles.flush();  // a locus without any allele
+  three.locus(3)->alleles.clear();  // a locus without any allele
 
   TPopHaploDB db;
   TPopHaplotype h;

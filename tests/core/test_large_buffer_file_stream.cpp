@@ -4,22 +4,22 @@
 #include <fstream>
 #include <string>
 
-#include "core/wide_file_stream.h"
+#include "core/large_buffer_file_stream.h"
 #include "support/run_binary.h"
 
 namespace {
 
 // Lines shorter and longer than the buffer come back whole and in order, both what the
 // destructor writes out and what a reopened stream appends.
-TEST(WideFileStream, WritesAndReadsBackLinesShorterAndLongerThanItsBuffer) {
+TEST(LargeBufferFileStream, WritesAndReadsBackLinesShorterAndLongerThanItsBuffer) {
   zeltest::TempDir dir;
   const std::string path = (dir.path() / "copy.zep").string();
   const std::string lines[] = {"short", std::string(70000, 'A'), "", std::string(65535, 'C'), std::string(1, 'G')};
   {
-    WideFileStream<std::ofstream> out(path, std::ios::out | std::ios::trunc);
+    LargeBufferFileStream<std::ofstream> out(path, std::ios::out | std::ios::trunc);
     for (const std::string& line : lines) out << line << '\n';
   }
-  WideFileStream<std::fstream> more;
+  LargeBufferFileStream<std::fstream> more;
   more.open(path, std::ios::out | std::ios::app);
   more << "appended\n";
   more.close();
@@ -27,7 +27,7 @@ TEST(WideFileStream, WritesAndReadsBackLinesShorterAndLongerThanItsBuffer) {
   more << "again";
   more.close();
 
-  WideFileStream<std::ifstream> in(path, std::ios::in);
+  LargeBufferFileStream<std::ifstream> in(path, std::ios::in);
   std::string line;
   for (const std::string& expected : lines) {
     ASSERT_TRUE(std::getline(in, line));

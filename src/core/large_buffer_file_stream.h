@@ -11,14 +11,14 @@
 // pages in larger pieces for larger writes. (A larger buffer saves little more and
 // costs a short call more in first touches of its memory.)
 template <class FileStream>
-class WideFileStream : public FileStream {
+class LargeBufferFileStream : public FileStream {
  public:
-  WideFileStream() { this->rdbuf()->pubsetbuf(buffer_.get(), buffer_size); }
-  WideFileStream(const std::string& path, std::ios_base::openmode mode) : WideFileStream() { this->open(path, mode); }
-  WideFileStream(const WideFileStream&) = delete;
-  WideFileStream& operator=(const WideFileStream&) = delete;
+  LargeBufferFileStream() { this->rdbuf()->pubsetbuf(buffer_.get(), buffer_size); }
+  LargeBufferFileStream(const std::string& path, std::ios_base::openmode mode) : LargeBufferFileStream() { this->open(path, mode); }
+  LargeBufferFileStream(const LargeBufferFileStream&) = delete;
+  LargeBufferFileStream& operator=(const LargeBufferFileStream&) = delete;
   // What the stream holds is written out while its buffer is still there.
-  ~WideFileStream() { this->close(); }
+  ~LargeBufferFileStream() { this->close(); }
 
  private:
   static constexpr std::streamsize buffer_size = std::streamsize{1} << 15;

@@ -1,0 +1,38 @@
+#include "output/table_cells.h"
+
+#include <algorithm>
+#include <charconv>
+#include <iterator>
+
+namespace {
+
+void append_right_aligned(std::string& line, const char* text, std::ptrdiff_t n, int width) {
+  if (n < width) line.append(static_cast<std::size_t>(width - n), ' ');
+  line.append(text, static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+void append_fixed_cell(std::string& line, double value, int width, int precision) {
+  // A sign, the 309 whole digits of the largest double, the point and the decimals.
+  char digits[1 + 309 + 1 + max_cell_precision];
+  const std::to_chars_result r = std::to_chars(digits, std::end(digits), value, std::chars_format::fixed,
+                                               std::clamp(precision, 0, max_cell_precision));
+  append_right_aligned(line, digits, r.ptr - digits, width);
+}
+
+void append_integer_cell(std::string& line, long long value, int width) {
+  char digits[24];
+  const std::to_chars_result r = std::to_chars(digits, std::end(digits), value);
+  append_right_aligned(line, digits, r.ptr - digits, width);
+}
+
+void append_text_cell(std::string& line, std::string_view text, int width) {
+  append_right_aligned(line, text.data(), static_cast<std::ptrdiff_t>(text.size()), width);
+}
+
+void write_lines(std::ostream& out, std::string& text, std::size_t at_least) {
+  if (text.size() < at_least || text.empty()) return;
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  text.clear();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+// Right-aligned cells of the result tables, appended to the text of a line: each the
+// text that `out << std::setw(width) << value` writes on a stream of the classic locale
+// with blank fill and right alignment, numbers in fixed notation with `precision`
+// decimals (0 to max_cell_precision). Formatted here rather than through a stream's
+// locale facets: the long per-locus tables are the bulk of a result file.
+inline constexpr int max_cell_precision = 100;
+void append_fixed_cell(std::string& line, double value, int width, int precision);
+void append_integer_cell(std::string& line, long long value, int width);
+void append_text_cell(std::string& line, std::string_view text, int width);
+
+// Hands `text` to the stream and empties it once it holds at least `at_least`
+// characters: a long table gathers its lines and writes them in pieces of a few pages.
+inline constexpr std::size_t table_piece = 16384;
+void write_lines(std::ostream& out, std::string& text, std::size_t at_least = 0);
