@@ -286,8 +286,7 @@ int Project::run() {
       *log_stream << "\nWarning: The locus separator has been removed\n\n";
     }
     write_project_information(result, profile, data_type_code, www.RecessiveAllelesEM);
-    www.GenotypicData = profile.GenotypicData;
-    www.GameticPhase = profile.GameticPhase;
+    www.take_profile(profile.GenotypicData, profile.GameticPhase);
     www.print_settings(result);
     *log_stream << "\n" << std::string(72, '-') << std::endl;
 

@@ -41,6 +41,12 @@ long default_ld_chain_steps(int genotypic_data, int gametic_phase) {
 
 void settings::set_dependent_defaults() { MarkovChainStepsLD = default_ld_chain_steps(GenotypicData, GameticPhase); }
 
+void settings::take_profile(int genotypic_data, int gametic_phase) {
+  GenotypicData = genotypic_data;
+  GameticPhase = gametic_phase;
+  if (!ld_chain_steps_given) set_dependent_defaults();
+}
+
 long settings::usable_count(long value, const char* key) {
   if (value >= 1) return value;
   *log_stream << "\tSetting " << key << "=" << value << " is below 1: nothing is run for it"

@@ -68,6 +68,9 @@ struct settings_values {
   int LdAuxFlag = 1;
   int MakeExactTestLD = 0;
   long MarkovChainStepsLD = 100000;
+  // The settings file gave MarkovChainStepsLD; otherwise its default follows the
+  // project being run (see settings::take_profile).
+  bool ld_chain_steps_given = false;
   long MarkovChainDememorisationStepsLD = 1000;
   double LdAuxReal = 1.0;  // P-value of the last pair of loci tested
   double PrecisionOnPValueLD = 0.0;
@@ -296,6 +299,11 @@ class settings : public settings_values {
   // Back to the defaults; the profile copies GenotypicData and GameticPhase stay, since
   // MarkovChainStepsLD's default depends on them.
   void reset();
+
+  // The project's GenotypicData and GameticPhase, copied before the settings section is
+  // written; a MarkovChainStepsLD the settings file did not give takes the default for
+  // that kind of data.
+  void take_profile(int genotypic_data, int gametic_phase);
 
   // Settings file (the reader and the writer). A key missing from the file takes its
   // default, or, from EMEstimHaplFreqs on, keeps its value.

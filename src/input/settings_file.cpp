@@ -150,6 +150,7 @@ settings::ReadReport settings::read(const my_string& file_name) {
   ReadReport report{{}, file.unknown_key_lines()};
   std::vector<std::string>& missing = report.missing_keys;
   std::string value;
+  ld_chain_steps_given = false;
   for (int k = 0; k < settings_key_count; ++k) {
     const SettingsKey& key = settings_keys[k];
     const std::string_view name = key.name;
@@ -159,6 +160,7 @@ settings::ReadReport settings::read(const my_string& file_name) {
       // names it, and such a file is not run.
       if (!store_value(*this, key, value)) continue;
       if (name == "PrintPopDistMat") PrintHaplDistMat = PrintPopDistMat;
+      if (name == "MarkovChainStepsLD") ld_chain_steps_given = true;
       continue;
     }
     // A complete file lacks the keys the writer never writes: they are not news.

@@ -81,6 +81,34 @@ TEST_F(SettingsFile, MissingLdChainStepsFollowTheProfileCopies) {
   EXPECT_EQ(www.MarkovChainStepsLD, 100000);
 }
 
+TEST_F(SettingsFile, MissingLdChainStepsFollowTheProjectBeingRun) {
+  // The file is read before the project: the default is settled when the run takes the
+  // project's GenotypicData and GameticPhase; a value the file gives stays.
+  struct Case {
+    const char* file;
+    int genotypic;
+    int phase;
+    long expected;
+  };
+  const std::vector<Case> cases = {
+      {"TaskNumber=16\n", 1, 0, 1000},
+      {"TaskNumber=16\n", 1, 1, 100000},
+      {"TaskNumber=16\n", 0, 0, 100000},
+      {"TaskNumber=16\nMarkovChainStepsLD=250\n", 1, 0, 250},
+      {"TaskNumber=16\nMarkovChainStepsLD=250\n", 0, 1, 250},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.genotypic) + std::to_string(c.phase));
+    www.GenotypicData = 0;
+    www.GameticPhase = 0;
+    read_text(c.file);
+    www.take_profile(c.genotypic, c.phase);
+    EXPECT_EQ(www.GenotypicData, c.genotypic);
+    EXPECT_EQ(www.GameticPhase, c.phase);
+    EXPECT_EQ(www.MarkovChainStepsLD, c.expected);
+  }
+}
+
 TEST_F(SettingsFile, MissingFileGivesTheDefaults) {
   www.GibbsNumSamples = 77;
   www.TaskNumber = 4;

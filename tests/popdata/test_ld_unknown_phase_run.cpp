@@ -49,3 +49,16 @@ TEST(LdUnknownPhaseRun, SectionAndHistogramFile) {
                 .find("\tTesting linkage disequilibrium (phenotypic data)...\n\tdone !\n"),
             std::string::npos);
 }
+
+// A settings file without MarkovChainStepsLD: the project's genotypes of unknown phase
+// take the permutation test's default of 1000, in the settings section and in the test.
+TEST(LdUnknownPhaseRun, MissingChainStepsTakeTheDefaultOfTheProject) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "phase" / "em_two_sites.zep", dir.path() / "p.zep");
+  write(dir.path() / "zel_run.zes", "TaskNumber=16\nXMLOutput=0\nMakeExactTestLD=1\n");
+  write(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
+  ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"}).status, 0);
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  EXPECT_NE(result.find("        No. of permutations          = 1000\n"), std::string::npos) << result;
+  EXPECT_NE(result.find("\nNumber of permutations               : 1000\n"), std::string::npos) << result;
+}
