@@ -370,6 +370,9 @@ int Project::run() {
       summary_stats.set(SumStats::GROUP_PASS, false);
       summary_stats.start_pass();
       substitution_site_marks.clear();
+      // The pooled allele counts are those of this pass's samples only: the group pass
+      // has entered the same gene copies once already.
+      global_allele_db.clear();
       samples->group_level = false;
       www.current_samples = samples.get();
       haplo_list_decoded = 0;
