@@ -6,6 +6,7 @@
 
 #include "core/message_log.h"
 #include "input/haplo_db.h"
+#include "input/profile_settings.h"
 #include "input/settings.h"
 #include "popdata/allele.h"
 #include "popdata/entry_index.h"
@@ -14,14 +15,22 @@
 
 namespace {
 
-// The first entry of a list whose definition has the same allele records as a given
-// entry's. When every definition of both lists has the same non-zero number of loci,
-// that is equality of the allele lists, found by hashing; otherwise by a scan.
-class SameAllelesIndex {
+// Whether two definitions are one haplotype. Allele-count data define their haplotypes
+// by id alone, with no alleles, so the ids tell them apart.
+bool same_haplotype(const HaploDef& a, const HaploDef& b) {
+  if (data_type_code == FREQUENCY) return a.id == b.id;
+  return a.same_alleles(b) != 0;
+}
+
+// The first entry of a list whose definition is the same haplotype as a given entry's.
+// When every definition of both lists has the same non-zero number of loci (never for
+// allele-count data), that is equality of the allele lists, found by hashing;
+// otherwise by a scan.
+class SameHaplotypeIndex {
  public:
-  SameAllelesIndex(HaploFreqList& mine, const HaploFreqList& theirs) : mine_(mine) {
+  SameHaplotypeIndex(HaploFreqList& mine, const HaploFreqList& theirs) : mine_(mine) {
     long loci = -1;
-    hashed_ = uniform_loci(mine, loci) && uniform_loci(theirs, loci) && loci > 0;
+    hashed_ = data_type_code != FREQUENCY && uniform_loci(mine, loci) && uniform_loci(theirs, loci) && loci > 0;
     if (!hashed_) return;
     for (long i = 0; i < mine.count(); ++i) appended(mine[i]);
   }
@@ -33,7 +42,7 @@ class SameAllelesIndex {
     }
     for (long i = 0; i < mine_.count(); ++i) {
       HaploFreq* e = mine_[i];
-      if (e && e->def && e->def->same_alleles(*theirs.def)) return e;
+      if (e && e->def && same_haplotype(*e->def, *theirs.def)) return e;
     }
     return nullptr;
   }
@@ -168,7 +177,7 @@ Population& Population::pool_sample(const Population& other) {
       if (p) phen_db.phenotypes.add(std::make_unique<TPhenotype>(*p));
     }
   } else {
-    SameAllelesIndex index(hapl_list, other.hapl_list);
+    SameHaplotypeIndex index(hapl_list, other.hapl_list);
     for (long j = 0; j < other.hapl_list.count(); ++j) {
       const HaploFreq* theirs = slot_at(other.hapl_list, j);
       if (!theirs) continue;

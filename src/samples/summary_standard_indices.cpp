@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
+#include <string_view>
+#include <vector>
 
 #include "datatypes/popul_dna.h"
 #include "driver/project.h"
@@ -9,14 +11,17 @@
 #include "output/sum_stats.h"
 #include "output/table_cells.h"
 #include "popdata/allele_db.h"
+#include "popdata/slot_access.h"
 #include "samples/samples.h"
 #include "samples/within_summary.h"
+#include "stats/frequency_tally.h"
 #include "stats/pop_genetics.h"
 
 namespace {
 
 constexpr int kDna = 0;
 constexpr int kMicrosat = 2;
+constexpr int kFrequency = 4;
 
 void empty_values(my_vector<double>& v) { v.resize(v.capacity() > 0 ? v.capacity() : 10); }
 
@@ -43,6 +48,21 @@ double pooled_gene_diversity(TLocus* locus) {
   for (long a = 0; a < locus->num_alleles(); ++a)
     if (const TAllele* r = locus->allele(a)) F += (r->count / N) * (r->count / N);
   return N > 1.0 ? (1.0 - F) * N / (N - 1.0) : 0.0;
+}
+
+// Allele-count data have no loci to pool: their total is the gene diversity of the
+// samples pooled haplotype by haplotype (by id), with the formula of a pooled locus.
+double pooled_haplotype_diversity(const std::vector<PopGenetics*>& pops) {
+  FrequencyTally<std::string_view> tally;
+  for (const PopGenetics* p : pops)
+    for (long i = 0; i < p->hapl_list.count(); ++i)
+      if (const HaploFreq* e = slot_at(p->hapl_list, i); e && e->def)
+        tally.add(e->def->id.view(), e->count, [](std::string_view a, std::string_view b) { return a == b; });
+  const double N = tally.total;
+  if (!(N > 1.0)) return 0.0;
+  double F = 0.0;
+  for (double c : tally.counts) F += (c / N) * (c / N);
+  return (1.0 - F) * N / (N - 1.0);
 }
 
 double polymorphic_count(const PopGenetics& p) {
@@ -116,7 +136,8 @@ void write_heterozygosity_table(WithinSummary& s) {
   const std::vector<double> means =
       s.per_sample([nl](const PopGenetics& p) { return nl == 0 ? p.gene_diversity : p.mean_exp_het; });
   const MeanSd row = s.table.double_row("Mean", 6, means, 5, 5);
-  const MeanSd t = tot.result();
+  MeanSd t = tot.result();
+  if (data_type_code == kFrequency) t.mean = pooled_haplotype_diversity(s.pops);
   o << std::setw(12) << t.mean << '\n';
   SumStatFamily& H = summary_stats.H;
   empty_values(H.values);
