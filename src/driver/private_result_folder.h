@@ -5,7 +5,8 @@
 // A folder of this process inside a project's result folder. A run writes its result
 // files and the copies it reads back there, so that calls that run the same project at
 // the same time never read or write each other's files; publish() then moves every
-// file whole into the result folder (the files of the call that finishes last stay).
+// file whole into the result folder, one at a time: of calls that end together, each
+// file left is one call's, though not every file the same call's.
 class PrivateResultFolder {
  public:
   // Creates a new folder in `result_folder` (with its trailing separator); path() is

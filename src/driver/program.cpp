@@ -10,6 +10,7 @@
 #include "core/user_warnings.h"
 #include "driver/command_line.h"
 #include "driver/core_driver.h"
+#include "driver/output_file_check.h"
 #include "driver/project.h"
 #include "driver/run_file.h"
 #include "driver/unknown_keys.h"
@@ -109,6 +110,12 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
         << "\" is the project file; nothing was run" << std::endl;
     return 1;
   }
+  const std::string output_problem =
+      command_line.output_file.empty() ? std::string() : output_file_problem(command_line.output_file);
+  if (!output_problem.empty()) {
+    err << "zelsumstat: " << output_problem << std::endl;
+    return 1;
+  }
   // The core driver notes this only in "zel_pro.txt": the result folder, and with it
   // the log, is never made for a project that does not open.
   const std::string open_problem = project_file_problem(command_line.project_path);
@@ -119,6 +126,12 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
   const ProgramCleanup cleanup;
   int status = 0;
   if (write_run_file(command_line.project_path)) {
+    // Its name is known only once it is made.
+    if (Public::same_file(command_line.output_file, Public::get_run_file_name())) {
+      err << "zelsumstat: the output file \"" << command_line.output_file << "\" is the run file of this call; nothing was run"
+          << std::endl;
+      return 1;
+    }
     status = run_projects(command_line.project_path);
     // A project that does not open was said above.
     if (status != 0 && open_problem.empty()) err << failure_line() << std::endl;

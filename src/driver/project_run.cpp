@@ -175,6 +175,7 @@ int Project::run() {
     www.ResultFileName = current_project_path;
     www.ResultDir = copier.result_dir();
     www.LdDistFileName = www.ResultDir + "ld_dis.xl";
+    www.LdDistFileShownName = result_folder_name(project_file) + "ld_dis.xl";
     profile.run_settings = &www;
     www.ResultFileName = path_directory(www.ResultFileName) + file_name_stem(path_file_name(www.ResultFileName)) +
                          (xml_output ? ".xml" : ".htm");

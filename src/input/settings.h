@@ -123,6 +123,9 @@ struct settings_values {
   std::string NullDistribFileVd;
   std::string AuxText = "none";
   std::string LdDistFileName = "ld_dis.xl";
+  // The place of that file named in the result file: where it is once the run's files
+  // are in the result folder.
+  std::string LdDistFileShownName = "ld_dis.xl";
 
   // AMOVA and distance matrices
   int ComputeConventionalFST = 0;

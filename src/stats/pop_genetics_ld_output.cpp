@@ -233,5 +233,5 @@ void PopGenetics::print_ld_histo(std::ostream& out, const std::vector<int>& loci
     out << std::endl;
     file << "\t" << usable << std::endl;
   }
-  out << "\n\nRemark: All these results can be found in the file: " << www.LdDistFileName << "\n" << std::endl;
+  out << "\n\nRemark: All these results can be found in the file: " << www.LdDistFileShownName << "\n" << std::endl;
 }

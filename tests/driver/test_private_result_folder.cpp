@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,32 @@ TEST(PrivateResultFolder, NoResultFolderIsWarnedAbout) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_GT(zeltest::read_file(dir.path() / "out.txt").size(), 1u);
   }
+}
+
+// The result file names no folder of its own call: two calls on one project write
+// result files that differ only in dates, times, timings and the P-values of the chain
+// drawn from the clock seed, and the LD histogram file is named where it is.
+TEST(PrivateResultFolder, TwoCallsOnOneProjectWriteTheSameResultFileButForTimesAndDraws) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / "ld_two_passes.zep", dir.path() / "p.zep");
+  write_text(dir.path() / "zel_run.zes", "TaskNumber=16\nMakeExactTestLD=1\nXMLOutput=0\n");
+  write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\nMEAN_ALL_R2\n");
+  const std::regex varying(
+      R"(\d\d/\d\d/\d\d at \d\d:\d\d:\d\d|\d\d_\d\d_\d\dat\d\d_\d\d_\d\d|computing time for this run : [^\n]*)"
+      R"(|P=[0-9.]+  \+-  [0-9.]+)");
+  std::string first;
+  for (int call = 0; call < 2; ++call) {
+    ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "0"}).status, 0);
+    const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+    ASSERT_NE(result.find("Exact P="), std::string::npos);
+    EXPECT_EQ(count_of(result, "Remark: All these results can be found in the file: p.res/ld_dis.xl\n"), 2u);
+    const std::string masked = std::regex_replace(result, varying, "#");
+    if (call == 0)
+      first = masked;
+    else
+      EXPECT_EQ(masked, first);
+  }
+  EXPECT_NE(zeltest::read_file(dir.path() / "p.res" / "ld_dis.xl").find("y\\Locus:"), std::string::npos);
 }
 
 }  // namespace

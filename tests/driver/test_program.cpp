@@ -128,9 +128,16 @@ TEST(Program, CommandLinesLoseNoFileAndSayWhatFailed) {
   const auto same = [](const std::string& out) {
     return "zelsumstat: the output file \"" + out + "\" is the project file; nothing was run\n";
   };
+  const auto project = [](const std::string& out) {
+    return "zelsumstat: the output file \"" + out + "\" is a project file; nothing was run\n";
+  };
+  const auto read = [](const std::string& out, const std::string& file) {
+    return "zelsumstat: the output file \"" + out + "\" is the file \"" + file + "\" that the call reads; nothing was run\n";
+  };
   const std::string absolute = "<dir>/p.zep";  // the working directory's own path in its place
   // Before each call: p.zep, its hard link q.zep, out.txt holding "old\n", the folder
-  // run_silent_dir, the settings and the definitions (POP_LEVEL: one empty line per written line).
+  // run_silent_dir, the settings and the definitions (POP_LEVEL: one empty line per written
+  // line), other.ZEP, saved_project.txt (a project text) and notes.txt (not one).
   const std::vector<Case> cases = {
       // The silent switch anywhere leaves the positions as they are.
       {{"run_silent", "p.zep", "out.txt", "0", "1"}, 0, "", {{"out.txt", "\n\n"}}, ran},
@@ -147,6 +154,17 @@ TEST(Program, CommandLinesLoseNoFileAndSayWhatFailed) {
       {{"./p.zep", "run_silent_dir/../p.zep", "1"}, 1, same("run_silent_dir/../p.zep"), {}, {}},
       {{"p.zep", absolute, "0", "1"}, 1, same(absolute), {}, {}},
       {{"p.zep", "q.zep", "0"}, 1, same("q.zep"), {}, {}},
+      // Nor another project, nor a file the call reads from the working directory,
+      // present or not: the arguments swapped, a settings file named by mistake.
+      {{"out.txt", "p.zep", "0", "1"}, 1, project("p.zep"), {}, {}},
+      {{"p.zep", "other.ZEP", "0", "1"}, 1, project("other.ZEP"), {}, {}},
+      {{"p.zep", "saved_project.txt", "0"}, 1, project("saved_project.txt"), {}, {}},
+      {{"p.zep", "ssdefs.txt", "0", "1"}, 1, read("ssdefs.txt", "ssdefs.txt"), {}, {}},
+      {{"p.zep", "./zel_run.zes"}, 1, read("./zel_run.zes", "zel_run.zes"), {}, {}},
+      {{"p.zep", "run_silent_dir/../glbstreams.txt"}, 1, read("run_silent_dir/../glbstreams.txt", "glbstreams.txt"),
+       {}, {}},
+      // A file that merely mentions a section is no project.
+      {{"p.zep", "notes.txt", "0"}, 0, "", {{"notes.txt", "\n"}}, ran},
       // A project that does not open: said on standard error; the output file is
       // written as asked and the failure marker is left.
       {{"missing.zep", "out.txt", "0", "1"}, 1, no_project + "\"missing.zep\": No such file or directory\n",
@@ -164,6 +182,9 @@ TEST(Program, CommandLinesLoseNoFileAndSayWhatFailed) {
     write(d.at("out.txt"), "old\n");
     fs::create_hard_link(d.at("p.zep"), d.at("q.zep"));
     fs::create_directory(d.at("run_silent_dir"));
+    write(d.at("other.ZEP"), "kept\n");
+    write(d.at("saved_project.txt"), "\xEF\xBB\xBF# saved\n\n  [PROFILE]\n  Title=\"x\"\n");
+    write(d.at("notes.txt"), "Notes\n[Profile] comes first\n");
     const auto in_dir = [&](std::string text) {
       const std::size_t at = text.find("<dir>");
       return at == std::string::npos ? text : text.replace(at, 5, d.dir.path().string());
@@ -189,6 +210,16 @@ TEST(Program, CommandLinesLoseNoFileAndSayWhatFailed) {
     for (const std::string& name : created) after.erase(name);
     EXPECT_EQ(after, expected);
   }
+}
+
+// The run file is named after the process id, which a shell's exec keeps.
+TEST(Program, TheRunFileOfTheCallIsNoOutputFile) {
+  RunDir d("POP_LEVEL\n");
+  const auto r = zeltest::run_program(d.dir.path(), {"sh", "-c", "exec \"$0\" p.zep zel_run_$$.txt 0 1", ZEL_BINARY});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("\" is the run file of this call; nothing was run\n"), std::string::npos) << r.err;
+  EXPECT_FALSE(has_run_file(d));
+  EXPECT_FALSE(fs::exists(d.at("p.res")));
 }
 
 TEST(Program, OutputFileModesAndNumberArguments) {

@@ -42,6 +42,7 @@ class LdSampleTest : public zeltest::LogCaptureTest {
     pop.missing_data_level = 1.0;
     www.MarkovChainDememorisationStepsLD = 100;
     www.LdDistFileName = (dir.path() / "ld_dis.xl").string();
+    www.LdDistFileShownName = "proj.res/ld_dis.xl";
     long seed = -777;
     ran3(&seed);
   }
@@ -161,7 +162,7 @@ TEST_F(LdSampleTest, TwoBiallelicLociWriteTheTestTablesAndHistograms) {
       "     1        0.0     0.0            2\n" + rule45 +
       "     2        0.0     0.0            2\n" + rule45 +
       "     3        0.0     0.0            2\n" + rule45 +
-      "\n\nRemark: All these results can be found in the file: " + www.LdDistFileName + "\n\n" +
+      "\n\nRemark: All these results can be found in the file: proj.res/ld_dis.xl\n\n" +
       "\n--------------------\nLoci 0 and 1\n--------------------\n"
       "\n  1: Observed contingency table\n\n"
       "  Locus0\\Locus1|   B|   b|\n"

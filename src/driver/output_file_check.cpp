@@ -1,0 +1,69 @@
+#include "driver/output_file_check.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+#include "core/public_utils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return out;
+}
+
+// Whether the file's first text, after blanks, empty lines and '#' comments, opens a
+// [Profile] section.
+bool begins_with_profile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::array<char, 4096> buffer{};
+  in.read(buffer.data(), buffer.size());
+  std::string_view text(buffer.data(), static_cast<std::size_t>(in.gcount()));
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  while (!text.empty()) {
+    const std::size_t start = text.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos) return false;
+    text.remove_prefix(start);
+    if (text.front() != '#') break;
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) return false;
+    text.remove_prefix(end + 1);
+  }
+  return lower(text.substr(0, 9)) == "[profile]";
+}
+
+bool is_project_file(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return false;
+  return lower(fs::path(path).extension().string()) == ".zep" || begins_with_profile(path);
+}
+
+// Whether both paths name one place, whether or not a file is there yet: a summary line
+// written where a settings file is missing would become the next call's settings.
+bool same_place(const std::string& a, const std::string& b) {
+  if (Public::same_file(a, b)) return true;
+  // A relative path that does not exist stays relative under weakly_canonical alone.
+  std::error_code ec;
+  const fs::path x = fs::weakly_canonical(fs::absolute(a, ec), ec);
+  if (ec) return false;
+  const fs::path y = fs::weakly_canonical(fs::absolute(b, ec), ec);
+  return !ec && x == y;
+}
+
+}  // namespace
+
+std::string output_file_problem(const std::string& output_file) {
+  const std::string named = "the output file \"" + output_file + "\" ";
+  if (is_project_file(output_file)) return named + "is a project file; nothing was run";
+  for (const char* read : {"ssdefs.txt", "zel_run.zes", "glbstreams.txt"})
+    if (same_place(output_file, read))
+      return named + "is the file \"" + read + "\" that the call reads; nothing was run";
+  return "";
+}
