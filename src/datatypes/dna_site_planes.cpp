@@ -131,14 +131,15 @@ DnaPairCounts DnaSitePlanes::count_differences(int a, int b) const {
   return c;
 }
 
-// Hardware population count where the processor has one, with the same results.
-__attribute__((target_clones("popcnt", "default")))
-DnaPairCounts DnaSitePlanes::count(int a, int b) const {
-  if (by_differences_) return count_differences(a, b);
-  DnaPairCounts c = constant_;
-  const std::uint64_t* p1 = planes(a);
-  const std::uint64_t* p2 = planes(b);
-  const std::size_t W = words_;
+namespace {
+
+// The planes of two sequences, 64 sites at a time, added to `c`; the sites of the plane of
+// other characters go through `add_other(c, site)`. Compiled into each variant below, so
+// that each gets its own instructions.
+template <class AddOther>
+[[gnu::always_inline]] inline DnaPairCounts count_planes(DnaPairCounts c, const std::uint64_t* p1,
+                                                         const std::uint64_t* p2, std::size_t W,
+                                                         const AddOther& add_other) {
   for (std::size_t w = 0; w < W; ++w) {
     const std::uint64_t A1 = p1[w], C1 = p1[W + w], G1 = p1[2 * W + w], T1 = p1[3 * W + w];
     const std::uint64_t D1 = p1[4 * W + w], O1 = p1[5 * W + w];
@@ -154,10 +155,33 @@ DnaPairCounts DnaSitePlanes::count(int a, int b) const {
     c.gt += std::popcount((G1 & T2) | (T1 & G2));
     c.deletion += std::popcount((D1 & (A2 | C2 | G2 | T2)) | ((A1 | C1 | G1 | T1) & D2));
     // The other characters, one site at a time.
-    for (std::uint64_t rest = O1 | O2; rest != 0; rest &= rest - 1) {
-      const std::size_t k = w * 64 + static_cast<std::size_t>(std::countr_zero(rest));
-      add_pair_site(c, site_char(a, k), site_char(b, k), missing_);
-    }
+    for (std::uint64_t rest = O1 | O2; rest != 0; rest &= rest - 1)
+      add_other(c, w * 64 + static_cast<std::size_t>(std::countr_zero(rest)));
   }
   return c;
+}
+
+#ifdef ZEL_HAVE_POPCNT_DISPATCH
+// The same loop with the hardware population count, for processors that have it (the
+// portable build may not assume it).
+template <class AddOther>
+__attribute__((target("popcnt"))) DnaPairCounts count_planes_popcnt(DnaPairCounts c, const std::uint64_t* p1,
+                                                                    const std::uint64_t* p2, std::size_t W,
+                                                                    const AddOther& add_other) {
+  return count_planes(c, p1, p2, W, add_other);
+}
+#endif
+
+}  // namespace
+
+DnaPairCounts DnaSitePlanes::count(int a, int b) const {
+  if (by_differences_) return count_differences(a, b);
+  const auto add_other = [&](DnaPairCounts& c, std::size_t k) {
+    add_pair_site(c, site_char(a, k), site_char(b, k), missing_);
+  };
+#ifdef ZEL_HAVE_POPCNT_DISPATCH
+  static const bool has_popcnt = (__builtin_cpu_init(), __builtin_cpu_supports("popcnt"));
+  if (has_popcnt) return count_planes_popcnt(constant_, planes(a), planes(b), words_, add_other);
+#endif
+  return count_planes(constant_, planes(a), planes(b), words_, add_other);
 }

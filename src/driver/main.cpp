@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "core/large_pages.h"
+#include "driver/large_pages.h"
 #include "driver/program.h"
 
 int main(int argc, char** argv) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/large_pages.h"
+#include "driver/large_pages.h"
 
 #if defined(__linux__)
 #include <unistd.h>
@@ -16,12 +16,34 @@
 
 namespace {
 
-// Whether the kernel gives large pages to memory that asks for them.
-bool large_pages_on_request() {
-  std::ifstream in("/sys/kernel/mm/transparent_hugepage/enabled");
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitizer_build = true;
+#elif defined(__has_feature)
+constexpr bool sanitizer_build = __has_feature(address_sanitizer);
+#else
+constexpr bool sanitizer_build = false;
+#endif
+
+const char* const large_pages_setting = "/sys/kernel/mm/transparent_hugepage/enabled";
+
+// Why the heap cannot be advised here by design, or empty where it must be.
+std::string why_no_large_pages() {
+  if (sanitizer_build) return "a sanitizer's allocator serves this build";
+#ifndef ZEL_HAVE_MALLINFO2
+  return "this C library keeps the allocator's plain path";
+#endif
+  std::ifstream in(large_pages_setting);
   std::string modes;
-  std::getline(in, modes);
-  return modes.find("[always]") != std::string::npos || modes.find("[madvise]") != std::string::npos;
+  if (!std::getline(in, modes)) return "the kernel has no transparent large pages";
+  if (modes.find("[never]") != std::string::npos) return "the kernel's transparent large pages are off";
+  return "";
+}
+
+std::uintptr_t large_page_size() {
+  std::ifstream in("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size");
+  std::uintptr_t size = 0;
+  in >> size;
+  return size;
 }
 
 // The "THPeligible" line of the mapping that holds `address`, or -1.
@@ -44,22 +66,24 @@ int large_page_eligible(const void* address) {
 }
 
 // Each test runs in a process of its own, so the allocator settings stay in it.
+// Everywhere but the set-ups that rule large pages out, the call must succeed: a C
+// library or kernel that defeats it would otherwise only make every call slower.
 TEST(LargePages, HeapBlocksAfterTheCallLieInAdvisedLargePages) {
-  if (!large_pages_on_request()) GTEST_SKIP() << "no large pages on request on this machine";
+  if (const std::string why = why_no_large_pages(); !why.empty()) GTEST_SKIP() << why;
   const auto old_end = reinterpret_cast<std::uintptr_t>(sbrk(0));
-  if (!back_heap_with_large_pages()) GTEST_SKIP() << "another allocator (sanitizer build)";
+  ASSERT_TRUE(back_heap_with_large_pages()) << "large pages are on (" << large_pages_setting
+                                            << "), yet the heap was not advised";
 
-  // The first block taken from the grown heap starts a little below a large-page
-  // boundary, past a gap after the heap's old end; from the boundary on it lies in
-  // advised memory.
+  // The first block taken from the grown heap starts right at a large-page boundary
+  // (past its header), in advised memory.
+  const std::uintptr_t large = large_page_size();
+  ASSERT_GT(large, 0u);
   auto* first = static_cast<char*>(std::malloc(std::size_t{4} << 20));
   ASSERT_NE(first, nullptr);
   const auto at = reinterpret_cast<std::uintptr_t>(first);
-  const std::uintptr_t large = std::uintptr_t{2} << 20;
-  const std::uintptr_t boundary = (at + large - 1) & ~(large - 1);
-  EXPECT_LT(boundary - at, std::uintptr_t{64} << 10);
+  EXPECT_EQ((at - 2 * sizeof(std::size_t)) % large, 0u);
   EXPECT_GT(at, old_end);
-  EXPECT_EQ(large_page_eligible(first + (boundary - at)), 1);
+  EXPECT_EQ(large_page_eligible(first), 1);
 
   // Blocks of a megabyte or more stay on the advised heap instead of a mapping of
   // their own; the heap keeps working as a heap.
@@ -69,12 +93,12 @@ TEST(LargePages, HeapBlocksAfterTheCallLieInAdvisedLargePages) {
   blocks.clear();
   std::free(first);
 
-  // The gap is never handed out, however many small blocks are made.
+  // The stretch before the boundary stays held, however many small blocks are made.
   std::vector<std::unique_ptr<char[]>> small;
   for (int i = 0; i < 20000; ++i) {
     small.push_back(std::make_unique<char[]>(static_cast<std::size_t>(16 + i % 200)));
     const auto block = reinterpret_cast<std::uintptr_t>(small.back().get());
-    ASSERT_FALSE(block >= old_end && block < at) << "block " << i << " in the gap";
+    ASSERT_FALSE(block >= old_end && block < at) << "block " << i << " before the boundary";
   }
 
   // A second call finds the room already there and changes nothing.
