@@ -1,6 +1,11 @@
 #include "driver/keyword_grammar_probe.h"
 
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iterator>
 #include <new>
+#include <string>
 
 #include "core/message_log.h"
 #include "driver/project.h"
@@ -54,9 +59,41 @@ bool probe_reads(const std::string& path) {
   return false;
 }
 
+// The keyword of a "keyword \"X\" not found" reason, or "".
+std::string missing_keyword(const std::string& problem) {
+  const std::string start = "keyword \"";
+  if (problem.rfind(start, 0) != 0) return "";
+  const std::size_t end = problem.find('"', start.size());
+  return end == std::string::npos ? "" : problem.substr(start.size(), end - start.size());
+}
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+// Whether the file holds the keyword followed by '=' (blanks between), in any case.
+bool file_assigns(const std::string& path, const std::string& keyword) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string text = lower(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  const std::string key = lower(keyword);
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
+    const std::size_t next = text.find_first_not_of(" \t", at + key.size());
+    if (next != std::string::npos && text[next] == '=') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-bool reads_in_keyword_grammar(const std::string& path) {
+bool reads_in_keyword_grammar(const std::string& path, const std::string& problem) {
+  // A reason of the line reader other than a keyword it overlooked is a fault of a
+  // line-grammar file.
+  if (!problem.empty()) {
+    const std::string keyword = missing_keyword(problem);
+    if (keyword.empty() || !file_assigns(path, keyword)) return false;
+  }
   const bool reads = probe_reads(path);
   // The next project starts from an empty allele table; the probe's alleles must not
   // be counted in any total.

@@ -2,8 +2,10 @@
 
 #include <string>
 
-// Whether the project file `path` reads in the older keyword-table grammar, which runs
-// do not read: a run that cannot read a project says so when it does. Nothing of the
-// probe reaches the log, the result file, the current project's path or the
-// process-wide data type and locus separator.
-bool reads_in_keyword_grammar(const std::string& path);
+// Whether the project file `path`, which runs could not read because of `problem` (the
+// reader's reason, or ""), is written in the older keyword-table grammar: the older
+// reader takes it, and the line reader gave no reason of its own or found missing a
+// keyword that does stand in the file (the older reader is lenient: a line-grammar file
+// with a fault of its own often reads there too, and is not the older grammar). Nothing of the probe reaches the log, the result
+// file, the current project's path or the process-wide data type and locus separator.
+bool reads_in_keyword_grammar(const std::string& path, const std::string& problem);

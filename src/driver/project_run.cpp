@@ -19,6 +19,7 @@
 #include "driver/project.h"
 #include "driver/project_run_text.h"
 #include "input/input_file_copier.h"
+#include "input/read_problem.h"
 #include "input/result_folder.h"
 #include "input/source_line_numbers.h"
 #include "output/references.h"
@@ -112,6 +113,9 @@ bool has_any(long mask, long bits) { return (mask & bits) != 0; }
 constexpr long within_sample_tasks = 0x41ff;
 constexpr long structure_tasks = 0x12600;
 
+// ": <reason>" when the reading said why it gave up, else nothing.
+std::string because_of_read_problem() { return read_problem().empty() ? std::string() : ": " + read_problem(); }
+
 }  // namespace
 
 std::string computing_time_text(long long ms) {
@@ -155,6 +159,7 @@ int Project::run() {
     return 0;
   }
   run_stop_reason.clear();
+  forget_read_problem();
   InputFileCopier copier;
   if (!std::ifstream(current_project_path)) {
     message_log.report(ERROR, "Project::explore()", MessageCode::unable_open_project_file);
@@ -265,8 +270,8 @@ int Project::run() {
     // What the result files and batch rows name is the copy's place in the result folder.
     if (copied) current_project_path = result_folder_name(project_file) + path_file_name(project_file);
     if (!opened) {
-      run_stop_reason = "the project file \"" + project_file + "\" cannot be read";
-      if (reads_in_keyword_grammar(project_file)) {
+      run_stop_reason = "the project file \"" + project_file + "\" cannot be read" + because_of_read_problem();
+      if (reads_in_keyword_grammar(project_file, read_problem())) {
         const std::string older = "it is written in the older keyword grammar, which runs do not read: rewrite it in "
                                   "the line grammar (the guide to the project file lists the differences)";
         *log_stream << "\t" << older << std::endl;
@@ -298,7 +303,8 @@ int Project::run() {
       return make_run_possible() != 0;
     }();
     if (!possible) {
-      run_stop_reason = "one of the scheduled tasks is not possible with the data of \"" + project_file + "\"";
+      run_stop_reason =
+          "one of the scheduled tasks is not possible with the data of \"" + project_file + "\"" + because_of_read_problem();
       result << "\nOne of the scheduled task is not possible with these data," << std::endl
              << "for more details look into 'Zelmoran_log.txt'" << std::endl;
       clean_up();

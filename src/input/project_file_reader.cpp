@@ -1,11 +1,14 @@
 #include "input/project_file_reader.h"
 
+#include <algorithm>
 #include <climits>
+#include <string>
 
 #include "core/message_log.h"
 #include "driver/project.h"
 #include "driver/unknown_keys.h"
 #include "input/project_line_functions.h"
+#include "input/read_problem.h"
 #include "input/source_line_numbers.h"
 
 namespace {
@@ -17,6 +20,16 @@ int truncate_clamped(double value) {
   int result = 0;
   if (truncate_to_int(value, result)) return result;
   return value > 0 ? INT_MAX : INT_MIN;
+}
+
+// The reason of an end-check line, as a failure line carries it: its first sentence,
+// starting in lower case ("keyword \"DataType\" not found").
+std::string read_problem_of(const char* message) {
+  std::string text(message);
+  text.erase(0, text.find_first_not_of('\t'));
+  text.erase(std::min(text.find('.'), text.size()));
+  if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
 }
 
 }  // namespace
@@ -296,7 +309,10 @@ bool ProjectFileReader::end_checks() {
   auto check = [&fatal](bool condition, const char* message, bool is_fatal) {
     if (!condition) return;
     *log_stream << message << std::endl;
-    if (is_fatal) fatal = true;
+    if (is_fatal) {
+      fatal = true;
+      note_read_problem(read_problem_of(message));
+    }
   };
   check(!profile_seen_, "\t[PROFILE] section not defined. Check your project file.\n", true);
   check(!nb_samples_seen_,

@@ -10,6 +10,7 @@
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "input/settings.h"
+#include "phase/em_call.h"
 #include "phase/em_kernel.h"
 #include "phase/em_report.h"
 #include "popdata/allele_db.h"
@@ -94,7 +95,8 @@ int run_zipper(PopGenetics& pop, settings& www, EmCall& em, std::ostream& out) {
   }
   if (!www.SampleBanner || !best_phen) return 1;
   ZipperHeader h;
-  h.em.gene_copies = pop.sample_size;
+  h.em.left_out = left_out_individuals(*best_phen);
+  h.em.gene_copies = pop.sample_size - 2.0 * h.em.left_out;
   h.em.initial_conditions = em.initial_conditions;
   h.em.distinct_maxima = best_distinct;
   h.em.epsilon = em.epsilon;
@@ -162,7 +164,8 @@ int PopGenetics::comp_gam_phase_EM(settings& www) {
   if (L == -1000.0 && www.StopFlag) return -1000;
   if (www.SampleBanner) {
     EmHeader header;
-    header.gene_copies = sample_size;
+    header.left_out = left_out_individuals(phen_db);
+    header.gene_copies = sample_size - 2.0 * header.left_out;
     header.initial_conditions = initial_conditions;
     header.distinct_maxima = distinct;
     header.epsilon = epsilon;

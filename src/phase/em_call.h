@@ -19,6 +19,10 @@ class settings;
 void prepare_em_genotypes(Population& pop, TPhenDB& phenotypes, TPopHaploDB& haplotypes, const settings& www,
                           TPopHaploDB* start, const int* start_loci, const int* compact);
 
+// The individuals (summed counts) of the phenotypes whose genotypes did not fit in
+// memory: those the estimate left out.
+double left_out_individuals(const TPhenDB& phenotypes);
+
 // The kernel options from the caller's arguments (any may be null) and the sample's
 // gene copies; F counts only with inbreeding.
 EmOptions em_call_options(const Population& pop, const int* initial_conditions, const int* max_iterations,

@@ -26,7 +26,8 @@ struct EmState {
   double autozygous_sum = 0.0;
   double F = 0.0;
   bool F_estimated = false;
-  double individuals = 0.0;  // integer parts of the phenotype counts, summed
+  double individuals = 0.0;  // integer parts of the counts of the phenotypes kept, summed
+  double gene_copies = 0.0;  // of the phenotypes kept
   double smallest_start = 1.0;  // the smallest frequency of the current start
 
   void random_start() {
@@ -133,10 +134,11 @@ struct EmState {
         }
       }
     }
-    const double n = options.gene_copies;
+    const double n = gene_copies;
     double change = 0.0;
     for (std::size_t h = 0; h < freqs.size(); ++h) {
-      const double f = options.inbreeding ? (counts[h] - autozygous[h]) / (n - autozygous_sum) : counts[h] / n;
+      double f = 0.0;
+      if (n > 0.0) f = options.inbreeding ? (counts[h] - autozygous[h]) / (n - autozygous_sum) : counts[h] / n;
       change += std::fabs(f - freqs[h]);
       freqs[h] = f;
     }
@@ -161,7 +163,15 @@ EmResult em_haplotype_frequencies(std::vector<EmPhenotype>& phenotypes, std::vec
                                   const std::function<bool()>& stop_after_start) {
   EmState state{phenotypes, freqs, options, fixed, std::vector<double>(freqs.size(), 0.0)};
   state.F_estimated = options.inbreeding != 0 && options.F == 0.0;
-  for (const EmPhenotype& p : phenotypes) state.individuals += std::floor(p.count);
+  // A phenotype without genotype is left out: neither its individuals nor its gene
+  // copies count, so the frequencies of the others still sum to 1.
+  state.gene_copies = options.gene_copies;
+  for (const EmPhenotype& p : phenotypes) {
+    if (p.genotypes.empty())
+      state.gene_copies -= 2.0 * p.count;
+    else
+      state.individuals += std::floor(p.count);
+  }
   return run_em_starts(state, freqs, options, stop_after_start);
 }
 

@@ -17,7 +17,8 @@ struct EmGenotype {
 
 // One phenotype: its count of individuals, its homozygous flag (exactly one genotype,
 // a haplotype paired with itself) and its compatible genotypes. A phenotype without
-// genotype takes no part in the estimate.
+// genotype takes no part in the estimate: its two gene copies per individual are taken
+// off the sample's.
 struct EmPhenotype {
   double count = 0.0;
   int homozygous = 0;
@@ -26,7 +27,7 @@ struct EmPhenotype {
 };
 
 struct EmOptions {
-  double gene_copies = 0.0;  // N: the sample's number of gene copies
+  double gene_copies = 0.0;  // N: the sample's number of gene copies, those left out included
   int initial_conditions = 1;
   int max_iterations = 1000;
   double epsilon = 1e-7;

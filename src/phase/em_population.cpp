@@ -7,11 +7,14 @@
 
 #include "core/message_log.h"
 #include "core/progress.h"
+#include "core/restore_on_exit.h"
 #include "input/settings.h"
 #include "phase/em_call.h"
 #include "phase/em_kernel.h"
+#include "phase/left_out_individuals.h"
 #include "popdata/allele_db.h"
 #include "popdata/population.h"
+#include "popdata/slot_access.h"
 
 namespace {
 
@@ -54,6 +57,15 @@ double em_call_result(TPhenDB& phenotypes, const EmResult& r, int* distinct_maxi
   return r.best_log_likelihood;
 }
 
+double left_out_individuals(const TPhenDB& phenotypes) {
+  double left_out = 0.0;
+  for (long i = 0; i < phenotypes.phenotypes.count(); ++i) {
+    const TPhenotype* p = slot_at(phenotypes.phenotypes, i);
+    if (p && p->left_out) left_out += p->count;
+  }
+  return left_out;
+}
+
 void prepare_em_genotypes(Population& pop, TPhenDB& phenotypes, TPopHaploDB& haplotypes, const settings& www,
                           TPopHaploDB* start, const int* start_loci, const int* compact) {
   if (www.EMCheckPhenRedundancy) phenotypes.check_pheno_redundancy();
@@ -63,10 +75,11 @@ void prepare_em_genotypes(Population& pop, TPhenDB& phenotypes, TPopHaploDB& hap
   for (long i = 0; i < phenotypes.phenotypes.count(); ++i) {
     TPhenotype* p = phenotypes.phenotypes[i];
     if (!p) continue;
-    if (start)
-      p->build_compatible_genotypes(*start, loci, haplotypes, *pop.allele_db, &pop.recessive_em, &no_threshold);
-    else
-      p->build_genotypes(haplotypes, *pop.allele_db, &pop.recessive_em, 0);
+    const bool listed =
+        start ? p->build_compatible_genotypes(*start, loci, haplotypes, *pop.allele_db, &pop.recessive_em,
+                                              &no_threshold)
+              : p->build_genotypes(haplotypes, *pop.allele_db, &pop.recessive_em, 0);
+    if (!listed) note_left_out_individual(pop.name.str(), p->name.str());
   }
   if (compact && *compact) compact_haplotypes(haplotypes, *pop.allele_db, pop.profile.MissingData);
 }
@@ -153,7 +166,11 @@ void Population::bootstrap_hapl_freq_sd(TPhenDB& phenotypes, TPopHaploDB& estima
   const int B = replicates ? *replicates : 0;
   for (const auto& h : estimate.haplotypes()) h->boot_sum = h->sd = 0.0;
   TPopHaploDB copy = estimate;
-  const int individuals = phenotypes.total_count();
+  // The replicates are samples of the individuals the estimate kept.
+  const double left_out = left_out_individuals(phenotypes);
+  const int individuals = phenotypes.total_count() - static_cast<int>(left_out);
+  const RestoreOnExit keep_size(sample_size);
+  sample_size -= 2.0 * left_out;
   int no_inbreeding = 0;
   int no_compaction = 0;
   int starts = www.NumInitCondBootstrapEM;

@@ -17,13 +17,26 @@ void write_em_double(std::ostream& o, double value) {
   }
 }
 
+namespace {
+
+void write_gene_copies(std::ostream& o, const EmHeader& h) {
+  o << "No. of gene copies in sample                : ";
+  write_em_double(o, h.gene_copies);
+  o << "\n";
+  if (h.left_out > 0.0) {
+    o << "No. of individuals left out of the EM       : ";
+    write_em_double(o, h.left_out);
+    o << " (too many genotypes to fit in memory)\n";
+  }
+}
+
+}  // namespace
+
 void write_one_pass_header(std::ostream& o, const EmHeader& h) {
   o << "\n-------------------------------------\n"
     << "Conventional EM algorithm  (one pass)\n"
     << "-------------------------------------\n";
-  o << "No. of gene copies in sample                : ";
-  write_em_double(o, h.gene_copies);
-  o << "\n";
+  write_gene_copies(o, h);
   o << "No. of random initial conditions for EM     : " << h.initial_conditions << "\n";
   o << "No. of different maximum likelihoods found  : " << h.distinct_maxima << "\n";
   o << "Epsilon value for stopping iterations       : ";
@@ -48,9 +61,7 @@ void write_zipper_header(std::ostream& o, const ZipperHeader& h) {
   o << "\n----------------------------------\n"
     << "Zipper version of the EM algorithm\n"
     << "----------------------------------\n";
-  o << "No. of gene copies in sample                : ";
-  write_em_double(o, h.em.gene_copies);
-  o << "\n";
+  write_gene_copies(o, h.em);
   o << "No. of random initial conditions for EM     : " << h.em.initial_conditions << "\n";
   o << "No. of different maximum likelihoods found  : " << h.em.distinct_maxima << "\n";
   o << "Epsilon value for stopping iterations       : ";

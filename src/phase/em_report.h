@@ -9,7 +9,8 @@
 void write_em_double(std::ostream& o, double value);
 
 struct EmHeader {
-  double gene_copies = 0.0;
+  double gene_copies = 0.0;  // of the individuals kept
+  double left_out = 0.0;     // individuals whose genotypes did not fit in memory; said when any
   int initial_conditions = 0;
   int distinct_maxima = 0;
   double epsilon = 0.0;

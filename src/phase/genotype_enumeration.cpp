@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -10,6 +9,8 @@
 #include <vector>
 
 #include "core/message_log.h"
+#include "core/process_memory.h"
+#include "phase/genotype_limit.h"
 #include "popdata/allele.h"
 #include "popdata/allele_db.h"
 #include "popdata/phen_db.h"
@@ -17,24 +18,16 @@
 
 namespace {
 
-// One individual's enumeration may take at most this much memory.
-constexpr std::size_t enumeration_memory_budget = std::size_t{1} << 30;
+// Below this an individual's genotypes are listed without asking the machine: any
+// machine that runs the program has it to spare.
+constexpr std::uint64_t memory_asked_from = std::uint64_t{16} << 20;
 
-// What one listed genotype costs at most: its record and its entry in the duplicate
-// set, and two new haplotypes in the database, each a record, an allele list of one
-// pointer per locus, the database's owning pointer and its hash-index node.
-std::size_t bytes_per_genotype(long loci) {
-  const std::size_t hash_node = 4 * sizeof(void*);
-  const std::size_t haplotype = sizeof(TPopHaplotype) + static_cast<std::size_t>(loci) * sizeof(TAllele*) +
-                                sizeof(std::unique_ptr<TPopHaplotype>) + hash_node;
-  return sizeof(TGenotype) + hash_node + 2 * haplotype;
-}
-
-// The most genotypes an individual of `loci` loci may list; also below 2^31, the range
-// of the genotype count.
-std::int64_t max_enumerated_genotypes(long loci) {
-  const auto fit = static_cast<std::int64_t>(enumeration_memory_budget / bytes_per_genotype(loci));
-  return std::min<std::int64_t>(fit, std::numeric_limits<std::int32_t>::max());
+// The most genotypes an individual of `loci` loci may list now, for one that wants
+// `wanted` of them (0: more than can be counted).
+std::int64_t max_enumerated_genotypes(std::int64_t wanted, long loci) {
+  const double need = static_cast<double>(wanted) * static_cast<double>(bytes_per_genotype(loci));
+  if (wanted > 0 && need <= static_cast<double>(memory_asked_from)) return wanted;
+  return genotype_limit(usable_memory(), memory_in_use(), loci);
 }
 
 using HaplotypePair = std::pair<const TPopHaplotype*, const TPopHaplotype*>;
@@ -133,7 +126,7 @@ std::unordered_set<HaplotypePair, PairHash> listed_pairs(const TPhenotype& p, st
 // recessive allele: each locus split in each of its ways, a split and its mirror
 // listed once. With h heterozygous and m apparent homozygous loci that is
 // 2^(h-1) x 3^m pairs, (3^m + 1) / 2 without heterozygous locus.
-void enumerate_recessive(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, long h, const GenotypeFilter& keep) {
+bool enumerate_recessive(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, long h, const GenotypeFilter& keep) {
   const TPopHaplotype& g1 = *p.pseudo_hapl1;
   const TPopHaplotype& g2 = *p.pseudo_hapl2;
   const long L = g1.num_loci();
@@ -165,13 +158,14 @@ void enumerate_recessive(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, long h,
     splits *= l.ways;
   }
   const std::int64_t pairs = (splits + (h == 0 ? 1 : 0)) / 2;
-  const std::int64_t limit = max_enumerated_genotypes(L);
-  if (splits == 0 || pairs > limit) {
+  const std::int64_t limit = max_enumerated_genotypes(splits ? pairs : 0, L);
+  p.left_out = splits == 0 || pairs > limit ? 1 : 0;
+  if (p.left_out) {
     const std::string number = splits ? std::to_string(pairs)
                                : h > 0 ? "2^" + std::to_string(h - 1) + " x 3^" + std::to_string(homozygous)
                                        : "(3^" + std::to_string(homozygous) + " + 1) / 2";
     report_too_many(p, number, limit, "with recessive alleles its " + std::to_string(L) + " loci");
-    return;
+    return false;
   }
   p.num_genotypes = 0;
   auto listed = listed_pairs(p, pairs);
@@ -196,10 +190,12 @@ void enumerate_recessive(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, long h,
       way[i] = 0;
     }
   }
+  return true;
 }
 
-void enumerate(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, int recessive, const GenotypeFilter& keep) {
-  if (!p.pseudo_hapl1 || !p.pseudo_hapl2) return;
+// False when the individual's genotypes would not fit in memory: none is listed then.
+bool enumerate(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, int recessive, const GenotypeFilter& keep) {
+  if (!p.pseudo_hapl1 || !p.pseudo_hapl2) return true;
   const long L = p.pseudo_hapl1->num_loci();
   std::vector<long> het;
   for (long k = 0; k < L; ++k) {
@@ -208,23 +204,21 @@ void enumerate(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, int recessive, co
   const long h = static_cast<long>(het.size());
   p.num_het_loci = static_cast<int>(h);
   p.single_genotype = (h == 0 && !recessive) ? 1 : 0;
-  if (recessive && h < L) {
-    enumerate_recessive(p, db, adb, h, keep);
-    return;
-  }
+  if (recessive && h < L) return enumerate_recessive(p, db, adb, h, keep);
   // 2^(h - 1) phase combinations for h heterozygous loci (one when h < 2); a copy of a
   // built phenotype tries its own number again.
   const long exponent = h < 2 ? 0 : h - 1;
-  const std::int64_t limit = max_enumerated_genotypes(L);
   std::int64_t combinations = 0;
   if (p.num_genotypes != 0)
     combinations = p.num_genotypes;
   else if (exponent < 62)
     combinations = std::int64_t{1} << exponent;
-  if (combinations == 0 || combinations > limit) {
+  const std::int64_t limit = max_enumerated_genotypes(combinations, L);
+  p.left_out = combinations == 0 || combinations > limit ? 1 : 0;
+  if (p.left_out) {
     const std::string number = combinations ? std::to_string(combinations) : "2^" + std::to_string(exponent);
     report_too_many(p, number, limit, "its " + std::to_string(h) + " heterozygous loci");
-    return;
+    return false;
   }
   p.num_genotypes = 0;
 
@@ -250,15 +244,16 @@ void enumerate(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, int recessive, co
     if (!keep || keep(h1, h2)) list_pair(p, db, h1, h2, listed);
     next_combination(flags, L);
   }
+  return true;
 }
 
 }  // namespace
 
-void TPhenotype::build_genotypes(TPopHaploDB& db, TAlleleDB& adb, const int* recessive, int) {
-  enumerate(*this, db, adb, recessive ? *recessive : 0, nullptr);
+bool TPhenotype::build_genotypes(TPopHaploDB& db, TAlleleDB& adb, const int* recessive, int) {
+  return enumerate(*this, db, adb, recessive ? *recessive : 0, nullptr);
 }
 
-void TPhenotype::build_compatible_genotypes(TPopHaploDB& start, std::span<const int> start_loci, TPopHaploDB& db,
+bool TPhenotype::build_compatible_genotypes(TPopHaploDB& start, std::span<const int> start_loci, TPopHaploDB& db,
                                             TAlleleDB& adb, const int* recessive, const double* threshold) {
   const double limit = threshold ? *threshold : 0.0;
   const auto found = [&](const TPopHaplotype& h) {
@@ -267,6 +262,6 @@ void TPhenotype::build_compatible_genotypes(TPopHaploDB& start, std::span<const 
     const TPopHaplotype* s = start.find_haplotype(cut);
     return s != nullptr && s->freq > limit;
   };
-  enumerate(*this, db, adb, recessive ? *recessive : 0,
-            [&](const TPopHaplotype& h1, const TPopHaplotype& h2) { return found(h1) && found(h2); });
+  return enumerate(*this, db, adb, recessive ? *recessive : 0,
+                   [&](const TPopHaplotype& h1, const TPopHaplotype& h2) { return found(h1) && found(h2); });
 }

@@ -47,6 +47,7 @@ TPhenotype& TPhenotype::operator=(const TPhenotype& other) {
   num_genotypes = other.num_genotypes;
   num_het_loci = other.num_het_loci;
   single_genotype = other.single_genotype;
+  left_out = other.left_out;
   pseudo_hapl1.reset();
   pseudo_hapl2.reset();
   try {

@@ -98,10 +98,11 @@ class TPhenotype {
   // Enumerates the genotypes of the phenotype (each unordered pair once), enters their
   // haplotypes into `db` and appends the new pairs to `genotypes`. With recessive alleles
   // a homozygous locus may also pair its allele with the locus's first (recessive) allele.
-  void build_genotypes(TPopHaploDB& db, TAlleleDB& adb, const int* recessive, int locus_choice);
+  // False, with nothing listed, when the genotypes would not fit in memory.
+  bool build_genotypes(TPopHaploDB& db, TAlleleDB& adb, const int* recessive, int locus_choice);
   // The same, keeping only the genotypes whose two haplotypes, cut down to the loci
   // flagged in `start_loci`, are in `start` with a frequency above `threshold`.
-  void build_compatible_genotypes(TPopHaploDB& start, std::span<const int> start_loci, TPopHaploDB& db,
+  bool build_compatible_genotypes(TPopHaploDB& start, std::span<const int> start_loci, TPopHaploDB& db,
                                   TAlleleDB& adb, const int* recessive, const double* threshold);
 
   my_string name;
@@ -117,6 +118,8 @@ class TPhenotype {
   int redundant = 0;
   int num_het_loci = 0;
   int single_genotype = 0;
+  // 1 after a build that listed nothing because the genotypes would not fit in memory.
+  int left_out = 0;
 };
 
 // The phenotypes of one sample (owned, in order of entry) and the results that the

@@ -75,10 +75,11 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
             *log_stream << "\tNumber of loci for haplotype \"" << id << "\" is different (" << text.loci
                         << ") from that previously defined (" << sums.first_loci << ") on line " << at
                         << std::endl;
+            report_loci_mismatch(*this, sums, "haplotype", id, text.loci, at);
             message_log.report(ERROR, location, MessageCode::phenotypes_different_number_loci);
             return 0;
           }
-          if (sums.first_loci < 0) sums.first_loci = text.loci;
+          note_first_entry(sums, text.loci, id, at);
           const int read = def->read_data(text.text, profile);
           // A listed definition edited in place must be found by its new text.
           if (known) list.reindex();
@@ -99,10 +100,11 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
             *log_stream << "\tNumber of loci for haplotype \"" << id << "\" is different (" << text.loci
                         << ") from that previously defined (" << sums.first_loci << ") on line " << at
                         << std::endl;
+            report_loci_mismatch(*this, sums, "haplotype", id, text.loci, at);
             message_log.report(ERROR, location, MessageCode::phenotypes_different_number_loci);
             return 0;
           }
-          if (sums.first_loci < 0) sums.first_loci = text.loci;
+          note_first_entry(sums, text.loci, id, at);
           HaploDef scratch;
           if (!scratch.read_data(text.text, profile)) {
             hapl_list.flush();
@@ -204,10 +206,11 @@ int Population::New_read_genotypic_data(std::istream& is, int external, int& lin
           *log_stream << "\tNumber of loci for genotype \"" << id << "\" is different (" << text.loci
                       << ") from that previously defined (" << sums.first_loci << ") on line " << at << std::endl;
           if (gamete == 0 && text.counted_tokens) *log_stream << std::endl;
+          report_loci_mismatch(*this, sums, "genotype", id, text.loci, at);
           message_log.report(ERROR, location, MessageCode::phenotypes_different_number_loci);
           return 0;
         }
-        if (sums.first_loci < 0) sums.first_loci = text.loci;
+        note_first_entry(sums, text.loci, id, at);
         (gamete == 0 ? phenotype->data1 : phenotype->data2) = text.text;
         ++num_entries;
       }

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "core/message_log.h"
 #include "input/haplo_db.h"
 #include "input/haplo_def.h"
+#include "input/read_problem.h"
 #include "popdata/entry_index.h"
 #include "popdata/population.h"
 #include "popdata/sample_block.h"
@@ -52,6 +54,23 @@ void log_merged_entries(const Population& pop, int merged) {
   *log_stream << "\tSample \"" << pop.name << "\": " << merged
               << (merged == 1 ? " entry names" : " entries name")
               << " a haplotype listed before in the sample; counts added to its first entry" << std::endl;
+}
+
+void note_first_entry(BlockSums& sums, int loci, const std::string& id, int line) {
+  if (sums.first_loci >= 0) return;
+  sums.first_loci = loci;
+  sums.first_id = id;
+  sums.first_line = line;
+}
+
+void report_loci_mismatch(const Population& pop, const BlockSums& sums, const char* entry_kind, const std::string& id,
+                          int loci, int line) {
+  *log_stream << "\tThe first " << entry_kind << " of sample \"" << pop.name << "\", \"" << sums.first_id
+              << "\" on line " << sums.first_line << ", has " << sums.first_loci << " loci" << std::endl;
+  note_read_problem("sample \"" + pop.name.str() + "\": " + entry_kind + " \"" + id + "\" on line " +
+                    std::to_string(line) + " has " + std::to_string(loci) + " loci, the first one, \"" +
+                    sums.first_id + "\" on line " + std::to_string(sums.first_line) + ", has " +
+                    std::to_string(sums.first_loci));
 }
 
 int end_of_block(Population& pop, const BlockSums& sums, const char* location, MessageCode size_code,

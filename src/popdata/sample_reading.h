@@ -17,13 +17,24 @@ namespace sample_reading {
 
 inline constexpr int relative_frequencies = 1;
 
-// What a reader keeps over one block: the loci of the first entry, the sums of the
-// counts and of the relative frequencies.
+// What a reader keeps over one block: the loci, identifier and line of the first
+// entry, the sums of the counts and of the relative frequencies.
 struct BlockSums {
   int first_loci = -1;
+  std::string first_id;
+  int first_line = 0;
   double counts = 0.0;
   double relative = 0.0;
 };
+
+// The first entry's loci, identifier and line, when `sums` has none yet.
+void note_first_entry(BlockSums& sums, int loci, const std::string& id, int line);
+
+// After the log line of an entry whose number of loci differs from the first entry's:
+// a log line naming the first entry, and the reason for the failure line. Either
+// entry may be the wrong one: both are named.
+void report_loci_mismatch(const Population& pop, const BlockSums& sums, const char* entry_kind, const std::string& id,
+                          int loci, int line);
 
 // Relative frequencies become counts of the declared size, which must therefore exist.
 // False after a log line and an ERROR.

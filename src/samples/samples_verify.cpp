@@ -1,6 +1,7 @@
 #include "core/message_log.h"
 #include "input/haplo_def.h"
 #include "popdata/allele.h"
+#include "input/read_problem.h"
 #include "samples/samples.h"
 
 namespace {
@@ -46,7 +47,8 @@ void lower_size(Population& pop, double copies) {
 bool verify_genotypic(Population& pop, char missing) {
   auto& phenotypes = pop.phen_db.phenotypes;
   if (phenotypes.count() == 0) {
-    message_log.report(ERROR, "Samples::verify_data() ", MessageCode::population_no_defined_data);
+    message_log.report(ERROR, sample_location(location, pop), MessageCode::population_no_defined_data);
+    note_read_problem("sample \"" + pop.name.str() + "\" has no data");
     return false;
   }
   const int loci = phenotype_loci(phenotypes[0]);
@@ -77,7 +79,8 @@ bool verify_genotypic(Population& pop, char missing) {
 bool verify_haplotypic(Population& pop, char missing) {
   auto& entries = pop.hapl_list;
   if (entries.count() == 0) {
-    message_log.report(ERROR, location, MessageCode::population_no_defined_data);
+    message_log.report(ERROR, sample_location(location, pop), MessageCode::population_no_defined_data);
+    note_read_problem("sample \"" + pop.name.str() + "\" has no data");
     return false;
   }
   const int loci = entry_loci(entries[0]);
@@ -108,6 +111,10 @@ int first_entry_loci(Population& pop, bool genotypic) {
 
 }  // namespace
 
+my_string sample_location(const char* location, const Population& pop) {
+  return my_string(std::string(location) + " (sample \"" + pop.name.str() + "\")");
+}
+
 int Samples::verify_data() {
   const char missing = profile.MissingData;
   for (long i = 0; i < populations.count(); ++i) {
@@ -119,7 +126,8 @@ int Samples::verify_data() {
     // A sample left without any entry has no data to analyse.
     if (left == 0) {
       *log_stream << "\tSample \"" << pop->name << "\" holds only missing data." << std::endl;
-      message_log.report(ERROR, location, MessageCode::population_no_defined_data);
+      message_log.report(ERROR, sample_location(location, *pop), MessageCode::population_no_defined_data);
+      note_read_problem("sample \"" + pop->name.str() + "\" holds only missing data");
       return 0;
     }
   }

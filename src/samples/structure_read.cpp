@@ -1,14 +1,28 @@
+#include <algorithm>
 #include <new>
+#include <string>
+#include <string_view>
 #include <sstream>
 
 #include "core/message_log.h"
 #include "input/get_qstring.h"
 #include "input/project_line_functions.h"
+#include "input/read_problem.h"
 #include "popdata/slot_access.h"
 #include "samples/samples.h"
 #include "samples/structure.h"
 
 namespace {
+
+// A line that opens a group definition: "Group" and its equal sign before anything else.
+bool starts_group(const my_string& upper) {
+  std::string_view text = upper.view();
+  text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
+  if (!text.starts_with("GROUP")) return false;
+  text.remove_prefix(5);
+  text.remove_prefix(std::min(text.find_first_not_of(" \t"), text.size()));
+  return text.starts_with('=');
+}
 
 const char* const location = "Structure::NewReadStructure";
 const char* const line_location = "Structure::NewReadStructure()";
@@ -102,6 +116,8 @@ bool StructureReader::add_name(const my_string& n) {
                 << " has not been defined in the [Samples] section.\n"
                 << "\tAborting reading project." << std::endl;
     message_log.report(ERROR, location, MessageCode::unknown_sample_name);
+    note_read_problem("sample \"" + n.str() + "\" of group #" + std::to_string(g) + " on line " +
+                      std::to_string(counter_) + " is not defined in the [[Samples]] section");
     return false;
   }
   for (int h = 0; h <= r_; ++h) {
@@ -148,6 +164,7 @@ StructureReader::Step StructureReader::read_group() {
   if (r_ >= s_.nb_groups) return Step::success;
 
   if (checkForPresenceOfEqualSign(line_, "Group", counter_)) {
+    const int opened_on = counter_;
     s_.group_sizes[static_cast<std::size_t>(r_)] = 0;
     // Names stand after the opening brace, or after the equal sign on a line without it.
     bool brace_seen = line_.contains('{');
@@ -160,6 +177,17 @@ StructureReader::Step StructureReader::read_group() {
       my_string upper = line_;
       upper.to_upper();
       if (upper.contains("[MANTEL]")) return Step::success;
+      // Another group begins: this one lacks its closing brace, and reading on would
+      // give its samples to it.
+      if (starts_group(upper)) {
+        *log_stream << "\tError: Group #" << g << " opened on line " << opened_on
+                    << " has no closing brace before the next group on line " << counter_
+                    << ". Aborting reading project." << std::endl;
+        message_log.report(ERROR, location, MessageCode::missing_closing_brace_group_definition);
+        note_read_problem("group #" + std::to_string(g) + " opened on line " + std::to_string(opened_on) +
+                          " has no closing \"}\" before the next group on line " + std::to_string(counter_));
+        return Step::failure;
+      }
       if (line_.contains('{')) {
         complete = line_.contains('}');
         if (line_.contains('"') && !add_names(line_.after('{'))) return Step::failure;
@@ -251,5 +279,7 @@ int Structure::NewReadStructure(std::ifstream& is, ProfileSettings& project_prof
               << "\tCheck your [[Structure]] section, for missing group or unquoted sample names\n"
               << "\tAborting reading project." << std::endl;
   message_log.report(ERROR, location, MessageCode::invalid_value_assigned_nbgroups);
+  note_read_problem("\"NbGroups\" is " + std::to_string(nb_groups) + " but the [[Structure]] section defines only " +
+                    std::to_string(reader.groups_read()));
   return 0;
 }

@@ -31,6 +31,11 @@ TEST(KeywordGrammarProbe, AnUnreadableProjectInTheOlderGrammarIsNamedAsSuch) {
        "    SampleName=\"b\" SampleSize=2 SampleData={ h1 1 A\n      h3 1 C }\n",
        true},
       {"broken.zep", "[Profile]\n  NbSamples=x\n", false},
+      // A line-grammar project that lacks a keyword: the older reader takes it too.
+      {"no_data_type.zep",
+       "[Profile]\n  Title=\"t\"\n  NbSamples=1\n  GenotypicData=0\n[Data]\n  [[Samples]]\n"
+       "    SampleName=\"a\"\n    SampleSize=2\n    SampleData={\n      h1 2 A\n    }\n",
+       false},
   };
   for (const Case& c : cases) {
     zeltest::TempDir dir;

@@ -113,6 +113,37 @@ TEST_F(EmKernel, EstimatedInbreedingFromHomozygoteExcess) {
   EXPECT_NEAR(r.F, 11.0 / 21.0, 1e-6);
 }
 
+TEST_F(EmKernel, PhenotypesWithoutGenotypeAreLeftOutOfFrequenciesAndSampleSize) {
+  // The known-phase sample above and two individuals without any genotype, whose four
+  // gene copies are in the sample's 12: the frequencies and the likelihood are those of
+  // the 8 copies kept, 2 ln(25/64) + ln(2 * 5/8 * 1/8) + ln(4/64).
+  std::vector<EmPhenotype> phenotypes = {homozygote(2, AB), one_phase(1, AB, Ab), EmPhenotype{2, 0, {}},
+                                         homozygote(1, ab)};
+  std::vector<double> f(4, 0.0);
+  EmOptions o;
+  o.gene_copies = 12;
+  o.initial_conditions = 1;
+  o.max_iterations = 10;
+  const EmResult r = em_haplotype_frequencies(phenotypes, f, {}, o, nullptr);
+  EXPECT_DOUBLE_EQ(f[AB], 5.0 / 8);
+  EXPECT_DOUBLE_EQ(f[Ab], 1.0 / 8);
+  EXPECT_DOUBLE_EQ(f[ab], 2.0 / 8);
+  EXPECT_NEAR(r.best_log_likelihood, 2 * std::log(25.0 / 64) + std::log(10.0 / 64) + std::log(4.0 / 64), 1e-12);
+
+  // With F estimated, the individuals left out count neither: the inbreeding example
+  // above with one more, left out, gives its F = 11/21 and p_A = 0.7.
+  std::vector<EmPhenotype> inbred = {homozygote(3, 0), one_phase(1, 0, 1), EmPhenotype{1, 0, {}}, homozygote(1, 1)};
+  std::vector<double> g(2, 0.0);
+  o.gene_copies = 12;
+  o.initial_conditions = 3;
+  o.max_iterations = 100000;
+  o.epsilon = 1e-14;
+  o.inbreeding = 1;
+  const EmResult ri = em_haplotype_frequencies(inbred, g, {}, o, nullptr);
+  EXPECT_NEAR(g[0], 0.7, 1e-6);
+  EXPECT_NEAR(ri.F, 11.0 / 21.0, 1e-6);
+}
+
 TEST_F(EmKernel, RandomLocusOrdersAreUniform) {
   // Every order of three loci, the natural one included, comes up about equally often
   // (6000 shuffles: 1000 each, s.d. 29).

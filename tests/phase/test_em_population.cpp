@@ -53,7 +53,8 @@ TEST_F(EmPopulation, GenotypesOfEachPhenotype) {
 }
 
 // A starting database on the first site in which allele G has frequency 0 leaves the
-// double heterozygote AC/GT no genotype: it takes no part, and the others are counted.
+// double heterozygote AC/GT no genotype: it takes no part, and the other individual's
+// two copies, AC and AT, are the sample.
 TEST_F(EmPopulation, StartingDatabaseExcludesGenotypesAndStopFlag) {
   read("a 1 AC\n  GT\n b 1 AC\n  AT\n}\n");
   pop.sample_size = 4;
@@ -68,7 +69,7 @@ TEST_F(EmPopulation, StartingDatabaseExcludesGenotypesAndStopFlag) {
   estimate(pop.phen_db, db, &start, first_site.data());
   EXPECT_TRUE(pop.phen_db.phenotypes[0]->genotypes.empty());
   ASSERT_EQ(db.count(), 2);
-  for (const auto& h : db.haplotypes()) EXPECT_DOUBLE_EQ(h->freq, 0.25);
+  for (const auto& h : db.haplotypes()) EXPECT_DOUBLE_EQ(h->freq, 0.5);
 
   www.StopFlag = 1;
   TPopHaploDB other;

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "core/process_memory.h"
+#include "phase/genotype_limit.h"
 #include "support/run_binary.h"
 
 namespace fs = std::filesystem;
@@ -167,4 +171,130 @@ TEST(EmRun, ZipperThenOnePassPairsAndAlleles) {
     ASSERT_NE(found, std::string::npos) << piece;
     at = found;
   }
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZEL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace {
+
+// S1 of `sites` sites: ACGT repeated.
+std::string first_sequence(int sites) {
+  std::string s;
+  for (int i = 0; i < sites; ++i) s += "ACGT"[i % 4];
+  return s;
+}
+
+// S1 of 1000 sites with a G in place of the T at 18 sites.
+std::string eighteen_sites_off() {
+  std::string s = first_sequence(1000);
+  for (std::size_t site = 3; site < 1000; site += 56) s[site] = 'G';
+  return s;
+}
+
+// One sample of three individuals over sequences of `sites` sites: i1 S1/S1, i2 S1/S2
+// (S2 differs from S1 at the last site) and i3, whose second gamete is `third`.
+std::string three_individuals(int sites, const std::string& third) {
+  const std::string s1 = first_sequence(sites);
+  std::string s2 = s1;
+  s2.back() = s2.back() == 'A' ? 'C' : 'A';
+  return "[Profile]\n  Title=\"three\"\n  NbSamples=1\n  DataType=DNA\n  GenotypicData=1\n  GameticPhase=0\n"
+         "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n    SampleName=\"s1\"\n"
+         "    SampleSize=3\n    SampleData={\n      i1 1 " + s1 + "\n           " + s1 + "\n      i2 1 " + s1 +
+         "\n           " + s2 + "\n      i3 1 " + s1 + "\n           " + third + "\n    }\n";
+}
+
+struct EmCall {
+  zeltest::RunResult run;
+  std::string result;
+};
+
+// With `address_space_kb`, the call runs under that limit of its address space.
+EmCall run_three(const zeltest::TempDir& dir, int sites, const std::string& third, long address_space_kb = 0) {
+  write(dir.path() / "p.zep", three_individuals(sites, third));
+  write(dir.path() / "zel_run.zes",
+        "TaskNumber=8\nXMLOutput=0\nComputeAllHaplotypesEM=1\nInitialConditionsEM=1\nEpsilonValue=1e-12\n"
+        "MaximumNumOfIterationsEM=10000\n");
+  write(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
+  EmCall call;
+  if (address_space_kb)
+    call.run = zeltest::run_program(dir.path(), {"sh", "-c",
+                                                 "ulimit -v " + std::to_string(address_space_kb) +
+                                                     " && exec \"$0\" p.zep out.txt 0 1",
+                                                 ZEL_BINARY});
+  else
+    call.run = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  call.result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  return call;
+}
+
+double log_likelihood(const std::string& result) {
+  const std::size_t at = result.find("LogLHood  : ");
+  return at == std::string::npos ? 0.0 : std::stod(result.substr(at + 12));
+}
+
+}  // namespace
+
+// i3 left out: heterozygous at all of 41 sites (2^40 genotypes, more than any memory
+// holds), or at 18 of 1000 (2^17 genotypes, about 2.2 GB) in a process that may use
+// 1 GiB. The two others alone give S1 3/4 and S2 1/4 of their 4 copies, ln L =
+// 2 ln 0.75 + ln 0.375; the call says on standard error that i3 was left out.
+TEST(EmRun, AnIndividualWhoseGenotypesDoNotFitIsLeftOutAndNamed) {
+  std::string all_sites;
+  for (int i = 0; i < 41; ++i) all_sites += "CGTA"[i % 4];
+  struct Case {
+    const char* what;
+    int sites;
+    std::string third;
+    long address_space_kb;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"41 heterozygous sites", 41, all_sites, 0, "\tPhenotype \"i3\": its 41 heterozygous loci give 1099511627776 genotypes, more than the "},
+#if !defined(ZEL_ADDRESS_SANITIZER)  // the sanitizer needs more address space than that
+      {"18 heterozygous sites in 1 GiB", 1000, eighteen_sites_off(), 1L << 20,
+       "\tPhenotype \"i3\": its 18 heterozygous loci give 131072 genotypes, more than the "},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zeltest::TempDir dir;
+    const EmCall call = run_three(dir, c.sites, c.third, c.address_space_kb);
+    EXPECT_EQ(call.run.status, 0);
+    EXPECT_EQ(call.run.err,
+              "zelsumstat: WARNING: individual \"i3\" of sample \"s1\" has more genotypes than fit in memory and "
+              "was left out of the EM estimates (see the log)\n");
+    EXPECT_NE(call.result.find("No. of gene copies in sample                : 4\n"
+                               "No. of individuals left out of the EM       : 1 (too many genotypes to fit in memory)\n"
+                               "No. of random initial conditions for EM     : 1\n"),
+              std::string::npos)
+        << call.result;
+    EXPECT_NEAR(log_likelihood(call.result), 2 * std::log(0.75) + std::log(0.375), 1e-9);
+    const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+  }
+}
+
+// i3 is S1 and S3, S3 differing from S1 at 18 of 1000 sites: 2^17 genotypes, about
+// 2.2 GB. Phased, S1 takes 4, S2 and S3 one of the 6 copies each: ln L =
+// 2 ln(2/3) + 2 ln(2 * 2/3 * 1/6).
+TEST(EmRun, EighteenHeterozygousSitesOfAThousandArePhasedWhereMemoryAllows) {
+#if defined(ZEL_ADDRESS_SANITIZER)
+  GTEST_SKIP() << "2 GB of genotypes is too much under the address sanitizer";
+#else
+  const std::uint64_t need = std::uint64_t{131072} * bytes_per_genotype(1000);
+  if (genotype_limit(usable_memory(), memory_in_use(), 1000) < 4 * 131072)
+    GTEST_SKIP() << "the machine cannot spare " << need << " bytes with room to run beside the other tests";
+  zeltest::TempDir dir;
+  const EmCall call = run_three(dir, 1000, eighteen_sites_off());
+  EXPECT_EQ(call.run.status, 0);
+  EXPECT_EQ(call.run.err, "");
+  EXPECT_NE(call.result.find("No. of gene copies in sample                : 6\nNo. of random"), std::string::npos);
+  EXPECT_NEAR(log_likelihood(call.result), 2 * std::log(2.0 / 3) + 2 * std::log(2.0 / 9), 1e-7);
+#endif
 }

@@ -41,8 +41,8 @@ class GenotypeEnumeration : public ::testing::Test {
 TEST_F(GenotypeEnumeration, GenotypesBeyondTheMemoryBoundAreRefused) {
   // 2^(h - 1) genotypes for h heterozygous loci; with recessive alleles and m loci that
   // look homozygous for a dominant allele 2^(h - 1) x 3^m, or (3^m + 1) / 2 when h = 0.
-  // A million genotypes of 24 loci take about a gigabyte; from 2^31 on, the count does
-  // not fit its 32-bit range either.
+  // More than 2^30 are never listed, whatever the memory; 2^30 of 32 loci would take
+  // more than a terabyte.
   struct Case {
     const char* what;
     std::string g1, g2;
@@ -51,16 +51,12 @@ TEST_F(GenotypeEnumeration, GenotypesBeyondTheMemoryBoundAreRefused) {
   };
   const std::string a32(32, 'a'), b32(32, 'b');
   const Case cases[] = {
-      {"24 heterozygous loci", a32.substr(8), b32.substr(8), 0,
-       "\tPhenotype \"ind\": its 24 heterozygous loci give 8388608 genotypes, more than the "},
       {"32 heterozygous loci", a32, b32, 0,
        "\tPhenotype \"ind\": its 32 heterozygous loci give 2147483648 genotypes, more than the "},
       {"70 heterozygous loci", std::string(70, 'a'), std::string(70, 'b'), 0,
        "\tPhenotype \"ind\": its 70 heterozygous loci give 2^69 genotypes, more than the "},
       {"31 heterozygous loci and one recessive homozygote", a32, std::string(31, 'b') + "a", 1,
        "\tPhenotype \"ind\": with recessive alleles its 32 loci give 1073741824 genotypes, more than the "},
-      {"14 dominant homozygotes", std::string(14, 'b'), std::string(14, 'b'), 1,
-       "\tPhenotype \"ind\": with recessive alleles its 14 loci give 2391485 genotypes, more than the "},
       {"40 dominant homozygotes", std::string(40, 'b'), std::string(40, 'b'), 1,
        "\tPhenotype \"ind\": with recessive alleles its 40 loci give (3^40 + 1) / 2 genotypes, more than the "},
       {"40 heterozygous loci and 20 dominant homozygotes", std::string(40, 'a') + std::string(20, 'b'),
@@ -71,7 +67,8 @@ TEST_F(GenotypeEnumeration, GenotypesBeyondTheMemoryBoundAreRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     TPhenotype p = phen(c.g1, c.g2);
-    p.build_genotypes(hdb, adb, &c.recessive, 0);
+    EXPECT_FALSE(p.build_genotypes(hdb, adb, &c.recessive, 0));
+    EXPECT_EQ(p.left_out, 1);
     EXPECT_TRUE(p.genotypes.empty());
     EXPECT_EQ(hdb.haplotypes().size(), 0u);
     const std::string text = log.text();

@@ -80,8 +80,8 @@ TEST_F(SamplesCollection, ASampleWithoutDataStopsTheTextEdits) {
   EXPECT_EQ(d1->definition, "AC");
   EXPECT_EQ(d3->definition, "g t");
   EXPECT_EQ(locus_separator, ' ');
-  EXPECT_TRUE(logged("#[ERROR # 1] from function \"Samples::convert_dna_upper()\" : a population has no defined data\n"));
-  EXPECT_TRUE(logged("#[ERROR # 2] from function \"Samples::rm_separators()\" : a population has no defined data\n"));
+  EXPECT_TRUE(logged("#[ERROR # 1] from function \"Samples::convert_dna_upper() (sample \"empty\")\" : a population has no defined data\n"));
+  EXPECT_TRUE(logged("#[ERROR # 2] from function \"Samples::rm_separators() (sample \"empty\")\" : a population has no defined data\n"));
 }
 
 TEST_F(SamplesCollection, WorkloadOfTheWholeRun) {

@@ -53,14 +53,14 @@ TEST_F(VerifyData, MissingDataSymbolComesFromTheProfile) {
 TEST_F(VerifyData, SampleWithoutEntries) {
   add_sample("a");
   EXPECT_EQ(samples.verify_data(), 0);
-  EXPECT_TRUE(logged("#[ERROR # 1] from function \"Samples::verify_data()\" : a population has no defined data\n"));
+  EXPECT_TRUE(logged("#[ERROR # 1] from function \"Samples::verify_data() (sample \"a\")\" : a population has no defined data\n"));
 }
 
 TEST_F(VerifyData, SampleWithoutPhenotypes) {
   samples.profile.GenotypicData = 1;
   add_sample("a");
   EXPECT_EQ(samples.verify_data(), 0);
-  EXPECT_TRUE(logged("from function \"Samples::verify_data() \" : a population has no defined data\n"));
+  EXPECT_TRUE(logged("from function \"Samples::verify_data() (sample \"a\")\" : a population has no defined data\n"));
 }
 
 TEST_F(VerifyData, EntriesWithDifferentNumbersOfLoci) {
@@ -112,7 +112,7 @@ TEST_F(VerifyData, ASampleLeftWithoutDataFailsTheCheck) {
   EXPECT_EQ(samples.verify_data(), 0);
   EXPECT_EQ(b.hapl_list.count(), 0);
   EXPECT_TRUE(logged("\tSample \"b\" holds only missing data.\n"
-                     "   1 #[ERROR # 1] from function \"Samples::verify_data()\" : a population has no defined data\n"))
+                     "   1 #[ERROR # 1] from function \"Samples::verify_data() (sample \"b\")\" : a population has no defined data\n"))
       << log.text();
 }
 

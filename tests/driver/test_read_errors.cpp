@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+// Two DNA samples; pop2's SampleData line and what follows it are the case's own.
+std::string project(const std::string& profile_tail, const std::string& first_sample_data,
+                    const std::string& second_sample) {
+  return "[Profile]\n  Title=\"t\"\n  NbSamples=2\n" + profile_tail +
+         "  GenotypicData=0\n  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+         "    SampleName=\"pop1\"\n    SampleSize=3\n    SampleData={\n" +
+         first_sample_data + "    }\n    SampleName=\"pop2\"\n    SampleSize=2\n" + second_sample;
+}
+
+const std::string dna = "  DataType=DNA\n";
+const std::string pop1 = "      h1 2 ACGTACGT\n      h2 1 ACGAACGT\n";
+const std::string pop2 = "    SampleData={\n      h3 2 TCGAACGT\n    }\n";
+
+}  // namespace
+
+// A project that cannot be read or run says why on standard error, where the user
+// looks first, and the log's error line names the sample it is about.
+TEST(ReadErrors, TheFailureLineCarriesTheReason) {
+  struct Case {
+    const char* what;
+    std::string project;
+    std::string reason;  // the failure line is "zelsumstat: <reason>; the log is p.res/Zelmoran_log.txt"
+    std::string logged;  // a text of the log
+  };
+  const std::string unread = "the project file \"p.zep\" cannot be read: ";
+  const std::string impossible = "one of the scheduled tasks is not possible with the data of \"p.zep\": ";
+  const std::string no_data = " : a population has no defined data\n";
+  const Case cases[] = {
+      {"no DataType", project("", pop1, pop2), unread + "keyword \"DataType\" not found",
+       "\tKeyword \"DataType\" not found. Undefined data type."},
+      // Lines 13 and 14: the first sequence is the short one; both are named.
+      {"short first sequence", project(dna, "      h1 2 ACGTACG\n      h2 1 ACGAACGT\n", pop2),
+       unread + "sample \"pop1\": haplotype \"h2\" on line 14 has 8 loci, the first one, \"h1\" on line 13, has 7",
+       "\tThe first haplotype of sample \"pop1\", \"h1\" on line 13, has 7 loci\n"},
+      {"empty sample", project(dna, pop1, "    SampleData={\n    }\n"), impossible + "sample \"pop2\" has no data",
+       "from function \"Samples::convert_dna_upper() (sample \"pop2\")\"" + no_data},
+      {"external file missing", project(dna, pop1, "    SampleData=EXTERN \"nofile.txt\"\n"),
+       impossible + "the external file \"nofile.txt\" of sample \"pop2\" cannot be opened",
+       "from function \"Samples::verify_data() (sample \"pop2\")\"" + no_data},
+      // Group 1 opens on line 24; without its brace it would take pop2 and leave one
+      // group of the two.
+      {"group without closing brace",
+       project(dna, pop1, pop2 + "  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=2\n    Group={\n"
+                                 "      \"pop1\"\n    Group={\n      \"pop2\"\n    }\n"),
+       unread + "group #1 opened on line 24 has no closing \"}\" before the next group on line 26",
+       "\tError: Group #1 opened on line 24 has no closing brace before the next group on line 26."},
+      {"too few groups",
+       project(dna, pop1, pop2 + "  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=2\n    Group={\n"
+                                 "      \"pop1\" \"pop2\"\n    }\n"),
+       unread + "\"NbGroups\" is 2 but the [[Structure]] section defines only 1",
+       "\tInvalid number of groups defined. 2were expected, while 1 have been found!\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zeltest::TempDir dir;
+    write(dir.path() / "p.zep", c.project);
+    write(dir.path() / "zel_run.zes", "TaskNumber=0\nXMLOutput=0\n");
+    write(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
+    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zelsumstat: " + c.reason + "; the log is p.res/Zelmoran_log.txt\n");
+    const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
+    EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+  }
+}
