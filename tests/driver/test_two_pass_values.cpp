@@ -239,8 +239,9 @@ double amova_fst(const std::vector<Counts>& samples) {
 // diversity at both levels is that of all 16 copies: h1 5, h2 4, h3 7.
 TEST(TwoPassValues, AlleleCountSamplesPoolByHaplotypeInGroups) {
   const auto line = run_line(count_samples_project,
-                             "TaskNumber=1539\nXMLOutput=0\nHaplAMOVA=1\nNumPermutationsAMOVA=0\n",
-                             "POP_LEVEL GROUP_LEVEL\nALL_K ALL_H TOT_H GLOBAL_FSTAT\n");
+                             "TaskNumber=1539\nXMLOutput=0\nHaplAMOVA=1\nNumPermutationsAMOVA=0\n"
+                             "NumPermutationsFST=0\nPrintMissIntermatchs=1\n",
+                             "POP_LEVEL GROUP_LEVEL\nALL_K ALL_H TOT_H GLOBAL_FSTAT PAIRWISE_PI\n");
   const Counts group1 = {4, 2, 2}, group2 = {1, 2, 5}, all = {5, 4, 7};
   const std::vector<std::pair<std::string, double>> expected = {
       {"gr_K_1", 3},
@@ -249,6 +250,9 @@ TEST(TwoPassValues, AlleleCountSamplesPoolByHaplotypeInGroups) {
       {"gr_H_2", gene_diversity(group2)},  // 17/28
       {"gr_tot_H", gene_diversity(all)},   // 83/120
       {"gr_FST", amova_fst({group1, group2})},
+      // Every two haplotypes differ by one: PiXY = 1 - sum of p1 p2 = 1 - 18/64.
+      {"gr_PI_2_1", 1.0 - (4.0 * 1 + 2.0 * 2 + 2.0 * 5) / 64.0},
+      {"PI_2_1", 1.0 - (3.0 * 1 + 1.0 * 1) / 16.0},
       {"K_1", 2},
       {"K_2", 3},
       {"K_3", 2},
