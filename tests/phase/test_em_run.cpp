@@ -191,7 +191,8 @@ std::string first_sequence(int sites) {
 }
 
 // S1 of 1000 sites with a G in place of the T at 18 sites.
-std::string eighteen_sites_off() {
+// Unused where the sanitizer skips the cases that need it.
+[[maybe_unused]] std::string eighteen_sites_off() {
   std::string s = first_sequence(1000);
   for (std::size_t site = 3; site < 1000; site += 56) s[site] = 'G';
   return s;
