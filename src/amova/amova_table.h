@@ -27,7 +27,7 @@ class Project::AMOVA_table {
   void print_pop_specific_fis(std::ostream& out, int width, bool relative);
   // The AMOVA over all loci: sums, indices, bootstrap over loci, significance tests,
   // and the indices handed to the summary statistics.
-  void print_table(std::ostream& out, settings& www);
+  void print_table(std::ostream& out, settings& run_settings);
   // Deletes every record.
   void flush() { results.flush(); }
   // The records in list order.

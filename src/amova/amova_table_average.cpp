@@ -55,7 +55,7 @@ bool ends_with_groups(const char* label) {
 
 }  // namespace
 
-void Project::AMOVA_table::print_table(std::ostream& out, settings& www) {
+void Project::AMOVA_table::print_table(std::ostream& out, settings& run_settings) {
   const auto list = records();
   if (list.empty()) return;
   const int kind = list.front()->kind;
@@ -104,9 +104,9 @@ void Project::AMOVA_table::print_table(std::ostream& out, settings& www) {
   if (hand_over) set_summary_indices(*layout, indices);
 
   if (list.size() > 5) {
-    if (www.current_samples)
-      www.current_samples->add_summary_anchor(
-          2, www, my_string(summary_stats.is_set(SumStats::GROUP_PASS) ? "gr_bootstrap" : "bootstrap"),
+    if (run_settings.current_samples)
+      run_settings.current_samples->add_summary_anchor(
+          2, run_settings, my_string(summary_stats.is_set(SumStats::GROUP_PASS) ? "gr_bootstrap" : "bootstrap"),
           my_string("F-stat bootstraps"));
     const auto values = bootstrap_over_loci(kind, *layout, list, bootstrap_replicates);
     for (std::size_t i = 0; i < layout->bootstrap.size(); ++i) {

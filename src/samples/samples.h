@@ -183,8 +183,8 @@ long find_haplodef_by_id(HaploDef* const* definitions, long count, const HaploDe
 // is free (at most 100 appendings), one WARNING from `location` per appending.
 void make_name_unique(PopulationList& populations, my_string& name, const char* location);
 
-// A report location that names the sample it is about: `location (sample "name")`.
-my_string sample_location(const char* location, const Population& pop);
+// A report location that names the sample it is about: `where (sample "name")`.
+my_string sample_location(const char* where, const Population& pop);
 
 // Name of the phase batch file of the last pass that wrote phase files.
 extern std::string phase_batch_file;

@@ -111,8 +111,8 @@ int first_entry_loci(Population& pop, bool genotypic) {
 
 }  // namespace
 
-my_string sample_location(const char* location, const Population& pop) {
-  return my_string(std::string(location) + " (sample \"" + pop.name.str() + "\")");
+my_string sample_location(const char* where, const Population& pop) {
+  return my_string(std::string(where) + " (sample \"" + pop.name.str() + "\")");
 }
 
 int Samples::verify_data() {
