@@ -16,6 +16,10 @@ std::vector<std::string>& kept() {
 
 void warn_user(const std::string& text) {
   *log_stream << "WARNING: " << text << std::endl;
+  warn_on_standard_error(text);
+}
+
+void warn_on_standard_error(const std::string& text) {
   std::vector<std::string>& texts = kept();
   if (std::find(texts.begin(), texts.end(), text) == texts.end()) texts.push_back(text);
 }

@@ -10,6 +10,9 @@
 // Writes "WARNING: <text>" to the log and keeps the text, once, for standard error.
 void warn_user(const std::string& text);
 
+// Keeps the text, once, for standard error only: for what the log says in its own words.
+void warn_on_standard_error(const std::string& text);
+
 // The texts kept since the last `forget_user_warnings`, in the order first given.
 const std::vector<std::string>& user_warnings();
 

@@ -17,7 +17,6 @@
 #include "driver/usage.h"
 #include "input/result_folder.h"
 #include "output/sum_stats.h"
-#include "phase/left_out_individuals.h"
 
 namespace {
 
@@ -42,7 +41,6 @@ int run_projects(const std::string& project_path) {
   try {
     forget_unknown_keys();
     forget_user_warnings();
-    forget_left_out_individuals();
     summary_stats.read_definitions("ssdefs.txt");
     summary_stats.active = 1;
     return run_core_routine("");
@@ -147,7 +145,6 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     const std::string value_warning = unknown_values_warning();
     if (!value_warning.empty()) err << "zelsumstat: " << value_warning << std::endl;
     for (const std::string& text : user_warnings()) err << "zelsumstat: WARNING: " << text << std::endl;
-    for (const std::string& line : left_out_individual_warnings()) err << "zelsumstat: " << line << std::endl;
   } else {
     err << "zelsumstat: the run file cannot be created in the working directory; nothing was run"
         << std::endl;

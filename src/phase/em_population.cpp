@@ -8,10 +8,10 @@
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "core/restore_on_exit.h"
+#include "core/user_warnings.h"
 #include "input/settings.h"
 #include "phase/em_call.h"
 #include "phase/em_kernel.h"
-#include "phase/left_out_individuals.h"
 #include "popdata/allele_db.h"
 #include "popdata/population.h"
 #include "popdata/slot_access.h"
@@ -79,7 +79,9 @@ void prepare_em_genotypes(Population& pop, TPhenDB& phenotypes, TPopHaploDB& hap
         start ? p->build_compatible_genotypes(*start, loci, haplotypes, *pop.allele_db, &pop.recessive_em,
                                               &no_threshold)
               : p->build_genotypes(haplotypes, *pop.allele_db, &pop.recessive_em, 0);
-    if (!listed) note_left_out_individual(pop.name.str(), p->name.str());
+    if (!listed)
+      warn_on_standard_error("individual \"" + p->name.str() + "\" of sample \"" + pop.name.str() +
+                             "\" has more genotypes than fit in memory and was left out of the EM estimates (see the log)");
   }
   if (compact && *compact) compact_haplotypes(haplotypes, *pop.allele_db, pop.profile.MissingData);
 }
