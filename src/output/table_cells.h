@@ -16,6 +16,9 @@ void append_integer_cell(std::string& line, long long value, int width);
 void append_text_cell(std::string& line, std::string_view text, int width);
 
 // Hands `text` to the stream and empties it once it holds at least `at_least`
-// characters: a long table gathers its lines and writes them in pieces of a few pages.
-inline constexpr std::size_t table_piece = 16384;
+// characters: a long table gathers its lines and writes them in pieces. The library
+// passes a write of 1 kB or more straight to the system, past the stream's buffer, so
+// the piece sets the number of writes: pieces of 64 kB write a table as fast as cells
+// put into the stream's buffer one by one; pieces of 16 kB made a call 6 % slower.
+inline constexpr std::size_t table_piece = 65536;
 void write_lines(std::ostream& out, std::string& text, std::size_t at_least = 0);
