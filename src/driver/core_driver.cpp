@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,8 +153,10 @@ int run_core_routine(const std::string& core_directory) {
       result_folder_warning = no_result_folder_warning(folder.str(), own_folder.problem());
     message_log.open(my_string((own_folder.path().empty() ? folder.str() : own_folder.path()) + "Zelmoran_log.txt"),
                      false);
-    // The log and the result files take their place when the project is done.
-    const auto finish_project = [&] {
+    // The log and the result files take their place when the project is done. The line
+    // that ends a run's log comes after, so that a run whose files could not all take
+    // their place is not said to have succeeded.
+    const auto finish_project = [&](std::optional<bool> run_ok = std::nullopt) {
       message_log.close();
       const std::string problem = own_folder.publish();
       private_result_folder.clear();
@@ -170,6 +173,9 @@ int run_core_routine(const std::string& core_directory) {
       // Lines the program adds after the runs go to the published log.
       message_log.open(my_string(later_log), true);
       if (!problem.empty()) *log_stream << "Error: " << problem << std::endl;
+      if (run_ok)
+        *log_stream << (*run_ok && problem.empty() ? "Successful run of " : "Error during run of ") << path_line
+                    << std::endl;
       message_log.close();
     };
     *log_stream << "Log file path: " << log_path << "\n"
@@ -217,15 +223,14 @@ int run_core_routine(const std::string& core_directory) {
     set_result_file_names(www, my_string(path_line));
 
     const bool ok = run_one_project(project, mode, path_line, folder);
-    if (mode != "explore") *log_stream << (ok ? "Successful run of " : "Error during run of ") << path_line << std::endl;
     if (!ok) {
       note_failure((run_stop_reason.empty() ? "the run of \"" + path_line + "\" failed" : run_stop_reason) +
                    "; the log is " + log_path);
       status = 1;
     }
+    finish_project(mode == "explore" ? std::nullopt : std::optional<bool>(ok));
 
     readable = read_run_line(run, path_line);
-    finish_project();
     if (www.StopFlag) path_line = "end";
     ++projects_processed;
   }

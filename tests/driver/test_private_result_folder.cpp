@@ -176,7 +176,8 @@ void copy_example(const fs::path& dir) {
 }
 
 // A result file that cannot take its place fails the call: the reason on standard
-// error, the file kept in the private folder, the other files in the result folder.
+// error and in the log, which ends saying the run failed, the file kept in the private
+// folder, the other files in the result folder.
 TEST(PrivateResultFolder, ACallWhoseResultFileCannotMoveFails) {
   zeltest::TempDir dir;
   copy_example(dir.path());
@@ -192,7 +193,12 @@ TEST(PrivateResultFolder, ACallWhoseResultFileCannotMoveFails) {
   ASSERT_EQ(kept.size(), 1u);
   EXPECT_NE(r.err.find(kept[0].filename().string()), std::string::npos) << r.err;
   EXPECT_NE(zeltest::read_file(kept[0] / "example.htm").find("END OF RUN NUMBER"), std::string::npos);
-  EXPECT_NE(zeltest::read_file(folder / "Zelmoran_log.txt").find("Successful run of example.zep"), std::string::npos);
+  const std::string log = zeltest::read_file(folder / "Zelmoran_log.txt");
+  EXPECT_EQ(log.find("Successful run of"), std::string::npos) << log;
+  EXPECT_NE(log.find("\nError: \"example.res/example.htm\" cannot take its place in the result folder: "),
+            std::string::npos)
+      << log;
+  EXPECT_TRUE(log.ends_with("\nError during run of example.zep\n")) << log;
 }
 
 // A project folder where no result folder can be made still gives the summary line and
