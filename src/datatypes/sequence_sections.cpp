@@ -11,6 +11,7 @@
 #include "input/settings.h"
 #include "output/batch_streams.h"
 #include "output/references.h"
+#include "simulation/mismatch_fit_values.h"
 #include "stats/gene_diversity.h"
 #include "stats/pop_genetics.h"
 
@@ -191,6 +192,7 @@ void mismatch_expansion_blocks(PopGenetics& sample, DriverCall& call, const std:
     if (batch && batch_streams.mismatch) *batch_streams.mismatch << mean << "\t" << variance << "\t";
     if (variance <= kSmallestMismatchVariance) {
       write_small_mismatch_variance(out);
+      store_sudden_expansion_not_fitted(sample);
     } else {
       fit_sudden_expansion(sample, www, out);
       out << std::endl;
@@ -199,10 +201,12 @@ void mismatch_expansion_blocks(PopGenetics& sample, DriverCall& call, const std:
   if (www.MismatchSpatialExp) {
     write_mismatch_moments(out, spatial_header.c_str(), mean, variance);
     if (batch && batch_streams.mismatch_sp3) *batch_streams.mismatch_sp3 << mean << "\t" << variance << "\t";
-    if (variance <= kSmallestMismatchVariance)
+    if (variance <= kSmallestMismatchVariance) {
       write_small_mismatch_variance(out);
-    else
+      store_spatial_expansion_not_fitted(sample);
+    } else {
       fit_spatial_expansion(sample, www, out);
+    }
     after_spatial();
   }
 }

@@ -23,3 +23,11 @@ void store_fit_values(PopGenetics& pop, const mismatchSpatialExpansion& fit) {
   const auto v = fit.summary_values();
   std::copy(v.begin(), v.end(), pop.mismatch_fit_values.begin() + 19);
 }
+
+void store_sudden_expansion_not_fitted(PopGenetics& pop) {
+  std::fill(pop.mismatch_fit_values.begin(), pop.mismatch_fit_values.begin() + 19, kNotComputed);
+}
+
+void store_spatial_expansion_not_fitted(PopGenetics& pop) {
+  std::fill(pop.mismatch_fit_values.begin() + 19, pop.mismatch_fit_values.end(), kNotComputed);
+}

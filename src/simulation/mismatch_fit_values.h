@@ -16,3 +16,6 @@ MismatchSample mismatch_sample_of(PopGenetics& pop);
 // expansion in entries 0 .. 18, the spatial expansion in entries 19 .. 37.
 void store_fit_values(PopGenetics& pop, const ann_missmatch& fit);
 void store_fit_values(PopGenetics& pop, const mismatchSpatialExpansion& fit);
+// Marks the entries of a model that was not fitted as not computed.
+void store_sudden_expansion_not_fitted(PopGenetics& pop);
+void store_spatial_expansion_not_fitted(PopGenetics& pop);

@@ -109,3 +109,45 @@ TEST(DnaDriverRun, FrequencySectionsAfterTheDiversitySections) {
   // Methods cited without a publication of the table get no reference line.
   EXPECT_EQ(result.find("<i></i>"), std::string::npos);
 }
+
+// A sample of identical sequences has a mismatch variance of 0: neither expansion is
+// fitted, and the summary table shows its cells, and the mean and s.d. of each row, as
+// not computed rather than as fitted zeros; the varying sample keeps its values.
+TEST(DnaDriverRun, MismatchOfASampleWithoutVariationIsNotFitted) {
+  zeltest::TempDir dir;
+  write(dir.path() / "p.zep",
+        "[Profile]\n  Title=\"mismatch\"\n  NbSamples=2\n  DataType=DNA\n  GenotypicData=0\n"
+        "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+        "    SampleName=\"varied\"\n    SampleSize=6\n    SampleData={\n"
+        "      h1 3 ACGTACGTAC\n      h2 2 ACGTACGTAT\n      h3 1 GCGTACGTAC\n    }\n"
+        "    SampleName=\"same\"\n    SampleSize=5\n    SampleData={\n      h1 5 ACGTACGTAC\n    }\n");
+  write(dir.path() / "zel_run.zes",
+        "[Setting for Calculations]\nTaskNumber=4\nXMLOutput=0\nMismatchDemogExp=1\nMismatchSpatialExp=1\n"
+        "MismatchSpatialExpNumParams=3\nNumBootExpDem=0\n");
+  write(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  EXPECT_EQ(r.status, 0);
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  EXPECT_NE(result.find("The variance of the mismatch distribution is to small,"), std::string::npos);
+
+  const auto pad = [](const std::string& s, std::size_t w) { return std::string(w - s.size(), ' ') + s; };
+  const std::string na = pad("N.A.", 12);
+  struct Block {
+    const char* title;
+    std::vector<const char*> rows;
+  };
+  for (const Block& b : {Block{"\nDemographic expansion\n", {"Tau", "Theta0", "Theta1", "SSD", "Raggedness index"}},
+                         Block{"\nSpatial expansion\n", {"Tau", "Theta", "M", "SSD", "Raggedness index"}}}) {
+    const std::size_t block = result.find(b.title, result.find("Mismatch analysis"));
+    ASSERT_NE(block, std::string::npos) << b.title;
+    for (const char* label : b.rows) {
+      SCOPED_TRACE(std::string(b.title) + label);
+      const std::size_t at = result.find("\n" + pad(label, 25), block);
+      ASSERT_NE(at, std::string::npos);
+      const std::string row = result.substr(at + 26, result.find('\n', at + 1) - at - 26);
+      ASSERT_EQ(row.size(), 48u) << row;
+      EXPECT_NE(row.substr(0, 12), na) << row;  // the varying sample was fitted
+      EXPECT_EQ(row.substr(12), na + na + na) << row;
+    }
+  }
+}
