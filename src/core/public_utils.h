@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Conversions, text edits and file operations shared by the readers and writers.
 namespace Public {
@@ -33,6 +34,9 @@ int delete_file(const char* path);
 
 // Empties the file at `path` (creating it when missing).
 void truncate_file(const char* path);
+
+// The text with its letters A to Z in lower case.
+std::string lower_case(std::string_view text);
 
 // True when both paths name one existing file (through links and relative parts).
 bool same_file(const std::string& a, const std::string& b);

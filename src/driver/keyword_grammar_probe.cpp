@@ -1,13 +1,12 @@
 #include "driver/keyword_grammar_probe.h"
 
-#include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <new>
 #include <string>
 
 #include "core/message_log.h"
+#include "core/public_utils.h"
 #include "driver/project.h"
 #include "input/profile_settings.h"
 #include "output/current_project.h"
@@ -67,17 +66,12 @@ std::string missing_keyword(const std::string& problem) {
   return end == std::string::npos ? "" : problem.substr(start.size(), end - start.size());
 }
 
-std::string lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
-
 // Whether the file holds the keyword followed by '=' (blanks between), in any case.
 bool file_assigns(const std::string& path, const std::string& keyword) {
   std::ifstream in(path, std::ios::binary);
-  const std::string text = lower(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-  const std::string key = lower(keyword);
+  const std::string text =
+      Public::lower_case(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  const std::string key = Public::lower_case(keyword);
   for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) {
     const std::size_t next = text.find_first_not_of(" \t", at + key.size());
     if (next != std::string::npos && text[next] == '=') return true;

@@ -1,8 +1,6 @@
 #include "driver/output_file_check.h"
 
-#include <algorithm>
 #include <array>
-#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -12,12 +10,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return out;
-}
 
 // Whether the file's first text, after blanks, empty lines and '#' comments, opens a
 // [Profile] section.
@@ -36,13 +28,13 @@ bool begins_with_profile(const std::string& path) {
     if (end == std::string_view::npos) return false;
     text.remove_prefix(end + 1);
   }
-  return lower(text.substr(0, 9)) == "[profile]";
+  return Public::lower_case(text.substr(0, 9)) == "[profile]";
 }
 
 bool is_project_file(const std::string& path) {
   std::error_code ec;
   if (!fs::is_regular_file(path, ec)) return false;
-  return lower(fs::path(path).extension().string()) == ".zep" || begins_with_profile(path);
+  return Public::lower_case(fs::path(path).extension().string()) == ".zep" || begins_with_profile(path);
 }
 
 // Whether both paths name one place, whether or not a file is there yet: a summary line

@@ -183,8 +183,9 @@ long find_haplodef_by_id(HaploDef* const* definitions, long count, const HaploDe
 // is free (at most 100 appendings), one WARNING from `location` per appending.
 void make_name_unique(PopulationList& populations, my_string& name, const char* location);
 
-// A report location that names the sample it is about: `where (sample "name")`.
-my_string sample_location(const char* where, const Population& pop);
+// A sample left with no data: an ERROR from `where` that names the sample, and the
+// reason `sample "name" <what>` for the run's failure line.
+void report_sample_without_data(const char* where, const Population& pop, const char* what);
 
 // Name of the phase batch file of the last pass that wrote phase files.
 extern std::string phase_batch_file;

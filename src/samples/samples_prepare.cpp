@@ -3,7 +3,6 @@
 #include "input/haplo_def.h"
 #include "popdata/allele_db.h"
 #include "input/settings.h"
-#include "input/read_problem.h"
 #include "samples/samples.h"
 
 namespace {
@@ -18,8 +17,7 @@ bool edit_sample_texts(PopulationList& populations, bool genotypic, const char* 
     if (!pop) continue;
     const long entries = genotypic ? pop->phen_db.phenotypes.count() : pop->hapl_list.count();
     if (entries == 0) {
-      message_log.report(ERROR, sample_location(location, *pop), MessageCode::population_no_defined_data);
-      note_read_problem("sample \"" + pop->name.str() + "\" has no data");
+      report_sample_without_data(location, *pop, "has no data");
       return false;
     }
     for (long k = 0; k < entries; ++k) {

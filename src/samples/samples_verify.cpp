@@ -47,8 +47,7 @@ void lower_size(Population& pop, double copies) {
 bool verify_genotypic(Population& pop, char missing) {
   auto& phenotypes = pop.phen_db.phenotypes;
   if (phenotypes.count() == 0) {
-    message_log.report(ERROR, sample_location(location, pop), MessageCode::population_no_defined_data);
-    note_read_problem("sample \"" + pop.name.str() + "\" has no data");
+    report_sample_without_data(location, pop, "has no data");
     return false;
   }
   const int loci = phenotype_loci(phenotypes[0]);
@@ -79,8 +78,7 @@ bool verify_genotypic(Population& pop, char missing) {
 bool verify_haplotypic(Population& pop, char missing) {
   auto& entries = pop.hapl_list;
   if (entries.count() == 0) {
-    message_log.report(ERROR, sample_location(location, pop), MessageCode::population_no_defined_data);
-    note_read_problem("sample \"" + pop.name.str() + "\" has no data");
+    report_sample_without_data(location, pop, "has no data");
     return false;
   }
   const int loci = entry_loci(entries[0]);
@@ -111,8 +109,10 @@ int first_entry_loci(Population& pop, bool genotypic) {
 
 }  // namespace
 
-my_string sample_location(const char* where, const Population& pop) {
-  return my_string(std::string(where) + " (sample \"" + pop.name.str() + "\")");
+void report_sample_without_data(const char* where, const Population& pop, const char* what) {
+  message_log.report(ERROR, my_string(std::string(where) + " (sample \"" + pop.name.str() + "\")"),
+                     MessageCode::population_no_defined_data);
+  note_read_problem("sample \"" + pop.name.str() + "\" " + what);
 }
 
 int Samples::verify_data() {
@@ -126,8 +126,7 @@ int Samples::verify_data() {
     // A sample left without any entry has no data to analyse.
     if (left == 0) {
       *log_stream << "\tSample \"" << pop->name << "\" holds only missing data." << std::endl;
-      message_log.report(ERROR, sample_location(location, *pop), MessageCode::population_no_defined_data);
-      note_read_problem("sample \"" + pop->name.str() + "\" holds only missing data");
+      report_sample_without_data(location, *pop, "holds only missing data");
       return 0;
     }
   }

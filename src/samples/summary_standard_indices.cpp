@@ -19,10 +19,6 @@
 
 namespace {
 
-constexpr int kDna = 0;
-constexpr int kMicrosat = 2;
-constexpr int kFrequency = 4;
-
 void empty_values(my_vector<double>& v) { v.resize(v.capacity() > 0 ? v.capacity() : 10); }
 
 // Per-locus entry k of a sample's list, 0 when the sample has none.
@@ -66,7 +62,7 @@ double pooled_haplotype_diversity(const std::vector<PopGenetics*>& pops) {
 }
 
 double polymorphic_count(const PopGenetics& p) {
-  if (data_type_code == kDna)
+  if (data_type_code == DNA)
     if (const auto* d = dynamic_cast<const PopulDNA*>(&p)) return d->sites_with_substitutions;
   return p.num_polymorphic_loci;
 }
@@ -137,7 +133,7 @@ void write_heterozygosity_table(WithinSummary& s) {
       s.per_sample([nl](const PopGenetics& p) { return nl == 0 ? p.gene_diversity : p.mean_exp_het; });
   const MeanSd row = s.table.double_row("Mean", 6, means, 5, 5);
   MeanSd t = tot.result();
-  if (data_type_code == kFrequency) t.mean = pooled_haplotype_diversity(s.pops);
+  if (data_type_code == FREQUENCY) t.mean = pooled_haplotype_diversity(s.pops);
   o << std::setw(12) << t.mean << '\n';
   SumStatFamily& H = summary_stats.H;
   empty_values(H.values);
@@ -160,7 +156,7 @@ void write_heterozygosity_table(WithinSummary& s) {
 
 void write_theta_h_table(WithinSummary& s) {
   std::ostream& o = s.table.out;
-  const bool microsat = data_type_code == kMicrosat;
+  const bool microsat = data_type_code == MICROSAT;
   const int L = s.table.line_length(30);
   s.open_table("thetaH", "Theta(H)",
                microsat ? "\n------------------------------------------\nTheta(H) under the stepwise mutation model"
@@ -272,12 +268,12 @@ void write_num_alleles_table(WithinSummary& s) {
       s.samples.nb_distinct_haplotypes = static_cast<int>(s.project.haplo_db.haplotypes.count());
       K.total = s.samples.nb_distinct_haplotypes;
     } else {
-      K.total = data_type_code == kDna ? t_above.mean : t_all.mean;
+      K.total = data_type_code == DNA ? t_above.mean : t_all.mean;
     }
   }
   if (s.num_loci != 0) {
     s.table.double_row("s.d.", 6, s.per_sample([](const PopGenetics& p) { return p.sd_num_alleles; }), 3, 3);
-    o << std::setw(12) << (data_type_code == kDna ? t_above.sd : t_all.sd) << '\n';
+    o << std::setw(12) << (data_type_code == DNA ? t_above.sd : t_all.sd) << '\n';
   }
   write_dash_line(o, L);
   s.close_element("sumNumAlleles");

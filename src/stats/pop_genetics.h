@@ -127,8 +127,8 @@ class PopGenetics : public Population {
   int simulate_sudden_expansion_sample(const MutationSettings& m, double T, double factor, long scale);
   int simulate_spatial_expansion_sample(const MutationSettings& m, double T, double M, long scale);
 
-  // Ewens-Watterson and Slatkin tests of the counts in `list` (the sample's own), with their result text and ewens.sum row; the P-values and F
-  // values go to the members.
+  // Ewens-Watterson and Slatkin tests of the counts in `list` (the sample's own), with
+  // their result text and ewens.sum row; the P-values and F values go to the members.
   void neutrality_tests(settings& www, std::ostream& out, std::span<const double> list);
   // Chakraborty's test on the sample's own haplotypes, or on the counts of `list` with
   // the texts of a list merged by distance, with its result text and chakra.sum row.
