@@ -17,7 +17,6 @@
 #include "driver/translate_mode.h"
 #include "driver/unknown_keys.h"
 #include "input/result_folder.h"
-#include "input/settings_file.h"
 #include "output/batch_streams.h"
 #include "output/run_result_files.h"
 #include "popdata/allele_db.h"
@@ -199,7 +198,7 @@ int run_core_routine(const std::string& core_directory) {
     const settings::ReadReport settings_report = www.read(my_string(settings_path));
     const std::vector<std::string>& missing_keys = settings_report.missing_keys;
     log_unknown_keys(settings_path, settings_report.unknown_keys);
-    const std::vector<std::string> bad_values = values_not_numbers(settings_path);
+    const std::vector<std::string>& bad_values = settings_report.refused_values;
     if (!bad_values.empty()) {
       // A value read as some other number would run other analyses than asked for.
       for (const std::string& bad : bad_values)

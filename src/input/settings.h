@@ -313,6 +313,9 @@ class settings : public settings_values {
   struct ReadReport {
     std::vector<std::string> missing_keys;  // among those the writer writes, in reading order
     std::vector<std::string> unknown_keys;  // "<key>" on line <n>, for each line no key reads
+    // "<key>" on line <n>: "<value>", for each value that is not a number its key's field
+    // can hold, in reading order; the field keeps its value, and such a file must not be run.
+    std::vector<std::string> refused_values;
   };
   ReadReport read(const my_string& file_name);
   void write(const my_string& file_name) const;

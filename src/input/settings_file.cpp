@@ -125,29 +125,11 @@ bool store_value(settings_values& www, const SettingsKey& key, const std::string
 
 }  // namespace
 
-std::vector<std::string> values_not_numbers(const std::string& file_name) {
-  const ProfileFileLines file(file_name);
-  std::vector<std::string> refused;
-  settings_values scratch;
-  std::string value;
-  for (int k = 0; k < settings_key_count; ++k) {
-    const SettingsKey& key = settings_keys[k];
-    const std::string_view name = key.name;
-    std::size_t line = 0;
-    if (!file.read_profile_string(name, name == "SimFileNameForFDist2" ? 400 : 100, value, &line)) continue;
-    if (store_value(scratch, key, value)) continue;
-    std::string named(1, '"');
-    named.append(name).append("\" on line ").append(std::to_string(line)).append(": \"").append(value).append(1, '"');
-    refused.push_back(std::move(named));
-  }
-  return refused;
-}
-
 settings::ReadReport settings::read(const my_string& file_name) {
   const ProfileFileLines file(file_name.str());
   settings_values defaults;
   defaults.MarkovChainStepsLD = default_ld_chain_steps(GenotypicData, GameticPhase);
-  ReadReport report{{}, file.unknown_key_lines()};
+  ReadReport report{{}, file.unknown_key_lines(), {}};
   std::vector<std::string>& missing = report.missing_keys;
   std::string value;
   ld_chain_steps_given = false;
@@ -155,10 +137,14 @@ settings::ReadReport settings::read(const my_string& file_name) {
     const SettingsKey& key = settings_keys[k];
     const std::string_view name = key.name;
     const std::size_t size = name == "SimFileNameForFDist2" ? 400 : 100;
-    if (file.read_profile_string(name, size, value)) {
-      // A value that is no number leaves the field as it was; `values_not_numbers`
-      // names it, and such a file is not run.
-      if (!store_value(*this, key, value)) continue;
+    std::size_t line = 0;
+    if (file.read_profile_string(name, size, value, &line)) {
+      if (!store_value(*this, key, value)) {
+        std::string named(1, '"');
+        named.append(name).append("\" on line ").append(std::to_string(line)).append(": \"").append(value).append(1, '"');
+        report.refused_values.push_back(std::move(named));
+        continue;
+      }
       if (name == "PrintPopDistMat") PrintHaplDistMat = PrintPopDistMat;
       if (name == "MarkovChainStepsLD") ld_chain_steps_given = true;
       continue;

@@ -43,11 +43,6 @@ class ProfileFileLines {
   std::vector<std::string_view> lines_;  // into text_
 };
 
-// Each value of a settings file that is not a number its key's field can hold, as
-// "\"<key>\" on line <n>: \"<value>\"", in reading order; the reader leaves such
-// fields as they were, and a file with any of them must not be run.
-std::vector<std::string> values_not_numbers(const std::string& file_name);
-
 // Writes "key=value" and a line end, flushed. A null key or value puts the stream in
 // its bad state instead.
 void write_key_value(const char* key, const char* value, std::ostream& os);

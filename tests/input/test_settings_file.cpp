@@ -439,8 +439,7 @@ TEST_F(SettingsFile, ValuesAreReadAsOneNumberOrRefused) {
   for (const Case& c : cases) {
     const std::string line = std::string(c.key) + "=" + c.value;
     const std::string file = write_file("XMLOutput=0\n" + line + "\n");
-    www.read(my_string(file));
-    const std::vector<std::string> refusals = values_not_numbers(file);
+    const std::vector<std::string> refusals = www.read(my_string(file)).refused_values;
     const SettingsKey* key = find_settings_key(c.key);
     ASSERT_NE(key, nullptr) << c.key;
     double read = 0.0;
