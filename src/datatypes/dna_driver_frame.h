@@ -3,7 +3,6 @@
 #include <ctime>
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "core/my_string.h"
 
@@ -14,11 +13,6 @@ class settings;
 // Shared presentation of the per-sample analysis driver: section banners, refusals,
 // status updates, timings and batch-row prefixes.
 
-// Haplotype counts of the neutrality tests of one driver call, in decreasing order.
-struct RealHaplotypes {
-  std::vector<double> counts;
-};
-
 // Working state of one driver call.
 struct DriverCall {
   DriverCall(settings& w, std::ostream& o) : www(w), out(o) {}
@@ -28,7 +22,6 @@ struct DriverCall {
   bool checked = false;
   bool identified = false;
   bool phase_known = false;
-  RealHaplotypes real;
 };
 
 // The identification of the haplotypes, unless it has run in this call.

@@ -107,13 +107,13 @@ std::vector<double> descending_counts(std::span<const double> counts) {
 
 // The haplotype counts of the tests: the sample's own list, the one that K and H count
 // (with InferHaplotypeDefinitionFromDistanceMatrix, the list as merged before the runs).
-void fill_from_counts(const PopGenetics& sample, DriverCall& call, const char* location) {
-  std::vector<double>& counts = call.real.counts;
+// In decreasing order; none when they do not fit in memory (reported from `location`).
+std::vector<double> test_counts(const PopGenetics& sample, const char* location) {
   try {
-    counts = descending_counts(sample.list_counts());
+    return descending_counts(sample.list_counts());
   } catch (const std::bad_alloc&) {
-    counts.clear();
     message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+    return {};
   }
 }
 
@@ -229,8 +229,7 @@ bool ewens_watterson_section(PopGenetics& sample, DriverCall& call, const Neutra
   start = std::clock();
   *log_stream << "\tTesting neutrality (Ewens-Watterson )..." << "\n";
 
-  fill_from_counts(sample, call, flavour.location);
-  sample.neutrality_tests(www, out, call.real.counts);
+  sample.neutrality_tests(www, out, test_counts(sample, flavour.location));
   log_done(start);
   return true;
 }
@@ -255,8 +254,7 @@ bool chakraborty_section(PopGenetics& sample, DriverCall& call, const Neutrality
   } else if (flavour.chakraborty_single_warning && sample.num_entries < 2) {
     write_single_haplotype_warning(out, "Chakraborty's test");
   } else {
-    fill_from_counts(sample, call, flavour.location);
-    sample.chakraborty_test_real_hapl(out, call.real.counts);
+    sample.chakraborty_test_real_hapl(out, test_counts(sample, flavour.location));
   }
   log_done(start);
   return true;
