@@ -13,9 +13,9 @@
 #include "driver/output_file_check.h"
 #include "driver/project.h"
 #include "driver/run_file.h"
-#include "driver/unknown_keys.h"
 #include "driver/usage.h"
 #include "input/result_folder.h"
+#include "input/unknown_keys.h"
 #include "output/sum_stats.h"
 
 namespace {

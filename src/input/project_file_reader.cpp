@@ -6,10 +6,10 @@
 
 #include "core/message_log.h"
 #include "driver/project.h"
-#include "driver/unknown_keys.h"
 #include "input/project_line_functions.h"
 #include "input/read_problem.h"
 #include "input/source_line_numbers.h"
+#include "input/unknown_keys.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "driver/unknown_keys.h"
+#include "input/unknown_keys.h"
 
 #include <algorithm>
 #include <ostream>
