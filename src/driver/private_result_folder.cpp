@@ -38,14 +38,13 @@ bool small_with_same_bytes(const fs::path& file, const fs::path& target) {
 // The first failure of a publishing: the file and why.
 struct Failure {
   std::string text;
-  void note(const fs::path& file, const std::string& why) {
+  void note(const fs::path& file, const std::error_code& ec) {
     if (!text.empty()) return;
     text = '"';
     text += file.string();
     text += "\" cannot take its place in the result folder: ";
-    text += why;
+    text += ec.message();
   }
-  void note(const fs::path& file, const std::error_code& ec) { note(file, ec.message()); }
 };
 
 // Moves every file of `from` into `to`, sub-folders file by file, so that each file of
