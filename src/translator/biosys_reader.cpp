@@ -1,5 +1,6 @@
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/message_log.h"
@@ -47,6 +48,16 @@ double frequency_field(const std::string& field) {
 
 bool is_next_line(const std::string& line) { return trim_blanks(line) == "NEXT"; }
 
+// An OTU's name from its name line: without its trailing blanks, and without the number
+// that BIOSYS files written by this program put before it (the OTU's place from 0,
+// left-aligned in 4 characters).
+std::string otu_name(std::string_view line, long otu) {
+  std::string number = std::to_string(otu);
+  if (number.size() < 4) number.resize(4, ' ');
+  if (line.size() > number.size() && line.starts_with(number)) line.remove_prefix(number.size());
+  return std::string(line.substr(0, line.find_last_not_of(" \t") + 1));
+}
+
 void write_format(std::ostream& out, const BiosysFormat& format, int datyp, long loci) {
   out << "#Number of lines=" << format.lines.size() << "\n";
   long total = 0;
@@ -89,6 +100,7 @@ class BiosysBlocks {
     for (long otu = 0; otu < otus_; ++otu) {
       std::string name;
       if (!take_line(name, otu)) return false;
+      name = otu_name(name, otu);
       out_ << "\t\t SampleName=\"" << name << "\"\n"
            << "\t\t SampleSize= 100  #Wrong on purpose,  but it does not matter here \n\t\t SampleData={\n";
       std::string line;
@@ -141,6 +153,7 @@ class BiosysBlocks {
       while (next_ < lines_.size() && (is_next_line(lines_[next_]) || blank_text(lines_[next_]))) ++next_;
       std::string name;
       if (!take_line(name, otu)) return false;
+      name = otu_name(name, otu);
       long sample_size = 0;
       if (frequencies) {
         std::string size_line;

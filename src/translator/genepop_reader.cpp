@@ -30,9 +30,10 @@ class GenePopConverter {
  public:
   GenePopConverter(std::ostream& out, bool genotypic) : out_(out), genotypic_(genotypic) {}
 
-  // Genotypes of a line from `start`: runs of characters between blanks, tabs and
-  // commas. A genotype of neither 4 nor 6 characters is missing at its locus.
-  void add_genotypes(std::string_view line, std::size_t start) {
+  // Genotypes of line `number` from `start`: runs of characters between blanks, tabs and
+  // commas. A diploid genotype of neither 4 nor 6 characters is missing at its locus; a
+  // haploid one that cannot be read refuses the file. False after the log line.
+  bool add_genotypes(std::string_view line, std::size_t start, std::size_t number) {
     std::size_t pos = start;
     while ((pos = line.find_first_not_of(" \t,", pos)) != std::string_view::npos) {
       const std::size_t end = line.find_first_of(" \t,", pos);
@@ -40,7 +41,9 @@ class GenePopConverter {
       pos = end;
       long a1 = 0;
       long a2 = 0;
-      if (genotype.size() == 4 || genotype.size() == 6) {
+      if (!genotypic_) {
+        if (!haploid_code(genotype, number, a1)) return false;
+      } else if (genotype.size() == 4 || genotype.size() == 6) {
         const std::size_t digits = genotype.size() / 2;
         a1 = Public::my_atoi(genotype.substr(0, digits).c_str());
         a2 = Public::my_atoi(genotype.substr(digits).c_str());
@@ -49,18 +52,20 @@ class GenePopConverter {
         *log_stream << "\n\tGenotype \"" << genotype << "\" of individual \"" << current_.name
                     << "\" has neither 4 nor 6 characters: read as missing";
       }
+      if (a1 != 0 || a2 != 0) typed_ = true;
       current_.first.push_back(a1);
       current_.second.push_back(a2);
     }
+    return true;
   }
 
-  void start_individual(std::string_view line) {
+  // Blanks inside the name are kept here: the project names make them '_'.
+  bool start_individual(std::string_view line, std::size_t number) {
     finish_individual();
     open_ = true;
     const std::size_t comma = line.find(',');
-    for (char c : line.substr(0, comma))
-      if (c != ' ' && c != '\t') current_.name += c;
-    if (comma != std::string_view::npos) add_genotypes(line, comma + 1);
+    current_.name = trim_blanks(line.substr(0, comma));
+    return comma == std::string_view::npos || add_genotypes(line, comma + 1, number);
   }
 
   void finish_individual() {
@@ -93,8 +98,33 @@ class GenePopConverter {
   }
 
   bool has_individual() const { return open_; }
+  // True once an allele that is not missing was read.
+  bool typed() const { return typed_; }
 
  private:
+  // A haploid genotype: one code of the file's width, 2 or 3 digits as its first genotype
+  // has them (all zeros: missing), or a pair of such codes whose second is missing (the
+  // form written for haplotypes). False after the log line for any other.
+  bool haploid_code(const std::string& genotype, std::size_t number, long& code) {
+    const std::size_t size = genotype.size();
+    if (width_ == 0 && (size == 2 || size == 3 || size == 4 || size == 6)) width_ = size % 3 == 0 ? 3 : 2;
+    if (width_ != 0 && (size == width_ || size == 2 * width_)) {
+      code = Public::my_atoi(genotype.substr(0, width_).c_str());
+      if (size == width_ || Public::my_atoi(genotype.substr(width_).c_str()) == 0) return true;
+      *log_stream << "\n\tGenotype \"" << genotype << "\" of individual \"" << current_.name << "\" on line " << number
+                  << " holds two alleles, but the data are haploid: not read";
+      return false;
+    }
+    *log_stream << "\n\tGenotype \"" << genotype << "\" of individual \"" << current_.name << "\" on line " << number
+                << " has length " << size << ", where ";
+    if (width_ == 0)
+      *log_stream << "haploid genotypes have 2 or 3 digits";
+    else
+      *log_stream << "the haploid genotypes of this file have " << width_ << " digits";
+    *log_stream << ": not read";
+    return false;
+  }
+
   void write_codes(const std::vector<long>& codes) {
     for (long code : codes) {
       if (code == 0)
@@ -110,6 +140,8 @@ class GenePopConverter {
   ProjectNames names_;
   bool open_ = false;
   int number_ = 0;
+  std::size_t width_ = 0;  // digits of a haploid code, fixed by the first genotype
+  bool typed_ = false;
 };
 
 }  // namespace
@@ -156,12 +188,16 @@ bool Haplo_DB::imp_exp::read_genepop() {
     if (is_population_line(line)) {
       converter.open_sample(++sample);
     } else if (line.find(',') != std::string::npos || !converter.has_individual()) {
-      converter.start_individual(line);
-    } else {
-      converter.add_genotypes(line, 0);
+      if (!converter.start_individual(line, k + 1)) return false;
+    } else if (!converter.add_genotypes(line, 0, k + 1)) {
+      return false;
     }
   }
   converter.finish_individual();
   out << "     }\n\n";
+  if (!converter.typed()) {
+    *log_stream << "\n\tThe GenePop file holds no genotype that is not missing: not read";
+    return false;
+  }
   return true;
 }

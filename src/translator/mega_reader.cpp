@@ -1,4 +1,5 @@
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/message_log.h"
@@ -22,6 +23,42 @@ std::string sequence_data(std::string_view text) {
   return data;
 }
 
+// The title of a MEGA file from its second line: the text after the command word
+// ("!Title", closed by ';', or "TITLE" and a colon in older files).
+std::string title_text(std::string_view line) {
+  const std::string upper = upper_text(line);
+  if (upper.starts_with("!TITLE")) {
+    line.remove_prefix(6);
+    const std::size_t end = line.find_last_not_of(" \t");
+    if (end != std::string_view::npos && line[end] == ';') line = line.substr(0, end);
+  } else if (upper.starts_with("TITLE")) {
+    line.remove_prefix(5);
+    if (line.starts_with(':')) line.remove_prefix(1);
+  }
+  return trim_blanks(line);
+}
+
+// The symbol that the !Format command gives for "identical to the first sequence at
+// this site" (Identical=. or its synonym MatchChar=.), found in the header lines; 0 when
+// none is given.
+char identical_symbol(const std::vector<std::string>& lines, std::size_t from, std::size_t to) {
+  std::string text;
+  for (std::size_t k = from; k < to; ++k) text += lines[k] + ' ';
+  const std::string upper = upper_text(text);
+  for (std::size_t at = upper.find("!FORMAT"); at != std::string::npos; at = upper.find("!FORMAT", at + 1)) {
+    const std::string command = upper.substr(at, upper.find(';', at) - at);
+    for (const std::string_view key : {"IDENTICAL", "MATCHCHAR"}) {
+      std::size_t pos = command.find(key);
+      if (pos == std::string::npos) continue;
+      pos = command.find_first_not_of(" \t", pos + key.size());
+      if (pos == std::string::npos || command[pos] != '=') continue;
+      pos = command.find_first_not_of(" \t", pos + 1);
+      if (pos != std::string::npos) return text[at + pos];
+    }
+  }
+  return 0;
+}
+
 // The sequences in the order in which their names first appear; a name met again
 // (the next block of an interleaved file) continues its sequence.
 class SequenceList {
@@ -42,6 +79,30 @@ class SequenceList {
     if (!sequences.empty()) sequences[last_] += data;
   }
 
+  // Each `symbol` of the second and later sequences becomes the first sequence's
+  // character at its site. False, after the log line that says why, when the first
+  // sequence holds the symbol or another holds it where the first has ended.
+  bool resolve_identical(char symbol) {
+    const std::string& first = sequences.front();
+    if (first.find(symbol) != std::string::npos) {
+      *log_stream << "\n\tThe first sequence of the MEGA file, \"" << names.front() << "\", holds \"" << symbol
+                  << "\", the Identical symbol of its format: not read";
+      return false;
+    }
+    for (std::size_t k = 1; k < sequences.size(); ++k)
+      for (std::size_t site = 0; site < sequences[k].size(); ++site) {
+        if (sequences[k][site] != symbol) continue;
+        if (site >= first.size()) {
+          *log_stream << "\n\tSequence \"" << names[k] << "\" of the MEGA file holds \"" << symbol
+                      << "\", the Identical symbol of its format, at site " << site + 1
+                      << ", beyond the end of the first sequence: not read";
+          return false;
+        }
+        sequences[k][site] = first[site];
+      }
+    return true;
+  }
+
   std::vector<std::string> names;
   std::vector<std::string> sequences;
 
@@ -58,11 +119,12 @@ bool Haplo_DB::imp_exp::read_mega() {
   std::ostream& out = *output_stream;
   out << "# A data file tranlated from " << (lines.empty() ? std::string() : lines[0]) << "\n";
   out << "[Profile]\n";
-  const std::string title = lines.size() > 1 && lines[1].size() > 5 ? lines[1].substr(5) : std::string();
+  const std::string title = lines.size() > 1 ? title_text(lines[1]) : std::string();
   out << "\t Title= \" " << title << " \"\n";
   std::size_t i = 2;
   for (; i < lines.size() && (lines[i].empty() || lines[i][0] != '#'); ++i)
     if (!lines[i].empty()) out << "#" << lines[i] << "\n";
+  const char identical = identical_symbol(lines, 2, i);
 
   // The sequence section: sequence lines, their continuation lines, and single blank
   // lines between blocks; it ends at any other line, which names the sample.
@@ -90,6 +152,7 @@ bool Haplo_DB::imp_exp::read_mega() {
     *log_stream << "\n\tThe MEGA file holds no sequence (no line beginning with '#' after the title)";
     return false;
   }
+  if (identical != 0 && !list.resolve_identical(identical)) return false;
 
   // The sample is named by a line of the file: its name obeys the rule of the sequence
   // names, among names of its own.

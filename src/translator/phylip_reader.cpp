@@ -37,6 +37,19 @@ Sequence named_line(const std::string& line) {
   return s;
 }
 
+// One line per sequence: each line must hold `length` characters, or `length` loci
+// separated by blanks. Empty otherwise.
+std::vector<Sequence> one_line_each(const std::vector<std::string>& lines, long length) {
+  std::vector<Sequence> sequences;
+  for (const std::string& line : lines) {
+    Sequence s = named_line(line);
+    const long loci = static_cast<long>(split_tokens(s.parts.front()).size());
+    if (characters(s) != length && loci != length) return {};
+    sequences.push_back(std::move(s));
+  }
+  return sequences;
+}
+
 // Interleaved: the first block names the sequences, each later block continues them in
 // the same order. Empty when the lines do not make whole sequences of `length`.
 std::vector<Sequence> interleaved(const std::vector<std::string>& lines, long count, long length) {
@@ -93,22 +106,35 @@ bool Haplo_DB::imp_exp::read_phylip() {
     *log_stream << "\n\tThe PHYLIP header line gives no number of sequences";
     return false;
   }
+  // Without a length nothing tells a name that runs into its data from a whole one.
+  if (length <= 0) {
+    *log_stream << "\n\tThe PHYLIP header line gives no number of characters";
+    return false;
+  }
   std::vector<std::string> data;
   for (++i; i < lines.size(); ++i)
     if (!blank_text(lines[i])) data.push_back(lines[i]);
 
   std::vector<Sequence> sequences;
   if (data.size() == static_cast<std::size_t>(count)) {
-    for (const std::string& line : data) sequences.push_back(named_line(line));
+    sequences = one_line_each(data, length);
   } else {
     sequences = interleaved(data, count, length);
     if (sequences.empty()) sequences = sequential(data, count, length);
-    if (sequences.empty()) {
-      *log_stream << "\n\tThe PHYLIP file holds " << data.size() << " data lines, which make neither "
-                  << count << " sequential nor " << count << " interleaved sequences of " << length
-                  << " characters: not read";
-      return false;
+  }
+  if (sequences.empty()) {
+    // Files that put one blank after a name shorter than 10 characters end here: the
+    // first line read as a name and its data shows where the name took bases.
+    *log_stream << "\n\tThe PHYLIP file holds " << data.size() << " data lines, which make neither " << count
+                << " sequential nor " << count << " interleaved sequences of " << length
+                << " characters: not read";
+    if (!data.empty()) {
+      const Sequence first = named_line(data.front());
+      *log_stream << "\n\tNames must fill exactly 10 characters (padded with blanks): read so, the first data "
+                     "line gives the name \""
+                  << first.name << "\" and " << characters(first) << " characters of data";
     }
+    return false;
   }
 
   // Pieces of data without blanks are one character per locus; blanks between them

@@ -11,7 +11,8 @@ using zeltest::text_from;
 using zeltest::TranslatorTest;
 
 // Individual genotypes (DATYP 1) to a project, to GenePop, and written back as BIOSYS:
-// NALL counts the alleles of every locus once.
+// NALL counts the alleles of every locus once. The sample names read back without the
+// number and the padding that the written name lines hold.
 TEST_F(TranslatorTest, BiosysIndividualsToProjectAndBack) {
   copy_data("two_lakes.bio");
   ASSERT_EQ(convert("Biosys", "Zelmoran", "two_lakes.bio", "lakes.zep"), 0) << log();
@@ -26,10 +27,10 @@ TEST_F(TranslatorTest, BiosysIndividualsToProjectAndBack) {
             std::string::npos)
       << project;
   EXPECT_EQ(text_from(project, "[Data]"),
-            "[Data]\n\t [[Samples]]\n\t\t SampleName=\"0   north\"\n"
+            "[Data]\n\t [[Samples]]\n\t\t SampleName=\"north\"\n"
             "\t\t SampleSize= 100  #Wrong on purpose,  but it does not matter here \n\t\t SampleData={\n"
             "ind1    1 1 3 \n\t\t 2 3 \nind2    1 2 3 \n\t\t 2 4 \n}\n"
-            "\t\t SampleName=\"1   south\"\n"
+            "\t\t SampleName=\"south\"\n"
             "\t\t SampleSize= 100  #Wrong on purpose,  but it does not matter here \n\t\t SampleData={\n"
             "ind3    1 1 4 \n\t\t 1 4 \n}\n\n");
 
@@ -40,8 +41,12 @@ TEST_F(TranslatorTest, BiosysIndividualsToProjectAndBack) {
   ASSERT_EQ(convert("Zelmoran", "Biosys", "lakes.zep", "back.bio"), 0) << log();
   EXPECT_EQ(read("back.bio"),
             " Two lakes \nNOTU=2, NLOC=2, NALL=4, CRT;\n(2(1X,A7))\nLOCI00 LOCI01 \n\nSTEP DATA:\nDATYP=1,ALPHA\n"
-            "(A7,3X,2(1X,A1,A1))\n0   0 north         \nind1       12 33\nind2       22 34\nNEXT\n"
-            "1   1 south         \nind3       11 44\nNEXT\nEND;\n");
+            "(A7,3X,2(1X,A1,A1))\n0   north           \nind1       12 33\nind2       22 34\nNEXT\n"
+            "1   south           \nind3       11 44\nNEXT\nEND;\n");
+  ASSERT_EQ(convert("Biosys", "Zelmoran", "back.bio", "again.zep"), 0) << log();
+  const std::string again = read("again.zep");
+  EXPECT_NE(again.find("\t\t SampleName=\"north\"\n"), std::string::npos) << again;
+  EXPECT_NE(again.find("\t\t SampleName=\"south\"\n"), std::string::npos) << again;
   ASSERT_EQ(convert("Biosys", "Genepop", "back.bio", "again.gen"), 0) << log();
   EXPECT_EQ(read("again.gen"), "Title line:\"  Two lakes  \"\nLocus_1\nLocus_2\nPOP\nind1, 0102 0101 \n"
                                "ind2, 0202 0102 \nPOP\nind3, 0101 0202 \n");

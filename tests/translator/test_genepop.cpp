@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iomanip>
 #include <sstream>
 #include <string>
@@ -11,6 +12,7 @@
 namespace {
 
 using zeltest::read_file;
+using zeltest::text_from;
 using zeltest::translator_data;
 using zeltest::TranslatorTest;
 
@@ -66,10 +68,11 @@ TEST_F(TranslatorTest, GenePopSampleSeparators) {
   }
 }
 
-// With the genotypic flag 0 each individual keeps its first alleles only, one line each;
-// written back, every genotype has its second allele missing.
+// With the genotypic flag 0 the pairs of codes whose second is missing (as GenePop files
+// of haplotypes are written) give one allele each, one line per individual; written
+// back, the same.
 TEST_F(TranslatorTest, GenePopHaploid) {
-  write("in.gen", "haploid\nL1\nL2\nPOP\na, 0102 0304\nb, 0201 0000\n");
+  write("in.gen", "haploid\nL1\nL2\nPOP\na, 0100 0300\nb, 0200 0000\n");
   ASSERT_EQ(convert("Genepop", "Zelmoran", "in.gen", "out.zep", "0\n"), 0) << log();
   const std::string project = read("out.zep");
   EXPECT_NE(project.find("\t GenotypicData=0\n"), std::string::npos);
@@ -79,6 +82,69 @@ TEST_F(TranslatorTest, GenePopHaploid) {
       << project;
   ASSERT_EQ(convert("Zelmoran", "Genepop", "out.zep", "back.gen"), 0) << log();
   EXPECT_EQ(read("back.gen"), "Title line:\"haploid\"\nLocus_1\nLocus_2\nPOP\na_1 , 0100 0100 \nb_2 , 0200 0000 \n");
+}
+
+// The label of an individual's first line: right-aligned in 35 characters.
+std::string label(const std::string& name) {
+  const std::string text = name + "   1  ";
+  return std::string(35 - text.size(), ' ') + text;
+}
+
+// Haploid codes of two or three digits, as GenePop takes them with the flag 0: one allele
+// each, all zeros missing. A name with a blank keeps it as '_'.
+TEST_F(TranslatorTest, GenePopHaploidCodes) {
+  struct Case {
+    const char* file;
+    std::string data;
+  };
+  const std::vector<Case> cases = {
+      {"haploid_two_digits.gen", "SampleData={\n" + label("a1_1") + "1 2 \n" + label("cat_N215_2") +
+                                     "2 ? \n     }\n\n\t\t SampleName= \"Population2\"\n"
+                                     "\t\t SampleSize=100  #Wrong on purpose, but it does not matter here\n"
+                                     "\t\t SampleData={\n" + label("b1_1") + "2 1 \n     }\n\n\n"},
+      {"haploid_three_digits.gen", "SampleData={\n" + label("x_1") + "1 12 \n" + label("y_2") + "? 3 \n     }\n\n\n"},
+  };
+  for (const Case& c : cases) {
+    copy_data(c.file);
+    ASSERT_EQ(convert("Genepop", "Zelmoran", c.file, "out.zep", "0\n"), 0) << c.file << "\n" << log();
+    const std::string project = read("out.zep");
+    EXPECT_NE(project.find("\t GenotypicData=0\n"), std::string::npos) << c.file;
+    EXPECT_EQ(text_from(project, "SampleData={"), c.data) << c.file;
+    if (c.data.find("cat_") != std::string::npos) {
+      EXPECT_TRUE(logged("\tName \"cat N215_2\" is written as \"cat_N215_2\"")) << log();
+    }
+  }
+}
+
+// Haploid genotypes that cannot be read refuse the file with their line; so does a file
+// whose every genotype is missing, haploid or diploid.
+TEST_F(TranslatorTest, GenePopRefusals) {
+  struct Case {
+    std::string file;
+    const char* flag;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"t\nL1\nL2\nPOP\na, 01 0102\n", "0\n",
+       "\tGenotype \"0102\" of individual \"a\" on line 5 holds two alleles, but the data are haploid: not read"},
+      {"t\nL1\nL2\nPOP\na, 0102 0300\n", "0\n", "\"0102\" of individual \"a\" on line 5 holds two alleles"},
+      {"t\nL1\nPOP\na, 01\n\nb, 001\n", "0\n",
+       "\tGenotype \"001\" of individual \"b\" on line 6 has length 3, where the haploid genotypes of this file "
+       "have 2 digits: not read"},
+      {"t\nL1\nL2\nPOP\nc d, 01\n 1\n", "0\n",
+       "\tGenotype \"1\" of individual \"c d\" on line 6 has length 1, where the haploid genotypes of this file "
+       "have 2 digits: not read"},
+      {"t\nL1\nPOP\na, 12345\n", "0\n", "has length 5, where haploid genotypes have 2 or 3 digits: not read"},
+      {"t\nL1\nL2\nPOP\na, 00 00\nb, 00 00\n", "0\n", "\tThe GenePop file holds no genotype that is not missing: not read"},
+      {"t\nL1\nL2\nPOP\na1 , 01 02\n", "1\n", "\tThe GenePop file holds no genotype that is not missing"},
+  };
+  for (const Case& c : cases) {
+    write("in.gen", c.file);
+    EXPECT_EQ(convert("Genepop", "Zelmoran", "in.gen", "out.zep", c.flag), 1) << c.file;
+    EXPECT_TRUE(logged(c.reason)) << c.file << "\n" << log();
+    EXPECT_TRUE(logged("\tfailed.\nError during run of ")) << c.file;
+    EXPECT_FALSE(std::filesystem::exists(at("out.zep"))) << c.file;
+  }
 }
 
 // More than 99 alleles at a locus: every code of the file takes three digits.

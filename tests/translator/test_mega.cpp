@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "translator/translator_fixture.h"
@@ -18,7 +20,7 @@ TEST_F(TranslatorTest, MegaToProjectAndBack) {
   const std::string project = read("three.zep");
   EXPECT_NE(project.find("\n\n# A data file tranlated from #mega\n[Profile]\n"), std::string::npos) << project;
   EXPECT_EQ(text_from(project, "[Profile]"),
-            "[Profile]\n\t Title= \" : three sequences \"\n#!Format DataType=DNA;\n\t NbSamples=1\n"
+            "[Profile]\n\t Title= \" three sequences \"\n#!Format DataType=DNA;\n\t NbSamples=1\n"
             "\t GenotypicData=0\n\t DataType=STANDARD\n\t MissingData=\"?\"\n\t LocusSeparator=NONE\n\n"
             "[Data]\n\t [[Samples]]\n\t\t SampleName=\"\"\n\t\t SampleSize=3\n\t\t SampleData={\n"
             "A 1 ACGTACGGTT\nB 1 ACGTACGGTA\nC 1 TTGTACCACC\n       }\n\n"
@@ -27,13 +29,57 @@ TEST_F(TranslatorTest, MegaToProjectAndBack) {
 
   ASSERT_EQ(convert("Zelmoran", "Mega", "three.zep", "back.meg"), 0) << log();
   EXPECT_EQ(read("back.meg"),
-            "#mega\nTITLE: : three sequences \n\n#A0  ACGTACGGTT\n#B0  ACGTACGGTA\n#C0  TTGTACCACC\n\n\n\n"
+            "#mega\nTITLE: three sequences \n\n#A0  ACGTACGGTT\n#B0  ACGTACGGTA\n#C0  TTGTACCACC\n\n\n\n"
             "0.100  \n0.200  0.300  \n");
   ASSERT_EQ(convert("Mega", "Zelmoran", "back.meg", "again.zep"), 0) << log();
   const std::string again = read("again.zep");
   EXPECT_NE(again.find("SampleData={\nA0 1 ACGTACGGTT\nB0 1 ACGTACGGTA\nC0 1 TTGTACCACC\n       }"), std::string::npos)
       << again;
   EXPECT_NE(again.find("MatrixData={ \nA0 B0 C0 \n0.0\n0.100   0.0\n0.200  0.300   0.0\n}"), std::string::npos);
+}
+
+// A MEGA file whose format gives an Identical symbol: each is the first sequence's base
+// at its site, across interleaved blocks; the title is the text of the !Title command.
+TEST_F(TranslatorTest, MegaIdenticalSymbolIsTheFirstSequencesBase) {
+  copy_data("woodmouse.meg");
+  ASSERT_EQ(convert("Mega", "Zelmoran", "woodmouse.meg", "out.zep"), 0) << log();
+  const std::string project = read("out.zep");
+  EXPECT_NE(project.find("[Profile]\n\t Title= \" Woodmouse mtDNA, first sites \"\n"), std::string::npos) << project;
+  EXPECT_NE(project.find("SampleData={\nNo304 1 ATTCGAAAAACACACC\nNo305 1 ATTCGGAAAACACTCC\n"
+                         "No306 1 ATCCGAAAAACACACC\n       }\n"),
+            std::string::npos)
+      << project;
+
+  // The forms of the key, and the title command in other cases.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"!Title two;\n!Format DataType=DNA Identical=.;\n", "\" two \"\n"},
+      {"!TITLE two ;\n!format datatype=dna identical = * ;\n", "\" two \"\n"},
+      {"!title two\n!Format MatchChar=.;\n", "\" two \"\n"},
+  };
+  for (const auto& [header, title] : cases) {
+    const char symbol = header.find('*') != std::string::npos ? '*' : '.';
+    write("in.meg", "#mega\n" + header + "#A ACGT\n#B " + std::string(1, symbol) + "G" + std::string(2, symbol) + "\n");
+    ASSERT_EQ(convert("Mega", "Zelmoran", "in.meg", "out.zep"), 0) << header << log();
+    EXPECT_NE(read("out.zep").find("\t Title= " + title), std::string::npos) << header << read("out.zep");
+    EXPECT_NE(read("out.zep").find("SampleData={\nA 1 ACGT\nB 1 AGGT\n"), std::string::npos) << header;
+  }
+}
+
+// An Identical symbol that has no base of the first sequence to stand for refuses the
+// file.
+TEST_F(TranslatorTest, MegaIdenticalSymbolWithoutABaseIsRefused) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"#A AC.T\n#B ACGT\n",
+       "\tThe first sequence of the MEGA file, \"A\", holds \".\", the Identical symbol of its format: not read"},
+      {"#A ACGT\n#B ACGT.\n", "\tSequence \"B\" of the MEGA file holds \".\", the Identical symbol of its format, at "
+                              "site 5, beyond the end of the first sequence: not read"},
+  };
+  for (const auto& [section, reason] : cases) {
+    write("in.meg", "#mega\n!Title t;\n!Format DataType=DNA Identical=.;\n" + section);
+    EXPECT_EQ(convert("Mega", "Zelmoran", "in.meg", "out.zep"), 1) << section;
+    EXPECT_TRUE(logged(reason + "\tfailed.\n")) << log();
+    EXPECT_FALSE(std::filesystem::exists(at("out.zep")));
+  }
 }
 
 // The sequence section line by line: what each layout gives.

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "translator/sequence_export.h"
@@ -53,6 +55,10 @@ TEST_F(TranslatorTest, PhylipLayouts) {
        "seq1       1 ACGTACCA\nseq2       1 TTGTGGTT\n"},
       {"names with blanks", "2 3\nHomo sapieACG\nPan t     ACT\n", "NONE",
        "Homo_sapie 1 ACG\nPan_t      1 ACT\n"},
+      // Loci of several characters (as PHYLIP files of this program's microsatellite
+      // haplotypes hold them): the header counts loci.
+      {"loci of two characters", "2 3\nh10       12 14 16\nh20       12 15 16\n", "WHITESPACE",
+       "h10        1 12 14 16\nh20        1 12 15 16\n"},
   };
   for (const Case& c : cases) {
     write("in.phy", c.file);
@@ -68,17 +74,51 @@ TEST_F(TranslatorTest, PhylipLayouts) {
 
 // Lines that make neither the declared sequential nor interleaved sequences are refused.
 TEST_F(TranslatorTest, PhylipThatDoesNotAddUpIsRefused) {
-  for (const char* text : {"2 10\nseq1      ACGTA\nseq2      ACGTA\nseq3      AC\n", "2 4\nseq1      ACGT\n",
-                           "\n\n  \n", "x y\nseq1      ACGT\n"}) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"2 10\nseq1      ACGTA\nseq2      ACGTA\nseq3      AC\n", "make neither"},
+      {"2 4\nseq1      ACGT\n", "make neither"},
+      // One line per sequence, each shorter than the header says.
+      {"2 10\nseq1      ACGTA\nseq2      ACGTA\n", "make neither"},
+      {"\n\n", "holds no header line"},
+      {"\n\n  \n", "gives no number of sequences"},
+      {"x y\nseq1      ACGT\n", "gives no number of sequences"},
+      {"2\nseq1      ACGT\nseq2      ACGT\n", "gives no number of characters"},
+  };
+  for (const auto& [text, reason] : cases) {
     write("in.phy", text);
     EXPECT_EQ(convert("Phylip", "Zelmoran", "in.phy", "out.zep"), 1) << text;
+    EXPECT_TRUE(logged(reason)) << text << log();
     EXPECT_TRUE(logged("\tfailed.\nError during run of ")) << log();
+    EXPECT_FALSE(std::filesystem::exists(at("out.zep"))) << text;
   }
-  EXPECT_TRUE(logged("\tThe PHYLIP header line gives no number of sequences"));
   write("in.phy", "2 10\nseq1      ACGTA\nseq2      ACGTA\nseq3      AC\n");
   convert("Phylip", "Zelmoran", "in.phy", "out.zep");
   EXPECT_TRUE(logged("\tThe PHYLIP file holds 3 data lines, which make neither 2 sequential nor 2 interleaved "
                      "sequences of 10 characters: not read"));
+}
+
+// Files that put one blank after a name shorter than 10 characters, as R's ape package
+// writes them (plain, with a blank every 10 bases, interleaved): read with 10-character
+// names they do not give the declared lengths, and the log shows why.
+TEST_F(TranslatorTest, PhylipWithShortNamesIsRefusedWithTheReason) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"relaxed_sequential.phy", "3 data lines, which make neither 3 sequential nor 3 interleaved sequences of 20 "
+                                 "characters: not read\n\tNames must fill exactly 10 characters (padded with blanks): "
+                                 "read so, the first data line gives the name \"a acgtacgt\" and 12 characters of data"},
+      {"relaxed_blocks.phy", "3 data lines, which make neither 3 sequential nor 3 interleaved sequences of 20 "
+                             "characters: not read\n\tNames must fill exactly 10 characters (padded with blanks): "
+                             "read so, the first data line gives the name \"a acgtacgt\" and 12 characters of data"},
+      {"relaxed_interleaved.phy",
+       "6 data lines, which make neither 3 sequential nor 3 interleaved sequences of 70 characters: not read\n"
+       "\tNames must fill exactly 10 characters (padded with blanks): read so, the first data line gives the name "
+       "\"a acgtacgt\" and 52 characters of data"},
+  };
+  for (const auto& [file, reason] : cases) {
+    copy_data(file);
+    EXPECT_EQ(convert("Phylip", "Zelmoran", file, "out.zep"), 1) << file;
+    EXPECT_TRUE(logged("\tThe PHYLIP file holds " + reason + "\tfailed.\n")) << file << "\n" << log();
+    EXPECT_FALSE(std::filesystem::exists(at("out.zep"))) << file;
+  }
 }
 
 // Two samples are merged into one set of sequences, one per gene copy; the notices go to

@@ -61,12 +61,12 @@ TEST_F(TranslatorTest, HostileGenePopNamesRoundTrip) {
         "x=y, 0202 0303\n");
   ASSERT_EQ(convert("Genepop", "Zelmoran", "in.gen", "p.zep", "1\n"), 0) << log();
   const std::string project = read("p.zep");
-  for (const char* name : {"a_b_1", "c_d_2", "_quoted__3", "it_s_x__4", "s_ampleName_5", "E_XTERN_6",
+  for (const char* name : {"a_b_1", "c_d_2", "_quoted__3", "it_s__x__4", "s_ampleName_5", "E_XTERN_6",
                            "_STRUCTURE__7", "averyveryverylongname_8", "a_b_1_2", "x_y_2"})
     EXPECT_NE(project.find(std::string(" ") + name + "   1  "), std::string::npos) << name << "\n" << project;
   for (const char* change :
        {"\n\tName \"a#b_1\" is written as \"a_b_1\"", "\n\tName \"\"quoted\"_3\" is written as \"_quoted__3\"",
-        "\n\tName \"it's{x}_4\" is written as \"it_s_x__4\"", "\n\tName \"a}b_1\" is written as \"a_b_1_2\""})
+        "\n\tName \"it's {x}_4\" is written as \"it_s__x__4\"", "\n\tName \"a}b_1\" is written as \"a_b_1_2\""})
     EXPECT_TRUE(logged(change)) << change << "\n" << log();
   EXPECT_FALSE(logged("Name \"averyveryverylongname_8\""));
 
@@ -85,7 +85,7 @@ TEST_F(TranslatorTest, HostileGenePopNamesRoundTrip) {
   ASSERT_EQ(convert("Zelmoran", "Genepop", "p.zep", "back.gen"), 0) << log();
   EXPECT_EQ(read("back.gen"),
             "Title line:\"hostile names\"\nLocus_1\nLocus_2\nPOP\n"
-            "a_b_1, 0102 0101 \nc_d_2, 0101 0102 \n_quoted__3, 0202 0101 \nit_s_x__4, 0102 0202 \n"
+            "a_b_1, 0102 0101 \nc_d_2, 0101 0102 \n_quoted__3, 0202 0101 \nit_s__x__4, 0102 0202 \n"
             "s_ampleName_5, 0201 0101 \nE_XTERN_6, 0101 0101 \n_STRUCTURE__7, 0202 0202 \n"
             "averyveryverylongname_8, 0102 0102 \nPOP\na_b_1_2, 0101 0101 \nx_y_2, 0202 0101 \n");
 }
