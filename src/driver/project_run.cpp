@@ -174,19 +174,24 @@ int Project::run() {
     return copier.add_and_copy(my_string(current_project_path)) != 0;
   }();
   project_copy_lines.clear();
+  // The result files go into the folder of the copies also when no copy could be
+  // written there, never beside the project: a folder that cannot be made takes none,
+  // and the project's own folder keeps only what its user put there.
+  std::string result_dir = private_result_folder.empty() ? result_folder_name(project_file) : private_result_folder;
+  std::replace(result_dir.begin(), result_dir.end(), '\\', '/');
   if (copied) {
     project_copy_lines = copier.source_lines();
     current_project_path = copier.first_file();
-    www.ResultFileName = current_project_path;
-    www.ResultDir = copier.result_dir();
-    www.LdDistFileName = www.ResultDir + "ld_dis.xl";
-    www.LdDistFileShownName = result_folder_name(project_file) + "ld_dis.xl";
-    profile.run_settings = &www;
-    www.ResultFileName = path_directory(www.ResultFileName) + file_name_stem(path_file_name(www.ResultFileName)) +
-                         (xml_output ? ".xml" : ".htm");
   } else {
     *log_stream << "\nAn error has occurred while cleaning-up the project...\n" << std::endl;
   }
+  // A project read in its own place has its external files read beside it: the result
+  // folder is named for them only once the project is read.
+  www.ResultDir = copied ? result_dir : std::string();
+  www.LdDistFileName = result_dir + "ld_dis.xl";
+  www.LdDistFileShownName = result_folder_name(project_file) + "ld_dis.xl";
+  profile.run_settings = &www;
+  www.ResultFileName = result_dir + file_name_stem(path_file_name(project_file)) + (xml_output ? ".xml" : ".htm");
   for (std::string* path : {&current_project_path, &www.ResultFileName, &www.ResultDir, &www.BackupFileName,
                             &www.ProjectDir})
     std::replace(path->begin(), path->end(), '\\', '/');
@@ -269,6 +274,7 @@ int Project::run() {
     }();
     // What the result files and batch rows name is the copy's place in the result folder.
     if (copied) current_project_path = result_folder_name(project_file) + path_file_name(project_file);
+    www.ResultDir = result_dir;
     if (!opened) {
       run_stop_reason = "the project file \"" + project_file + "\" cannot be read" + because_of_read_problem();
       if (reads_in_keyword_grammar(project_file, read_problem())) {

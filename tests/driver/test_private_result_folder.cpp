@@ -169,6 +169,14 @@ TEST(PrivateResultFolder, PublishSaysWhatDidNotMoveAndKeepsIt) {
   }
 }
 
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // Copies the example project and its settings into `dir`.
 void copy_example(const fs::path& dir) {
   const fs::path examples = fs::path(ZEL_TEST_DATA_DIR) / ".." / ".." / "examples";
@@ -228,6 +236,11 @@ TEST(PrivateResultFolder, NoResultFolderIsWarnedAbout) {
     EXPECT_NE(r.err.find("; no result files were written\n"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_GT(zeltest::read_file(dir.path() / "out.txt").size(), 1u);
+    // No result file, browser page or script, nor a file of an analysis, lies beside
+    // the project or in the working directory instead.
+    EXPECT_EQ(names_in(data), (std::vector<std::string>{"example.res", "example.zep"}));
+    EXPECT_EQ(names_in(dir.path()),
+              (std::vector<std::string>{"data", "out.txt", "randseed.txt", "ssdefs.txt", "zel_run.zes"}));
   }
 }
 
