@@ -23,6 +23,7 @@
 #include "input/result_folder.h"
 #include "input/source_line_numbers.h"
 #include "output/references.h"
+#include "output/result_charset.h"
 #include "output/result_file.h"
 #include "output/run_result_files.h"
 #include "output/sum_stats.h"
@@ -210,6 +211,16 @@ int Project::run() {
   }
   ++run_number;
   ResultStreamRegistration registration(www, result);
+  // Every way out of the run finishes the file: its tail, then the character set of
+  // the bytes it holds in its head.
+  const auto finish_result = [&](int outcome) {
+    write_result_tail(result, xml_output);
+    result.close();
+    if (!declare_result_charset(www.ResultFileName, xml_output))
+      *log_stream << "\tThe result file could not be rewritten: its head declares UTF-8, which not all its bytes are"
+                  << std::endl;
+    return outcome;
+  };
   haplo_list_decoded = 0;
   haplo_defs_built = 0;
   prep_flag3 = 0;
@@ -286,8 +297,7 @@ int Project::run() {
       *log_stream << "Error opening project... " << project_file << std::endl;
       clean_up();
       write_profile_error_marker(my_string(core_dir));
-      write_result_tail(result, xml_output);
-      return 0;
+      return finish_result(0);
     }
     www.add_result_link(1, my_string("_run_information"), my_string("Settings"));
     samples->convert_dna_upper();
@@ -315,8 +325,7 @@ int Project::run() {
              << "for more details look into 'Zelmoran_log.txt'" << std::endl;
       clean_up();
       locus_separator = saved_separator;
-      write_result_tail(result, xml_output);
-      return 0;
+      return finish_result(0);
     }
     valid = 1;
     samples->estimate_workload(www);
@@ -443,8 +452,7 @@ int Project::run() {
                                   computing_time_text(run_time_ms);
     *log_stream << end_block << std::endl << line68 << "\n" << std::endl;
     result << end_block << std::endl << line68 << "\n" << std::endl;
-    write_result_tail(result, xml_output);
-    return 1;
+    return finish_result(1);
   } catch (ExceptionType) {
     run_stop_reason = "not enough memory";
   } catch (const std::bad_alloc&) {
@@ -459,6 +467,5 @@ int Project::run() {
          << "for more details look into 'Zelmoran_log.txt'" << std::endl;
   locus_separator = saved_separator;
   clean_up();
-  write_result_tail(result, xml_output);
-  return 0;
+  return finish_result(0);
 }

@@ -7,7 +7,7 @@
 
 void write_result_head(std::ostream& out, bool xml) {
   if (xml) {
-    out << "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+    out << "<?xml version=\"1.0\" " << charset_declaration(true, true) << "?>"
         << "\n<?xml-stylesheet type=\"text/css\" href=\"" << result_style_sheet_name << "\"?>"
         << "\n<!--Zelmoran results file-->\n"
         << "\n"
@@ -17,6 +17,7 @@ void write_result_head(std::ostream& out, bool xml) {
     out << "\n<html>"
         << "\n<!--Zelmoran results file-->\n"
         << "\n<head>"
+        << "\n" << charset_declaration(false, true)
         << "\n<style>"
         << "\nBODY {background-color: white; font-size: 8pt; font-family: Courier New}"
         << "\n</style>"
@@ -24,6 +25,11 @@ void write_result_head(std::ostream& out, bool xml) {
         << "\n<body bgcolor=white>\n"
         << "\n<PRE>" << std::endl;
   }
+}
+
+std::string charset_declaration(bool xml, bool utf8) {
+  const char* const charset = utf8 ? "UTF-8" : "ISO-8859-1";
+  return xml ? std::string("encoding=\"") + charset + "\"" : std::string("<meta charset=\"") + charset + "\">";
 }
 
 void write_result_tail(std::ostream& out, bool xml) {

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 #include "core/my_string.h"
 
 // Head of the result file: the XML declaration, the style sheet of the result folder
 // and the root element with its first data element, or the HTML head that opens the
-// preformatted text.
+// preformatted text. Both declare the file UTF-8 (see declare_result_charset).
 void write_result_head(std::ostream& out, bool xml);
+
+// The text of the head that names the character set: the encoding of the XML
+// declaration, or the HTML meta element; UTF-8 or ISO-8859-1.
+std::string charset_declaration(bool xml, bool utf8);
 
 // Tail of the result file. An XML file closed this way ends with the closing text
 // of the root element and three more newlines, which a continuing run writes over.

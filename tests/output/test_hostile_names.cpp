@@ -84,7 +84,7 @@ TEST(HostileNames, HtmlResultAndBrowserHoldNoInjectedElement) {
   zeltest::TempDir dir;
   const fs::path folder = run_hostile_project(dir, false);
   const std::string result = zeltest::read_file(folder / "p.htm");
-  EXPECT_EQ(zeltest::html_tag_names(result), (std::set<std::string>{"a", "body", "head", "html", "i", "pre", "style"}));
+  EXPECT_EQ(zeltest::html_tag_names(result), (std::set<std::string>{"a", "body", "head", "html", "i", "meta", "pre", "style"}));
   expect_names_escaped_in_every_section(result);
   // The tree shows the names as text.
   const std::string menu = zeltest::read_file(folder / "p.js");

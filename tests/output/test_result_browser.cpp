@@ -33,7 +33,7 @@ TEST(ResultFile, HtmlHeadAndTail) {
   write_result_head(out, false);
   write_result_tail(out, false);
   EXPECT_EQ(out.str(),
-            "\n<html>\n<!--Zelmoran results file-->\n\n<head>\n<style>"
+            "\n<html>\n<!--Zelmoran results file-->\n\n<head>\n<meta charset=\"UTF-8\">\n<style>"
             "\nBODY {background-color: white; font-size: 8pt; font-family: Courier New}"
             "\n</style>\n</head>\n\n<body bgcolor=white>\n\n<PRE>\n"
             "\n</body>\n</PRE>\n</html>\n\n");
@@ -43,7 +43,7 @@ TEST(ResultFile, XmlHeadAndTail) {
   std::ostringstream out;
   write_result_head(out, true);
   EXPECT_EQ(out.str(),
-            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
             "\n<?xml-stylesheet type=\"text/css\" href=\"ZelmoranStyleSheet.css\"?>"
             "\n<!--Zelmoran results file-->\n\n<Zelmoran>\n\n<data>\n\n");
   out.str("");

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+// The length of the part of `bytes` made of whole UTF-8 sequences (shortest forms, no
+// surrogates, nothing above U+10FFFF), when what follows it is the start of such a
+// sequence cut short by the end of `bytes`; nothing when `bytes` holds a byte that no
+// UTF-8 text holds there. A text read in pieces is checked piece by piece this way.
+std::optional<std::size_t> utf8_whole_part(std::string_view bytes);
