@@ -79,16 +79,14 @@ void note_failure(const std::string& text) {
   if (run_failure.empty()) run_failure = text;
 }
 
-// The warning for a project whose result files have nowhere to go.
-std::string no_result_folder_warning(const std::string& folder, const std::string& problem) {
+// The warning for a project whose result files have nowhere to go: the result folder
+// could not be made (`folder_problem`), or no folder in it (`own_problem`).
+std::string no_result_folder_warning(const std::string& folder, const std::string& folder_problem,
+                                     const std::string& own_problem) {
   const std::string outcome = "; no result files were written";
-  std::error_code ec;
-  if (std::filesystem::is_directory(folder, ec))
-    return "WARNING: no folder can be made in the result folder \"" + folder + "\" (" + problem + ")" + outcome;
-  // The folder was made before the project opened; making it again tells why it is missing.
-  std::filesystem::create_directory(folder, ec);
-  return "WARNING: the result folder \"" + folder + "\" cannot be made" + (ec ? " (" + ec.message() + ")" : "") +
-         outcome;
+  if (folder_problem.empty())
+    return "WARNING: no folder can be made in the result folder \"" + folder + "\" (" + own_problem + ")" + outcome;
+  return "WARNING: the result folder \"" + folder + "\" cannot be made (" + folder_problem + ")" + outcome;
 }
 
 }  // namespace
@@ -140,7 +138,8 @@ int run_core_routine(const std::string& core_directory) {
     current_project_path = path_line;
     set_result_file_names(www, my_string(path_line));
     my_string folder;
-    if (!make_result_dir_name(my_string(core_dir), my_string(path_line), folder)) {
+    std::string folder_problem;
+    if (!make_result_dir_name(my_string(core_dir), my_string(path_line), folder, folder_problem)) {
       note_failure("the project file \"" + path_line + "\" cannot be opened");
       status = 1;
       break;
@@ -149,7 +148,7 @@ int run_core_routine(const std::string& core_directory) {
     PrivateResultFolder own_folder(folder.str());
     private_result_folder = own_folder.path();
     if (own_folder.path().empty() && result_folder_warning.empty())
-      result_folder_warning = no_result_folder_warning(folder.str(), own_folder.problem());
+      result_folder_warning = no_result_folder_warning(folder.str(), folder_problem, own_folder.problem());
     message_log.open(my_string((own_folder.path().empty() ? folder.str() : own_folder.path()) + "Zelmoran_log.txt"),
                      false);
     // The log and the result files take their place when the project is done. The line

@@ -1,12 +1,13 @@
 #include "input/result_folder.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
-#include "core/public_utils.h"
 #include "input/settings.h"
 #include "output/current_project.h"
 #include "output/xml_tag.h"
@@ -51,14 +52,20 @@ std::string project_file_problem(const std::string& project_path) {
   return "";
 }
 
-int make_result_dir_name(const my_string& directory, const my_string& project_path,
-                         my_string& result_folder) {
+int make_result_dir_name(const my_string& directory, const my_string& project_path, my_string& result_folder,
+                         std::string& folder_problem) {
   if (!project_file_problem(project_path.str()).empty()) {
     write_profile_error_marker(directory);
     return 0;
   }
   result_folder = my_string(result_folder_name(project_path.str()));
-  Public::my_mkdir(result_folder.c_str());
+  folder_problem.clear();
+  if (::mkdir(result_folder.c_str(), 0755) != 0) {
+    const int error = errno;
+    std::error_code ec;
+    // An existing folder is no error; a file of its name is.
+    if (error != EEXIST || !std::filesystem::is_directory(result_folder.str(), ec)) folder_problem = std::strerror(error);
+  }
   return 1;
 }
 

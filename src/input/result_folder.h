@@ -25,7 +25,9 @@ void write_profile_error_marker(const my_string& directory);
 std::string project_file_problem(const std::string& project_path);
 
 // Checks that the project file opens, then derives its result folder and creates it
-// (mode 0755). Gives 1, or 0 after writing the failure marker into `directory`; the
-// folder argument is then left unchanged.
-int make_result_dir_name(const my_string& directory, const my_string& project_path,
-                         my_string& result_folder);
+// (mode 0755); `folder_problem` says why the folder is not there ("Permission denied",
+// "File exists" for a file of its name, ...), empty when it is. Gives 1, or 0 after
+// writing the failure marker into `directory`; the folder arguments are then left
+// unchanged.
+int make_result_dir_name(const my_string& directory, const my_string& project_path, my_string& result_folder,
+                         std::string& folder_problem);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -36,8 +37,10 @@ TEST(ResultFolder, CreatedBesideAnOpenableProject) {
     const std::string project = (sub / (name + ".zep")).string();
     std::ofstream(project) << "[Profile]\n";
     my_string folder;
-    EXPECT_EQ(make_result_dir_name(my_string(dir.path().string() + "/"), my_string(project), folder), 1);
+    std::string problem = "left from before";
+    EXPECT_EQ(make_result_dir_name(my_string(dir.path().string() + "/"), my_string(project), folder, problem), 1);
     EXPECT_EQ(folder.str(), (sub / name).string() + ".res/");
+    EXPECT_EQ(problem, "");
     struct stat info {};
     ASSERT_EQ(stat(folder.c_str(), &info), 0);
     EXPECT_TRUE(S_ISDIR(info.st_mode));
@@ -45,7 +48,8 @@ TEST(ResultFolder, CreatedBesideAnOpenableProject) {
     umask(mask);
     EXPECT_EQ(info.st_mode & 0777, 0755u & ~mask);
     // An existing folder is no error.
-    EXPECT_EQ(make_result_dir_name(my_string(dir.path().string() + "/"), my_string(project), folder), 1);
+    EXPECT_EQ(make_result_dir_name(my_string(dir.path().string() + "/"), my_string(project), folder, problem), 1);
+    EXPECT_EQ(problem, "");
   }
   EXPECT_FALSE(fs::exists(dir.path() / "zel_pro.txt"));
 }
@@ -54,13 +58,34 @@ TEST(ResultFolder, UnopenableProjectLeavesTheFailureMarker) {
   zeltest::TempDir dir;
   const std::string core = dir.path().string() + "/";
   my_string folder("unchanged");
-  EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "missing.zep"), folder), 0);
+  std::string problem = "unchanged";
+  EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "missing.zep"), folder, problem), 0);
   EXPECT_EQ(folder.str(), "unchanged");
+  EXPECT_EQ(problem, "unchanged");
   EXPECT_EQ(zeltest::read_file(dir.path() / "zel_pro.txt"), "error\n");
   EXPECT_FALSE(fs::exists(dir.path() / "missing.res"));
   std::ofstream(dir.path() / "zel_pro.txt") << "profile summary\nmore\n";
-  EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "missing.zep"), folder), 0);
+  EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "missing.zep"), folder, problem), 0);
   EXPECT_EQ(zeltest::read_file(dir.path() / "zel_pro.txt"), "error\n");
+}
+
+// The reason a result folder is missing comes from the one attempt to make it.
+TEST(ResultFolder, SaysWhyTheFolderCannotBeMade) {
+  zeltest::TempDir dir;
+  const std::string core = dir.path().string() + "/";
+  std::ofstream(dir.path() / "p.zep") << "[Profile]\n";
+  std::ofstream(dir.path() / "p.res") << "a file of the folder's name\n";
+  my_string folder;
+  std::string problem;
+  EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "p.zep"), folder, problem), 1);
+  EXPECT_EQ(problem, "File exists");
+  if (::geteuid() == 0) return;  // permissions do not bind the superuser
+  fs::create_directory(dir.path() / "locked");
+  std::ofstream(dir.path() / "locked" / "q.zep") << "[Profile]\n";
+  fs::permissions(dir.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "locked/q.zep"), folder, problem), 1);
+  fs::permissions(dir.path() / "locked", fs::perms::owner_all);
+  EXPECT_EQ(problem, "Permission denied");
 }
 
 TEST(ResultFolder, ResultFileNamesFromAProjectPath) {
