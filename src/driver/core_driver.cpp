@@ -91,7 +91,7 @@ std::string no_result_folder_warning(const std::string& folder, const std::strin
 
 }  // namespace
 
-int run_core_routine(const std::string& core_directory) {
+int run_core_routine(const std::string& core_directory, const CallEnd& end_of_call) {
   global_project = std::make_unique<Project>();
   Project& project = *global_project;
   settings& www = project.www;
@@ -135,6 +135,8 @@ int run_core_routine(const std::string& core_directory) {
 
   int status = 0;
   while (readable && path_line != "end" && path_line != "END") {
+    // The verdict line of the project is written once the next run-file line is read.
+    const std::string project_path = path_line;
     current_project_path = path_line;
     set_result_file_names(www, my_string(path_line));
     my_string folder;
@@ -153,28 +155,43 @@ int run_core_routine(const std::string& core_directory) {
                      false);
     // The log and the result files take their place when the project is done. The line
     // that ends a run's log comes after, so that a run whose files could not all take
-    // their place is not said to have succeeded.
-    const auto finish_project = [&](std::optional<bool> run_ok = std::nullopt) {
+    // their place is not said to have succeeded; after the last project the end of the
+    // call comes between them, so that a call that fails there is not either.
+    const auto finish_project = [&](std::optional<bool> run_ok, bool last) {
       message_log.close();
       const std::string problem = own_folder.publish();
       private_result_folder.clear();
       std::string later_log = log_path;
+      std::string failure;
       if (!problem.empty()) {
-        if (publish_failure.empty()) publish_failure = problem;
-        note_failure(problem);
-        status = 1;
         // A log that did not move gets the program's later lines where it stayed.
         const std::string kept_log = own_folder.path() + "Zelmoran_log.txt";
         std::error_code ec;
         if (std::filesystem::exists(kept_log, ec)) later_log = kept_log;
+        failure = problem;
+        if (publish_failure.empty()) publish_failure = problem + "; the log is " + later_log;
+        note_failure(problem + "; the log is " + later_log);
+        status = 1;
+      } else if (last && status == 0 && end_of_call) {
+        failure = end_of_call();
+        if (!failure.empty()) {
+          note_failure(failure + "; the log is " + later_log);
+          status = 1;
+        }
       }
       // Lines the program adds after the runs go to the published log.
       message_log.open(my_string(later_log), true);
-      if (!problem.empty()) *log_stream << "Error: " << problem << std::endl;
+      if (!failure.empty()) *log_stream << "Error: " << failure << std::endl;
       if (run_ok)
-        *log_stream << (*run_ok && problem.empty() ? "Successful run of " : "Error during run of ") << path_line
+        *log_stream << (*run_ok && failure.empty() ? "Successful run of " : "Error during run of ") << project_path
                     << std::endl;
       message_log.close();
+    };
+    // A project that ends before its run names its reason and its log.
+    const auto refuse_project = [&](const std::string& reason) {
+      note_failure(reason + "; the log is " + log_path);
+      status = 1;
+      finish_project(false, true);
     };
     *log_stream << "Log file path: " << log_path << "\n"
                 << "Core Program Directory: " << core_dir << "\n";
@@ -186,9 +203,7 @@ int run_core_routine(const std::string& core_directory) {
       *log_stream << (mode == "use_ass_settings" ? "The Core Routine did not find the associated settings:\n"
                                                  : "Core Routine did not find its settings in:\n")
                   << "    " << settings_path << std::endl;
-      finish_project();
-      note_failure("the settings file \"" + settings_path + "\" cannot be opened; nothing was run");
-      status = 1;
+      refuse_project("the settings file \"" + settings_path + "\" cannot be opened; nothing was run");
       break;
     }
     long seed = 1;
@@ -203,10 +218,8 @@ int run_core_routine(const std::string& core_directory) {
       for (const std::string& bad : bad_values)
         *log_stream << "ERROR: the value of " << bad << " of the settings file " << settings_path
                     << " is not a number of the key's kind; nothing was run" << std::endl;
-      finish_project();
-      note_failure("the settings file \"" + settings_path + "\" has a value that is not a number (" +
-                   bad_values.front() + "); nothing was run");
-      status = 1;
+      refuse_project("the settings file \"" + settings_path + "\" has a value that is not a number (" +
+                     bad_values.front() + "); nothing was run");
       break;
     }
     if (!missing_keys.empty()) {
@@ -226,10 +239,10 @@ int run_core_routine(const std::string& core_directory) {
                    "; the log is " + log_path);
       status = 1;
     }
-    finish_project(mode == "explore" ? std::nullopt : std::optional<bool>(ok));
-
     readable = read_run_line(run, path_line);
     if (www.StopFlag) path_line = "end";
+    const bool last = !readable || path_line == "end" || path_line == "END";
+    finish_project(mode == "explore" ? std::nullopt : std::optional<bool>(ok), last);
     ++projects_processed;
   }
   delete_global_objects();

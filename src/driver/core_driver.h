@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,8 +38,14 @@ inline std::string result_folder_warning;
 // composed only while it is 0.
 inline int projects_processed = 0;
 
+// What a call does once its projects ran and their files took their place (the
+// summary line): gives why it failed, or an empty text.
+using CallEnd = std::function<std::string()>;
+
 // Runs every project of the run file named by `Public::get_run_file_name` in
-// `core_directory` (empty: the working directory). Returns 0 when every listed project
-// ran, 1 when the run file could not be read or a project could not be opened, read
-// or run.
-int run_core_routine(const std::string& core_directory);
+// `core_directory` (empty: the working directory), then `end_of_call` when every
+// project ran; its failure ends the last project's log as the failure of its run.
+// Returns 0 when every listed project ran and the end of the call succeeded, 1 when
+// the run file could not be read, a project could not be opened, read or run, or its
+// files did not all take their place, or the end of the call failed.
+int run_core_routine(const std::string& core_directory, const CallEnd& end_of_call = {});

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/public_utils.h"
+#include "input/files_read.h"
 
 namespace fs = std::filesystem;
 
@@ -57,5 +58,13 @@ std::string output_file_problem(const std::string& output_file) {
   for (const char* read : {"ssdefs.txt", "zel_run.zes", "glbstreams.txt"})
     if (same_place(output_file, read))
       return named + "is the file \"" + read + "\" that the call reads; nothing was run";
+  return "";
+}
+
+std::string output_read_problem(const std::string& output_file) {
+  for (const std::string& read : files_read())
+    if (Public::same_file(output_file, read))
+      return "the output file \"" + output_file + "\" is the file \"" + read +
+             "\" that the project reads; it was left as it was";
   return "";
 }

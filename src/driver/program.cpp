@@ -14,6 +14,7 @@
 #include "driver/project.h"
 #include "driver/run_file.h"
 #include "driver/usage.h"
+#include "input/files_read.h"
 #include "input/result_folder.h"
 #include "input/unknown_keys.h"
 #include "output/sum_stats.h"
@@ -37,13 +38,14 @@ std::string log_to_read() {
 }
 
 // The core driver with every failure turned into a failed status.
-int run_projects(const std::string& project_path) {
+int run_projects(const std::string& project_path, const CallEnd& end_of_call) {
   try {
     forget_unknown_keys();
     forget_user_warnings();
+    forget_files_read();
     summary_stats.read_definitions("ssdefs.txt");
     summary_stats.active = 1;
-    return run_core_routine("");
+    return run_core_routine("", end_of_call);
   } catch (const std::bad_alloc&) {
   } catch (ExceptionType) {
   } catch (const std::exception&) {
@@ -81,6 +83,21 @@ int write_summary_output(int header_mode) {
   } catch (const std::bad_alloc&) {
     return 0;
   }
+}
+
+std::string unwritable_output_text(const std::string& output_file) {
+  return "Unable to write the summary statistics output file " + output_file;
+}
+
+// The end of a call whose project ran and whose files took their place: its summary
+// text goes to the output file, unless that is a file the project read. Why it was not
+// written, or an empty text.
+std::string append_summary_text(const CommandLine& command_line) {
+  if (command_line.output_file.empty()) return "";
+  const std::string refused = output_read_problem(command_line.output_file);
+  if (!refused.empty()) return refused;
+  if (!write_summary_output(command_line.header_mode)) return unwritable_output_text(command_line.output_file);
+  return "";
 }
 
 }  // namespace
@@ -123,8 +140,11 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     err << "zelsumstat: cannot open the project file \"" << command_line.project_path << "\": " << open_problem
         << std::endl;
 
+  summary_stats.output_file_name = command_line.output_file;
+  summary_stats.append = command_line.append != 0 ? 1 : 0;
   const ProgramCleanup cleanup;
   int status = 0;
+  bool summary_output_tried = false;
   if (write_run_file(command_line.project_path)) {
     // Its name is known only once it is made.
     if (Public::same_file(command_line.output_file, Public::get_run_file_name())) {
@@ -132,7 +152,10 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
           << std::endl;
       return 1;
     }
-    status = run_projects(command_line.project_path);
+    status = run_projects(command_line.project_path, [&] {
+      summary_output_tried = true;
+      return append_summary_text(command_line);
+    });
     // A project that does not open was said above.
     if (status != 0 && open_problem.empty()) err << failure_line() << std::endl;
     // A run that failed names its own reason first; the files that did not move are said too.
@@ -151,13 +174,10 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     status = 1;
   }
 
-  summary_stats.output_file_name = command_line.output_file;
-  summary_stats.append = command_line.append != 0 ? 1 : 0;
-  if (!command_line.output_file.empty() && !write_summary_output(command_line.header_mode)) {
-    const std::string text = "Unable to write the summary statistics output file " + command_line.output_file;
-    log_after_runs(text);
-    err << "zelsumstat: " << text << std::endl;
-    status = 1;
-  }
+  // A failed call appends no line; with append 0 it leaves the output file empty, unless
+  // that is a file the project read, or the failure was the output file's own.
+  if (status != 0 && !summary_output_tried && !command_line.output_file.empty() &&
+      output_read_problem(command_line.output_file).empty() && !summary_stats.write_text(""))
+    err << "zelsumstat: " << unwritable_output_text(command_line.output_file) << std::endl;
   return status;
 }

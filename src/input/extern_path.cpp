@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "input/files_read.h"
 #include "input/settings.h"
 #include "output/current_project.h"
 
@@ -40,5 +41,6 @@ void strip_name_quotes(my_string& name) {
 
 bool open_regular_file(std::ifstream& file, const my_string& path) {
   if (is_regular_file(path)) file.open(path.str());
+  if (file.is_open()) note_file_read(path.str());
   return file.is_open();
 }

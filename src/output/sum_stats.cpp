@@ -347,8 +347,9 @@ std::string SumStats::output_text(int header_mode) const {
   }
 }
 
-int SumStats::write(int header_mode) const {
-  const std::string text = output_text(header_mode);
+int SumStats::write(int header_mode) const { return write_text(output_text(header_mode)); }
+
+int SumStats::write_text(const std::string& text) const {
   const int mode = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
   const int fd = ::open(output_file_name.c_str(), mode, 0666);
   if (fd < 0) return 0;

@@ -65,6 +65,8 @@ class SumStats {
   // when the append flag is clear), so that processes sharing the file never cut each
   // other's lines. 1, or 0 when the file cannot be opened or written.
   int write(int header_mode) const;
+  // Writes `text` in the same way: "" truncates the file, or creates it, and no more.
+  int write_text(const std::string& text) const;
 
   // Empties both lines, clears every flag and forgets the unknown words.
   void reset();

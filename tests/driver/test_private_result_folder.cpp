@@ -183,18 +183,23 @@ void copy_example(const fs::path& dir) {
   for (const char* file : {"example.zep", "zel_run.zes", "ssdefs.txt"}) fs::copy_file(examples / file, dir / file);
 }
 
-// A result file that cannot take its place fails the call: the reason on standard
-// error and in the log, which ends saying the run failed, the file kept in the private
-// folder, the other files in the result folder.
+// A result file that cannot take its place fails the call: the reason and the log on
+// standard error, the reason in the log, which ends saying the run failed, the file
+// kept in the private folder, the other files in the result folder, and no summary
+// line appended (a pipeline that runs the call again gets one line, not two).
 TEST(PrivateResultFolder, ACallWhoseResultFileCannotMoveFails) {
   zeltest::TempDir dir;
   copy_example(dir.path());
   const fs::path folder = dir.path() / "example.res";
   fs::create_directories(folder / "example.htm");
-  const auto r = zeltest::run_zelsumstat(dir.path(), {"example.zep", "out.txt", "0", "0"});
+  write_text(dir.path() / "out.txt", "header\n");
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"example.zep", "out.txt", "1", "0"});
   EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "header\n");
   EXPECT_EQ(r.err.rfind("zelsumstat: \"example.res/example.htm\" cannot take its place in the result folder: ", 0), 0u)
       << r.err;
+  EXPECT_TRUE(r.err.ends_with("; the log is example.res/Zelmoran_log.txt\n")) << r.err;
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   std::vector<fs::path> kept;
   for (const auto& e : fs::directory_iterator(folder))
     if (e.path().filename().string().rfind(".run_", 0) == 0) kept.push_back(e.path());

@@ -360,16 +360,16 @@ TEST(Program, FailuresGiveExitStatusOne) {
     EXPECT_EQ(r.status, 1);
     const std::string log = read_file(d.at("p.res/Zelmoran_log.txt"));
     const std::string expected = "Core Routine did not find its settings in:\n    " + d.dir.path().string() +
-                                 "/zel_run.zes\n";
+                                 "/zel_run.zes\nError during run of p.zep\n";
     EXPECT_TRUE(ends_with(log, expected)) << log;
   }
   {  // the output file cannot be opened: logged, status 1
     RunDir d("POP_LEVEL\n");
     const auto r = run_zelsumstat(d.dir.path(), {"p.zep", "no_dir/out.txt"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(read_file(d.at("p.res/Zelmoran_log.txt"))
-                  .find("Unable to write the summary statistics output file no_dir/out.txt\n"),
-              std::string::npos);
+    EXPECT_TRUE(ends_with(read_file(d.at("p.res/Zelmoran_log.txt")),
+                          "\nError: Unable to write the summary statistics output file no_dir/out.txt\n"
+                          "Error during run of p.zep\n"));
   }
 }
 
@@ -391,15 +391,20 @@ TEST(Program, EveryFailedRunSaysWhyOnStandardErrorAndChangesNothingOutsideTheRes
       {"project cannot be read", "[Profile]\n  NbSamples=x\n", "TaskNumber=0\n", {"p.zep", "out.txt"},
        "zelsumstat: the project file \"p.zep\" cannot be read" + log, {"randseed.txt", "zel_pro.txt"}},
       {"no settings file", "", "", {"p.zep", "out.txt"},
-       "zelsumstat: the settings file \"<dir>/zel_run.zes\" cannot be opened; nothing was run\n", {}},
+       "zelsumstat: the settings file \"<dir>/zel_run.zes\" cannot be opened; nothing was run" + log, {}},
       {"a settings value is not a number", "", "TaskNumber=1+512\n", {"p.zep", "out.txt"},
        "zelsumstat: the settings file \"<dir>/zel_run.zes\" has a value that is not a number (\"TaskNumber\" on "
-       "line 1: \"1+512\"); nothing was run\n",
+       "line 1: \"1+512\"); nothing was run" + log,
+       {"randseed.txt"}},
+      {"a settings value with a thousands separator", "", "TaskNumber=1\nNumPermutationsAMOVA=1,000\n",
+       {"p.zep", "out.txt"},
+       "zelsumstat: the settings file \"<dir>/zel_run.zes\" has a value that is not a number "
+       "(\"NumPermutationsAMOVA\" on line 2: \"1,000\"); nothing was run" + log,
        {"randseed.txt"}},
       {"scheduled task impossible", recessive, "TaskNumber=512\n", {"p.zep", "out.txt"},
        "zelsumstat: one of the scheduled tasks is not possible with the data of \"p.zep\"" + log, {"randseed.txt"}},
       {"output file cannot be written", "", "TaskNumber=0\n", {"p.zep", "no_dir/out.txt"},
-       "zelsumstat: Unable to write the summary statistics output file no_dir/out.txt\n", {"randseed.txt"}},
+       "zelsumstat: Unable to write the summary statistics output file no_dir/out.txt" + log, {"randseed.txt"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -423,8 +428,9 @@ TEST(Program, EveryFailedRunSaysWhyOnStandardErrorAndChangesNothingOutsideTheRes
       for (const std::string& name : c.changed) entries->erase(name);
     }
     EXPECT_EQ(after, before);
-    // The log is where the line says, and the run left nothing of its own behind.
-    EXPECT_TRUE(fs::exists(d.at("p.res/Zelmoran_log.txt")));
+    // The log is where the line says and ends saying that the run failed, and the run
+    // left nothing of its own behind.
+    EXPECT_TRUE(ends_with(read_file(d.at("p.res/Zelmoran_log.txt")), "\nError during run of p.zep\n"));
     for (const auto& e : fs::directory_iterator(d.at("p.res"))) {
       EXPECT_NE(e.path().extension(), ".zep") << e.path();
       EXPECT_NE(e.path().filename().string().rfind(".run_", 0), 0u) << e.path();

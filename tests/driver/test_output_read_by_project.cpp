@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+std::string data_file(const std::string& folder, const std::string& name) {
+  return zeltest::read_file(fs::path(ZEL_TEST_DATA_DIR) / folder / name);
+}
+
+// Two lakes, the lower one's sample read from a file of its own.
+const char* const kLakes =
+    "[Profile]\n  Title=\"lakes\"\n  NbSamples=2\n  DataType=DNA\n  GenotypicData=0\n"
+    "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+    "    SampleName=\"upper\"\n    SampleSize=3\n    SampleData={\n      h1 2 ACGTACGT\n      h2 1 ACGAACGT\n    }\n"
+    "    SampleName=\"lower\"\n    SampleSize=2\n    SampleData= EXTERN \"lower.txt\"\n";
+
+// The Mantel matrix of the four-sample project, read from a file.
+std::string mantel_with_extern_matrix() {
+  std::string project = data_file("comparisons", "mantel_section.zep");
+  const std::size_t from = project.find("  DistMatMantel={");
+  const std::size_t to = project.find("  UsedYMatrixLabels");
+  project.replace(from, to - from, "  DistMatMantel= EXTERN \"geo.txt\"\n");
+  return project;
+}
+
+// A call whose output file names a file its project reads is refused once the reading
+// shows it: status 1, the reason on standard error, the file as it was (append 0 would
+// otherwise have emptied it), and the log ends saying that the run failed. Cases: an
+// external sample, a haplotype list, a distance matrix, a Mantel matrix and the
+// simulated loci of the selection scan.
+TEST(OutputReadByProject, IsRefusedAndLeftAsItWas) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // the project "p.zep" first
+    std::string settings;
+    std::string output;  // a file of the list
+    std::string append;
+  };
+  const std::string sims = [] {
+    std::string text = "FST\tTarget Het.\tMeanHetBP\n";
+    for (int k = 0; k < 300; ++k)
+      text += std::to_string(0.01 * (k % 20)) + "\t0.5\t" + std::to_string(0.3 + 0.002 * k) + "\n";
+    return text;
+  }();
+  const std::vector<Case> cases = {
+      {"external sample, append 0", {{"p.zep", kLakes}, {"lower.txt", "h3 2 TCGAACGT\n"}}, "TaskNumber=1\n",
+       "lower.txt", "0"},
+      {"external sample, append 1", {{"p.zep", kLakes}, {"lower.txt", "h3 2 TCGAACGT\n"}}, "TaskNumber=1\n",
+       "lower.txt", "1"},
+      {"haplotype list",
+       {{"p.zep", data_file("input", "extern_blocks.zep")}, {"ext_list.txt", "a 112 114\nb 112 116\n"},
+        {"ext_matrix.txt", "a 0\nb 0.5 0\n"}},
+       "TaskNumber=0\n", "ext_list.txt", "0"},
+      {"distance matrix",
+       {{"p.zep", data_file("input", "extern_blocks.zep")}, {"ext_list.txt", "a 112 114\nb 112 116\n"},
+        {"ext_matrix.txt", "a 0\nb 0.5 0\n"}},
+       "TaskNumber=0\n", "./ext_matrix.txt", "0"},
+      {"Mantel matrix", {{"p.zep", mantel_with_extern_matrix()}, {"geo.txt", "0\n10\n20 30\n40 50 60 0\n"}},
+       "TaskNumber=0\n", "geo.txt", "0"},
+      {"simulated loci",
+       {{"p.zep", data_file("comparisons", "selection_outlier.zep")}, {"sims.txt", sims}},
+       "TaskNumber=512\nNumPermutationsAMOVA=0\nDetectSelectedLoci=1\nUseSimFileForFDist2=1\n"
+       "SimFileNameForFDist2=sims.txt\n",
+       "sims.txt", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zeltest::TempDir dir;
+    for (const auto& [name, text] : c.files) write(dir.path() / name, text);
+    write(dir.path() / "zel_run.zes", c.settings + "XMLOutput=0\n");
+    write(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
+    const std::string before = zeltest::read_file(dir.path() / c.output);
+
+    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", c.output, c.append, "1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(zeltest::read_file(dir.path() / c.output), before);
+    const std::string reason = "the output file \"" + c.output + "\" is the file \"";
+    EXPECT_EQ(r.err.rfind("zelsumstat: " + reason, 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("\" that the project reads; it was left as it was; the log is p.res/Zelmoran_log.txt\n"),
+              std::string::npos)
+        << r.err;
+    const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
+    EXPECT_NE(log.find("\nError: " + reason), std::string::npos) << log;
+    EXPECT_TRUE(log.ends_with("\nError during run of p.zep\n")) << log;
+    // The run itself went through: its result file is there.
+    EXPECT_NE(zeltest::read_file(dir.path() / "p.res" / "p.htm").find("END OF RUN NUMBER"), std::string::npos);
+  }
+}
+
+// A run that fails after the reading appends nothing and, with append 0, empties the
+// output file, but not a file its project read.
+TEST(OutputReadByProject, AFailedRunLeavesItAsItWasToo) {
+  zeltest::TempDir dir;
+  // A third sample, after the external one, with a frequency that is no number.
+  std::string project = kLakes;
+  project.replace(project.find("NbSamples=2"), 11, "NbSamples=3");
+  project += "    SampleName=\"pond\"\n    SampleSize=1\n    SampleData={\n      h4 x TCGAACGT\n    }\n";
+  write(dir.path() / "p.zep", project);
+  write(dir.path() / "lower.txt", "h3 2 TCGAACGT\n");
+  write(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
+  write(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "lower.txt", "0", "1"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("zelsumstat: the project file \"p.zep\" cannot be read", 0), 0u) << r.err;
+  EXPECT_EQ(zeltest::read_file(dir.path() / "lower.txt"), "h3 2 TCGAACGT\n");
+}
+
+}  // namespace
