@@ -113,7 +113,11 @@ class LocusStatsRun {
   void conclude(std::ostream* out, bool layout, int L) {
     const bool dna = data_type_code == kDna;
     MeanSdSums n_p, a_p, ho_p, he_p, r_p, gw_p;  // over polymorphic loci
-    MeanSdSums n_all, a_all, he_all;              // over all loci
+    MeanSdSums n_all;                             // over all loci
+    // A sample's means of alleles and heterozygosity leave out the loci where it has
+    // no known gene copy: an untyped locus is no locus of one allele and H 0.
+    MeanSdSums a_typed, he_typed;
+    int first_typed_alleles = 0;
     int np = 0;
     const bool ms_cols = microsat_ && layout;
     if (out) {
@@ -138,8 +142,11 @@ class LocusStatsRun {
     for (int k = 0; k < L; ++k) {
       const double n = p_.locus_gene_copies[k], a = p_.locus_num_alleles[k], he = p_.locus_exp_het[k];
       n_all.add(n);
-      a_all.add(a);
-      he_all.add(he);
+      if (n > 0) {
+        if (a_typed.m == 0) first_typed_alleles = p_.locus_num_alleles[k];
+        a_typed.add(a);
+        he_typed.add(he);
+      }
       if (k >= static_cast<int>(p_.polymorphic_loci.size()) || !p_.polymorphic_loci[k]) continue;
       ++np;
       n_p.add(n);
@@ -187,7 +194,7 @@ class LocusStatsRun {
       }
     }
     if (np > 0 && L > 1) {
-      const MeanSd he = he_all.result(), a = a_all.result(), n = n_all.result();
+      const MeanSd he = he_typed.result(), a = a_typed.result(), n = n_all.result();
       const bool dna_genotypic = genotypic_ && dna;
       p_.mean_exp_het = dna_genotypic ? mhe.mean : he.mean;
       p_.sd_exp_het = dna_genotypic ? mhe.sd : he.sd;
@@ -203,7 +210,7 @@ class LocusStatsRun {
       }
     } else {
       p_.mean_exp_het = he_p.sum;
-      p_.mean_num_alleles = L > 0 ? p_.locus_num_alleles[0] : 0;
+      p_.mean_num_alleles = first_typed_alleles;
       p_.mean_gene_copies = n_p.sum;
       p_.sd_exp_het = p_.sd_num_alleles = p_.sd_gene_copies = 0.0;
       if (microsat_) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "support/run_binary.h"
@@ -38,6 +39,39 @@ TEST(WithinSummaryRun, DnaFamiliesOfTheSummaryLine) {
             "S_1\tS_2\tprS_1\tprS_2\tmean_S\ttot_S\tD_1\tD_2\tFS_1\tFS_2\tPi_1\tPi_2\tmean_Pi\t\n"
             "3\t2\t2.5\t4\t0.833333\t0.5\t0.666667\t"
             "2\t1\t2\t1\t1.5\t3\t-0.709896\t-0.612372\t-0.887303\t0.17185\t1\t0.5\t0.75\t\n");
+}
+
+// Genotypes of unknown phase, MICROSAT, two samples of 3 individuals. Locus 1 in both
+// samples: 100/102, 104/100, 102/104, so each allele twice among 6 copies, 3 alleles,
+// H = 6/5 (1 - 12/36) = 0.8. Locus 2: sample a the same pattern (200, 202, 204), sample
+// b untyped ("? ?" for every individual). The means of sample b are over its one typed
+// locus: K_2 3 and H_2 0.8, s.d. 0 (an untyped locus taken as 0 alleles and H 0 would
+// give 1.5 and 0.4); mean_K 3 and mean_H 0.8. Tot. Het. does not depend on sample b's
+// means: locus 1 pools 4 copies of each allele, 12/11 (1 - 48/144) = 0.72727, locus 2
+// holds sample a's 0.8; mean 0.76364, s.d. sqrt(2 ((0.72727^2 + 0.8^2) / 2 - 0.76364^2))
+// = 0.05143.
+TEST(WithinSummaryRun, SampleMeansOverTheLociItTyped) {
+  zeltest::TempDir dir;
+  std::ofstream(dir.path() / "p.zep")
+      << "[Profile]\n  Title=\"means\"\n  NbSamples=2\n  GenotypicData=1\n  GameticPhase=0\n"
+         "  DataType=MICROSAT\n  LocusSeparator=WHITESPACE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+         "    SampleName=\"a\"\n    SampleSize=3\n    SampleData={\n"
+         "i1 1 100 200\n     102 202\ni2 1 104 204\n     100 200\ni3 1 102 202\n     104 204\n    }\n"
+         "    SampleName=\"b\"\n    SampleSize=3\n    SampleData={\n"
+         "j1 1 100 ?\n     102 ?\nj2 1 104 ?\n     100 ?\nj3 1 102 ?\n     104 ?\n    }\n";
+  std::ofstream(dir.path() / "zel_run.zes") << "XMLOutput=0\nTaskNumber=1\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nALL_K ALLSD_K MEAN_K SD_K\nALL_H ALLSD_H MEAN_H SD_H\n";
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"),
+            "K_1\tK_2\tKsd_1\tKsd_2\tmean_K\tsd_K\tH_1\tH_2\tHsd_1\tHsd_2\tmean_H\tsd_H\t\n"
+            "3\t3\t0\t0\t3\t0\t0.8\t0.8\t0\t0\t0.8\t0\t\n");
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  for (const char* row : {"  Mean     0.80000     0.80000     0.80000     0.00000     0.76364\n"
+                          "  s.d.     0.00000     0.00000     0.00000     0.00000     0.05143\n",
+                          "  Mean       3.000       3.000       3.000       0.000       3.000\n"
+                          "  s.d.       0.000       0.000       0.000       0.000       0.000\n"})
+    EXPECT_NE(result.find(row), std::string::npos) << row;
 }
 
 }  // namespace

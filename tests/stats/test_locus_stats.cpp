@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <sstream>
@@ -171,6 +172,38 @@ TEST_F(LocusStatsTest, GenotypicObservedAndExpectedHeterozygosity) {
   pop.print_locus_stats_genotypic(pop.phen_db, silent, www, false, false, false);
   EXPECT_TRUE(silent.str().empty());
   EXPECT_NEAR(pop.locus_exp_het[0], 0.6, 1e-12);
+}
+
+// A sample's means of alleles and heterozygosity are over the loci where it has a known
+// gene copy. Locus 1 untyped; locus 2: A/B, A/A, B/B, so A 3, B 3 of n = 6,
+// H = 6/5 (1 - 18/36) = 0.6, 2 alleles; locus 3 typed in half its copies (C/C, C/?,
+// ?/?): 1 allele, H 0. Over the two typed loci: mean H 0.3, s.d. sqrt(2 (0.36/2 - 0.09))
+// = sqrt(0.18); mean number of alleles 1.5, s.d. sqrt(2 (5/2 - 2.25)) = sqrt(0.5).
+// (Over all three loci it would be 0.2 and 1.)
+TEST_F(LocusStatsTest, SampleMeansLeaveOutTheLociItDidNotType) {
+  phen({"?", "A", "C"}, {"?", "B", "C"}, 1);
+  phen({"?", "A", "C"}, {"?", "A", "?"}, 1);
+  phen({"?", "B", "?"}, {"?", "B", "?"}, 1);
+  pop.polymorphic_loci = {0, 1, 0};
+  std::ostringstream out;
+  pop.print_locus_stats_genotypic(pop.phen_db, out, www, true, true, true);
+  EXPECT_EQ(pop.locus_gene_copies[0], 0);
+  EXPECT_EQ(pop.locus_gene_copies[2], 3);
+  EXPECT_NEAR(pop.mean_exp_het, 0.3, 1e-12);
+  EXPECT_NEAR(pop.sd_exp_het, std::sqrt(0.18), 1e-12);
+  EXPECT_NEAR(pop.mean_num_alleles, 1.5, 1e-12);
+  EXPECT_NEAR(pop.sd_num_alleles, std::sqrt(0.5), 1e-12);
+  // The table's own rows stay over the polymorphic loci (locus 2 alone).
+  EXPECT_NE(out.str().find("  Mean     6.000     2.000   0.33333   0.60000\n"), std::string::npos) << out.str();
+
+  // Haplotypes, no polymorphic locus: the number of alleles is that of the first typed
+  // locus (1), not of the untyped first locus (0).
+  hapl({"?", "A", "G"}, 3);
+  hapl({"?", "A", "?"}, 1);
+  pop.polymorphic_loci = {0, 0, 0};
+  pop.print_locus_stats_haplotypic(out, www, true, true, true);
+  EXPECT_EQ(pop.mean_num_alleles, 1.0);
+  EXPECT_EQ(pop.mean_exp_het, 0.0);
 }
 
 // The pooled database takes every record met at a locus, in order of first appearance,
