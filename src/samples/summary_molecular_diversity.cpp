@@ -1,12 +1,13 @@
 #include <iomanip>
 #include <string>
+#include <vector>
 
-#include "datatypes/dna_pair_class.h"
+#include "datatypes/haplotype_list.h"
 #include "datatypes/popul_dna.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "output/sum_stats.h"
-#include "popdata/allele_db.h"
+#include "samples/pooled_substitution_sites.h"
 #include "samples/samples.h"
 #include "samples/substitution_site_marks.h"
 #include "samples/within_summary.h"
@@ -26,33 +27,22 @@ bool flag_at(const std::vector<T>& v, std::size_t s) {
   return s < v.size() && v[s] != 0;
 }
 
-// Sites at which some sample is polymorphic and usable and whose allele records hold at
-// least two true states after the first record.
+// Sites polymorphic over the samples of the pass taken together, fixed differences
+// between samples included.
 int total_substitution_sites(const WithinSummary& s) {
+  if (s.pops.empty()) return 0;
   const PopGenetics& first = *s.pops.front();
-  const bool dna = data_type_code == kDna;
-  const char missing = first.profile.MissingData;
-  int total = 0;
-  for (std::size_t site = 0; site < substitution_site_marks.size(); ++site) {
-    bool candidate = false;
-    for (const PopGenetics* p : s.pops)
-      if (flag_at(p->polymorphic_loci, site) && flag_at(p->locus_usable, site)) candidate = true;
-    if (!candidate || !first.allele_db) continue;
-    TLocus* locus = first.allele_db->locus(static_cast<long>(site));
-    const long c = locus ? locus->num_alleles() : 0;
-    if (c <= 2) continue;
-    long not_real = 0;
-    for (long a = 1; a < c; ++a) {
-      const TAllele* r = locus->allele(a);
-      if (!r) continue;
-      const AlleleName& n = r->name;
-      if (n.view() == "-" || (n.length() > 0 && n[0] == missing) ||
-          (dna && n.length() == 1 && is_ambiguity_code(n[0])))
-        ++not_real;
-    }
-    if (c - not_real > 2) ++total;
+  SubstitutionRules rules;
+  rules.missing = first.profile.MissingData;
+  rules.dna = data_type_code == kDna;
+  if (const auto* d = dynamic_cast<const PopulDNA*>(&first)) {
+    rules.transitions = d->transition_weight > 0.0;
+    rules.transversions = d->transversion_weight > 0.0;
   }
-  return total;
+  std::vector<SiteSample> samples;
+  samples.reserve(s.pops.size());
+  for (const PopGenetics* p : s.pops) samples.push_back({list_definitions(*p), p->locus_usable});
+  return pooled_substitution_sites(samples, substitution_site_marks.size(), rules);
 }
 
 int dna_int(const PopGenetics& p, int PopulDNA::*member) {

@@ -74,4 +74,30 @@ TEST(WithinSummaryRun, SampleMeansOverTheLociItTyped) {
     EXPECT_NE(result.find(row), std::string::npos) << row;
 }
 
+// Two DNA samples: pop1 3 x ACGTACGTAC and 1 x TCGTACGTAC, pop2 4 x ACGTACGTAT. Site 1
+// varies within pop1 (A/T); site 10 is fixed for C in pop1 and for T in pop2. Over the
+// samples taken together both sites vary: tot_S 2, and "Total:" 2 beside the samples'
+// 1 and 0 substitution sites. The group pass, one sample per group, pools the same
+// copies: gr_tot_S 2.
+TEST(WithinSummaryRun, TotalSubstitutionSitesCountFixedDifferences) {
+  zeltest::TempDir dir;
+  std::ofstream(dir.path() / "p.zep")
+      << "[Profile]\n  Title=\"sites\"\n  NbSamples=2\n  GenotypicData=0\n  DataType=DNA\n"
+         "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+         "    SampleName=\"pop1\"\n    SampleSize=4\n    SampleData={\nh1 3 ACGTACGTAC\nh2 1 TCGTACGTAC\n    }\n"
+         "    SampleName=\"pop2\"\n    SampleSize=4\n    SampleData={\nh3 4 ACGTACGTAT\n    }\n"
+         "[[Structure]]\n  StructureName=\"two groups\"\n  NbGroups=2\n"
+         "  Group={\n    \"pop1\"\n  }\n  Group={\n    \"pop2\"\n  }\n";
+  std::ofstream(dir.path() / "zel_run.zes") << "XMLOutput=0\nTaskNumber=3\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nTOT_S\nGROUP_LEVEL\nTOT_S\n";
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "gr_tot_S\ttot_S\t\n2\t2\t\n");
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  const std::string row = "      No. of subst. sites           1           0       0.500       0.707  Total:           2\n";
+  const std::size_t first = result.find(row);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_NE(result.find(row, first + 1), std::string::npos);  // the group pass
+}
+
 }  // namespace
