@@ -1,5 +1,6 @@
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -99,8 +100,9 @@ int Project::eliminate_redond_haplodef() {
       if (const Population* second = samples->populations[b]) first->print_shared_haplotypes(*second, out, dist_mat);
     out << "\n" << std::string(69, '-') << "\n" << std::endl;
   }
-  samples->print_out_haplo_cl(out, dist_mat, haplo_db);
-  if (www.InferHaplotypeDefinitionFromDistanceMatrix && data_type_code != FREQUENCY)
-    samples->merge_identical_haplotypes(dist_mat, classes);
+  // Merged, the tables list the haplotypes that the analyses will count.
+  const bool merge = www.InferHaplotypeDefinitionFromDistanceMatrix && data_type_code != FREQUENCY;
+  samples->print_out_haplo_cl(out, dist_mat, haplo_db, merge ? std::span<const int>(classes) : std::span<const int>());
+  if (merge) samples->merge_identical_haplotypes(dist_mat, classes);
   return 1;
 }

@@ -74,7 +74,8 @@ struct ClassTable {
 
 }  // namespace
 
-void Samples::print_out_haplo_cl(std::ostream& out, DistMat& matrix, Haplo_DB& list) {
+void Samples::print_out_haplo_cl(std::ostream& out, DistMat& matrix, Haplo_DB& list,
+                                 std::span<const int> merge_classes) {
   const int n = static_cast<int>(list.haplotypes.count());
   if (!matrix.uniform && matrix.dim != n) {
     message_log.report(ERROR, " Samples::print_out_haplo_cl()",
@@ -85,7 +86,7 @@ void Samples::print_out_haplo_cl(std::ostream& out, DistMat& matrix, Haplo_DB& l
   std::vector<int> class_list;
   std::vector<int> starts;
   try {
-    class_list = haplotype_class_list(n, distance);
+    class_list = merge_classes.empty() ? haplotype_class_list(n, distance) : haplotype_class_list(merge_classes);
     starts = haplotype_class_starts(class_list);
   } catch (const std::bad_alloc&) {
     message_log.report(MEMORY, "Samples::print_out_haplo_cl()", MessageCode::not_enough_memory);

@@ -34,6 +34,22 @@ std::vector<int> haplotype_class_list(int n, const HaplotypeDistance& distance) 
   return list;
 }
 
+std::vector<int> haplotype_class_list(std::span<const int> classes) {
+  const std::size_t n = classes.size();
+  std::vector<int> list;
+  std::vector<char> placed(n, 0);
+  for (std::size_t j = 0; j < n; ++j) {
+    if (placed[j]) continue;
+    for (std::size_t k = j; k < n; ++k) {
+      if (placed[k] || classes[k] != classes[j]) continue;
+      list.push_back(static_cast<int>(k));
+      placed[k] = 1;
+    }
+    list.push_back(-1);
+  }
+  return list;
+}
+
 std::vector<int> haplotype_class_starts(std::span<const int> class_list) {
   std::vector<int> starts{0};
   int separators = 0;

@@ -18,6 +18,10 @@ std::vector<int> haplotype_classes(std::span<const int> definition_index, const 
 // class lists its members in increasing order and ends with -1.
 std::vector<int> haplotype_class_list(int n, const HaplotypeDistance& distance);
 
+// The class list of a class array (as haplotype_classes gives it): the positions that
+// share a value form one class, the classes in the order of their first position.
+std::vector<int> haplotype_class_list(std::span<const int> classes);
+
 // Where each class of a class list starts: position 0, then the entry after every
 // separator but the last (so an empty list still gives one start).
 std::vector<int> haplotype_class_starts(std::span<const int> class_list);

@@ -108,8 +108,11 @@ class Samples {
   // The classes of the haplotypes of `list` at distance 0 in `matrix` (by definition
   // index), with the absolute and relative frequencies of every class in every sample;
   // nb_distinct_haplotypes becomes the number of classes. Nothing is written when the
-  // matrix does not fit the list (ERROR 135).
-  void print_out_haplo_cl(std::ostream& out, DistMat& matrix, Haplo_DB& list);
+  // matrix does not fit the list (ERROR 135). Given `merge_classes` (one class per
+  // position, those the samples' entries are about to be merged by), the classes are
+  // those, so that the tables list the merged haplotypes.
+  void print_out_haplo_cl(std::ostream& out, DistMat& matrix, Haplo_DB& list,
+                          std::span<const int> merge_classes = {});
   // Within every sample, pools the entries whose definitions share a class of `classes`
   // (indexed by definition index) and lie at distance 0: the first entry takes the
   // counts, the others are removed. Sets each sample's numbers of original and of

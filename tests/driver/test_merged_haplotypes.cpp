@@ -69,6 +69,19 @@ TEST(MergedHaplotypes, EveryCountingStatisticReadsTheOneMergedList) {
       // The '?' site is kept: b is at distance 0 from a and from c, a and c differ; b
       // joins a, and its copy counts once.
       {"? kept", "a 1 ACGTACGTAC\nb 1 ACGT?CGTAC\nc 1 ACGTTCGTAC\nd 1 ACGTACGTAG\n", "0.3", {2, 1, 1}, 1.0},
+      // c is at distance 0 from a, b and d; b differs from a and d at site 10. Each
+      // haplotype takes the class of the last earlier one at distance 0: c that of b,
+      // d that of c; d, at distance 1 from b, then leaves it. The merged list is a, b
+      // with c's copy, d: 3 haplotypes, H = 4/3 (1 - 6/16) = 0.833333, and the
+      // frequency table lists those 3 (not a, c and d together and b). Pi: a-b twice,
+      // b-d twice differ by 1, over 6 pairs: 4/6.
+      {"? joins the class of the last", "a 1 ACGTACGTAC\nb 1 ACGTACGTAA\nc 1 ACGTACGTA?\nd 1 ACGTACGTAC\n", "0.3",
+       {1, 2, 1}, 4.0 / 6},
+      // The same sequences as a, d, b, c: d takes the class of a, b its own, c that of b
+      // (the last earlier one at distance 0): a with d, b with c. H = 4/3 (1 - 8/16);
+      // Pi: the 4 pairs of an a and a b differ, over 6 pairs.
+      {"? in another order", "a 1 ACGTACGTAC\nd 1 ACGTACGTAC\nb 1 ACGTACGTAA\nc 1 ACGTACGTA?\n", "0.3", {2, 2},
+       4.0 / 6},
   };
   for (const Case& c : cases) {
     zeltest::TempDir dir;

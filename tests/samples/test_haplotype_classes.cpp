@@ -51,6 +51,13 @@ TEST(HaplotypeClasses, ClassesHoldDefinitionIndicesNotPositions) {
   EXPECT_EQ(haplotype_classes(index, zero_pairs({{1, 0}, {2, 1}})), (std::vector<int>{5, 5, 9}));
 }
 
+TEST(HaplotypeClasses, ClassListOfAClassArray) {
+  // Positions sharing a value form a class, in the order of their first position.
+  EXPECT_EQ(haplotype_class_list(std::vector<int>{0, 1, 1, 3}), (std::vector<int>{0, -1, 1, 2, -1, 3, -1}));
+  EXPECT_EQ(haplotype_class_list(std::vector<int>{5, 9, 5}), (std::vector<int>{0, 2, -1, 1, -1}));
+  EXPECT_TRUE(haplotype_class_list(std::vector<int>{}).empty());
+}
+
 TEST(HaplotypeClasses, ClassStartsCountOneStartForAnEmptyList) {
   EXPECT_EQ(haplotype_class_starts(std::vector<int>{}), (std::vector<int>{0}));
   EXPECT_EQ(haplotype_class_starts(std::vector<int>{0, 1, -1, 2, -1}), (std::vector<int>{0, 3}));
