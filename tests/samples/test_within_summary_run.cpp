@@ -10,6 +10,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Writes a project, its settings and its summary keywords into `dir` and runs the program
+// on them.
+zeltest::RunResult run_project(const fs::path& dir, const std::string& project, const std::string& settings,
+                               const std::string& keywords) {
+  std::ofstream(dir / "p.zep") << project;
+  std::ofstream(dir / "zel_run.zes") << settings;
+  std::ofstream(dir / "ssdefs.txt") << keywords;
+  return zeltest::run_zelsumstat(dir, {"p.zep", "out.txt", "0", "1"});
+}
+
 // Two haplotypic DNA samples of 4 sequences each over 8 sites:
 //   pop1: ACGTACGT x2, ACGAACGT x1, ACGTACGA x1 (sites 4 and 8 vary)
 //   pop2: TCGAACGT x3, ACGAACGT x1             (site 1 varies)
@@ -52,16 +62,15 @@ TEST(WithinSummaryRun, DnaFamiliesOfTheSummaryLine) {
 // = 0.05143.
 TEST(WithinSummaryRun, SampleMeansOverTheLociItTyped) {
   zeltest::TempDir dir;
-  std::ofstream(dir.path() / "p.zep")
-      << "[Profile]\n  Title=\"means\"\n  NbSamples=2\n  GenotypicData=1\n  GameticPhase=0\n"
-         "  DataType=MICROSAT\n  LocusSeparator=WHITESPACE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
-         "    SampleName=\"a\"\n    SampleSize=3\n    SampleData={\n"
-         "i1 1 100 200\n     102 202\ni2 1 104 204\n     100 200\ni3 1 102 202\n     104 204\n    }\n"
-         "    SampleName=\"b\"\n    SampleSize=3\n    SampleData={\n"
-         "j1 1 100 ?\n     102 ?\nj2 1 104 ?\n     100 ?\nj3 1 102 ?\n     104 ?\n    }\n";
-  std::ofstream(dir.path() / "zel_run.zes") << "XMLOutput=0\nTaskNumber=1\n";
-  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nALL_K ALLSD_K MEAN_K SD_K\nALL_H ALLSD_H MEAN_H SD_H\n";
-  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  const auto r = run_project(
+      dir.path(),
+      "[Profile]\n  Title=\"means\"\n  NbSamples=2\n  GenotypicData=1\n  GameticPhase=0\n"
+      "  DataType=MICROSAT\n  LocusSeparator=WHITESPACE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+      "    SampleName=\"a\"\n    SampleSize=3\n    SampleData={\n"
+      "i1 1 100 200\n     102 202\ni2 1 104 204\n     100 200\ni3 1 102 202\n     104 204\n    }\n"
+      "    SampleName=\"b\"\n    SampleSize=3\n    SampleData={\n"
+      "j1 1 100 ?\n     102 ?\nj2 1 104 ?\n     100 ?\nj3 1 102 ?\n     104 ?\n    }\n",
+      "XMLOutput=0\nTaskNumber=1\n", "POP_LEVEL\nALL_K ALLSD_K MEAN_K SD_K\nALL_H ALLSD_H MEAN_H SD_H\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"),
             "K_1\tK_2\tKsd_1\tKsd_2\tmean_K\tsd_K\tH_1\tH_2\tHsd_1\tHsd_2\tmean_H\tsd_H\t\n"
@@ -81,16 +90,15 @@ TEST(WithinSummaryRun, SampleMeansOverTheLociItTyped) {
 // copies: gr_tot_S 2.
 TEST(WithinSummaryRun, TotalSubstitutionSitesCountFixedDifferences) {
   zeltest::TempDir dir;
-  std::ofstream(dir.path() / "p.zep")
-      << "[Profile]\n  Title=\"sites\"\n  NbSamples=2\n  GenotypicData=0\n  DataType=DNA\n"
-         "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
-         "    SampleName=\"pop1\"\n    SampleSize=4\n    SampleData={\nh1 3 ACGTACGTAC\nh2 1 TCGTACGTAC\n    }\n"
-         "    SampleName=\"pop2\"\n    SampleSize=4\n    SampleData={\nh3 4 ACGTACGTAT\n    }\n"
-         "[[Structure]]\n  StructureName=\"two groups\"\n  NbGroups=2\n"
-         "  Group={\n    \"pop1\"\n  }\n  Group={\n    \"pop2\"\n  }\n";
-  std::ofstream(dir.path() / "zel_run.zes") << "XMLOutput=0\nTaskNumber=3\n";
-  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nTOT_S\nGROUP_LEVEL\nTOT_S\n";
-  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  const auto r = run_project(
+      dir.path(),
+      "[Profile]\n  Title=\"sites\"\n  NbSamples=2\n  GenotypicData=0\n  DataType=DNA\n"
+      "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+      "    SampleName=\"pop1\"\n    SampleSize=4\n    SampleData={\nh1 3 ACGTACGTAC\nh2 1 TCGTACGTAC\n    }\n"
+      "    SampleName=\"pop2\"\n    SampleSize=4\n    SampleData={\nh3 4 ACGTACGTAT\n    }\n"
+      "[[Structure]]\n  StructureName=\"two groups\"\n  NbGroups=2\n"
+      "  Group={\n    \"pop1\"\n  }\n  Group={\n    \"pop2\"\n  }\n",
+      "XMLOutput=0\nTaskNumber=3\n", "POP_LEVEL\nTOT_S\nGROUP_LEVEL\nTOT_S\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "gr_tot_S\ttot_S\t\n2\t2\t\n");
   const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
