@@ -7,6 +7,7 @@
 
 #include "core/progress.h"
 #include "core/ran3.h"
+#include "stats/chain_batch_means.h"
 
 namespace {
 
@@ -143,18 +144,20 @@ HwChainResult hw_single_chain(GenotypeTable& table, const HwChainSettings& chain
     return result;
   }
   const long batch_length = chain.chain_length / batches + 1;
-  std::vector<long> hits(static_cast<std::size_t>(batches), 0);
+  const long steps = batches * batch_length;
+  ChainBatchMeans means(steps, batches);
   long seed = 1;
   long double log_ratio = 0.0L;
   for (long i = 0; i < chain.burn_in; ++i) step(table, &seed, log_ratio);
 
   long total = 0;
+  long i = 0;
   for (long round = 0; round < batch_length; ++round) {
-    for (std::size_t k = 0; k < hits.size(); ++k) {
+    for (long k = 0; k < batches; ++k, ++i) {
       step(table, &seed, log_ratio);
       if (log_ratio <= kNotMoreProbable) {
         ++total;
-        ++hits[k];
+        means.count(i);
       }
     }
     progress_done += static_cast<double>(batches) * 0.001;
@@ -164,10 +167,9 @@ HwChainResult hw_single_chain(GenotypeTable& table, const HwChainSettings& chain
       return result;
     }
   }
-  const long steps = batches * batch_length;
   result.p_value = static_cast<double>(total) / static_cast<double>(steps);
   result.steps_done = steps;
-  result.sd = batch_sd(hits, hits.size(), static_cast<double>(batch_length), result.p_value);
+  result.sd = means.sd(result.p_value);
   return result;
 }
 

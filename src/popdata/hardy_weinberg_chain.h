@@ -65,8 +65,9 @@ struct HwChainResult {
 };
 
 // The proportion of visited tables no more probable than the starting (observed) table,
-// by one chain of B * (L / B + 1) counted steps whose steps are dealt to B batches in
-// turn. The table is left in the last state visited. Advances the progress counters.
+// by one chain of B * (L / B + 1) counted steps, made in blocks of B steps; its s.d. is
+// that of consecutive batches of the chain (ChainBatchMeans). The table is left in the
+// last state visited. Advances the progress counters.
 HwChainResult hw_single_chain(GenotypeTable& table, const HwChainSettings& chain);
 
 // The same proportion by consecutive independent chains of L / B + 1 counted steps, each

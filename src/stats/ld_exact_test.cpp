@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/ran3.h"
+#include "stats/chain_batch_means.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ ChainResult short_ld_chain(const TwoLocusTable& observed, long chain_length, lon
   const long nb = static_cast<long>(std::sqrt(static_cast<double>(chain_length)));
   const long batch_length = chain_length / nb + 1;
   const long total = nb * batch_length;
-  std::vector<long> batch_counts(static_cast<std::size_t>(nb), 0);
+  ChainBatchMeans means(total, nb);
   TwoLocusTable table = observed;
   long double f = burn_in_steps(table, burn_in, &idum);
   if (progress(0.0)) {
@@ -72,7 +73,7 @@ ChainResult short_ld_chain(const TwoLocusTable& observed, long chain_length, lon
     f += std::log(static_cast<long double>(swap_in_table(table, &idum)));
     if (f <= kTieTolerance) {
       ++counted;
-      ++batch_counts[static_cast<std::size_t>(i % nb)];
+      means.count(i);
     }
     if ((i + 1) % nb == 0 && progress(static_cast<double>(nb) * 0.001)) {
       result.stopped = true;
@@ -80,14 +81,7 @@ ChainResult short_ld_chain(const TwoLocusTable& observed, long chain_length, lon
     }
   }
   result.p = static_cast<double>(counted) / static_cast<double>(total);
-  if (nb > 1) {
-    double ss = 0.0;
-    for (long c : batch_counts) {
-      const double pj = static_cast<double>(c) / static_cast<double>(batch_length);
-      ss += (pj - result.p) * (pj - result.p);
-    }
-    result.sd = std::sqrt(ss / static_cast<double>((nb - 1) * nb));
-  }
+  result.sd = means.sd(result.p);
   result.steps = total;
   return result;
 }

@@ -30,8 +30,9 @@ constexpr long kLongChainBatch = 20000;
 // is unchanged. The table needs at least two rows and two columns.
 double swap_in_table(TwoLocusTable& table, long* idum);
 
-// A chain of at most kShortChainMax steps: a burn-in, then about chain_length steps
-// in sqrt(chain_length) interleaved batches that give the s.d. of P.
+// A chain of at most kShortChainMax steps: a burn-in, then about chain_length steps in
+// sqrt(chain_length) blocks; the s.d. of P is that of consecutive batches of the chain
+// (ChainBatchMeans).
 ChainResult short_ld_chain(const TwoLocusTable& observed, long chain_length, long burn_in,
                            const ChainProgress& progress);
 

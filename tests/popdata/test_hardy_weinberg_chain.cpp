@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <numeric>
@@ -154,6 +155,62 @@ TEST_F(HwChainTest, SingleChainEstimatesTheExactPValue) {
     EXPECT_EQ(r.steps_done, 1000L * 1001L) << k.what;
     EXPECT_FALSE(r.stopped);
   }
+}
+
+// The exact P-value of a three-allele table: every table with its allele counts,
+// enumerated by its three heterozygote cells, weighted by Levene's probability.
+double exact_p_three_alleles(const GenotypeTable& observed) {
+  int copies[3] = {0, 0, 0};
+  for (int i = 0; i < 3; ++i)
+    for (int j = i; j < 3; ++j) {
+      copies[i] += observed[i][j];
+      copies[j] += observed[i][j];
+    }
+  const double log_observed = log_levene(observed);
+  double all = 0.0;
+  double not_more_probable = 0.0;
+  for (int ab = 0; ab <= std::min(copies[0], copies[1]); ++ab)
+    for (int ac = 0; ac <= std::min(copies[0] - ab, copies[2]); ++ac)
+      for (int bc = 0; bc <= std::min(copies[1] - ab, copies[2] - ac); ++bc) {
+        const int aa = copies[0] - ab - ac;
+        const int bb = copies[1] - ab - bc;
+        const int cc = copies[2] - ac - bc;
+        if (aa % 2 != 0 || bb % 2 != 0 || cc % 2 != 0) continue;
+        const double log_p = log_levene(upper({{aa / 2, ab, ac}, {bb / 2, bc}, {cc / 2}}));
+        const double w = std::exp(log_p - log_observed);
+        all += w;
+        if (log_p <= log_observed + 1e-9) not_more_probable += w;
+      }
+  return not_more_probable / all;
+}
+
+// The s.d. printed beside P must say how far P strays from run to run. N = 60 over three
+// alleles (AA 8, AB 12, AC 9, BB 11, BC 11, CC 9): by enumeration of its 4450 tables
+// P = 0.17155. Neighbouring steps of this chain are strongly correlated; batches that
+// gather every B-th step miss that and give an s.d. four to five times too small.
+TEST_F(HwChainTest, SdOfThePValueMatchesItsSpreadOverSeeds) {
+  const GenotypeTable observed = upper({{8, 12, 9}, {11, 11}, {9}});
+  const double exact = exact_p_three_alleles(observed);
+  EXPECT_NEAR(exact, 0.17155, 5e-6);
+  constexpr int kSeeds = 20;
+  double sum_p = 0.0;
+  double sum_p2 = 0.0;
+  double sum_sd = 0.0;
+  for (int s = 1; s <= kSeeds; ++s) {
+    long seed = -100 * s;
+    ran3(&seed);
+    GenotypeTable t = observed;
+    const HwChainResult r = hw_single_chain(t, {10000, 1000, 0.0, &stop});
+    sum_p += r.p_value;
+    sum_p2 += r.p_value * r.p_value;
+    sum_sd += r.sd;
+  }
+  const double mean_p = sum_p / kSeeds;
+  const double spread = std::sqrt((sum_p2 - kSeeds * mean_p * mean_p) / (kSeeds - 1));
+  const double mean_sd = sum_sd / kSeeds;
+  EXPECT_NEAR(mean_p, exact, 4.0 * spread / std::sqrt(kSeeds));
+  EXPECT_GT(mean_sd, spread / 2) << "spread " << spread;
+  EXPECT_LT(mean_sd, spread * 2) << "spread " << spread;
 }
 
 TEST_F(HwChainTest, IndependentBatchesEstimateTheExactPValue) {

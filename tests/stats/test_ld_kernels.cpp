@@ -190,6 +190,42 @@ TEST(LdChainTest, ShortChainEstimatesTheExactPValue) {
   }
 }
 
+// The s.d. printed beside P must say how far P strays from run to run. The 2 x 2 table
+// 55 45 / 45 55: with its margins the upper-left cell a runs over 0..100 with
+// hypergeometric probabilities proportional to 1 / (a! (100 - a)!^2 a!), and the exact P
+// sums those not above the observed a = 55. One step of the chain moves a by one, so
+// neighbouring steps are strongly correlated.
+TEST(LdChainTest, SdOfThePValueMatchesItsSpreadOverSeeds) {
+  const auto log_weight = [](int a) { return -2.0 * (std::lgamma(a + 1.0) + std::lgamma(101.0 - a)); };
+  double all = 0.0;
+  double not_more_probable = 0.0;
+  for (int a = 0; a <= 100; ++a) {
+    const double w = std::exp(log_weight(a) - log_weight(55));
+    all += w;
+    if (log_weight(a) <= log_weight(55) + 1e-9) not_more_probable += w;
+  }
+  const double exact = not_more_probable / all;
+  constexpr int kSeeds = 20;
+  double sum_p = 0.0;
+  double sum_p2 = 0.0;
+  double sum_sd = 0.0;
+  for (int s = 1; s <= kSeeds; ++s) {
+    Alleles al;
+    long seed = -100 * s;
+    ran3(&seed);
+    const ChainResult r = short_ld_chain(table_of({{55, 45}, {45, 55}}, al), 10000, 1000, never_stop());
+    sum_p += r.p;
+    sum_p2 += r.p * r.p;
+    sum_sd += r.sd;
+  }
+  const double mean_p = sum_p / kSeeds;
+  const double spread = std::sqrt((sum_p2 - kSeeds * mean_p * mean_p) / (kSeeds - 1));
+  const double mean_sd = sum_sd / kSeeds;
+  EXPECT_NEAR(mean_p, exact, 4.0 * spread / std::sqrt(kSeeds)) << "exact " << exact;
+  EXPECT_GT(mean_sd, spread / 2) << "spread " << spread;
+  EXPECT_LT(mean_sd, spread * 2) << "spread " << spread;
+}
+
 TEST(LdChainTest, LongChainEstimatesTheExactPValueInBatches) {
   for (const ExactCase& c : kExactCases) {
     Alleles al;
