@@ -6,6 +6,7 @@
 #include <iomanip>
 #include <new>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "core/message_log.h"
@@ -13,8 +14,10 @@
 #include "datatypes/neutrality_simulation.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
+#include "output/current_project.h"
 #include "output/references.h"
 #include "stats/bnum_mat.h"
+#include "stats/chakraborty.h"
 #include "stats/fu_fs.h"
 #include "stats/pop_genetics.h"
 #include "stats/tajima_d.h"
@@ -33,6 +36,7 @@ const NeutralityFlavour dna_neutrality{kNucleotideModel,
                                       kNoBnbFile,
                                       true,
                                       "\t\tFile not found... skipping task !\n",
+                                      nullptr,
                                       true,
                                       false,
                                       false,
@@ -48,6 +52,7 @@ const NeutralityFlavour rflp_neutrality{kBinaryModel,
                                        kNoBnbFile,
                                        true,
                                        "\t\t\tFile not found... skipping task !\n",
+                                       nullptr,
                                        false,
                                        true,
                                        true,
@@ -63,6 +68,7 @@ const NeutralityFlavour microsat_neutrality{kNucleotideModel,
                                            kNoBnbFile,
                                            true,
                                            "\t\t\tFile not found... skipping task !\n",
+                                           "\n\n Chakraborty's test is not possible for Microsatellite data\n\n",
                                            false,
                                            false,
                                            false,
@@ -78,6 +84,7 @@ const NeutralityFlavour standard_neutrality{kNucleotideModel,
                                            "\t\t\tFile *.bnb not found... skipping task !\n",
                                            false,
                                            "\tFile not found... skipping task !\n",
+                                           nullptr,
                                            false,
                                            false,
                                            false,
@@ -85,6 +92,12 @@ const NeutralityFlavour standard_neutrality{kNucleotideModel,
                                            "PopulStandard::test_methods(settings& www)"};
 
 namespace {
+
+// The chakra.sum row of a sample the test does not run on (values N.A.).
+void write_chakraborty_na_row(const PopGenetics& sample) {
+  if (batch_streams.switches.chakraborty && batch_streams.chakra)
+    write_chakraborty_untested_row(*batch_streams.chakra, current_project_path, std::string(sample.name.view()));
+}
 
 // Log and result lines of a neutrality test skipped because the sample holds a
 // single haplotype; `test` names it.
@@ -237,15 +250,28 @@ bool ewens_watterson_section(PopGenetics& sample, DriverCall& call, const Neutra
 bool chakraborty_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& flavour) {
   settings& www = call.www;
   std::ostream& out = call.out;
-  if (!call.phase_known) {
-    write_unknown_phase_refusal(out, "Chakraborty's test cannot be computed \n");
+  auto write_banner = [&] {
+    write_section_banner(out, "== Chakraborty's test of selective neutrality : (", sample.name, 47);
+    write_labelled_reference(out, my_string("Chakraborty_1990"));
+  };
+  if (flavour.chakraborty_notice) {
+    write_banner();
+    out << flavour.chakraborty_notice << std::endl;
+    write_chakraborty_na_row(sample);
     return true;
   }
-  write_section_banner(out, "== Chakraborty's test of selective neutrality : (", sample.name, 47);
-  write_labelled_reference(out, my_string("Chakraborty_1990"));
+  if (!call.phase_known) {
+    write_unknown_phase_refusal(out, "Chakraborty's test cannot be computed \n");
+    write_chakraborty_na_row(sample);
+    return true;
+  }
+  write_banner();
   if (status_and_stop(www, "Testing neutrality: Chakraborty's test ...")) return false;
 
-  if (!compute_bmat_logged("\t\t", flavour.chakraborty_no_table)) return true;
+  if (!compute_bmat_logged("\t\t", flavour.chakraborty_no_table)) {
+    write_chakraborty_na_row(sample);
+    return true;
+  }
   const std::clock_t start = std::clock();
   *log_stream << "\tPerforming Chakraborty's neutrality and amalgamation test ..." << "\n";
 
@@ -253,6 +279,7 @@ bool chakraborty_section(PopGenetics& sample, DriverCall& call, const Neutrality
     sample.chakraborty_test(out);
   } else if (flavour.chakraborty_single_warning && sample.num_entries < 2) {
     write_single_haplotype_warning(out, "Chakraborty's test");
+    write_chakraborty_na_row(sample);
   } else {
     sample.chakraborty_test_real_hapl(out, test_counts(sample, flavour.location));
   }

@@ -22,6 +22,7 @@ struct NeutralityFlavour {
   const char* ewens_no_table;              // log line when the Stirling table cannot be built
   bool ewens_stop_test;                    // the stop flag is tested after the status text
   const char* chakraborty_no_table;        // log line when the Stirling table cannot be built
+  const char* chakraborty_notice;          // the test is not possible for the data type; null: it runs
   bool chakraborty_single_warning;         // the distance branch warns of a single haplotype
   bool report_simulated_fs;                // simulated samples report why they have no Fs
   bool fu_logs_end_after_single_allele;

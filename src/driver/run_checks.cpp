@@ -170,10 +170,8 @@ int Project::make_run_possible() {
     eliminate_redond_haplodef();
     if (www.ComputeDistanceMatrixAMOVA) dist_mat.clear();
   }
-  if (data_type_code == MICROSAT) {
-    remove_task(task, TASK_EWENS_WATTERSON);
-    remove_task(task, TASK_CHAKRABORTY);
-  }
+  // Chakraborty's test stays: its section says, sample by sample, that it does not run.
+  if (data_type_code == MICROSAT) remove_task(task, TASK_EWENS_WATTERSON);
   if ((task & TASK_MANTEL) && !(task & TASK_PAIRWISE_FST) && mantel.YMatrix != Mantel::custom_ymatrix_type)
     task += TASK_PAIRWISE_FST;
   if (profile.GenotypicData != 0 && profile.GameticPhase == 0) {

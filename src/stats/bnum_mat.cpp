@@ -104,10 +104,13 @@ void BnumMat::extend_log_storage() const {
 
 int grow_stirling_table(BnumMat& table, int& ready, double n, int k) {
   if (n < table.n() && k < table.kmax()) return 1;
-  // A sample size beyond the limit is refused without converting it to int.
-  const double rows = n + 10;
+  // The margin of 10 stops at the limits, so that a sample below them is served
+  // whatever size an earlier sample left; a sample beyond them is refused (and its size
+  // not converted to int).
+  const double rows = n < BnumMat::max_rows ? std::min(n + 10, static_cast<double>(BnumMat::max_rows)) : n + 10;
   const int wanted_rows = !(rows <= BnumMat::max_rows) ? BnumMat::max_rows + 1 : static_cast<int>(rows);
-  if (table.build(wanted_rows, k + 10) == 0) {
+  const int wanted_columns = k < BnumMat::max_columns ? std::min(k + 10, BnumMat::max_columns) : k + 10;
+  if (table.build(wanted_rows, wanted_columns) == 0) {
     ready = 0;
     return 0;
   }

@@ -60,7 +60,8 @@ int compute_BMat();
 // flag stays as it is).
 void release_stirling_table();
 
-// Makes `table` serve n gene copies and k alleles: rebuilds it at
-// (n + 10) x (k + 10) when n is not below its rows or k not below its columns.
-// Returns 1 when the table serves them, 0 (and clears `ready`) when it cannot grow.
+// Makes `table` serve n gene copies and k alleles: when n is not below its rows or k
+// not below its columns, rebuilds it at (n + 10) x (k + 10), each capped at its limit
+// (5000 rows, 1000 columns) when n or k is below that limit. Returns 1 when the table
+// serves them, 0 (and clears `ready`) when it cannot grow.
 int grow_stirling_table(BnumMat& table, int& ready, double n, int k);

@@ -23,32 +23,36 @@ ChakrabortyResult chakraborty_test(const ChakrabortyInput& in, BnumMat& table, i
   ChakrabortyResult r;
   const int k = in.k;
   const double n = in.n;
+  const auto untested = [&] {
+    if (batch) write_chakraborty_untested_row(*batch, in.project_path, in.sample_name);
+    return r;
+  };
   if (k < 2) {
     log << "\t\tWarning: Chakraborty's test of selective neutrality cannot be performed \n"
         << "\t\twhen there is a single haplotype in the sample. Skipping task...\n" << std::endl;
     out << "Warning: Chakraborty's test of selective neutrality cannot be performed \n"
         << "when there is a single haplotype in the sample. Skipping task...\n" << std::endl;
-    return r;
+    return untested();
   }
   if (!in.merged_list) {
     if (static_cast<double>(k) == n) {
       all_copies_different(in, out);
-      return r;
+      return untested();
     }
     if (grow_stirling_table(table, table_ready, n, k) == 0 || n >= 5000 || k > 999) {
       out << "Chakraborty neutrality test not possible with more than " << 1000 << " alleles or\n"
           << "more than " << 5000 << " gene copy.\n" << std::endl;
-      return r;
+      return untested();
     }
   } else {
     if (grow_stirling_table(table, table_ready, n, k) == 0 || k > 1000 || n >= 5000) {
       out << "Chakraborty neutrality test not possible with more than " << 1000 << " alleles or \n"
           << "with more than " << 5000 << " gene copies" << std::endl;
-      return r;
+      return untested();
     }
     if (k == static_cast<int>(n)) {
       all_copies_different(in, out);
-      return r;
+      return untested();
     }
   }
   const int ni = static_cast<int>(n);
@@ -87,4 +91,12 @@ ChakrabortyResult chakraborty_test(const ChakrabortyInput& in, BnumMat& table, i
            << p_exactly << "\t" << p_at_least << "\n";
   }
   return r;
+}
+
+void write_chakraborty_untested_row(std::ostream& batch, const std::string& project_path,
+                                    const std::string& sample_name) {
+  batch << batch_row_prefix(project_path, sample_name);
+  // nb_genes, nb_haplotypes, homozygosity, exp_k(hom), p_k_all, p_>=k_all
+  for (int column = 0; column < 6; ++column) batch << (column ? "\t" : "") << "N.A.";
+  batch << "\n";
 }

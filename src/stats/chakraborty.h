@@ -25,9 +25,14 @@ struct ChakrabortyResult {
 };
 
 // Runs the test and writes its result text to `out`, its warnings to `log` and its
-// "chakra.sum" row to `batch` (when not null). `theta_hom` and `homozygosity`
-// are asked once the test can run, in that order.
+// "chakra.sum" row to `batch` (when not null), the untested row when it cannot run.
+// `theta_hom` and `homozygosity` are asked once the test can run, in that order.
 ChakrabortyResult chakraborty_test(const ChakrabortyInput& in, BnumMat& table, int& table_ready,
                                    const std::function<double()>& theta_hom,
                                    const std::function<double()>& homozygosity, std::ostream& out,
                                    std::ostream& log, std::ostream* batch);
+
+// The "chakra.sum" row of a sample the test does not run on: the columns of a tested
+// sample, each "N.A.", so that the rows stay one per sample.
+void write_chakraborty_untested_row(std::ostream& batch, const std::string& project_path,
+                                    const std::string& sample_name);

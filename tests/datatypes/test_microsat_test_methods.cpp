@@ -69,6 +69,8 @@ TEST_F(MicrosatDriverTest, SectionsInTheDriverOrderWithTheirTexts) {
            "using the current observed mismatch distribution\n",
            "\n\n Tajima's test is not possible for Microsatellite data\n\n\n",
            "Reference: <i>Fu, Y.-X. (1997).</i>\n\n\n Fu's Fs test is not possible for Microsatellite data\n\n\n",
+           "Reference: <i>Chakraborty, R. (1990).</i>\n\n\n Chakraborty's test is not possible for Microsatellite "
+           "data\n\n\n",
        })
     EXPECT_TRUE(has(r, piece)) << piece;
   EXPECT_EQ(ms.tajima_d, 0.0);
@@ -101,9 +103,12 @@ TEST_F(MicrosatDriverTest, GenotypesOfUnknownPhaseAreRefusedTheHaplotypeAnalyses
   make_unknown_phase_genotypes();
   const std::string r = run(4 + 128 + 256);
   const std::string tail = "in case of genotypic data with unknown gametic phase\n\nWe hope to change it in a future release...\n\n";
+  // Chakraborty's test is refused for the data type before the phase is looked at.
   EXPECT_EQ(r.substr(r.find("Mismatch distribution")),
             "Mismatch distribution cannot be computed \n" + tail + "Ewens-Watterson test cannot be computed \n" + tail +
-                "Chakraborty's test cannot be computed \n" + tail);
+                "\n" + std::string(47, '=') + "\n== Chakraborty's test of selective neutrality : (pop1)\n" +
+                std::string(47, '=') + "\n\nReference: <i>Chakraborty, R. (1990).</i>\n\n\n Chakraborty's test is not "
+                "possible for Microsatellite data\n\n\n");
   EXPECT_FALSE(has(r, "== Mismatch"));
 }
 
@@ -147,7 +152,7 @@ TEST_F(MicrosatDriverTest, ANonNumericAlleleLeavesTheDiversityValuesUnwritten) {
   EXPECT_TRUE(has(log.text(), "Allele \"abc\" at locus 2 of haplotype \"h2\" in sample \"pop1\" is not an allele size"));
 }
 
-TEST_F(MicrosatDriverTest, EwensWattersonWithOneHaplotypeAndTheListReusedByChakraborty) {
+TEST_F(MicrosatDriverTest, EwensWattersonWithOneHaplotypeAndMergedDefinitions) {
   hapl({"152", "160"}, 4);
   std::string r = run(128);
   const std::string warning = "Ewens-Watterson's test of selective neutrality cannot be performed \n"
@@ -156,14 +161,16 @@ TEST_F(MicrosatDriverTest, EwensWattersonWithOneHaplotypeAndTheListReusedByChakr
   EXPECT_TRUE(has(log.text(), "\t\tWarning: Ewens-Watterson's"));
   EXPECT_FALSE(has(log.text(), "Testing neutrality (Ewens-Watterson )"));
 
-  // With merged haplotype definitions both tests count the sample's list, merged before
-  // the runs: no distances are computed for them.
+  // With merged haplotype definitions the test counts the sample's list, merged before
+  // the run: no distances are computed for it. Chakraborty's test does not run.
   hapl({"152", "164"}, 2);
   hapl({"152", "164"}, 1);
   www.InferHaplotypeDefinitionFromDistanceMatrix = 1;
-  run(128 + 256);
+  r = run(128 + 256);
   EXPECT_EQ(count_of(log.text(), "Beginning distance computations"), 0);
-  EXPECT_TRUE(has(log.text(), "\tPerforming Chakraborty's neutrality and amalgamation test ...\n"));
+  EXPECT_TRUE(has(log.text(), "\tTesting neutrality (Ewens-Watterson )...\n"));
+  EXPECT_FALSE(has(log.text(), "Performing Chakraborty's"));
+  EXPECT_TRUE(has(r, "Chakraborty's test is not possible for Microsatellite data"));
 }
 
 TEST_F(MicrosatDriverTest, AStopEndsTheDriverAtTheNextStatusUpdate) {

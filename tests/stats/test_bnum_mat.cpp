@@ -51,10 +51,23 @@ TEST(BnumMat, GrowthRule) {
   EXPECT_EQ(t.n(), 210);
   EXPECT_EQ(t.kmax(), 30);
   EXPECT_EQ(ready, 1);
-  EXPECT_EQ(grow_stirling_table(t, ready, 4995.0, 5), 0);  // 5005 rows refused
+  // The margin stops at the limits for a sample below them.
+  EXPECT_EQ(grow_stirling_table(t, ready, 4995.0, 5), 1);
+  EXPECT_EQ(t.n(), 5000);
+  EXPECT_EQ(t.kmax(), 15);
+  EXPECT_EQ(ready, 1);
+  EXPECT_EQ(grow_stirling_table(t, ready, 5000.0, 5), 0);  // 5010 rows refused
   EXPECT_EQ(ready, 0);
   EXPECT_EQ(t.n(), 0);
   EXPECT_EQ(grow_stirling_table(t, ready, 1e300, 5), 0);
+
+  BnumMat columns;
+  ready = 1;
+  EXPECT_EQ(grow_stirling_table(columns, ready, 20.0, 995), 1);
+  EXPECT_EQ(columns.n(), 30);
+  EXPECT_EQ(columns.kmax(), 1000);
+  EXPECT_EQ(grow_stirling_table(columns, ready, 20.0, 1000), 0);  // 1010 columns refused
+  EXPECT_EQ(ready, 0);
 }
 
 TEST(BnumMat, ProcessWideTableLifecycle) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <sstream>
+#include <string>
 
 #include "stats/chakraborty.h"
 
@@ -55,10 +58,13 @@ TEST(Chakraborty, MergedListText) {
             "P(k or more alleles)                      :     1.00000\n\n");
 }
 
+// Each case writes its text and the sample's chakra.sum row of N.A.
 TEST(Chakraborty, TestsThatCannotRun) {
   BnumMat t;
   int ready = 1;
   ChakrabortyInput in;
+  in.project_path = "a.zep";
+  in.sample_name = "pop";
   in.n = 6;
   in.k = 1;
   int asked = 0;
@@ -89,5 +95,42 @@ TEST(Chakraborty, TestsThatCannotRun) {
   EXPECT_EQ(out.str(), "Chakraborty neutrality test not possible with more than 1000 alleles or \n"
                        "with more than 5000 gene copies\n");
   EXPECT_EQ(asked, 0);
-  EXPECT_EQ(batch.str(), "");
+  std::string rows;
+  for (int i = 0; i < 4; ++i) rows += "\"a.zep\"\t\"pop\"\tN.A.\tN.A.\tN.A.\tN.A.\tN.A.\tN.A.\n";
+  EXPECT_EQ(batch.str(), rows);
+}
+
+// Every sample below 5000 gene copies and 1000 alleles is tested, alone or after any
+// other sample. With k = 2 the test has a closed form: P(K = 1) = (n - 1)! theta /
+// (theta (theta + 1) ... (theta + n - 1)) = Gamma(n) Gamma(theta + 1) / Gamma(n + theta),
+// and P(K >= 2) is its complement.
+TEST(Chakraborty, EverySampleBelowTheLimitsIsTested) {
+  const double theta = 0.5;
+  const auto at_least_two = [theta](double n) {
+    return 1.0 - std::exp(std::lgamma(n) + std::lgamma(theta + 1.0) - std::lgamma(n + theta));
+  };
+  const auto run = [theta](BnumMat& table, double n, int k) {
+    int ready = 1;
+    ChakrabortyInput in;
+    in.n = n;
+    in.k = k;
+    std::ostringstream out, log;
+    return chakraborty_test(in, table, ready, [theta] { return theta; }, [] { return 0.5; }, out, log, nullptr)
+        .p_at_least_k;
+  };
+  const double sequences[][2] = {{4991, 0}, {4950, 4997}, {4990, 4997}, {100, 4999}};
+  for (const auto& sizes : sequences) {
+    BnumMat table;
+    for (double n : sizes) {
+      if (n == 0) continue;
+      const std::optional<double> p = run(table, n, 2);
+      ASSERT_TRUE(p) << n << " after " << sizes[0];
+      EXPECT_NEAR(*p, at_least_two(n), 1e-9) << n;
+    }
+  }
+  BnumMat table;
+  const std::optional<double> many = run(table, 1005, 999);
+  ASSERT_TRUE(many);
+  EXPECT_GE(*many, 0.0);
+  EXPECT_LE(*many, 1.0);
 }

@@ -176,8 +176,8 @@ TEST(EwensWatterson, TestsThatCannotRun) {
   EXPECT_FALSE(r.ewens_p);
 
   // Too large a sample for the table.
-  std::vector<double> big{4000, 996};
-  in.n = 4996;
+  std::vector<double> big{4004, 996};
+  in.n = 5000;
   in.values = big;
   r = neutrality_tests(in, t, ready, out, &batch, [&] { return u(); }, never);
   EXPECT_EQ(out.str(), "Watterson F-test of selective neutrality is not possible with more than "
@@ -300,4 +300,28 @@ TEST(EwensWatterson, TiesWithTheObservedHomozygosityCount) {
       neutrality_tests(in, t, ready, out, nullptr, [&] { return ran3(&cell); }, [] { return false; });
   const double se = std::sqrt(exact * (1 - exact) / in.num_simulations);
   EXPECT_NEAR(*r.ewens_p, exact, 4 * se);
+}
+
+// Every sample below 5000 gene copies and 1000 alleles is tested, alone or after any
+// other sample. The configuration (n - 1, 1) has the largest F of all configurations of
+// two alleles, so every simulated F is at most the observed one: P = 1.
+TEST(EwensWatterson, EverySampleBelowTheLimitsIsTested) {
+  const double sequences[][2] = {{4991, 0}, {4950, 4997}, {4990, 4997}};
+  for (const auto& sizes : sequences) {
+    BnumMat table;
+    int ready = 1;
+    for (double n : sizes) {
+      if (n == 0) continue;
+      const std::vector<double> counts{n - 1, 1};
+      EwensTestInput in;
+      in.n = n;
+      in.values = counts;
+      in.num_simulations = 20;
+      Uniforms u{{0.3, 0.9, 0.6}};
+      std::ostringstream out;
+      const EwensTestResult r = neutrality_tests(in, table, ready, out, nullptr, [&] { return u(); }, [] { return false; });
+      ASSERT_TRUE(r.ewens_p) << n << " after " << sizes[0] << ": " << out.str();
+      EXPECT_EQ(*r.ewens_p, 1.0);
+    }
+  }
 }
