@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstddef>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "core/ran3.h"
 #include "popdata/hardy_weinberg_chain.h"
+#include "support/chain_precision_check.h"
 
 namespace {
 
@@ -192,25 +194,11 @@ TEST_F(HwChainTest, SdOfThePValueMatchesItsSpreadOverSeeds) {
   const GenotypeTable observed = upper({{8, 12, 9}, {11, 11}, {9}});
   const double exact = exact_p_three_alleles(observed);
   EXPECT_NEAR(exact, 0.17155, 5e-6);
-  constexpr int kSeeds = 20;
-  double sum_p = 0.0;
-  double sum_p2 = 0.0;
-  double sum_sd = 0.0;
-  for (int s = 1; s <= kSeeds; ++s) {
-    long seed = -100 * s;
-    ran3(&seed);
+  zeltest::expect_sd_matches_spread_over_seeds(exact, [&] {
     GenotypeTable t = observed;
     const HwChainResult r = hw_single_chain(t, {10000, 1000, 0.0, &stop});
-    sum_p += r.p_value;
-    sum_p2 += r.p_value * r.p_value;
-    sum_sd += r.sd;
-  }
-  const double mean_p = sum_p / kSeeds;
-  const double spread = std::sqrt((sum_p2 - kSeeds * mean_p * mean_p) / (kSeeds - 1));
-  const double mean_sd = sum_sd / kSeeds;
-  EXPECT_NEAR(mean_p, exact, 4.0 * spread / std::sqrt(kSeeds));
-  EXPECT_GT(mean_sd, spread / 2) << "spread " << spread;
-  EXPECT_LT(mean_sd, spread * 2) << "spread " << spread;
+    return std::pair{r.p_value, r.sd};
+  });
 }
 
 TEST_F(HwChainTest, IndependentBatchesEstimateTheExactPValue) {

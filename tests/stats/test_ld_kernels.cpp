@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ran3.h"
@@ -13,6 +14,7 @@
 #include "stats/ld_histogram.h"
 #include "stats/ld_table.h"
 #include "stats/ld_values.h"
+#include "support/chain_precision_check.h"
 
 namespace {
 
@@ -205,25 +207,12 @@ TEST(LdChainTest, SdOfThePValueMatchesItsSpreadOverSeeds) {
     if (log_weight(a) <= log_weight(55) + 1e-9) not_more_probable += w;
   }
   const double exact = not_more_probable / all;
-  constexpr int kSeeds = 20;
-  double sum_p = 0.0;
-  double sum_p2 = 0.0;
-  double sum_sd = 0.0;
-  for (int s = 1; s <= kSeeds; ++s) {
+  EXPECT_NEAR(exact, 0.20298, 5e-6);
+  zeltest::expect_sd_matches_spread_over_seeds(exact, [] {
     Alleles al;
-    long seed = -100 * s;
-    ran3(&seed);
     const ChainResult r = short_ld_chain(table_of({{55, 45}, {45, 55}}, al), 10000, 1000, never_stop());
-    sum_p += r.p;
-    sum_p2 += r.p * r.p;
-    sum_sd += r.sd;
-  }
-  const double mean_p = sum_p / kSeeds;
-  const double spread = std::sqrt((sum_p2 - kSeeds * mean_p * mean_p) / (kSeeds - 1));
-  const double mean_sd = sum_sd / kSeeds;
-  EXPECT_NEAR(mean_p, exact, 4.0 * spread / std::sqrt(kSeeds)) << "exact " << exact;
-  EXPECT_GT(mean_sd, spread / 2) << "spread " << spread;
-  EXPECT_LT(mean_sd, spread * 2) << "spread " << spread;
+    return std::pair{r.p, r.sd};
+  });
 }
 
 TEST(LdChainTest, LongChainEstimatesTheExactPValueInBatches) {
