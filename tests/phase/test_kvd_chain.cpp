@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "input/log_capture.h"
+#include "input/profile_settings.h"
 #include "phase/kvd_fixture.h"
 #include "stats/pop_genetics.h"
 
@@ -359,7 +360,10 @@ TEST(KvdChain, SupportsOfZeroKeepTheLeftWindow) {
 
 class KvdEstimation : public ::testing::Test {
  protected:
+  // The estimation reads the process-wide data type, which an earlier project may have
+  // left at another value.
   KvdEstimation() : data(3, {{"a", "ACG", "GTC"}, {"b", "ACG", "GTG"}, {"c", "GCG", "ATC"}}) {
+    data_type_code = DNA;
     pop.phen_db = data.phenotypes;
     pop.allele_db = &data.alleles;
     pop.profile.MissingData = '?';
@@ -369,10 +373,12 @@ class KvdEstimation : public ::testing::Test {
     www.GibbsSamplingInterval = 2;
     www.GibbsNumSamples = 20;
   }
+  ~KvdEstimation() override { data_type_code = saved_type_; }
   std::string report() {
     result.flush();
     return zeltest::read_file(log.dir().path() / "result.htm");
   }
+  int saved_type_ = data_type_code;
   zeltest::LogCapture log;
   KvdData data;
   PopGenetics pop;
