@@ -8,10 +8,12 @@
 using HaplotypeDistance = std::function<double(int, int)>;
 
 // Class of every position of a haplotype list (`definition_index[p]` is the matrix
-// index of the definition at position p): a grouping pass puts each position in the
-// class of the last lower position at distance 0 from it, then a splitting pass sends
-// back to their own index the pairs of one class that are not at distance 0. The
-// matrix is read with positions as indices.
+// index of the definition at position p): two positions share a class when they are
+// at distance 0 from exactly the same positions (each other included), and the class
+// takes the index of its first position. For distances without missing data these are
+// the haplotypes at distance 0; a haplotype whose missing data let it match two
+// haplotypes that differ stays in a class of its own. The classes do not depend on the
+// order of the list. The matrix is read with positions as indices.
 std::vector<int> haplotype_classes(std::span<const int> definition_index, const HaplotypeDistance& distance);
 
 // Classes of n positions by distance 0 to the position that opens each class: every

@@ -66,22 +66,19 @@ TEST(MergedHaplotypes, EveryCountingStatisticReadsTheOneMergedList) {
       {"N", "a 1 ACGTACGTAC\nb 1 ACGTACGTAC\nc 1 ACGTNCGTAC\nd 1 ACGTACGTAG\n", "0.05", {2, 1, 1}, 0.5},
       // The '?' site has too much missing data and is left out: a, b and c merge.
       {"? left out", "a 1 ACGTACGTAC\nb 1 ACGT?CGTAC\nc 1 ACGTTCGTAC\nd 1 ACGTACGTAG\n", "0.05", {3, 1}, 0.5},
-      // The '?' site is kept: b is at distance 0 from a and from c, a and c differ; b
-      // joins a, and its copy counts once.
-      {"? kept", "a 1 ACGTACGTAC\nb 1 ACGT?CGTAC\nc 1 ACGTTCGTAC\nd 1 ACGTACGTAG\n", "0.3", {2, 1, 1}, 1.0},
-      // c is at distance 0 from a, b and d; b differs from a and d at site 10. Each
-      // haplotype takes the class of the last earlier one at distance 0: c that of b,
-      // d that of c; d, at distance 1 from b, then leaves it. The merged list is a, b
-      // with c's copy, d: 3 haplotypes, H = 4/3 (1 - 6/16) = 0.833333, and the
-      // frequency table lists those 3 (not a, c and d together and b). Pi: a-b twice,
-      // b-d twice differ by 1, over 6 pairs: 4/6.
-      {"? joins the class of the last", "a 1 ACGTACGTAC\nb 1 ACGTACGTAA\nc 1 ACGTACGTA?\nd 1 ACGTACGTAC\n", "0.3",
-       {1, 2, 1}, 4.0 / 6},
-      // The same sequences as a, d, b, c: d takes the class of a, b its own, c that of b
-      // (the last earlier one at distance 0): a with d, b with c. H = 4/3 (1 - 8/16);
-      // Pi: the 4 pairs of an a and a b differ, over 6 pairs.
-      {"? in another order", "a 1 ACGTACGTAC\nd 1 ACGTACGTAC\nb 1 ACGTACGTAA\nc 1 ACGTACGTA?\n", "0.3", {2, 2},
-       4.0 / 6},
+      // The '?' site is kept: b is at distance 0 from a and from c, which differ; b
+      // could be either and stays a haplotype of its own. Pi over the 6 pairs, '?'
+      // differing from no base: a-c, a-d, b-d differ by 1, c-d by 2: 5/6.
+      {"? kept", "a 1 ACGTACGTAC\nb 1 ACGT?CGTAC\nc 1 ACGTTCGTAC\nd 1 ACGTACGTAG\n", "0.3", {1, 1, 1, 1}, 5.0 / 6},
+      // c is at distance 0 from a, b and d; b differs from a and d at site 10. a and d
+      // are the same sequence and become one haplotype; c, which could be a or b, stays
+      // apart: a (with d), b, c, 3 haplotypes, H = 4/3 (1 - 6/16) = 0.833333, and the
+      // frequency table lists those 3. Pi: the a-b pairs (2 of the 6) differ by 1: 2/6.
+      {"? matching two haplotypes", "a 1 ACGTACGTAC\nb 1 ACGTACGTAA\nc 1 ACGTACGTA?\nd 1 ACGTACGTAC\n", "0.3",
+       {2, 1, 1}, 2.0 / 6},
+      // The same sequences as a, d, b, c: the same haplotypes.
+      {"? in another order", "a 1 ACGTACGTAC\nd 1 ACGTACGTAC\nb 1 ACGTACGTAA\nc 1 ACGTACGTA?\n", "0.3",
+       {2, 1, 1}, 2.0 / 6},
   };
   for (const Case& c : cases) {
     zeltest::TempDir dir;
@@ -108,10 +105,16 @@ TEST(MergedHaplotypes, EveryCountingStatisticReadsTheOneMergedList) {
         << c.name;
     const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
     EXPECT_EQ(class_counts(result), c.counts) << c.name;
+    EXPECT_NE(result.find("Actual No. of # alleles  (k) :           " + std::to_string(k)), std::string::npos)
+        << c.name;
+    if (k == 4) {
+      // Four haplotypes of four copies: the Ewens-Watterson test has nothing to test.
+      EXPECT_NE(result.find("The test is impossible because all gene copies are different"), std::string::npos)
+          << c.name;
+      continue;
+    }
     EXPECT_NE(result.find("No. of different haplotypes in sample  :           " + std::to_string(k)),
               std::string::npos)
-        << c.name;
-    EXPECT_NE(result.find("Actual No. of # alleles  (k) :           " + std::to_string(k)), std::string::npos)
         << c.name;
     EXPECT_NE(result.find("     Total   1.0000000          4.0000"), std::string::npos) << c.name;
   }
