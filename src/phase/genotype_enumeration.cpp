@@ -27,7 +27,7 @@ constexpr std::uint64_t memory_asked_from = std::uint64_t{16} << 20;
 std::int64_t max_enumerated_genotypes(std::int64_t wanted, long loci) {
   const double need = static_cast<double>(wanted) * static_cast<double>(bytes_per_genotype(loci));
   if (wanted > 0 && need <= static_cast<double>(memory_asked_from)) return wanted;
-  return genotype_limit(usable_memory(), memory_in_use(), loci);
+  return genotype_limit(memory_available(), loci);
 }
 
 using HaplotypePair = std::pair<const TPopHaplotype*, const TPopHaplotype*>;

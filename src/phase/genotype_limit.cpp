@@ -19,9 +19,8 @@ std::size_t bytes_per_genotype(long loci) {
   return sizeof(TGenotype) + hash_node + sizeof(EmGenotype) + 2 * haplotype;
 }
 
-std::int64_t genotype_limit(std::uint64_t usable, std::uint64_t in_use, long loci) {
-  const std::uint64_t room = usable > in_use ? usable - in_use : 0;
-  const std::uint64_t budget = room - room / 4;
+std::int64_t genotype_limit(std::uint64_t available, long loci) {
+  const std::uint64_t budget = available - available / 4;
   const std::uint64_t fit = budget / bytes_per_genotype(loci);
   return static_cast<std::int64_t>(std::min<std::uint64_t>(fit, std::uint64_t{1} << 30));
 }

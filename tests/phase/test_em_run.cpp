@@ -289,7 +289,7 @@ TEST(EmRun, EighteenHeterozygousSitesOfAThousandArePhasedWhereMemoryAllows) {
   GTEST_SKIP() << "2 GB of genotypes is too much under the address sanitizer";
 #else
   const std::uint64_t need = std::uint64_t{131072} * bytes_per_genotype(1000);
-  if (genotype_limit(usable_memory(), memory_in_use(), 1000) < 4 * 131072)
+  if (genotype_limit(memory_available(), 1000) < 4 * 131072)
     GTEST_SKIP() << "the machine cannot spare " << need << " bytes with room to run beside the other tests";
   zeltest::TempDir dir;
   const EmCall call = run_three(dir, 1000, eighteen_sites_off());

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "core/process_memory.h"
 #include "phase/genotype_limit.h"
 
 namespace {
@@ -25,44 +24,30 @@ TEST(GenotypeLimit, GenotypeSizeGrowsWithTheSequence) {
 TEST(GenotypeLimit, ThreeQuartersOfTheMemoryLeftAtMost) {
   struct Case {
     const char* what;
-    std::uint64_t usable, in_use;
+    std::uint64_t available;
     long loci;
     std::int64_t genotypes;
     bool fits;
   };
   const Case cases[] = {
       // About 2.2 GB against 3 GiB (3.2 GB): phased; 2^18 genotypes, 4.3 GB: refused.
-      {"4 GiB, 18 heterozygous of 1000 sites", 4 * GiB, 0, 1000, std::int64_t{1} << 17, true},
-      {"4 GiB, 19 heterozygous of 1000 sites", 4 * GiB, 0, 1000, std::int64_t{1} << 18, false},
+      {"4 GiB, 18 heterozygous of 1000 sites", 4 * GiB, 1000, std::int64_t{1} << 17, true},
+      {"4 GiB, 19 heterozygous of 1000 sites", 4 * GiB, 1000, std::int64_t{1} << 18, false},
       // 1.5 GiB (1.6 GB) for 2.2 GB.
-      {"2 GiB, 18 heterozygous of 1000 sites", 2 * GiB, 0, 1000, std::int64_t{1} << 17, false},
-      {"4 GiB of which 2 in use", 4 * GiB, 2 * GiB, 1000, std::int64_t{1} << 17, false},
+      {"2 GiB, 18 heterozygous of 1000 sites", 2 * GiB, 1000, std::int64_t{1} << 17, false},
       // 22 heterozygous of 30 microsatellite loci: 2^21 genotypes of about 1 kB, 2.2 GB.
-      {"4 GiB, 22 heterozygous of 30 loci", 4 * GiB, 0, 30, std::int64_t{1} << 21, true},
-      {"1 GiB, 22 heterozygous of 30 loci", 1 * GiB, 0, 30, std::int64_t{1} << 21, false},
-      {"nothing left", GiB, 2 * GiB, 10, 1, false},
-      {"no memory", 0, 0, 10, 1, false},
+      {"4 GiB, 22 heterozygous of 30 loci", 4 * GiB, 30, std::int64_t{1} << 21, true},
+      {"1 GiB, 22 heterozygous of 30 loci", 1 * GiB, 30, std::int64_t{1} << 21, false},
+      {"no memory", 0, 10, 1, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(genotype_limit(c.usable, c.in_use, c.loci) >= c.genotypes, c.fits)
-        << genotype_limit(c.usable, c.in_use, c.loci);
+    EXPECT_EQ(genotype_limit(c.available, c.loci) >= c.genotypes, c.fits) << genotype_limit(c.available, c.loci);
   }
   // A megabyte holds a few hundred genotypes of 100 sites (about 2.2 kB each).
-  const std::int64_t small = genotype_limit(std::uint64_t{1} << 20, 0, 100);
+  const std::int64_t small = genotype_limit(std::uint64_t{1} << 20, 100);
   EXPECT_GT(small, 300);
   EXPECT_LT(small, 500);
   // However large the memory, the haplotypes of the genotypes stay numbered by int.
-  EXPECT_EQ(genotype_limit(std::numeric_limits<std::uint64_t>::max(), 0, 1), std::int64_t{1} << 30);
-}
-
-TEST(ProcessMemory, ControlGroupLimitsAndTheProcessItself) {
-  const std::uint64_t none = std::numeric_limits<std::uint64_t>::max();
-  EXPECT_EQ(control_group_limit("max"), none);
-  EXPECT_EQ(control_group_limit(""), none);
-  EXPECT_EQ(control_group_limit("1073741824"), GiB);
-  EXPECT_EQ(control_group_limit("9223372036854771712"), 9223372036854771712u);
-  // The process holds some memory, less than it may use.
-  EXPECT_GT(usable_memory(), 0u);
-  EXPECT_LT(memory_in_use(), usable_memory());
+  EXPECT_EQ(genotype_limit(std::numeric_limits<std::uint64_t>::max(), 1), std::int64_t{1} << 30);
 }
