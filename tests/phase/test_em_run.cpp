@@ -216,11 +216,13 @@ struct EmCall {
 };
 
 // With `address_space_kb`, the call runs under that limit of its address space.
-EmCall run_three(const zeltest::TempDir& dir, int sites, const std::string& third, long address_space_kb = 0) {
+EmCall run_three(const zeltest::TempDir& dir, int sites, const std::string& third, long address_space_kb = 0,
+                 const std::string& extra_settings = "") {
   write(dir.path() / "p.zep", three_individuals(sites, third));
   write(dir.path() / "zel_run.zes",
         "TaskNumber=8\nXMLOutput=0\nComputeAllHaplotypesEM=1\nInitialConditionsEM=1\nEpsilonValue=1e-12\n"
-        "MaximumNumOfIterationsEM=10000\n");
+        "MaximumNumOfIterationsEM=10000\n" +
+            extra_settings);
   write(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
   EmCall call;
   if (address_space_kb)
@@ -239,6 +241,13 @@ double log_likelihood(const std::string& result) {
   return at == std::string::npos ? 0.0 : std::stod(result.substr(at + 12));
 }
 
+// A gamete differing from S1 at each of 41 sites: i3 is heterozygous at all of them.
+std::string all_sites_off() {
+  std::string s;
+  for (int i = 0; i < 41; ++i) s += "CGTA"[i % 4];
+  return s;
+}
+
 }  // namespace
 
 // i3 left out: heterozygous at all of 41 sites (2^40 genotypes, more than any memory
@@ -246,8 +255,6 @@ double log_likelihood(const std::string& result) {
 // 1 GiB. The two others alone give S1 3/4 and S2 1/4 of their 4 copies, ln L =
 // 2 ln 0.75 + ln 0.375; the call says on standard error that i3 was left out.
 TEST(EmRun, AnIndividualWhoseGenotypesDoNotFitIsLeftOutAndNamed) {
-  std::string all_sites;
-  for (int i = 0; i < 41; ++i) all_sites += "CGTA"[i % 4];
   struct Case {
     const char* what;
     int sites;
@@ -256,7 +263,7 @@ TEST(EmRun, AnIndividualWhoseGenotypesDoNotFitIsLeftOutAndNamed) {
     const char* logged;
   };
   const Case cases[] = {
-      {"41 heterozygous sites", 41, all_sites, 0, "\tPhenotype \"i3\": its 41 heterozygous loci give 1099511627776 genotypes, more than the "},
+      {"41 heterozygous sites", 41, all_sites_off(), 0, "\tPhenotype \"i3\": its 41 heterozygous loci give 1099511627776 genotypes, more than the "},
 #if !defined(ZEL_ADDRESS_SANITIZER)  // the sanitizer needs more address space than that
       {"18 heterozygous sites in 1 GiB", 1000, eighteen_sites_off(), 1L << 20,
        "\tPhenotype \"i3\": its 18 heterozygous loci give 131072 genotypes, more than the "},
@@ -298,4 +305,52 @@ TEST(EmRun, EighteenHeterozygousSitesOfAThousandArePhasedWhereMemoryAllows) {
   EXPECT_NE(call.result.find("No. of gene copies in sample                : 6\nNo. of random"), std::string::npos);
   EXPECT_NEAR(log_likelihood(call.result), 2 * std::log(2.0 / 3) + 2 * std::log(2.0 / 9), 1e-7);
 #endif
+}
+
+// The zipper over one window of all 41 sites leaves i3 out as the one pass does: its
+// section gives the 4 gene copies of i1 and i2, says that one individual was left
+// out, and has their likelihood, 2 ln 0.75 + ln 0.375.
+TEST(EmRun, ZipperSaysHowManyIndividualsItLeftOut) {
+  zeltest::TempDir dir;
+  const EmCall call = run_three(dir, 41, all_sites_off(), 0, "EMUseZipper=1\nEMWinSize=41\n");
+  EXPECT_EQ(call.run.status, 0);
+  EXPECT_NE(call.result.find("Zipper version of the EM algorithm\n----------------------------------\n"
+                             "No. of gene copies in sample                : 4\n"
+                             "No. of individuals left out of the EM       : 1 (too many genotypes to fit in memory)\n"
+                             "No. of random initial conditions for EM     : 1\n"),
+            std::string::npos)
+      << call.result;
+  const std::size_t at = call.result.find("LogLhood  : ");
+  ASSERT_NE(at, std::string::npos) << call.result;
+  EXPECT_NEAR(std::stod(call.result.substr(at + 12)), 2 * std::log(0.75) + std::log(0.375), 1e-9);
+}
+
+namespace {
+
+// The standard deviation listed beside the haplotype of estimated frequency `freq`
+// (as written, six decimals), or -1.
+double listed_sd(const std::string& result, const std::string& freq) {
+  const std::string row = "UNKNOWN  " + freq + "    ";
+  const std::size_t at = result.find(row);
+  return at == std::string::npos ? -1.0 : std::stod(result.substr(at + row.size()));
+}
+
+}  // namespace
+
+// With i3 left out, the bootstrap draws its replicates from the estimate of the two
+// individuals kept, S1 3/4 and S2 1/4: a replicate of 2 individuals has X copies of S2
+// out of 4, X binomial (4, 1/4), and estimates S2 (and S1) by X / 4, of standard
+// deviation sqrt(1/4 * 3/4 / 4) = 0.2165. Replicates of all 3 individuals would give
+// sqrt(3/16 / 6) = 0.1768; 3 individuals counted as 4 gene copies 0.2652, 2 as 6
+// 0.1443. Over 2000 replicates the standard deviation found has a standard error of
+// about 0.0033 (fourth moment of X / 4 6.23e-3, variance 3/64).
+TEST(EmRun, BootstrapDrawsOnlyTheIndividualsKept) {
+  zeltest::TempDir dir;
+  const EmCall call =
+      run_three(dir, 41, all_sites_off(), 0, "NumBootstrapReplicatesEM=2000\nNumInitCondBootstrapEM=1\n");
+  EXPECT_EQ(call.run.status, 0);
+  EXPECT_NE(call.result.find("No. of bootstraps for generating s.d.'s      : 2000\n"), std::string::npos) << call.result;
+  const double expected = std::sqrt(0.25 * 0.75 / 4);
+  EXPECT_NEAR(listed_sd(call.result, "0.750000"), expected, 0.015) << call.result;
+  EXPECT_NEAR(listed_sd(call.result, "0.250000"), expected, 0.015) << call.result;
 }
