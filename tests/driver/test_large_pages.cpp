@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/large_pages.h"
+#include "support/run_binary.h"
 
 #if defined(__linux__)
 #include <unistd.h>
@@ -46,10 +51,12 @@ std::uintptr_t large_page_size() {
   return size;
 }
 
-// The "THPeligible" line of the mapping that holds `address`, or -1.
-int large_page_eligible(const void* address) {
-  const auto a = reinterpret_cast<std::uintptr_t>(address);
-  std::ifstream smaps("/proc/self/smaps");
+// The value after `field` ("THPeligible:", "VmFlags:") of each mapping of a smaps file
+// whose first line `take` accepts.
+std::vector<std::string> mapping_fields(const std::string& smaps_path, std::string_view field,
+                                        const std::function<bool(std::uintptr_t, std::uintptr_t, const std::string&)>& take) {
+  std::ifstream smaps(smaps_path);
+  std::vector<std::string> values;
   std::string line;
   bool inside = false;
   while (std::getline(smaps, line)) {
@@ -57,12 +64,22 @@ int large_page_eligible(const void* address) {
     char dash = 0;
     std::istringstream head(line);
     if (head >> std::hex >> from >> dash >> to && dash == '-') {
-      inside = from <= a && a < to;
-    } else if (inside && line.rfind("THPeligible:", 0) == 0) {
-      return std::stoi(line.substr(12));
+      inside = take(from, to, line);
+    } else if (inside && line.starts_with(field)) {
+      values.push_back(line.substr(field.size()));
     }
   }
-  return -1;
+  return values;
+}
+
+// The "THPeligible" line of the mapping that holds `address`, or -1.
+int large_page_eligible(const void* address) {
+  const auto a = reinterpret_cast<std::uintptr_t>(address);
+  const std::vector<std::string> values = mapping_fields(
+      "/proc/self/smaps", "THPeligible:", [a](std::uintptr_t from, std::uintptr_t to, const std::string&) {
+        return from <= a && a < to;
+      });
+  return values.empty() ? -1 : std::stoi(values.front());
 }
 
 // Each test runs in a process of its own, so the allocator settings stay in it.
@@ -103,6 +120,36 @@ TEST(LargePages, HeapBlocksAfterTheCallLieInAdvisedLargePages) {
 
   // A second call finds the room already there and changes nothing.
   EXPECT_FALSE(back_heap_with_large_pages());
+}
+
+// The program sets its heap up first thing in main: the heap of the running program is
+// advised for large pages ("hg" among the flags of a heap mapping). The test looks while
+// the call runs: with its standard error held full, the call cannot end before, as the
+// unknown key of its settings file gives it a warning to write there.
+TEST(LargePages, TheProgramRunsOnItsAdvisedHeap) {
+  if (const std::string why = why_no_large_pages(); !why.empty()) GTEST_SKIP() << why;
+  zeltest::TempDir dir;
+  std::filesystem::copy_file(std::filesystem::path(ZEL_TEST_DATA_DIR) / "phase" / "em_two_sites.zep",
+                             dir.path() / "p.zep");
+  std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=1\nXMLOutput=0\nNoSuchKey=1\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\n";
+  bool looked = false;
+  std::vector<std::string> heap_flags;
+  const zeltest::RunResult run = zeltest::run_zelsumstat_held(
+      dir.path(), {"p.zep", "out.txt", "0", "1", "run_silent"}, "Running zelsumstat in silent mode", [&](int pid) {
+        looked = true;
+        heap_flags = mapping_fields("/proc/" + std::to_string(pid) + "/smaps", "VmFlags:",
+                                    [](std::uintptr_t, std::uintptr_t, const std::string& head) {
+                                      return head.ends_with("[heap]");
+                                    });
+      });
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.err.find("zelsumstat: WARNING: unknown keys were ignored"), std::string::npos) << run.err;
+  ASSERT_TRUE(looked) << "the call ended before it could be looked at";
+  ASSERT_FALSE(heap_flags.empty()) << "no heap in the running program's map";
+  const auto advised = [](const std::string& flags) { return (flags + " ").find(" hg ") != std::string::npos; };
+  EXPECT_TRUE(std::any_of(heap_flags.begin(), heap_flags.end(), advised))
+      << "the running program's heap is not advised for large pages; flags:" << heap_flags.front();
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "support/run_binary.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -14,9 +16,30 @@ namespace zeltest {
 
 namespace {
 
+// A call whose standard error is held full until the test has looked at the program.
+struct Hold {
+  const std::string& cue;
+  const std::function<void(int)>& look;
+};
+
+// Fills a pipe through its write end until it takes no byte more; the bytes written.
+std::size_t fill_pipe(int write_end) {
+  const int flags = fcntl(write_end, F_GETFL);
+  if (flags < 0 || fcntl(write_end, F_SETFL, flags | O_NONBLOCK) != 0) return 0;
+  const std::string block(4096, '.');
+  std::size_t filled = 0;
+  for (const std::size_t size : {block.size(), std::size_t{1}}) {
+    ssize_t n = 0;
+    while ((n = write(write_end, block.data(), size)) > 0) filled += static_cast<std::size_t>(n);
+  }
+  fcntl(write_end, F_SETFL, flags);
+  return filled;
+}
+
 // Runs `argv` (a path, or a name looked up on the PATH when `search_path` is set) in
 // `dir`, capturing its standard output and standard error.
-RunResult run_capturing(const std::filesystem::path& dir, std::vector<std::string> argv, bool search_path) {
+RunResult run_capturing(const std::filesystem::path& dir, std::vector<std::string> argv, bool search_path,
+                        const Hold* hold = nullptr) {
   RunResult result;
   int out_pipe[2];
   int err_pipe[2];
@@ -26,6 +49,7 @@ RunResult run_capturing(const std::filesystem::path& dir, std::vector<std::strin
     close(out_pipe[1]);
     return result;
   }
+  const std::size_t filled = hold ? fill_pipe(err_pipe[1]) : 0;
   pid_t pid = fork();
   if (pid == 0) {
     close(out_pipe[0]);
@@ -44,16 +68,21 @@ RunResult run_capturing(const std::filesystem::path& dir, std::vector<std::strin
   }
   close(out_pipe[1]);
   close(err_pipe[1]);
-  // Both pipes are drained together, so that neither can fill up and stall the child.
+  // Both pipes are drained together, so that neither can fill up and stall the child;
+  // a held standard error only once the cue has come (or will not come).
   pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
   std::string* texts[2] = {&result.out, &result.err};
   int open_pipes = 2;
+  bool held = hold != nullptr;
   while (open_pipes > 0) {
-    if (poll(fds, 2, -1) < 0) {
+    const int watched = held ? 1 : 2;
+    const int ready = poll(fds, watched, held ? 60000 : -1);
+    if (ready < 0) {
       if (errno == EINTR) continue;
       break;
     }
-    for (int k = 0; k < 2; ++k) {
+    if (ready == 0) held = false;
+    for (int k = 0; k < watched; ++k) {
       if (fds[k].fd < 0 || fds[k].revents == 0) continue;
       char buf[4096];
       const ssize_t n = read(fds[k].fd, buf, sizeof buf);
@@ -63,7 +92,12 @@ RunResult run_capturing(const std::filesystem::path& dir, std::vector<std::strin
         close(fds[k].fd);
         fds[k].fd = -1;
         --open_pipes;
+        held = false;
       }
+    }
+    if (held && result.out.find(hold->cue) != std::string::npos) {
+      hold->look(pid);
+      held = false;
     }
   }
   for (const pollfd& f : fds)
@@ -71,15 +105,27 @@ RunResult run_capturing(const std::filesystem::path& dir, std::vector<std::strin
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  result.err.erase(0, std::min(filled, result.err.size()));
   return result;
+}
+
+// The built binary with `args`.
+std::vector<std::string> binary_and(const std::vector<std::string>& args) {
+  std::vector<std::string> argv{ZEL_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return argv;
 }
 
 }  // namespace
 
 RunResult run_zelsumstat(const std::filesystem::path& dir, const std::vector<std::string>& args) {
-  std::vector<std::string> argv{ZEL_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  return run_capturing(dir, argv, false);
+  return run_capturing(dir, binary_and(args), false);
+}
+
+RunResult run_zelsumstat_held(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                              const std::string& cue, const std::function<void(int pid)>& look) {
+  const Hold hold{cue, look};
+  return run_capturing(dir, binary_and(args), false, &hold);
 }
 
 RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& command) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,6 +17,14 @@ struct RunResult {
 
 // Runs the built binary in `dir` with the given arguments (no shell involved).
 RunResult run_zelsumstat(const std::filesystem::path& dir, const std::vector<std::string>& args);
+
+// Runs the built binary as run_zelsumstat does, with its standard error a pipe filled
+// up beforehand: the program stalls at its first write there until `look` has been
+// called with its process id, once its standard output holds `cue`. A program that
+// writes to standard error before it ends cannot end before `look` has looked at it.
+// `look` is not called where the cue does not come within a minute.
+RunResult run_zelsumstat_held(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                              const std::string& cue, const std::function<void(int pid)>& look);
 
 // Runs a program found on the PATH (the first element of `command`) in `dir`, as
 // run_zelsumstat does; status 127 when it could not be started.
