@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/my_string.h"
+#include "support/self_assignment.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST(MyString, ConcatenationBeyondTheLimitIsEmpty) {
 
 TEST(MyString, SelfAssignmentAndSelfAppend) {
   my_string s("ab");
-  s = s;
+  zeltest::assign_to_itself(s);
   EXPECT_EQ(s, "ab");
   s += s;
   EXPECT_EQ(s, "abab");

@@ -9,6 +9,7 @@
 #include "popdata/allele_db.h"
 #include "popdata/loose_locus.h"
 #include "support/run_binary.h"
+#include "support/self_assignment.h"
 
 namespace {
 
@@ -302,7 +303,7 @@ TEST(AlleleDB, CopiesAreDeepAndKeepEachVectorsOwnLength) {
   EXPECT_FALSE(a->aux_freqs());
   EXPECT_EQ(copy.not_found.name, "Allele not found");
 
-  copy = copy;
+  zeltest::assign_to_itself(copy);
   EXPECT_EQ(copy.num_loci(), 2);
   EXPECT_EQ(copy.locus(0)->allele(0), a);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "popdata/allele_name.h"
+#include "support/self_assignment.h"
 
 namespace {
 
@@ -76,7 +77,7 @@ TEST(AlleleName, CopiesMovesAndAssignmentsBetweenTheForms) {
     EXPECT_EQ(copy.view(), a);
     AlleleName taken(std::move(n));
     EXPECT_EQ(taken.view(), a);
-    taken = taken;
+    zeltest::assign_to_itself(taken);
     EXPECT_EQ(taken.view(), a);
     taken = taken.view().substr(taken.view().size() / 2);  // a part of its own text
     EXPECT_EQ(taken.view(), a.substr(a.size() / 2));

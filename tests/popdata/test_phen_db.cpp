@@ -5,6 +5,7 @@
 #include "popdata/allele_db.h"
 #include "popdata/phen_db.h"
 #include "popdata/pop_haplo_db.h"
+#include "support/self_assignment.h"
 
 namespace {
 
@@ -152,7 +153,7 @@ TEST_F(PhenDBTest, DatabaseCopyFlushAndLoci) {
   EXPECT_EQ(copy.num_ambiguous_ok, 2);
   EXPECT_EQ(copy.similarity, 0.2);
 
-  copy = copy;
+  zeltest::assign_to_itself(copy);
   EXPECT_EQ(copy.phenotypes.count(), 2);
 
   for (int i = 0; i < 8; ++i) db.phenotypes.add(phen("AC", "AC"));

@@ -12,6 +12,7 @@
 #include "popdata/allele_db.h"
 #include "popdata/pop_haplo_db.h"
 #include "support/run_binary.h"
+#include "support/self_assignment.h"
 
 namespace {
 
@@ -210,7 +211,7 @@ TEST_F(PopHaploDBTest, CopiesClearAndSelfAssignment) {
   EXPECT_NE(copy.reference.get(), db.reference.get());
   EXPECT_EQ(copy.locus_selection, (std::vector<int>{1, 1}));
 
-  copy = copy;
+  zeltest::assign_to_itself(copy);
   EXPECT_EQ(copy.count(), 2);
 
   copy.clear_haplotypes();
