@@ -42,8 +42,9 @@ void Project::build_group_structure(const ProfileSettings& pooled_profile, const
   }
   for (int g = 0; g < n && g < static_cast<int>(source.groups.size()); ++g) {
     PopulationList& members = *source.groups[static_cast<std::size_t>(g)];
+    Population& group = *pooled[static_cast<std::size_t>(g)];
     for (int i = 0; i < source.group_sizes[static_cast<std::size_t>(g)] && i < members.count(); ++i)
-      if (const Population* member = members[i]) pooled[static_cast<std::size_t>(g)]->pool_sample(*member);
+      if (const Population* member = members[i]) group.pool_sample(*member, data_type_code);
   }
   if (profile.GenotypicData) {
     pooled_samples.build_haplotype_definitions(haplo_db, www);

@@ -82,7 +82,9 @@ class Population {
   void haplotype_transf(Haplo_DB& list);
   void phen_db_to_gam(Haplo_DB& list, const settings& www);
   void h_pop_db_to_gam(Haplo_DB& list, HaploFreqList* target);
-  Population& pool_sample(const Population& other);
+  // Adds the other sample's entries (or individuals) to this one's; entries of one
+  // haplotype of the given data type (a DataTypeCode) are merged.
+  Population& pool_sample(const Population& other, int data_type);
 
   // Sample readers of the line-based project grammar: 1 when the block was read,
   // 0 after a log line and a report.

@@ -17,8 +17,8 @@ namespace {
 
 // Whether two definitions are one haplotype. Allele-count data define their haplotypes
 // by id alone, with no alleles, so the ids tell them apart.
-bool same_haplotype(const HaploDef& a, const HaploDef& b) {
-  if (data_type_code == FREQUENCY) return a.id == b.id;
+bool same_haplotype(const HaploDef& a, const HaploDef& b, int data_type) {
+  if (data_type == FREQUENCY) return a.id == b.id;
   return a.same_alleles(b) != 0;
 }
 
@@ -28,9 +28,10 @@ bool same_haplotype(const HaploDef& a, const HaploDef& b) {
 // otherwise by a scan.
 class SameHaplotypeIndex {
  public:
-  SameHaplotypeIndex(HaploFreqList& mine, const HaploFreqList& theirs) : mine_(mine) {
+  SameHaplotypeIndex(HaploFreqList& mine, const HaploFreqList& theirs, int data_type)
+      : mine_(mine), data_type_(data_type) {
     long loci = -1;
-    hashed_ = data_type_code != FREQUENCY && uniform_loci(mine, loci) && uniform_loci(theirs, loci) && loci > 0;
+    hashed_ = data_type != FREQUENCY && uniform_loci(mine, loci) && uniform_loci(theirs, loci) && loci > 0;
     if (!hashed_) return;
     for (long i = 0; i < mine.count(); ++i) appended(mine[i]);
   }
@@ -42,7 +43,7 @@ class SameHaplotypeIndex {
     }
     for (long i = 0; i < mine_.count(); ++i) {
       HaploFreq* e = mine_[i];
-      if (e && e->def && same_haplotype(*e->def, *theirs.def)) return e;
+      if (e && e->def && same_haplotype(*e->def, *theirs.def, data_type_)) return e;
     }
     return nullptr;
   }
@@ -63,6 +64,7 @@ class SameHaplotypeIndex {
   }
 
   HaploFreqList& mine_;
+  int data_type_;
   bool hashed_ = false;
   std::unordered_map<AlleleRecords, HaploFreq*, AlleleRecordsHash> first_;
 };
@@ -170,14 +172,14 @@ void Population::h_pop_db_to_gam(Haplo_DB& list, HaploFreqList* target) {
   sample_size = total;
 }
 
-Population& Population::pool_sample(const Population& other) {
+Population& Population::pool_sample(const Population& other, int data_type) {
   if (other.phen_db.phenotypes.count() > 0) {
     for (long i = 0; i < other.phen_db.phenotypes.count(); ++i) {
       const TPhenotype* p = slot_at(other.phen_db.phenotypes, i);
       if (p) phen_db.phenotypes.add(std::make_unique<TPhenotype>(*p));
     }
   } else {
-    SameHaplotypeIndex index(hapl_list, other.hapl_list);
+    SameHaplotypeIndex index(hapl_list, other.hapl_list, data_type);
     for (long j = 0; j < other.hapl_list.count(); ++j) {
       const HaploFreq* theirs = slot_at(other.hapl_list, j);
       if (!theirs) continue;

@@ -329,7 +329,7 @@ TEST_F(PopulationConversions, PoolingAddsTheOtherSample) {
   b.allele_db = &adb;
   add_entry(b, same, 2);
   add_entry(b, ag, 3);
-  a.pool_sample(b);
+  a.pool_sample(b, DNA);
   ASSERT_EQ(a.hapl_list.count(), 2);
   EXPECT_EQ(a.hapl_list[0]->def, ac);
   EXPECT_EQ(a.hapl_list[0]->count, 5);
@@ -343,7 +343,7 @@ TEST_F(PopulationConversions, PoolingAddsTheOtherSample) {
   // A definition that was never decoded has the same alleles as any other.
   Population undecoded;
   add_entry(undecoded, add_definition(list, "u", "TT"), 1);
-  undecoded.pool_sample(b);
+  undecoded.pool_sample(b, DNA);
   ASSERT_EQ(undecoded.hapl_list.count(), 1);
   EXPECT_EQ(undecoded.hapl_list[0]->count, 6);
 
@@ -351,16 +351,41 @@ TEST_F(PopulationConversions, PoolingAddsTheOtherSample) {
   g.phen_db.phenotypes.add(std::make_unique<TPhenotype>(my_string("i"), 2.0));
   g.sample_size = 4;
   Population pooled;
-  pooled.pool_sample(g);
+  pooled.pool_sample(g, DNA);
   ASSERT_EQ(pooled.phen_db.phenotypes.count(), 1);
   EXPECT_NE(pooled.phen_db.phenotypes[0], g.phen_db.phenotypes[0]);
   EXPECT_DOUBLE_EQ(pooled.phen_db.phenotypes[0]->count, 2.0);
 
   Population empty1;
   const Population empty2;
-  empty1.pool_sample(empty2);
+  empty1.pool_sample(empty2, DNA);
   EXPECT_DOUBLE_EQ(empty1.sample_size, 0.0);
   EXPECT_DOUBLE_EQ(empty1.inv_sample_size, 0.0);
+}
+
+// Which entries are one haplotype is decided by the data type the pooling is given,
+// whatever the process-wide one says: allele-count data (FREQUENCY) define their
+// haplotypes by id alone, so two ids stay two entries; other data merge entries of the
+// same alleles.
+TEST_F(PopulationConversions, PoolingMergesByTheGivenDataType) {
+  TAlleleDB adb;
+  HaploDef* h1 = add_definition(list, "h1", "AC");
+  HaploDef* h2 = add_definition(list, "h2", "AC");
+  for (HaploDef* def : {h1, h2}) def->decode_alleles(adb, 0, 0.1);
+  const struct {
+    int given, global;
+    long entries;
+  } cases[] = {{FREQUENCY, DNA, 2}, {DNA, FREQUENCY, 1}, {STANDARD, FREQUENCY, 1}};
+  for (const auto& c : cases) {
+    data_type_code = c.global;
+    Population pooled;
+    add_entry(pooled, h1, 2);
+    Population other;
+    add_entry(other, h2, 3);
+    pooled.pool_sample(other, c.given);
+    ASSERT_EQ(pooled.hapl_list.count(), c.entries) << c.given;
+    EXPECT_EQ(pooled.hapl_list[0]->count, c.entries == 1 ? 5 : 2) << c.given;
+  }
 }
 
 // The loci are counted under the default data type and separator, whatever earlier
