@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/diagnostics.h"
 #include "core/message_log.h"
 #include "core/public_utils.h"
 #include "core/ran3.h"
@@ -45,7 +46,8 @@ void forget_run_streams(settings& www) {
 // writes its summary files, or the failure marker, into the project's result folder.
 bool run_one_project(Project& project, const std::string& mode, const std::string& path_line,
                      const my_string& result_folder) {
-  run_stop_reason.clear();
+  std::string& stop_reason = project.www.diagnostics().stop_reason;
+  stop_reason.clear();
   try {
     if (mode == "explore") {
       *log_stream << "Exploring  " << path_line << " ..." << std::endl;
@@ -70,13 +72,9 @@ bool run_one_project(Project& project, const std::string& mode, const std::strin
     forget_run_streams(project.www);
     *log_stream << "Unexpected failure while running the project" << std::endl;
   }
-  run_stop_reason = "the run ended on an unexpected failure";
+  stop_reason = "the run ended on an unexpected failure";
   if (mode == "explore") write_profile_error_marker(result_folder);
   return false;
-}
-
-void note_failure(const std::string& text) {
-  if (run_failure.empty()) run_failure = text;
 }
 
 // The warning for a project whose result files have nowhere to go: the result folder
@@ -91,19 +89,18 @@ std::string no_result_folder_warning(const std::string& folder, const std::strin
 
 }  // namespace
 
-int run_core_routine(const std::string& core_directory, const CallEnd& end_of_call) {
+int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics, const CallEnd& end_of_call) {
   global_project = std::make_unique<Project>();
   Project& project = *global_project;
   settings& www = project.www;
+  www.attach_diagnostics(diagnostics);
+  const auto note_failure = [&diagnostics](const std::string& text) { diagnostics.note_run_failure(text); };
   global_allele_db.clear();
 
   core_dir = core_directory;
   read_global_stream_switches(core_dir);
   initialize_zelmoran_global_objects();
 
-  run_failure.clear();
-  publish_failure.clear();
-  result_folder_warning.clear();
   std::ifstream run(core_dir + Public::get_run_file_name());
   if (!run) {
     note_failure("the run file " + core_dir + Public::get_run_file_name() + " cannot be read; nothing was run");
@@ -149,8 +146,9 @@ int run_core_routine(const std::string& core_directory, const CallEnd& end_of_ca
     const std::string log_path = folder.str() + "Zelmoran_log.txt";
     PrivateResultFolder own_folder(folder.str());
     private_result_folder = own_folder.path();
-    if (own_folder.path().empty() && result_folder_warning.empty())
-      result_folder_warning = no_result_folder_warning(folder.str(), folder_problem, own_folder.problem());
+    if (own_folder.path().empty())
+      diagnostics.note_result_folder_warning(
+          no_result_folder_warning(folder.str(), folder_problem, own_folder.problem()));
     message_log.open(my_string((own_folder.path().empty() ? folder.str() : own_folder.path()) + "Zelmoran_log.txt"),
                      false);
     // The log and the result files take their place when the project is done. The line
@@ -169,7 +167,7 @@ int run_core_routine(const std::string& core_directory, const CallEnd& end_of_ca
         std::error_code ec;
         if (std::filesystem::exists(kept_log, ec)) later_log = kept_log;
         failure = problem;
-        if (publish_failure.empty()) publish_failure = problem + "; the log is " + later_log;
+        diagnostics.note_publish_failure(problem + "; the log is " + later_log);
         note_failure(problem + "; the log is " + later_log);
         status = 1;
       } else if (last && status == 0 && end_of_call) {
@@ -211,7 +209,7 @@ int run_core_routine(const std::string& core_directory, const CallEnd& end_of_ca
     *log_stream << "Reading project profile section..." << std::endl << "done !" << std::endl;
     const settings::ReadReport settings_report = www.read(my_string(settings_path));
     const std::vector<std::string>& missing_keys = settings_report.missing_keys;
-    log_unknown_keys(settings_path, settings_report.unknown_keys);
+    log_unknown_keys(diagnostics, settings_path, settings_report.unknown_keys);
     const std::vector<std::string>& bad_values = settings_report.refused_values;
     if (!bad_values.empty()) {
       // A value read as some other number would run other analyses than asked for.
@@ -235,7 +233,8 @@ int run_core_routine(const std::string& core_directory, const CallEnd& end_of_ca
 
     const bool ok = run_one_project(project, mode, path_line, folder);
     if (!ok) {
-      note_failure((run_stop_reason.empty() ? "the run of \"" + path_line + "\" failed" : run_stop_reason) +
+      const std::string& stop_reason = diagnostics.stop_reason;
+      note_failure((stop_reason.empty() ? "the run of \"" + path_line + "\" failed" : stop_reason) +
                    "; the log is " + log_path);
       status = 1;
     }

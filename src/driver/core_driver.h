@@ -6,6 +6,7 @@
 
 #include "output/current_project.h"
 
+class Diagnostics;
 class Project;
 
 // The one project object of the process: created by the core driver, deleted by the
@@ -20,20 +21,6 @@ inline std::string core_dir;
 // into (see PrivateResultFolder); empty between projects and when none could be made.
 inline std::string private_result_folder;
 
-// Why the last project run stopped early, in a few words; empty after a completed run.
-inline std::string run_stop_reason;
-
-// Why the first failed project of the run file failed, with the log to read, for the
-// line on standard error; empty while every project ran.
-inline std::string run_failure;
-
-// Why the files of a project did not all reach its result folder; empty when they did.
-inline std::string publish_failure;
-
-// A warning for standard error when a project's result folder can take no file; empty
-// otherwise.
-inline std::string result_folder_warning;
-
 // Run-file entries handled so far in this process; the summary-statistics header is
 // composed only while it is 0.
 inline int projects_processed = 0;
@@ -43,9 +30,10 @@ inline int projects_processed = 0;
 using CallEnd = std::function<std::string()>;
 
 // Runs every project of the run file named by `Public::get_run_file_name` in
-// `core_directory` (empty: the working directory), then `end_of_call` when every
-// project ran; its failure ends the last project's log as the failure of its run.
-// Returns 0 when every listed project ran and the end of the call succeeded, 1 when
-// the run file could not be read, a project could not be opened, read or run, or its
-// files did not all take their place, or the end of the call failed.
-int run_core_routine(const std::string& core_directory, const CallEnd& end_of_call = {});
+// `core_directory` (empty: the working directory), keeping what standard error says in
+// the call's `diagnostics`, then `end_of_call` when every project ran; its failure ends
+// the last project's log as the failure of its run. Returns 0 when every listed project
+// ran and the end of the call succeeded, 1 when the run file could not be read, a
+// project could not be opened, read or run, or its files did not all take their place,
+// or the end of the call failed.
+int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics, const CallEnd& end_of_call = {});

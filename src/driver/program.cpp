@@ -4,10 +4,10 @@
 #include <exception>
 #include <new>
 
+#include "core/diagnostics.h"
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "core/public_utils.h"
-#include "core/user_warnings.h"
 #include "driver/command_line.h"
 #include "driver/core_driver.h"
 #include "driver/output_file_check.h"
@@ -16,7 +16,6 @@
 #include "driver/usage.h"
 #include "input/files_read.h"
 #include "input/result_folder.h"
-#include "input/unknown_keys.h"
 #include "output/sum_stats.h"
 
 namespace {
@@ -38,14 +37,12 @@ std::string log_to_read() {
 }
 
 // The core driver with every failure turned into a failed status.
-int run_projects(const std::string& project_path, const CallEnd& end_of_call) {
+int run_projects(const std::string& project_path, Diagnostics& diagnostics, const CallEnd& end_of_call) {
   try {
-    forget_unknown_keys();
-    forget_user_warnings();
     forget_files_read();
     summary_stats.read_definitions("ssdefs.txt");
     summary_stats.active = 1;
-    return run_core_routine("", end_of_call);
+    return run_core_routine("", diagnostics, end_of_call);
   } catch (const std::bad_alloc&) {
   } catch (ExceptionType) {
   } catch (const std::exception&) {
@@ -53,13 +50,13 @@ int run_projects(const std::string& project_path, const CallEnd& end_of_call) {
   }
   message_log.set_mirror(nullptr);
   log_after_runs("Error during run of " + project_path);
-  run_failure = "the run ended on an unexpected failure" + log_to_read();
+  diagnostics.replace_run_failure("the run ended on an unexpected failure" + log_to_read());
   return 1;
 }
 
 // The line on standard error of a run that failed: why, when the run said so.
-std::string failure_line() {
-  if (!run_failure.empty()) return "zelsumstat: " + run_failure;
+std::string failure_line(const Diagnostics& diagnostics) {
+  if (!diagnostics.run_failure().empty()) return "zelsumstat: " + diagnostics.run_failure();
   return "zelsumstat: the run failed" + log_to_read();
 }
 
@@ -142,6 +139,9 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
 
   summary_stats.output_file_name = command_line.output_file;
   summary_stats.append = command_line.append != 0 ? 1 : 0;
+  // What standard error says at the end of this call; it outlives the project, which
+  // points to it.
+  Diagnostics diagnostics;
   const ProgramCleanup cleanup;
   int status = 0;
   bool summary_output_tried = false;
@@ -152,22 +152,14 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
           << std::endl;
       return 1;
     }
-    status = run_projects(command_line.project_path, [&] {
+    status = run_projects(command_line.project_path, diagnostics, [&] {
       summary_output_tried = true;
       return append_summary_text(command_line);
     });
     // A project that does not open was said above.
-    if (status != 0 && open_problem.empty()) err << failure_line() << std::endl;
-    // A run that failed names its own reason first; the files that did not move are said too.
-    if (!publish_failure.empty() && publish_failure != run_failure) err << "zelsumstat: " << publish_failure << std::endl;
-    if (!result_folder_warning.empty()) err << "zelsumstat: " << result_folder_warning << std::endl;
-    const std::string selection_warning = summary_stats.no_selection_warning();
-    if (!selection_warning.empty()) err << "zelsumstat: " << selection_warning << std::endl;
-    const std::string unknown_warning = unknown_keys_warning();
-    if (!unknown_warning.empty()) err << "zelsumstat: " << unknown_warning << std::endl;
-    const std::string value_warning = unknown_values_warning();
-    if (!value_warning.empty()) err << "zelsumstat: " << value_warning << std::endl;
-    for (const std::string& text : user_warnings()) err << "zelsumstat: WARNING: " << text << std::endl;
+    if (status != 0 && open_problem.empty()) err << failure_line(diagnostics) << std::endl;
+    for (const std::string& line : diagnostics.warning_lines(summary_stats.no_selection_warning()))
+      err << "zelsumstat: " << line << std::endl;
   } else {
     err << "zelsumstat: the run file cannot be created in the working directory; nothing was run"
         << std::endl;

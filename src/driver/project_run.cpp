@@ -19,7 +19,6 @@
 #include "driver/project.h"
 #include "driver/project_run_text.h"
 #include "input/input_file_copier.h"
-#include "input/read_problem.h"
 #include "input/result_folder.h"
 #include "input/source_line_numbers.h"
 #include "output/references.h"
@@ -115,7 +114,9 @@ constexpr long within_sample_tasks = 0x41ff;
 constexpr long structure_tasks = 0x12600;
 
 // ": <reason>" when the reading said why it gave up, else nothing.
-std::string because_of_read_problem() { return read_problem().empty() ? std::string() : ": " + read_problem(); }
+std::string because_of(const std::string& read_problem) {
+  return read_problem.empty() ? std::string() : ": " + read_problem;
+}
 
 }  // namespace
 
@@ -154,17 +155,19 @@ ResultOpening open_result_file(std::fstream& result, const std::string& path, bo
 
 int Project::run() {
   xml_output = www.XMLOutput != 0;
+  Diagnostics& diagnostics = www.diagnostics();
+  std::string& stop_reason = diagnostics.stop_reason;
   if (!valid) {
     *log_stream << "\n No valid project is opened...." << std::endl;
-    run_stop_reason = "no valid project is opened";
+    stop_reason = "no valid project is opened";
     return 0;
   }
-  run_stop_reason.clear();
-  forget_read_problem();
+  stop_reason.clear();
+  diagnostics.forget_read_problem();
   InputFileCopier copier;
   if (!std::ifstream(current_project_path)) {
     message_log.report(ERROR, "Project::explore()", MessageCode::unable_open_project_file);
-    run_stop_reason = "the project file \"" + current_project_path + "\" cannot be opened";
+    stop_reason = "the project file \"" + current_project_path + "\" cannot be opened";
     return 0;
   }
   if (!private_result_folder.empty()) copier.set_copy_folder(private_result_folder);
@@ -287,12 +290,12 @@ int Project::run() {
     if (copied) current_project_path = result_folder_name(project_file) + path_file_name(project_file);
     www.ResultDir = result_dir;
     if (!opened) {
-      run_stop_reason = "the project file \"" + project_file + "\" cannot be read" + because_of_read_problem();
-      if (reads_in_keyword_grammar(project_file, read_problem())) {
+      stop_reason = "the project file \"" + project_file + "\" cannot be read" + because_of(diagnostics.read_problem());
+      if (reads_in_keyword_grammar(project_file, diagnostics.read_problem())) {
         const std::string older = "it is written in the older keyword grammar, which runs do not read: rewrite it in "
                                   "the line grammar (the guide to the project file lists the differences)";
         *log_stream << "\t" << older << std::endl;
-        run_stop_reason += ": " + older;
+        stop_reason += ": " + older;
       }
       *log_stream << "Error opening project... " << project_file << std::endl;
       clean_up();
@@ -319,8 +322,8 @@ int Project::run() {
       return make_run_possible() != 0;
     }();
     if (!possible) {
-      run_stop_reason =
-          "one of the scheduled tasks is not possible with the data of \"" + project_file + "\"" + because_of_read_problem();
+      stop_reason = "one of the scheduled tasks is not possible with the data of \"" + project_file + "\"" +
+                    because_of(diagnostics.read_problem());
       result << "\nOne of the scheduled task is not possible with these data," << std::endl
              << "for more details look into 'Zelmoran_log.txt'" << std::endl;
       clean_up();
@@ -454,14 +457,14 @@ int Project::run() {
     result << end_block << std::endl << line68 << "\n" << std::endl;
     return finish_result(1);
   } catch (ExceptionType) {
-    run_stop_reason = "not enough memory";
+    stop_reason = "not enough memory";
   } catch (const std::bad_alloc&) {
-    run_stop_reason = "not enough memory";
+    stop_reason = "not enough memory";
   } catch (const std::exception& e) {
-    run_stop_reason = e.what();
+    stop_reason = e.what();
   }
-  *log_stream << "The run stopped: " << run_stop_reason << std::endl;
-  run_stop_reason = "the run stopped: " + run_stop_reason;
+  *log_stream << "The run stopped: " << stop_reason << std::endl;
+  stop_reason = "the run stopped: " + stop_reason;
   // An analysis ended the run: the result file says so and is closed properly.
   result << "\nThe run stopped before its end," << std::endl
          << "for more details look into 'Zelmoran_log.txt'" << std::endl;

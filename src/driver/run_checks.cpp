@@ -2,7 +2,6 @@
 
 #include "core/elapsed_ms.h"
 #include "core/message_log.h"
-#include "core/user_warnings.h"
 #include "driver/project.h"
 #include "driver/run_checks.h"
 
@@ -155,11 +154,13 @@ int Project::make_run_possible() {
   // The setting decides for every analysis whether recessive alleles are considered;
   // either way the user must learn that it silently changed the results.
   if (profile.GenotypicData != 0 && profile.RecessiveData != 0 && www.RecessiveAllelesEM == 0)
-    warn_user("the project has RecessiveData=1 but the setting RecessiveAllelesEM is 0, which wins: \"" +
-              profile.RecessiveAllele.str() + "\" is read as an ordinary allele");
+    www.diagnostics().warn_user(
+        "the project has RecessiveData=1 but the setting RecessiveAllelesEM is 0, which wins: \"" +
+        profile.RecessiveAllele.str() + "\" is read as an ordinary allele");
   if (www.RecessiveAllelesEM != 0 && (task & (TASK_STANDARD_INDICES | TASK_MOLECULAR_DIVERSITY)))
-    warn_user("standard and molecular diversity indices are not computed with RecessiveAllelesEM=1: "
-              "their summary statistics (K, H, S, Pi and their means and totals) are not available");
+    www.diagnostics().warn_user(
+        "standard and molecular diversity indices are not computed with RecessiveAllelesEM=1: "
+        "their summary statistics (K, H, S, Pi and their means and totals) are not available");
   if ((task & TASK_HARDY_WEINBERG) && www.RecessiveAllelesEM) {
     log << "   !!!Hardy-Weinberg disequilibrium test is not possible with recessive data,\n"
         << "      skipping task...\n";

@@ -7,9 +7,7 @@
 #include "core/message_log.h"
 #include "driver/project.h"
 #include "input/project_line_functions.h"
-#include "input/read_problem.h"
 #include "input/source_line_numbers.h"
-#include "input/unknown_keys.h"
 
 namespace {
 
@@ -180,7 +178,7 @@ void ProjectFileReader::read_data_type() {
   const std::size_t first = text.find_first_not_of(" \t\r");
   const std::string shown =
       first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-  keep_unknown_value("DataType \"" + shown + "\" (read as STANDARD)");
+  project_.www.diagnostics().keep_unknown_value("DataType \"" + shown + "\" (read as STANDARD)");
 }
 
 void ProjectFileReader::read_genotypic_data() {
@@ -306,12 +304,12 @@ void ProjectFileReader::read_epsilon_value() {
 bool ProjectFileReader::end_checks() {
   const ProfileSettings& p = project_.profile;
   bool fatal = false;
-  auto check = [&fatal](bool condition, const char* message, bool is_fatal) {
+  auto check = [this, &fatal](bool condition, const char* message, bool is_fatal) {
     if (!condition) return;
     *log_stream << message << std::endl;
     if (is_fatal) {
       fatal = true;
-      note_read_problem(read_problem_of(message));
+      project_.www.diagnostics().note_read_problem(read_problem_of(message));
     }
   };
   check(!profile_seen_, "\t[PROFILE] section not defined. Check your project file.\n", true);

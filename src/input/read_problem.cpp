@@ -1,18 +1,8 @@
 #include "input/read_problem.h"
 
-namespace {
+#include "input/profile_settings.h"
+#include "input/settings.h"
 
-std::string& noted() {
-  static std::string text;
-  return text;
+void note_read_problem(const ProfileSettings& profile, const std::string& text) {
+  if (profile.run_settings) profile.run_settings->diagnostics().note_read_problem(text);
 }
-
-}  // namespace
-
-void note_read_problem(const std::string& text) {
-  if (noted().empty()) noted() = text;
-}
-
-const std::string& read_problem() { return noted(); }
-
-void forget_read_problem() { noted().clear(); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/diagnostics.h"
 #include "core/my_string.h"
 
 class DistMat;
@@ -295,8 +296,8 @@ class settings : public settings_values {
   settings();
   ~settings();
   settings(const settings&) = delete;
-  // Copies every option and text; the stop flag, result stream, work buffers and phase
-  // files stay this object's own.
+  // Copies every option and text; the stop flag, result stream, work buffers, phase
+  // files and diagnostics stay this object's own.
   settings& operator=(const settings& other);
 
   // Back to the defaults; the profile copies GenotypicData and GameticPhase stay, since
@@ -339,8 +340,17 @@ class settings : public settings_values {
   // "no steps": the value is kept as read, this gives 0 and logs why.
   static long usable_count(long value, const char* key);
 
+  // Where the readers and analyses keep what standard error says at the end of the
+  // call: the call's own diagnostics once the core driver attached them, this object's
+  // own before (a test's settings, those of the older-grammar probe or the translator).
+  Diagnostics& diagnostics() const { return *diagnostics_; }
+  void attach_diagnostics(Diagnostics& call) { diagnostics_ = &call; }
+
  private:
   void set_dependent_defaults();
+
+  Diagnostics own_diagnostics_;
+  Diagnostics* diagnostics_ = &own_diagnostics_;
 };
 
 // MarkovChainStepsLD's default: with unknown gametic phase the LD test is a permutation

@@ -8,7 +8,6 @@
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "core/restore_on_exit.h"
-#include "core/user_warnings.h"
 #include "input/settings.h"
 #include "phase/em_call.h"
 #include "phase/em_kernel.h"
@@ -80,8 +79,9 @@ void prepare_em_genotypes(Population& pop, TPhenDB& phenotypes, TPopHaploDB& hap
                                               &no_threshold)
               : p->build_genotypes(haplotypes, *pop.allele_db, &pop.recessive_em, 0);
     if (!listed)
-      warn_on_standard_error("individual \"" + p->name.str() + "\" of sample \"" + pop.name.str() +
-                             "\" has more genotypes than fit in memory and was left out of the EM estimates (see the log)");
+      www.diagnostics().warn_on_standard_error(
+          "individual \"" + p->name.str() + "\" of sample \"" + pop.name.str() +
+          "\" has more genotypes than fit in memory and was left out of the EM estimates (see the log)");
   }
   if (compact && *compact) compact_haplotypes(haplotypes, *pop.allele_db, pop.profile.MissingData);
 }

@@ -67,10 +67,10 @@ void report_loci_mismatch(const Population& pop, const BlockSums& sums, const ch
                           int loci, int line) {
   *log_stream << "\tThe first " << entry_kind << " of sample \"" << pop.name << "\", \"" << sums.first_id
               << "\" on line " << sums.first_line << ", has " << sums.first_loci << " loci" << std::endl;
-  note_read_problem("sample \"" + pop.name.str() + "\": " + entry_kind + " \"" + id + "\" on line " +
-                    std::to_string(line) + " has " + std::to_string(loci) + " loci, the first one, \"" +
-                    sums.first_id + "\" on line " + std::to_string(sums.first_line) + ", has " +
-                    std::to_string(sums.first_loci));
+  note_read_problem(pop.profile, "sample \"" + pop.name.str() + "\": " + entry_kind + " \"" + id + "\" on line " +
+                                     std::to_string(line) + " has " + std::to_string(loci) +
+                                     " loci, the first one, \"" + sums.first_id + "\" on line " +
+                                     std::to_string(sums.first_line) + ", has " + std::to_string(sums.first_loci));
 }
 
 int end_of_block(Population& pop, const BlockSums& sums, const char* location, MessageCode size_code,

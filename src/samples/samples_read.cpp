@@ -139,8 +139,8 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
         *log_stream << "\tWarning: External file \"" << file_name << "\" listed on line " << counter
                     << " cannot be open. Check that it exists...\n"
                     << std::endl;
-        note_read_problem("the external file \"" + file_name.str() + "\" of sample \"" + read->name.str() +
-                          "\" cannot be opened");
+        note_read_problem(profile, "the external file \"" + file_name.str() + "\" of sample \"" +
+                                       read->name.str() + "\" cannot be opened");
       } else {
         *log_stream << "\tReading sample data for population \"" << read->name << "\" in external file\""
                     << file_name << "\"" << std::endl;

@@ -112,7 +112,7 @@ int first_entry_loci(Population& pop, bool genotypic) {
 void report_sample_without_data(const char* where, const Population& pop, const char* what) {
   message_log.report(ERROR, my_string(std::string(where) + " (sample \"" + pop.name.str() + "\")"),
                      MessageCode::population_no_defined_data);
-  note_read_problem("sample \"" + pop.name.str() + "\" " + what);
+  note_read_problem(pop.profile, "sample \"" + pop.name.str() + "\" " + what);
 }
 
 int Samples::verify_data() {

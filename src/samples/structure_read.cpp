@@ -116,8 +116,8 @@ bool StructureReader::add_name(const my_string& n) {
                 << " has not been defined in the [Samples] section.\n"
                 << "\tAborting reading project." << std::endl;
     message_log.report(ERROR, location, MessageCode::unknown_sample_name);
-    note_read_problem("sample \"" + n.str() + "\" of group #" + std::to_string(g) + " on line " +
-                      std::to_string(counter_) + " is not defined in the [[Samples]] section");
+    note_read_problem(s_.profile, "sample \"" + n.str() + "\" of group #" + std::to_string(g) + " on line " +
+                                      std::to_string(counter_) + " is not defined in the [[Samples]] section");
     return false;
   }
   for (int h = 0; h <= r_; ++h) {
@@ -184,8 +184,10 @@ StructureReader::Step StructureReader::read_group() {
                     << " has no closing brace before the next group on line " << counter_
                     << ". Aborting reading project." << std::endl;
         message_log.report(ERROR, location, MessageCode::missing_closing_brace_group_definition);
-        note_read_problem("group #" + std::to_string(g) + " opened on line " + std::to_string(opened_on) +
-                          " has no closing \"}\" before the next group on line " + std::to_string(counter_));
+        note_read_problem(s_.profile, "group #" + std::to_string(g) + " opened on line " +
+                                          std::to_string(opened_on) +
+                                          " has no closing \"}\" before the next group on line " +
+                                          std::to_string(counter_));
         return Step::failure;
       }
       if (line_.contains('{')) {
@@ -279,7 +281,8 @@ int Structure::NewReadStructure(std::ifstream& is, ProfileSettings& project_prof
               << "\tCheck your [[Structure]] section, for missing group or unquoted sample names\n"
               << "\tAborting reading project." << std::endl;
   message_log.report(ERROR, location, MessageCode::invalid_value_assigned_nbgroups);
-  note_read_problem("\"NbGroups\" is " + std::to_string(nb_groups) + " but the [[Structure]] section defines only " +
-                    std::to_string(reader.groups_read()));
+  note_read_problem(profile, "\"NbGroups\" is " + std::to_string(nb_groups) +
+                                 " but the [[Structure]] section defines only " +
+                                 std::to_string(reader.groups_read()));
   return 0;
 }

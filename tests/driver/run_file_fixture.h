@@ -7,19 +7,22 @@
 #include <string>
 #include <vector>
 
+#include "core/diagnostics.h"
 #include "core/message_log.h"
 #include "driver/core_driver.h"
 #include "driver/project.h"
 #include "driver/run_file.h"
 #include "input/profile_settings.h"
 #include "output/sum_stats.h"
+#include "output/xml_tag.h"
 #include "support/run_binary.h"
 
 namespace zeltest {
 
 // Runs the core driver in this process on a run file that the test writes into its
 // own folder, which is also the working directory meanwhile (the process-wide summary
-// statistics and log are reset afterwards, the locus separator a project set is put back).
+// statistics and log are reset afterwards; the data type, locus separator, run date and
+// result form a run sets are put back).
 class RunFileTest : public ::testing::Test {
  protected:
   RunFileTest() : saved_cwd_(std::filesystem::current_path()) {
@@ -37,6 +40,9 @@ class RunFileTest : public ::testing::Test {
     summary_stats.reset();
     summary_stats.active = 0;
     locus_separator = saved_separator_;
+    data_type_code = saved_data_type_;
+    run_time_tag = saved_run_time_tag_;
+    xml_output = saved_xml_output_;
     std::filesystem::current_path(saved_cwd_);
   }
 
@@ -56,7 +62,7 @@ class RunFileTest : public ::testing::Test {
     std::string text = dir.path().string() + "\n";
     for (const std::string& line : lines) text += line + "\n";
     write(Public::get_run_file_name(), text);
-    return run_core_routine(dir.path().string() + "/");
+    return run_core_routine(dir.path().string() + "/", diagnostics);
   }
   // A run file in `mode` listing the projects (each followed by the two integer lines).
   int run_mode(const std::string& mode, const std::vector<std::string>& projects) {
@@ -71,10 +77,15 @@ class RunFileTest : public ::testing::Test {
   }
 
   TempDir dir;
+  // The findings of the runs for standard error.
+  Diagnostics diagnostics;
 
  private:
   std::filesystem::path saved_cwd_;
   char saved_separator_ = locus_separator;
+  int saved_data_type_ = data_type_code;
+  my_string saved_run_time_tag_ = run_time_tag;
+  bool saved_xml_output_ = xml_output;
 };
 
 }  // namespace zeltest

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/diagnostics.h"
 #include "core/message_log.h"
 #include "driver/command_line.h"
 #include "driver/core_driver.h"
@@ -60,11 +61,12 @@ class CoreDriverTest : public ::testing::Test {
   }
   int run(const std::string& run_file_text) {
     write(at(Public::get_run_file_name()), run_file_text);
-    return run_core_routine(dir.path().string() + "/");
+    return run_core_routine(dir.path().string() + "/", diagnostics);
   }
   std::string log_of(const std::string& stem) const { return read_file(at(stem + ".res/Zelmoran_log.txt")); }
 
   TempDir dir;
+  Diagnostics diagnostics;
 
  private:
   fs::path saved_cwd_;
@@ -174,7 +176,7 @@ TEST_F(CoreDriverTest, LongWorkingDirectoryAndPaths) {
   write(deep / "p.zep", kProject);
   write(at(Public::get_run_file_name()), deep.string() + "\nmode\n" + (deep / "p.zep").string() + "\n0\n0\nend\n");
   ASSERT_GT(deep.string().size(), 480u);
-  EXPECT_EQ(run_core_routine(dir.path().string() + "/"), 0);
+  EXPECT_EQ(run_core_routine(dir.path().string() + "/", diagnostics), 0);
   EXPECT_TRUE(contains(read_file(deep / "p.res/Zelmoran_log.txt"), "Successful run of "));
 }
 
@@ -196,7 +198,7 @@ TEST(UserFiles, KeptAfterARunWhateverTheirNames) {
 }
 
 TEST_F(CoreDriverTest, MissingRunFileRunsNothing) {
-  EXPECT_EQ(run_core_routine((dir.path() / "nowhere").string() + "/"), 1);
+  EXPECT_EQ(run_core_routine((dir.path() / "nowhere").string() + "/", diagnostics), 1);
   EXPECT_EQ(projects_processed, 0);
 }
 

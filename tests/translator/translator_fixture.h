@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/diagnostics.h"
 #include "core/message_log.h"
 #include "driver/core_driver.h"
 #include "driver/project.h"
@@ -63,7 +64,8 @@ class TranslatorTest : public ::testing::Test {
     std::ofstream(at(Public::get_run_file_name()), std::ios::binary)
         << dir.path().string() << "\ntranslate\n"
         << source << "\n" << target << "\n" << input << "\n" << output << "\n" << extra;
-    return run_core_routine(dir.path().string() + "/");
+    Diagnostics diagnostics;
+    return run_core_routine(dir.path().string() + "/", diagnostics);
   }
   // The same with input and output files of the test's folder.
   int convert(const std::string& source, const std::string& target, const std::string& input,

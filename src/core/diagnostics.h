@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// What one call of the program says on standard error besides its log, where a
+// pipeline sees it without opening the result folder: why the call failed, what did not
+// reach the result folder, the settings keys and project values that nothing read, and
+// the warnings that change what a user reads in the results. The call owns one; the
+// readers and analyses reach it through the run settings (`settings::diagnostics`).
+class Diagnostics {
+ public:
+  // Why the project at hand stopped early, in a few words; empty after a completed run.
+  // The run sets, extends and clears it as it goes.
+  std::string stop_reason;
+
+  // Why the call failed, with the log to read: the first reason noted is the one said,
+  // unless an unexpected failure that ended the call replaces it.
+  void note_run_failure(const std::string& text);
+  void replace_run_failure(const std::string& text);
+  const std::string& run_failure() const { return run_failure_; }
+
+  // Why the files of a project did not all reach its result folder (the first reason).
+  void note_publish_failure(const std::string& text);
+  // The warning for a project whose result folder can take no file (the first one).
+  void note_result_folder_warning(const std::string& text);
+
+  // Why the reading of the project at hand gave up: the first reason is the cause.
+  // Forgotten before each project is read.
+  void note_read_problem(const std::string& text);
+  const std::string& read_problem() const { return read_problem_; }
+  void forget_read_problem() { read_problem_.clear(); }
+
+  // An unknown settings key or definitions word (as the log names it), and a project
+  // value the reader did not know and replaced by a default (the reader logs it).
+  void keep_unknown_key(const std::string& text);
+  void keep_unknown_value(const std::string& text);
+
+  // Writes "WARNING: <text>" to the log and keeps the text for standard error.
+  void warn_user(const std::string& text);
+  // Keeps the text for standard error only: for what the log says in its own words.
+  void warn_on_standard_error(const std::string& text);
+
+  // The lines for standard error after the failure line, in this order: the publishing
+  // failure (unless it is the run failure), the result-folder warning, the given
+  // warning of the definitions file (when not empty), the unknown keys, the unknown
+  // values and each user warning. Every text kept above appears once.
+  std::vector<std::string> warning_lines(const std::string& definitions_warning) const;
+
+ private:
+  std::string run_failure_;
+  std::string publish_failure_;
+  std::string result_folder_warning_;
+  std::string read_problem_;
+  std::vector<std::string> unknown_keys_;
+  std::vector<std::string> unknown_values_;
+  std::vector<std::string> user_warnings_;
+};

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/diagnostics.h"
+#include "input/log_capture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Every finding of a call, in the order standard error gives them: a reason is the first
+// one noted, a listed finding is said once however often it is kept.
+TEST(Diagnostics, LinesInTheOrderOfStandardErrorEachOnce) {
+  zeltest::LogCapture log;
+  Diagnostics d;
+  EXPECT_EQ(d.warning_lines(""), Lines{});
+
+  d.warn_user("a setting wins");
+  d.keep_unknown_value("DataType \"MSAT\" (read as STANDARD)");
+  d.keep_unknown_key("\"HaplAmova\" on line 2 of zel_run.zes");
+  d.note_result_folder_warning("WARNING: the result folder \"p.res/\" cannot be made");
+  d.note_publish_failure("\"p.htm\" did not take its place");
+  d.warn_on_standard_error("an individual was left out");
+  d.warn_user("a setting wins");
+  d.keep_unknown_value("DataType \"MSAT\" (read as STANDARD)");
+  d.keep_unknown_key("\"Tasks\" on line 3 of zel_run.zes");
+  d.keep_unknown_key("\"HaplAmova\" on line 2 of zel_run.zes");
+  d.note_result_folder_warning("a later folder warning");
+  d.note_publish_failure("a later publishing failure");
+
+  const Lines expected = {
+      "\"p.htm\" did not take its place",
+      "WARNING: the result folder \"p.res/\" cannot be made",
+      "WARNING: no summary statistic is selected",
+      "WARNING: unknown keys were ignored: \"HaplAmova\" on line 2 of zel_run.zes; \"Tasks\" on line 3 of "
+      "zel_run.zes (see the log)",
+      "WARNING: unknown values were replaced by defaults: DataType \"MSAT\" (read as STANDARD) (see the log)",
+      "WARNING: a setting wins",
+      "WARNING: an individual was left out",
+  };
+  EXPECT_EQ(d.warning_lines("WARNING: no summary statistic is selected"), expected);
+  // Only `warn_user` writes to the log, once for each time it is called.
+  EXPECT_EQ(log.text(), "WARNING: a setting wins\nWARNING: a setting wins\n");
+}
+
+// The failure line says the first reason; a publishing failure that is the run's
+// failure is not said twice; an unexpected failure replaces any reason noted.
+TEST(Diagnostics, FirstReasonsKept) {
+  Diagnostics d;
+  d.note_run_failure("\"p.htm\" did not take its place");
+  d.note_publish_failure("\"p.htm\" did not take its place");
+  d.note_run_failure("the run of \"p.zep\" failed");
+  EXPECT_EQ(d.run_failure(), "\"p.htm\" did not take its place");
+  EXPECT_EQ(d.warning_lines(""), Lines{});
+  d.replace_run_failure("the run ended on an unexpected failure");
+  EXPECT_EQ(d.run_failure(), "the run ended on an unexpected failure");
+  EXPECT_EQ(d.warning_lines(""), Lines{"\"p.htm\" did not take its place"});
+
+  d.note_read_problem("keyword \"DataType\" not found");
+  d.note_read_problem("sample \"a\" has no data");
+  EXPECT_EQ(d.read_problem(), "keyword \"DataType\" not found");
+  d.forget_read_problem();
+  d.note_read_problem("sample \"a\" has no data");
+  EXPECT_EQ(d.read_problem(), "sample \"a\" has no data");
+}
+
+}  // namespace

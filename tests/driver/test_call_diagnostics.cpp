@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "driver/program.h"
+#include "run_file_fixture.h"
+
+namespace {
+
+// Two samples of two dominant loci ("null" is the recessive allele), with a data type
+// the reader does not know (read as STANDARD).
+const char* const kWarnedProject =
+    "[Profile]\n  Title=\"dominant\"\n  NbSamples=2\n  GenotypicData=1\n  GameticPhase=0\n  RecessiveData=1\n"
+    "  RecessiveAllele=\"null\"\n  DataType=MSAT\n  LocusSeparator=WHITESPACE\n  MissingData='?'\n"
+    "[Data]\n  [[Samples]]\n    SampleName=\"s1\"\n    SampleSize=2\n    SampleData={\n"
+    "      i1 1 A B\n           null null\n      i2 1 A null\n           null null\n    }\n"
+    "    SampleName=\"s2\"\n    SampleSize=1\n    SampleData={\n      j1 1 A B\n           A B\n    }\n";
+
+const char* const kPlainProject =
+    "[Profile]\n  Title=\"plain\"\n  NbSamples=1\n  DataType=DNA\n  GenotypicData=0\n  LocusSeparator=NONE\n"
+    "  MissingData='?'\n[Data]\n  [[Samples]]\n    SampleName=\"a\"\n    SampleSize=3\n    SampleData={\n"
+    "      h1 2 ACGT\n      h2 1 ACGA\n    }\n";
+
+// The plain project without its data type: it cannot be read.
+const char* const kUnreadableProject =
+    "[Profile]\n  Title=\"plain\"\n  NbSamples=1\n  GenotypicData=0\n  LocusSeparator=NONE\n"
+    "  MissingData='?'\n[Data]\n  [[Samples]]\n    SampleName=\"a\"\n    SampleSize=3\n    SampleData={\n"
+    "      h1 2 ACGT\n      h2 1 ACGA\n    }\n";
+
+using CallDiagnostics = zeltest::RunFileTest;
+
+// Each call of the program says on standard error what it found itself: the warnings,
+// the unknown keys and values and the reading problem of an earlier call in the same
+// process are not said again.
+TEST_F(CallDiagnostics, TwoCallsInOneProcessSayOnlyTheirOwnFindings) {
+  write("warned.zep", kWarnedProject);
+  write("plain.zep", kPlainProject);
+  write("unreadable.zep", kUnreadableProject);
+  write("ssdefs.txt", "POP_LEVEL\nMEAN_K\n");
+  const auto call = [](const std::string& settings_file_text, const std::vector<std::string>& args) {
+    std::ofstream("zel_run.zes", std::ios::binary) << settings_file_text;
+    std::ostringstream out, err;
+    ::run_program(args, out, err);
+    return err.str();
+  };
+
+  EXPECT_EQ(call("TaskNumber=1\nRecessiveAllelesEM=0\nHaplAmova=1\n", {"warned.zep", "out.txt", "0", "1"}),
+            "zelsumstat: WARNING: unknown keys were ignored: \"HaplAmova\" on line 3 of " +
+                at("zel_run.zes").string() + " (see the log)\n"
+            "zelsumstat: WARNING: unknown values were replaced by defaults: DataType \"MSAT\" (read as STANDARD) "
+            "(see the log)\n"
+            "zelsumstat: WARNING: the project has RecessiveData=1 but the setting RecessiveAllelesEM is 0, which "
+            "wins: \"null\" is read as an ordinary allele\n");
+
+  EXPECT_EQ(call("TaskNumber=1\n", {"unreadable.zep", "out.txt", "1", "0"}),
+            "zelsumstat: the project file \"unreadable.zep\" cannot be read: keyword \"DataType\" not found; "
+            "the log is unreadable.res/Zelmoran_log.txt\n");
+  EXPECT_EQ(call("TaskNumber=1\n", {"plain.zep", "out.txt", "1", "0"}), "");
+}
+
+// The readers and analyses keep their findings in the diagnostics of the call that runs
+// them; a project read with settings of its own keeps them to itself.
+TEST_F(CallDiagnostics, FindingsGoToTheDiagnosticsOfTheirRun) {
+  write("warned.zep", kWarnedProject);
+  write("zel_run.zes", "TaskNumber=1\nRecessiveAllelesEM=0\n");
+  EXPECT_EQ(run_mode("use_interf_settings", {at("warned.zep").string()}), 0);
+  EXPECT_EQ(diagnostics.warning_lines("").size(), 2u);
+
+  write("unreadable.zep", kUnreadableProject);
+  Project own;
+  own.profile.run_settings = &own.www;
+  current_project_path = at("unreadable.zep").string();
+  EXPECT_EQ(own.newOpen(), 0);
+  EXPECT_EQ(own.www.diagnostics().read_problem(), "keyword \"DataType\" not found");
+  EXPECT_EQ(diagnostics.read_problem(), "");
+  EXPECT_EQ(diagnostics.warning_lines("").size(), 2u);
+}
+
+}  // namespace
