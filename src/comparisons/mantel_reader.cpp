@@ -11,10 +11,10 @@
 
 namespace {
 
-const char* const location = "Mantel::NewReadMantel()";
+const char* const mantel_location = "Mantel::NewReadMantel()";
 
 int fail(MessageCode code) {
-  message_log.report(ERROR, location, code);
+  message_log.report(ERROR, mantel_location, code);
   return 0;
 }
 
@@ -35,7 +35,7 @@ int Mantel::NewReadMantel(std::ifstream& is, Project& project, int& counter, my_
   bool size_known = false;
   bool used_labels_read = false;
   while (!is.fail() && !is.bad()) {
-    if (!read_counted_line(is, line, counter, location)) return 0;
+    if (!read_counted_line(is, line, counter, mantel_location)) return 0;
     line.strip_comment();
     my_string upper = line;
     upper.to_upper();
@@ -189,7 +189,7 @@ int Mantel::read_ymatrix_labels(std::ifstream& is, my_string& line, int& counter
     if (taken >= YMatrixLabels.size()) {
       *log_stream << "\tToo many labels found on line " << counter
                   << ". Check YMatrixLabels definition. Abort reading project." << std::endl;
-      message_log.report(ERROR, location, MessageCode::error_reading_haplotype_labels);
+      message_log.report(ERROR, mantel_location, MessageCode::error_reading_haplotype_labels);
       return false;
     }
     YMatrixLabels[taken++] = label;
@@ -210,14 +210,14 @@ int Mantel::read_used_ymatrix_labels(std::ifstream& is, my_string& line, int& co
       if (UsedYMatrixLabels.size() >= static_cast<std::size_t>(MatrixSize)) {
         *log_stream << "\tToo many labels found on line " << counter
                     << ". Check UsedYMatrixLabels definition. Abort reading project." << std::endl;
-        message_log.report(ERROR, location, MessageCode::error_reading_haplotype_labels);
+        message_log.report(ERROR, mantel_location, MessageCode::error_reading_haplotype_labels);
         return false;
       }
       if (label_position(label) < 0) {
         *log_stream << "\tLabel \"" << label << "\" defined on line " << current_line
                     << " has not been defined previously in YMatrixLabels section. Aborting reading project."
                     << std::endl;
-        message_log.report(ERROR, location, MessageCode::problem_reading_labels_usedymatrixlabels_section);
+        message_log.report(ERROR, mantel_location, MessageCode::problem_reading_labels_usedymatrixlabels_section);
         return false;
       }
       UsedYMatrixLabels.push_back(label);
@@ -252,7 +252,7 @@ int Mantel::read_distmat_mantel(std::ifstream& is, my_string& line, int& counter
       return 0;
     }
     *log_stream << "\tReading Distance Matrix in external file \"" << name << "\"" << std::endl;
-    message_log.report(WARNING, location, MessageCode::reading_distance_matrix_external_file);
+    message_log.report(WARNING, mantel_location, MessageCode::reading_distance_matrix_external_file);
   }
   int file_counter = 0;
   int inline_counter = counter;

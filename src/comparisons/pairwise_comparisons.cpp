@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr const char* location = "Amova::CalcPairDist()";
+constexpr const char* pair_dist_location = "Amova::CalcPairDist()";
 
 // Population s of the table is the sample numbered s; samples whose numbers do not
 // cover 0 .. n-1 are taken in list order.
@@ -76,7 +76,7 @@ class PairComparisons {
     for (Population* p : table_) largest = std::max(largest, p->sample_size);
     // The pair vector is indexed by int.
     if (!(2.0 * largest <= static_cast<double>(INT_MAX))) {
-      message_log.report(ERROR, location, MessageCode::too_many_elements_permute_distance_matrix);
+      message_log.report(ERROR, pair_dist_location, MessageCode::too_many_elements_permute_distance_matrix);
       return false;
     }
     try {
@@ -86,13 +86,13 @@ class PairComparisons {
       if (divergence_) m_.divergence.emplace(n_);
     } catch (const std::bad_alloc&) {
       m_.divergence.reset();
-      message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+      message_log.report(MEMORY, pair_dist_location, MessageCode::not_enough_memory);
       return false;
     }
     // A matrix that could not be had is left empty (its own report made).
     if (divergence_ && !m_.divergence->complete(n_)) {
       m_.divergence.reset();
-      message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+      message_log.report(MEMORY, pair_dist_location, MessageCode::not_enough_memory);
       return false;
     }
     return true;
@@ -152,7 +152,7 @@ class PairComparisons {
     s.size_i = pop(i).sample_size;
     s.size_j = pop(j).sample_size;
     if (pairwise_nc(s.size_i, s.size_j) == 0.0) {
-      message_log.report(ERROR, location, MessageCode::no_degrees_freedom_left);
+      message_log.report(ERROR, pair_dist_location, MessageCode::no_degrees_freedom_left);
       return false;
     }
     cache_within(i);
@@ -278,7 +278,7 @@ int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Ma
   try {
     table = population_table(samples);
   } catch (const std::bad_alloc&) {
-    message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+    message_log.report(MEMORY, pair_dist_location, MessageCode::not_enough_memory);
     throw PairwiseTableFailure{};
   }
   const PermutationVectorsGuard release{table};

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const location = "Project::AMOVA()";
+const char* const project_amova_location = "Project::AMOVA()";
 
 }  // namespace
 
@@ -17,7 +17,7 @@ int Project::AMOVA(DistMat& matrix, Haplo_DB& list, Samples& samples_to_test, St
   const long task = www.TaskNumber;
   const bool structured = (task & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA);
   if (structured && !IsAmovaStructure()) {
-    message_log.report(WARNING, location, MessageCode::project_contains_invalid_data_check);
+    message_log.report(WARNING, project_amova_location, MessageCode::project_contains_invalid_data_check);
     // The pairwise comparisons need no groups.
     if (!(task & TASK_PAIRWISE_FST)) return 0;
   }
@@ -25,7 +25,7 @@ int Project::AMOVA(DistMat& matrix, Haplo_DB& list, Samples& samples_to_test, St
       (task & (TASK_AMOVA | TASK_PAIRWISE_FST))) {
     if (www.ComputeDistanceMatrixAMOVA) {
       if (!list.associate_with2(matrix)) {
-        message_log.report(ERROR, location, MessageCode::haplotype_list_incompatible_distance_matrix);
+        message_log.report(ERROR, project_amova_location, MessageCode::haplotype_list_incompatible_distance_matrix);
         return 0;
       }
       std::vector<my_string> ids;
@@ -35,7 +35,7 @@ int Project::AMOVA(DistMat& matrix, Haplo_DB& list, Samples& samples_to_test, St
       }
       matrix.labels = std::move(ids);
     } else if (!list.associate_with1(matrix)) {
-      message_log.report(WARNING, location, MessageCode::haplotype_list_incompatible_distance_matrix);
+      message_log.report(WARNING, project_amova_location, MessageCode::haplotype_list_incompatible_distance_matrix);
       return 0;
     }
   }

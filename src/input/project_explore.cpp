@@ -8,10 +8,10 @@
 
 namespace {
 
-const char* const location = "Project::explore()";
+const char* const project_explore_location = "Project::explore()";
 
 int fails(MessageCode code) {
-  message_log.report(ERROR, location, code);
+  message_log.report(ERROR, project_explore_location, code);
   return 0;
 }
 

@@ -9,10 +9,10 @@
 
 namespace {
 
-const char* const location = "Project::open()";
+const char* const open_location = "Project::open()";
 
 int fails(MessageCode code) {
-  message_log.report(ERROR, location, code);
+  message_log.report(ERROR, open_location, code);
   return 0;
 }
 
@@ -22,7 +22,7 @@ int Project::open() {
   usable_loci_done = 0;
   std::ifstream ifs(current_project_path);
   if (!ifs) {
-    message_log.report(WARNING, location, MessageCode::unable_open_project_file);
+    message_log.report(WARNING, open_location, MessageCode::unable_open_project_file);
     return 0;
   }
   *log_stream << "Reading general settings in input file ..." << std::endl;
@@ -49,7 +49,7 @@ int Project::open() {
     switch (subsection) {
       case DISTANCE_MATRIX_SUBSECTION:
         if (profile.GivenDistMat == 0) {
-          message_log.report(WARNING, location, MessageCode::distance_matrix_project_file_ignored);
+          message_log.report(WARNING, open_location, MessageCode::distance_matrix_project_file_ignored);
           continue;
         }
         *log_stream << "\tReading distance matrix ..." << std::endl;
@@ -67,7 +67,7 @@ int Project::open() {
           return 0;
         }
         if (!(profile.UsedHaplList == "NONE") && haplo_db.haplotypes.count() == 0)
-          message_log.report(WARNING, location, MessageCode::specified_haplotype_list_was_found_empty);
+          message_log.report(WARNING, open_location, MessageCode::specified_haplotype_list_was_found_empty);
         break;
       case STRUCTURE_SUBSECTION:
         if (samples->population_count() == 0) return fails(MessageCode::unable_read_structure_section_no_samples);

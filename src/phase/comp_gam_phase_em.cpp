@@ -43,7 +43,7 @@ int run_zipper(PopGenetics& pop, settings& www, EmCall& em, std::ostream& out) {
   // A window size outside 1..L is brought into it.
   const int W = std::clamp(www.EMWinSize, 1, std::max(L, 1));
   const int V = L / W;
-  const int R = www.EMNumZipRandOrders != 0 ? www.EMNumZipRandOrders : 1;
+  const int orders = www.EMNumZipRandOrders != 0 ? www.EMNumZipRandOrders : 1;
   *log_stream << "\t\tComputing ML haplotype frequencies using the EM algorithm...\n";
   // Masks are indexed by locus: as long as the allele database when that is longer.
   const std::size_t mask_length =
@@ -55,7 +55,7 @@ int run_zipper(PopGenetics& pop, settings& www, EmCall& em, std::ostream& out) {
   std::unique_ptr<TPopHaploDB> best_hapl;
   std::vector<int> best_A, best_order;
   int no_compaction = 0;
-  for (int r = 0; r < R; ++r) {
+  for (int r = 0; r < orders; ++r) {
     auto P1 = std::make_unique<TPhenDB>(), P2 = std::make_unique<TPhenDB>();
     auto D1 = std::make_unique<TPopHaploDB>(), D2 = std::make_unique<TPopHaploDB>();
     std::vector<int> A(mask_length, 0), B(mask_length, 0), order(static_cast<std::size_t>(L));
@@ -104,7 +104,7 @@ int run_zipper(PopGenetics& pop, settings& www, EmCall& em, std::ostream& out) {
   h.em.inbreeding = www.EMEstimateInbreedingCoeff;
   h.em.inbreeding_coeff = best_phen->inbreeding_coeff;
   h.window_size = W;
-  h.orders = R;
+  h.orders = orders;
   for (int locus : best_order) {
     if (best_A[static_cast<std::size_t>(locus)]) h.loci_in_windows.push_back(locus);
   }

@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* const location = "Samples::NewRead()";
+const char* const samples_location = "Samples::NewRead()";
 
 bool name_taken(PopulationList& populations, const my_string& name) {
   for (long i = 0; i < populations.count(); ++i) {
@@ -63,14 +63,14 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
   bool name_pending = false;
 
   while (is.is_open() && !is.fail() && !is.bad()) {
-    if (!read_counted_line(is, line, counter, location)) return 0;
+    if (!read_counted_line(is, line, counter, samples_location)) return 0;
     my_string upper = line;
     upper.to_upper();
     if (upper.is_empty()) continue;
 
     if (upper.contains("[STRUCTURE]") || upper.contains("[MANTEL]")) {
       if (names_read != profile.NbSamples) {
-        message_log.report(WARNING, location, MessageCode::invalid_value_nbsamples);
+        message_log.report(WARNING, samples_location, MessageCode::invalid_value_nbsamples);
         *log_stream << "Warning: " << names_read << " samples are actually listed in project file, while "
                     << profile.NbSamples << " are defined in the [[Profile]] section\n"
                     << std::endl;
@@ -88,7 +88,7 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
         name_pending = true;
       } else {
         is.close();
-        message_log.report(WARNING, location, MessageCode::invalid_value_assigned_samplename);
+        message_log.report(WARNING, samples_location, MessageCode::invalid_value_assigned_samplename);
       }
       continue;
     }
@@ -104,7 +104,7 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
         current_size = whole;
       } else {
         is.close();
-        message_log.report(WARNING, location, MessageCode::invalid_value_assigned_samplesize);
+        message_log.report(WARNING, samples_location, MessageCode::invalid_value_assigned_samplesize);
       }
       continue;
     }
@@ -112,7 +112,7 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
     if (!upper.contains("SAMPLEDATA")) continue;
 
     if (!name_pending) {
-      message_log.report(WARNING, location, MessageCode::samplename_keyword_not_found);
+      message_log.report(WARNING, samples_location, MessageCode::samplename_keyword_not_found);
       *log_stream << "Warning: Keyword \"SampleName\" not found while data is defined for population #"
                   << names_read + 1 << std::endl;
       return 0;
@@ -127,11 +127,11 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
     const bool external = line.contains("EXTERN");
     std::ifstream file;
     if (external) {
-      message_log.report(INFO, location, MessageCode::reading_sample_data_external_file);
+      message_log.report(INFO, samples_location, MessageCode::reading_sample_data_external_file);
       my_string file_name;
       if (!readStringContent(line, file_name, "Extern sample data", counter)) {
         // Without the file the sample has no data source: reading on would hide it.
-        message_log.report(ERROR, location, MessageCode::unable_read_sample_data);
+        message_log.report(ERROR, samples_location, MessageCode::unable_read_sample_data);
         return 0;
       }
       const my_string path = resolve_extern_name(file_name, profile.run_settings, my_string());
@@ -155,19 +155,19 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
                        ? read->New_read_genotypic_data(source, external ? 1 : 0, local_counter, line)
                        : read->New_read_gametic_data(source, haplotypes, external ? 1 : 0, local_counter, line);
     if (!ok) {
-      message_log.report(ERROR, location, MessageCode::unable_read_sample_data);
+      message_log.report(ERROR, samples_location, MessageCode::unable_read_sample_data);
       return 0;
     }
     if (!external) counter = local_counter;
     *log_stream << "\tdone ! (" << elapsed_ms(start) << " ms)\n" << std::endl;
 
-    if (!append_sample(*read, location)) return 0;
+    if (!append_sample(*read, samples_location)) return 0;
     name_pending = false;
   }
 
   if (data_type_code == DNA) locus_separator = 0;
   if (names_read != profile.NbSamples) {
-    message_log.report(WARNING, location, MessageCode::invalid_value_nbsamples);
+    message_log.report(WARNING, samples_location, MessageCode::invalid_value_nbsamples);
     *log_stream << "Warning: " << names_read << " samples are actually listed in project file, while \n"
                 << profile.NbSamples << " are defined in the [[Profile]] section. Adjusting no. of samples...\n"
                 << std::endl;

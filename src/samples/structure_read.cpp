@@ -24,7 +24,7 @@ bool starts_group(const my_string& upper) {
   return text.starts_with('=');
 }
 
-const char* const location = "Structure::NewReadStructure";
+const char* const structure_location = "Structure::NewReadStructure";
 const char* const line_location = "Structure::NewReadStructure()";
 
 // Most lines of the section read outside the group definitions.
@@ -62,7 +62,7 @@ StructureReader::Step StructureReader::read_nb_groups() {
   double value = 0.0;
   if (!readStringContent(line_, value, "NbGroups", counter_)) {
     is_.close();
-    message_log.report(WARNING, location, MessageCode::invalid_value_assigned_nbgroups);
+    message_log.report(WARNING, structure_location, MessageCode::invalid_value_assigned_nbgroups);
     return Step::go_on;
   }
   // The group arrays are made at the first group for the number known then, and a
@@ -71,14 +71,14 @@ StructureReader::Step StructureReader::read_nb_groups() {
   if (!s_.groups.empty()) {
     *log_stream << "\tError: \"NbGroups\" defined on line " << counter_
                 << " after the first group definition. Aborting reading project." << std::endl;
-    message_log.report(ERROR, location, MessageCode::invalid_value_assigned_nbgroups);
+    message_log.report(ERROR, structure_location, MessageCode::invalid_value_assigned_nbgroups);
     return Step::failure;
   }
   if (!(value >= 1.0) || value >= static_cast<double>(samples) + 1.0) {
     *log_stream << "\tError: Invalid number of groups (" << value << ") on line " << counter_
                 << ": between 1 and the number of samples (" << samples
                 << ") expected. Aborting reading project." << std::endl;
-    message_log.report(ERROR, location, MessageCode::invalid_value_assigned_nbgroups);
+    message_log.report(ERROR, structure_location, MessageCode::invalid_value_assigned_nbgroups);
     return Step::failure;
   }
   s_.nb_groups = static_cast<int>(value);
@@ -93,7 +93,7 @@ bool StructureReader::make_groups() {
       s_.groups.push_back(std::make_unique<PopulationList>(Structure::group_capacity, Structure::group_step, false));
   } catch (const std::bad_alloc&) {
     s_.flush_groups();
-    message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+    message_log.report(MEMORY, structure_location, MessageCode::not_enough_memory);
     return false;
   }
   return true;
@@ -115,7 +115,7 @@ bool StructureReader::add_name(const my_string& n) {
     *log_stream << "\tError: Sample \"" << n << "\" defined in Group #" << g << " on line " << counter_
                 << " has not been defined in the [Samples] section.\n"
                 << "\tAborting reading project." << std::endl;
-    message_log.report(ERROR, location, MessageCode::unknown_sample_name);
+    message_log.report(ERROR, structure_location, MessageCode::unknown_sample_name);
     note_read_problem(s_.profile, "sample \"" + n.str() + "\" of group #" + std::to_string(g) + " on line " +
                                       std::to_string(counter_) + " is not defined in the [[Samples]] section");
     return false;
@@ -127,14 +127,14 @@ bool StructureReader::add_name(const my_string& n) {
       *log_stream << "\tError: Sample \"" << n << "\" defined in Group #" << g << " on line " << counter_
                   << " has been alredy included in group #" << h + 1 << ".\n"
                   << "\tAborting reading project." << std::endl;
-      message_log.report(ERROR, location, MessageCode::sample_included_twice_group);
+      message_log.report(ERROR, structure_location, MessageCode::sample_included_twice_group);
       return false;
     }
   }
   if (!s_.groups[static_cast<std::size_t>(r_)]->push_back(pop)) {
     *log_stream << "\tError: Not enough memory to add sample \"" << n << "\" to Group #" << g
                 << ". Aborting reading project." << std::endl;
-    message_log.report(ERROR, location, MessageCode::not_enough_memory);
+    message_log.report(ERROR, structure_location, MessageCode::not_enough_memory);
     return false;
   }
   ++s_.group_sizes[static_cast<std::size_t>(r_)];
@@ -157,7 +157,7 @@ StructureReader::Step StructureReader::read_group() {
     *log_stream << "\tError: Unexpected \"Group\" section found on line " << counter_
                 << ". Expected number of group is zero. Check that \"NbGroups\" has "
                 << "been previously defined. Aborting reading project." << std::endl;
-    message_log.report(ERROR, location, MessageCode::unknown_number_groups);
+    message_log.report(ERROR, structure_location, MessageCode::unknown_number_groups);
     return Step::failure;
   }
   if (s_.groups.empty() && !make_groups()) return Step::failure;
@@ -183,7 +183,7 @@ StructureReader::Step StructureReader::read_group() {
         *log_stream << "\tError: Group #" << g << " opened on line " << opened_on
                     << " has no closing brace before the next group on line " << counter_
                     << ". Aborting reading project." << std::endl;
-        message_log.report(ERROR, location, MessageCode::missing_closing_brace_group_definition);
+        message_log.report(ERROR, structure_location, MessageCode::missing_closing_brace_group_definition);
         note_read_problem(s_.profile, "group #" + std::to_string(g) + " opened on line " +
                                           std::to_string(opened_on) +
                                           " has no closing \"}\" before the next group on line " +
@@ -198,7 +198,7 @@ StructureReader::Step StructureReader::read_group() {
         if (!brace_seen) {
           *log_stream << "\tError: Missing opening brace in Group #" << g << ". Aborting reading project"
                       << std::endl;
-          message_log.report(ERROR, location, MessageCode::missing_opening_brace_group_definition);
+          message_log.report(ERROR, structure_location, MessageCode::missing_opening_brace_group_definition);
           return Step::failure;
         }
         complete = true;
@@ -213,7 +213,7 @@ StructureReader::Step StructureReader::read_group() {
                 << ". It does not contain any population sample\n"
                 << "\t\t\tCheck your [[Structure]] section, for unquoted sample names\n"
                 << "\t\tAborting reading project." << std::endl;
-    message_log.report(ERROR, location, MessageCode::group_not_contain_any_population_sample);
+    message_log.report(ERROR, structure_location, MessageCode::group_not_contain_any_population_sample);
     return Step::failure;
   }
   ++r_;
@@ -254,7 +254,7 @@ int Structure::NewReadStructure(std::ifstream& is, ProfileSettings& project_prof
       if (!readStringContent(line, name, "StructureName", counter)) {
         is.close();
         *log_stream << "\tWarning: Bad value assigned to StructureName on line " << counter << std::endl;
-        message_log.report(WARNING, location, MessageCode::invalid_value_assigned_structurename);
+        message_log.report(WARNING, structure_location, MessageCode::invalid_value_assigned_structurename);
       }
     } else if (upper.contains("NBGROUPS")) {
       nb_groups_seen = true;
@@ -280,7 +280,7 @@ int Structure::NewReadStructure(std::ifstream& is, ProfileSettings& project_prof
               << reader.groups_read() << " have been found!\n"
               << "\tCheck your [[Structure]] section, for missing group or unquoted sample names\n"
               << "\tAborting reading project." << std::endl;
-  message_log.report(ERROR, location, MessageCode::invalid_value_assigned_nbgroups);
+  message_log.report(ERROR, structure_location, MessageCode::invalid_value_assigned_nbgroups);
   note_read_problem(profile, "\"NbGroups\" is " + std::to_string(nb_groups) +
                                  " but the [[Structure]] section defines only " +
                                  std::to_string(reader.groups_read()));

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int kDna = 0;
-constexpr int kRflp = 1;
 using Na = SummaryTable::NaRule;
 
 void empty_values(my_vector<double>& v) { v.resize(v.capacity() > 0 ? v.capacity() : 10); }
@@ -34,7 +32,7 @@ int total_substitution_sites(const WithinSummary& s) {
   const PopGenetics& first = *s.pops.front();
   SubstitutionRules rules;
   rules.missing = first.profile.MissingData;
-  rules.dna = data_type_code == kDna;
+  rules.dna = data_type_code == DNA;
   if (const auto* d = dynamic_cast<const PopulDNA*>(&first)) {
     rules.transitions = d->transition_weight > 0.0;
     rules.transversions = d->transversion_weight > 0.0;
@@ -53,7 +51,7 @@ int dna_int(const PopGenetics& p, int PopulDNA::*member) {
 }  // namespace
 
 void Samples::count_private_sites() {
-  if (data_type_code != kDna || populations.count() == 0) return;
+  if (data_type_code != DNA || populations.count() == 0) return;
   std::vector<PopulDNA*> dna;
   for (long i = 0; i < populations.count(); ++i)
     if (auto* d = dynamic_cast<PopulDNA*>(populations[i])) dna.push_back(d);
@@ -75,7 +73,7 @@ void Samples::count_private_sites() {
 void write_molecular_diversity_table(WithinSummary& s) {
   std::ostream& o = s.table.out;
   const int L = s.table.line_length(49);
-  const bool dna = data_type_code == kDna;
+  const bool dna = data_type_code == DNA;
   s.open_table("moldiv", "Molecular diversity", "\n---------------------------\nMolecular diversity indexes",
                "sumMolecDivIndexes", "moldiv");
   write_dash_line(o, L);
@@ -135,7 +133,7 @@ void write_molecular_diversity_table(WithinSummary& s) {
     theta_row("Theta_H", [](const PopGenetics& p) { return p.theta_hom; });
     theta_row("s.d. Theta_H", [](const PopGenetics& p) { return p.theta_hom_sd; });
   }
-  if (dna || data_type_code == kRflp) {
+  if (dna || data_type_code == RFLP) {
     if (theta & THETA_S) {
       theta_row("Theta_S", [](const PopGenetics& p) { return p.theta_s; });
       theta_row("s.d. Theta_S", [](const PopGenetics& p) { return p.theta_s_sd; });

@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr int kDna = 0;
-constexpr int kRflp = 1;
 using Na = SummaryTable::NaRule;
 
 void empty_values(my_vector<double>& v) { v.resize(v.capacity() > 0 ? v.capacity() : 10); }
@@ -67,7 +65,7 @@ void write_neutrality_table(WithinSummary& s) {
   std::ostream& o = s.table.out;
   const int L = s.table.line_length(84);
   const long task = s.www.TaskNumber;
-  const bool sequences = data_type_code == kDna || data_type_code == kRflp;
+  const bool sequences = data_type_code == DNA || data_type_code == RFLP;
   s.open_table("neutests", "Neutrality tests", "\n----------------\nNeutrality tests\n", nullptr, nullptr);
   write_dash_line(o, L);
   s.table.header("Statistics", kW);

@@ -16,10 +16,6 @@
 namespace {
 constexpr long kWithinSampleTasks = 16895;
 constexpr long kNeutralityTasks = TASK_TAJIMA | TASK_EWENS_WATTERSON | TASK_CHAKRABORTY | TASK_FU_FS;
-constexpr int kDna = 0;
-constexpr int kRflp = 1;
-constexpr int kMicrosat = 2;
-constexpr int kStandard = 3;
 }  // namespace
 
 void Samples::add_summary_anchor(int level, settings& www, const my_string& kind, const my_string& title) {
@@ -76,9 +72,9 @@ void Samples::outputWithinSampleSummary(Project& project, settings& www) {
   if ((www.TaskNumber & TASK_STANDARD_INDICES) && www.RecessiveAllelesEM == 0) {
     write_basic_indices(s);
     write_heterozygosity_table(s);
-    if (data_type_code == kMicrosat || data_type_code == kStandard) write_theta_h_table(s);
+    if (data_type_code == MICROSAT || data_type_code == STANDARD) write_theta_h_table(s);
     write_num_alleles_table(s);
-    if (data_type_code == kMicrosat) write_microsat_tables(s);
+    if (data_type_code == MICROSAT) write_microsat_tables(s);
     if (www.ComputeMissDataFreq) {
       global_allele_db.clear();
       for (PopGenetics* p : pops) {
@@ -91,12 +87,12 @@ void Samples::outputWithinSampleSummary(Project& project, settings& www) {
     if (www.ComputeAllAlleleFreqs) outputAllAlleleFreqs(www);
     if (www.ComputePopSFS || www.ComputeJointSFS || www.ComputeMultiSFS) computeAndOutputSFS(www);
   }
-  if ((www.TaskNumber & TASK_MOLECULAR_DIVERSITY) && www.RecessiveAllelesEM == 0 && data_type_code != kMicrosat &&
-      data_type_code != kStandard)
+  if ((www.TaskNumber & TASK_MOLECULAR_DIVERSITY) && www.RecessiveAllelesEM == 0 && data_type_code != MICROSAT &&
+      data_type_code != STANDARD)
     write_molecular_diversity_table(s);
-  if (data_type_code != kMicrosat) {
+  if (data_type_code != MICROSAT) {
     const bool haplotypic = www.GenotypicData == 0;
-    const bool sequences = data_type_code == kDna || data_type_code == kRflp;
+    const bool sequences = data_type_code == DNA || data_type_code == RFLP;
     if ((www.TaskNumber & kNeutralityTasks) && (haplotypic || (s.phase_known && www.RecessiveAllelesEM == 0)))
       write_neutrality_table(s);
     if ((www.TaskNumber & TASK_MISMATCH) && sequences && s.phase_known) write_mismatch_table(s);

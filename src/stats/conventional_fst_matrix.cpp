@@ -18,11 +18,6 @@
 
 namespace {
 
-constexpr int kDna = 0;
-constexpr int kRflp = 1;
-constexpr int kMicrosat = 2;
-constexpr int kStandard = 3;
-constexpr int kFrequency = 4;
 constexpr const char* kLocation = "PopGenetics::compute_dist_mat_for_conventional_FST()";
 
 // 1 when some usable locus carries different allele records in the two haplotypes,
@@ -49,7 +44,7 @@ int PopGenetics::compute_dist_mat_for_conventional_FST(std::ostream& out, settin
     message_log.report(ERROR, kLocation, MessageCode::haplotype_list_empty);
     return 0;
   }
-  if (data_type_code == kFrequency) {
+  if (data_type_code == FREQUENCY) {
     auto constant = std::make_unique<RectMat>(2, 2);
     constant->uniform = 1;
     constant->diagonal = 0.0;
@@ -72,8 +67,8 @@ int PopGenetics::compute_dist_mat_for_conventional_FST(std::ostream& out, settin
   RectMat& M = *distance_matrix;
   *log_stream << "\t\tBeginning distance computations ...\n";
   const std::clock_t start = std::clock();
-  const bool by_alleles = data_type_code == kMicrosat || data_type_code == kStandard;
-  const bool all_differ = data_type_code == kDna || data_type_code == kRflp;
+  const bool by_alleles = data_type_code == MICROSAT || data_type_code == STANDARD;
+  const bool all_differ = data_type_code == DNA || data_type_code == RFLP;
   for (int i = 0; i < n; ++i) {
     const HaploFreq* hi = slot_at(hapl_list, i);
     for (int j = 0; j < i; ++j) {

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int kDna = 0;
-constexpr int kFrequency = 4;
 constexpr const char* kLocation = "PopGenetics::calc_hapl_dat_hapl_freq()";
 
 const TAllele* allele_at(const HaploDef* def, long k) {
@@ -32,7 +30,7 @@ const TAllele* allele_at(const HaploDef* def, long k) {
 bool same_haplotype(const HaploDef* a, const HaploDef* b, long L) {
   if (a == b) return true;
   if (!a || !b) return false;
-  if (data_type_code == kFrequency) return a->id.view() == b->id.view();
+  if (data_type_code == FREQUENCY) return a->id.view() == b->id.view();
   for (long k = 0; k < L; ++k)
     if (allele_at(a, k) != allele_at(b, k)) return false;
   return true;
@@ -74,7 +72,7 @@ void PopGenetics::calc_hapl_dat_hapl_freq(settings& www) {
   std::ostream& out = *www.ResultStream;
   TAlleleDB* db = www.allele_db ? www.allele_db : allele_db;
   const long L = db ? db->num_loci() : 0;
-  const bool frequency_data = data_type_code == kFrequency;
+  const bool frequency_data = data_type_code == FREQUENCY;
 
   FrequencyTally<const HaploDef*> haplotypes;
   for (long h = 0; h < hapl_list.count(); ++h) {
@@ -101,7 +99,7 @@ void PopGenetics::calc_hapl_dat_hapl_freq(settings& www) {
   out << "\nAllele Data base content:\n" << '\n';
   const bool batch = row.on();
   if (batch) row.values() << "\tSample \"" << name.view() << "\"";
-  if (data_type_code == kDna) out << "Site#\tStates\tState frequencies\n" << "=====\t======\t=================\n";
+  if (data_type_code == DNA) out << "Site#\tStates\tState frequencies\n" << "=====\t======\t=================\n";
 
   for (long i = 1; i <= L; ++i) {
     FrequencyTally<const TAllele*> alleles;
@@ -120,7 +118,7 @@ void PopGenetics::calc_hapl_dat_hapl_freq(settings& www) {
       row.values() << "\tLocus_" << i;
       for (std::size_t a = 0; a < alleles.keys.size(); ++a) row.values() << '\t' << alleles.frequency(a);
     }
-    if (data_type_code == kDna) {
+    if (data_type_code == DNA) {
       out << std::setw(5) << std::right << i << '\t' << alleles.keys.size() << '\t' << std::fixed << std::showpoint
           << std::setprecision(4);
       for (std::size_t a = 0; a < alleles.keys.size(); ++a)

@@ -19,9 +19,6 @@
 
 namespace {
 
-constexpr int kMicrosat = 2;
-constexpr int kStandard = 3;
-
 const HaploDef* definition_at(const HaploFreqList& list, int i) {
   const HaploFreq* e = slot_at(list, i);
   return e ? e->def : nullptr;
@@ -66,7 +63,7 @@ void PopGenetics::print_hapl_list_and_mst(std::ostream& out, settings& www) {
     for (int i = 0; i < n; ++i) out << std::setw(w) << as_markup(id_at(hapl_list, i));
     out << "\n" << '\n';
     // Microsatellite and standard distances carry no s.d.: only the lower triangle.
-    const bool with_sd = data_type_code != kMicrosat && data_type_code != kStandard;
+    const bool with_sd = data_type_code != MICROSAT && data_type_code != STANDARD;
     out << std::fixed << std::showpoint << std::setprecision(4) << std::right;
     for (int i = 0; i < n; ++i) {
       out << std::setw(w) << as_markup(id_at(hapl_list, i));

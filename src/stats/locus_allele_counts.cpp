@@ -12,26 +12,19 @@
 #include "stats/locus_records.h"
 #include "stats/pop_genetics.h"
 
-namespace {
-
-constexpr int kDna = 0;
-constexpr int kFrequency = 4;
-
-}  // namespace
-
 // Recount of one sample, locus by locus, into global_allele_db, the sample's allele
 // frequencies and its per-locus numbers of alleles and gene copies. With
 // ComputeMissDataFreq off the missing and ambiguous alleles enter the pooled database
 // with 0 and stay out of the sample's counts.
 static void count_locus_alleles(PopGenetics& p, const settings& www, bool genotypic) {
-  if (data_type_code == kFrequency) return;
+  if (data_type_code == FREQUENCY) return;
   const int L = p.num_loci ? p.num_loci : p.count_loci();
   p.locus_gene_copies.resize(L);
   p.locus_num_alleles.resize(L);
   if (global_allele_db.num_loci() == 0) global_allele_db.clear();
   const bool with_missing = www.ComputeMissDataFreq;
   const char missing = p.profile.MissingData;
-  const bool dna = data_type_code == kDna;
+  const bool dna = data_type_code == DNA;
   std::optional<HaplotypeListColumns> columns;
   if (!genotypic) columns.emplace(p.hapl_list);
   const auto counted = [with_missing, missing, dna](const TAllele& a) {

@@ -22,10 +22,6 @@
 
 namespace {
 
-constexpr int kDna = 0;
-constexpr int kMicrosat = 2;
-constexpr int kFrequency = 4;
-
 // Distinct known allele records of one locus in order of first appearance, with counts.
 // One tally serves every locus in turn: clear() keeps the room.
 struct LocusTally {
@@ -81,7 +77,7 @@ class LocusStatsRun {
     p_.locus_num_alleles.resize(L);
     p_.locus_obs_het.resize(genotypic_ ? L : 0);  // haplotypes have no observed heterozygosity
     p_.locus_exp_het.resize(L);
-    if (data_type_code == kMicrosat) {
+    if (data_type_code == MICROSAT) {
       p_.locus_allele_range.resize(L);
       p_.locus_gw_index.resize(L);
       p_.locus_min_allele_size.resize(L);
@@ -111,7 +107,7 @@ class LocusStatsRun {
 
   // The table (when `out` is given) and the summary values.
   void conclude(std::ostream* out, bool layout, int L) {
-    const bool dna = data_type_code == kDna;
+    const bool dna = data_type_code == DNA;
     MeanSdSums n_p, a_p, ho_p, he_p, r_p, gw_p;  // over polymorphic loci
     MeanSdSums n_all;                             // over all loci
     // A sample's means of alleles and heterozygosity leave out the loci where it has
@@ -235,12 +231,12 @@ class LocusStatsRun {
 void PopGenetics::print_locus_stats_genotypic(TPhenDB&, std::ostream& out, settings&, bool layout1, bool layout2,
                                               bool print) {
   const PhaseScope phase(Phase::locus_tables);
-  if (data_type_code == kFrequency) return;
+  if (data_type_code == FREQUENCY) return;
   const bool layout = layout1 || layout2;
-  LocusStatsRun run(*this, true, data_type_code == kMicrosat && layout);
+  LocusStatsRun run(*this, true, data_type_code == MICROSAT && layout);
   const int L = run.prepare();
   const char missing = profile.MissingData;
-  const bool dna = data_type_code == kDna;
+  const bool dna = data_type_code == DNA;
   const auto known = [missing, dna](const TAllele& a) { return is_known_allele(a.name.view(), missing, dna); };
   LocusRecords seen;
   LocusTally t;
@@ -274,11 +270,11 @@ void PopGenetics::print_locus_stats_genotypic(TPhenDB&, std::ostream& out, setti
 
 void PopGenetics::print_locus_stats_haplotypic(std::ostream& out, settings&, bool, bool, bool) {
   const PhaseScope phase(Phase::locus_tables);
-  if (data_type_code == kFrequency) return;
-  LocusStatsRun run(*this, false, data_type_code == kMicrosat);
+  if (data_type_code == FREQUENCY) return;
+  LocusStatsRun run(*this, false, data_type_code == MICROSAT);
   const int L = run.prepare();
   const char missing = profile.MissingData;
-  const bool dna = data_type_code == kDna;
+  const bool dna = data_type_code == DNA;
   // Counts are whole numbers: entered per record rather than per entry, they sum alike.
   HaplotypeListColumns columns(hapl_list);
   LocusTally t;

@@ -8,7 +8,7 @@
 
 namespace {
 
-using Population = std::vector<std::pair<std::string, int>>;  // (sequence, copies)
+using CopyList = std::vector<std::pair<std::string, int>>;  // (sequence, copies)
 
 int differences(const std::string& a, const std::string& b) {
   int d = 0;
@@ -17,9 +17,9 @@ int differences(const std::string& a, const std::string& b) {
 }
 
 // Pair sums counted copy by copy, with the number of differences as distance.
-PopulationPairSums pair_sums(const std::vector<Population>& pops) {
+PopulationPairSums pair_sums(const std::vector<CopyList>& pops) {
   std::vector<std::vector<std::string>> copies;
-  for (const Population& p : pops) {
+  for (const CopyList& p : pops) {
     copies.emplace_back();
     for (const auto& [seq, k] : p)
       for (int c = 0; c < k; ++c) copies.back().push_back(seq);
@@ -37,9 +37,9 @@ PopulationPairSums pair_sums(const std::vector<Population>& pops) {
   return m;
 }
 
-std::vector<double> sizes(const std::vector<Population>& pops) {
+std::vector<double> sizes(const std::vector<CopyList>& pops) {
   std::vector<double> s;
-  for (const Population& p : pops) {
+  for (const CopyList& p : pops) {
     double n = 0;
     for (const auto& entry : p) n += entry.second;
     s.push_back(n);
@@ -48,7 +48,7 @@ std::vector<double> sizes(const std::vector<Population>& pops) {
 }
 
 // Fixture "two_groups" of tests/amova/reference/two_group_phi.py.
-const std::vector<Population> two_groups = {
+const std::vector<CopyList> two_groups = {
     {{"0000", 2}, {"1000", 1}},
     {{"1000", 1}, {"1100", 2}},
     {{"1110", 2}, {"0111", 1}},
@@ -103,7 +103,7 @@ TEST(HierarchicalAmova, PermutationStatisticsAgreeWithFullEstimates) {
 TEST(HierarchicalAmova, StructuresThatCannotCarryTheAnalysis) {
   const struct {
     const char* name;
-    std::vector<Population> pops;
+    std::vector<CopyList> pops;
     Grouping groups;
   } cases[] = {
       {"one population per group", {{{"0", 2}}, {{"1", 2}}}, {{0}, {1}}},
@@ -118,7 +118,7 @@ TEST(HierarchicalAmova, StructuresThatCannotCarryTheAnalysis) {
 }
 
 TEST(HierarchicalAmova, NoVariationGivesZeroIndices) {
-  const std::vector<Population> same = {{{"01", 2}}, {{"01", 3}}, {{"01", 2}}, {{"01", 1}}};
+  const std::vector<CopyList> same = {{{"01", 2}}, {{"01", 3}}, {{"01", 2}}, {{"01", 1}}};
   const auto r = estimate_hierarchical_amova(pair_sums(same), sizes(same), {{0, 1}, {2, 3}});
   ASSERT_TRUE(r);
   EXPECT_EQ(r->va, 0.0);

@@ -15,13 +15,13 @@ namespace {
 // haplotypes is their number of differing sites (the squared Euclidean distance of
 // 0/1 vectors). The expected values come from tests/amova/reference/one_group_phi_st.py,
 // which works from squared deviations to centroids with exact fractions.
-using Population = std::vector<std::pair<std::string, int>>;
+using CopyList = std::vector<std::pair<std::string, int>>;
 
 struct Sums {
   std::vector<double> within, sizes, cross;
 };
 
-Sums sums_of(const std::vector<Population>& pops) {
+Sums sums_of(const std::vector<CopyList>& pops) {
   std::map<std::string, int> index;
   for (const auto& pop : pops)
     for (const auto& [seq, k] : pop) index.emplace(seq, static_cast<int>(index.size()));
@@ -56,7 +56,7 @@ Sums sums_of(const std::vector<Population>& pops) {
   return s;
 }
 
-OneGroupAmova estimate(const std::vector<Population>& pops, bool pop_specific = true) {
+OneGroupAmova estimate(const std::vector<CopyList>& pops, bool pop_specific = true) {
   const Sums s = sums_of(pops);
   const auto r = estimate_one_group_amova(s.within, s.sizes, s.cross, pop_specific);
   EXPECT_TRUE(r.has_value());
@@ -65,7 +65,7 @@ OneGroupAmova estimate(const std::vector<Population>& pops, bool pop_specific = 
 
 struct Expected {
   const char* name;
-  std::vector<Population> pops;
+  std::vector<CopyList> pops;
   int df_a, df_w;
   double ssd_ap, ssd_wp, n, va, vb, fst;
   std::vector<double> pop_fst;

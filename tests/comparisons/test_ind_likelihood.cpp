@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,8 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
-
 std::string fixture(const char* name) {
   return zeltest::read_file(fs::path(ZEL_TEST_DATA_DIR) / "comparisons" / name);
 }
@@ -24,9 +21,9 @@ std::string fixture(const char* name) {
 // the result file.
 std::string run_project(const zeltest::TempDir& dir, const std::string& project, const std::string& zes,
                         const std::string& levels, bool xml = false) {
-  write(dir.path() / "p.zep", project);
-  write(dir.path() / "zel_run.zes", "[Setting for Calculations]\n" + zes);
-  write(dir.path() / "ssdefs.txt", levels);
+  zeltest::write_text(dir.path() / "p.zep", project);
+  zeltest::write_text(dir.path() / "zel_run.zes", "[Setting for Calculations]\n" + zes);
+  zeltest::write_text(dir.path() / "ssdefs.txt", levels);
   const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
   EXPECT_EQ(r.status, 0) << r.err;
   return zeltest::read_file(dir.path() / "p.res" / (xml ? "p.xml" : "p.htm"));

@@ -6,6 +6,7 @@
 #include "core/ran3.h"
 #include "datatypes/dna_simulated_diversity.h"
 #include "simulation/mutation_state.h"
+#include "simulation/sim_test_support.h"
 #include "simulation/tree.h"
 #include "stats/simulated_sample.h"
 
@@ -17,11 +18,6 @@ std::vector<char> rows_of(const std::vector<std::string>& sequences) {
   for (const std::string& s : sequences)
     for (char c : s) rows.push_back(static_cast<char>(std::string("AGCT").find(c)));
   return rows;
-}
-
-double next_draw() {
-  long one = 1;
-  return ran3(&one);
 }
 
 }  // namespace
@@ -95,7 +91,7 @@ TEST(DnaSimulatedDiversity, HitSitesGiveWhatEverySiteGives) {
 
     // The same replicate with only the root's sequence kept, on the same tree
     // renewed: the same values and the same draws after it.
-    const double after = next_draw();
+    const double after = simtest::next_draw();
     clear_site_hit_counts();
     seed = c.seed;
     initialize_ran3(&seed);
@@ -105,7 +101,7 @@ TEST(DnaSimulatedDiversity, HitSitesGiveWhatEverySiteGives) {
     EXPECT_EQ(lean.segregating_sites, fast.segregating_sites) << c.seed;
     EXPECT_EQ(lean.num_haplotypes, fast.num_haplotypes) << c.seed;
     EXPECT_EQ(lean.mean_pairwise_differences, fast.mean_pairwise_differences) << c.seed;
-    EXPECT_EQ(next_draw(), after) << c.seed;
+    EXPECT_EQ(simtest::next_draw(), after) << c.seed;
   }
   clear_site_hit_counts();
 }

@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +17,7 @@
 
 using zeltest::read_file;
 using zeltest::TempDir;
+using zeltest::write_text;
 namespace fs = std::filesystem;
 
 namespace {
@@ -26,8 +26,6 @@ constexpr const char* kProject =
     "[Profile]\n  NbSamples=1\n  DataType=DNA\n  GenotypicData=0\n  LocusSeparator=NONE\n"
     "  MissingData='?'\n[Data]\n  [[Samples]]\n    SampleName=\"s\"\n    SampleSize=2\n"
     "    SampleData={\n      h1 2 ACGT\n    }\n";
-
-void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
@@ -41,7 +39,7 @@ class CoreDriverTest : public ::testing::Test {
     summary_stats.active = 1;
     projects_processed = 0;
     summary_stats.set(SumStats::POP_LEVEL);
-    write(at("zel_run.zes"), "TaskNumber=0\nXMLOutput=0\n");
+    write_text(at("zel_run.zes"), "TaskNumber=0\nXMLOutput=0\n");
   }
   ~CoreDriverTest() override {
     message_log.close();
@@ -56,11 +54,11 @@ class CoreDriverTest : public ::testing::Test {
   }
   fs::path at(const std::string& name) const { return dir.path() / name; }
   std::string project(const std::string& name) {
-    write(at(name), kProject);
+    write_text(at(name), kProject);
     return at(name).string();
   }
   int run(const std::string& run_file_text) {
-    write(at(Public::get_run_file_name()), run_file_text);
+    write_text(at(Public::get_run_file_name()), run_file_text);
     return run_core_routine(dir.path().string() + "/", diagnostics);
   }
   std::string log_of(const std::string& stem) const { return read_file(at(stem + ".res/Zelmoran_log.txt")); }
@@ -112,7 +110,7 @@ TEST_F(CoreDriverTest, ModeLineIsComparedWholeAndCaseSensitively) {
 }
 
 TEST_F(CoreDriverTest, RunFileIntegersOverrideTheSettingsFileAndMayBeMissing) {
-  write(at("zel_run.zes"), "TaskNumber=0\nXMLOutput=0\nKeepNullDistrib=1\n");
+  write_text(at("zel_run.zes"), "TaskNumber=0\nXMLOutput=0\nKeepNullDistrib=1\n");
   const std::string p1 = project("a.zep");
   EXPECT_EQ(run(dir.path().string() + "\nuse_interf_settings\n" + p1 + "\n1\n0\nend\n"), 0);
   EXPECT_EQ(global_project->www.AppendTextOutputs, 1);
@@ -136,12 +134,12 @@ TEST_F(CoreDriverTest, CrLfRemovedFromTheFirstPathLineOnly) {
 // Mantel section, the second none. The second gets no Mantel section: every project's
 // Mantel object starts empty.
 TEST_F(CoreDriverTest, MantelMatricesDoNotPassToTheNextProject) {
-  write(at("zel_run.zes"), "TaskNumber=66560\nXMLOutput=0\nComputePairwiseFST=1\nNumPermMantel=100\n");
+  write_text(at("zel_run.zes"), "TaskNumber=66560\nXMLOutput=0\nComputePairwiseFST=1\nNumPermMantel=100\n");
   const std::string with = at("with.zep").string();
   fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "comparisons" / "mantel_custom.zep", with);
   std::string text = read_file(with);
   text.erase(text.find("[[Mantel]]"));
-  write(at("without.zep"), text);
+  write_text(at("without.zep"), text);
   EXPECT_EQ(run(dir.path().string() + "\nuse_interf_settings\n" + with + "\n0\n0\n" + at("without.zep").string() +
                 "\n0\n0\nend\n"),
             0);
@@ -156,7 +154,7 @@ TEST_F(CoreDriverTest, MantelMatricesDoNotPassToTheNextProject) {
 TEST_F(CoreDriverTest, SettingsFileOfTheModes) {
   const std::string p1 = project("a.zep");
   fs::remove(at("zel_run.zes"));
-  write(at("special.zes"), "TaskNumber=0\nXMLOutput=0\n");
+  write_text(at("special.zes"), "TaskNumber=0\nXMLOutput=0\n");
   EXPECT_EQ(run(dir.path().string() + "\nuse_spe_settings\n" + at("special.zes").string() + "\n" + p1 + "\n0\n0\nend\n"),
             0);
 
@@ -172,9 +170,9 @@ TEST_F(CoreDriverTest, LongWorkingDirectoryAndPaths) {
   fs::path deep = dir.path();
   for (int i = 0; i < 6; ++i) deep /= std::string(80, char('a' + i));
   fs::create_directories(deep);
-  write(deep / "zel_run.zes", "TaskNumber=0\nXMLOutput=0\n");
-  write(deep / "p.zep", kProject);
-  write(at(Public::get_run_file_name()), deep.string() + "\nmode\n" + (deep / "p.zep").string() + "\n0\n0\nend\n");
+  write_text(deep / "zel_run.zes", "TaskNumber=0\nXMLOutput=0\n");
+  write_text(deep / "p.zep", kProject);
+  write_text(at(Public::get_run_file_name()), deep.string() + "\nmode\n" + (deep / "p.zep").string() + "\n0\n0\nend\n");
   ASSERT_GT(deep.string().size(), 480u);
   EXPECT_EQ(run_core_routine(dir.path().string() + "/", diagnostics), 0);
   EXPECT_TRUE(contains(read_file(deep / "p.res/Zelmoran_log.txt"), "Successful run of "));
@@ -185,11 +183,11 @@ TEST_F(CoreDriverTest, LongWorkingDirectoryAndPaths) {
 TEST(UserFiles, KeptAfterARunWhateverTheirNames) {
   for (const char* project : {kProject, "[Profile]\n  NbSamples=abc\n"}) {
     TempDir dir;
-    write(dir.path() / "p.zep", project);
-    write(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
-    write(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
-    write(dir.path() / "trans_out.txt", "my notes\n");
-    write(dir.path() / "dum_zel.zep", "my project\n");
+    write_text(dir.path() / "p.zep", project);
+    write_text(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
+    write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
+    write_text(dir.path() / "trans_out.txt", "my notes\n");
+    write_text(dir.path() / "dum_zel.zep", "my project\n");
     zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"});
     EXPECT_TRUE(fs::exists(dir.path() / "p.res" / "Zelmoran_log.txt")) << project;
     EXPECT_EQ(read_file(dir.path() / "trans_out.txt"), "my notes\n") << project;
@@ -203,7 +201,7 @@ TEST_F(CoreDriverTest, MissingRunFileRunsNothing) {
 }
 
 TEST_F(CoreDriverTest, TranslateModeReportsAFailedConversion) {
-  write(at("in.txt"), "data\n");
+  write_text(at("in.txt"), "data\n");
   EXPECT_EQ(run(dir.path().string() + "\ntranslate\nGenepop\nPhylip\n" + at("in.txt").string() + "\n" +
                 at("out.txt").string() + "\n1\n"),
             1);
@@ -223,7 +221,7 @@ TEST(RunFile, SixLinesUnderANameNoOtherFileHas) {
   const fs::path saved = fs::current_path();
   fs::current_path(dir.path());
   const std::string usual = "zel_run_" + std::to_string(::getpid()) + ".txt";
-  write(dir.path() / usual, "someone else's file\n");
+  write_text(dir.path() / usual, "someone else's file\n");
   ASSERT_EQ(write_run_file("data/x.zep"), 1);
   const std::string name = Public::get_run_file_name();
   EXPECT_NE(name, usual);

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -10,8 +9,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 std::string data_file(const std::string& folder, const std::string& name) {
   return zeltest::read_file(fs::path(ZEL_TEST_DATA_DIR) / folder / name);
@@ -76,9 +73,9 @@ TEST(OutputReadByProject, IsRefusedAndLeftAsItWas) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     zeltest::TempDir dir;
-    for (const auto& [name, text] : c.files) write(dir.path() / name, text);
-    write(dir.path() / "zel_run.zes", c.settings + "XMLOutput=0\n");
-    write(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
+    for (const auto& [name, text] : c.files) zeltest::write_text(dir.path() / name, text);
+    zeltest::write_text(dir.path() / "zel_run.zes", c.settings + "XMLOutput=0\n");
+    zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
     const std::string before = zeltest::read_file(dir.path() / c.output);
 
     const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", c.output, c.append, "1"});
@@ -105,10 +102,10 @@ TEST(OutputReadByProject, AFailedRunLeavesItAsItWasToo) {
   std::string project = kLakes;
   project.replace(project.find("NbSamples=2"), 11, "NbSamples=3");
   project += "    SampleName=\"pond\"\n    SampleSize=1\n    SampleData={\n      h4 x TCGAACGT\n    }\n";
-  write(dir.path() / "p.zep", project);
-  write(dir.path() / "lower.txt", "h3 2 TCGAACGT\n");
-  write(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
-  write(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
+  zeltest::write_text(dir.path() / "p.zep", project);
+  zeltest::write_text(dir.path() / "lower.txt", "h3 2 TCGAACGT\n");
+  zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
+  zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
   const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "lower.txt", "0", "1"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("zelsumstat: the project file \"p.zep\" cannot be read", 0), 0u) << r.err;

@@ -16,11 +16,6 @@ inline std::filesystem::path input_data(const std::string& name) {
   return std::filesystem::path(ZEL_TEST_DATA_DIR) / "input" / name;
 }
 
-inline void write_text(const std::filesystem::path& p, const std::string& text) {
-  std::ofstream out(p, std::ios::binary);
-  out << text;
-}
-
 // Reads project files with a log of their own; the process-wide data type and
 // separator start from their process-start values and are restored afterwards.
 class ProjectReaderTest : public ::testing::Test {

@@ -18,12 +18,12 @@ using kvdtest::KvdData;
 namespace {
 
 using Codes = std::vector<int>;
-using Individual = std::pair<Codes, Codes>;
+using GameteCodes = std::pair<Codes, Codes>;
 
 // A sample of the given individuals (allele codes over sites): a first individual makes
 // every locus a site, then the codes are set as given.
 struct CodedSample {
-  explicit CodedSample(const std::vector<Individual>& individuals)
+  explicit CodedSample(const std::vector<GameteCodes>& individuals)
       : data(static_cast<int>(individuals[0].first.size()), genotypes(individuals)), sample(data.sample()) {
     for (std::size_t i = 0; i < individuals.size(); ++i) {
       sample->current[i].hap[0].alleles = individuals[i].first;
@@ -31,7 +31,7 @@ struct CodedSample {
     }
     sample->index_haplotypes();
   }
-  static std::vector<Genotype> genotypes(const std::vector<Individual>& individuals) {
+  static std::vector<Genotype> genotypes(const std::vector<GameteCodes>& individuals) {
     const std::size_t sites = individuals[0].first.size();
     std::vector<Genotype> g(individuals.size(), Genotype{"x", std::string(sites, 'A'), std::string(sites, 'A')});
     g[0] = {"x", std::string(sites, 'A'), std::string(sites, 'C')};
@@ -152,8 +152,8 @@ TEST(KvdWindow, WeightedCountsAddInSampleOrder) {
   for (const Case& c : {Case{-1, 200}, Case{2, 200}, Case{2, 15}}) {
     const int zone = c.zone;
     const auto value = [&] { return random() % 1000 < c.missing_per_mille ? -1 : static_cast<int>(random() % 3); };
-    std::vector<Individual> individuals(40, {Codes(12), Codes(12)});
-    for (Individual& i : individuals) {
+    std::vector<GameteCodes> individuals(40, {Codes(12), Codes(12)});
+    for (GameteCodes& i : individuals) {
       for (int site = 0; site < 12; ++site) {
         i.first[static_cast<std::size_t>(site)] = value();
         // Most missing alleles are missing on both haplotypes.
@@ -189,7 +189,7 @@ TEST(KvdWindow, WeightedCountsAddInSampleOrder) {
 // and then given 16 whole ones by the second: 2/3 + 1 + ... + 1 rounds otherwise than
 // 2/3 + 16.
 TEST(KvdWindow, WholeWeightsAfterAFractionAddOneByOne) {
-  std::vector<Individual> individuals(40, {{3, 3, 3}, {3, 3, 3}});
+  std::vector<GameteCodes> individuals(40, {{3, 3, 3}, {3, 3, 3}});
   individuals[0] = {{1, 1, 1}, {2, 2, 2}};
   individuals[1].first = {1, -1, 1};
   for (std::size_t y = 32; y < 40; ++y) individuals[y] = {{1, 1, 1}, {1, 1, 1}};
@@ -210,15 +210,15 @@ TEST(KvdWindow, WholeWeightsAfterAFractionAddOneByOne) {
 TEST(KvdChain, DrawsInTheirOrder) {
   struct Case {
     const char* name;
-    std::vector<Individual> individuals;
+    std::vector<GameteCodes> individuals;
     long seed;
     GibbsParameters par;
     double recombination;
     int burn_in, interval, samples;
-    std::vector<std::pair<Individual, int>> modal;
+    std::vector<std::pair<GameteCodes, int>> modal;
     double next;
   };
-  const std::vector<Individual> four = {{{0, 1, 0, 1, 0}, {1, 0, 1, 0, 0}},
+  const std::vector<GameteCodes> four = {{{0, 1, 0, 1, 0}, {1, 0, 1, 0, 0}},
                                         {{0, 1, -1, 1, 1}, {1, 0, 1, 1, 0}},
                                         {{0, 0, 0, 1, 1}, {1, 1, 0, 1, 0}},
                                         {{1, -1, 0, 0, 1}, {0, -1, 1, 1, 1}}};

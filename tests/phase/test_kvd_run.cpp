@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -11,10 +10,9 @@
 
 namespace fs = std::filesystem;
 using zeltest::read_file;
+using zeltest::write_text;
 
 namespace {
-
-void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 // The gametes of the individual lines of a phase file, in order: the last tab-separated
 // field of each line, blanks removed.
@@ -54,10 +52,10 @@ const std::vector<std::pair<std::string, std::string>> kIndividuals = {
 TEST(KvdRun, PhaseFilesParseBackWithTheGenotypes) {
   zeltest::TempDir dir;
   fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "phase" / "kvd_dna.zep", dir.path() / "p.zep");
-  write(dir.path() / "zel_run.zes",
-        "[Setting for Calculations]\nTaskNumber=8\nXMLOutput=0\nGibbsInferGamPhase=1\nGibbsBurnIn=1000\n"
-        "GibbsSamplingInterval=5\nGibbsNumSamples=3\nGibbsOutputGamPhase=1\n");
-  write(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
+  write_text(dir.path() / "zel_run.zes",
+             "[Setting for Calculations]\nTaskNumber=8\nXMLOutput=0\nGibbsInferGamPhase=1\nGibbsBurnIn=1000\n"
+             "GibbsSamplingInterval=5\nGibbsNumSamples=3\nGibbsOutputGamPhase=1\n");
+  write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
   ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"}).status, 0);
   const std::string result = read_file(dir.path() / "p.res" / "p.htm");
   for (const char* piece : {"\nEstimation of gametic phase from multi-locus diploid data\n",
@@ -80,14 +78,14 @@ TEST(KvdRun, PhaseFilesParseBackWithTheGenotypes) {
 
     fs::copy_file(folder / name, dir.path() / "back.zep", fs::copy_options::overwrite_existing);
     fs::remove_all(dir.path() / "back.res");
-    write(dir.path() / "zel_run.zes", "[Setting for Calculations]\nTaskNumber=8\nXMLOutput=0\n");
+    write_text(dir.path() / "zel_run.zes", "[Setting for Calculations]\nTaskNumber=8\nXMLOutput=0\n");
     ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"back.zep", "back.txt", "0", "1"}).status, 0) << name;
     EXPECT_NE(read_file(dir.path() / "back.res" / "back.htm").find("Haplotype database content:"), std::string::npos)
         << name;
     EXPECT_EQ(read_file(dir.path() / "back.res" / "Zelmoran_log.txt").find("WARNING"), std::string::npos) << name;
-    write(dir.path() / "zel_run.zes",
-          "[Setting for Calculations]\nTaskNumber=8\nXMLOutput=0\nGibbsInferGamPhase=1\nGibbsBurnIn=1000\n"
-          "GibbsSamplingInterval=5\nGibbsNumSamples=3\nGibbsOutputGamPhase=1\n");
+    write_text(dir.path() / "zel_run.zes",
+               "[Setting for Calculations]\nTaskNumber=8\nXMLOutput=0\nGibbsInferGamPhase=1\nGibbsBurnIn=1000\n"
+               "GibbsSamplingInterval=5\nGibbsNumSamples=3\nGibbsOutputGamPhase=1\n");
   }
 }
 

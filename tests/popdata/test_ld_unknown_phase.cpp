@@ -68,9 +68,9 @@ class LdUnknownPhase : public zeltest::PopulationTest {
 };
 
 std::string histogram(const std::string& loci, const std::string& counts) {
-  const std::string dashes(69, '-');
-  return "\n\nHistogram of the number of linked loci per locus\n\n" + dashes + "\nLocus: " + loci + "\n" + dashes +
-         "\n       " + counts + "\n" + dashes + "\n\n\n";
+  const std::string rule(69, '-');
+  return "\n\nHistogram of the number of linked loci per locus\n\n" + rule + "\nLocus: " + loci + "\n" + rule +
+         "\n       " + counts + "\n" + rule + "\n\n\n";
 }
 
 TEST_F(LdUnknownPhase, AlleleFrequenciesOfTheSample) {
@@ -106,10 +106,10 @@ TEST_F(LdUnknownPhase, HandWorkedPairWithoutPermutations) {
   www.MakeExactTestLD = 1;
   www.PrintFlagHistogramLD = 2;
   const std::string text = section(0);
-  const std::string dashes(53, '-');
+  const std::string rule(53, '-');
   const std::string indent(10, ' ');
   const std::string expected =
-      "\n\nTest of linkage disequilibrium for all pairs of loci:\n" + dashes + "\n\n" +
+      "\n\nTest of linkage disequilibrium for all pairs of loci:\n" + rule + "\n\n" +
       "\nPermutation test using the EM algorithm" + "\nNumber of permutations               : 0" +
       "\nNumber of initial conditions for EM  : 3\n\n" +
       "\nThe permutation test is not possible without permutations\n" + "Pair(0, 1)\n" + indent +

@@ -24,7 +24,7 @@ h_table infinite_sites(int size) {
   return t;
 }
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool mentions(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 }  // namespace
 
@@ -61,7 +61,7 @@ TEST(RateMismatchFit, AFlatDistributionRunsOutOfTerms) {
   SuddenExpansionParams p{1e5, 1e5, 1.0};
   const std::vector<double> d = fill_mutation_distribution(p, 5e-6, &summary);
   EXPECT_EQ(d.size(), 1000u);
-  EXPECT_TRUE(contains(summary.str(), "Watterson vector too small"));
+  EXPECT_TRUE(mentions(summary.str(), "Watterson vector too small"));
 }
 
 TEST(RateMismatchFit, InfiniteSitesGiveTheSuddenExpansionModel) {
@@ -80,7 +80,7 @@ TEST(RateMismatchFit, InfiniteSitesGiveTheSuddenExpansionModel) {
   std::ostringstream summary;
   EXPECT_EQ(ssd_rates(p, infinite_sites(18), a.x, a.y, a.n, &summary), 10.0);
   EXPECT_EQ(ssd_rates(p, infinite_sites(8), a.x, a.y, a.n, &summary), 10.0);
-  EXPECT_TRUE(contains(summary.str(), "The H matrices are not big enough  "));
+  EXPECT_TRUE(mentions(summary.str(), "The H matrices are not big enough  "));
 }
 
 TEST(RateMismatchFit, TheSearchFindsTheParametersOfAnExactDistribution) {
@@ -95,7 +95,7 @@ TEST(RateMismatchFit, TheSearchFindsTheParametersOfAnExactDistribution) {
   EXPECT_LT(fit.ssd, 1e-6);
   EXPECT_NEAR(p.tau, 4.0, 0.2);
   EXPECT_NEAR(p.theta1, 10.0, 1.0);
-  EXPECT_TRUE(contains(summary.str(), "ok! " + std::to_string(fit.iterations) + " steps done.\n"));
+  EXPECT_TRUE(mentions(summary.str(), "ok! " + std::to_string(fit.iterations) + " steps done.\n"));
 
   // No step allowed: nothing moves and the search has not converged.
   SuddenExpansionParams still{1.0, 5.0, 3.0};
@@ -200,6 +200,6 @@ TEST(RateMismatchAnalysis, MissingTablesEndTheAnalysisWithoutOutput) {
     std::ostringstream out;
     EXPECT_EQ(a.solve_least_square_rates(out, 0), 0);
     EXPECT_EQ(out.str(), "") << c.kind;
-    EXPECT_TRUE(contains(log.text(), c.line)) << c.kind;
+    EXPECT_TRUE(mentions(log.text(), c.line)) << c.kind;
   }
 }

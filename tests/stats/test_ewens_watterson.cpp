@@ -23,7 +23,7 @@ struct Uniforms {
   }
 };
 
-BnumMat table_of(int n, int k) {
+BnumMat built_table(int n, int k) {
   BnumMat t;
   t.build(n, k);
   return t;
@@ -39,7 +39,7 @@ TEST(EwensClassSize, DrawFollowsEwensConfigurationProbabilities) {
   // n = 4 genes in k = 2 classes: configurations {1,3} and {2,2} have weights
   // n!/(prod i^a_i a_i!) = 8 and 3, so a class picked at random has size 1, 2, 3
   // with probabilities 4/11, 3/11, 4/11: the u thresholds are 4/11 and 7/11.
-  const BnumMat t = table_of(10, 10);
+  const BnumMat t = built_table(10, 10);
   struct Case { double u; int size; };
   const Case cases[] = {{0.01, 1}, {4.0 / 11 - 1e-9, 1}, {4.0 / 11 + 1e-9, 2},
                         {7.0 / 11 - 1e-9, 2}, {7.0 / 11 + 1e-9, 3}, {0.999, 3}};
@@ -56,7 +56,7 @@ TEST(EwensClassSize, SlatkinStatistic) {
 }
 
 TEST(EwensSimulation, DrawsKMinusOneDeviatesPerSample) {
-  const BnumMat t = table_of(30, 10);
+  const BnumMat t = built_table(30, 10);
   Uniforms u{{0.1, 0.5, 0.9, 0.3}};
   std::vector<MeanSdAccumulator> acc(4);
   EwensCounters counters;
@@ -205,7 +205,7 @@ TEST(MeanSdAccumulator, FinishAndPrint) {
 TEST(EwensClassSize, DrawBeyondTheDoubleRange) {
   // B(3000, 900) overflows: the class sizes still follow B(n - j, k - 1) / (j B(n, k)),
   // whose shares add up to 1.
-  const BnumMat t = table_of(3010, 1000);
+  const BnumMat t = built_table(3010, 1000);
   const int n = 3000, k = 900;
   ASSERT_TRUE(std::isinf(t(n, k)));
   double share = 0.0;

@@ -49,9 +49,9 @@ std::string newick(const TMinSpaNet& net, int n) {
   return text.substr(b, text.find("end;") - b);
 }
 
-struct Link { int from, to; double length; };
+struct TreeLink { int from, to; double length; };
 
-void expect_links(const TMinSpaNet& net, const std::vector<Link>& links) {
+void expect_links(const TMinSpaNet& net, const std::vector<TreeLink>& links) {
   ASSERT_EQ(net.num_otus(), static_cast<int>(links.size()) + 1);
   for (std::size_t s = 0; s < links.size(); ++s) {
     EXPECT_EQ(net.from[s], links[s].from) << s;

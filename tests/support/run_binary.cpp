@@ -150,6 +150,11 @@ std::string read_file(const std::filesystem::path& p) {
   return ss.str();
 }
 
+void write_text(const std::filesystem::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
 TempDir::TempDir() {
   static std::atomic<int> counter{0};
   path_ = std::filesystem::temp_directory_path() /

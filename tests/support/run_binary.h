@@ -36,6 +36,9 @@ bool program_on_path(const std::string& name);
 // Whole content of a file, or "" when it cannot be read.
 std::string read_file(const std::filesystem::path& p);
 
+// Writes `text` as the whole content of a file.
+void write_text(const std::filesystem::path& p, const std::string& text);
+
 // The values of a summary-statistics file (a header line, then a values line) by column
 // name.
 std::map<std::string, double> summary_values(const std::filesystem::path& file);
