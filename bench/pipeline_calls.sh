@@ -21,7 +21,10 @@
 #   over a third of the calls;
 # - "largest": ten samples of 200 sequences of 10,000 bp, the upper end of a pipeline
 #   call, with the Ewens-Watterson and Chakraborty tests added (1,000 simulations),
-#   over a tenth of the calls.
+#   over a tenth of the calls;
+# - "diverse": two samples of 200 sequences of 10,000 bp, every one 400 changes away
+#   from the ancestor, TaskNumber 67, over a tenth of the calls: most of its time goes
+#   into counting the differences of each pair of sequences.
 # The smaller counts are at least 3. Everything happens in a temporary directory,
 # removed at the end.
 set -euo pipefail
@@ -87,7 +90,7 @@ time_calls() {
 
 at_least_3() { echo $(($1 > 3 ? $1 : 3)); }
 
-mkdir "$work/one" "$work/one_tests" "$work/ten" "$work/typical" "$work/middle" "$work/largest"
+mkdir "$work/one" "$work/one_tests" "$work/ten" "$work/typical" "$work/middle" "$work/largest" "$work/diverse"
 make_project "$work/one/pipeline.zep" samples=1 per_sample=100 sites=10000 distinct=81 mutations=10
 settings "$work/one" TaskNumber=67 NumIterationsNeutralityTests=0 NumSimulFuTest=0
 cp "$work/one/pipeline.zep" "$work/one_tests/"
@@ -100,6 +103,8 @@ make_project "$work/middle/pipeline.zep" samples=5 per_sample=100 sites=5000 mut
 settings "$work/middle"
 make_project "$work/largest/pipeline.zep" samples=10 per_sample=200 sites=10000 mutations=40
 settings "$work/largest" TaskNumber=18371
+make_project "$work/diverse/pipeline.zep" samples=2 per_sample=200 sites=10000 mutations=400
+settings "$work/diverse" TaskNumber=67 NumIterationsNeutralityTests=0 NumSimulFuTest=0
 
 time_calls "one sample (100 x 10,000 bp, TaskNumber 67)" "$work/one" "$calls"
 time_calls "one sample, Tajima's and Fu's tests of 1,000 simulations" "$work/one_tests" "$(at_least_3 $((calls / 3)))"
@@ -107,3 +112,4 @@ time_calls "ten samples (10 x 200 x 10,000 bp, TaskNumber 67)" "$work/ten" "$(at
 time_calls "typical (2 x 50 x 10,000 bp)" "$work/typical" "$calls"
 time_calls "middle (5 x 100 x 5,000 bp)" "$work/middle" "$(at_least_3 $((calls / 3)))"
 time_calls "largest (10 x 200 x 10,000 bp, four neutrality tests)" "$work/largest" "$(at_least_3 $((calls / 10)))"
+time_calls "diverse (2 x 200 x 10,000 bp, 400 changes each, TaskNumber 67)" "$work/diverse" "$(at_least_3 $((calls / 10)))"
