@@ -1,11 +1,18 @@
 #include "comparisons/diff_inter_pop.h"
 
+#include <algorithm>
+#include <functional>
+#include <span>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "input/haplo_def.h"
 #include "input/settings.h"
 #include "popdata/phen_db.h"
 #include "popdata/population.h"
 #include "samples/samples.h"
+#include "stats/ld_table.h"
 
 namespace {
 
@@ -27,11 +34,70 @@ std::vector<PhenotypeEntry> phenotype_entries(Population& p) {
   return entries;
 }
 
-template <class Entry, class Read, class Same>
-ContingencyTable tabulate(const std::vector<Population*>& rows, Read read, Same same) {
-  std::vector<std::vector<Entry>> entries;
-  for (Population* p : rows) entries.push_back(read(*p));
-  return tabulate_entries(entries, same);
+bool usable(std::span<const std::uint8_t> flags, std::size_t locus) {
+  return locus >= flags.size() || flags[locus] != 0;
+}
+
+std::size_t mix(std::size_t seed, const void* p) {
+  return seed ^ (std::hash<const void*>{}(p) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));
+}
+
+// Multi-locus genotypes: one category per unordered allele pair at every usable locus;
+// an individual missing an allele at a usable locus is left out.
+TableCategories genotype_categories(const std::vector<std::vector<PhenotypeEntry>>& entries,
+                                    std::span<const std::uint8_t> flags, char missing) {
+  auto pair_at = [](const TPhenotype* p, long k) {
+    const TAllele* a = p->pseudo_hapl1->allele(k);
+    const TAllele* b = p->pseudo_hapl2 ? p->pseudo_hapl2->allele(k) : nullptr;
+    return std::less<const TAllele*>{}(a, b) ? std::pair{a, b} : std::pair{b, a};
+  };
+  auto loci = [](const TPhenotype* p) { return p->pseudo_hapl1 ? p->pseudo_hapl1->num_loci() : 0L; };
+  auto kept = [&](const TPhenotype* p) {
+    for (long k = 0; k < loci(p); ++k) {
+      if (!usable(flags, static_cast<std::size_t>(k))) continue;
+      const auto [a, b] = pair_at(p, k);
+      if (is_missing_allele(a, missing) || is_missing_allele(b, missing)) return false;
+    }
+    return true;
+  };
+  auto hash = [&](const TPhenotype* p) {
+    std::size_t h = 0;
+    for (long k = 0; k < loci(p); ++k) {
+      if (!usable(flags, static_cast<std::size_t>(k))) continue;
+      const auto [a, b] = pair_at(p, k);
+      h = mix(mix(h, a), b);
+    }
+    return h;
+  };
+  auto same = [flags](const TPhenotype* first, const TPhenotype* p) { return first->same_genotype(*p, flags) != 0; };
+  return sort_into_categories(entries, kept, hash, same);
+}
+
+// Haplotypes: one category per haplotype, or per allele list at the usable loci when a
+// locus is left out; a haplotype missing an allele at a usable locus is left out.
+TableCategories haplotype_categories(const std::vector<std::vector<HaplotypeEntry>>& entries,
+                                     std::span<const std::uint8_t> flags, char missing) {
+  const bool loci_left_out = std::find(flags.begin(), flags.end(), 0) != flags.end();
+  auto kept = [&](const HaploDef* h) {
+    // Most definitions hold no missing character at all: their alleles need no look.
+    if (!h || h->definition.view().find(missing) == std::string_view::npos) return true;
+    for (std::size_t k = 0; k < h->alleles.size(); ++k)
+      if (usable(flags, k) && is_missing_allele(h->alleles[k], missing)) return false;
+    return true;
+  };
+  auto hash = [&](const HaploDef* h) {
+    if (!loci_left_out || !h) return std::hash<const void*>{}(h);
+    std::size_t value = 0;
+    for (std::size_t k = 0; k < h->alleles.size(); ++k)
+      if (usable(flags, k)) value = mix(value, h->alleles[k]);
+    return value;
+  };
+  auto same = [&](const HaploDef* first, const HaploDef* h) {
+    if (first == h) return true;
+    return loci_left_out && first && h && first->alleles.size() == h->alleles.size() &&
+           first->same_alleles(*h, flags) != 0;
+  };
+  return sort_into_categories(entries, kept, hash, same);
 }
 
 }  // namespace
@@ -40,21 +106,37 @@ bool DiffInterPop::genotype_table() const {
   return samples->profile.GenotypicData && samples->profile.GameticPhase == 0;
 }
 
-int DiffInterPop::build_table(bool genotypes, Population* a, Population* b) {
-  std::vector<Population*> rows;
+const TableCategories& DiffInterPop::categories(bool genotypes) {
+  if (!categories_ || categories_of_genotypes_ != genotypes) {
+    const char missing = samples->profile.MissingData;
+    const long n = samples->populations.count();
+    if (genotypes) {
+      std::vector<std::vector<PhenotypeEntry>> entries;
+      for (long k = 0; k < n; ++k) entries.push_back(phenotype_entries(*samples->populations[k]));
+      categories_ = genotype_categories(entries, usable_loci, missing);
+    } else {
+      std::vector<std::vector<HaplotypeEntry>> entries;
+      for (long k = 0; k < n; ++k) entries.push_back(haplotype_entries(*samples->populations[k]));
+      categories_ = haplotype_categories(entries, usable_loci, missing);
+    }
+    categories_of_genotypes_ = genotypes;
+  }
+  return *categories_;
+}
+
+int DiffInterPop::build_table(bool genotypes, const Population* a, const Population* b) {
+  const TableCategories& sorted = categories(genotypes);
+  const long n = samples->populations.count();
+  std::vector<std::vector<TableEntry<std::size_t>>> rows;
   if (a) {
-    rows = {a, b};
+    // Sample A is row 0, sample B row 1.
+    for (const Population* wanted : {a, b})
+      for (long k = 0; k < n; ++k)
+        if (samples->populations[k] == wanted) rows.push_back(sorted.rows[static_cast<std::size_t>(k)]);
   } else {
-    for (long k = 0; k < samples->populations.count(); ++k) rows.push_back(samples->populations[k]);
+    rows = sorted.rows;
   }
-  if (genotypes) {
-    table = tabulate<PhenotypeEntry>(rows, phenotype_entries, [](const TPhenotype* column, const TPhenotype* p) {
-      return column->same_genotype(*p) != 0;
-    });
-  } else {
-    table = tabulate<HaplotypeEntry>(rows, haplotype_entries,
-                                     [](const HaploDef* column, const HaploDef* h) { return column == h; });
-  }
+  table = tabulate_entries(rows, [](std::size_t column, std::size_t category) { return column == category; });
   num_columns = table.empty() ? 0 : static_cast<std::int64_t>(table[0].size());
   return table.empty() ? 0 : 1;
 }

@@ -1,8 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "comparisons/contingency_table.h"
+#include "comparisons/table_categories.h"
 
 class Population;
 class Samples;
@@ -18,6 +23,8 @@ class DiffInterPop {
 
   // The whole analysis, written into the result file of the settings.
   void make_all_tests();
+  // Whether make_all_tests tests anything with these samples and settings.
+  bool runs_tests() const;
 
   // The test of the pair (pop1, pop2), or of all samples: set the P value, its
   // standard deviation and the steps done; an untestable table sets P = -1, standard
@@ -27,7 +34,9 @@ class DiffInterPop {
   void make_diff_test();
 
   // The table of the current test from the samples' genotypes (unknown phase) or
-  // haplotype lists: 1, or 0 when it cannot be tested (fewer than two columns).
+  // haplotype lists: 1, or 0 when it cannot be tested (fewer than two columns). Only
+  // the usable loci count, and the entries with missing data at a usable locus are
+  // left out.
   int build_pheno_table(Population& a, Population& b);
   int build_pheno_table();
   int buil_all_table(Population& a, Population& b);
@@ -44,9 +53,21 @@ class DiffInterPop {
   int untestable = 0;
   settings* www = nullptr;
   Samples* samples = nullptr;
+  // Per locus, 1 when the tables use it (set before the first test); a locus without
+  // a flag is used.
+  std::vector<std::uint8_t> usable_loci;
 
  private:
   bool genotype_table() const;
-  int build_table(bool genotypes, Population* a, Population* b);
+  // The categories of every sample's entries, sorted once for the object's tests.
+  const TableCategories& categories(bool genotypes);
+  int build_table(bool genotypes, const Population* a, const Population* b);
   void run_test(bool global, bool table_built);
+  // The loci left out and, per sample, the entries left out, in the section and the
+  // log; the warning on a table of distinct genotypes.
+  void report_missing_data(std::ostream& out, const std::vector<std::string>& names);
+  void warn_if_all_genotypes_distinct(std::ostream& out);
+
+  std::optional<TableCategories> categories_;
+  bool categories_of_genotypes_ = false;
 };

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -10,15 +11,51 @@
 #include "input/settings.h"
 #include "samples/samples.h"
 
+bool DiffInterPop::runs_tests() const {
+  if (!samples || !www || !www->ResultStream || samples->populations.count() < 2) return false;
+  const ProfileSettings& profile = samples->profile;
+  return !(profile.GenotypicData && profile.GameticPhase == 0 && profile.RecessiveData);
+}
+
+void DiffInterPop::report_missing_data(std::ostream& out, const std::vector<std::string>& names) {
+  const bool genotypes = genotype_table();
+  const TableCategories& sorted = categories(genotypes);
+  std::vector<int> loci;
+  for (std::size_t k = 0; k < usable_loci.size(); ++k)
+    if (!usable_loci[k]) loci.push_back(static_cast<int>(k) + 1);
+  long left_out = 0;
+  long total = 0;
+  std::vector<long> sizes;
+  for (std::size_t k = 0; k < sorted.rows.size(); ++k) {
+    long size = sorted.left_out[k];
+    for (const auto& entry : sorted.rows[k]) size += entry.second;
+    sizes.push_back(size);
+    left_out += sorted.left_out[k];
+    total += size;
+  }
+  if (loci.empty() && left_out == 0) return;
+  const MissingDataLeftOut report{loci, www->AllowedLevelOfMissingData, genotypes};
+  write_missing_data_left_out(out, report, names, sorted.left_out, sizes);
+  *log_stream << "\t" << missing_data_left_out_log_line(report, left_out, total) << "\n";
+}
+
+void DiffInterPop::warn_if_all_genotypes_distinct(std::ostream& out) {
+  if (!genotype_table() || www->NumPermutPopDiff < 1) return;
+  const std::vector<long>& totals = categories(true).totals;
+  if (totals.size() < 2 || std::any_of(totals.begin(), totals.end(), [](long t) { return t != 1; })) return;
+  const std::string text = all_genotypes_distinct_warning();
+  www->diagnostics().warn_user(text);
+  write_exact_test_warning(out, text);
+}
+
 void DiffInterPop::make_all_tests() {
   if (!samples || !www) {
     message_log.report(ERROR, "DiffInterPop::make_all_tests()", MessageCode::invalid_data_or_output);
     return;
   }
+  if (!runs_tests()) return;
   const ProfileSettings& profile = samples->profile;
-  if (profile.GenotypicData && profile.GameticPhase == 0 && profile.RecessiveData) return;
   const int n = static_cast<int>(samples->populations.count());
-  if (n < 2 || !www->ResultStream) return;
   std::ostream& out = *www->ResultStream;
   progress_text = "Making population differentiation test...";
 
@@ -30,6 +67,8 @@ void DiffInterPop::make_all_tests() {
   std::vector<std::string> names;
   for (int k = 0; k < n; ++k) names.emplace_back(samples->populations[k]->name.view());
   write_exact_test_labels(out, names);
+  report_missing_data(out, names);
+  warn_if_all_genotypes_distinct(out);
   write_global_exact_test(out, p_value, standard_deviation, steps_done);
 
   write_pair_exact_tests_head(out, www->NumPermutPopDiff, n);

@@ -1,6 +1,7 @@
 #include "comparisons/diff_inter_pop_report.h"
 
 #include <iomanip>
+#include <sstream>
 
 #include "comparisons/contingency_table.h"
 #include "comparisons/report_cells.h"
@@ -15,6 +16,19 @@ using pairwise_cells::column_header;
 using pairwise_cells::label;
 
 std::string rule(std::size_t length, char c = '-') { return std::string(length, c); }
+
+std::string loci_left_out(const MissingDataLeftOut& report) {
+  std::ostringstream text;
+  text << "Loci left out (more missing data than the allowed level of " << report.allowed_level << "):";
+  if (report.loci.empty()) text << " none";
+  for (int locus : report.loci) text << " " << locus;
+  return text.str();
+}
+
+const char* entries_left_out(const MissingDataLeftOut& report) {
+  return report.individuals ? " individuals left out (missing data at a locus kept)"
+                            : " gene copies left out (missing data at a locus kept)";
+}
 
 }  // namespace
 
@@ -92,4 +106,31 @@ void write_significance_histogram(std::ostream& out, TriMat& p_values, int n, do
 void write_untestable_pairs_note(std::ostream& out) {
   out << "\nAt for one population pair the test was not possible to\n"
       << "be done. This is indicated by an absurde P-value of -1:";
+}
+
+void write_missing_data_left_out(std::ostream& out, const MissingDataLeftOut& report,
+                                 const std::vector<std::string>& names, const std::vector<long>& left_out,
+                                 const std::vector<long>& sizes) {
+  out << loci_left_out(report) << "\n";
+  for (std::size_t k = 0; k < names.size() && k < left_out.size() && k < sizes.size(); ++k)
+    out << "Sample " << as_markup(names[k]) << ": " << left_out[k] << " of " << sizes[k] << entries_left_out(report)
+        << "\n";
+  out << "\n";
+}
+
+std::string missing_data_left_out_log_line(const MissingDataLeftOut& report, long left_out, long total) {
+  std::ostringstream text;
+  text << "Exact test of differentiation: " << loci_left_out(report) << "; " << left_out << " of " << total
+       << entries_left_out(report);
+  return text.str();
+}
+
+std::string all_genotypes_distinct_warning() {
+  return "all multi-locus genotypes are different: every table of the exact test of differentiation has each "
+         "genotype once, so every P value is 1 and the test cannot show differentiation with these data; a "
+         "project of fewer loci (one locus) gives a test per locus";
+}
+
+void write_exact_test_warning(std::ostream& out, const std::string& text) {
+  out << "WARNING: " << as_markup(text) << "\n\n";
 }

@@ -25,3 +25,24 @@ void write_significance_table(std::ostream& out, TriMat& p_values, int n, double
 // Per sample, the number of samples it differs from significantly.
 void write_significance_histogram(std::ostream& out, TriMat& p_values, int n, double level);
 void write_untestable_pairs_note(std::ostream& out);
+
+// What missing data leave out of the tables: the loci (numbers from 1) whose missing
+// gene copies exceed the allowed level, and the entries (individuals of a genotype
+// table, gene copies of a haplotype table) with missing data at a locus kept.
+struct MissingDataLeftOut {
+  std::vector<int> loci;
+  double allowed_level = 0.0;
+  bool individuals = true;
+};
+// The loci line and one line per sample (its entries left out of its `sizes`), then an
+// empty line.
+void write_missing_data_left_out(std::ostream& out, const MissingDataLeftOut& report,
+                                 const std::vector<std::string>& names, const std::vector<long>& left_out,
+                                 const std::vector<long>& sizes);
+// The same in one line for the log, with the totals over all samples.
+std::string missing_data_left_out_log_line(const MissingDataLeftOut& report, long left_out, long total);
+
+// The warning on a genotype table whose every column holds one individual.
+std::string all_genotypes_distinct_warning();
+// "WARNING: " and the text on a line of its own, then an empty line.
+void write_exact_test_warning(std::ostream& out, const std::string& text);

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <ostream>
+#include <vector>
 
 #include "amova/amova_result.h"
 #include "comparisons/mantel.h"
@@ -14,6 +16,8 @@
 #include "popdata/allele_db.h"
 #include "samples/samples.h"
 #include "samples/structure.h"
+
+class PopGenetics;
 
 // 0 while the detection of loci under selection reruns the genetic-structure pass: no
 // structure folder and no AMOVA link are added to the result then.
@@ -78,6 +82,10 @@ class Project {
   int calc_dist_matrix(int& method, double& gamma);
   // The same for the haplotypes of `list`, without the usable-loci report and file.
   int calc_dist_matrix(Haplo_DB& list, int& method, double& gamma);
+  // Per locus (site) of the haplotypes of `list`, 1 when its share of missing gene
+  // copies over the list is at most AllowedLevelOfMissingData: the loci the computed
+  // distances use. Empty when the list is empty or the flags cannot be had.
+  std::vector<std::uint8_t> usable_loci(Haplo_DB& list);
   // The distance matrix and minimum spanning network sections of the structure.
   void output_structure_distances();
   // Detection of loci under selection: per-locus FST against loci simulated under an
@@ -129,5 +137,8 @@ class Project {
   AMOVA_result amova_result;
 
  private:
+  // The haplotypes of `list` with their counts as one sample of the data type; null
+  // after a MEMORY report.
+  std::unique_ptr<PopGenetics> list_as_sample(Haplo_DB& list);
   int compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, bool report_usable_loci);
 };

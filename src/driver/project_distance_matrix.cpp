@@ -1,6 +1,8 @@
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <span>
+#include <vector>
 
 #include "core/message_log.h"
 #include "core/restore_on_exit.h"
@@ -41,18 +43,35 @@ int Project::calc_dist_matrix(Haplo_DB& list, int& method, double& gamma) {
   return compute_dist_matrix(list, method, gamma, false);
 }
 
-int Project::compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, bool report_usable_loci) {
+std::unique_ptr<PopGenetics> Project::list_as_sample(Haplo_DB& list) {
   std::unique_ptr<PopGenetics> work;
   try {
     work = new_population(data_type_code);
   } catch (const std::bad_alloc&) {
     message_log.report(MEMORY, location, MessageCode::not_enough_memory);
-    return 0;
+    return nullptr;
   }
   work->name = profile.Title;
   work->allele_db = &allele_db;
   work->profile = profile;
   work->haplotype_transf(list);
+  work->gametes_entered = haplo_defs_built;
+  return work;
+}
+
+std::vector<std::uint8_t> Project::usable_loci(Haplo_DB& list) {
+  // An empty list has no loci to judge (and would be reported as an error).
+  if (list.haplotypes.count() == 0) return {};
+  std::unique_ptr<PopGenetics> work = list_as_sample(list);
+  if (!work) return {};
+  work->check_data();
+  work->identify_haplotypes(www);
+  return std::move(work->locus_usable);
+}
+
+int Project::compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, bool report_usable_loci) {
+  std::unique_ptr<PopGenetics> work = list_as_sample(list);
+  if (!work) return 0;
   {
     // The driver sees a mask of the distances between haplotypes only.
     RestoreOnExit keep(www.DistanceMethodAMOVA, www.GammaAValueAMOVA, www.TaskNumber,
@@ -61,7 +80,6 @@ int Project::compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, boo
     www.GammaAValueAMOVA = gamma;
     www.TaskNumber = TASK_PAIRWISE_DISTANCES;
     www.InferHaplotypeDefinitionFromDistanceMatrix = 0;
-    work->gametes_entered = haplo_defs_built;
     work->test_methods(www);
   }
   if (!work->distance_matrix) {

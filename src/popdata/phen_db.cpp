@@ -88,9 +88,12 @@ void TPhenotype::clear() {
 
 void TPhenotype::clear_genotypes() { genotypes.clear(); }
 
-int TPhenotype::same_genotype(const TPhenotype& other) const {
+int TPhenotype::same_genotype(const TPhenotype& other) const { return same_genotype(other, {}); }
+
+int TPhenotype::same_genotype(const TPhenotype& other, std::span<const std::uint8_t> loci) const {
   if (!pseudo_hapl1) return count == other.count ? 1 : 0;
   for (long l = 0; l < pseudo_hapl1->num_loci(); ++l) {
+    if (static_cast<std::size_t>(l) < loci.size() && loci[static_cast<std::size_t>(l)] == 0) continue;
     const TAllele* a = allele_of(pseudo_hapl1, l);
     const TAllele* c = allele_of(pseudo_hapl2, l);
     const TAllele* b = allele_of(other.pseudo_hapl1, l);

@@ -68,6 +68,8 @@ class TPhenotype {
   void clear_genotypes();
   // 1 when every locus carries the same unordered allele pair in both phenotypes.
   int same_genotype(const TPhenotype& other) const;
+  // The same over the loci flagged in `loci` only (a locus beyond the flags counts).
+  int same_genotype(const TPhenotype& other, std::span<const std::uint8_t> loci) const;
   // Counts the loci whose two pseudo-haplotype alleles differ; stored in num_het_loci.
   int count_het_loci();
 

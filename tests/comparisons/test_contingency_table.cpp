@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "comparisons/contingency_table.h"
+#include "comparisons/table_categories.h"
 #include "core/ran3.h"
 
 namespace {
@@ -44,6 +45,20 @@ TEST(ContingencyTable, TabulatesColumnsInOrderOfFirstAppearance) {
   // One column in all: not testable, whatever the counts.
   const std::vector<std::vector<Entry>> single{{{'a', 3}}, {{'a', 2}}};
   EXPECT_TRUE(tabulate_entries(single, [](char x, char y) { return x == y; }).empty());
+}
+
+// Odd keys are left out; keys of the same last digit are one category. The hash (last
+// digit mod 4) puts 2 and 6 together, which must still be told apart.
+TEST(TableCategories, SortsTheKeptEntriesInOrderOfFirstAppearance) {
+  using Entry = TableEntry<int>;
+  const std::vector<std::vector<Entry>> samples{{{12, 2}, {3, 5}, {22, 1}}, {{4, 3}, {6, 4}, {2, 1}, {7, 2}}, {}};
+  const TableCategories sorted = sort_into_categories(
+      samples, [](int k) { return k % 2 == 0; }, [](int k) { return static_cast<std::size_t>(k % 10 % 4); },
+      [](int a, int b) { return a % 10 == b % 10; });
+  using Row = std::vector<TableEntry<std::size_t>>;
+  EXPECT_EQ(sorted.rows, (std::vector<Row>{{{0, 2}, {0, 1}}, {{1, 3}, {2, 4}, {0, 1}}, {}}));
+  EXPECT_EQ(sorted.left_out, (std::vector<long>{5, 2, 0}));
+  EXPECT_EQ(sorted.totals, (std::vector<long>{4, 3, 4}));
 }
 
 // Each step keeps the margins and returns the ratio of the new table's probability to

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "comparisons/diff_inter_pop.h"
@@ -227,6 +231,185 @@ TEST(ExactDifferentiationRun, GenotypeTableInXml) {
     EXPECT_NEAR(std::stod(result.substr(pos + row.size(), 10)), 4.0 / 70.0, 0.015);
     EXPECT_EQ(result.find("Table of significant differences"), std::string::npos);
   }
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Fisher's exact P of a table of two rows: the summed hypergeometric probability of the
+// tables of the same margins that are not more probable than the observed one,
+// enumerated column by column.
+double fisher_exact_p(const std::vector<int>& row0, const std::vector<int>& row1) {
+  std::vector<int> columns;
+  int n0 = 0;
+  for (std::size_t c = 0; c < row0.size(); ++c) {
+    columns.push_back(row0[c] + row1[c]);
+    n0 += row0[c];
+  }
+  auto log_choose = [](int n, int k) { return std::lgamma(n + 1.0) - std::lgamma(k + 1.0) - std::lgamma(n - k + 1.0); };
+  int n = 0;
+  for (int c : columns) n += c;
+  auto log_p = [&](const std::vector<int>& r) {
+    double lp = -log_choose(n, n0);
+    for (std::size_t c = 0; c < r.size(); ++c) lp += log_choose(columns[c], r[c]);
+    return lp;
+  };
+  const double observed = log_p(row0);
+  double p = 0.0;
+  std::vector<int> r(columns.size(), 0);
+  auto fill = [&](auto& self, std::size_t c, int left) -> void {
+    if (c + 1 == columns.size()) {
+      if (left > columns[c]) return;
+      r[c] = left;
+      const double lp = log_p(r);
+      if (lp <= observed + 1e-9) p += std::exp(lp);
+      return;
+    }
+    for (int x = 0; x <= std::min(left, columns[c]); ++x) {
+      r[c] = x;
+      self(self, c + 1, left - x);
+    }
+  };
+  fill(fill, 0, n0);
+  return p;
+}
+
+TEST(FisherExactReference, KnownValues) {
+  // [[3, 1], [1, 3]]: tables (4,0),(3,1),(2,2),(1,3),(0,4) of row 0 with probabilities
+  // 1, 16, 36, 16, 1 over 70; those not above 16/70 sum to 34/70.
+  EXPECT_NEAR(fisher_exact_p({3, 1}, {1, 3}), 34.0 / 70.0, 1e-12);
+  EXPECT_NEAR(fisher_exact_p({5, 0}, {0, 5}), 2.0 / 252.0, 1e-12);
+}
+
+struct ExactRun {
+  std::string result;
+  std::string log;
+  std::string err;
+};
+
+ExactRun run_exact_test(const std::string& project, const std::string& extra_settings) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "comparisons" / project, dir.path() / "p.zep");
+  std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=8192\nXMLOutput=0\nNumPermutPopDiff=100000\n"
+                                               "NumDememoPopDiff=1000\nPrintHistoPopDiff=0\n"
+                                            << extra_settings;
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\n";
+  const zeltest::RunResult run = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  return {zeltest::read_file(dir.path() / "p.res" / "p.htm"),
+          zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt"), run.err};
+}
+
+// The global P value and the P value of pair 2-1 of a section of two samples.
+std::pair<double, double> two_sample_p_values(const std::string& result) {
+  const std::string global = "Exact P value = ";
+  const auto g = result.find(global);
+  const std::string pair = "Non-differentiation exact P values :\n\n" + std::string(16, ' ') + "1\n\n           2";
+  const auto p = result.find(pair);
+  if (g == std::string::npos || p == std::string::npos) return {-2.0, -2.0};
+  return {std::stod(result.substr(g + global.size(), 7)), std::stod(result.substr(p + pair.size(), 10))};
+}
+
+int lines_with(const std::string& text, const std::string& part) {
+  std::istringstream lines(text);
+  int n = 0;
+  for (std::string line; std::getline(lines, line);)
+    if (line.find(part) != std::string::npos) ++n;
+  return n;
+}
+
+// Sample a: 40 individuals, genotypes 1/1, 1/2 and 2/2 at locus 1 (10, 15, 15), all 5/5
+// at locus 2. Sample b: the same 40, but 10 of the 1/2 untyped at locus 2 ("? ?"): 20
+// of 160 gene copies (0.125) missing there. With a level of 0.2 locus 2 is kept and the
+// 10 are left out: complete cases [[10, 15, 15], [10, 5, 15]] (Fisher P 0.19167). At
+// the default level 0.05 locus 2 is left out and nobody: [[10, 15, 15], [10, 15, 15]].
+// Counting "untyped" as a genotype of its own would give P about 0.001.
+TEST(ExactDifferentiationMissingData, GenotypesAreCompleteCasesOverTheKeptLoci) {
+  struct Case {
+    const char* settings;
+    std::vector<int> b_row;
+    const char* loci_line;
+    const char* b_line;
+  };
+  const Case cases[] = {
+      {"AllowedLevelOfMissingData=0.2\n", {10, 5, 15},
+       "Loci left out (more missing data than the allowed level of 0.2): none",
+       "Sample b: 10 of 40 individuals left out (missing data at a locus kept)\n"},
+      {"", {10, 15, 15}, "Loci left out (more missing data than the allowed level of 0.05): 2",
+       "Sample b: 0 of 40 individuals left out (missing data at a locus kept)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    const ExactRun run = run_exact_test("exact_missing_genotypes.zep", c.settings);
+    const double expected = fisher_exact_p({10, 15, 15}, c.b_row);
+    const auto [global, pair] = two_sample_p_values(run.result);
+    EXPECT_NEAR(global, expected, 0.03) << run.result;
+    EXPECT_NEAR(pair, expected, 0.03) << run.result;
+    const std::string block = std::string("  2\tb\n\n") + c.loci_line +
+                              "\nSample a: 0 of 40 individuals left out (missing data at a locus kept)\n" + c.b_line +
+                              "\n\n" + std::string(74, '-') + "\nGlobal test";
+    EXPECT_NE(run.result.find(block), std::string::npos) << run.result;
+    // The log says it once; no warning on genotypes that repeat.
+    EXPECT_EQ(lines_with(run.log, "left out"), 1) << run.log;
+    EXPECT_NE(run.log.find(std::string("Exact test of differentiation: ") + c.loci_line + "; "), std::string::npos)
+        << run.log;
+    EXPECT_EQ(run.result.find("WARNING"), std::string::npos);
+  }
+}
+
+// Haplotypes: sample a holds 20 h1 (ACGTACGTAC) and 20 h2 (TCGTACGTAA); sample b 10 h1,
+// 10 h3 = h1 untyped at site 10 (ACGTACGTA?) and 20 h2. Site 10 misses 10 of 80 copies
+// (0.125). Kept (level 0.2): h3 is left out, [[20, 20], [10, 20]]. Left out (level
+// 0.05): h3 is h1 at the other sites, [[20, 20], [20, 20]].
+TEST(ExactDifferentiationMissingData, HaplotypesAreCompleteCasesOverTheKeptSites) {
+  struct Case {
+    const char* settings;
+    std::vector<int> b_row;
+    const char* lines;
+  };
+  const Case cases[] = {
+      {"AllowedLevelOfMissingData=0.2\n", {10, 20},
+       "\n\nLoci left out (more missing data than the allowed level of 0.2): none\n"
+       "Sample a: 0 of 40 gene copies left out (missing data at a locus kept)\n"
+       "Sample b: 10 of 40 gene copies left out (missing data at a locus kept)\n"},
+      {"", {20, 20},
+       "\n\nLoci left out (more missing data than the allowed level of 0.05): 10\n"
+       "Sample a: 0 of 40 gene copies left out (missing data at a locus kept)\n"
+       "Sample b: 0 of 40 gene copies left out (missing data at a locus kept)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    const ExactRun run = run_exact_test("exact_missing_haplotypes.zep", c.settings);
+    const double expected = fisher_exact_p({20, 20}, c.b_row);
+    const auto [global, pair] = two_sample_p_values(run.result);
+    EXPECT_NEAR(global, expected, 0.03) << run.result;
+    EXPECT_NEAR(pair, expected, 0.03) << run.result;
+    EXPECT_NE(run.result.find(c.lines), std::string::npos) << run.result;
+    EXPECT_EQ(lines_with(run.log, "left out"), 1) << run.log;
+  }
+}
+
+// Six individuals of three microsatellite loci, no two of the same multi-locus genotype:
+// every table of the margins is as probable as the observed one, every P value is 1.
+TEST(ExactDifferentiationMissingData, AllGenotypesDistinctIsWarned) {
+  const ExactRun run = run_exact_test("exact_distinct_genotypes.zep", "");
+  const auto [global, pair] = two_sample_p_values(run.result);
+  EXPECT_EQ(global, 1.0);
+  EXPECT_EQ(pair, 1.0);
+  const std::string warning = "WARNING: all multi-locus genotypes are different";
+  const auto at = run.result.find("\n" + warning);
+  ASSERT_NE(at, std::string::npos) << run.result;
+  EXPECT_LT(at, run.result.find("Global test"));
+  const std::string line = run.result.substr(at + 1, run.result.find('\n', at + 1) - at - 1);
+  EXPECT_NE(line.find("cannot show differentiation"), std::string::npos) << line;
+  EXPECT_NE(line.find("fewer loci (one locus) gives a test per locus"), std::string::npos) << line;
+  EXPECT_EQ(lines_with(run.log, warning), 1) << run.log;
+  EXPECT_NE(run.err.find("all multi-locus genotypes are different"), std::string::npos) << run.err;
+  // Nothing is missing: no lines on data left out.
+  EXPECT_EQ(run.result.find("left out"), std::string::npos);
 }
 
 }  // namespace
