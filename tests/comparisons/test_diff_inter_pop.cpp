@@ -413,3 +413,19 @@ TEST(ExactDifferentiationMissingData, AllGenotypesDistinctIsWarned) {
 }
 
 }  // namespace
+
+namespace {
+
+// [[50, 0], [0, 50]] has probability 1 / C(100, 50): once the chain leaves it, it
+// comes back to it (or to its mirror) with a chance far below one in 10^20, so every
+// batch counts nothing. With the default precision 0 the global test stops once its
+// s.d. is 0, after three batches of 10000 steps; the pair test runs all its steps.
+TEST(ExactDifferentiationRun, DefaultPrecisionStopsTheGlobalChainOfPZero) {
+  const ExactRun run = run_exact_test("exact_fixed_difference.zep", "");
+  EXPECT_NE(run.result.find("Exact P value = 0.00000 +- 0.00000  (30000 Markov steps done)"), std::string::npos)
+      << run.result;
+  EXPECT_NE(run.result.find("Markov chain length : 100000 steps)"), std::string::npos);
+  EXPECT_EQ(two_sample_p_values(run.result).second, 0.0);
+}
+
+}  // namespace
