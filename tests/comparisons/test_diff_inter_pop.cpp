@@ -233,12 +233,6 @@ TEST(ExactDifferentiationRun, GenotypeTableInXml) {
   }
 }
 
-}  // namespace
-
-namespace {
-
-namespace fs = std::filesystem;
-
 // Fisher's exact P of a table of two rows: the summed hypergeometric probability of the
 // tables of the same margins that are not more probable than the observed one,
 // enumerated column by column.
@@ -411,10 +405,6 @@ TEST(ExactDifferentiationMissingData, AllGenotypesDistinctIsWarned) {
   // Nothing is missing: no lines on data left out.
   EXPECT_EQ(run.result.find("left out"), std::string::npos);
 }
-
-}  // namespace
-
-namespace {
 
 // [[50, 0], [0, 50]] has probability 1 / C(100, 50): once the chain leaves it, it
 // comes back to it (or to its mirror) with a chance far below one in 10^20, so every
