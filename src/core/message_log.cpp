@@ -55,6 +55,29 @@ void MessageLog::reset_counters() {
   line_number_ = warning_count_ = error_count_ = memory_count_ = info_count_ = 1;
 }
 
+MessageLog::Silence::Silence(MessageLog& log)
+    : log_(log),
+      stream_(log_stream),
+      mirror_(log.mirror_),
+      line_number_(log.line_number_),
+      warning_count_(log.warning_count_),
+      error_count_(log.error_count_),
+      memory_count_(log.memory_count_),
+      info_count_(log.info_count_) {
+  log_stream = &discard_stream();
+  log.mirror_ = nullptr;
+}
+
+MessageLog::Silence::~Silence() {
+  log_stream = stream_;
+  log_.mirror_ = mirror_;
+  log_.line_number_ = line_number_;
+  log_.warning_count_ = warning_count_;
+  log_.error_count_ = error_count_;
+  log_.memory_count_ = memory_count_;
+  log_.info_count_ = info_count_;
+}
+
 void MessageLog::report(MessageType type, const my_string& location, MessageCode code) {
   if (!enabled_) return;
   write(type, location, code);

@@ -49,6 +49,23 @@ class MessageLog {
   void set_mirror(std::ostream* mirror) { mirror_ = mirror; }
   std::ostream* mirror() const { return mirror_; }
 
+  // While it lives, no line reaches the log or its mirror; afterwards the log goes on
+  // where it was and with the numbers it had, as though nothing had been reported
+  // meanwhile. For work whose reports are not the run's (the older-grammar probe).
+  class Silence {
+   public:
+    explicit Silence(MessageLog& log);
+    ~Silence();
+    Silence(const Silence&) = delete;
+    Silence& operator=(const Silence&) = delete;
+
+   private:
+    MessageLog& log_;
+    std::ostream* stream_;
+    std::ostream* mirror_;
+    int line_number_, warning_count_, error_count_, memory_count_, info_count_;
+  };
+
  private:
   int enabled_ = 0;
   std::unique_ptr<std::ofstream> file_;

@@ -7,6 +7,8 @@
 // reader takes it, and the line reader gave no reason of its own or found missing a
 // keyword that does stand in the file (the older reader is lenient: a line-grammar file
 // with a fault of its own often reads there too, and is not the older grammar).
-// Nothing of the probe reaches the log, the result file, the current project's path or
-// the process-wide data type and locus separator.
+// The older reader reads into objects of the probe's own, with a data type and locus
+// separator of its own: nothing of the probe reaches the log, the result file, the
+// current project's path, the process-wide data type and locus separator or the
+// process-wide allele table.
 bool reads_in_keyword_grammar(const std::string& path, const std::string& problem);

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "amova/amova_result.h"
@@ -40,10 +41,11 @@ class Project {
   // Runs the project named by `current_project_path`: its result file, the analysis
   // passes and their summary-statistics fields. 1 when the run reached its end, else 0.
   int run();
-  // Reads the project file named by `current_project_path` in the keyword-table
-  // grammar into the same members as newOpen. 1 when at least one subsection was read
-  // and every reader succeeded, 0 otherwise (the project then holds what was read).
-  int open();
+  // Reads the project file `path` in the keyword-table grammar into the same members
+  // as newOpen, with the data type and separator of `profile.format`. 1 when at least
+  // one subsection was read and every reader succeeded, 0 otherwise (the project then
+  // holds what was read).
+  int open(const std::string& path);
   // Summarises the keyword-table [Profile] section, the sample names and the groups of
   // the project named by `current_project_path` into "zel_pro.txt", "samples.txt" and
   // "groups.txt" of `directory`, without building samples. 1 on success, 0 on failure.

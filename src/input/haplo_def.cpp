@@ -28,8 +28,8 @@ namespace {
 
 // The characters a definition of the given data type may hold, and the code of the
 // report for any other character.
-bool accepted(char c, int data_type, char missing) {
-  if (c == locus_separator || c == missing) return true;
+bool accepted(char c, int data_type, char separator, char missing) {
+  if (c == separator || c == missing) return true;
   switch (data_type) {
     case DNA:
       return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || (c >= '0' && c <= '3');
@@ -59,10 +59,10 @@ void trim_trailing_blanks(my_string& text) {
 
 // One character of a DNA, RFLP or MICROSAT definition: appended, passed over (a blank,
 // or what a comment holds), or refused (false, after the report).
-bool take_char(char c, int type, char missing, bool& in_comment, my_string& definition) {
+bool take_char(char c, int type, char separator, char missing, bool& in_comment, my_string& definition) {
   if (c == '#') {
     in_comment = true;
-  } else if (accepted(c, type, missing)) {
+  } else if (accepted(c, type, separator, missing)) {
     if (!in_comment) definition.add_char(c);
   } else if (c != ' ') {
     message_log.report(ERROR, "HaploDef::read_data()", bad_character_code(type));
@@ -83,7 +83,8 @@ bool letters_only(const char* p) {
 
 int HaploDef::read_data(std::string_view text, const ProfileSettings& profile) {
   definition = "";
-  const int type = data_type_code;
+  const int type = profile.data_type();
+  const char separator = profile.separator();
   if (type == FREQUENCY) return 1;
   try {
     if (type == STANDARD) {
@@ -97,12 +98,12 @@ int HaploDef::read_data(std::string_view text, const ProfileSettings& profile) {
     std::array<Kind, 256> kind;
     for (int i = 0; i < 256; ++i) {
       const char c = static_cast<char>(i);
-      kind[static_cast<std::size_t>(i)] = c == '\n'                               ? end
-                                         : c == '#'                              ? comment
-                                         : c == '\0'                             ? pass
-                                         : accepted(c, type, profile.MissingData) ? keep
-                                         : c == ' '                              ? pass
-                                                                                 : refuse;
+      kind[static_cast<std::size_t>(i)] = c == '\n'                                          ? end
+                                         : c == '#'                                         ? comment
+                                         : c == '\0'                                        ? pass
+                                         : accepted(c, type, separator, profile.MissingData) ? keep
+                                         : c == ' '                                         ? pass
+                                                                                            : refuse;
     }
     const std::string_view source = text;
     // Every letter is kept in a DNA definition.
@@ -154,7 +155,8 @@ int HaploDef::read_data(std::string_view text, const ProfileSettings& profile) {
 
 int HaploDef::read_data(std::istream& is, const ProfileSettings& profile) {
   definition = "";
-  const int type = data_type_code;
+  const int type = profile.data_type();
+  const char separator = profile.separator();
   if (type == FREQUENCY) {
     skip_comments(is);
     return 1;
@@ -173,7 +175,7 @@ int HaploDef::read_data(std::istream& is, const ProfileSettings& profile) {
       if (type == STANDARD) {
         if (c == '#') in_comment = true;
         if (!in_comment) definition.add_char(static_cast<char>(c));
-      } else if (!take_char(static_cast<char>(c), type, profile.MissingData, in_comment, definition)) {
+      } else if (!take_char(static_cast<char>(c), type, separator, profile.MissingData, in_comment, definition)) {
         return 0;
       }
     }

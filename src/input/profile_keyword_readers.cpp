@@ -62,12 +62,12 @@ int ProfileSettings::read_DataType(std::istream& is) {
     value.to_upper();
     for (int code = DNA; code <= FREQUENCY; ++code) {
       if (value == data_type_name(code)) {
-        data_type_code = code;
+        set_data_type(code);
         return 1;
       }
     }
   }
-  data_type_code = STANDARD;
+  set_data_type(STANDARD);
   warn("ProfileSettings::read_DataType()", MessageCode::invalid_value_assigned_datatype_setting_default);
   return 1;
 }
@@ -142,23 +142,26 @@ int ProfileSettings::read_LocusSeparator(std::istream& is) {
   const char* const location = "ProfileSettings::read_LocusSeparator()";
   if (token.length() == 1) {
     if (std::strchr(" ,/:;|", token[0])) {
-      locus_separator = token[0];
+      set_separator(token[0]);
     } else {
-      locus_separator = ' ';
+      set_separator(' ');
       warn(location, MessageCode::invalid_value_locusseparator_setting_default);
     }
     return 1;
   }
   my_string upper = token;
   upper.to_upper();
-  if (!named_locus_separator(upper.view(), locus_separator)) {
+  char named = 0;
+  if (named_locus_separator(upper.view(), named)) {
+    set_separator(named);
+  } else {
     my_string value;
     readStringContent(token, value, "LocusSeparator", -1);
     value.remove_blanks();
     if (value.length() == 1) {
-      locus_separator = value[0];
+      set_separator(value[0]);
     } else {
-      locus_separator = ' ';
+      set_separator(' ');
       warn(location, MessageCode::invalid_value_locusseparator_setting_default);
     }
   }

@@ -38,6 +38,7 @@ void ProfileSettings::set_defaults() {
   EpsilonValue = 1e-7;
   FrequencyThreshold = 1e-5;
   run_settings = nullptr;
+  format = nullptr;
 }
 
 ProfileSettings& ProfileSettings::operator=(const ProfileSettings& other) {
@@ -61,6 +62,7 @@ ProfileSettings& ProfileSettings::operator=(const ProfileSettings& other) {
   GivenDistMat = other.GivenDistMat;
   EpsilonValue = other.EpsilonValue;
   run_settings = other.run_settings;
+  format = other.format;
   FrequencyThreshold = other.FrequencyThreshold;
 
   LociLabels.clear();

@@ -18,6 +18,13 @@ enum DataTypeCode : int { DNA = 0, RFLP = 1, MICROSAT = 2, STANDARD = 3, FREQUEN
 extern int data_type_code;
 extern char locus_separator;
 
+// The data type and locus separator that a reading of its own goes by, in place of the
+// process-wide ones (see ProfileSettings::format).
+struct DataFormat {
+  int data_type = STANDARD;
+  char locus_separator = 0;
+};
+
 // Name of a data-type code as the project files write it ("DNA" ... "FREQUENCY").
 const char* data_type_name(int code);
 
@@ -68,6 +75,14 @@ class ProfileSettings {
   // Reads the whole [Profile] section of a keyword-table project; 1 or 0.
   int get_profile_settings(std::istream& is);
 
+  // The data type and locus separator the project is read with: the process-wide
+  // `data_type_code` and `locus_separator`, or those of `format` when a reading has a
+  // format of its own and must leave the process-wide ones as they are.
+  int data_type() const { return format ? format->data_type : data_type_code; }
+  char separator() const { return format ? format->locus_separator : locus_separator; }
+  void set_data_type(int code) { (format ? format->data_type : data_type_code) = code; }
+  void set_separator(char separator) { (format ? format->locus_separator : locus_separator) = separator; }
+
   my_string Title;
   int NbSamples = 0;
   int NbGroups = 0;
@@ -90,6 +105,7 @@ class ProfileSettings {
   double EpsilonValue = 1e-7;
   double FrequencyThreshold = 1e-5;
   settings* run_settings = nullptr;  // not owned
+  DataFormat* format = nullptr;       // not owned; none: the process-wide data type and separator
 };
 
 // Writes the head of a project file: the [Profile] section and the "[Data]" line.

@@ -4,7 +4,6 @@
 #include "core/message_log.h"
 #include "driver/project.h"
 #include "input/keyword_table.h"
-#include "output/current_project.h"
 #include "input/project_file_reader.h"
 
 namespace {
@@ -18,9 +17,9 @@ int fails(MessageCode code) {
 
 }  // namespace
 
-int Project::open() {
+int Project::open(const std::string& path) {
   usable_loci_done = 0;
-  std::ifstream ifs(current_project_path);
+  std::ifstream ifs(path);
   if (!ifs) {
     message_log.report(WARNING, open_location, MessageCode::unable_open_project_file);
     return 0;

@@ -99,8 +99,9 @@ int Population::read_gametic_data(std::istream& is, Haplo_DB& list, int external
       }
 
       const bool more = !nothing_more_on_line(is);
-      if (data_type_code == FREQUENCY || !more) {
-        if (data_type_code != FREQUENCY && def->definition.is_empty()) {
+      const int data_type = profile.data_type();
+      if (data_type == FREQUENCY || !more) {
+        if (data_type != FREQUENCY && def->definition.is_empty()) {
           *log_stream << "\tHaplotype \"" << id << "\" is undefined. Aborting reading project." << std::endl;
           message_log.report(ERROR, my_string("Population::read_gametic_data() (Hapl ") + id.c_str() + ")",
                              MessageCode::missing_haplotype_definition);
@@ -150,7 +151,8 @@ int Population::read_genotypic_data(std::istream& is, int external) {
   try {
     if (!relative_size_usable(*this, location)) return 0;
     BlockSums sums;
-    const bool dna = data_type_code == DNA;
+    const bool dna = profile.data_type() == DNA;
+    const char separator = profile.separator();
     for (;;) {
       if (is.bad()) {
         message_log.report(ERROR, location, MessageCode::error_reading_genotypic_data);
@@ -184,8 +186,8 @@ int Population::read_genotypic_data(std::istream& is, int external) {
       // Both gametes are written as the line-based reader writes them.
       Cursor first_cursor(first.view());
       Cursor second_cursor(second.view());
-      const DataText data1 = data_text(first_cursor, dna, locus_separator);
-      const DataText data2 = data_text(second_cursor, dna, locus_separator);
+      const DataText data1 = data_text(first_cursor, dna, separator);
+      const DataText data2 = data_text(second_cursor, dna, separator);
       if (data1.text.empty() || data2.text.empty()) {
         *log_stream << "\tUnable to read genotype \"" << id << "\" definition, aborting reading procedure"
                     << std::endl;

@@ -31,7 +31,7 @@ int Samples::append_sample(Population& read, const char* where) {
   make_name_unique(populations, read.name, where);
   std::unique_ptr<PopGenetics> sample;
   try {
-    sample = new_population(data_type_code, read);
+    sample = new_population(read.profile.data_type(), read);
   } catch (const std::bad_alloc&) {
     message_log.report(MEMORY, where, MessageCode::not_enough_memory);
     return 0;

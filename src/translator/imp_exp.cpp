@@ -166,7 +166,7 @@ ExportResult Haplo_DB::imp_exp::export_file(int code, const std::string& interme
 
   ExportResult written = ExportResult::failed;
   try {
-    if (!p.open()) {
+    if (!p.open(input_file_name)) {
       *log_stream << "\t\tTranslator is unable to open the Zelmoran File" << std::endl;
     } else {
       prepare_project();

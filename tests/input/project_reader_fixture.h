@@ -44,7 +44,7 @@ class ProjectReaderTest : public ::testing::Test {
   int open_path(const std::filesystem::path& path) {
     project = std::make_unique<Project>();
     current_project_path = path.string();
-    return project->open();
+    return project->open(path.string());
   }
   int open_text(const std::string& text, const std::string& name = "keyword.zep") {
     write_text(log.dir().path() / name, text);
