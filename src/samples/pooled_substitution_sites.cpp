@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "datatypes/dna_pair_class.h"
@@ -39,10 +40,22 @@ template <class Visit>
 void visit_usable_states(std::span<const SiteSample> samples, std::size_t num_sites, Visit visit) {
   for (const SiteSample& s : samples) {
     const std::size_t sites = std::min(num_sites, s.usable.size());
-    for (std::string_view seq : s.sequences)
-      for (std::size_t site = 0; site < sites && site < seq.size(); ++site)
+    for (std::string_view seq : s.sequences) {
+      const std::size_t end = std::min(sites, seq.size());
+      for (std::size_t site = 0; site < end; ++site)
         if (s.usable[site]) visit(site, seq[site]);
+    }
   }
+}
+
+// The bit of each character in kScoredStates; 0 for any other character and for the
+// missing-data character. A table, since every base of every sequence is looked up.
+std::array<std::uint8_t, 256> state_bits(char missing) {
+  std::array<std::uint8_t, 256> bits{};
+  for (std::size_t i = 0; i < kScoredStates.size(); ++i)
+    bits[static_cast<unsigned char>(kScoredStates[i])] = static_cast<std::uint8_t>(1u << i);
+  bits[static_cast<unsigned char>(missing)] = 0;
+  return bits;
 }
 
 }  // namespace
@@ -51,12 +64,37 @@ int pooled_substitution_sites(std::span<const SiteSample> samples, std::size_t n
                               const SubstitutionRules& rules) {
   int total = 0;
   if (rules.dna) {
+    // Each sample's states are gathered at every site first and kept only where the site
+    // is usable in it. Most sites hold one base in a sample: past its first sequence,
+    // only the stretches of 8 bases that differ from it are looked up.
     std::vector<std::uint8_t> seen(num_sites, 0);
-    visit_usable_states(samples, num_sites, [&seen, &rules](std::size_t site, char c) {
-      if (c == rules.missing) return;
-      const std::size_t bit = kScoredStates.find(c);
-      if (bit != std::string_view::npos) seen[site] |= static_cast<std::uint8_t>(1u << bit);
-    });
+    std::vector<std::uint8_t> sample_seen(num_sites, 0);
+    const std::array<std::uint8_t, 256> bits = state_bits(rules.missing);
+    const auto add = [&](std::string_view seq, std::size_t from, std::size_t to) {
+      for (std::size_t site = from; site < to; ++site) sample_seen[site] |= bits[static_cast<unsigned char>(seq[site])];
+    };
+    for (const SiteSample& s : samples) {
+      const std::size_t sites = std::min(num_sites, s.usable.size());
+      std::fill_n(sample_seen.begin(), sites, std::uint8_t{0});
+      if (s.sequences.empty()) continue;
+      const std::string_view first = s.sequences.front();
+      const std::size_t first_end = std::min(sites, first.size());
+      add(first, 0, first_end);
+      for (std::string_view seq : std::span(s.sequences).subspan(1)) {
+        const std::size_t end = std::min(sites, seq.size());
+        const std::size_t shared = std::min(end, first_end);
+        std::size_t site = 0;
+        for (; site + 8 <= shared; site += 8) {
+          std::uint64_t a = 0, b = 0;
+          std::memcpy(&a, first.data() + site, 8);
+          std::memcpy(&b, seq.data() + site, 8);
+          if (a != b) add(seq, site, site + 8);
+        }
+        add(seq, site, end);
+      }
+      for (std::size_t site = 0; site < sites; ++site)
+        if (s.usable[site]) seen[site] |= sample_seen[site];
+    }
     const std::array<bool, 256> substitution = substitution_sets(rules);
     for (std::uint8_t set : seen) total += substitution[set] ? 1 : 0;
     return total;

@@ -56,6 +56,15 @@ TEST(PooledSubstitutionSites, SitesPolymorphicOverTheSamplesTakenTogether) {
       // Without transversions the C and T of site 1 (beside A) still make one, and A/C
       // of site 2 none: 1.
       {"no transversions", {{{"AA", "CC"}, {}}, {{"TA"}, {}}}, no_transversions, 1},
+      // Sequences read 8 bases at a time against the first: a G/C at site 7 and a C/T at
+      // site 18, in the first and in the last stretch: 2.
+      {"long sequences",
+       {{{"ACGTACGTACGTACGTAC", "ACGTACGTACGTACGTAC", "ACGTACCTACGTACGTAT"}, {}}},
+       dna,
+       2},
+      // A first sequence shorter than a later one, with missing data where the later one
+      // has a T: site 5 (T here, A in the other sample) and site 14 (G against C): 2.
+      {"short first sequence", {{{"ACGT?CGT", "ACGTTCGTACGTAG"}, {}}, {{"ACGTACGTACGTAC"}, {}}}, dna, 2},
       // Other data: any two states but missing data and gaps: sites 1 and 3.
       {"rflp", {{{"0100"}, {}}, {{"1-?0"}, {}}, {{"0110"}, {}}}, rflp, 2},
   };
