@@ -52,18 +52,14 @@ void MessageLog::close() {
 }
 
 void MessageLog::reset_counters() {
-  line_number_ = warning_count_ = error_count_ = memory_count_ = info_count_ = 1;
+  numbers_ = Numbers{};
 }
 
 MessageLog::Silence::Silence(MessageLog& log)
     : log_(log),
       stream_(log_stream),
       mirror_(log.mirror_),
-      line_number_(log.line_number_),
-      warning_count_(log.warning_count_),
-      error_count_(log.error_count_),
-      memory_count_(log.memory_count_),
-      info_count_(log.info_count_) {
+      numbers_(log.numbers_) {
   log_stream = &discard_stream();
   log.mirror_ = nullptr;
 }
@@ -71,11 +67,7 @@ MessageLog::Silence::Silence(MessageLog& log)
 MessageLog::Silence::~Silence() {
   log_stream = stream_;
   log_.mirror_ = mirror_;
-  log_.line_number_ = line_number_;
-  log_.warning_count_ = warning_count_;
-  log_.error_count_ = error_count_;
-  log_.memory_count_ = memory_count_;
-  log_.info_count_ = info_count_;
+  log_.numbers_ = numbers_;
 }
 
 void MessageLog::report(MessageType type, const my_string& location, MessageCode code) {
@@ -87,16 +79,16 @@ void MessageLog::write(MessageType type, const my_string& location, MessageCode 
   const char* tag;
   int* count;
   switch (type) {
-    case WARNING: tag = " #[WARNING # "; count = &warning_count_; break;
-    case MEMORY: tag = " #[MEMORY # "; count = &memory_count_; break;
-    case INFO: tag = " #[INFO # "; count = &info_count_; break;
-    case DEBUG: tag = " #[DEBUG # "; count = &error_count_; break;
-    default: tag = " #[ERROR # "; count = &error_count_; break;
+    case WARNING: tag = " #[WARNING # "; count = &numbers_.warning; break;
+    case MEMORY: tag = " #[MEMORY # "; count = &numbers_.memory; break;
+    case INFO: tag = " #[INFO # "; count = &numbers_.info; break;
+    case DEBUG: tag = " #[DEBUG # "; count = &numbers_.error; break;
+    default: tag = " #[ERROR # "; count = &numbers_.error; break;
   }
   const int level_count = (*count)++;
   // Numbers are formatted apart so the stream's own flags (set by other writers) play no part.
   char number[16];
-  std::snprintf(number, sizeof number, "%4d", line_number_++);
+  std::snprintf(number, sizeof number, "%4d", numbers_.line++);
   char level[16];
   std::snprintf(level, sizeof level, "%d", level_count);
   std::ostream& os = *log_stream;

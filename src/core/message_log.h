@@ -49,6 +49,15 @@ class MessageLog {
   void set_mirror(std::ostream* mirror) { mirror_ = mirror; }
   std::ostream* mirror() const { return mirror_; }
 
+  // The line number and the count of each level, each starting at 1.
+  struct Numbers {
+    int line = 1;
+    int warning = 1;
+    int error = 1;  // shared by ERROR, DEBUG and unknown levels
+    int memory = 1;
+    int info = 1;
+  };
+
   // While it lives, no line reaches the log or its mirror; afterwards the log goes on
   // where it was and with the numbers it had, as though nothing had been reported
   // meanwhile. For work whose reports are not the run's (the older-grammar probe).
@@ -63,7 +72,7 @@ class MessageLog {
     MessageLog& log_;
     std::ostream* stream_;
     std::ostream* mirror_;
-    int line_number_, warning_count_, error_count_, memory_count_, info_count_;
+    Numbers numbers_;
   };
 
  private:
@@ -72,11 +81,7 @@ class MessageLog {
   my_string file_name_;
   my_string_array catalogue_;
   std::ostream* mirror_ = nullptr;
-  int line_number_ = 1;
-  int warning_count_ = 1;
-  int error_count_ = 1;  // shared by ERROR, DEBUG and unknown levels
-  int memory_count_ = 1;
-  int info_count_ = 1;
+  Numbers numbers_;
 };
 
 extern MessageLog message_log;
