@@ -36,18 +36,6 @@ std::array<bool, 256> substitution_sets(const SubstitutionRules& r) {
   return table;
 }
 
-template <class Visit>
-void visit_usable_states(std::span<const SiteSample> samples, std::size_t num_sites, Visit visit) {
-  for (const SiteSample& s : samples) {
-    const std::size_t sites = std::min(num_sites, s.usable.size());
-    for (std::string_view seq : s.sequences) {
-      const std::size_t end = std::min(sites, seq.size());
-      for (std::size_t site = 0; site < end; ++site)
-        if (s.usable[site]) visit(site, seq[site]);
-    }
-  }
-}
-
 // The bit of each character in kScoredStates; 0 for any other character and for the
 // missing-data character. A table, since every base of every sequence is looked up.
 std::array<std::uint8_t, 256> state_bits(char missing) {
@@ -58,58 +46,73 @@ std::array<std::uint8_t, 256> state_bits(char missing) {
   return bits;
 }
 
+// DNA: the sites whose scored bases over the samples make a substitution. Each sample's
+// states are gathered at every site first and kept only where the site is usable in
+// it. Most sites hold one base in a sample: past its first sequence, only the stretches
+// of 8 bases that differ from it are looked up.
+int dna_substitution_sites(std::span<const SiteSample> samples, std::size_t num_sites, const SubstitutionRules& rules) {
+  std::vector<std::uint8_t> seen(num_sites, 0);
+  std::vector<std::uint8_t> sample_seen(num_sites, 0);
+  const std::array<std::uint8_t, 256> bits = state_bits(rules.missing);
+  const auto add = [&](std::string_view seq, std::size_t from, std::size_t to) {
+    for (std::size_t site = from; site < to; ++site) sample_seen[site] |= bits[static_cast<unsigned char>(seq[site])];
+  };
+  for (const SiteSample& s : samples) {
+    const std::size_t sites = std::min(num_sites, s.usable.size());
+    std::fill_n(sample_seen.begin(), sites, std::uint8_t{0});
+    if (s.sequences.empty()) continue;
+    const std::string_view first = s.sequences.front();
+    const std::size_t first_end = std::min(sites, first.size());
+    add(first, 0, first_end);
+    for (std::string_view seq : std::span(s.sequences).subspan(1)) {
+      const std::size_t end = std::min(sites, seq.size());
+      const std::size_t shared = std::min(end, first_end);
+      std::size_t site = 0;
+      for (; site + 8 <= shared; site += 8) {
+        std::uint64_t a = 0, b = 0;
+        std::memcpy(&a, first.data() + site, 8);
+        std::memcpy(&b, seq.data() + site, 8);
+        if (a != b) add(seq, site, site + 8);
+      }
+      add(seq, site, end);
+    }
+    for (std::size_t site = 0; site < sites; ++site)
+      if (s.usable[site]) seen[site] |= sample_seen[site];
+  }
+  const std::array<bool, 256> substitution = substitution_sets(rules);
+  int total = 0;
+  for (std::uint8_t set : seen) total += substitution[set] ? 1 : 0;
+  return total;
+}
+
+// Other data: the sites with two different states, missing data and gaps left out.
+int varying_sites(std::span<const SiteSample> samples, std::size_t num_sites, char missing) {
+  std::vector<char> first(num_sites, '\0');
+  std::vector<std::uint8_t> varies(num_sites, 0);
+  for (const SiteSample& s : samples) {
+    const std::size_t sites = std::min(num_sites, s.usable.size());
+    for (std::string_view seq : s.sequences) {
+      const std::size_t end = std::min(sites, seq.size());
+      for (std::size_t site = 0; site < end; ++site) {
+        const char c = seq[site];
+        if (!s.usable[site] || c == missing || c == '-') continue;
+        if (first[site] == '\0') {
+          first[site] = c;
+        } else if (c != first[site]) {
+          varies[site] = 1;
+        }
+      }
+    }
+  }
+  int total = 0;
+  for (std::uint8_t v : varies) total += v;
+  return total;
+}
+
 }  // namespace
 
 int pooled_substitution_sites(std::span<const SiteSample> samples, std::size_t num_sites,
                               const SubstitutionRules& rules) {
-  int total = 0;
-  if (rules.dna) {
-    // Each sample's states are gathered at every site first and kept only where the site
-    // is usable in it. Most sites hold one base in a sample: past its first sequence,
-    // only the stretches of 8 bases that differ from it are looked up.
-    std::vector<std::uint8_t> seen(num_sites, 0);
-    std::vector<std::uint8_t> sample_seen(num_sites, 0);
-    const std::array<std::uint8_t, 256> bits = state_bits(rules.missing);
-    const auto add = [&](std::string_view seq, std::size_t from, std::size_t to) {
-      for (std::size_t site = from; site < to; ++site) sample_seen[site] |= bits[static_cast<unsigned char>(seq[site])];
-    };
-    for (const SiteSample& s : samples) {
-      const std::size_t sites = std::min(num_sites, s.usable.size());
-      std::fill_n(sample_seen.begin(), sites, std::uint8_t{0});
-      if (s.sequences.empty()) continue;
-      const std::string_view first = s.sequences.front();
-      const std::size_t first_end = std::min(sites, first.size());
-      add(first, 0, first_end);
-      for (std::string_view seq : std::span(s.sequences).subspan(1)) {
-        const std::size_t end = std::min(sites, seq.size());
-        const std::size_t shared = std::min(end, first_end);
-        std::size_t site = 0;
-        for (; site + 8 <= shared; site += 8) {
-          std::uint64_t a = 0, b = 0;
-          std::memcpy(&a, first.data() + site, 8);
-          std::memcpy(&b, seq.data() + site, 8);
-          if (a != b) add(seq, site, site + 8);
-        }
-        add(seq, site, end);
-      }
-      for (std::size_t site = 0; site < sites; ++site)
-        if (s.usable[site]) seen[site] |= sample_seen[site];
-    }
-    const std::array<bool, 256> substitution = substitution_sets(rules);
-    for (std::uint8_t set : seen) total += substitution[set] ? 1 : 0;
-    return total;
-  }
-  // Other data: any two different states.
-  std::vector<char> first(num_sites, '\0');
-  std::vector<std::uint8_t> varies(num_sites, 0);
-  visit_usable_states(samples, num_sites, [&](std::size_t site, char c) {
-    if (c == rules.missing || c == '-') return;
-    if (first[site] == '\0') {
-      first[site] = c;
-    } else if (c != first[site]) {
-      varies[site] = 1;
-    }
-  });
-  for (std::uint8_t v : varies) total += v;
-  return total;
+  return rules.dna ? dna_substitution_sites(samples, num_sites, rules)
+                   : varying_sites(samples, num_sites, rules.missing);
 }
