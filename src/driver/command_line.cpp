@@ -1,8 +1,29 @@
 #include "driver/command_line.h"
 
-#include <climits>
-#include <cmath>
-#include <cstdlib>
+#include <algorithm>
+
+namespace {
+
+std::string upper_cased(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+// Decimal digits with an optional sign; whether the value is 0, or nothing for
+// anything else ("yes", "1.5", "", "1 "). The size of the number does not matter.
+enum class Integer { none, zero, other };
+Integer read_integer(std::string_view text) {
+  if (!text.empty() && (text.front() == '+' || text.front() == '-')) text.remove_prefix(1);
+  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return Integer::none;
+  return text.find_first_not_of('0') == std::string_view::npos ? Integer::zero : Integer::other;
+}
+
+std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+
+}  // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& args) {
   std::vector<std::string> positions;
@@ -11,8 +32,21 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   CommandLine cl;
   if (!positions.empty()) cl.project_path = clean_project_path(positions[0]);
   if (positions.size() > 1) cl.output_file = positions[1];
-  if (positions.size() > 2) cl.append = command_line_number(positions[2]);
-  if (positions.size() > 3) cl.header_mode = command_line_number(positions[3]);
+  if (positions.size() > 2) {
+    const Integer append = read_integer(positions[2]);
+    if (append == Integer::none)
+      cl.refused = "the append value " + quoted(positions[2]) +
+                   " is not an integer (0 truncates the output file, any other integer appends)";
+    cl.append = append == Integer::zero ? 0 : 1;
+  }
+  if (positions.size() > 3 && cl.refused.empty()) {
+    const std::string& mode = positions[3];
+    if (mode == "0" || mode == "1" || mode == "2")
+      cl.header_mode = mode[0] - '0';
+    else
+      cl.refused = "the header mode " + quoted(mode) +
+                   " is not 0 (the values line), 1 (the header and the values line) or 2 (the header line)";
+  }
   return cl;
 }
 
@@ -23,13 +57,7 @@ bool is_silent_switch(std::string_view argument) {
   return argument.size() == 10 && argument_contains(argument, "RUN_SILENT");
 }
 
-int command_line_number(const std::string& text) {
-  const double value = std::strtod(text.c_str(), nullptr);
-  if (std::isnan(value)) return 0;
-  if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
-  if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
-  return static_cast<int>(value);
-}
+bool is_help_switch(std::string_view argument) { return upper_cased(argument) == "-HELP"; }
 
 std::string clean_project_path(std::string_view path) {
   std::string cleaned;
@@ -47,8 +75,5 @@ std::string clean_project_path(std::string_view path) {
 }
 
 bool argument_contains(std::string_view argument, std::string_view upper_text) {
-  std::string upper(argument);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper.find(upper_text) != std::string::npos;
+  return upper_cased(argument).find(upper_text) != std::string::npos;
 }

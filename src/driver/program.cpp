@@ -108,13 +108,18 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     if (argument_contains(arg, "RUN_SILENT")) {
       silent_mode = 1;
       out << "Running zelsumstat in silent mode ..." << std::endl;
-    } else if (argument_contains(arg, "-HELP")) {
+    } else if (is_help_switch(arg)) {
       print_usage(out);
       return 0;
     }
   }
   summary_stats.definitions_file_name = "ssdefs.txt";
   const CommandLine command_line = parse_command_line(args);
+  if (!command_line.refused.empty()) {
+    err << "zelsumstat: " << command_line.refused << "; nothing was run" << std::endl;
+    print_usage(err);
+    return 1;
+  }
   if (command_line.project_path.find_first_of("\r\n") != std::string::npos) {
     err << "zelsumstat: the project path contains a line break; nothing was run" << std::endl;
     return 1;

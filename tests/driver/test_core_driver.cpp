@@ -233,17 +233,13 @@ TEST(RunFile, SixLinesUnderANameNoOtherFileHas) {
   fs::current_path(saved);
 }
 
-TEST(CommandLineParts, PathCleanUpAndNumbers) {
+TEST(CommandLineParts, PathCleanUpAndPositions) {
   const std::vector<std::pair<std::string, std::string>> paths = {
       {"./data/./x.zep", "./data/x.zep"}, {"dir/./file", "dir/file"},   {"../p.zep", "../p.zep"},
       {"a/../b.zep", "a/../b.zep"},       {"a/././b", "a/b"},           {"x./y.zep", "x./y.zep"},
       {"./x.zep", "./x.zep"},             {"dir/.", "dir/."},           {"dir/.hidden/p.zep", "dir/.hidden/p.zep"},
   };
   for (const auto& [in, out] : paths) EXPECT_EQ(clean_project_path(in), out) << in;
-
-  const std::vector<std::pair<std::string, int>> numbers = {
-      {"2.7", 2}, {"abc", 0}, {"-1.5", -1}, {"1e3", 1000}, {"1e30", 2147483647}, {" 3x", 3}, {"", 0}};
-  for (const auto& [text, value] : numbers) EXPECT_EQ(command_line_number(text), value) << text;
 
   const CommandLine defaults = parse_command_line({"p.zep"});
   EXPECT_EQ(defaults.output_file, "");

@@ -96,7 +96,7 @@ TEST(Program, UsageTextVerbatimAfterTheBanner) {
 TEST(Program, HelpAnywhereStopsBeforeAnyFileIsWritten) {
   for (const std::vector<std::string>& args : {std::vector<std::string>{"-help"},
                                               std::vector<std::string>{"p.zep", "out.txt", "-HELP"},
-                                              std::vector<std::string>{"p.zep", "out.txt", "0", "x-Help"}}) {
+                                              std::vector<std::string>{"p.zep", "out.txt", "0", "-Help"}}) {
     RunDir d("POP_LEVEL\n");
     const auto before = d.names();
     const auto r = run_zelsumstat(d.dir.path(), args);
@@ -104,6 +104,18 @@ TEST(Program, HelpAnywhereStopsBeforeAnyFileIsWritten) {
     EXPECT_NE(r.out.find("\n  Usage:"), std::string::npos);
     EXPECT_EQ(d.names(), before) << args.back();
   }
+}
+
+// Only the whole argument asks for help: a project in a folder whose name holds the
+// text runs.
+TEST(Program, APathHoldingHelpRuns) {
+  RunDir d("POP_LEVEL\n");
+  fs::create_directory(d.at("pop-Helpers"));
+  fs::copy_file(d.at("p.zep"), d.at("pop-Helpers/p.zep"));
+  const auto r = run_zelsumstat(d.dir.path(), {"pop-Helpers/p.zep", "out.txt", "0", "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(read_file(d.at("out.txt")), "\n\n");
 }
 
 // Every entry of the working directory: a file by its bytes, a folder as "<folder>".
@@ -232,11 +244,11 @@ TEST(Program, OutputFileModesAndNumberArguments) {
       {{"p.zep", "out.txt"}, "old\n\n"},
       {{"p.zep", "out.txt", "0", "1"}, "\n\n"},
       {{"p.zep", "out.txt", "1", "2"}, "old\n\n"},
-      {{"p.zep", "out.txt", "0", "1.9"}, "\n\n"},
-      {{"p.zep", "out.txt", "0", "2.7"}, "\n"},
-      {{"p.zep", "out.txt", "abc", "abc"}, "\n"},
-      {{"p.zep", "out.txt", "0.5", "5"}, ""},
-      {{"p.zep", "out.txt", "3", "5"}, "old\n"},
+      {{"p.zep", "out.txt", "0", "0"}, "\n"},
+      {{"p.zep", "out.txt", "+0", "2"}, "\n"},
+      {{"p.zep", "out.txt", "-1", "0"}, "old\n\n"},
+      {{"p.zep", "out.txt", "007"}, "old\n\n"},
+      {{"p.zep", "out.txt", "99999999999999999999", "1"}, "old\n\n\n"},
   };
   for (const auto& c : cases) {
     RunDir d("POP_LEVEL\n");
@@ -245,6 +257,41 @@ TEST(Program, OutputFileModesAndNumberArguments) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(read_file(d.at("out.txt")), c.expected) << c.args[2 % c.args.size()];
     EXPECT_FALSE(has_run_file(d));
+  }
+}
+
+// An append value that is no integer, or a header mode other than 0, 1 and 2, would run
+// the project and then truncate the lines the user meant to keep, or write nothing at
+// all: it is refused with the reason and the usage, before anything is run or written.
+TEST(Program, ValuesThatAreNoAppendFlagOrHeaderModeAreRefused) {
+  const std::string append = "zelsumstat: the append value \"";
+  const std::string header = "zelsumstat: the header mode \"";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"yes", "0"}, append + "yes\" is not an integer"},
+      {{"true"}, append + "true\" is not an integer"},
+      {{"0.5", "1"}, append + "0.5\" is not an integer"},
+      {{"", "1"}, append + "\" is not an integer"},
+      {{"1", "3"}, header + "3\" is not 0 (the values line), 1"},
+      {{"1", "-1"}, header + "-1\" is not 0"},
+      {{"0", "9"}, header + "9\" is not 0"},
+      {{"0", "1.9"}, header + "1.9\" is not 0"},
+      {{"0", "x-Help"}, header + "x-Help\" is not 0"},
+  };
+  for (const auto& [values, reason] : cases) {
+    SCOPED_TRACE(values.front());
+    RunDir d("POP_LEVEL\n");
+    write(d.at("out.txt"), "old\n");
+    const auto before = d.names();
+    std::vector<std::string> args = {"p.zep", "out.txt"};
+    args.insert(args.end(), values.begin(), values.end());
+    const auto r = run_zelsumstat(d.dir.path(), args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err.rfind(reason, 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("; nothing was run\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("\n  Usage:"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(d.at("out.txt")), "old\n");
+    EXPECT_EQ(d.names(), before);
   }
 }
 
