@@ -6,6 +6,7 @@
 #include "input/keyword_table.h"
 #include "input/profile_settings.h"
 #include "input/project_line_functions.h"
+#include "input/required_profile_keys.h"
 
 namespace {
 
@@ -302,13 +303,14 @@ int ProfileSettings::read_profile_id_content(std::istream& is, const my_string& 
   return fails(MessageCode::invalid_keyword_section_profile);
 }
 
-int ProfileSettings::get_profile_settings(std::istream& is) {
+int ProfileSettings::get_profile_settings(std::istream& is, RequiredProfileKeys* given) {
   skip_comments(is);
   my_string section("Profile"), subsection, key;
   if (!position_after(is, section, subsection, key)) return 0;
   skip_comments(is);
   for (;;) {
     if (!get_identifier(is, key)) return 1;
+    if (given) given->note(key.view());
     if (!is_keyword(key) || !read_profile_id_content(is, key)) {
       message_log.report(ERROR, "ProfileSettings::get_profile_settings(ifstream& ifs",
                          MessageCode::invalid_keyword_section_profile);

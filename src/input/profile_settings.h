@@ -8,6 +8,7 @@
 #include "core/my_string.h"
 
 class settings;
+struct RequiredProfileKeys;
 
 // Data-type codes of the process-wide `data_type_code`.
 enum DataTypeCode : int { DNA = 0, RFLP = 1, MICROSAT = 2, STANDARD = 3, FREQUENCY = 4 };
@@ -72,8 +73,9 @@ class ProfileSettings {
   int read_keyword(std::istream& is, const my_string& key, bool& known);
   // The value of one [Profile] key, given lower-cased; 1, or 0 after an ERROR.
   int read_profile_id_content(std::istream& is, const my_string& key);
-  // Reads the whole [Profile] section of a keyword-table project; 1 or 0.
-  int get_profile_settings(std::istream& is);
+  // Reads the whole [Profile] section of a keyword-table project; 1 or 0. The keys a
+  // run cannot do without are marked in `given` as they are met.
+  int get_profile_settings(std::istream& is, RequiredProfileKeys* given = nullptr);
 
   // The data type and locus separator the project is read with: the process-wide
   // `data_type_code` and `locus_separator`, or those of `format` when a reading has a

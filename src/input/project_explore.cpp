@@ -1,9 +1,11 @@
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/message_log.h"
 #include "driver/project.h"
 #include "input/keyword_table.h"
+#include "input/required_profile_keys.h"
 #include "output/current_project.h"
 
 namespace {
@@ -56,9 +58,19 @@ int Project::explore(const my_string& directory) {
   if (!ifs) return fails(MessageCode::unable_open_project_file);
 
   *log_stream << "Reading general settings in input file ...\n";
-  if (!profile.get_profile_settings(ifs)) return fails(MessageCode::unable_read_profile_settings);
+  RequiredProfileKeys given;
+  if (!profile.get_profile_settings(ifs, &given)) return fails(MessageCode::unable_read_profile_settings);
+  // A project that no run would read is not summarised as though one could.
+  const std::vector<const char*> missing = missing_profile_key_lines(given, data_type_code, profile.GenotypicData);
+  for (const char* line : missing) *log_stream << line << std::endl;
+  if (!missing.empty()) return fails(MessageCode::unable_read_profile_settings);
   *log_stream << "done ! \n";
   position_after_section(ifs, "data");
+  // The summary says what the project holds: the groups of its structure, and whether
+  // it gives a distance matrix.
+  ProfileSettings held = profile;
+  held.NbGroups = 0;
+  held.GivenDistMat = 0;
   for (int taken = 0;; ++taken) {
     skip_comments(ifs);
     my_string name;
@@ -66,7 +78,7 @@ int Project::explore(const my_string& directory) {
     if (subsection == NO_SUBSECTION) {
       if (taken == 0) return fails(MessageCode::no_subsections_found);
       *log_stream << "done ! \n";
-      write_profile_summary(folder + "zel_pro.txt", profile);
+      write_profile_summary(folder + "zel_pro.txt", held);
       return 1;
     }
     // One subsection of each kind at most: a sixth is one too many.
@@ -76,6 +88,7 @@ int Project::explore(const my_string& directory) {
       case DISTANCE_MATRIX_SUBSECTION:
         *log_stream << "\tReading distance matrix ...\n";
         dist_mat.get_settings_explore(ifs);
+        held.GivenDistMat = 1;
         *log_stream << "\tdone ! \n";
         break;
       case SAMPLES_SUBSECTION:
@@ -87,6 +100,7 @@ int Project::explore(const my_string& directory) {
         *log_stream << "\tExploring genetic structure...\n";
         structure->profile = profile;
         if (!structure->explore(ifs, folder + "groups.txt")) return 0;
+        held.NbGroups = structure->nb_groups;
         *log_stream << "\tdone ! \n";
         break;
       default:  // a haplotype list or a Mantel section is only counted

@@ -139,7 +139,7 @@ ProjectFileReader::Outcome ProjectFileReader::read_title() {
 }
 
 ProjectFileReader::Outcome ProjectFileReader::read_nb_samples() {
-  nb_samples_seen_ = true;
+  required_keys_.nb_samples = true;
   if (!checkForPresenceOfEqualSign(line_, "NbSamples", line_number_)) return Outcome::go_on;
   double value = 0.0;
   int count = 0;
@@ -160,7 +160,7 @@ ProjectFileReader::Outcome ProjectFileReader::read_nb_samples() {
 }
 
 void ProjectFileReader::read_data_type() {
-  data_type_seen_ = true;
+  required_keys_.data_type = true;
   if (!checkForPresenceOfEqualSign(line_, "DataType", line_number_)) return;
   my_string value;
   readContentAfterEqualSign(upper_, value, "DataType", line_number_);
@@ -182,7 +182,7 @@ void ProjectFileReader::read_data_type() {
 }
 
 void ProjectFileReader::read_genotypic_data() {
-  genotypic_data_seen_ = true;
+  required_keys_.genotypic_data = true;
   if (!checkForPresenceOfEqualSign(line_, "GenotypicData", line_number_)) return;
   double value = 0.0;
   int flag = 0;
@@ -196,7 +196,7 @@ void ProjectFileReader::read_genotypic_data() {
 }
 
 void ProjectFileReader::read_locus_separator() {
-  locus_separator_seen_ = true;
+  required_keys_.locus_separator = true;
   if (!checkForPresenceOfEqualSign(line_, "LocusSeparator", line_number_)) return;
   if (!named_locus_separator(upper_.view(), locus_separator)) {
     my_string value;
@@ -214,7 +214,7 @@ void ProjectFileReader::read_locus_separator() {
 }
 
 void ProjectFileReader::read_gametic_phase() {
-  gametic_phase_seen_ = true;
+  required_keys_.gametic_phase = true;
   if (!checkForPresenceOfEqualSign(line_, "GameticPhase", line_number_)) return;
   double value = 0.0;
   int flag = 0;
@@ -313,19 +313,8 @@ bool ProjectFileReader::end_checks() {
     }
   };
   check(!profile_seen_, "\t[PROFILE] section not defined. Check your project file.\n", true);
-  check(!nb_samples_seen_,
-        "\tKeyword \"NbSamples\" not found. Undefined number of samples to read. Check your project file.\n",
-        true);
-  check(!data_type_seen_, "\tKeyword \"DataType\" not found. Undefined data type. Check your project file.\n",
-        true);
-  check(!genotypic_data_seen_,
-        "\tKeyword \"GenotypicData\" not found. Undefined data type. Check your project file.\n", true);
-  check(!locus_separator_seen_ && data_type_code != FREQUENCY,
-        "\tKeyword \"LocusSeparator\" not found. Check your project file.\n", true);
-  check(!gametic_phase_seen_ && p.GenotypicData != 0,
-        "\tKeyword \"GameticPhase\" not found. Undefined gametic phase for genotypic data. Check your project "
-        "file.\n",
-        true);
+  for (const char* line : missing_profile_key_lines(required_keys_, data_type_code, p.GenotypicData))
+    check(true, line, true);
   if (!recessive_allele_seen_ && p.RecessiveData != 0) {
     *log_stream << "\tKeyword \"RecessiveAllele\" not found. Undefined recessive allele for recessive data. "
                 << "\t\tUsing default value (" << p.RecessiveAllele << "). Check your project file.\n"

@@ -6,6 +6,7 @@
 #include "core/elapsed_ms.h"
 #include "core/my_string.h"
 #include "core/large_buffer_file_stream.h"
+#include "input/required_profile_keys.h"
 #include "output/current_project.h"
 
 class Project;
@@ -70,11 +71,7 @@ class ProjectFileReader {
   my_string upper_;
 
   bool profile_seen_ = false;
-  bool nb_samples_seen_ = false;
-  bool data_type_seen_ = false;
-  bool genotypic_data_seen_ = false;
-  bool locus_separator_seen_ = false;
-  bool gametic_phase_seen_ = false;
+  RequiredProfileKeys required_keys_;
   bool recessive_allele_seen_ = false;
   bool missing_data_seen_ = false;
 
