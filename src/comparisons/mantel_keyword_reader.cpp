@@ -103,7 +103,8 @@ int Mantel::read_id_content(std::istream& is, const my_string& key) {
     strip_name_quotes(name);
     message_log.report(INFO, key_location, MessageCode::reading_distance_matrix_external_file);
     std::ifstream file;
-    if (!open_regular_file(file, resolve_extern_name(name, profile.run_settings)) || !read_MatrixData(file, target))
+    const settings* run = profile.run_settings;
+    if (!open_regular_file(file, resolve_extern_name(name, run), run) || !read_MatrixData(file, target))
       return fails(key_location, MessageCode::error_reading_distance_matrix_external_file);
     return 1;
   }

@@ -245,7 +245,7 @@ int Mantel::read_distmat_mantel(std::ifstream& is, my_string& line, int& counter
     my_string project_dir(current_project_path);
     project_dir.keep_directory();
     const my_string path = resolve_extern_name(name, project.profile.run_settings, project_dir);
-    if (!open_regular_file(file, path)) {
+    if (!open_regular_file(file, path, project.profile.run_settings)) {
       *log_stream << "\tWarning: External file \"" << name << "\" listed on line " << counter
                   << " cannot be open. Check that it exists. Aborting reading project" << std::endl;
       message_log.report(ERROR, "Project::newOpen()", MessageCode::unable_read_external_distance_matrix_file);

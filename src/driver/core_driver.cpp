@@ -94,6 +94,8 @@ int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics
   Project& project = *global_project;
   settings& www = project.www;
   www.attach_diagnostics(diagnostics);
+  FilesRead files_read;
+  www.attach_files_read(files_read);
   const auto note_failure = [&diagnostics](const std::string& text) { diagnostics.note_run_failure(text); };
   global_allele_db.clear();
 
@@ -171,7 +173,7 @@ int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics
         note_failure(problem + "; the log is " + later_log);
         status = 1;
       } else if (last && status == 0 && end_of_call) {
-        failure = end_of_call();
+        failure = end_of_call(files_read);
         if (!failure.empty()) {
           note_failure(failure + "; the log is " + later_log);
           status = 1;

@@ -7,6 +7,7 @@
 #include "output/current_project.h"
 
 class Diagnostics;
+class FilesRead;
 class Project;
 
 // The one project object of the process: created by the core driver, deleted by the
@@ -26,12 +27,13 @@ inline std::string private_result_folder;
 inline int projects_processed = 0;
 
 // What a call does once its projects ran and their files took their place (the
-// summary line): gives why it failed, or an empty text.
-using CallEnd = std::function<std::string()>;
+// summary line), given the files they read: gives why it failed, or an empty text.
+using CallEnd = std::function<std::string(const FilesRead& files_read)>;
 
 // Runs every project of the run file named by `Public::get_run_file_name` in
 // `core_directory` (empty: the working directory), keeping what standard error says in
-// the call's `diagnostics`, then `end_of_call` when every project ran; its failure ends
+// the call's `diagnostics` and the files its projects read in a list of the call's own,
+// then `end_of_call` when every project ran; its failure ends
 // the last project's log as the failure of its run. Returns 0 when every listed project
 // ran and the end of the call succeeded, 1 when the run file could not be read, a
 // project could not be opened, read or run, or its files did not all take their place,

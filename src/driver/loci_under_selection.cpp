@@ -21,7 +21,6 @@
 #include "core/progress.h"
 #include "core/ran3.h"
 #include "driver/project.h"
-#include "input/files_read.h"
 #include "output/batch_streams.h"
 #include "output/current_project.h"
 #include "output/text_escape.h"
@@ -297,7 +296,7 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   std::optional<SimParameters> params;
   if (const auto path = resolve_input_file("simParamFile.txt", www.ProjectDir)) {
     std::ifstream in(*path, std::ios::in | std::ios::binary);
-    if (in.is_open()) note_file_read(path->string());
+    if (in.is_open()) www.files_read().note(path->string());
     params = read_sim_parameters(in, log);
     if (!params) {
       write_both(log, result, "\tThe parameter file \"simParamFile.txt\" is refused: no locus is simulated\n");
@@ -345,7 +344,7 @@ void Project::detect_loci_under_selection(bool keep_groups) {
     std::ifstream in;
     if (path) in.open(*path, std::ios::in | std::ios::binary);
     if (in.is_open()) {
-      note_file_read(path->string());
+      www.files_read().note(path->string());
       from_file = read_sim_file_loci(in, hierarchical, sim_hbp, sim_fst, log);
     } else {
       log << "\tThe simulated loci file \"" << www.SimFileNameForFDist2

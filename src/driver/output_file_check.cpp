@@ -1,12 +1,13 @@
 #include "driver/output_file_check.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
 
 #include "core/public_utils.h"
-#include "input/files_read.h"
+#include "input/result_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -38,16 +39,23 @@ bool is_project_file(const std::string& path) {
   return Public::lower_case(fs::path(path).extension().string()) == ".zep" || begins_with_profile(path);
 }
 
+// The path made absolute (a relative path that does not exist would stay relative under
+// weakly_canonical alone), with every symbolic link of its existing part followed; empty
+// when that fails.
+fs::path resolved(const std::string& path) {
+  std::error_code ec;
+  const fs::path absolute = fs::absolute(path, ec);
+  if (ec) return {};
+  fs::path canonical = fs::weakly_canonical(absolute, ec);
+  return ec ? fs::path() : canonical;
+}
+
 // Whether both paths name one place, whether or not a file is there yet: a summary line
 // written where a settings file is missing would become the next call's settings.
 bool same_place(const std::string& a, const std::string& b) {
   if (Public::same_file(a, b)) return true;
-  // A relative path that does not exist stays relative under weakly_canonical alone.
-  std::error_code ec;
-  const fs::path x = fs::weakly_canonical(fs::absolute(a, ec), ec);
-  if (ec) return false;
-  const fs::path y = fs::weakly_canonical(fs::absolute(b, ec), ec);
-  return !ec && x == y;
+  const fs::path x = resolved(a);
+  return !x.empty() && x == resolved(b);
 }
 
 }  // namespace
@@ -61,8 +69,19 @@ std::string output_file_problem(const std::string& output_file) {
   return "";
 }
 
-std::string output_read_problem(const std::string& output_file) {
-  for (const std::string& read : files_read())
+std::string output_result_folder_problem(const std::string& output_file, const std::string& project_path) {
+  const std::string folder = result_folder_name(project_path);
+  const fs::path output = resolved(output_file);
+  const fs::path result = resolved(folder.substr(0, folder.size() - 1));  // without its separator
+  if (output.empty() || result.empty()) return "";
+  const auto [r, o] = std::mismatch(result.begin(), result.end(), output.begin(), output.end());
+  if (r != result.end()) return "";
+  return "the output file \"" + output_file + "\" is inside the result folder \"" + folder +
+         "\" of the project; nothing was run";
+}
+
+std::string output_read_problem(const std::string& output_file, const FilesRead& files_read) {
+  for (const std::string& read : files_read.paths())
     if (Public::same_file(output_file, read))
       return "the output file \"" + output_file + "\" is the file \"" + read +
              "\" that the project reads; it was left as it was";

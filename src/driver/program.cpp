@@ -14,7 +14,6 @@
 #include "driver/project.h"
 #include "driver/run_file.h"
 #include "driver/usage.h"
-#include "input/files_read.h"
 #include "input/result_folder.h"
 #include "output/sum_stats.h"
 
@@ -39,7 +38,6 @@ std::string log_to_read() {
 // The core driver with every failure turned into a failed status.
 int run_projects(const std::string& project_path, Diagnostics& diagnostics, const CallEnd& end_of_call) {
   try {
-    forget_files_read();
     summary_stats.read_definitions("ssdefs.txt");
     summary_stats.active = 1;
     return run_core_routine("", diagnostics, end_of_call);
@@ -89,9 +87,9 @@ std::string unwritable_output_text(const std::string& output_file) {
 // The end of a call whose project ran and whose files took their place: its summary
 // text goes to the output file, unless that is a file the project read. Why it was not
 // written, or an empty text.
-std::string append_summary_text(const CommandLine& command_line) {
+std::string append_summary_text(const CommandLine& command_line, const FilesRead& files_read) {
   if (command_line.output_file.empty()) return "";
-  const std::string refused = output_read_problem(command_line.output_file);
+  const std::string refused = output_read_problem(command_line.output_file, files_read);
   if (!refused.empty()) return refused;
   if (!write_summary_output(command_line.header_mode)) return unwritable_output_text(command_line.output_file);
   return "";
@@ -129,8 +127,12 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
         << "\" is the project file; nothing was run" << std::endl;
     return 1;
   }
-  const std::string output_problem =
-      command_line.output_file.empty() ? std::string() : output_file_problem(command_line.output_file);
+  std::string output_problem;
+  if (!command_line.output_file.empty()) {
+    output_problem = output_file_problem(command_line.output_file);
+    if (output_problem.empty())
+      output_problem = output_result_folder_problem(command_line.output_file, command_line.project_path);
+  }
   if (!output_problem.empty()) {
     err << "zelsumstat: " << output_problem << std::endl;
     return 1;
@@ -149,7 +151,6 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
   Diagnostics diagnostics;
   const ProgramCleanup cleanup;
   int status = 0;
-  bool summary_output_tried = false;
   if (write_run_file(command_line.project_path)) {
     // Its name is known only once it is made.
     if (Public::same_file(command_line.output_file, Public::get_run_file_name())) {
@@ -157,9 +158,11 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
           << std::endl;
       return 1;
     }
-    status = run_projects(command_line.project_path, diagnostics, [&] {
-      summary_output_tried = true;
-      return append_summary_text(command_line);
+    // The output file is opened only here, once the call has succeeded: a call that fails
+    // leaves it as it was, also where it names a file that only the reading shows the
+    // project reads.
+    status = run_projects(command_line.project_path, diagnostics, [&](const FilesRead& files_read) {
+      return append_summary_text(command_line, files_read);
     });
     // A project that does not open was said above.
     if (status != 0 && open_problem.empty()) err << failure_line(diagnostics) << std::endl;
@@ -170,11 +173,5 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
         << std::endl;
     status = 1;
   }
-
-  // A failed call appends no line; with append 0 it leaves the output file empty, unless
-  // that is a file the project read, or the failure was the output file's own.
-  if (status != 0 && !summary_output_tried && !command_line.output_file.empty() &&
-      output_read_problem(command_line.output_file).empty() && !summary_stats.write_text(""))
-    err << "zelsumstat: " << unwritable_output_text(command_line.output_file) << std::endl;
   return status;
 }

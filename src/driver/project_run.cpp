@@ -171,6 +171,7 @@ int Project::run() {
     return 0;
   }
   if (!private_result_folder.empty()) copier.set_copy_folder(private_result_folder);
+  copier.note_reads_in(www.files_read());
   // The log names the user's file, whichever file is read.
   const std::string project_file = current_project_path;
   const bool copied = [&] {

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "input/files_read.h"
 #include "input/settings.h"
 #include "output/current_project.h"
 
@@ -39,8 +38,10 @@ void strip_name_quotes(my_string& name) {
   name = n > 2 ? my_string(name.str().substr(1, static_cast<std::size_t>(n - 2))) : my_string();
 }
 
-bool open_regular_file(std::ifstream& file, const my_string& path) {
+bool open_regular_file(std::ifstream& file, const my_string& path, const settings* run) {
   if (is_regular_file(path)) file.open(path.str());
-  if (file.is_open()) note_file_read(path.str());
+  // A copy in the result folder stands for its original, which the copier noted.
+  const bool copy = run && !run->ResultDir.empty() && path.str().starts_with(run->ResultDir);
+  if (file.is_open() && run && !copy) run->files_read().note(path.str());
   return file.is_open();
 }

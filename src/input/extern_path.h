@@ -18,5 +18,7 @@ my_string resolve_extern_name(const my_string& name, const settings* run);
 // last characters.
 void strip_name_quotes(my_string& name);
 
-// Opens `path` for reading when it names a regular file; true when it is open.
-bool open_regular_file(std::ifstream& file, const my_string& path);
+// Opens `path` for reading when it names a regular file; true when it is open. An
+// opened file is noted among the files read of the run settings (none without them),
+// unless it is a copy in their result folder.
+bool open_regular_file(std::ifstream& file, const my_string& path, const settings* run);

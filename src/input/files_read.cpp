@@ -1,20 +1,5 @@
 #include "input/files_read.h"
 
-#include <algorithm>
-
-namespace {
-
-std::vector<std::string>& noted() {
-  static std::vector<std::string> paths;
-  return paths;
+void FilesRead::note(const std::string& path) {
+  if (noted_.insert(path).second) paths_.push_back(path);
 }
-
-}  // namespace
-
-void note_file_read(const std::string& path) {
-  if (std::find(noted().begin(), noted().end(), path) == noted().end()) noted().push_back(path);
-}
-
-const std::vector<std::string>& files_read() { return noted(); }
-
-void forget_files_read() { noted().clear(); }

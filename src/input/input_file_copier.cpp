@@ -11,7 +11,6 @@
 #include "core/message_log.h"
 #include "core/large_buffer_file_stream.h"
 #include "core/public_utils.h"
-#include "input/files_read.h"
 #include "input/profile_settings.h"
 #include "input/result_folder.h"
 
@@ -236,7 +235,7 @@ int InputFileCopier::copy_file(std::size_t i) {
   const std::string original = absolute ? source.name : source_dir_ + source.name;
   std::ifstream in(original);
   if (!in) return 0;
-  note_file_read(original);
+  if (files_read_) files_read_->note(original);
   std::error_code ec;
   if (std::filesystem::equivalent(original, source.copy, ec)) {
     // The original already sits where its copy would go: writing would destroy it.

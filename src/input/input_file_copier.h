@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/my_string.h"
+#include "input/files_read.h"
 #include "input/source_line_numbers.h"
 
 // Makes cleaned copies of a project file and of every file it names with EXTERN inside
@@ -30,6 +31,8 @@ class InputFileCopier {
   void require_plain_extern_names() { plain_names_only_ = true; }
   // True when an EXTERN name was refused by that rule.
   bool extern_name_refused() const { return extern_refused_; }
+  // The external files opened for copying are noted there. Set before add_and_copy.
+  void note_reads_in(FilesRead& files_read) { files_read_ = &files_read; }
 
   // The user's line number of every line of the project copy.
   const SourceLineNumbers& source_lines() const { return source_lines_; }
@@ -73,6 +76,7 @@ class InputFileCopier {
   bool plain_names_only_ = false;
   bool extern_refused_ = false;
   std::string copy_folder_;
+  FilesRead* files_read_ = nullptr;
   std::string source_dir_;
   std::string result_folder_;
 };

@@ -9,6 +9,7 @@
 
 #include "core/diagnostics.h"
 #include "core/my_string.h"
+#include "input/files_read.h"
 
 class DistMat;
 class Haplo_DB;
@@ -297,7 +298,7 @@ class settings : public settings_values {
   ~settings();
   settings(const settings&) = delete;
   // Copies every option and text; the stop flag, result stream, work buffers, phase
-  // files and diagnostics stay this object's own.
+  // files, diagnostics and files read stay this object's own.
   settings& operator=(const settings& other);
 
   // Back to the defaults; the profile copies GenotypicData and GameticPhase stay, since
@@ -345,12 +346,18 @@ class settings : public settings_values {
   // own before (a test's settings, those of the older-grammar probe or the translator).
   Diagnostics& diagnostics() const { return *diagnostics_; }
   void attach_diagnostics(Diagnostics& call) { diagnostics_ = &call; }
+  // Where the readers note the files they open (see FilesRead), in the same way: the
+  // call's own list once attached, this object's own before.
+  FilesRead& files_read() const { return *files_read_; }
+  void attach_files_read(FilesRead& call) { files_read_ = &call; }
 
  private:
   void set_dependent_defaults();
 
   Diagnostics own_diagnostics_;
   Diagnostics* diagnostics_ = &own_diagnostics_;
+  FilesRead own_files_read_;
+  FilesRead* files_read_ = &own_files_read_;
 };
 
 // MarkovChainStepsLD's default: with unknown gametic phase the LD test is a permutation

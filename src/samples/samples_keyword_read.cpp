@@ -113,7 +113,8 @@ int Samples::Read(std::istream& is, ProfileSettings& project_profile, Haplo_DB& 
       message_log.report(INFO, location, MessageCode::reading_sample_data_external_file);
       strip_name_quotes(file_name);
       std::ifstream file;
-      if (!open_regular_file(file, resolve_extern_name(file_name, profile.run_settings))) {
+      const settings* run = profile.run_settings;
+      if (!open_regular_file(file, resolve_extern_name(file_name, run), run)) {
         *log_stream << "\tExternal file \"" << file_name << "\" of sample \"" << read->name
                     << "\" cannot be opened. Aborting reading project" << std::endl;
         return fails(MessageCode::unable_open_external_sample_data_file);

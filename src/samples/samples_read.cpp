@@ -135,7 +135,7 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
         return 0;
       }
       const my_string path = resolve_extern_name(file_name, profile.run_settings, my_string());
-      if (!open_regular_file(file, path)) {
+      if (!open_regular_file(file, path, profile.run_settings)) {
         *log_stream << "\tWarning: External file \"" << file_name << "\" listed on line " << counter
                     << " cannot be open. Check that it exists...\n"
                     << std::endl;

@@ -96,7 +96,8 @@ int Structure::read_id_content(std::istream& is, Samples& samples, const my_stri
     get_qstring(is, file_name);
     strip_name_quotes(file_name);
     std::ifstream file;
-    if (!open_regular_file(file, resolve_extern_name(file_name, profile.run_settings)))
+    const settings* run = profile.run_settings;
+    if (!open_regular_file(file, resolve_extern_name(file_name, run), run))
       return fails(key_location, MessageCode::unable_open_external_structure_file);
     *log_stream << "\t\tMust read External AMOVA Group file...\n";
     name = file_name;

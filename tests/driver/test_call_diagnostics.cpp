@@ -78,4 +78,31 @@ TEST_F(CallDiagnostics, FindingsGoToTheDiagnosticsOfTheirRun) {
   EXPECT_EQ(diagnostics.warning_lines("").size(), 2u);
 }
 
+// The files a call's projects read are the call's own: one noted by two projects is
+// listed once, a copy of the run's folder not at all, and a later call of the same
+// process lists none of them.
+TEST_F(CallDiagnostics, EachCallListsOnlyTheFilesItsOwnProjectsRead) {
+  write("lakes.zep",
+        "[Profile]\n  Title=\"lakes\"\n  NbSamples=2\n  DataType=DNA\n  GenotypicData=0\n  LocusSeparator=NONE\n"
+        "  MissingData='?'\n[Data]\n  [[Samples]]\n    SampleName=\"upper\"\n    SampleSize=1\n"
+        "    SampleData={\n      h1 1 ACGT\n    }\n    SampleName=\"lower\"\n    SampleSize=2\n"
+        "    SampleData= EXTERN \"lower.txt\"\n");
+  write("lower.txt", "h2 2 ACGA\n");
+  write("plain.zep", kPlainProject);
+  const auto call = [this](const std::vector<std::string>& projects) {
+    std::string text = dir.path().string() + "\nuse_interf_settings\n";
+    for (const std::string& p : projects) text += at(p).string() + "\n0\n0\n";
+    write(Public::get_run_file_name(), text + "end\n");
+    std::vector<std::string> read;
+    EXPECT_EQ(run_core_routine(dir.path().string() + "/", diagnostics, [&read](const FilesRead& files_read) {
+                read = files_read.paths();
+                return std::string();
+              }),
+              0);
+    return read;
+  };
+  EXPECT_EQ(call({"lakes.zep", "lakes.zep"}), std::vector<std::string>{at("lower.txt").string()});
+  EXPECT_EQ(call({"plain.zep"}), std::vector<std::string>{});
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -94,22 +95,108 @@ TEST(OutputReadByProject, IsRefusedAndLeftAsItWas) {
   }
 }
 
-// A run that fails after the reading appends nothing and, with append 0, empties the
-// output file, but not a file its project read.
-TEST(OutputReadByProject, AFailedRunLeavesItAsItWasToo) {
+// A call that fails appends nothing and leaves its output file as it was, whatever its
+// append value: also a file its project reads, where the call fails before the reading
+// shows it (the settings file, the result folder, the project itself).
+TEST(OutputReadByProject, AFailedCallLeavesItAsItWas) {
+  struct Case {
+    const char* what;
+    const char* settings;  // null: none
+    std::string project;
+    bool block_result_folder;
+    std::string output;
+    std::string err;  // the start of standard error
+  };
+  // The external sample after a sample whose frequency is no number.
+  std::string unreadable = kLakes;
+  const std::string lower = "    SampleName=\"lower\"";
+  unreadable.insert(unreadable.find(lower),
+                    "    SampleName=\"pond\"\n    SampleSize=1\n    SampleData={\n      h4 x TCGAACGT\n    }\n");
+  unreadable.replace(unreadable.find("NbSamples=2"), 11, "NbSamples=3");
+  const std::string no_settings = "zelsumstat: the settings file \"";
+  const std::vector<Case> cases = {
+      {"no settings file", nullptr, kLakes, false, "lower.txt", no_settings},
+      {"no settings file, through a hard link", nullptr, kLakes, false, "link.txt", no_settings},
+      {"a settings value is no number", "TaskNumber=1+512\n", kLakes, false, "lower.txt", no_settings},
+      {"a settings value is no number, through a hard link", "TaskNumber=1+512\n", kLakes, false, "link.txt",
+       no_settings},
+      {"the project fails before the sample, result folder blocked", "TaskNumber=1\n", unreadable, true,
+       "lower.txt", "zelsumstat: the project file \"p.zep\" cannot be read"},
+      {"the project fails after the sample", "TaskNumber=1\n", unreadable, false, "lower.txt",
+       "zelsumstat: the project file \"p.zep\" cannot be read"},
+      {"an output file of its own", nullptr, kLakes, false, "out.txt", no_settings},
+  };
+  for (const Case& c : cases) {
+    for (const char* append : {"0", "1"}) {
+      SCOPED_TRACE(std::string(c.what) + ", append " + append);
+      zeltest::TempDir dir;
+      zeltest::write_text(dir.path() / "p.zep", c.project);
+      zeltest::write_text(dir.path() / "lower.txt", "h3 2 TCGAACGT\n");
+      fs::create_hard_link(dir.path() / "lower.txt", dir.path() / "link.txt");
+      zeltest::write_text(dir.path() / "out.txt", "earlier line\n");
+      if (c.settings) zeltest::write_text(dir.path() / "zel_run.zes", std::string(c.settings) + "XMLOutput=0\n");
+      if (c.block_result_folder) zeltest::write_text(dir.path() / "p.res", "in the way\n");
+      zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
+      const std::string before = zeltest::read_file(dir.path() / c.output);
+
+      const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", c.output, append, "1"});
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << r.err;
+      EXPECT_EQ(zeltest::read_file(dir.path() / c.output), before);
+      EXPECT_EQ(zeltest::read_file(dir.path() / "lower.txt"), "h3 2 TCGAACGT\n");
+    }
+  }
+}
+
+// A project whose result folder cannot be made is read in its own place: the reader
+// itself notes the external files it opens, and the output file is refused as one.
+TEST(OutputReadByProject, TheReaderNotesTheFilesItOpens) {
   zeltest::TempDir dir;
-  // A third sample, after the external one, with a frequency that is no number.
-  std::string project = kLakes;
-  project.replace(project.find("NbSamples=2"), 11, "NbSamples=3");
-  project += "    SampleName=\"pond\"\n    SampleSize=1\n    SampleData={\n      h4 x TCGAACGT\n    }\n";
-  zeltest::write_text(dir.path() / "p.zep", project);
+  zeltest::write_text(dir.path() / "p.zep", kLakes);
+  zeltest::write_text(dir.path() / "lower.txt", "h3 2 TCGAACGT\n");
+  zeltest::write_text(dir.path() / "p.res", "in the way\n");
+  zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
+  zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "lower.txt", "1", "0"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.rfind("zelsumstat: the output file \"lower.txt\" is the file \"lower.txt\" that the project reads",
+                        0),
+            0u)
+      << r.err;
+  EXPECT_EQ(zeltest::read_file(dir.path() / "lower.txt"), "h3 2 TCGAACGT\n");
+}
+
+// An output file in the project's result folder would land in the log, replace the
+// result file or the browser's scripts: it is refused before anything runs, by any path
+// to it, whether the file is there or not.
+TEST(OutputReadByProject, AnOutputFileInTheResultFolderIsRefused) {
+  zeltest::TempDir dir;
+  zeltest::write_text(dir.path() / "p.zep", kLakes);
   zeltest::write_text(dir.path() / "lower.txt", "h3 2 TCGAACGT\n");
   zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
   zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
-  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "lower.txt", "0", "1"});
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err.rfind("zelsumstat: the project file \"p.zep\" cannot be read", 0), 0u) << r.err;
-  EXPECT_EQ(zeltest::read_file(dir.path() / "lower.txt"), "h3 2 TCGAACGT\n");
+  ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"}).status, 0);
+  fs::create_directory_symlink("p.res", dir.path() / "shown");
+  const auto folder_bytes = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir.path() / "p.res"))
+      files[e.path().string()] = e.is_directory() ? "<folder>" : zeltest::read_file(e.path());
+    return files;
+  };
+  const auto before = folder_bytes();
+  for (const std::string output : {"p.res/Zelmoran_log.txt", "p.res/p.htm", "p.res/ua.js", "p.res/new.txt",
+                                   "./p.res/../p.res/x.txt", "shown/p.htm", "p.res", "p.res/"}) {
+    for (const char* append : {"0", "1"}) {
+      SCOPED_TRACE(output + ", append " + append);
+      const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", output, append});
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, "zelsumstat: the output file \"" + output +
+                           "\" is inside the result folder \"p.res/\" of the project; nothing was run\n");
+      EXPECT_EQ(folder_bytes(), before);
+    }
+  }
+  // A name that merely begins like the folder's is another place.
+  EXPECT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "p.resume.txt"}).status, 0);
 }
 
 }  // namespace

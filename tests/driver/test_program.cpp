@@ -177,10 +177,10 @@ TEST(Program, CommandLinesLoseNoFileAndSayWhatFailed) {
        {}, {}},
       // A file that merely mentions a section is no project.
       {{"p.zep", "notes.txt", "0"}, 0, "", {{"notes.txt", "\n"}}, ran},
-      // A project that does not open: said on standard error; the output file is
-      // written as asked and the failure marker is left.
-      {{"missing.zep", "out.txt", "0", "1"}, 1, no_project + "\"missing.zep\": No such file or directory\n",
-       {{"out.txt", ""}}, {"zel_pro.txt"}},
+      // A project that does not open: said on standard error; the output file is left
+      // as it was and the failure marker is left.
+      {{"missing.zep", "out.txt", "0", "1"}, 1, no_project + "\"missing.zep\": No such file or directory\n", {},
+       {"zel_pro.txt"}},
       {{"nodir/x.zep", "out.txt"}, 1, no_project + "\"nodir/x.zep\": No such file or directory\n", {},
        {"zel_pro.txt"}},
       {{"", "out.txt"}, 1, no_project + "\"\": the path is empty\n", {}, {"zel_pro.txt"}},
@@ -382,13 +382,13 @@ TEST(Program, ResultFolderAndLogOfARun) {
 }
 
 TEST(Program, FailuresGiveExitStatusOne) {
-  {  // the project does not exist: failure marker, output still written
+  {  // the project does not exist: failure marker, the output file as it was
     RunDir d("POP_LEVEL\n");
     write(d.at("out.txt"), "old\n");
     const auto r = run_zelsumstat(d.dir.path(), {"missing.zep", "out.txt", "0", "1"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(read_file(d.at("zel_pro.txt")), "error\n");
-    EXPECT_EQ(read_file(d.at("out.txt")), "");
+    EXPECT_EQ(read_file(d.at("out.txt")), "old\n");
     EXPECT_FALSE(has_run_file(d));
   }
   {  // the project cannot be read
