@@ -1,11 +1,13 @@
 #include "driver/translate_mode.h"
 
+#include <cctype>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <new>
 #include <string>
 
+#include "core/diagnostics.h"
 #include "core/message_log.h"
 #include "core/public_utils.h"
 #include "core/ran3.h"
@@ -14,6 +16,7 @@
 #include "input/result_folder.h"
 #include "translator/imp_exp.h"
 #include "translator/translator_files.h"
+#include "translator/translator_text.h"
 
 namespace fs = std::filesystem;
 
@@ -36,8 +39,19 @@ int export_code(const std::string& name) {
   return code < 0 ? static_cast<int>(TranslatorFormat::mega) : code;
 }
 
-bool refuse(const std::string& why) {
+// A reason as the middle of a sentence: its first word in lower case, unless it is
+// written in capitals ("OTU", "EXTERN").
+std::string in_sentence(std::string reason) {
+  if (reason.size() > 1 && std::isupper(static_cast<unsigned char>(reason[0])) &&
+      std::islower(static_cast<unsigned char>(reason[1])))
+    reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+  return reason;
+}
+
+// A conversion that cannot be done: the log says why, the caller hears it too.
+bool refuse(Haplo_DB::imp_exp& translator, const std::string& why) {
   *log_stream << "\t" << why << ": nothing is converted" << std::endl;
+  keep_failure(translator.failure, why);
   return false;
 }
 
@@ -51,18 +65,21 @@ struct Conversion {
 };
 
 // Checks the names of a conversion before anything is read or written.
-bool usable_names(const Conversion& c, const Haplo_DB::imp_exp& translator) {
-  for (const std::string* name : {&c.input, &c.output, &translator.moravent_distance_file,
-                                  &translator.moravent_population_prefix})
-    if (name->find('\0') != std::string::npos) return refuse("A file name of the run file holds a NUL character");
-  if (!c.missing_line.empty()) return refuse("The run file gives no " + c.missing_line);
-  if (c.input.empty()) return refuse("The run file gives no input file");
-  if (c.output.empty()) return refuse("The run file gives no output file");
+bool usable_names(const Conversion& c, Haplo_DB::imp_exp& translator) {
+  const Haplo_DB::imp_exp& names = translator;
+  for (const std::string* name :
+       {&c.input, &c.output, &names.moravent_distance_file, &names.moravent_population_prefix})
+    if (name->find('\0') != std::string::npos)
+      return refuse(translator, "A file name of the run file holds a NUL character");
+  if (!c.missing_line.empty()) return refuse(translator, "The run file gives no " + c.missing_line);
+  if (c.input.empty()) return refuse(translator, "The run file gives no input file");
+  if (c.output.empty()) return refuse(translator, "The run file gives no output file");
   std::error_code ec;
   if (!fs::is_regular_file(c.input, ec) || !std::ifstream(c.input))
-    return refuse("The input file \"" + c.input + "\" cannot be read");
-  if (fs::is_directory(c.output, ec)) return refuse("The output file \"" + c.output + "\" is a folder");
-  if (Public::same_file(c.input, c.output)) return refuse("The output file \"" + c.output + "\" is the input file");
+    return refuse(translator, "The input file \"" + c.input + "\" cannot be read");
+  if (fs::is_directory(c.output, ec)) return refuse(translator, "The output file \"" + c.output + "\" is a folder");
+  if (Public::same_file(c.input, c.output))
+    return refuse(translator, "The output file \"" + c.output + "\" is the input file");
   return true;
 }
 
@@ -78,19 +95,19 @@ void remove_created_files(Haplo_DB::imp_exp& translator) {
 // The two steps of a conversion; true when the output file was written.
 bool convert(const Conversion& c, int from, int to, Haplo_DB::imp_exp& translator) {
   ScratchFolder scratch;
-  if (!scratch.create()) return refuse("Unable to make a private temporary folder");
+  if (!scratch.create()) return refuse(translator, "Unable to make a private temporary folder");
   translator.scratch_directory = scratch.path();
   std::error_code ec;
   translator.source_directory = fs::absolute(c.input, ec).parent_path().string() + "/";
   const std::string intermediate = scratch.path() + "intermediate.zep";
-  if (!create_new_file(intermediate)) return refuse("Unable to create the intermediate file");
+  if (!create_new_file(intermediate)) return refuse(translator, "Unable to create the intermediate file");
   {
     std::ofstream out(intermediate, std::ios::out | std::ios::trunc);
     if (!translator.import_file(from, c.input, intermediate, out)) return false;
   }
-  if (Public::same_file(c.output, intermediate)) return refuse("The output file is the intermediate file");
+  if (Public::same_file(c.output, intermediate)) return refuse(translator, "The output file is the intermediate file");
   StagedOutput output(c.output);
-  if (!output.open()) return refuse("Unable to write the output file \"" + c.output + "\"");
+  if (!output.open()) return refuse(translator, "Unable to write the output file \"" + c.output + "\"");
   translator.written_file_name = output.temporary();
   const ExportResult written = translator.export_file(to, intermediate, c.output, output.stream());
   if (written == ExportResult::failed) {
@@ -100,6 +117,7 @@ bool convert(const Conversion& c, int from, int to, Haplo_DB::imp_exp& translato
   if (!output.commit()) {
     remove_created_files(translator);
     *log_stream << "\tUnable to write the output file \"" << c.output << "\"" << std::endl;
+    keep_failure(translator.failure, "Unable to write the output file \"" + c.output + "\"");
     return false;
   }
   return written == ExportResult::written;
@@ -108,20 +126,21 @@ bool convert(const Conversion& c, int from, int to, Haplo_DB::imp_exp& translato
 // The conversion with every failure, an out-of-memory end included, said in the log.
 bool translate(const Conversion& c, Haplo_DB::imp_exp& translator) {
   const int from = import_code(c.source);
-  if (from < 0) return refuse("Unknown source format \"" + c.source + "\"");
+  if (from < 0) return refuse(translator, "Unknown source format \"" + c.source + "\"");
   const int to = export_code(c.target);
   // Nothing would be written: a caller must not take that for a converted file.
-  if (from == to) return refuse("The source and target formats are the same (\"" + c.source + "\")");
+  if (from == to) return refuse(translator, "The source and target formats are the same (\"" + c.source + "\")");
   if (!usable_names(c, translator)) return false;
   try {
     return convert(c, from, to, translator);
   } catch (ExceptionType) {
-    *log_stream << "\n\tOut of memory during the conversion" << std::endl;
+    give_up(translator.failure, "Out of memory during the conversion");
   } catch (const std::bad_alloc&) {
-    *log_stream << "\n\tOut of memory during the conversion" << std::endl;
+    give_up(translator.failure, "Out of memory during the conversion");
   } catch (const std::exception& e) {
-    *log_stream << "\n\tThe conversion stopped: " << e.what() << std::endl;
+    give_up(translator.failure, std::string("The conversion stopped: ") + e.what());
   }
+  *log_stream << std::endl;
   remove_created_files(translator);
   return false;
 }
@@ -155,7 +174,14 @@ int run_translate_mode(std::istream& run) {
   long seed = 1;
   initialize_ran3(&seed);
   const bool converted = translate(c, translator);
-  if (!converted) *log_stream << "Error during run of " << c.input << std::endl;
+  if (!converted) {
+    *log_stream << "Error during run of " << c.input << std::endl;
+    // The caller says why beside the log, as it does for a run.
+    std::string line = "the conversion of \"" + c.input + "\" failed";
+    if (!translator.failure.empty()) line += ": " + in_sentence(translator.failure);
+    if (message_log.enabled()) line += "; the log is " + log_path;
+    translator.project->www.diagnostics().note_run_failure(line);
+  }
   message_log.close();
   return converted ? 0 : 1;
 }

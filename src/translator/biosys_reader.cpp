@@ -7,6 +7,7 @@
 #include "core/public_utils.h"
 #include "translator/biosys_format.h"
 #include "translator/imp_exp.h"
+#include "translator/project_names.h"
 #include "translator/translator_text.h"
 
 namespace {
@@ -92,8 +93,8 @@ void write_format(std::ostream& out, const BiosysFormat& format, int datyp, long
 class BiosysBlocks {
  public:
   BiosysBlocks(const std::vector<std::string>& lines, std::size_t next, const BiosysFormat& format, long otus,
-               long loci, std::ostream& out)
-      : lines_(lines), next_(next), format_(format), otus_(otus), loci_(loci), out_(out) {}
+               long loci, std::ostream& out, std::string& failure)
+      : lines_(lines), next_(next), format_(format), otus_(otus), loci_(loci), out_(out), failure_(failure) {}
 
   // DATYP 1: per OTU a name line, one record per individual, "NEXT".
   bool individuals() {
@@ -106,8 +107,7 @@ class BiosysBlocks {
       std::string line;
       for (;;) {
         if (next_ == lines_.size()) {
-          *log_stream << "\n\tOTU \"" << name << "\" of the BIOSYS file ends without its line NEXT";
-          return false;
+          return give_up(failure_, "OTU \"" + name + "\" of the BIOSYS file ends without its line NEXT");
         }
         line = lines_[next_++];
         if (is_next_line(line)) break;
@@ -185,9 +185,9 @@ class BiosysBlocks {
                 first.emplace_back();
                 second.emplace_back();
               } else if (individual >= first.size()) {
-                *log_stream << "\n\tLocus " << locus + 1 << " of OTU \"" << name << "\" counts more individuals ("
-                            << individual + 1 << " or more) than its first locus (" << first.size() << ")";
-                return false;
+                return give_up(failure_, "Locus " + std::to_string(locus + 1) + " of OTU \"" + name +
+                                             "\" counts more individuals (" + std::to_string(individual + 1) +
+                                             " or more) than its first locus (" + std::to_string(first.size()) + ")");
               }
               first[individual].push_back(a1);
               second[individual].push_back(a2);
@@ -217,16 +217,14 @@ class BiosysBlocks {
     return text;
   }
   bool take_line(std::string& line, long otu) {
-    if (next_ == lines_.size()) {
-      *log_stream << "\n\tThe BIOSYS file holds " << otu << " OTUs where NOTU gives " << otus_;
-      return false;
-    }
+    if (next_ == lines_.size())
+      return give_up(failure_, "The BIOSYS file holds " + std::to_string(otu) + " OTUs where NOTU gives " +
+                                   std::to_string(otus_));
     line = lines_[next_++];
     return true;
   }
-  static bool truncated(const std::string& name) {
-    *log_stream << "\n\tThe BIOSYS file ends inside OTU \"" << name << "\"";
-    return false;
+  bool truncated(const std::string& name) {
+    return give_up(failure_, "The BIOSYS file ends inside OTU \"" + name + "\"");
   }
 
   const std::vector<std::string>& lines_;
@@ -235,22 +233,22 @@ class BiosysBlocks {
   long otus_;
   long loci_;
   std::ostream& out_;
+  std::string& failure_;  // the translator's
 };
 
 }  // namespace
 
 bool Haplo_DB::imp_exp::read_biosys() {
   bool opened = false;
-  const std::vector<std::string> lines = read_input_lines(input_file_name, opened);
+  const std::vector<std::string> lines = read_input_lines(input_file_name, opened, failure);
   if (!opened) return false;
   std::size_t i = 0;
   while (i < lines.size() && blank_text(lines[i])) ++i;
   if (i + 1 >= lines.size()) {
-    *log_stream << "\n\tThe BIOSYS file holds no parameter line";
-    return false;
+    return give_up(failure, "The BIOSYS file holds no parameter line");
   }
   std::ostream& out = *output_stream;
-  out << "[Profile]\n\t Title= \" " << lines[i] << " \"\n";
+  out << "[Profile]\n\t Title= \" " << project_title(lines[i]) << " \"\n";
   const std::string& parameters = lines[++i];
   const long otus = item_value(parameters, "NOTU");
   const long loci = item_value(parameters, "NLOC");
@@ -264,26 +262,22 @@ bool Haplo_DB::imp_exp::read_biosys() {
   }
   out << "#\n#\n";
   if (!step_data || i + 1 >= lines.size()) {
-    *log_stream << "\n\tThe BIOSYS file holds no line STEP DATA followed by the data type and the format";
-    return false;
+    return give_up(failure, "The BIOSYS file holds no line STEP DATA followed by the data type and the format");
   }
   const long datyp = item_value(lines[i], "DATYP");
   if (datyp < 1 || datyp > 3) {
-    *log_stream << "\n\tThe BIOSYS data type DATYP=" << datyp << " cannot be read (1, 2 or 3 only)";
-    return false;
+    return give_up(failure, "The BIOSYS data type DATYP=" + std::to_string(datyp) + " cannot be read (1, 2 or 3 only)");
   }
   const BiosysFormat format = parse_biosys_format(lines[++i], static_cast<int>(datyp));
   if (!format.valid) {
     out << " ***** ERROR *****\n";
-    *log_stream << "\n\tThe BIOSYS format line \"" << lines[i] << "\" cannot be read";
-    return false;
+    return give_up(failure, "The BIOSYS format line \"" + lines[i] + "\" cannot be read");
   }
   if (otus <= 0 || loci <= 0) {
-    *log_stream << "\n\tThe BIOSYS parameter line gives no NOTU or no NLOC";
-    return false;
+    return give_up(failure, "The BIOSYS parameter line gives no NOTU or no NLOC");
   }
   write_format(out, format, static_cast<int>(datyp), loci);
   out << "\n\n[Data]\n\t [[Samples]]\n";
-  BiosysBlocks blocks(lines, i + 1, format, otus, loci, out);
+  BiosysBlocks blocks(lines, i + 1, format, otus, loci, out, failure);
   return datyp == 1 ? blocks.individuals() : blocks.genotype_counts(datyp == 3);
 }

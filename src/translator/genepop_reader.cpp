@@ -1,4 +1,5 @@
 #include <iomanip>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,13 +23,15 @@ bool is_population_line(std::string_view line) {
 // One individual as it is gathered from its line and its continuation lines.
 struct Individual {
   std::string name;
+  std::size_t line = 0;  // where it starts
   std::vector<long> first;
   std::vector<long> second;
 };
 
 class GenePopConverter {
  public:
-  GenePopConverter(std::ostream& out, bool genotypic) : out_(out), genotypic_(genotypic) {}
+  GenePopConverter(std::ostream& out, bool genotypic, std::string& failure)
+      : out_(out), genotypic_(genotypic), failure_(failure) {}
 
   // Genotypes of line `number` from `start`: runs of characters between blanks, tabs and
   // commas. A diploid genotype of neither 4 nor 6 characters is missing at its locus; a
@@ -61,15 +64,28 @@ class GenePopConverter {
 
   // Blanks inside the name are kept here: the project names make them '_'.
   bool start_individual(std::string_view line, std::size_t number) {
-    finish_individual();
+    if (!finish_individual()) return false;
     open_ = true;
     const std::size_t comma = line.find(',');
     current_.name = trim_blanks(line.substr(0, comma));
+    current_.line = number;
     return comma == std::string_view::npos || add_genotypes(line, comma + 1, number);
   }
 
-  void finish_individual() {
-    if (!open_) return;
+  // Writes the individual gathered so far. False after the log line when it holds
+  // another number of genotypes than the file's first individual: every sample of a
+  // project has the same loci.
+  bool finish_individual() {
+    if (!open_) return true;
+    if (!loci_) {
+      loci_ = current_.first.size();
+      first_name_ = current_.name;
+    } else if (current_.first.size() != *loci_) {
+      return give_up(failure_, "Individual \"" + current_.name + "\" on line " + std::to_string(current_.line) +
+                                   " has " + std::to_string(current_.first.size()) +
+                                   " genotypes, where the first individual of the file, \"" + first_name_ +
+                                   "\", has " + std::to_string(*loci_) + ": not read");
+    }
     ++number_;
     std::ostringstream label;
     label << names_.add(current_.name + "_" + std::to_string(number_)) << "   1  ";
@@ -82,11 +98,13 @@ class GenePopConverter {
     out_ << "\n";
     current_ = Individual();
     open_ = false;
+    return true;
   }
 
-  void open_sample(int k) {
+  // False when the individual before it cannot be written.
+  bool open_sample(int k) {
     if (k > 1) {
-      finish_individual();
+      if (!finish_individual()) return false;
       out_ << "     }\n\n";
     }
     out_ << "\t\t SampleName= \"Population" << k << "\"\n";
@@ -95,6 +113,7 @@ class GenePopConverter {
          << "\n";
     out_ << "\t\t SampleData={\n";
     number_ = 0;
+    return true;
   }
 
   bool has_individual() const { return open_; }
@@ -111,18 +130,18 @@ class GenePopConverter {
     if (width_ != 0 && (size == width_ || size == 2 * width_)) {
       code = Public::my_atoi(genotype.substr(0, width_).c_str());
       if (size == width_ || Public::my_atoi(genotype.substr(width_).c_str()) == 0) return true;
-      *log_stream << "\n\tGenotype \"" << genotype << "\" of individual \"" << current_.name << "\" on line " << number
-                  << " holds two alleles, but the data are haploid: not read";
-      return false;
+      return give_up(failure_, where(genotype, number) + " holds two alleles, but the data are haploid: not read");
     }
-    *log_stream << "\n\tGenotype \"" << genotype << "\" of individual \"" << current_.name << "\" on line " << number
-                << " has length " << size << ", where ";
-    if (width_ == 0)
-      *log_stream << "haploid genotypes have 2 or 3 digits";
-    else
-      *log_stream << "the haploid genotypes of this file have " << width_ << " digits";
-    *log_stream << ": not read";
-    return false;
+    return give_up(failure_, where(genotype, number) + " has length " + std::to_string(size) + ", where " +
+                                 (width_ == 0 ? std::string("haploid genotypes have 2 or 3 digits")
+                                              : "the haploid genotypes of this file have " + std::to_string(width_) +
+                                                    " digits") +
+                                 ": not read");
+  }
+
+  // How a log line names a genotype of the current individual.
+  std::string where(const std::string& genotype, std::size_t number) const {
+    return "Genotype \"" + genotype + "\" of individual \"" + current_.name + "\" on line " + std::to_string(number);
   }
 
   void write_codes(const std::vector<long>& codes) {
@@ -136,36 +155,34 @@ class GenePopConverter {
 
   std::ostream& out_;
   bool genotypic_;
+  std::string& failure_;  // the translator's
   Individual current_;
   ProjectNames names_;
   bool open_ = false;
   int number_ = 0;
   std::size_t width_ = 0;  // digits of a haploid code, fixed by the first genotype
   bool typed_ = false;
+  std::optional<std::size_t> loci_;  // genotypes of the file's first individual
+  std::string first_name_;
 };
 
 }  // namespace
 
 bool Haplo_DB::imp_exp::read_genepop() {
   bool opened = false;
-  std::vector<std::string> lines = read_input_lines(input_file_name, opened);
+  std::vector<std::string> lines = read_input_lines(input_file_name, opened, failure);
   if (!opened) return false;
   std::size_t i = 0;
   while (i < lines.size() && is_blank_line(lines[i])) ++i;
   if (i == lines.size()) {
-    *log_stream << "\n\tThe GenePop file holds no title line and no data";
-    return false;
+    return give_up(failure, "The GenePop file holds no title line and no data");
   }
-  std::string title = lines[i];
-  for (char& c : title)
-    if (c == '"') c = ' ';
-  is_blank_line(title);
+  const std::string title = project_title(lines[i]);
   int samples = 0;
   for (std::size_t k = i + 1; k < lines.size(); ++k)
     if (is_population_line(lines[k])) ++samples;
   if (samples == 0) {
-    *log_stream << "\n\tThe GenePop file holds no line \"POP\": it has no sample";
-    return false;
+    return give_up(failure, "The GenePop file holds no line \"POP\": it has no sample");
   }
 
   std::ostream& out = *output_stream;
@@ -179,25 +196,24 @@ bool Haplo_DB::imp_exp::read_genepop() {
   for (; k < lines.size() && !is_population_line(lines[k]); ++k) out << "# " << lines[k] << "\n";
   out << "\n\n[Data]\n\t [[Samples]]\n";
 
-  GenePopConverter converter(out, genepop_genotypic != 0);
+  GenePopConverter converter(out, genepop_genotypic != 0, failure);
   int sample = 1;
   converter.open_sample(sample);
   for (++k; k < lines.size(); ++k) {
     std::string& line = lines[k];
     if (is_blank_line(line)) continue;
     if (is_population_line(line)) {
-      converter.open_sample(++sample);
+      if (!converter.open_sample(++sample)) return false;
     } else if (line.find(',') != std::string::npos || !converter.has_individual()) {
       if (!converter.start_individual(line, k + 1)) return false;
     } else if (!converter.add_genotypes(line, 0, k + 1)) {
       return false;
     }
   }
-  converter.finish_individual();
+  if (!converter.finish_individual()) return false;
   out << "     }\n\n";
   if (!converter.typed()) {
-    *log_stream << "\n\tThe GenePop file holds no genotype that is not missing: not read";
-    return false;
+    return give_up(failure, "The GenePop file holds no genotype that is not missing: not read");
   }
   return true;
 }

@@ -2,12 +2,14 @@
 
 #include <ctime>
 #include <fstream>
+#include <string_view>
 
 #include "core/message_log.h"
 #include "core/restore_on_exit.h"
 #include "driver/project.h"
 #include "input/input_file_copier.h"
 #include "output/current_project.h"
+#include "translator/translator_text.h"
 
 namespace {
 
@@ -26,6 +28,22 @@ const char* header_name(int code) {
     default:
       return "";
   }
+}
+
+// A writer's notice on one line: its words separated by single blanks.
+std::string one_line(std::string_view notice) {
+  std::string text;
+  bool blank = false;
+  for (char c : notice) {
+    if (c == ' ' || c == '\t' || c == '\n') {
+      blank = !text.empty();
+      continue;
+    }
+    if (blank) text += ' ';
+    blank = false;
+    text += c;
+  }
+  return text;
 }
 
 }  // namespace
@@ -72,15 +90,12 @@ int Haplo_DB::imp_exp::import_file(int code, const std::string& input, const std
         ok = read_moravent();
         break;
       default:
-        *log_stream << "\n\tNo format has the code " << code;
+        give_up(failure, "No format has the code " + std::to_string(code));
         break;
     }
   }
   out.flush();
-  if (ok && !out) {
-    *log_stream << "\n\tUnable to write the intermediate file \"" << output_file_name << "\"";
-    ok = false;
-  }
+  if (ok && !out) ok = give_up(failure, "Unable to write the intermediate file \"" + output_file_name + "\"");
   *log_stream << (ok ? "\tdone." : "\tfailed.") << std::endl;
   return ok ? 1 : 0;
 }
@@ -100,9 +115,13 @@ bool Haplo_DB::imp_exp::clean_up() {
   copier.require_plain_extern_names();
   if (!copier.add_and_copy(my_string(input_file_name))) {
     *log_stream << "\nAn error has occurred while cleaning-up the project...\n" << input_file_name << "\n" << std::endl;
+    keep_failure(failure, "The project file or a file it names cannot be copied for reading");
     return false;
   }
-  if (copier.extern_name_refused()) return false;
+  if (copier.extern_name_refused()) {
+    keep_failure(failure, "An EXTERN file name of the project is not a plain file name");
+    return false;
+  }
   std::ifstream copy(copier.first_file());
   std::string line;
   while (std::getline(copy, line)) *output_stream << line << "\n";
@@ -114,6 +133,7 @@ ExportResult Haplo_DB::imp_exp::write_copy() {
   std::ifstream in(input_file_name);
   if (!in) {
     *log_stream << "\t\tUnable to read the intermediate file \"" << input_file_name << "\"" << std::endl;
+    keep_failure(failure, "Unable to read the intermediate file \"" + input_file_name + "\"");
     return ExportResult::failed;
   }
   std::string line;
@@ -124,9 +144,15 @@ ExportResult Haplo_DB::imp_exp::write_copy() {
   return ExportResult::written;
 }
 
+std::string Haplo_DB::imp_exp::with_read_problem(const std::string& what) const {
+  const std::string& problem = project->www.diagnostics().read_problem();
+  return problem.empty() ? what : what + ": " + problem;
+}
+
 ExportResult Haplo_DB::imp_exp::refuse(const char* notice) {
   *output_stream << notice;
   *log_stream << notice;
+  keep_failure(failure, one_line(notice));
   return ExportResult::refused;
 }
 
@@ -162,12 +188,14 @@ ExportResult Haplo_DB::imp_exp::export_file(int code, const std::string& interme
   www.ProjectDir = source_directory;
   p.profile.set_defaults();
   p.profile.run_settings = &www;
+  www.diagnostics().forget_read_problem();
   output_stream = &out;
 
   ExportResult written = ExportResult::failed;
   try {
     if (!p.open(input_file_name)) {
       *log_stream << "\t\tTranslator is unable to open the Zelmoran File" << std::endl;
+      keep_failure(failure, with_read_problem("The project text made from the input cannot be read"));
     } else {
       prepare_project();
       format_code = code;
@@ -192,6 +220,7 @@ ExportResult Haplo_DB::imp_exp::export_file(int code, const std::string& interme
           break;
         default:
           *log_stream << "\t\tNo format has the code " << code << std::endl;
+          keep_failure(failure, "No format has the code " + std::to_string(code));
           break;
       }
     }
@@ -203,6 +232,7 @@ ExportResult Haplo_DB::imp_exp::export_file(int code, const std::string& interme
   out.flush();
   if (written != ExportResult::failed && !out) {
     *log_stream << "\t\tUnable to write \"" << output_file_name << "\"" << std::endl;
+    keep_failure(failure, "Unable to write \"" + output_file_name + "\"");
     written = ExportResult::failed;
   }
   if (written == ExportResult::written && code == static_cast<int>(TranslatorFormat::project) && !read_back())

@@ -76,6 +76,9 @@ class Haplo_DB::imp_exp {
   // Files the export step created beside the target; the caller removes them when the
   // export failed.
   std::vector<std::string> created_files;
+  // Why the conversion failed, in a few words: the first reason a step gave (see
+  // give_up), which the caller says beside the log.
+  std::string failure;
   // The file the output stream of the export step writes (the target's temporary name):
   // a project written there is read back before the export counts as done.
   std::string written_file_name;
@@ -84,8 +87,11 @@ class Haplo_DB::imp_exp {
   // What the project reading leaves for the writers: the alleles of every locus in the
   // project's allele database.
   void prepare_project();
-  // A writer's refusal: its notice in the target and in the log.
+  // A writer's refusal: its notice in the target and in the log, and on one line the
+  // reason of the failure.
   ExportResult refuse(const char* notice);
+  // `what` failed, with the reason the project reader gave, when it gave one.
+  std::string with_read_problem(const std::string& what) const;
   // Reads the written project as a run reads a project file: cleaned by the copier, EXTERN
   // files taken beside the target, then the project reader. False after the log lines
   // that say why it cannot be read.

@@ -80,27 +80,22 @@ class SequenceList {
   }
 
   // Each `symbol` of the second and later sequences becomes the first sequence's
-  // character at its site. False, after the log line that says why, when the first
-  // sequence holds the symbol or another holds it where the first has ended.
-  bool resolve_identical(char symbol) {
+  // character at its site. Why that cannot be done when the first sequence holds the
+  // symbol or another holds it where the first has ended; empty otherwise.
+  std::string resolve_identical(char symbol) {
     const std::string& first = sequences.front();
-    if (first.find(symbol) != std::string::npos) {
-      *log_stream << "\n\tThe first sequence of the MEGA file, \"" << names.front() << "\", holds \"" << symbol
-                  << "\", the Identical symbol of its format: not read";
-      return false;
-    }
+    const std::string quoted = std::string("\"") + symbol + "\", the Identical symbol of its format";
+    if (first.find(symbol) != std::string::npos)
+      return "The first sequence of the MEGA file, \"" + names.front() + "\", holds " + quoted + ": not read";
     for (std::size_t k = 1; k < sequences.size(); ++k)
       for (std::size_t site = 0; site < sequences[k].size(); ++site) {
         if (sequences[k][site] != symbol) continue;
-        if (site >= first.size()) {
-          *log_stream << "\n\tSequence \"" << names[k] << "\" of the MEGA file holds \"" << symbol
-                      << "\", the Identical symbol of its format, at site " << site + 1
-                      << ", beyond the end of the first sequence: not read";
-          return false;
-        }
+        if (site >= first.size())
+          return "Sequence \"" + names[k] + "\" of the MEGA file holds " + quoted + ", at site " +
+                 std::to_string(site + 1) + ", beyond the end of the first sequence: not read";
         sequences[k][site] = first[site];
       }
-    return true;
+    return std::string();
   }
 
   std::vector<std::string> names;
@@ -114,12 +109,12 @@ class SequenceList {
 
 bool Haplo_DB::imp_exp::read_mega() {
   bool opened = false;
-  const std::vector<std::string> lines = read_input_lines(input_file_name, opened);
+  const std::vector<std::string> lines = read_input_lines(input_file_name, opened, failure);
   if (!opened) return false;
   std::ostream& out = *output_stream;
   out << "# A data file tranlated from " << (lines.empty() ? std::string() : lines[0]) << "\n";
   out << "[Profile]\n";
-  const std::string title = lines.size() > 1 ? title_text(lines[1]) : std::string();
+  const std::string title = lines.size() > 1 ? project_title(title_text(lines[1])) : std::string();
   out << "\t Title= \" " << title << " \"\n";
   std::size_t i = 2;
   for (; i < lines.size() && (lines[i].empty() || lines[i][0] != '#'); ++i)
@@ -149,14 +144,14 @@ bool Haplo_DB::imp_exp::read_mega() {
     if (i < lines.size() && !continuation) ++i;
   }
   if (list.names.empty()) {
-    *log_stream << "\n\tThe MEGA file holds no sequence (no line beginning with '#' after the title)";
-    return false;
+    return give_up(failure, "The MEGA file holds no sequence (no line beginning with '#' after the title)");
   }
-  if (identical != 0 && !list.resolve_identical(identical)) return false;
+  if (identical != 0)
+    if (const std::string why = list.resolve_identical(identical); !why.empty()) return give_up(failure, why);
 
   // The sample is named by a line of the file: its name obeys the rule of the sequence
   // names, among names of its own.
-  const std::string sample_name = ending.empty() ? ending : ProjectNames().add(trim_blanks(ending));
+  const std::string sample_name = ending.empty() ? safe_project_name("") : ProjectNames().add(trim_blanks(ending));
   std::vector<std::string> names;
   ProjectNames sequence_names;
   for (const std::string& name : list.names) names.push_back(sequence_names.add(name));

@@ -7,6 +7,7 @@
 #include "core/public_utils.h"
 #include "input/result_folder.h"
 #include "translator/imp_exp.h"
+#include "translator/project_names.h"
 #include "translator/translator_text.h"
 
 namespace {
@@ -32,8 +33,7 @@ std::string locate(const std::string& name, const std::string& source_directory,
 bool Haplo_DB::imp_exp::read_moravent() {
   const std::string matrix = locate(moravent_distance_file, source_directory, program_directory);
   if (matrix.empty()) {
-    *log_stream << "\n\tThe distance-matrix file \"" << moravent_distance_file << "\" cannot be opened";
-    return false;
+    return give_up(failure, "The distance-matrix file \"" + moravent_distance_file + "\" cannot be opened");
   }
   // The project names the matrix as the run file does when it lies beside the Moravent
   // files, so that a project written there finds it too.
@@ -44,17 +44,14 @@ bool Haplo_DB::imp_exp::read_moravent() {
   const std::size_t matrix_size = split_tokens(labels).size();
 
   bool opened = false;
-  const std::vector<std::string> lines = read_input_lines(input_file_name, opened);
+  const std::vector<std::string> lines = read_input_lines(input_file_name, opened, failure);
   if (!opened) return false;
   if (lines.empty()) {
-    *log_stream << "\n\tThe Moravent project file is empty";
-    return false;
+    return give_up(failure, "The Moravent project file is empty");
   }
   const std::vector<std::string> first = split_tokens(lines[0]);
   const long group_count = first.empty() ? 0 : Public::my_atoi(first[0].c_str());
-  std::string title;
-  for (char c : lines[0])
-    if (c != '"') title += c;
+  const std::string title = project_title(lines[0]);
   // One group per line, its sample identifiers separated by blanks, up to an empty line.
   std::vector<std::vector<std::string>> groups;
   std::size_t sample_count = 0;
@@ -63,8 +60,7 @@ bool Haplo_DB::imp_exp::read_moravent() {
     for (const std::string& id : groups.back()) {
       // Identifiers name files: each must stay a name within the prefix's folder.
       if (!is_plain_file_name(id)) {
-        *log_stream << "\n\tSample identifier \"" << id << "\" is not a plain file name: refused";
-        return false;
+        return give_up(failure, "Sample identifier \"" + id + "\" is not a plain file name: refused");
       }
     }
     sample_count += groups.back().size();
@@ -82,11 +78,8 @@ bool Haplo_DB::imp_exp::read_moravent() {
       const std::string file_name = locate(name, source_directory, program_directory);
       bool readable = false;
       const std::vector<std::string> sample = file_name.empty() ? std::vector<std::string>()
-                                                                : read_input_lines(file_name, readable);
-      if (!readable) {
-        *log_stream << "\n\tThe population file \"" << name << "\" cannot be opened";
-        return false;
-      }
+                                                                : read_input_lines(file_name, readable, failure);
+      if (!readable) return give_up(failure, "The population file \"" + name + "\" cannot be opened");
       const std::string head = sample.empty() ? std::string() : sample[0];
       // The size is the first word of line 1: the sample's name may follow it.
       const std::vector<std::string> words = split_tokens(head);

@@ -7,6 +7,7 @@
 #include "output/text_escape.h"
 #include "translator/imp_exp.h"
 #include "translator/translator_files.h"
+#include "translator/translator_text.h"
 
 namespace {
 
@@ -37,16 +38,22 @@ ExportResult Haplo_DB::imp_exp::write_moravent() {
   // The sample files and the matrix file go beside the target, under names made safe,
   // and never over a file that this conversion did not make.
   const std::string folder = path_directory(output_file_name);
+  // Why the export fails at a file it makes; false.
+  auto unwritten = [this](const std::string& path) {
+    keep_failure(failure, "Unable to write \"" + path + "\"");
+    return false;
+  };
   auto new_file = [&](const std::string& name, std::ofstream& file) {
     const std::string path = folder + name;
     if (!create_new_file(path)) {
-      *log_stream << "\t\tThe file \"" << path << "\" exists already or cannot be made: it is not overwritten"
-                  << std::endl;
+      const std::string why = "The file \"" + path + "\" exists already or cannot be made: it is not overwritten";
+      *log_stream << "\t\t" << why << std::endl;
+      keep_failure(failure, why);
       return false;
     }
     created_files.push_back(path);
     file.open(path, std::ios::out | std::ios::trunc);
-    return file.is_open();
+    return file.is_open() || unwritten(path);
   };
 
   Samples& samples = *p.samples;
@@ -58,7 +65,8 @@ ExportResult Haplo_DB::imp_exp::write_moravent() {
     Population* sample = samples.populations[s];
     if (!sample) continue;
     std::ofstream file;
-    if (!new_file(stem + std::to_string(s + 1) + ".pop", file)) return ExportResult::failed;
+    const std::string name = stem + std::to_string(s + 1) + ".pop";
+    if (!new_file(name, file)) return ExportResult::failed;
     double size = 0.0;
     for (long i = 0; i < sample->hapl_list.count(); ++i)
       if (const HaploFreq* entry = sample->hapl_list[i]) size += entry->count;
@@ -67,7 +75,10 @@ ExportResult Haplo_DB::imp_exp::write_moravent() {
       const HaploFreq* entry = sample->hapl_list[i];
       if (entry && entry->def) file << entry->def->id << "  " << entry->count << "\n";
     }
-    if (!file.flush()) return ExportResult::failed;
+    if (!file.flush()) {
+      unwritten(folder + name);
+      return ExportResult::failed;
+    }
   }
 
   DistMat& matrix = p.dist_mat;
@@ -80,7 +91,10 @@ ExportResult Haplo_DB::imp_exp::write_moravent() {
   for (const my_string& label : matrix.labels) matrix_file << label << " ";
   matrix_file << "\n";
   matrix.print(matrix_file);
-  if (!matrix_file.flush()) return ExportResult::failed;
+  if (!matrix_file.flush()) {
+    unwritten(folder + matrix_name);
+    return ExportResult::failed;
+  }
 
   const Structure& structure = *p.structure;
   out << structure.nb_groups << " " << p.profile.Title << "\n";

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -37,16 +39,24 @@ Sequence named_line(const std::string& line) {
   return s;
 }
 
-// One line per sequence: each line must hold `length` characters, or `length` loci
-// separated by blanks. Empty otherwise.
+// Whether the header's number of characters counts those of every sequence.
+bool counts_characters(const std::vector<Sequence>& sequences, long length) {
+  return std::all_of(sequences.begin(), sequences.end(), [length](const Sequence& s) { return characters(s) == length; });
+}
+
+// Whether it counts the loci between blanks of every sequence of one line.
+bool counts_loci(const std::vector<Sequence>& sequences, long length) {
+  return std::all_of(sequences.begin(), sequences.end(), [length](const Sequence& s) {
+    return static_cast<long>(split_tokens(s.parts.front()).size()) == length;
+  });
+}
+
+// One line per sequence: every line must hold `length` characters, or every line
+// `length` loci separated by blanks. Empty otherwise.
 std::vector<Sequence> one_line_each(const std::vector<std::string>& lines, long length) {
   std::vector<Sequence> sequences;
-  for (const std::string& line : lines) {
-    Sequence s = named_line(line);
-    const long loci = static_cast<long>(split_tokens(s.parts.front()).size());
-    if (characters(s) != length && loci != length) return {};
-    sequences.push_back(std::move(s));
-  }
+  for (const std::string& line : lines) sequences.push_back(named_line(line));
+  if (!counts_characters(sequences, length) && !counts_loci(sequences, length)) return {};
   return sequences;
 }
 
@@ -90,26 +100,23 @@ std::vector<Sequence> sequential(const std::vector<std::string>& lines, long cou
 
 bool Haplo_DB::imp_exp::read_phylip() {
   bool opened = false;
-  const std::vector<std::string> lines = read_input_lines(input_file_name, opened);
+  const std::vector<std::string> lines = read_input_lines(input_file_name, opened, failure);
   if (!opened) return false;
   std::size_t i = 0;
   while (i < lines.size() && lines[i].empty()) ++i;
   if (i == lines.size()) {
-    *log_stream << "\n\tThe PHYLIP file holds no header line";
-    return false;
+    return give_up(failure, "The PHYLIP file holds no header line");
   }
   // A header with one number only gives no number of characters.
   const std::vector<std::string> header = split_tokens(lines[i]);
   const long count = header.empty() ? 0 : Public::my_atoi(header[0].c_str());
   const long length = header.size() < 2 ? 0 : Public::my_atoi(header[1].c_str());
   if (count <= 0) {
-    *log_stream << "\n\tThe PHYLIP header line gives no number of sequences";
-    return false;
+    return give_up(failure, "The PHYLIP header line gives no number of sequences");
   }
   // Without a length nothing tells a name that runs into its data from a whole one.
   if (length <= 0) {
-    *log_stream << "\n\tThe PHYLIP header line gives no number of characters";
-    return false;
+    return give_up(failure, "The PHYLIP header line gives no number of characters");
   }
   std::vector<std::string> data;
   for (++i; i < lines.size(); ++i)
@@ -125,9 +132,9 @@ bool Haplo_DB::imp_exp::read_phylip() {
   if (sequences.empty()) {
     // Files that put one blank after a name shorter than 10 characters end here: the
     // first line read as a name and its data shows where the name took bases.
-    *log_stream << "\n\tThe PHYLIP file holds " << data.size() << " data lines, which make neither " << count
-                << " sequential nor " << count << " interleaved sequences of " << length
-                << " characters: not read";
+    give_up(failure, "The PHYLIP file holds " + std::to_string(data.size()) + " data lines, which make neither " +
+                         std::to_string(count) + " sequential nor " + std::to_string(count) +
+                         " interleaved sequences of " + std::to_string(length) + " characters: not read");
     if (!data.empty()) {
       const Sequence first = named_line(data.front());
       *log_stream << "\n\tNames must fill exactly 10 characters (padded with blanks): read so, the first data "
@@ -137,24 +144,22 @@ bool Haplo_DB::imp_exp::read_phylip() {
     return false;
   }
 
-  // Pieces of data without blanks are one character per locus; blanks between them
-  // separate the loci.
-  bool blanks = false;
-  for (Sequence& s : sequences)
-    for (std::string& part : s.parts) {
-      part.erase(part.find_last_not_of(" \t") + 1);  // all blanks: npos + 1 is 0
-      if (trim_blanks(part).find_first_of(" \t") != std::string::npos) blanks = true;
-    }
+  // Where the header counts the characters, every character is a site and blanks are
+  // not data (files often put one every 10 bases). Only a file of one line per sequence
+  // whose header counts the loci between blanks has loci of several characters.
+  const bool one_character_loci = counts_characters(sequences, length);
   std::vector<std::string> joined;
   for (const Sequence& s : sequences) {
     std::string text;
-    for (const std::string& part : s.parts) {
-      if (blanks && !text.empty()) text += ' ';
-      text += part;
+    if (one_character_loci) {
+      for (const std::string& part : s.parts)
+        std::copy_if(part.begin(), part.end(), std::back_inserter(text), [](char c) { return c != ' ' && c != '\t'; });
+    } else {
+      text = s.parts.front();
+      text.erase(text.find_last_not_of(" \t") + 1);  // all blanks: npos + 1 is 0
     }
     joined.push_back(text);
   }
-  const bool one_character_loci = static_cast<long>(joined.front().size()) == length;
 
   std::ostream& out = *output_stream;
   out << "[Profile]\n\t Title=\"File translated from  PHYLIP\"\n";

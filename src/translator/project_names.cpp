@@ -36,6 +36,18 @@ std::string safe_project_name(std::string_view raw) {
   return name;
 }
 
+std::string project_title(std::string_view raw) {
+  std::string title;
+  for (char c : raw) {
+    if (c == '"' || c == '#' || c == '\t') c = ' ';
+    if (c != ' ' || (!title.empty() && title.back() != ' ')) title += c;
+  }
+  if (!title.empty() && title.back() == ' ') title.pop_back();
+  if (raw.find_first_of("\"#") != std::string_view::npos)
+    *log_stream << "\n\tTitle \"" << raw << "\" is written as \"" << title << "\"";
+  return title;
+}
+
 std::string ProjectNames::add(std::string_view raw) {
   const std::string safe = safe_project_name(raw);
   std::string name = safe;

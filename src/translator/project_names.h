@@ -17,6 +17,13 @@
 // that is free) appended.
 std::string safe_project_name(std::string_view raw);
 
+// A title taken from a foreign file, as the project text writes it between double
+// quotes: every '"' (which would end the value), '#' (which would start a comment) and
+// tab made a blank, every run of blanks one blank and none at either end (as the project
+// reader reads them), so that the title reads back as written. The log says when a '"'
+// or '#' was replaced.
+std::string project_title(std::string_view raw);
+
 // The names of one project text, unique within it; every name that is not written as
 // it was read is said in the log.
 class ProjectNames {

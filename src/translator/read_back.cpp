@@ -6,6 +6,7 @@
 #include "input/input_file_copier.h"
 #include "output/current_project.h"
 #include "translator/imp_exp.h"
+#include "translator/translator_text.h"
 
 bool Haplo_DB::imp_exp::read_back() {
   Project& p = *project;
@@ -24,13 +25,16 @@ bool Haplo_DB::imp_exp::read_back() {
     www.ProjectDir = std::filesystem::absolute(written_file_name, ec).parent_path().string() + "/";
     p.profile.set_defaults();
     p.profile.run_settings = &www;
+    www.diagnostics().forget_read_problem();
     global_allele_db.clear();
     read = p.newOpen() != 0;
   }
   p.clean_up();
   www.ResultDir.clear();
-  if (!read)
-    *log_stream << "\t\tThe project written to \"" << output_file_name << "\" cannot be read back: not written"
-                << std::endl;
+  if (!read) {
+    const std::string why = "The project written to \"" + output_file_name + "\" cannot be read back";
+    *log_stream << "\t\t" << why << ": not written" << std::endl;
+    keep_failure(failure, with_read_problem(why));
+  }
   return read;
 }

@@ -6,12 +6,22 @@
 #include "core/message_log.h"
 #include "translator/imp_exp.h"
 
-std::vector<std::string> read_input_lines(const std::string& path, bool& opened) {
+bool give_up(std::string& failure, const std::string& why) {
+  *log_stream << "\n\t" << why;
+  keep_failure(failure, why);
+  return false;
+}
+
+void keep_failure(std::string& failure, const std::string& why) {
+  if (failure.empty()) failure = why;
+}
+
+std::vector<std::string> read_input_lines(const std::string& path, bool& opened, std::string& failure) {
   std::vector<std::string> lines;
   std::ifstream in(path);
   opened = static_cast<bool>(in);
   if (!opened) {
-    *log_stream << "\n\tUnable to open \"" << path << "\"";
+    give_up(failure, "Unable to open \"" + path + "\"");
     return lines;
   }
   std::string line;

@@ -6,9 +6,16 @@
 
 // Small text routines the format readers and writers share.
 
+// A step's reason to give up the conversion: written into the log as a line of the
+// step ("\n\t" and the text) and kept in `failure` for the caller, unless a reason was
+// kept there already (the first is the cause). False, for the step to return.
+bool give_up(std::string& failure, const std::string& why);
+// Keeps the reason in `failure` unless one was kept already.
+void keep_failure(std::string& failure, const std::string& why);
+
 // Every line of the file (without line ends), or nothing when it cannot be opened:
-// then `opened` is false and the log says so.
-std::vector<std::string> read_input_lines(const std::string& path, bool& opened);
+// then `opened` is false, and the log and `failure` say so.
+std::vector<std::string> read_input_lines(const std::string& path, bool& opened, std::string& failure);
 
 // The whitespace-separated tokens of a line.
 std::vector<std::string> split_tokens(std::string_view line);

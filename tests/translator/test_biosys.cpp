@@ -47,8 +47,9 @@ TEST_F(TranslatorTest, BiosysIndividualsToProjectAndBack) {
   const std::string again = read("again.zep");
   EXPECT_NE(again.find("\t\t SampleName=\"north\"\n"), std::string::npos) << again;
   EXPECT_NE(again.find("\t\t SampleName=\"south\"\n"), std::string::npos) << again;
+  // The title does not grow by the blanks around it at each round.
   ASSERT_EQ(convert("Biosys", "Genepop", "back.bio", "again.gen"), 0) << log();
-  EXPECT_EQ(read("again.gen"), "Title line:\"  Two lakes  \"\nLocus_1\nLocus_2\nPOP\nind1, 0102 0101 \n"
+  EXPECT_EQ(read("again.gen"), "Title line:\" Two lakes \"\nLocus_1\nLocus_2\nPOP\nind1, 0102 0101 \n"
                                "ind2, 0202 0102 \nPOP\nind3, 0101 0202 \n");
 }
 

@@ -147,6 +147,28 @@ TEST_F(TranslatorTest, GenePopRefusals) {
   }
 }
 
+// Individuals read with other numbers of genotypes than the file's first one would make
+// a project that no run reads (every sample has the same loci): the file is refused,
+// naming the individual and its line.
+TEST_F(TranslatorTest, GenePopIndividualsWithOtherNumbersOfLociAreRefused) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"t\nL1\nL2\nL3\nPOP\na, 0101 0202 0303\nb, 0101 0202 0303\nPOP\nc, 0101 0202\nd, 0102 0202\n",
+       "\tIndividual \"c\" on line 9 has 2 genotypes, where the first individual of the file, \"a\", has 3: not read"},
+      {"t\nL1\nL2\nPOP\na, 0101 0202\nb, 0101\n 0202 0303\n",
+       "\tIndividual \"b\" on line 6 has 3 genotypes, where the first individual of the file, \"a\", has 2"},
+  };
+  for (const auto& [file, reason] : cases) {
+    write("in.gen", file);
+    EXPECT_EQ(convert("Genepop", "Zelmoran", "in.gen", "out.zep", "1\n"), 1) << file;
+    EXPECT_TRUE(logged(reason)) << file << "\n" << log();
+    EXPECT_FALSE(std::filesystem::exists(at("out.zep"))) << file;
+  }
+  // Through to another format the conversion fails as well, where it wrote a file before.
+  write("in.gen", cases.front().first);
+  EXPECT_EQ(convert("Genepop", "Biosys", "in.gen", "out.bio", "1\n"), 1);
+  EXPECT_FALSE(std::filesystem::exists(at("out.bio")));
+}
+
 // More than 99 alleles at a locus: every code of the file takes three digits.
 TEST_F(TranslatorTest, GenePopCodesAbove99TakeThreeDigits) {
   std::string text = "many alleles\nL1\nL2\nPOP\n";

@@ -22,7 +22,7 @@ TEST_F(TranslatorTest, MegaToProjectAndBack) {
   EXPECT_EQ(text_from(project, "[Profile]"),
             "[Profile]\n\t Title= \" three sequences \"\n#!Format DataType=DNA;\n\t NbSamples=1\n"
             "\t GenotypicData=0\n\t DataType=STANDARD\n\t MissingData=\"?\"\n\t LocusSeparator=NONE\n\n"
-            "[Data]\n\t [[Samples]]\n\t\t SampleName=\"\"\n\t\t SampleSize=3\n\t\t SampleData={\n"
+            "[Data]\n\t [[Samples]]\n\t\t SampleName=\"_\"\n\t\t SampleSize=3\n\t\t SampleData={\n"
             "A 1 ACGTACGGTT\nB 1 ACGTACGGTA\nC 1 TTGTACCACC\n       }\n\n"
             "\t\t[[DistanceMatrix]] \n\t\t     MatrixName=\"Generic Distmat\"\n\t\t     MatrixSize=3\n"
             "\t\t     LabelPosition=LINE \n\t\t     MatrixData={ \nA B C \n0.0\n0.100 0.0\n0.200 0.300 0.0\n}\n\n");
@@ -82,12 +82,13 @@ TEST_F(TranslatorTest, MegaIdenticalSymbolWithoutABaseIsRefused) {
   }
 }
 
-// The sequence section line by line: what each layout gives.
+// The sequence section line by line: what each layout gives. A file without a line
+// after its sequences gives the sample the name of an empty one, "_".
 TEST_F(TranslatorTest, MegaSequenceSection) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"#A AC\n  GG\n#B TTTT\n", "\"\n\t\t SampleSize=2\n\t\t SampleData={\nA 1 ACGG\nB 1 TTTT\n"},
-      {"#A AC\n\n#A GG\n", "\"\n\t\t SampleSize=1\n\t\t SampleData={\nA 1 ACGG\n"},
-      {"#A A\"c\"C\"d\"G T\n", "\"\n\t\t SampleSize=1\n\t\t SampleData={\nA 1 ACGT\n"},
+      {"#A AC\n  GG\n#B TTTT\n", "_\"\n\t\t SampleSize=2\n\t\t SampleData={\nA 1 ACGG\nB 1 TTTT\n"},
+      {"#A AC\n\n#A GG\n", "_\"\n\t\t SampleSize=1\n\t\t SampleData={\nA 1 ACGG\n"},
+      {"#A A\"c\"C\"d\"G T\n", "_\"\n\t\t SampleSize=1\n\t\t SampleData={\nA 1 ACGT\n"},
       // The line that ends the section names the sample: its blank is no part of a name.
       {"#A AC\n\nNorth lake\n", "North_lake\"\n\t\t SampleSize=1\n\t\t SampleData={\nA 1 AC\n"},
   };
@@ -96,6 +97,26 @@ TEST_F(TranslatorTest, MegaSequenceSection) {
     ASSERT_EQ(convert("Mega", "Zelmoran", "in.meg", "out.zep"), 0) << section << log();
     EXPECT_NE(read("out.zep").find("SampleName=\"" + expected + "       }\n"), std::string::npos)
         << section << read("out.zep");
+  }
+}
+
+// A title holding the quote that ends a project value or the '#' that starts a comment
+// is written with a blank in their place (one blank where blanks meet, as the project is
+// read), so that it reads back as written: the project reads, and written back as MEGA
+// it gives that title.
+TEST_F(TranslatorTest, MegaTitlesReadBack) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"!Title The \"best\" data;", "The best data"},
+      {"!Title Lake #3;", "Lake 3"},
+      {"TITLE: it's \"#1\"\t \"two\"", "it's 1 two"},
+  };
+  for (const auto& [line, title] : cases) {
+    write("in.meg", "#mega\n" + line + "\n#A ACGT\n#B ACGA\n");
+    ASSERT_EQ(convert("Mega", "Zelmoran", "in.meg", "out.zep"), 0) << line << "\n" << log();
+    EXPECT_NE(read("out.zep").find("\t Title= \" " + title + " \"\n"), std::string::npos) << read("out.zep");
+    EXPECT_TRUE(logged("is written as \"" + title + "\"")) << log();
+    ASSERT_EQ(convert("Zelmoran", "Mega", "out.zep", "back.meg"), 0) << line << "\n" << log();
+    EXPECT_TRUE(read("back.meg").starts_with("#mega\nTITLE: " + title + " \n")) << read("back.meg");
   }
 }
 

@@ -45,12 +45,13 @@ TEST_F(TranslatorTest, PhylipLayouts) {
   const std::vector<Case> cases = {
       {"sequential", "\n3 5\nseq1      ACGTA\nseq2      ACGTT\nseq3      TCGTA\n\n", "NONE",
        "seq1       1 ACGTA\nseq2       1 ACGTT\nseq3       1 TCGTA\n"},
-      {"blanks between loci", "2 5\nseq1      ACG TA\nseq2      ACG TT\n", "WHITESPACE",
-       "seq1       1 ACG TA\nseq2       1 ACG TT\n"},
+      // Blanks are not data where the header counts the characters.
+      {"blanks in the data", "2 5\nseq1      ACG TA\nseq2      ACG TT\n", "NONE",
+       "seq1       1 ACGTA\nseq2       1 ACGTT\n"},
       {"interleaved", "2 8\nseq1      ACGT\nseq2      TTGT\n\nACCA\nGGTT\n", "NONE",
        "seq1       1 ACGTACCA\nseq2       1 TTGTGGTT\n"},
-      {"interleaved with blanks", "2 8\nseq1      AC GT\nseq2      TT GT\n\nAC CA\nGG TT\n", "WHITESPACE",
-       "seq1       1 AC GT AC CA\nseq2       1 TT GT GG TT\n"},
+      {"interleaved with blanks", "2 8\nseq1      AC GT\nseq2      TT GT\n\nAC CA\nGG TT\n", "NONE",
+       "seq1       1 ACGTACCA\nseq2       1 TTGTGGTT\n"},
       {"sequential over lines", "2 8\nseq1      ACGTA\nCCA\nseq2      TTG\nTGGTT\n", "NONE",
        "seq1       1 ACGTACCA\nseq2       1 TTGTGGTT\n"},
       {"names with blanks", "2 3\nHomo sapieACG\nPan t     ACT\n", "NONE",
@@ -59,9 +60,16 @@ TEST_F(TranslatorTest, PhylipLayouts) {
       // haplotypes hold them): the header counts loci.
       {"loci of two characters", "2 3\nh10       12 14 16\nh20       12 15 16\n", "WHITESPACE",
        "h10        1 12 14 16\nh20        1 12 15 16\n"},
+      // A header that counts the loci of one line but the characters of another fits
+      // neither reading.
+      {"loci and characters mixed", "2 3\nh10       12 14 16\nh20       ACG\n", "", ""},
   };
   for (const Case& c : cases) {
     write("in.phy", c.file);
+    if (c.data.empty()) {
+      EXPECT_EQ(convert("Phylip", "Zelmoran", "in.phy", "out.zep"), 1) << c.what;
+      continue;
+    }
     ASSERT_EQ(convert("Phylip", "Zelmoran", "in.phy", "out.zep"), 0) << c.what << "\n" << log();
     const std::string project = read("out.zep");
     EXPECT_NE(project.find("\t LocusSeparator=" + c.separator + "\n"), std::string::npos) << c.what;
@@ -69,6 +77,27 @@ TEST_F(TranslatorTest, PhylipLayouts) {
               std::string::npos)
         << c.what;
     EXPECT_EQ(sample_data(project), c.data) << c.what;
+  }
+}
+
+// Files as ape's write.dna makes them: a blank after every 10 bases, and in the
+// interleaved layout later blocks indented by 10 blanks. Each base is a site.
+TEST_F(TranslatorTest, PhylipWithABlankEveryTenBases) {
+  const std::string a = "ACGTACGTAC GGTTAACCGG TTTTAAAACC GGA";
+  const std::string b = "TCGTACGTAC GGTTAACCGG TTTTAAAACC GGT";
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"sequential", "2 33\nseq1      " + a + "\nseq2      " + b + "\n"},
+      {"interleaved", "2 33\nseq1      " + a.substr(0, 21) + "\nseq2      " + b.substr(0, 21) + "\n\n          " +
+                          a.substr(22) + "\n          " + b.substr(22) + "\n"},
+  };
+  for (const auto& [what, file] : cases) {
+    write("in.phy", file);
+    ASSERT_EQ(convert("Phylip", "Zelmoran", "in.phy", "out.zep"), 0) << what << "\n" << log();
+    const std::string project = read("out.zep");
+    EXPECT_NE(project.find("\t LocusSeparator=NONE\n"), std::string::npos) << what;
+    EXPECT_EQ(sample_data(project), "seq1       1 ACGTACGTACGGTTAACCGGTTTTAAAACCGGA\n"
+                                    "seq2       1 TCGTACGTACGGTTAACCGGTTTTAAAACCGGT\n")
+        << what;
   }
 }
 

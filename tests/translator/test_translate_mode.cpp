@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver/project.h"
+#include "input/result_folder.h"
 #include "translator/translator_fixture.h"
 
 namespace {
@@ -55,10 +56,45 @@ TEST_F(TranslatorTest, RefusedConversionsSayWhy) {
     EXPECT_EQ(translate(c.source, "Zelmoran", c.input, c.output, c.extra), 1) << c.reason;
     const std::string text = log();
     EXPECT_NE(text.find(c.reason), std::string::npos) << c.reason << "\n" << text;
+    // The caller hears it too, with the log to read.
+    const std::string& failure = diagnostics.run_failure();
+    EXPECT_TRUE(failure.starts_with("the conversion of \"" + c.input + "\" failed: ")) << failure;
+    EXPECT_NE(failure.find(c.reason.substr(1)), std::string::npos) << failure;
+    EXPECT_TRUE(failure.ends_with("; the log is " + path_directory(c.input) + "Zelmoran_log.txt")) << failure;
     EXPECT_NE(text.find("Error during run of "), std::string::npos) << c.reason;
     EXPECT_FALSE(fs::exists(at("out.zep"))) << c.reason;
   }
   EXPECT_EQ(read("in.gen"), kGenePop);
+}
+
+// A conversion that fails in its reading, its writing or its reading back tells its
+// caller why (the first reason the log gives), beside the log to read.
+TEST_F(TranslatorTest, FailedConversionsTellTheCallerWhy) {
+  struct Case {
+    std::string source, target, file, extra, reason;
+  };
+  const std::vector<Case> cases = {
+      {"Phylip", "Zelmoran", "2 4\nseq1      ACGT\n", "",
+       "the PHYLIP file holds 1 data lines, which make neither 2 sequential nor 2 interleaved sequences of 4 "
+       "characters: not read"},
+      {"Genepop", "Zelmoran", "t\nL1\nL2\nPOP\na, 01 0102\n", "0\n",
+       "genotype \"0102\" of individual \"a\" on line 5 holds two alleles, but the data are haploid: not read"},
+      {"Genepop", "Mega", "t\nL1\nPOP\na, 0102\n", "1\n",
+       "impossible to write this data into MEGA format, because each character is supposed to be a single "
+       "allele."},
+      {"Biosys", "Zelmoran", "\n", "", "the BIOSYS file holds no parameter line"},
+      // Two entries of one sample with other numbers of loci: the project reader's reason.
+      {"Mega", "Zelmoran", "#mega\nTITLE: t\n#A ACGT\n#B ACG\n", "",
+       "the project written to \"" + path("out.x") + "\" cannot be read back: sample \"_\""},
+  };
+  for (const Case& c : cases) {
+    write("in.x", c.file);
+    EXPECT_EQ(convert(c.source, c.target, "in.x", "out.x", c.extra), 1) << c.reason;
+    const std::string& failure = diagnostics.run_failure();
+    EXPECT_TRUE(failure.starts_with("the conversion of \"" + path("in.x") + "\" failed: " + c.reason))
+        << failure << "\n" << log();
+    EXPECT_TRUE(failure.ends_with("; the log is " + path("Zelmoran_log.txt"))) << failure;
+  }
 }
 
 // A project that cannot be read back is a failed export: the log says so and the output

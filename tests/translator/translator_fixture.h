@@ -58,13 +58,14 @@ class TranslatorTest : public ::testing::Test {
   std::string log() const { return read_file(at("Zelmoran_log.txt")); }
   bool logged(const std::string& piece) const { return log().find(piece) != std::string::npos; }
 
-  // Runs the run file "translate" lines after the mode line; the driver's status.
+  // Runs the run file "translate" lines after the mode line; the driver's status. What
+  // the call keeps for its caller is in `diagnostics`.
   int translate(const std::string& source, const std::string& target, const std::string& input,
                 const std::string& output, const std::string& extra = "") {
     std::ofstream(at(Public::get_run_file_name()), std::ios::binary)
         << dir.path().string() << "\ntranslate\n"
         << source << "\n" << target << "\n" << input << "\n" << output << "\n" << extra;
-    Diagnostics diagnostics;
+    diagnostics = Diagnostics();
     return run_core_routine(dir.path().string() + "/", diagnostics);
   }
   // The same with input and output files of the test's folder.
@@ -74,6 +75,7 @@ class TranslatorTest : public ::testing::Test {
   }
 
   TempDir dir;
+  Diagnostics diagnostics;
 
  private:
   std::filesystem::path saved_cwd_;
