@@ -70,18 +70,15 @@ class ProgramCleanup {
   }
 };
 
-// Writes the summary-statistics output file; 1, or 0 when it could not be written.
-int write_summary_output(int header_mode) {
+// Writes the summary-statistics output file; why it could not be written whole, or an
+// empty text.
+std::string write_summary_output(int header_mode) {
   const PhaseScope phase(Phase::result_writing);
   try {
     return summary_stats.write(header_mode);
   } catch (const std::bad_alloc&) {
-    return 0;
+    return "not enough memory; it was left as it was";
   }
-}
-
-std::string unwritable_output_text(const std::string& output_file) {
-  return "Unable to write the summary statistics output file " + output_file;
 }
 
 // The end of a call whose project ran and whose files took their place: its summary
@@ -91,8 +88,9 @@ std::string append_summary_text(const CommandLine& command_line, const FilesRead
   if (command_line.output_file.empty()) return "";
   const std::string refused = output_read_problem(command_line.output_file, files_read);
   if (!refused.empty()) return refused;
-  if (!write_summary_output(command_line.header_mode)) return unwritable_output_text(command_line.output_file);
-  return "";
+  const std::string unwritten = write_summary_output(command_line.header_mode);
+  if (unwritten.empty()) return "";
+  return "Unable to write the summary statistics output file " + command_line.output_file + ": " + unwritten;
 }
 
 }  // namespace

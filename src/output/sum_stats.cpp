@@ -1,14 +1,12 @@
 #include "output/sum_stats.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "core/whole_text_write.h"
 
 namespace {
 
@@ -347,27 +345,8 @@ std::string SumStats::output_text(int header_mode) const {
   }
 }
 
-int SumStats::write(int header_mode) const { return write_text(output_text(header_mode)); }
-
-int SumStats::write_text(const std::string& text) const {
-  const int mode = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
-  const int fd = ::open(output_file_name.c_str(), mode, 0666);
-  if (fd < 0) return 0;
-  const char* data = text.c_str();
-  std::size_t left = text.size();
-  int ok = 1;
-  while (left > 0) {
-    const ssize_t n = ::write(fd, data, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ok = 0;
-      break;
-    }
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) ok = 0;
-  return ok;
+std::string SumStats::write(int header_mode) const {
+  return write_text_whole(output_file_name.str(), output_text(header_mode), append == 0);
 }
 
 void SumStats::reset() {

@@ -63,10 +63,9 @@ class SumStats {
   std::string output_text(int header_mode) const;
   // Writes the output text with one write on the output file (appended, or truncated
   // when the append flag is clear), so that processes sharing the file never cut each
-  // other's lines. 1, or 0 when the file cannot be opened or written.
-  int write(int header_mode) const;
-  // Writes `text` in the same way: "" truncates the file, or creates it, and no more.
-  int write_text(const std::string& text) const;
+  // other's lines. Empty when it was written whole; otherwise why not and what the file
+  // holds then (a write that stops part way is taken back: see write_text_whole).
+  std::string write(int header_mode) const;
 
   // Empties both lines, clears every flag and forgets the unknown words.
   void reset();

@@ -415,7 +415,8 @@ TEST(Program, FailuresGiveExitStatusOne) {
     const auto r = run_zelsumstat(d.dir.path(), {"p.zep", "no_dir/out.txt"});
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(ends_with(read_file(d.at("p.res/Zelmoran_log.txt")),
-                          "\nError: Unable to write the summary statistics output file no_dir/out.txt\n"
+                          "\nError: Unable to write the summary statistics output file no_dir/out.txt: it cannot be "
+                          "opened: No such file or directory\n"
                           "Error during run of p.zep\n"));
   }
 }
@@ -451,7 +452,9 @@ TEST(Program, EveryFailedRunSaysWhyOnStandardErrorAndChangesNothingOutsideTheRes
       {"scheduled task impossible", recessive, "TaskNumber=512\n", {"p.zep", "out.txt"},
        "zelsumstat: one of the scheduled tasks is not possible with the data of \"p.zep\"" + log, {"randseed.txt"}},
       {"output file cannot be written", "", "TaskNumber=0\n", {"p.zep", "no_dir/out.txt"},
-       "zelsumstat: Unable to write the summary statistics output file no_dir/out.txt" + log, {"randseed.txt"}},
+       "zelsumstat: Unable to write the summary statistics output file no_dir/out.txt: it cannot be opened: No such "
+       "file or directory" + log,
+       {"randseed.txt"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

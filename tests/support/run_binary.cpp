@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -39,7 +41,7 @@ std::size_t fill_pipe(int write_end) {
 // Runs `argv` (a path, or a name looked up on the PATH when `search_path` is set) in
 // `dir`, capturing its standard output and standard error.
 RunResult run_capturing(const std::filesystem::path& dir, std::vector<std::string> argv, bool search_path,
-                        const Hold* hold = nullptr) {
+                        const Hold* hold = nullptr, const rlim_t* file_size_limit = nullptr) {
   RunResult result;
   int out_pipe[2];
   int err_pipe[2];
@@ -57,6 +59,11 @@ RunResult run_capturing(const std::filesystem::path& dir, std::vector<std::strin
     dup2(out_pipe[1], STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
     if (chdir(dir.c_str()) != 0) _exit(127);
+    if (file_size_limit) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{*file_size_limit, *file_size_limit};
+      if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    }
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
@@ -126,6 +133,12 @@ RunResult run_zelsumstat_held(const std::filesystem::path& dir, const std::vecto
                               const std::string& cue, const std::function<void(int pid)>& look) {
   const Hold hold{cue, look};
   return run_capturing(dir, binary_and(args), false, &hold);
+}
+
+RunResult run_zelsumstat_limited(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                                 std::uint64_t file_size_limit) {
+  const rlim_t limit = file_size_limit;
+  return run_capturing(dir, binary_and(args), false, nullptr, &limit);
 }
 
 RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& command) {

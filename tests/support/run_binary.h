@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -25,6 +26,12 @@ RunResult run_zelsumstat(const std::filesystem::path& dir, const std::vector<std
 // `look` is not called where the cue does not come within a minute.
 RunResult run_zelsumstat_held(const std::filesystem::path& dir, const std::vector<std::string>& args,
                               const std::string& cue, const std::function<void(int pid)>& look);
+
+// Runs the built binary as run_zelsumstat does, where no file may grow beyond
+// `file_size_limit` bytes: a write past it stops part way and fails (SIGXFSZ is
+// ignored), as on a full disk.
+RunResult run_zelsumstat_limited(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                                 std::uint64_t file_size_limit);
 
 // Runs a program found on the PATH (the first element of `command`) in `dir`, as
 // run_zelsumstat does; status 127 when it could not be started.

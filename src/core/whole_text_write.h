@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+// Writes `text` into the file at `path` with one write: at its end, or into the emptied
+// file when `truncate` is set. Calls that write into one file at once take turns, so
+// that none cuts another's text. Gives an empty text when every byte reached the file;
+// otherwise why not and what the file holds then. A write that stops part way (a full
+// disk, a file-size limit) is taken back: the file is as it was before it (empty after a
+// truncation), unless another writer added to it meanwhile, or it is no plain file; the
+// part written is then ended with a line end where that can be done, so that no later
+// line is glued to it.
+std::string write_text_whole(const std::string& path, const std::string& text, bool truncate);
