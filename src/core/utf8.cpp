@@ -49,3 +49,8 @@ std::optional<std::size_t> utf8_whole_part(std::string_view bytes) {
   }
   return n;
 }
+
+bool is_utf8(std::string_view bytes) {
+  const std::optional<std::size_t> whole = utf8_whole_part(bytes);
+  return whole && *whole == bytes.size();
+}

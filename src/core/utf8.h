@@ -9,3 +9,6 @@
 // sequence cut short by the end of `bytes`; nothing when `bytes` holds a byte that no
 // UTF-8 text holds there. A text read in pieces is checked piece by piece this way.
 std::optional<std::size_t> utf8_whole_part(std::string_view bytes);
+
+// Whether the whole text is UTF-8.
+bool is_utf8(std::string_view bytes);

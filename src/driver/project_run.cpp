@@ -223,6 +223,7 @@ int Project::run() {
     if (!declare_result_charset(www.ResultFileName, xml_output))
       *log_stream << "\tThe result file could not be rewritten: its head declares UTF-8, which not all its bytes are"
                   << std::endl;
+    declare_tree_menu_charset(www);
     return outcome;
   };
   haplo_list_decoded = 0;

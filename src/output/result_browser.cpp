@@ -1,7 +1,11 @@
 #include "output/result_browser.h"
 
 #include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
 
+#include "core/utf8.h"
 #include "output/result_file.h"
 #include "output/text_escape.h"
 #include "output/tree_menu.h"
@@ -15,14 +19,26 @@ std::string local_link(const my_string& path) {
   return url_escape(file_name_only(slash_normalised(path.view())));
 }
 
+// Writes a page composed with the UTF-8 declaration in its head: a page whose bytes are
+// not UTF-8 (names from a project written in Latin-1) declares ISO-8859-1 instead, as
+// the result file does.
+void write_page(const my_string& path, std::string page) {
+  if (!is_utf8(page)) {
+    const std::string utf8 = charset_declaration(false, true);
+    page.replace(page.find(utf8), utf8.size(), charset_declaration(false, false));
+  }
+  std::ofstream(path.str(), std::ios::out | std::ios::trunc) << page << std::flush;
+}
+
 }  // namespace
 
 void write_frameset_page(const my_string& main_frame_file, const my_string& project_path,
                          const my_string& tree_frame_file, const my_string& result_file) {
-  std::ofstream out(main_frame_file.str(), std::ios::out | std::ios::trunc);
+  std::ostringstream out;
   out << "\n<html>"
       << "\n<!--Zelmoran results frame file-->\n"
       << "\n<head>"
+      << "\n" << charset_declaration(false, true)
       << "\n<title> Zelmoran Result Browser - " << markup_escape(file_name_only(project_path.view()))
       << "\n</title>"
       << "\n<script>"
@@ -44,15 +60,16 @@ void write_frameset_page(const my_string& main_frame_file, const my_string& proj
       << "\n</FRAMESET>"
       << "\n"
       << "\n"
-      << "\n</html>" << std::flush;
+      << "\n</html>";
+  write_page(main_frame_file, std::move(out).str());
 }
 
 void write_tree_frame_page(const my_string& tree_frame_file, const my_string& tree_script_file,
-                           const my_string& tree_menu_file) {
+                           const my_string& tree_menu_file, bool menu_utf8) {
   // Both scripts lie beside the page: the folder can be moved or served as it is.
   const std::string script = local_link(tree_script_file);
   const std::string browser_detection = browser_detection_name;
-  std::ofstream out(tree_frame_file.str(), std::ios::out | std::ios::trunc);
+  std::ostringstream out;
   out << "\n   <!--"
       << "\n     The navigation tree below is drawn by the tree-menu script ftiens4.js,"
       << "\n     which zelsumstat writes into this result folder with the results; the"
@@ -62,6 +79,7 @@ void write_tree_frame_page(const my_string& tree_frame_file, const my_string& tr
       << "\n<html>"
       << "\n"
       << "\n<head>"
+      << "\n" << charset_declaration(false, true)
       << "\n"
       << "\n<style>"
       << "\n   BODY {background-color: white}"
@@ -85,7 +103,8 @@ void write_tree_frame_page(const my_string& tree_frame_file, const my_string& tr
       << "\n<!-- Execution of the code that actually builds the specific tree."
       << "\n     The variable foldersTree creates its structure with calls to"
       << "\n\t  gFld, insFld, and insDoc -->"
-      << "\n<script src=\"" << local_link(tree_menu_file) << "\"></script>"
+      << "\n<script src=\"" << local_link(tree_menu_file) << "\" charset=\"" << (menu_utf8 ? "UTF-8" : "ISO-8859-1")
+      << "\"></script>"
       << "\n"
       << "\n</head>"
       << "\n"
@@ -104,7 +123,8 @@ void write_tree_frame_page(const my_string& tree_frame_file, const my_string& tr
       << "\n</noscript>"
       << "\n"
       << "\n</html>"
-      << "\n" << std::flush;
+      << "\n";
+  write_page(tree_frame_file, std::move(out).str());
 }
 
 void add_result_entry(std::ostream* result_stream, const my_string& tree_menu_file,

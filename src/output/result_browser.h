@@ -8,13 +8,15 @@
 // the left and the result file on the right, and the tree-frame page that loads the
 // program's tree script and this run's tree-menu script, each by its file name in the
 // page's own folder. Both pages are created anew; a page that cannot be written is
-// skipped silently.
+// skipped silently. Each declares the charset of its bytes (UTF-8, or ISO-8859-1 where
+// they are not UTF-8), and the tree-frame page that of the tree-menu script, which the
+// run writes after the page: `menu_utf8` false declares it ISO-8859-1.
 
 void write_frameset_page(const my_string& main_frame_file, const my_string& project_path,
                          const my_string& tree_frame_file, const my_string& result_file);
 
 void write_tree_frame_page(const my_string& tree_frame_file, const my_string& tree_script_file,
-                           const my_string& tree_menu_file);
+                           const my_string& tree_menu_file, bool menu_utf8 = true);
 
 // Registers a result section: an anchor built from the run stamp and `key` in the
 // result stream (none when the stream is null), and in the tree-menu script a

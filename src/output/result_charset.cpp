@@ -13,9 +13,6 @@
 #include "core/whole_file.h"
 #include "output/result_file.h"
 
-namespace {
-
-// Whether the file reads as UTF-8 to its end; true also when it cannot be read.
 bool file_is_utf8(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::array<char, 1 << 14> buffer;
@@ -31,6 +28,8 @@ bool file_is_utf8(const std::string& path) {
   }
   return carried == 0;
 }
+
+namespace {
 
 // The head is written first: its declaration lies within these bytes.
 constexpr std::size_t head_size = 512;

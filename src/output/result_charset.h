@@ -8,3 +8,6 @@
 // that a reader takes every name as the project wrote it. False when the file holds
 // other bytes than UTF-8 and could not be rewritten.
 bool declare_result_charset(const std::string& path, bool xml);
+
+// Whether the file reads as UTF-8 to its end; true also when it cannot be read.
+bool file_is_utf8(const std::string& path);

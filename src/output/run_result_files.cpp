@@ -5,6 +5,7 @@
 #include "core/message_log.h"
 #include "input/result_folder.h"
 #include "output/result_browser.h"
+#include "output/result_charset.h"
 #include "output/result_style_sheet.h"
 #include "output/text_escape.h"
 #include "output/tree_menu_script.h"
@@ -23,6 +24,11 @@ void write_result_browser(const settings& www, const my_string& project_path) {
   write_tree_frame_page(www.TreeFileName, www.AuxPath5, www.TreeScriptFileName);
   write_tree_menu_scripts(std::string(directory_part(www.TreeFileName)));
   if (xml_output) write_result_style_sheet(std::string(directory_part(www.TreeFileName)));
+}
+
+void declare_tree_menu_charset(const settings& www) {
+  if (!file_is_utf8(www.TreeScriptFileName))
+    write_tree_frame_page(www.TreeFileName, www.AuxPath5, www.TreeScriptFileName, false);
 }
 
 void settings::add_result_link(int level, const my_string& key, const my_string& title) {

@@ -12,3 +12,8 @@ void set_result_file_names(settings& www, const my_string& project_path);
 // browser, all in the folder of the tree-frame page, and in XML mode the result file's
 // style sheet. The tree script is `AuxPath5`.
 void write_result_browser(const settings& www, const my_string& project_path);
+
+// Once the run's tree-menu script is complete: the tree-frame page, written declaring
+// the script UTF-8, is written anew declaring ISO-8859-1 when the script's bytes are
+// not UTF-8.
+void declare_tree_menu_charset(const settings& www);

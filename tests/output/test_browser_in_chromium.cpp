@@ -4,6 +4,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/run_binary.h"
@@ -68,6 +69,31 @@ window.onload = function () {
 </script></body></html>
 )html";
 
+// A page of the test's own that shows a project's result browser in a frame and lists
+// the title of the frameset page and the titles of the tree's entries. It declares no
+// charset, so that the frames it shows take none from it, as pages opened on their own.
+std::string names_harness(const std::string& main_page) {
+  return R"html(<html><body>
+<iframe id="browser" src=")html" +
+         main_page + R"html(" width="900" height="600"></iframe>
+<pre id="report"></pre>
+<script>
+function say(text) { document.getElementById('report').textContent += text + '\n'; }
+window.onload = function () {
+  try {
+    var main = document.getElementById('browser').contentWindow;
+    say('PAGE ' + main.document.title);
+    var tree = main.frames['treeframe'].document;
+    var titles = tree.querySelectorAll('#tree .treeTitle');
+    for (var i = 0; i < titles.length; ++i) say('ENTRY ' + titles[i].textContent);
+  } catch (e) {
+    say('ERROR ' + e);
+  }
+};
+</script></body></html>
+)html";
+}
+
 std::string browser_on_path() {
   for (const char* name : {"chromium", "chromium-browser", "google-chrome", "google-chrome-stable"})
     if (zeltest::program_on_path(name)) return name;
@@ -87,6 +113,24 @@ std::string report_of(const std::string& dom) {
   return text;
 }
 
+// Shows the page through the harness in a real browser; gives the harness's report, or
+// "" (and a failed test) when the browser cannot be run.
+std::string browse(const fs::path& folder, const std::string& browser, const std::string& harness) {
+  const fs::path page = folder / "harness.htm";
+  std::ofstream(page) << harness;
+  const std::string profile = (folder / "profile").string();
+  std::vector<std::string> command{browser, "--headless", "--no-sandbox", "--disable-gpu",
+                                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                                   "--no-first-run", "--allow-file-access-from-files", "--user-data-dir=" + profile,
+                                   "--virtual-time-budget=10000", "--dump-dom", "file://" + page.string()};
+  // A browser that hangs is stopped rather than holding up the whole suite.
+  if (zeltest::program_on_path("timeout")) command.insert(command.begin(), {"timeout", "--kill-after=10", "300"});
+  const zeltest::RunResult r = zeltest::run_program(folder, command);
+  EXPECT_EQ(r.status, 0) << "status " << r.status << " (124: stopped after 300 s)\n" << r.err << r.out;
+  if (r.status != 0) return "";
+  return report_of(r.out);
+}
+
 // Runs the example with the given XMLOutput, moves its result folder, and shows the
 // result browser through the harness in a real browser; gives the harness's report.
 // Fails the test (and gives "") when the browser cannot be run.
@@ -104,20 +148,7 @@ std::string browse_moved_example(const zeltest::TempDir& dir, const std::string&
   fs::rename(dir.path() / "example.res", moved / "example.res");
   for (const char* page : {"example_main.htm", "example_tree.htm", "example.js", xml ? "example.xml" : "example.htm"})
     EXPECT_EQ(zeltest::read_file(moved / "example.res" / page).find("file:"), std::string::npos) << page;
-  std::ofstream(moved / "harness.htm") << kHarness;
-
-  const std::string profile = (dir.path() / "profile").string();
-  std::vector<std::string> command{browser, "--headless", "--no-sandbox", "--disable-gpu",
-                                   "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                                   "--no-first-run", "--allow-file-access-from-files", "--user-data-dir=" + profile,
-                                   "--virtual-time-budget=10000", "--dump-dom",
-                                   "file://" + (moved / "harness.htm").string()};
-  // A browser that hangs is stopped rather than holding up the whole suite.
-  if (zeltest::program_on_path("timeout")) command.insert(command.begin(), {"timeout", "--kill-after=10", "300"});
-  const zeltest::RunResult r = zeltest::run_program(moved, command);
-  EXPECT_EQ(r.status, 0) << "status " << r.status << " (124: stopped after 300 s)\n" << r.err << r.out;
-  if (r.status != 0) return "";
-  return report_of(r.out);
+  return browse(moved, browser, kHarness);
 }
 
 // The result browser in a real browser, after its folder has been moved, with the
@@ -161,6 +192,50 @@ TEST(BrowserInChromium, TheExampleTreeShowsTheRunAndItsLinksOpenTheirSections) {
          })
       EXPECT_NE(report.find(line), std::string::npos) << line << "\nin\n" << report;
     EXPECT_NE(report.find("FOLDER Run of "), std::string::npos) << report;
+  }
+}
+
+// A sample named "Zürich" as an editor writes it in UTF-8 (in a project of that name
+// and in one of a plain name), and as one writes it in Latin-1: the browser shows the names as written, on the
+// frameset page and in the tree, whose entries the run's script holds.
+TEST(BrowserInChromium, NamesShowAsTheProjectWritesThem) {
+  const std::string browser = browser_on_path();
+  if (browser.empty())
+    GTEST_SKIP() << "No Chromium browser on the PATH (Debian package \"chromium\"): the result browser "
+                    "was not tried in a browser.";
+  struct Case {
+    const char* what;
+    std::string stem;      // of the project file
+    std::string url_stem;  // the same as a URL writes it
+    std::string sample;
+  };
+  const Case cases[] = {
+      {"UTF-8", "Z\xC3\xBCrich", "Z%C3%BCrich", "Z\xC3\xBCrich"},
+      {"UTF-8 in a project of a plain name", "lakes", "lakes", "Z\xC3\xBCrich"},
+      {"Latin-1", "lakes", "lakes", "Z\xFCrich"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zeltest::TempDir dir;
+    std::ofstream(dir.path() / (c.stem + ".zep"), std::ios::binary)
+        << "[Profile]\n  Title=\"lakes\"\n  NbSamples=2\n  DataType=DNA\n  GenotypicData=0\n"
+           "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+           "    SampleName=\"" + c.sample + "\"\n    SampleSize=3\n    SampleData={\n"
+           "      h1 2 ACGTACGT\n      h2 1 ACGAACGT\n    }\n"
+           "    SampleName=\"Basel\"\n    SampleSize=2\n    SampleData={\n      h3 2 TCGAACGT\n    }\n";
+    std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=1\nXMLOutput=0\n";
+    std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nALL_K\n";
+    ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {c.stem + ".zep", "out.txt", "0", "0"}).status, 0);
+    const std::string report =
+        browse(dir.path(), browser, names_harness(c.url_stem + ".res/" + c.url_stem + "_main.htm"));
+    ASSERT_FALSE(report.empty());
+    ASSERT_EQ(report.find("ERROR"), std::string::npos) << report;
+    // The report is the harness's page, in UTF-8.
+    const std::string file = (c.stem == "lakes" ? c.stem : std::string("Z\xC3\xBCrich")) + ".zep";
+    EXPECT_NE(report.find("PAGE Zelmoran Result Browser - " + file + "\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("ENTRY ZELMORAN RESULTS (" + file + ")\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("ENTRY Z\xC3\xBCrich\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("ENTRY Basel\n"), std::string::npos) << report;
   }
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "output/result_browser.h"
 #include "output/result_file.h"
@@ -133,7 +135,7 @@ TEST(ResultBrowser, FramesetPageWithBlanksInThePath) {
   write_frameset_page(page, "/d/my run.res/my run.zep", "/d/my run.res/my run_tree.htm",
                       "/d/my run.res/my run.htm");
   const std::string text = read_file(page);
-  EXPECT_EQ(text.find("\n<title> Zelmoran Result Browser - my run.zep\n</title>\n<script>"
+  EXPECT_EQ(text.find("\n<meta charset=\"UTF-8\">\n<title> Zelmoran Result Browser - my run.zep\n</title>\n<script>"
                       "\nfunction op() { //This function is used with folders that do not open pages "
                       "themselves. See online docs.\n}\n</script>\n</head>\n\n<!--"),
             std::string("\n<html>\n<!--Zelmoran results frame file-->\n\n<head>").size());
@@ -153,7 +155,7 @@ TEST(ResultBrowser, TreeFramePageLoadsTheScripts) {
   const std::string text = read_file(page);
   EXPECT_EQ(text.substr(0, 8), "\n   <!--");
   for (const char* piece : {
-           "\n    -->\n\n<html>\n\n<head>\n\n<style>\n   BODY {background-color: white}"
+           "\n    -->\n\n<html>\n\n<head>\n<meta charset=\"UTF-8\">\n\n<style>\n   BODY {background-color: white}"
            "\n   TD {font-size: 8pt;\n       font-family: verdana,helvetica;\n\t   text-decoration: none;}"
            "\n   A  {text-decoration: none;\n       color: black}\n"
            "\n    .specialClass {font-family:garamond; font-size:12pt;color:green;font-weight:bold;"
@@ -165,7 +167,7 @@ TEST(ResultBrowser, TreeFramePageLoadsTheScripts) {
            "\n<!-- Execution of the code that actually builds the specific tree."
            "\n     The variable foldersTree creates its structure with calls to"
            "\n\t  gFld, insFld, and insDoc -->"
-           "\n<script src=\"my%20run.js\"></script>\n\n</head>\n\n<body topmargin=16 marginheight=16>\n"
+           "\n<script src=\"my%20run.js\" charset=\"UTF-8\"></script>\n\n</head>\n\n<body topmargin=16 marginheight=16>\n"
            "\n<!-- Link to the tree-menu script of this result folder -->"
            "\n<div style=\"position:absolute; top:0; left:0; \"><table border=0><tr><td><font size=-2><a ",
            " href=\"ftiens4.js\" target=_blank>",
@@ -177,4 +179,27 @@ TEST(ResultBrowser, TreeFramePageLoadsTheScripts) {
     EXPECT_NE(text.find(piece), std::string::npos) << piece;
   }
   EXPECT_EQ(text.substr(text.size() - 9), "\n</html>\n");
+}
+
+// Each page declares the charset of its own bytes, and the tree-frame page that of the
+// tree-menu script: ISO-8859-1 for names written in Latin-1, else UTF-8. The tree-frame
+// page names its files only in URL escapes: its own bytes are plain.
+TEST(ResultBrowser, PagesDeclareTheCharsetOfTheirNames) {
+  TempDir dir;
+  for (const auto& [name, charset] : {std::pair{"Z\xC3\xBCrich", "UTF-8"}, std::pair{"Z\xFCrich", "ISO-8859-1"}}) {
+    SCOPED_TRACE(charset);
+    const std::string stem = (dir.path() / name).string();
+    write_frameset_page(stem + "_main.htm", stem + ".zep", stem + "_tree.htm", stem + ".htm");
+    const std::string frameset = read_file(stem + "_main.htm");
+    EXPECT_NE(frameset.find(std::string("\n<head>\n<meta charset=\"") + charset + "\">\n<title>"), std::string::npos)
+        << frameset;
+    for (const bool menu_utf8 : {true, false}) {
+      write_tree_frame_page(stem + "_tree.htm", "/d/ftiens4.js", stem + ".js", menu_utf8);
+      const std::string tree = read_file(stem + "_tree.htm");
+      EXPECT_NE(tree.find("\n<head>\n<meta charset=\"UTF-8\">\n\n<style>"), std::string::npos) << tree;
+      EXPECT_NE(tree.find(std::string(".js\" charset=\"") + (menu_utf8 ? "UTF-8" : "ISO-8859-1") + "\"></script>"),
+                std::string::npos)
+          << tree;
+    }
+  }
 }

@@ -128,6 +128,16 @@ TEST(ResultCharset, ASampleNamedZurichInUtf8AndInLatin1) {
                   0u)
             << text.substr(0, 200);
       }
+      // The tree of the result browser lists the samples in its script: the page that
+      // loads it declares the script's charset; the pages' own bytes are plain.
+      const std::string tree = zeltest::read_file(dir.path() / "p.res" / "p_tree.htm");
+      EXPECT_NE(tree.find(std::string("<script src=\"p.js\" charset=\"") + c.charset + "\"></script>"),
+                std::string::npos)
+          << tree;
+      for (const char* page : {"p_tree.htm", "p_main.htm"})
+        EXPECT_NE(zeltest::read_file(dir.path() / "p.res" / page).find("\n<head>\n<meta charset=\"UTF-8\">\n"),
+                  std::string::npos)
+            << page;
     }
   }
 }

@@ -77,7 +77,7 @@ TEST(RunResultFiles, ResultBrowserPagesAreWrittenBesideTheResult) {
   const std::string tree = read_file(www.TreeFileName);
   EXPECT_NE(tree.find("<script src=\"ua.js\"></script>"), std::string::npos);
   EXPECT_NE(tree.find("<script src=\"ftiens4.js\"></script>"), std::string::npos);
-  EXPECT_NE(tree.find("<script src=\"run1.js\"></script>"), std::string::npos);
+  EXPECT_NE(tree.find("<script src=\"run1.js\" charset=\"UTF-8\"></script>"), std::string::npos);
   // The tree script beside the pages defines what the run's tree-menu script calls.
   const std::string script = read_file(dir.path() / "ftiens4.js");
   for (const char* name : {"function gFld(", "function insFld(", "function gLnk(", "function insDoc(",
