@@ -5,12 +5,10 @@
 #include <cstring>
 
 #include "datatypes/dna_pair_class.h"
+#include "datatypes/dna_site_states.h"
+#include "datatypes/site_reference.h"
 
 namespace {
-
-char site_char(std::string_view s, std::size_t i, char missing) {
-  return i < s.size() ? s[i] : missing;
-}
 
 // Adds a transversion seen at a site to its flag (1, or 2 once two different
 // unambiguous ones were seen); `remembered` is the first unambiguous one.
@@ -61,26 +59,12 @@ std::string build_reference_haplotype(std::span<const std::string_view> sequence
                                       char separator) {
   if (sequences.empty()) return {};
   std::string reference(sequences.front());
-  const std::size_t n = sequences.size();
-  if (n == 1) return reference;
+  if (sequences.size() == 1) return reference;
+  const auto is_base = [missing](char c) { return c != missing && c != '-' && !is_ambiguity_code(c); };
   for (std::size_t i = 0; i < reference.size(); ++i) {
-    char c = reference[i];
-    if (separator != '\0' && c == separator) continue;
-    std::size_t k = 0;
-    while ((is_ambiguity_code(c) || c == missing) && k + 1 < n) {
-      ++k;
-      c = site_char(sequences[k], i, missing);
-    }
-    if (k + 1 < n) {
-      // Decided by an earlier sequence: keep the first character that is not missing.
-      k = 0;
-      c = reference[i];
-      while (c == missing && k + 1 < n) {
-        ++k;
-        c = site_char(sequences[k], i, missing);
-      }
-    }
-    reference[i] = c;
+    const char first = reference[i];
+    if ((separator != '\0' && first == separator) || is_base(first)) continue;
+    reference[i] = reference_character(sequences, i, missing, is_base);
   }
   return reference;
 }
@@ -113,6 +97,9 @@ DnaSiteClassification classify_dna_sites(const DnaSiteInput& in) {
   // missing ones add up alike in any grouping. The missing copies are counted in the
   // fractions' own room.
   std::vector<char> remembered(L, '\0');
+  // The characters at each site that differ from the reference's.
+  std::vector<std::uint32_t> states(L, 0);
+  const DnaStateBits bits = dna_state_bits(in.missing);
   for (std::size_t k = 0; k < in.sequences.size(); ++k) {
     const std::string_view s = in.sequences[k];
     auto differs_at = [&](std::size_t i, char c) {
@@ -121,6 +108,7 @@ DnaSiteClassification classify_dna_sites(const DnaSiteInput& in) {
         f.missing_fraction[i] += in.counts[k];
         return;
       }
+      states[i] |= bits[static_cast<unsigned char>(c)];
       switch (classify_pair(in.reference[i], c)) {
         case transition_pair: f.transition[i] = 1; break;
         case transversion_pair: add_transversion(c, f.transversion[i], remembered[i]); break;
@@ -191,6 +179,33 @@ DnaSiteClassification classify_dna_sites(const DnaSiteInput& in) {
       ++n.sites_with_substitutions;
       ++n.substitutions;
       polymorphic = marked = true;
+    }
+    if (!marked && (ts_on || tv_on)) {
+      // Two copies may differ from each other by a kind switched on and not so from the
+      // reference: the reference holds no base, or a weight of 0 hides their pair.
+      const std::uint32_t set = states[i] | bits[static_cast<unsigned char>(in.reference[i])];
+      const SubstitutionKinds kinds =
+          (set & (set - 1)) != 0 ? substitution_kinds(set, ts_on, tv_on) : SubstitutionKinds{};
+      if (kinds.transition) {
+        ++n.sites_with_transitions;
+        ++n.transitions;
+        ++n.substitutions;
+        f.transition[i] = 1;
+      }
+      if (kinds.transversion) {
+        ++n.sites_with_transversions;
+        ++n.transversions;
+        ++n.substitutions;
+        if (f.transversion[i] == 0) f.transversion[i] = 1;
+      }
+      if (kinds.unknown_kind && !kinds.transition && !kinds.transversion) {
+        ++n.substitutions;
+        f.unknown_kind[i] = 1;
+      }
+      if (kinds.any()) {
+        ++n.sites_with_substitutions;
+        polymorphic = marked = true;
+      }
     }
     f.polymorphic[i] = polymorphic ? 1 : 0;
     if (polymorphic) ++n.polymorphic_sites;

@@ -25,8 +25,9 @@ DnaListCheck check_dna_haplotypes(std::span<const int> counts, std::span<const s
                                   double sample_size, int nb_haplotypes, bool genotypic_known_phase,
                                   MessageCode length_warning = MessageCode::dna_sequences_different_lengths);
 
-// The sample's own reference: per site, the first sequence's character unless an
-// unambiguous, non-missing character is found only in the last sequence; the
+// The sample's own reference: per site, the first base (a character that is neither
+// missing data, a gap nor an ambiguity code) in the order of the sequences; where no
+// sequence holds one, the first character that is not missing data. The
 // locus-separator character (0 for none) is always kept. Empty for an empty list.
 std::string build_reference_haplotype(std::span<const std::string_view> sequences, char missing,
                                       char separator);
@@ -76,5 +77,6 @@ struct DnaSiteClassification {
 };
 
 // Compares every sequence with the reference site by site. Weights of 0 switch a
-// kind of event off.
+// kind of event off. A site counts as a substitution site when two of its copies make
+// a scored substitution, whichever copy the reference took its character from.
 DnaSiteClassification classify_dna_sites(const DnaSiteInput& in);

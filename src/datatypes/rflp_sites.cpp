@@ -1,5 +1,7 @@
 #include "datatypes/rflp_sites.h"
 
+#include "datatypes/site_reference.h"
+
 namespace {
 
 char site_char(std::string_view s, std::size_t i, char missing) { return i < s.size() ? s[i] : missing; }
@@ -10,12 +12,9 @@ std::string build_rflp_reference(std::span<const std::string_view> definitions, 
   if (definitions.empty()) return {};
   std::string reference(definitions.front());
   if (definitions.size() == 1) return reference;
-  for (std::size_t i = 0; i < reference.size(); ++i) {
-    if (reference[i] != missing) continue;
-    char c = missing;
-    for (std::size_t k = 1; k < definitions.size() && c == missing; ++k) c = site_char(definitions[k], i, missing);
-    reference[i] = c;
-  }
+  const auto is_state = [missing](char c) { return c != missing && c != '-'; };
+  for (std::size_t i = 0; i < reference.size(); ++i)
+    if (!is_state(reference[i])) reference[i] = reference_character(definitions, i, missing, is_state);
   return reference;
 }
 

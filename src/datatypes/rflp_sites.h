@@ -12,9 +12,9 @@
 // are read over the reference's length; sites past the end of a shorter one hold
 // missing data.
 
-// The sample's own reference: per site the first definition's character, or, where that
-// is the missing-data character, the first later definition's character that is not
-// (the last definition's when all are missing). Empty for an empty list.
+// The sample's own reference: per site the first state (neither missing data nor '-')
+// in the order of the definitions; where none holds one, the first character that is
+// not missing data. Empty for an empty list.
 std::string build_rflp_reference(std::span<const std::string_view> definitions, char missing);
 
 struct RflpSiteInput {

@@ -4,6 +4,7 @@
 
 #include "datatypes/haplotype_list.h"
 #include "datatypes/popul_dna.h"
+#include "datatypes/popul_rflp.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "output/sum_stats.h"
@@ -26,7 +27,7 @@ bool flag_at(const std::vector<T>& v, std::size_t s) {
 }
 
 // Sites polymorphic over the samples of the pass taken together, fixed differences
-// between samples included.
+// between samples included, by the rule of each sample's own count.
 int total_substitution_sites(const WithinSummary& s) {
   if (s.pops.empty()) return 0;
   const PopGenetics& first = *s.pops.front();
@@ -36,6 +37,8 @@ int total_substitution_sites(const WithinSummary& s) {
   if (const auto* d = dynamic_cast<const PopulDNA*>(&first)) {
     rules.transitions = d->transition_weight > 0.0;
     rules.transversions = d->transversion_weight > 0.0;
+  } else if (const auto* r = dynamic_cast<const PopulRFLP*>(&first)) {
+    rules.deletions = r->deletion_weight > 0.0;
   }
   std::vector<SiteSample> samples;
   samples.reserve(s.pops.size());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -39,13 +40,16 @@ struct Sample {
 TEST(DnaSites, ReferenceHaplotype) {
   struct Case { std::vector<std::string_view> seqs; std::string ref; };
   const Case cases[] = {
-      {{"N", "G", "T"}, "N"},   // an earlier sequence decides: the first character stays
-      {{"N", "G"}, "G"},        // only the last sequence is unambiguous
-      {{"?", "G", "T"}, "G"},   // missing data is skipped
-      {{"?", "N", "G", "T"}, "N"},  // ... up to an ambiguity code
-      {{"R", "?", "N"}, "N"},   // nothing unambiguous: the last character
-      {{"A.C", "?.G"}, "A.C"},  // the separator stays
-      {{"ACGT", "AC"}, "ACGT"}, // past the end of a shorter sequence: missing data
+      {{"N", "G", "T"}, "G"},       // the first base, whichever sequence holds it
+      {{"N", "G"}, "G"},
+      {{"?", "G", "T"}, "G"},       // missing data is skipped
+      {{"?", "N", "G", "T"}, "G"},  // ... and so are ambiguity codes
+      {{"-", "?", "T"}, "T"},       // ... and gaps
+      {{"R", "?", "N"}, "R"},       // no base: the first character that is not missing
+      {{"?", "-", "N"}, "-"},
+      {{"?", "?"}, "?"},
+      {{"A.C", "?.G"}, "A.C"},      // the separator stays
+      {{"ACGT", "AC"}, "ACGT"},     // past the end of a shorter sequence: missing data
       {{"AC", "ACGT"}, "AC"},
   };
   for (const Case& c : cases) EXPECT_EQ(build_reference_haplotype(c.seqs, '?', '.'), c.ref);
@@ -102,6 +106,48 @@ TEST(DnaSites, EventsAndWeights) {
   r = s.classify(0.0, 0.0, 0.0, 1.0);
   EXPECT_EQ(r.counts.sites_with_substitutions, 0);
   EXPECT_EQ(r.counts.polymorphic_sites, 1);
+}
+
+// A site is a substitution site when two of its copies make a scored substitution,
+// whichever copy comes first, also where no copy against the reference does: the
+// reference holds no base, or a weight of 0 hides the reference's pairs. Each case is
+// checked in every order of its copies.
+TEST(DnaSites, SubstitutionSiteWhicheverCopyComesFirst) {
+  struct Case {
+    const char* what;
+    std::string copies;  // one character each, at a single site
+    double wts, wtv;
+    int transition_sites, transversion_sites, substitutions;
+  };
+  const Case cases[] = {
+      // C against T is a transition; each of them against A a transversion, off.
+      {"A C T, no transversions", "ACT", 1.0, 0.0, 1, 0, 1},
+      // G against M (A or C) cannot be the same base: a substitution of unknown kind.
+      {"A G M, no transitions", "AGM", 0.0, 1.0, 0, 0, 1},
+      // No base: R against Y is a transversion, whatever N stands for.
+      {"codes only", "NRY", 1.0, 1.0, 0, 1, 1},
+      {"codes only, unknown kind", "MSW", 1.0, 1.0, 0, 0, 1},
+      {"gap and codes", "-RY", 1.0, 1.0, 0, 1, 1},
+      {"N and a base", "NT", 1.0, 1.0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::string order = c.copies;
+    std::sort(order.begin(), order.end());
+    do {
+      std::vector<std::string> text;
+      for (char ch : order) text.emplace_back(1, ch);
+      Sample s{{}, std::vector<int>(order.size(), 1), {}};
+      for (const std::string& t : text) s.seqs.push_back(t);
+      const DnaSiteClassification r = s.classify(0.0, c.wts, c.wtv);
+      const bool site = c.substitutions > 0;
+      EXPECT_EQ(r.counts.sites_with_substitutions, site ? 1 : 0) << c.what << " " << order;
+      EXPECT_EQ(r.counts.sites_with_transitions, c.transition_sites) << c.what << " " << order;
+      EXPECT_EQ(r.counts.sites_with_transversions, c.transversion_sites) << c.what << " " << order;
+      EXPECT_EQ(r.counts.substitutions, c.substitutions) << c.what << " " << order;
+      EXPECT_EQ(r.substitution_sites, site ? std::vector<int>{0} : std::vector<int>{}) << c.what << " " << order;
+      EXPECT_EQ(r.flags.polymorphic[0], site || order.find('-') != std::string::npos ? 1 : 0) << c.what << " " << order;
+    } while (std::next_permutation(order.begin(), order.end()));
+  }
 }
 
 TEST(DnaSites, GapOnlySiteAndAmbiguousReferenceAgainstGap) {

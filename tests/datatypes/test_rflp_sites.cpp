@@ -26,7 +26,7 @@ RflpSiteComparison compare(std::vector<std::string_view> defs, std::vector<int> 
 
 }  // namespace
 
-TEST(RflpReference, MissingSitesTakeTheFirstLaterState) {
+TEST(RflpReference, SitesTakeTheFirstState) {
   struct Case {
     std::vector<std::string_view> defs;
     const char* reference;
@@ -36,6 +36,8 @@ TEST(RflpReference, MissingSitesTakeTheFirstLaterState) {
       {{"??1", "??0", "?1?"}, "?11"},   // all missing: the last definition's character
       {{"1?", "0"}, "1?"},              // past the end of a shorter definition: missing
       {{"?-0"}, "?-0"},                 // a single definition is its own reference
+      {{"-0", "?1", "1-"}, "10"},       // a deletion is no state: the first state stands
+      {{"-?", "?-", "-?"}, "--"},       // no state: the first character that is not missing
       {{}, ""},
   };
   for (const Case& c : cases) EXPECT_EQ(build_rflp_reference(c.defs, '?'), c.reference) << c.reference;
@@ -58,15 +60,28 @@ TEST(RflpSites, DeletionWeightSwitchesDeletionsOnAndOff) {
   }
 }
 
+// '0' against '1' is a substitution whichever copy comes first, a deleted one too.
+TEST(RflpSites, SubstitutionWhicheverCopyComesFirst) {
+  for (const std::vector<std::string_view>& defs : {std::vector<std::string_view>{"-", "0", "1"},
+                                                     std::vector<std::string_view>{"1", "-", "0"}}) {
+    const RflpSiteComparison r = compare(defs, {1, 1, 1}, 1.0);
+    EXPECT_EQ(r.substitution, (std::vector<int>{1})) << defs[0];
+    EXPECT_EQ(r.deletion, (std::vector<int>{1})) << defs[0];
+    EXPECT_EQ(r.sites_with_substitutions, 1) << defs[0];
+    EXPECT_EQ(r.substitution_sites, (std::vector<int>{0})) << defs[0];
+  }
+}
+
 TEST(RflpSites, SitesThatAreNotUsable) {
-  // Site 0: deleted in every copy; site 1: the reference holds '-' and one copy '1'
-  // (a deletion site only while deletions count); site 2: the locus separator;
-  // site 3: one of the four copies missing; site 4: missing everywhere.
+  // Site 0: deleted in every copy; site 1: deleted in all copies but one, which holds
+  // '1' (a site, and a deletion site while deletions count, whichever copy comes
+  // first); site 2: the locus separator; site 3: one of the four copies missing;
+  // site 4: missing everywhere.
   const std::vector<std::string_view> defs{"--/1?", "-1/??", "--/0?"};
   for (double w : {1.0, 0.0}) {
     const RflpSiteComparison r = compare(defs, {2, 1, 1}, w, 0.2, '/');
-    EXPECT_EQ(r.usable, (std::vector<std::uint8_t>{0, w > 0, 0, 0, 0})) << w;
-    EXPECT_EQ(r.usable_sites, w > 0 ? 1 : 0) << w;
+    EXPECT_EQ(r.usable, (std::vector<std::uint8_t>{0, 1, 0, 0, 0})) << w;
+    EXPECT_EQ(r.usable_sites, 1) << w;
     EXPECT_EQ(r.polymorphic_sites, w > 0 ? 1 : 0) << w;
     EXPECT_EQ(r.polymorphic, (std::vector<std::uint8_t>{0, w > 0, 0, 0, 0})) << w;
     // Site 3 differs (1 against 0) but has too much missing data to be used.

@@ -109,3 +109,52 @@ TEST(WithinSummaryRun, TotalSubstitutionSitesCountFixedDifferences) {
 }
 
 }  // namespace
+
+namespace {
+
+// S counts a site where two copies of the sample differ by a scored substitution,
+// whichever copy comes first; tot_S, of the samples taken together, counts by the same
+// rule, so that one sample gives S_1 (and its group pass the same). One sample of four
+// copies, MissingData '?' and 50 % missing data allowed, over four sites of which only
+// the first varies:
+//   N, A, T, T: N is no missing datum but can be any base; A against T is a
+//     transversion: S 1. Pi leaves the N out: A/T in 2 of the 6 pairs, 1/3. Tajima's D
+//     by hand (n 4, a1 11/6, a2 49/36, e1 0.0055096, e2 0.0026944):
+//     (1/3 - 6/11) / sqrt(e1) = -2.85774.
+//   -, A, T, T: the gap is no base, A/T a transversion: S 1; Tajima's pi leaves the
+//     indels out: the same D.
+//   A, N, T, T: the same copies in another order: S 1, the same D.
+// Two copies A and R (A or G) against T: whichever base R stands for, it differs from T
+// by a transversion: S 1; n = 2 gives no D (its variance terms are 0).
+TEST(WithinSummaryRun, SegregatingSitesDoNotDependOnTheFirstCopy) {
+  struct Case {
+    const char* what;
+    const char* size;
+    const char* data;
+    double D;
+  };
+  const Case cases[] = {
+      {"N first", "4", "h1 1 NAAA\nh2 1 AAAA\nh3 1 TAAA\nh4 1 TAAA\n", -2.85774},
+      {"gap first", "4", "h1 1 -AAA\nh2 1 AAAA\nh3 1 TAAA\nh4 1 TAAA\n", -2.85774},
+      {"N second", "4", "h1 1 AAAA\nh2 1 NAAA\nh3 1 TAAA\nh4 1 TAAA\n", -2.85774},
+      {"ambiguity code", "2", "h1 1 AATA\nh2 1 AARA\n", 0.0},
+  };
+  for (const Case& c : cases) {
+    zeltest::TempDir dir;
+    const auto r = run_project(
+        dir.path(),
+        std::string("[Profile]\n  Title=\"first copy\"\n  NbSamples=1\n  GenotypicData=0\n  DataType=DNA\n"
+                    "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+                    "    SampleName=\"pop1\"\n    SampleSize=") +
+            c.size + "\n    SampleData={\n" + c.data +
+            "    }\n[[Structure]]\n  StructureName=\"one group\"\n  NbGroups=1\n  Group={\n    \"pop1\"\n  }\n",
+        "XMLOutput=0\nTaskNumber=67\nAllowedLevelOfMissingData=0.5\nNumSimulFuTest=10\n",
+        "POP_LEVEL\nALL_S TOT_S ALL_TAJIMAD\nGROUP_LEVEL\nALL_S TOT_S\n");
+    ASSERT_EQ(r.status, 0) << c.what << r.err;
+    const auto v = zeltest::summary_values(dir.path() / "out.txt");
+    for (const char* column : {"S_1", "tot_S", "gr_S_1", "gr_tot_S"}) EXPECT_EQ(v.at(column), 1.0) << c.what << " " << column;
+    EXPECT_NEAR(v.at("D_1"), c.D, 1e-5) << c.what;
+  }
+}
+
+}  // namespace
