@@ -29,14 +29,14 @@ std::optional<TajimaObserved> PopulDNA::tajima_observed(DriverCall& call) {
            << "\nDistance method                       : "
            << "Pairwise difference (no Gamma correction, indels not taken into account)\n"
            << "\nTajima's D                            : " << Fixed{tajima_d, 8, 5} << "\n";
-  return TajimaObserved{n, S, tajima_d};
+  return TajimaObserved{n, S, tajima_d, mean_pairwise_diff};
 }
 
-bool PopulDNA::fu_diversity(DriverCall& call) {
+std::optional<double> PopulDNA::fu_diversity(DriverCall& call) {
   settings& www = call.www;
   ensure_haplotypes(*this, call);
   set_distance_settings(0, 0.0, www.DeletionWeight, www.TransitionWeight, www.TranversionWeight);
-  if (!compute_distance_matrix(nullptr, www, 0)) return false;
+  if (!compute_distance_matrix(nullptr, www, 0)) return std::nullopt;
   compute_molecular_diversity(www);
-  return true;
+  return mean_pairwise_diff;
 }

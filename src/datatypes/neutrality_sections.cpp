@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/message_log.h"
+#include "core/restore_on_exit.h"
 #include "datatypes/dna_simulated_diversity.h"
 #include "datatypes/neutrality_simulation.h"
 #include "input/settings.h"
@@ -161,18 +162,24 @@ bool tajima_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavo
   if (status_and_stop(www, "Testing neutrality: Computing Tajima's D ...")) return false;
   const std::clock_t start = std::clock();
   *log_stream << flavour.tajima_log;
-  const std::optional<TajimaObserved> observed = steps.tajima_observed(call);
+  const std::optional<TajimaObserved> observed = [&] {
+    // Tajima's pi (indels left out) is the test's own: the sample keeps the pi of its
+    // molecular diversity, which the summary gives whichever tests run.
+    const RestoreOnExit keep(sample.mean_pairwise_diff, sample.mean_pairwise_diff_sd);
+    return steps.tajima_observed(call);
+  }();
   if (!observed) {
     log_done(start);
     return true;
   }
+  sample.tajima_pi = observed->pi;
   const int n = observed->n;
   sample.tree.set_sample_size(n);
   const double theta_obs = *sample.calc_theta_S(n, observed->S);
   BatchFile* row = batch_streams.switches.tajima ? batch_streams.tajima.get() : nullptr;
   if (row)
     *row << batch_prefix(sample.name) << n << "\t" << observed->S << "\t" << std::fixed << std::setprecision(6)
-         << theta_obs << "\t" << sample.mean_pairwise_diff << "\t" << observed->d << "\t" << sample.tajima_d_p;
+         << theta_obs << "\t" << observed->pi << "\t" << observed->d << "\t" << sample.tajima_d_p;
 
   const long N = www.NumSimulFuTest;
   const MutationSettings m = neutral_mutations(theta_obs, sample.num_usable_loci, flavour.mutation_model, 0.0);
@@ -312,12 +319,17 @@ bool fu_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& 
   const std::clock_t start = std::clock();
   *log_stream << "\tPerforming Fu's Fs neutrality test ..." << "\n";
 
-  if (!steps.fu_diversity(call)) {
+  const std::optional<double> pi = [&] {
+    // As Tajima's, Fu's pi is the test's own.
+    const RestoreOnExit keep(sample.mean_pairwise_diff, sample.mean_pairwise_diff_sd);
+    return steps.fu_diversity(call);
+  }();
+  if (!pi) {
     no_fs();
     log_done(start);
     return true;
   }
-  const double theta_obs = *sample.calc_theta_pi(sample.mean_pairwise_diff);
+  const double theta_obs = *sample.calc_theta_pi(*pi);
   const bool merged = www.InferHaplotypeDefinitionFromDistanceMatrix != 0;
   const int k = sample.num_entries;
   if (k < 2) {

@@ -37,11 +37,12 @@ extern const NeutralityFlavour microsat_neutrality;
 extern const NeutralityFlavour standard_neutrality;
 
 // What the observed sample of Tajima's test gives: its size, its S for theta(S) and the
-// batch row, and its D (left in the sample with its P-value).
+// batch row, its own pi, and its D (left in the sample with its P-value).
 struct TajimaObserved {
   int n = 0;
   int S = 0;
   double d = 0.0;
+  double pi = 0.0;
 };
 
 // The steps that depend on the data type.
@@ -49,9 +50,9 @@ struct NeutralitySteps {
   // Distance settings, matrix, molecular diversity and D with its result lines; none
   // when there is no pi (the failure reported): the section then ends.
   std::function<std::optional<TajimaObserved>(DriverCall&)> tajima_observed;
-  // Haplotypes, distance settings, matrix and molecular diversity of Fu's test; false
-  // when there is no pi (reported): the sample then has no Fs.
-  std::function<bool(DriverCall&)> fu_diversity;
+  // Haplotypes, distance settings, matrix and molecular diversity of Fu's test, and the
+  // pi they give; none when there is no pi (reported): the sample then has no Fs.
+  std::function<std::optional<double>(DriverCall&)> fu_diversity;
 };
 
 bool tajima_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& flavour,

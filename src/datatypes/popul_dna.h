@@ -88,5 +88,5 @@ class PopulDNA : public PopGenetics {
   bool mismatch_section(DriverCall& call);
   bool distance_matrix_task(DriverCall& call);
   std::optional<TajimaObserved> tajima_observed(DriverCall& call);
-  bool fu_diversity(DriverCall& call);
+  std::optional<double> fu_diversity(DriverCall& call);
 };

@@ -20,13 +20,13 @@ std::optional<TajimaObserved> PopulRFLP::tajima_observed(DriverCall& call) {
            << "\nDistance method                       : "
            << "Pairwise difference (no Gamma correction)\n"
            << "Tajima's D                            : " << Fixed{tajima_d, 8, 4} << std::endl;
-  return TajimaObserved{n, sites_with_substitutions, tajima_d};
+  return TajimaObserved{n, sites_with_substitutions, tajima_d, mean_pairwise_diff};
 }
 
-bool PopulRFLP::fu_diversity(DriverCall& call) {
+std::optional<double> PopulRFLP::fu_diversity(DriverCall& call) {
   ensure_haplotypes(*this, call);
   set_distance_settings(0, call.www.DeletionWeight);
   compute_distance_matrix(nullptr, call.www, 0);
   compute_molecular_diversity(call.www);
-  return true;
+  return mean_pairwise_diff;
 }

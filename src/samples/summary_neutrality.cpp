@@ -92,7 +92,7 @@ void write_neutrality_table(WithinSummary& s) {
     sample_size_row(s);
     s.table.integer_row("S", kW, s.per_sample(substitution_sites), 5);
     o << '\n';
-    row(s, "Pi", [](const PopGenetics& p) { return p.mean_pairwise_diff; }, Na::none);
+    row(s, "Pi", [](const PopGenetics& p) { return p.tajima_pi; }, Na::none);
     auto d = [](const PopGenetics& p) { return p.tajima_d; };
     hand_over(s, summary_stats.TAJIMAD, d, row(s, "Tajima's D", d, Na::none), SumStats::MEAN_TAJIMAD,
               SumStats::SD_TAJIMAD);

@@ -33,6 +33,7 @@ void PopGenetics::init() {
   num_polymorphic_loci = 0;
   tajima_d = 0.0;
   tajima_d_p = -1.0;
+  tajima_pi = 0.0;
   fu_fs = 0.0;
   fu_fs_p = -1.0;
   sum_sq_freq = 0.0;
@@ -83,6 +84,7 @@ PopGenetics& PopGenetics::operator=(const PopGenetics& source) {
   num_polymorphic_loci = source.num_polymorphic_loci;
   tajima_d = source.tajima_d;
   tajima_d_p = source.tajima_d_p;
+  tajima_pi = source.tajima_pi;
   sum_sq_freq = source.sum_sq_freq;
   theta_k = source.theta_k;
   theta_k_low = source.theta_k_low;

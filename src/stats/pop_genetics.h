@@ -155,6 +155,7 @@ class PopGenetics : public Population {
   int num_polymorphic_loci = 0;
   double tajima_d = 0.0;
   double tajima_d_p = -1.0;
+  double tajima_pi = 0.0;  // the pi of Tajima's test, indels left out
   double fu_fs = 0.0;
   double fu_fs_p = -1.0;
   double sum_sq_freq = 0.0;

@@ -158,3 +158,51 @@ TEST(WithinSummaryRun, SegregatingSitesDoNotDependOnTheFirstCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+// Pi_1 is the mean number of pairwise differences of the molecular diversity, whichever
+// tests run: Tajima's and Fu's tests compute their own pi, with their own distance
+// settings, and leave it in their sections. By hand:
+//   A-AA once, AAAA 3 times: the deletion is a difference, in 3 of the 6 pairs: Pi 0.5.
+//   Tajima's test leaves indels out: its pi is 0 (and S 0), in its section and in the
+//   neutrality summary.
+//   GAAA once, AAAA 3 times, DistanceMethod=2 (Kimura 2P): one transition in 4 sites,
+//   d = -1/2 ln(1 - 2 x 1/4) = ln(2) / 2 per site, 2 ln(2) per pair, in 3 of the 6
+//   pairs: Pi = ln(2) = 0.693147. Fu's test counts plain differences (0.5).
+TEST(WithinSummaryRun, PiDoesNotDependOnTheTestsThatRun) {
+  struct Case {
+    const char* what;
+    const char* data;
+    const char* settings;
+    double pi;
+  };
+  const Case cases[] = {
+      {"indel, diversity", "h1 1 A-AA\nh2 3 AAAA\n", "TaskNumber=3\n", 0.5},
+      {"indel, Tajima", "h1 1 A-AA\nh2 3 AAAA\n", "TaskNumber=67\n", 0.5},
+      {"indel, Tajima and Fu", "h1 1 A-AA\nh2 3 AAAA\n", "TaskNumber=16451\n", 0.5},
+      {"Kimura, diversity", "h1 1 GAAA\nh2 3 AAAA\n", "TaskNumber=3\nDistanceMethod=2\n", 0.693147},
+      {"Kimura, Fu", "h1 1 GAAA\nh2 3 AAAA\n", "TaskNumber=16387\nDistanceMethod=2\n", 0.693147},
+  };
+  for (const Case& c : cases) {
+    zeltest::TempDir dir;
+    const auto r = run_project(
+        dir.path(),
+        std::string("[Profile]\n  Title=\"pi\"\n  NbSamples=1\n  GenotypicData=0\n  DataType=DNA\n"
+                    "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+                    "    SampleName=\"pop1\"\n    SampleSize=4\n    SampleData={\n") +
+            c.data + "    }\n",
+        std::string("XMLOutput=0\nNumSimulFuTest=10\n") + c.settings, "POP_LEVEL\nALL_PI\n");
+    ASSERT_EQ(r.status, 0) << c.what << r.err;
+    EXPECT_NEAR(zeltest::summary_values(dir.path() / "out.txt").at("Pi_1"), c.pi, 1e-6) << c.what;
+    const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+    if (std::string(c.what).find("Tajima") != std::string::npos) {
+      EXPECT_NE(result.find("Mean No. of pairwise differences (Pi) :  0.00000\n"), std::string::npos) << c.what;
+      // The Tajima's D block of the neutrality summary.
+      EXPECT_NE(result.find(std::string(58, ' ') + "Pi     0.00000     0.00000     0.00000\n"), std::string::npos)
+          << c.what;
+    }
+  }
+}
+
+}  // namespace
