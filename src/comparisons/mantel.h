@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <vector>
@@ -49,8 +50,9 @@ class Mantel {
   // with `permutations` permutations and writes the section to `result`.
   void do_mantel_test(TriMat& pairwise, std::span<Population* const> populations, int count, std::ostream& result,
                       long permutations);
-  // One element of Y from two Y-source rows.
-  double y_value(int i, int j, TriMat& pairwise);
+  // One element of Y from two Y-source rows; none where the YMatrix type is not defined
+  // for their pairwise value.
+  std::optional<double> y_value(int i, int j, TriMat& pairwise);
   void compute_regression(RectMat& Y, RectMat& x1);
   void compute_partial_regression(RectMat& Y, RectMat& x1, RectMat& x2);
   void permutation_test(RectMat& Y, RectMat& x1, long permutations);

@@ -1,8 +1,12 @@
-#include <cmath>
 #include <iomanip>
+#include <span>
+#include <sstream>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "comparisons/mantel.h"
+#include "comparisons/mantel_transform.h"
 #include "core/message_log.h"
 #include "core/rect_mat.h"
 #include "input/settings.h"
@@ -10,10 +14,6 @@
 #include "popdata/population.h"
 
 namespace {
-
-constexpr double huge_value = 10000000.0;
-// ln(10000000): the log of huge_value, for pairs at or beyond the upper limit.
-constexpr double log_huge_value = 16.11809565095832;
 
 const char* const equal_signs = "===============================================================================";
 
@@ -23,35 +23,45 @@ void print_matrix(std::ostream& result, const char* head, RectMat& m) {
   result << "  }\n" << std::endl;
 }
 
+// A pair of used labels whose pairwise value the YMatrix type is not defined for.
+struct UndefinedCell {
+  int a, b;  // positions of the two used labels, b <= a
+  double value;
+};
+
+// Says in the section, the log and on standard error that the test was left out, and
+// for which pairs.
+void refuse_undefined_y(std::span<const UndefinedCell> cells, const std::vector<my_string>& labels,
+                        std::string_view type, settings* www, std::ostream& result) {
+  const auto label = [&labels](int k) -> const my_string& { return labels[static_cast<std::size_t>(k)]; };
+  const auto fixed = [](double v) {
+    std::ostringstream os;
+    os << std::fixed << std::setprecision(6) << v;
+    return os.str();
+  };
+  const std::string domain(mantel_y_domain(type));
+  result << "Y (" << type << ") is not defined for " << cells.size() << (cells.size() == 1 ? " pair" : " pairs")
+         << ": " << type << " needs a pairwise FST " << domain << "\n";
+  for (const UndefinedCell& c : cells)
+    result << "   \"" << as_markup(label(c.b).view()) << "\" and \"" << as_markup(label(c.a).view())
+           << "\": FST = " << fixed(c.value) << "\n";
+  result << "Computations were not performed..." << std::endl;
+
+  const UndefinedCell& first = cells.front();
+  std::string text = "the Mantel test was not performed: YMatrix=\"" + std::string(type) +
+                     "\" needs a pairwise FST " + domain + ", and the FST of \"" + label(first.b).str() +
+                     "\" and \"" + label(first.a).str() + "\" is " + fixed(first.value);
+  if (cells.size() > 1) text += " (" + std::to_string(cells.size()) + " such pairs, listed in the result file)";
+  *log_stream << "WARNING: " << text << std::endl;
+  if (www) www->diagnostics().warn_on_standard_error(text);
+}
+
 }  // namespace
 
-double Mantel::y_value(int i, int j, TriMat& pairwise) {
+std::optional<double> Mantel::y_value(int i, int j, TriMat& pairwise) {
   // A custom Y is indexed by label positions, which are no rows of the pairwise matrix.
   if (YMatrix == custom_ymatrix_type) return custom_Y(i, j);
-  const double d = pairwise(i, j);
-  if (YMatrix == "fst") return d;
-  if (YMatrix == "log_fst") {
-    if (i == j) return 0.0;
-    if (d <= 0.0) return -huge_value;
-    return std::log(d);
-  }
-  if (YMatrix == "slatkinlinearfst") {
-    if (d >= 1.0) return huge_value;
-    return d / (1.0 - d);
-  }
-  if (YMatrix == "log_slatkinlinearfst") {
-    if (i == j) return 0.0;
-    if (d <= 0.0) return -huge_value;
-    if (d >= 1.0) return log_huge_value;
-    return std::log(d / (1.0 - d));
-  }
-  if (YMatrix == "nm") {
-    if (i == j) return 0.0;
-    // (1 - d) / (2d) tends to +infinity as d falls to 0: no differentiation, many migrants.
-    if (d <= 0.0) return huge_value;
-    return (1.0 - d) / (2.0 * d);
-  }
-  return 0.0;
+  return mantel_y_transform(YMatrix.view(), pairwise(i, j), i == j);
 }
 
 void Mantel::do_mantel_test(TriMat& pairwise, std::span<Population* const> populations, int count,
@@ -93,13 +103,18 @@ void Mantel::do_mantel_test(TriMat& pairwise, std::span<Population* const> popul
   RectMat Y(n, n);
   RectMat x1(n, n);
   RectMat x2(n, n);
+  std::vector<UndefinedCell> undefined;
   for (int a = 0; a < n; ++a) {
     const int ya = y_rows[static_cast<std::size_t>(a)];
     const int xa = x_rows[static_cast<std::size_t>(a)];
     for (int b = 0; b < n; ++b) {
       const int yb = y_rows[static_cast<std::size_t>(b)];
       const int xb = x_rows[static_cast<std::size_t>(b)];
-      Y(a, b) = y_value(ya, yb, pairwise);
+      if (const std::optional<double> y = y_value(ya, yb, pairwise)) {
+        Y(a, b) = *y;
+      } else if (b <= a) {
+        undefined.push_back({a, b, pairwise(ya, yb)});
+      }
       x1(a, b) = X1(xa, xb);
       if (MatrixNumber == 3) x2(a, b) = X2(xa, xb);
     }
@@ -128,8 +143,15 @@ void Mantel::do_mantel_test(TriMat& pairwise, std::span<Population* const> popul
            << "Computations were not performed..." << std::endl;
     return;
   }
-  result << "}" << std::endl << "\nList of matrices:\n";
-  if (MatrixNumber != 2 && MatrixNumber != 3) return;
+  result << "}" << std::endl;
+  const bool tested = MatrixNumber == 2 || MatrixNumber == 3;
+  if (tested && !undefined.empty()) {
+    // A stand-in number for such a cell would decide r and its test alone.
+    refuse_undefined_y(undefined, UsedYMatrixLabels, YMatrix.view(), profile.run_settings, result);
+    return;
+  }
+  result << "\nList of matrices:\n";
+  if (!tested) return;
 
   // The matrices in the format of the statistics that follow them.
   result << std::fixed << std::setprecision(6);

@@ -83,4 +83,33 @@ TEST(MantelRun, CustomMatrixTestWithPairwiseFst) {
   EXPECT_NE(menu.find("_pop_dm_correl"), std::string::npos) << menu;
 }
 
+// pop1 and pop2 hold the same copies (2 x AAAA, 2 x TAAA): their FST is negative, by hand
+// from the AMOVA of the two: sigma2 within 2 / 6 = 1/3 (each sample's sum of squared
+// differences is 8 / 8 = 1), among (0 - 1/3) / 4 = -1/12, FST -1/12 / (3/12) = -1/3.
+// The logarithm of FST is not defined there: the test is left out and said so, in the
+// section, the log and on standard error, where a stand-in number would decide r alone.
+TEST(MantelRun, LogarithmOfANegativeFstLeavesTheTestOut) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "comparisons" / "mantel_close_samples.zep", dir.path() / "p.zep");
+  std::ofstream(dir.path() / "zel_run.zes")
+      << "TaskNumber=66560\nXMLOutput=0\nComputePairwiseFST=1\nNumPermMantel=100\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\n";
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  EXPECT_NE(result.find("Labels of population samples={\n   \"pop1\"\n   \"pop2\"\n   \"pop3\"\n   \"pop4\"\n}\n"
+                        "Y (log_fst) is not defined for 1 pair: log_fst needs a pairwise FST above 0\n"
+                        "   \"pop1\" and \"pop2\": FST = -0.333333\n"
+                        "Computations were not performed...\n"),
+            std::string::npos)
+      << result;
+  EXPECT_EQ(result.find("Correlation coefficient"), std::string::npos);
+  const std::string warning =
+      "WARNING: the Mantel test was not performed: YMatrix=\"log_fst\" needs a pairwise FST above 0, and the FST "
+      "of \"pop1\" and \"pop2\" is -0.333333";
+  EXPECT_NE(zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt").find(warning + "\n"), std::string::npos);
+  EXPECT_NE(r.err.find(warning), std::string::npos) << r.err;
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -150,6 +151,53 @@ TEST_F(MantelTest, TooFewRowsOrUnknownLabelsStopTheSection) {
   EXPECT_TRUE(run(10).starts_with("  Error while checking matrices, Label(s) not found\n"));
 }
 
+// A Y type not defined for some pairwise FSTs leaves the test out and names the pairs,
+// in the section, the log and the lines for standard error; no statistic is computed.
+TEST_F(MantelTest, UndefinedTransformLeavesTheTestOut) {
+  settings www;
+  m.profile.run_settings = &www;
+  pairwise(1, 0) = 0.0;    // a and b
+  pairwise(3, 2) = -0.05;  // c and d
+  struct Case {
+    const char* type;
+    const char* head;
+  };
+  const Case cases[] = {
+      {"log_fst", "Y (log_fst) is not defined for 2 pairs: log_fst needs a pairwise FST above 0\n"},
+      {"nm", "Y (nm) is not defined for 2 pairs: nm needs a pairwise FST above 0\n"},
+      {"log_slatkinlinearfst",
+       "Y (log_slatkinlinearfst) is not defined for 2 pairs: log_slatkinlinearfst needs a pairwise FST above 0 "
+       "and below 1\n"},
+  };
+  for (const Case& c : cases) {
+    m.YMatrix = c.type;
+    m.results.rY1 = 7.0;
+    const std::string text = run(10);
+    EXPECT_TRUE(text.ends_with(std::string("   \"d\"\n}\n") + c.head +
+                                  "   \"a\" and \"b\": FST = 0.000000\n"
+                                  "   \"c\" and \"d\": FST = -0.050000\n"
+                                  "Computations were not performed...\n"))
+        << c.type << "\n" << text;
+    EXPECT_EQ(m.results.rY1, 7.0) << c.type;
+  }
+  const std::string warning =
+      "the Mantel test was not performed: YMatrix=\"log_fst\" needs a pairwise FST above 0, and the FST of \"a\" and "
+      "\"b\" is 0.000000 (2 such pairs, listed in the result file)";
+  EXPECT_NE(log.text().find("WARNING: " + warning + "\n"), std::string::npos) << log.text();
+  const std::vector<std::string> lines = www.diagnostics().warning_lines("");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "WARNING: " + warning), lines.end());
+
+  // Slatkin's linearised FST of an FST of 1; one pair.
+  pairwise(1, 0) = 0.2;
+  pairwise(3, 2) = 1.0;
+  m.YMatrix = "slatkinlinearfst";
+  const std::string text = run(10);
+  EXPECT_TRUE(text.ends_with(
+      "Y (slatkinlinearfst) is not defined for 1 pair: slatkinlinearfst needs a pairwise FST below 1\n"
+      "   \"c\" and \"d\": FST = 1.000000\nComputations were not performed...\n"))
+      << text;
+}
+
 TEST_F(MantelTest, ResultEntriesNameThePass) {
   settings www;
   www.TreeScriptFileName = (log.dir().path() / "menu.js").string();
@@ -169,27 +217,33 @@ TEST_F(MantelTest, ResultEntriesNameThePass) {
   EXPECT_NE(menu.find("\"Matrix correlation\""), std::string::npos);
 }
 
+// A type not defined for an FST gives no value (never a stand-in number): the
+// logarithms and Nm of an FST of 0 or below, Slatkin's linearised FST of 1 or above.
 TEST_F(MantelTest, YTransforms) {
   struct Case {
     const char* type;
     double d;
     int i, j;
-    double expected;
+    std::optional<double> expected;
   };
   const Case cases[] = {
       {"fst", 0.2, 1, 0, 0.2},
+      {"fst", -0.1, 1, 0, -0.1},
       {"log_fst", 0.5, 1, 0, std::log(0.5)},
-      {"log_fst", 0.0, 1, 0, -10000000.0},
+      {"log_fst", 0.0, 1, 0, std::nullopt},
+      {"log_fst", -0.1, 1, 0, std::nullopt},
       {"log_fst", 0.5, 1, 1, 0.0},
       {"slatkinlinearfst", 0.2, 1, 0, 0.25},
-      {"slatkinlinearfst", 1.0, 1, 0, 10000000.0},
+      {"slatkinlinearfst", -0.25, 1, 0, -0.2},
+      {"slatkinlinearfst", 1.0, 1, 0, std::nullopt},
       {"log_slatkinlinearfst", 0.2, 1, 0, std::log(0.25)},
-      {"log_slatkinlinearfst", 1.5, 1, 0, std::log(10000000.0)},
-      {"log_slatkinlinearfst", -0.1, 1, 0, -10000000.0},
+      {"log_slatkinlinearfst", 1.0, 1, 0, std::nullopt},
+      {"log_slatkinlinearfst", 0.0, 1, 0, std::nullopt},
+      {"log_slatkinlinearfst", -0.1, 1, 0, std::nullopt},
       {"nm", 0.2, 1, 0, 2.0},
-      // (1 - d) / (2d) grows without bound as d falls to 0: FST <= 0 gives the upper limit.
-      {"nm", -0.1, 1, 0, 10000000.0},
-      {"nm", 0.0, 1, 0, 10000000.0},
+      {"nm", 0.0, 1, 0, std::nullopt},
+      {"nm", -0.1, 1, 0, std::nullopt},
+      {"nm", std::nan(""), 1, 0, std::nullopt},
       {"nm", 0.2, 0, 0, 0.0},
       {"custom", 0.2, 1, 0, 9.0},
       {"other", 0.2, 1, 0, 0.0},
@@ -199,7 +253,11 @@ TEST_F(MantelTest, YTransforms) {
     m.YMatrix = c.type;
     TriMat d(2);
     d(c.i, c.j) = c.d;
-    EXPECT_NEAR(m.y_value(c.i, c.j, d), c.expected, 1e-12) << c.type << " " << c.d;
+    const std::optional<double> y = m.y_value(c.i, c.j, d);
+    ASSERT_EQ(y.has_value(), c.expected.has_value()) << c.type << " " << c.d;
+    if (y) {
+      EXPECT_NEAR(*y, *c.expected, 1e-12) << c.type << " " << c.d;
+    }
   }
 }
 
