@@ -20,6 +20,15 @@ zeltest::RunResult run_project(const fs::path& dir, const std::string& project, 
   return zeltest::run_zelsumstat(dir, {"p.zep", "out.txt", "0", "1"});
 }
 
+// A project of one haplotypic DNA sample "pop1" of `size` gene copies (MissingData '?'),
+// with `data` as its lines and `rest` after the sample.
+std::string one_dna_sample(const std::string& size, const std::string& data, const std::string& rest = "") {
+  return "[Profile]\n  Title=\"one sample\"\n  NbSamples=1\n  GenotypicData=0\n  DataType=DNA\n"
+         "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+         "    SampleName=\"pop1\"\n    SampleSize=" +
+         size + "\n    SampleData={\n" + data + "    }\n" + rest;
+}
+
 // Two haplotypic DNA samples of 4 sequences each over 8 sites:
 //   pop1: ACGTACGT x2, ACGAACGT x1, ACGTACGA x1 (sites 4 and 8 vary)
 //   pop2: TCGAACGT x3, ACGAACGT x1             (site 1 varies)
@@ -108,10 +117,6 @@ TEST(WithinSummaryRun, TotalSubstitutionSitesCountFixedDifferences) {
   EXPECT_NE(result.find(row, first + 1), std::string::npos);  // the group pass
 }
 
-}  // namespace
-
-namespace {
-
 // S counts a site where two copies of the sample differ by a scored substitution,
 // whichever copy comes first; tot_S, of the samples taken together, counts by the same
 // rule, so that one sample gives S_1 (and its group pass the same). One sample of four
@@ -143,23 +148,18 @@ TEST(WithinSummaryRun, SegregatingSitesDoNotDependOnTheFirstCopy) {
     zeltest::TempDir dir;
     const auto r = run_project(
         dir.path(),
-        std::string("[Profile]\n  Title=\"first copy\"\n  NbSamples=1\n  GenotypicData=0\n  DataType=DNA\n"
-                    "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
-                    "    SampleName=\"pop1\"\n    SampleSize=") +
-            c.size + "\n    SampleData={\n" + c.data +
-            "    }\n[[Structure]]\n  StructureName=\"one group\"\n  NbGroups=1\n  Group={\n    \"pop1\"\n  }\n",
+        one_dna_sample(c.size, c.data,
+                       "[[Structure]]\n  StructureName=\"one group\"\n  NbGroups=1\n  Group={\n    \"pop1\"\n  }\n"),
         "XMLOutput=0\nTaskNumber=67\nAllowedLevelOfMissingData=0.5\nNumSimulFuTest=10\n",
         "POP_LEVEL\nALL_S TOT_S ALL_TAJIMAD\nGROUP_LEVEL\nALL_S TOT_S\n");
     ASSERT_EQ(r.status, 0) << c.what << r.err;
     const auto v = zeltest::summary_values(dir.path() / "out.txt");
-    for (const char* column : {"S_1", "tot_S", "gr_S_1", "gr_tot_S"}) EXPECT_EQ(v.at(column), 1.0) << c.what << " " << column;
+    for (const char* column : {"S_1", "tot_S", "gr_S_1", "gr_tot_S"})
+      EXPECT_EQ(v.at(column), 1.0) << c.what << " " << column;
     EXPECT_NEAR(v.at("D_1"), c.D, 1e-5) << c.what;
   }
 }
 
-}  // namespace
-
-namespace {
 
 // Pi_1 is the mean number of pairwise differences of the molecular diversity, whichever
 // tests run: Tajima's and Fu's tests compute their own pi, with their own distance
@@ -186,13 +186,8 @@ TEST(WithinSummaryRun, PiDoesNotDependOnTheTestsThatRun) {
   };
   for (const Case& c : cases) {
     zeltest::TempDir dir;
-    const auto r = run_project(
-        dir.path(),
-        std::string("[Profile]\n  Title=\"pi\"\n  NbSamples=1\n  GenotypicData=0\n  DataType=DNA\n"
-                    "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
-                    "    SampleName=\"pop1\"\n    SampleSize=4\n    SampleData={\n") +
-            c.data + "    }\n",
-        std::string("XMLOutput=0\nNumSimulFuTest=10\n") + c.settings, "POP_LEVEL\nALL_PI\n");
+    const auto r = run_project(dir.path(), one_dna_sample("4", c.data),
+                               std::string("XMLOutput=0\nNumSimulFuTest=10\n") + c.settings, "POP_LEVEL\nALL_PI\n");
     ASSERT_EQ(r.status, 0) << c.what << r.err;
     EXPECT_NEAR(zeltest::summary_values(dir.path() / "out.txt").at("Pi_1"), c.pi, 1e-6) << c.what;
     const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
