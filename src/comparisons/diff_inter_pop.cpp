@@ -1,13 +1,10 @@
 #include "comparisons/diff_inter_pop.h"
 
-#include <algorithm>
 #include <functional>
 #include <span>
-#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "input/haplo_def.h"
 #include "input/settings.h"
 #include "popdata/phen_db.h"
 #include "popdata/population.h"
@@ -73,30 +70,12 @@ TableCategories genotype_categories(const std::vector<std::vector<PhenotypeEntry
   return sort_into_categories(entries, kept, hash, same);
 }
 
-// Haplotypes: one category per haplotype, or per allele list at the usable loci when a
-// locus is left out; a haplotype missing an allele at a usable locus is left out.
-TableCategories haplotype_categories(const std::vector<std::vector<HaplotypeEntry>>& entries,
-                                     std::span<const std::uint8_t> flags, char missing) {
-  const bool loci_left_out = std::find(flags.begin(), flags.end(), 0) != flags.end();
-  auto kept = [&](const HaploDef* h) {
-    // Most definitions hold no missing character at all: their alleles need no look.
-    if (!h || h->definition.view().find(missing) == std::string_view::npos) return true;
-    for (std::size_t k = 0; k < h->alleles.size(); ++k)
-      if (usable(flags, k) && is_missing_allele(h->alleles[k], missing)) return false;
-    return true;
-  };
-  auto hash = [&](const HaploDef* h) {
-    if (!loci_left_out || !h) return std::hash<const void*>{}(h);
-    std::size_t value = 0;
-    for (std::size_t k = 0; k < h->alleles.size(); ++k)
-      if (usable(flags, k)) value = mix(value, h->alleles[k]);
-    return value;
-  };
-  auto same = [&](const HaploDef* first, const HaploDef* h) {
-    if (first == h) return true;
-    return loci_left_out && first && h && first->alleles.size() == h->alleles.size() &&
-           first->same_alleles(*h, flags) != 0;
-  };
+// Haplotypes: one category per haplotype definition record. Missing data drop no gene
+// copy and make no category: a record with a missing site is a haplotype like any other.
+TableCategories haplotype_categories(const std::vector<std::vector<HaplotypeEntry>>& entries) {
+  auto kept = [](const HaploDef*) { return true; };
+  auto hash = [](const HaploDef* h) { return std::hash<const void*>{}(h); };
+  auto same = [](const HaploDef* first, const HaploDef* h) { return first == h; };
   return sort_into_categories(entries, kept, hash, same);
 }
 
@@ -117,7 +96,7 @@ const TableCategories& DiffInterPop::categories(bool genotypes) {
     } else {
       std::vector<std::vector<HaplotypeEntry>> entries;
       for (long k = 0; k < n; ++k) entries.push_back(haplotype_entries(*samples->populations[k]));
-      categories_ = haplotype_categories(entries, usable_loci, missing);
+      categories_ = haplotype_categories(entries);
     }
     categories_of_genotypes_ = genotypes;
   }

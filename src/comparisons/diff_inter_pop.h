@@ -25,6 +25,8 @@ class DiffInterPop {
   void make_all_tests();
   // Whether make_all_tests tests anything with these samples and settings.
   bool runs_tests() const;
+  // Whether the tables are of multi-locus genotypes (unknown phase), not haplotypes.
+  bool genotype_table() const;
 
   // The test of the pair (pop1, pop2), or of all samples: set the P value, its
   // standard deviation and the steps done; an untestable table sets P = -1, standard
@@ -34,9 +36,10 @@ class DiffInterPop {
   void make_diff_test();
 
   // The table of the current test from the samples' genotypes (unknown phase) or
-  // haplotype lists: 1, or 0 when it cannot be tested (fewer than two columns). Only
-  // the usable loci count, and the entries with missing data at a usable locus are
-  // left out.
+  // haplotype lists: 1, or 0 when it cannot be tested (fewer than two columns). The
+  // columns of a haplotype table are the haplotype definition records. In a genotype
+  // table only the usable loci count, and the individuals with missing data at a usable
+  // locus are left out.
   int build_pheno_table(Population& a, Population& b);
   int build_pheno_table();
   int buil_all_table(Population& a, Population& b);
@@ -53,20 +56,20 @@ class DiffInterPop {
   int untestable = 0;
   settings* www = nullptr;
   Samples* samples = nullptr;
-  // Per locus, 1 when the tables use it (set before the first test); a locus without
-  // a flag is used.
+  // Per locus, 1 when the genotype tables use it (set before the first test); a locus
+  // without a flag is used.
   std::vector<std::uint8_t> usable_loci;
 
  private:
-  bool genotype_table() const;
   // The categories of every sample's entries, sorted once for the object's tests.
   const TableCategories& categories(bool genotypes);
   int build_table(bool genotypes, const Population* a, const Population* b);
   void run_test(bool global, bool table_built);
-  // The loci left out and, per sample, the entries left out, in the section and the
-  // log; the warning on a table of distinct genotypes.
+  // Genotype tables: the loci left out and, per sample, the individuals left out, in
+  // the section and the log. The warning on a table whose every column holds one
+  // individual or gene copy.
   void report_missing_data(std::ostream& out, const std::vector<std::string>& names);
-  void warn_if_all_genotypes_distinct(std::ostream& out);
+  void warn_if_all_categories_distinct(std::ostream& out);
 
   std::optional<TableCategories> categories_;
   bool categories_of_genotypes_ = false;

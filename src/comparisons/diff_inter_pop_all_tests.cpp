@@ -18,8 +18,9 @@ bool DiffInterPop::runs_tests() const {
 }
 
 void DiffInterPop::report_missing_data(std::ostream& out, const std::vector<std::string>& names) {
-  const bool genotypes = genotype_table();
-  const TableCategories& sorted = categories(genotypes);
+  // A haplotype table leaves nothing out.
+  if (!genotype_table()) return;
+  const TableCategories& sorted = categories(true);
   std::vector<int> loci;
   for (std::size_t k = 0; k < usable_loci.size(); ++k)
     if (!usable_loci[k]) loci.push_back(static_cast<int>(k) + 1);
@@ -34,16 +35,18 @@ void DiffInterPop::report_missing_data(std::ostream& out, const std::vector<std:
     total += size;
   }
   if (loci.empty() && left_out == 0) return;
-  const MissingDataLeftOut report{loci, www->AllowedLevelOfMissingData, genotypes};
+  const MissingDataLeftOut report{loci, www->AllowedLevelOfMissingData};
   write_missing_data_left_out(out, report, names, sorted.left_out, sizes);
   *log_stream << "\t" << missing_data_left_out_log_line(report, left_out, total) << "\n";
 }
 
-void DiffInterPop::warn_if_all_genotypes_distinct(std::ostream& out) {
-  if (!genotype_table() || www->NumPermutPopDiff < 1) return;
-  const std::vector<long>& totals = categories(true).totals;
+void DiffInterPop::warn_if_all_categories_distinct(std::ostream& out) {
+  if (www->NumPermutPopDiff < 1) return;
+  const bool genotypes = genotype_table();
+  const std::vector<long>& totals = categories(genotypes).totals;
   if (totals.size() < 2 || std::any_of(totals.begin(), totals.end(), [](long t) { return t != 1; })) return;
-  const std::string text = all_genotypes_distinct_warning();
+  const std::string text = genotypes ? all_genotypes_distinct_warning()
+                                     : all_haplotypes_distinct_warning(www->InferHaplotypeDefinitionFromDistanceMatrix != 0);
   www->diagnostics().warn_user(text);
   write_exact_test_warning(out, text);
 }
@@ -68,7 +71,7 @@ void DiffInterPop::make_all_tests() {
   for (int k = 0; k < n; ++k) names.emplace_back(samples->populations[k]->name.view());
   write_exact_test_labels(out, names);
   report_missing_data(out, names);
-  warn_if_all_genotypes_distinct(out);
+  warn_if_all_categories_distinct(out);
   write_global_exact_test(out, p_value, standard_deviation, steps_done);
 
   write_pair_exact_tests_head(out, www->NumPermutPopDiff, n);

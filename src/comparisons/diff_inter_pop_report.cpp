@@ -25,10 +25,7 @@ std::string loci_left_out(const MissingDataLeftOut& report) {
   return text.str();
 }
 
-const char* entries_left_out(const MissingDataLeftOut& report) {
-  return report.individuals ? " individuals left out (missing data at a locus kept)"
-                            : " gene copies left out (missing data at a locus kept)";
-}
+constexpr const char* individuals_left_out = " individuals left out (missing data at a locus kept)";
 
 }  // namespace
 
@@ -113,7 +110,7 @@ void write_missing_data_left_out(std::ostream& out, const MissingDataLeftOut& re
                                  const std::vector<long>& sizes) {
   out << loci_left_out(report) << "\n";
   for (std::size_t k = 0; k < names.size() && k < left_out.size() && k < sizes.size(); ++k)
-    out << "Sample " << as_markup(names[k]) << ": " << left_out[k] << " of " << sizes[k] << entries_left_out(report)
+    out << "Sample " << as_markup(names[k]) << ": " << left_out[k] << " of " << sizes[k] << individuals_left_out
         << "\n";
   out << "\n";
 }
@@ -121,7 +118,7 @@ void write_missing_data_left_out(std::ostream& out, const MissingDataLeftOut& re
 std::string missing_data_left_out_log_line(const MissingDataLeftOut& report, long left_out, long total) {
   std::ostringstream text;
   text << "Exact test of differentiation: " << loci_left_out(report) << "; " << left_out << " of " << total
-       << entries_left_out(report);
+       << individuals_left_out;
   return text.str();
 }
 
@@ -129,6 +126,16 @@ std::string all_genotypes_distinct_warning() {
   return "all multi-locus genotypes are different: every table of the exact test of differentiation has each "
          "genotype once, so every P value is 1 and the test cannot show differentiation with these data; a "
          "project of fewer loci (one locus) gives a test per locus";
+}
+
+std::string all_haplotypes_distinct_warning(bool merged) {
+  std::string text =
+      "all haplotypes are different: every table of the exact test of differentiation has each haplotype once, "
+      "so every P value is 1 and the test cannot show differentiation with these data";
+  if (!merged)
+    text += "; InferHaplotypeDefinitionFromDistanceMatrix=1 makes identical sequences written on lines of their "
+            "own one haplotype";
+  return text;
 }
 
 void write_exact_test_warning(std::ostream& out, const std::string& text) {

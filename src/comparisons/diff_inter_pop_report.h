@@ -26,16 +26,15 @@ void write_significance_table(std::ostream& out, TriMat& p_values, int n, double
 void write_significance_histogram(std::ostream& out, TriMat& p_values, int n, double level);
 void write_untestable_pairs_note(std::ostream& out);
 
-// What missing data leave out of the tables: the loci (numbers from 1) whose missing
-// gene copies exceed the allowed level, and the entries (individuals of a genotype
-// table, gene copies of a haplotype table) with missing data at a locus kept.
+// What missing data leave out of the genotype tables: the loci (numbers from 1) whose
+// missing gene copies exceed the allowed level, and the individuals with missing data
+// at a locus kept.
 struct MissingDataLeftOut {
   std::vector<int> loci;
   double allowed_level = 0.0;
-  bool individuals = true;
 };
-// The loci line and one line per sample (its entries left out of its `sizes`), then an
-// empty line.
+// The loci line and one line per sample (its individuals left out of its `sizes`), then
+// an empty line.
 void write_missing_data_left_out(std::ostream& out, const MissingDataLeftOut& report,
                                  const std::vector<std::string>& names, const std::vector<long>& left_out,
                                  const std::vector<long>& sizes);
@@ -44,5 +43,8 @@ std::string missing_data_left_out_log_line(const MissingDataLeftOut& report, lon
 
 // The warning on a genotype table whose every column holds one individual.
 std::string all_genotypes_distinct_warning();
+// The same on a haplotype table whose every column holds one gene copy; without the
+// merge of identical sequences it says how to have it.
+std::string all_haplotypes_distinct_warning(bool merged);
 // "WARNING: " and the text on a line of its own, then an empty line.
 void write_exact_test_warning(std::ostream& out, const std::string& text);

@@ -105,8 +105,8 @@ void Project::GenStructCalculations(std::ostream& out) {
   if (task & TASK_EXACT_DIFFERENTIATION) {
     www.add_result_link(2, pass_anchor(*samples, "_gr_exct_tests", "_pop_exct_tests"), my_string("Exact tests"));
     DiffInterPop test(0, &www, samples.get());
-    // The tables use the loci the AMOVA's distances use.
-    if (test.runs_tests()) test.usable_loci = usable_loci(haplo_db);
+    // Genotype tables use the loci the AMOVA's distances use.
+    if (test.runs_tests() && test.genotype_table()) test.usable_loci = usable_loci(haplo_db);
     test.make_all_tests();
   }
 }

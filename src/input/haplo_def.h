@@ -1,9 +1,7 @@
 #pragma once
 
-#include <cstdint>
 #include <istream>
 #include <ostream>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -35,8 +33,6 @@ class HaploDef {
   void decode_alleles(TAlleleDB& db, char separator, double amount);
   // 1 when the other definition holds the same allele record at every locus of this one.
   int same_alleles(const HaploDef& other) const;
-  // The same over the loci flagged in `loci` only (a locus beyond the flags counts).
-  int same_alleles(const HaploDef& other, std::span<const std::uint8_t> loci) const;
 
   // One allele record per locus, not owned (they belong to the allele database).
   AlleleRecords alleles;

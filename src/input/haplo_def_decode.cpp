@@ -65,11 +65,8 @@ void Haplo_DB::decode_alleles(TAlleleDB& db, char separator, double amount) {
   for (std::size_t i = 0; i < defs.size(); ++i) defs[i]->alleles = std::move(records[i]);
 }
 
-int HaploDef::same_alleles(const HaploDef& other) const { return same_alleles(other, {}); }
-
-int HaploDef::same_alleles(const HaploDef& other, std::span<const std::uint8_t> loci) const {
+int HaploDef::same_alleles(const HaploDef& other) const {
   for (std::size_t k = 0; k < alleles.size(); ++k) {
-    if (k < loci.size() && loci[k] == 0) continue;
     if (k >= other.alleles.size() || alleles[k] != other.alleles[k]) return 0;
   }
   return 1;

@@ -284,9 +284,13 @@ struct ExactRun {
   std::string err;
 };
 
-ExactRun run_exact_test(const std::string& project, const std::string& extra_settings) {
+std::string project_text(const std::string& project) {
+  return zeltest::read_file(fs::path(ZEL_TEST_DATA_DIR) / "comparisons" / project);
+}
+
+ExactRun run_exact_test_on(const std::string& project_text, const std::string& extra_settings) {
   zeltest::TempDir dir;
-  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "comparisons" / project, dir.path() / "p.zep");
+  zeltest::write_text(dir.path() / "p.zep", project_text);
   std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=8192\nXMLOutput=0\nNumPermutPopDiff=100000\n"
                                                "NumDememoPopDiff=1000\nPrintHistoPopDiff=0\n"
                                             << extra_settings;
@@ -295,6 +299,10 @@ ExactRun run_exact_test(const std::string& project, const std::string& extra_set
   EXPECT_EQ(run.status, 0) << run.err;
   return {zeltest::read_file(dir.path() / "p.res" / "p.htm"),
           zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt"), run.err};
+}
+
+ExactRun run_exact_test(const std::string& project, const std::string& extra_settings) {
+  return run_exact_test_on(project_text(project), extra_settings);
 }
 
 // The global P value and the P value of pair 2-1 of a section of two samples.
@@ -356,34 +364,49 @@ TEST(ExactDifferentiationMissingData, GenotypesAreCompleteCasesOverTheKeptLoci) 
 
 // Haplotypes: sample a holds 20 h1 (ACGTACGTAC) and 20 h2 (TCGTACGTAA); sample b 10 h1,
 // 10 h3 = h1 untyped at site 10 (ACGTACGTA?) and 20 h2. Site 10 misses 10 of 80 copies
-// (0.125). Kept (level 0.2): h3 is left out, [[20, 20], [10, 20]]. Left out (level
-// 0.05): h3 is h1 at the other sites, [[20, 20], [20, 20]].
-TEST(ExactDifferentiationMissingData, HaplotypesAreCompleteCasesOverTheKeptSites) {
+// (0.125). Whether the site is kept (level 0.2) or not (0.05), and whether h3 holds
+// '?' or 'N' there, the columns are h1, h2 and h3: [[20, 20, 0], [10, 20, 10]], no
+// gene copy is left out.
+TEST(ExactDifferentiationMissingData, HaplotypeColumnsAreTheDefinitionsWhateverIsMissing) {
   struct Case {
     const char* settings;
-    std::vector<int> b_row;
-    const char* lines;
+    char site_10_of_h3;
   };
-  const Case cases[] = {
-      {"AllowedLevelOfMissingData=0.2\n", {10, 20},
-       "\n\nLoci left out (more missing data than the allowed level of 0.2): none\n"
-       "Sample a: 0 of 40 gene copies left out (missing data at a locus kept)\n"
-       "Sample b: 10 of 40 gene copies left out (missing data at a locus kept)\n"},
-      {"", {20, 20},
-       "\n\nLoci left out (more missing data than the allowed level of 0.05): 10\n"
-       "Sample a: 0 of 40 gene copies left out (missing data at a locus kept)\n"
-       "Sample b: 0 of 40 gene copies left out (missing data at a locus kept)\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.settings);
-    const ExactRun run = run_exact_test("exact_missing_haplotypes.zep", c.settings);
-    const double expected = fisher_exact_p({20, 20}, c.b_row);
+  const double expected = fisher_exact_p({20, 20, 0}, {10, 20, 10});
+  for (const Case c : {Case{"AllowedLevelOfMissingData=0.2\n", '?'}, Case{"", '?'}, Case{"", 'N'}}) {
+    SCOPED_TRACE(std::string(c.settings) + c.site_10_of_h3);
+    std::string project = project_text("exact_missing_haplotypes.zep");
+    project[project.find("ACGTACGTA?") + 9] = c.site_10_of_h3;
+    const ExactRun run = run_exact_test_on(project, c.settings);
     const auto [global, pair] = two_sample_p_values(run.result);
     EXPECT_NEAR(global, expected, 0.03) << run.result;
     EXPECT_NEAR(pair, expected, 0.03) << run.result;
-    EXPECT_NE(run.result.find(c.lines), std::string::npos) << run.result;
-    EXPECT_EQ(lines_with(run.log, "left out"), 1) << run.log;
+    EXPECT_EQ(run.result.find("left out"), std::string::npos) << run.result;
+    EXPECT_EQ(run.log.find("left out"), std::string::npos) << run.log;
+    EXPECT_EQ(run.result.find("WARNING: all"), std::string::npos) << run.result;
   }
+}
+
+// One line per sequence, two sites of which have '?': pop1 AAAAT, AAAA?, AAAAT, CAAAT,
+// pop2 AAAAT, CAAA?, CAAAT, CAAAT. Each line is a haplotype of its own: every table
+// holds each of the eight once and is as probable as any other, so every P value is 1,
+// and the section, the log and standard error say why.
+TEST(ExactDifferentiationMissingData, AllHaplotypesDistinctIsWarned) {
+  const std::string warning = "WARNING: all haplotypes are different";
+  const std::string hint = "InferHaplotypeDefinitionFromDistanceMatrix=1 makes identical sequences";
+  const ExactRun run = run_exact_test("exact_one_line_per_sequence.zep", "");
+  const auto [global, pair] = two_sample_p_values(run.result);
+  EXPECT_EQ(global, 1.0) << run.result;
+  EXPECT_EQ(pair, 1.0) << run.result;
+  const auto at = run.result.find("\n" + warning);
+  ASSERT_NE(at, std::string::npos) << run.result;
+  EXPECT_LT(at, run.result.find("Global test"));
+  const std::string line = run.result.substr(at + 1, run.result.find('\n', at + 1) - at - 1);
+  EXPECT_NE(line.find("cannot show differentiation"), std::string::npos) << line;
+  EXPECT_NE(line.find(hint), std::string::npos) << line;
+  EXPECT_EQ(lines_with(run.log, warning), 1) << run.log;
+  EXPECT_NE(run.err.find("all haplotypes are different"), std::string::npos) << run.err;
+  EXPECT_EQ(run.result.find("left out"), std::string::npos) << run.result;
 }
 
 // Six individuals of three microsatellite loci, no two of the same multi-locus genotype:
