@@ -9,7 +9,7 @@
 #include "driver/project.h"
 #include "input/haplo_def.h"
 #include "output/text_escape.h"
-#include "samples/haplotype_classes.h"
+#include "samples/haplotype_merge.h"
 
 namespace {
 
@@ -71,17 +71,19 @@ int Project::eliminate_redond_haplodef() {
     return 0;
   }
 
+  // Merged, identical haplotypes are one over all samples, and every table lists them so.
+  const bool merge = www.InferHaplotypeDefinitionFromDistanceMatrix && data_type_code != FREQUENCY;
   std::vector<int> classes;
-  try {
-    std::vector<int> definition_index(static_cast<std::size_t>(n));
-    for (int p = 0; p < n; ++p) {
-      const HaploDef* def = haplo_db.haplotypes[p];
-      definition_index[static_cast<std::size_t>(p)] = def ? def->index : -1;
+  if (merge) {
+    try {
+      std::vector<HaploDef*> defs(static_cast<std::size_t>(n));
+      for (int p = 0; p < n; ++p) defs[static_cast<std::size_t>(p)] = haplo_db.haplotypes[p];
+      classes = haplotype_merge_classes(defs, profile.MissingData);
+      fill_class_sequences(defs, classes, profile.MissingData, locus_separator);
+    } catch (const std::bad_alloc&) {
+      message_log.report(MEMORY, " Project::eliminate_redond_haplodef()", MessageCode::not_enough_memory);
+      return 0;
     }
-    classes = haplotype_classes(definition_index, [this](int a, int b) { return dist_mat(a, b); });
-  } catch (const std::bad_alloc&) {
-    message_log.report(MEMORY, " Project::eliminate_redond_haplodef()", MessageCode::not_enough_memory);
-    return 0;
   }
   *log_stream << "\t\t\tChecking haplotype redundancy from a computed distance matrix:" << std::endl;
 
@@ -90,6 +92,11 @@ int Project::eliminate_redond_haplodef() {
   const std::string rule66(66, '=');
   out << "\n" << rule66 << "\n" << "== Checking for haplotypes shared among populations:" << "\n" << rule66 << "\n";
   const my_string kind(samples->group_level ? "pop_shared" : "gr_shared");
+  const auto same = [&](int a, int b) {
+    if (!merge) return dist_mat(a, b) == 0.0;
+    const auto in_range = [&](int x) { return x >= 0 && x < static_cast<int>(classes.size()); };
+    return in_range(a) && in_range(b) && classes[static_cast<std::size_t>(a)] == classes[static_cast<std::size_t>(b)];
+  };
   for (long a = 0; a < samples->populations.count(); ++a) {
     const Population* first = samples->populations[a];
     if (!first) continue;
@@ -97,12 +104,10 @@ int Project::eliminate_redond_haplodef() {
     out << std::string(69, '=') << "\n" << "== Population : " << markup_escape(first->name.view()) << "\n"
         << std::string(15, '=') << "\n";
     for (long b = 0; b < samples->populations.count(); ++b)
-      if (const Population* second = samples->populations[b]) first->print_shared_haplotypes(*second, out, dist_mat);
+      if (const Population* second = samples->populations[b]) first->print_shared_haplotypes(*second, out, same);
     out << "\n" << std::string(69, '-') << "\n" << std::endl;
   }
-  // Merged, the tables list the haplotypes that the analyses will count.
-  const bool merge = www.InferHaplotypeDefinitionFromDistanceMatrix && data_type_code != FREQUENCY;
-  samples->print_out_haplo_cl(out, dist_mat, haplo_db, merge ? std::span<const int>(classes) : std::span<const int>());
-  if (merge) samples->merge_identical_haplotypes(dist_mat, classes);
+  samples->print_out_haplo_cl(out, dist_mat, haplo_db, classes);
+  if (merge) samples->merge_identical_haplotypes(haplo_db, classes);
   return 1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <span>
@@ -217,7 +218,10 @@ class Population {
 
   // Result outputs of a sample.
   void write_anchor_and_link(int level, settings& www, const my_string& kind) const;
-  int print_shared_haplotypes(const Population& other, std::ostream& result, TriMat& distances) const;
+  // The pairs of entries of this sample and `other` (within this sample when they are
+  // one) whose haplotypes `same` says are one (given their definition indices).
+  int print_shared_haplotypes(const Population& other, std::ostream& result,
+                              const std::function<bool(int, int)>& same) const;
 
   // One entry per locus (1 when the locus is polymorphic); empty until a haplotype
   // comparison builds it.

@@ -1,8 +1,8 @@
+#include <functional>
 #include <iomanip>
 #include <ostream>
 #include <string>
 
-#include "core/tri_mat.h"
 #include "input/haplo_def.h"
 #include "input/settings.h"
 #include "output/text_escape.h"
@@ -55,7 +55,8 @@ void Population::write_anchor_and_link(int level, settings& www, const my_string
   www.add_result_link(level, my_string("_") + kind + std::to_string(number).c_str(), name);
 }
 
-int Population::print_shared_haplotypes(const Population& other, std::ostream& result, TriMat& distances) const {
+int Population::print_shared_haplotypes(const Population& other, std::ostream& result,
+                                        const std::function<bool(int, int)>& same) const {
   const bool same_sample = this == &other;
   bool first = true;
   for (long i = 0; i < hapl_list.count(); ++i) {
@@ -64,7 +65,7 @@ int Population::print_shared_haplotypes(const Population& other, std::ostream& r
     for (long j = same_sample ? i + 1 : 0; j < other.hapl_list.count(); ++j) {
       const HaploFreq* theirs = slot_at(other.hapl_list, j);
       if (!theirs || !theirs->def) continue;
-      if (distances(mine->def->index, theirs->def->index) != 0.0) continue;
+      if (!same(mine->def->index, theirs->def->index)) continue;
       if (first) {
         result << "\n   Haplotypes shared between \"" << markup_escape(name.view()) << "\" and \""
                << markup_escape(other.name.view()) << "\":" << std::endl;

@@ -187,39 +187,3 @@ void Samples::print_out_haplo_cl(std::ostream& out, DistMat& matrix, Haplo_DB& l
   table.rows();
   if (xml_output) out << xml_close_to_data_text(my_string("relHapFreq")) << "\n";
 }
-
-void Samples::merge_identical_haplotypes(DistMat& matrix, std::span<const int> classes) {
-  const auto class_of = [&classes](const HaploFreq* entry) {
-    const int x = entry->def->index;
-    return x >= 0 && x < static_cast<int>(classes.size()) ? classes[static_cast<std::size_t>(x)] : -1;
-  };
-  for (long s = 0; s < populations.count(); ++s) {
-    Population* p = populations[s];
-    if (!p) continue;
-    HaploFreqList& entries = p->hapl_list;
-    const long m = entries.count();
-    for (long a = 0; a + 1 < m; ++a) {
-      HaploFreq* kept = entries[a];
-      if (!kept || !kept->def || class_of(kept) < 0) continue;
-      for (long b = a + 1; b < m; ++b) {
-        HaploFreq* merged = entries[b];
-        if (!merged || !merged->def || class_of(merged) != class_of(kept)) continue;
-        if (matrix(kept->def->index, merged->def->index) != 0.0) continue;
-        kept->count += merged->count;
-        merged->count = 0;
-        // Two entries of one definition only pool their entry counts: the definition
-        // keeps its own.
-        if (merged->def != kept->def) {
-          kept->def->count += merged->def->count;
-          merged->def->count = 0;
-        }
-      }
-    }
-    p->num_read_hapl = static_cast<int>(m);
-    for (long e = m - 1; e >= 0; --e) {
-      const HaploFreq* entry = entries[e];
-      if (entry && entry->count == 0) entries.remove(e);
-    }
-    p->num_entries = static_cast<int>(entries.count());
-  }
-}

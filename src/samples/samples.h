@@ -113,11 +113,13 @@ class Samples {
   // those, so that the tables list the merged haplotypes.
   void print_out_haplo_cl(std::ostream& out, DistMat& matrix, Haplo_DB& list,
                           std::span<const int> merge_classes = {});
-  // Within every sample, pools the entries whose definitions share a class of `classes`
-  // (indexed by definition index) and lie at distance 0: the first entry takes the
-  // counts, the others are removed. Sets each sample's numbers of original and of
-  // different haplotypes.
-  void merge_identical_haplotypes(DistMat& matrix, std::span<const int> classes);
+  // Makes each class of `classes` (indexed by definition index, holding the index of
+  // the class's definition) one haplotype over all samples: every entry takes its
+  // class's definition, which takes the counts of the other definitions of the class,
+  // and within a sample the first entry of a class takes the counts of the others,
+  // which are removed. Sets each sample's numbers of original and of different
+  // haplotypes.
+  void merge_identical_haplotypes(Haplo_DB& list, std::span<const int> classes);
 
   // Fills this empty collection with one-locus copies of the samples of `source` that
   // belong to `structure`: the alleles at `locus` become haplotypes of `list` ("h<i>",

@@ -390,7 +390,9 @@ TEST(ExactDifferentiationMissingData, HaplotypeColumnsAreTheDefinitionsWhateverI
 // One line per sequence, two sites of which have '?': pop1 AAAAT, AAAA?, AAAAT, CAAAT,
 // pop2 AAAAT, CAAA?, CAAAT, CAAAT. Each line is a haplotype of its own: every table
 // holds each of the eight once and is as probable as any other, so every P value is 1,
-// and the section, the log and standard error say why.
+// and the section, the log and standard error say why. With identical sequences made
+// one haplotype the table is [[3, 1], [1, 3]] (the '?' of a2 and b2 joins the sequences
+// that match them), Fisher's P 34/70, and there is nothing to warn of.
 TEST(ExactDifferentiationMissingData, AllHaplotypesDistinctIsWarned) {
   const std::string warning = "WARNING: all haplotypes are different";
   const std::string hint = "InferHaplotypeDefinitionFromDistanceMatrix=1 makes identical sequences";
@@ -407,6 +409,14 @@ TEST(ExactDifferentiationMissingData, AllHaplotypesDistinctIsWarned) {
   EXPECT_EQ(lines_with(run.log, warning), 1) << run.log;
   EXPECT_NE(run.err.find("all haplotypes are different"), std::string::npos) << run.err;
   EXPECT_EQ(run.result.find("left out"), std::string::npos) << run.result;
+
+  const ExactRun merged =
+      run_exact_test("exact_one_line_per_sequence.zep", "InferHaplotypeDefinitionFromDistanceMatrix=1\n");
+  const auto [merged_global, merged_pair] = two_sample_p_values(merged.result);
+  EXPECT_NEAR(merged_global, fisher_exact_p({3, 1}, {1, 3}), 0.03) << merged.result;
+  EXPECT_NEAR(merged_pair, 34.0 / 70.0, 0.03) << merged.result;
+  EXPECT_EQ(merged.result.find("WARNING: all"), std::string::npos) << merged.result;
+  EXPECT_EQ(merged.err.find("all haplotypes are different"), std::string::npos) << merged.err;
 }
 
 // Six individuals of three microsatellite loci, no two of the same multi-locus genotype:

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -64,8 +66,16 @@ TEST(MergedHaplotypes, EveryCountingStatisticReadsTheOneMergedList) {
   const Case cases[] = {
       // 'N' is a character of its own in the merge: c stays apart from a and b.
       {"N", "a 1 ACGTACGTAC\nb 1 ACGTACGTAC\nc 1 ACGTNCGTAC\nd 1 ACGTACGTAG\n", "0.05", {2, 1, 1}, 0.5},
-      // The '?' site has too much missing data and is left out: a, b and c merge.
-      {"? left out", "a 1 ACGTACGTAC\nb 1 ACGT?CGTAC\nc 1 ACGTTCGTAC\nd 1 ACGTACGTAG\n", "0.05", {3, 1}, 0.5},
+      // The '?' site has too much missing data for the distances, not for the merge,
+      // which compares every site: a and c differ there, b could be either and stays
+      // apart. Pi leaves the site out: d differs from the others at the last site, 3/6.
+      {"? on a site left out", "a 1 ACGTACGTAC\nb 1 ACGT?CGTAC\nc 1 ACGTTCGTAC\nd 1 ACGTACGTAG\n", "0.05",
+       {1, 1, 1, 1}, 0.5},
+      // a joins b, whose base stands where a has '?', whichever line comes first: the
+      // sample is ACGTA and TCGCA twice each, and Pi counts the 4 pairs across, 2 sites
+      // each: 8/6.
+      {"? on the first line", "a 1 ACG?A\nb 1 ACGTA\nc 1 TCGCA\nd 1 TCGCA\n", "0.05", {2, 2}, 8.0 / 6},
+      {"? on a later line", "b 1 ACGTA\na 1 ACG?A\nc 1 TCGCA\nd 1 TCGCA\n", "0.05", {2, 2}, 8.0 / 6},
       // The '?' site is kept: b is at distance 0 from a and from c, which differ; b
       // could be either and stays a haplotype of its own. Pi over the 6 pairs, '?'
       // differing from no base: a-c, a-d, b-d differ by 1, c-d by 2: 5/6.
@@ -118,6 +128,65 @@ TEST(MergedHaplotypes, EveryCountingStatisticReadsTheOneMergedList) {
         << c.name;
     EXPECT_NE(result.find("     Total   1.0000000          4.0000"), std::string::npos) << c.name;
   }
+}
+
+// A two-sample project of one line per sequence, run with the merge key and `settings`;
+// the summary values by column.
+std::map<std::string, double> merged_run(const std::string& pop1, const std::string& pop2, const std::string& settings,
+                                         const std::string& ssdefs) {
+  zeltest::TempDir dir;
+  const auto sample = [](const char* name, const std::string& lines) {
+    return std::string("    SampleName=\"") + name + "\"\n    SampleSize=" +
+           std::to_string(std::count(lines.begin(), lines.end(), '\n')) + "\n    SampleData={\n" + lines + "    }\n";
+  };
+  std::ofstream(dir.path() / "p.zep")
+      << "[Profile]\n  Title=\"merge\"\n  NbSamples=2\n  GenotypicData=0\n  DataType=DNA\n"
+         "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+      << sample("pop1", pop1) << sample("pop2", pop2)
+      << "  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=1\n    Group={\n      \"pop1\"\n      \"pop2\"\n    }\n";
+  std::ofstream(dir.path() / "zel_run.zes") << "XMLOutput=0\nInferHaplotypeDefinitionFromDistanceMatrix=1\n" << settings;
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\n" << ssdefs << "\n";
+  const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  return zeltest::summary_values(dir.path() / "out.txt");
+}
+
+// pop1 holds AAAAT three times (once as AAAA?) and CAAAT once, pop2 AAAAT once and
+// CAAAT three times (once as CAAA?), each copy on a line of its own. Merged over all
+// samples there are two haplotypes; FST of the counts [[3, 1], [1, 3]] with distance 1
+// between them, by hand: within SSD 0.75 + 0.75, total SSD 16 pairs apart / 8 = 2,
+// sigma_w 1.5 / 6 = 0.25, n0 = 4, sigma_a (0.5 - 0.25) / 4 = 0.0625, FST 0.0625 /
+// 0.3125 = 0.2. The conventional FST reads the haplotypes, the distance FST their
+// sequences: both 0.2.
+TEST(MergedHaplotypes, AClassIsOneHaplotypeOverAllSamples) {
+  for (const char* conventional : {"0", "1"}) {
+    SCOPED_TRACE(conventional);
+    const auto values = merged_run("      a1 1 AAAAT\n      a2 1 AAAA?\n      a3 1 AAAAT\n      a4 1 CAAAT\n",
+                                   "      b1 1 AAAAT\n      b2 1 CAAA?\n      b3 1 CAAAT\n      b4 1 CAAAT\n",
+                                   std::string("TaskNumber=1025\nComputePairwiseFST=1\nPrintFstVals=1\n"
+                                               "NumPermutationsFST=0\nComputeConventionalFST=") +
+                                       conventional + "\n",
+                                   "ALL_K PAIRWISE_FST");
+    ASSERT_TRUE(values.count("FST_2_1")) << conventional;
+    EXPECT_NEAR(values.at("FST_2_1"), 0.2, 1e-6);
+    EXPECT_EQ(values.at("K_1"), 2);
+    EXPECT_EQ(values.at("K_2"), 2);
+  }
+}
+
+// At the allowed level 0, the '?' of pop2 at site 4 has the distances leave that site
+// out, but the merge compares it: pop1's AAAAA and the two AAACA stay two haplotypes
+// (K 2, S 1, Pi 2 pairs of 3 differing by one site: 2/3), and pop2's AAA?A, which could
+// be either, stays apart from its two AAAAA.
+TEST(MergedHaplotypes, SequencesJoinOnlyWhenEverySiteMatches) {
+  const auto values = merged_run("      p1 1 AAAAA\n      p2 1 AAACA\n      p3 1 AAACA\n",
+                                 "      q1 1 AAA?A\n      q2 1 AAAAA\n      q3 1 AAAAA\n",
+                                 "TaskNumber=3\nAllowedLevelOfMissingData=0\n", "ALL_K ALL_S ALL_PI");
+  ASSERT_TRUE(values.count("Pi_1"));
+  EXPECT_EQ(values.at("K_1"), 2);
+  EXPECT_EQ(values.at("S_1"), 1);
+  EXPECT_NEAR(values.at("Pi_1"), 2.0 / 3, 1e-5);
+  EXPECT_EQ(values.at("K_2"), 2);
 }
 
 }  // namespace

@@ -175,19 +175,20 @@ TEST_F(SharedHaplotypes, PairsAtDistanceZero) {
   add_entry(b, h1, 1);
   add_entry(b, h2, 1);
 
+  const auto same = [&d](int x, int y) { return d(x, y) == 0.0; };
   std::ostringstream self;
-  EXPECT_EQ(a.print_shared_haplotypes(a, self, d), 1);
+  EXPECT_EQ(a.print_shared_haplotypes(a, self, same), 1);
   EXPECT_EQ(self.str(), "\n   Haplotypes shared between \"A&lt;1&gt;\" and \"A&lt;1&gt;\":\n\t\th0 = h1\n");
 
   std::ostringstream pair;
-  a.print_shared_haplotypes(b, pair, d);
+  a.print_shared_haplotypes(b, pair, same);
   EXPECT_EQ(pair.str(), "\n   Haplotypes shared between \"A&lt;1&gt;\" and \"B\":\n\t\th0 = h1\n\t\th1 = h1\n");
 
   std::ostringstream none;
   Population c;
   add_entry(c, h2, 1);
-  c.print_shared_haplotypes(c, none, d);
-  b.print_shared_haplotypes(Population(), none, d);
+  c.print_shared_haplotypes(c, none, same);
+  b.print_shared_haplotypes(Population(), none, same);
   EXPECT_EQ(none.str(), "");
 }
 

@@ -162,14 +162,13 @@ TEST_F(ClassTables, EmptyListReportsTheSeparatorCount) {
   EXPECT_EQ(samples.nb_distinct_haplotypes, 0);
 }
 
-TEST_F(ClassTables, MergingPoolsEntriesOfOneClassAtDistanceZero) {
+TEST_F(ClassTables, MergingPoolsEntriesOfOneClass) {
   HaploDef* h1 = define("h1", "A", 3);
   HaploDef* h2 = define("h2", "B", 2);
   HaploDef* h3 = define("h3", "C", 4);
-  distances(3, {0.0, 1.0, 1.0});
   Population& s = sample("s", {{h1, 3}, {h2, 2}, {h3, 4}});
   const std::vector<int> classes = {0, 0, 2};
-  samples.merge_identical_haplotypes(matrix, classes);
+  samples.merge_identical_haplotypes(list, classes);
   ASSERT_EQ(s.hapl_list.count(), 2);
   EXPECT_EQ(s.hapl_list[0]->def, h1);
   EXPECT_EQ(s.hapl_list[0]->count, 5);
@@ -181,28 +180,48 @@ TEST_F(ClassTables, MergingPoolsEntriesOfOneClassAtDistanceZero) {
   EXPECT_EQ(s.num_entries, 2);
 }
 
-TEST_F(ClassTables, MergingNeedsBothTheClassAndDistanceZero) {
-  // h1 and h2 share a class but are at distance 1; h3 is at distance 0 from h1 but in
-  // a class of its own; h4 has an index outside the class array.
-  HaploDef* h1 = define("h1", "A", 1);
-  HaploDef* h2 = define("h2", "B", 1);
+TEST_F(ClassTables, AClassIsOneHaplotypeOverAllSamples) {
+  // h1 = h2 and h3 = h4, each pair written in both samples under two names: both
+  // samples end with entries of h1 and h3, whose definitions hold all the copies.
+  HaploDef* h1 = define("h1", "A", 3);
+  HaploDef* h2 = define("h2", "A", 1);
   HaploDef* h3 = define("h3", "C", 1);
-  HaploDef* h4 = define("h4", "D", 1);
-  distances(4, {1.0, 0.0, 1.0, 0.0, 0.0, 0.0});
-  h4->index = 7;
-  Population& s = sample("s", {{h1, 1}, {h2, 1}, {h3, 1}, {h4, 1}});
-  samples.merge_identical_haplotypes(matrix, std::vector<int>{0, 0, 2});
-  EXPECT_EQ(s.hapl_list.count(), 4);
-  EXPECT_EQ(s.num_read_hapl, 4);
-  EXPECT_EQ(s.num_entries, 4);
-  EXPECT_EQ(h1->count + h2->count + h3->count + h4->count, 4);
+  HaploDef* h4 = define("h4", "C", 3);
+  Population& a = sample("a", {{h1, 3}, {h3, 1}});
+  Population& b = sample("b", {{h4, 3}, {h2, 1}});
+  samples.merge_identical_haplotypes(list, std::vector<int>{0, 0, 2, 2});
+  ASSERT_EQ(a.hapl_list.count(), 2);
+  ASSERT_EQ(b.hapl_list.count(), 2);
+  EXPECT_EQ(a.hapl_list[0]->def, h1);
+  EXPECT_EQ(a.hapl_list[1]->def, h3);
+  // b keeps the order of its entries.
+  EXPECT_EQ(b.hapl_list[0]->def, h3);
+  EXPECT_EQ(b.hapl_list[0]->count, 3);
+  EXPECT_EQ(b.hapl_list[1]->def, h1);
+  EXPECT_EQ(b.hapl_list[1]->count, 1);
+  EXPECT_EQ(h1->count, 4);
+  EXPECT_EQ(h2->count, 0);
+  EXPECT_EQ(h3->count, 4);
+  EXPECT_EQ(h4->count, 0);
+  EXPECT_EQ(b.num_read_hapl, 2);
+  EXPECT_EQ(b.num_entries, 2);
+}
+
+TEST_F(ClassTables, AnEntryOutsideTheClassesStaysAsItIs) {
+  HaploDef* h1 = define("h1", "A", 1);
+  HaploDef* h2 = define("h2", "A", 1);
+  h2->index = 7;
+  Population& s = sample("s", {{h1, 1}, {h2, 1}});
+  samples.merge_identical_haplotypes(list, std::vector<int>{0, 0});
+  ASSERT_EQ(s.hapl_list.count(), 2);
+  EXPECT_EQ(s.hapl_list[1]->def, h2);
+  EXPECT_EQ(h1->count + h2->count, 2);
 }
 
 TEST_F(ClassTables, TwoEntriesOfOneDefinitionKeepTheDefinitionCount) {
   HaploDef* h1 = define("h1", "A", 5);
-  distances(1, {});
   Population& s = sample("s", {{h1, 3}, {h1, 2}});
-  samples.merge_identical_haplotypes(matrix, std::vector<int>{0});
+  samples.merge_identical_haplotypes(list, std::vector<int>{0});
   ASSERT_EQ(s.hapl_list.count(), 1);
   EXPECT_EQ(s.hapl_list[0]->count, 5);
   EXPECT_EQ(h1->count, 5);

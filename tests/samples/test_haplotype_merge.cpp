@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "input/haplo_db.h"
+#include "input/haplo_def.h"
+#include "popdata/allele_db.h"
+#include "samples/haplotype_merge.h"
+
+namespace {
+
+// Definitions decoded together, as a project decodes its haplotype list, numbered by
+// their position.
+class MergeList {
+ public:
+  MergeList(const std::vector<std::string>& texts, char separator) {
+    for (const std::string& text : texts) {
+      auto def = std::make_unique<HaploDef>();
+      def->id = ("h" + std::to_string(list.haplotypes.count())).c_str();
+      def->definition = text;
+      def->index = static_cast<int>(list.haplotypes.count());
+      defs.push_back(def.get());
+      list.haplotypes.add(std::move(def));
+    }
+    list.decode_alleles(db, separator, 0.1);
+  }
+  std::vector<std::string> texts() const {
+    std::vector<std::string> t;
+    for (const HaploDef* d : defs) t.emplace_back(d->definition.view());
+    return t;
+  }
+
+  TAlleleDB db;
+  Haplo_DB list;
+  std::vector<HaploDef*> defs;
+};
+
+TEST(HaplotypeMerge, DefinitionsMatchWhereBothHoldABaseAtEverySite) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> texts;
+    std::vector<int> classes;
+  };
+  const Case cases[] = {
+      {"identical sequences", {"AAAAA", "AAACA", "AAACA", "AAAAA"}, {0, 1, 1, 0}},
+      // The '?' of the last matches AAAAA and AAACA, which differ: it could be either.
+      {"missing data matching two", {"AAAAA", "AAACA", "AAACA", "AAA?A"}, {0, 1, 1, 3}},
+      // Both '?' sequences match only sequences of one class and join it.
+      {"missing data matching one", {"A?GTA", "ACGTA", "TCGCA", "ACG?A"}, {0, 0, 2, 0}},
+      // N is a character of its own.
+      {"N", {"ACGTA", "ACGTN"}, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    MergeList m(c.texts, 0);
+    EXPECT_EQ(haplotype_merge_classes(m.defs, '?'), c.classes) << c.what;
+  }
+}
+
+TEST(HaplotypeMerge, ClassesDoNotDependOnTheOrder) {
+  // a = d, c matches a, b and d, b differs from a and d at the last site: {a, d}, {b},
+  // {c} in every order of the four.
+  std::vector<std::string> texts = {"ACGTACGTAC", "ACGTACGTAA", "ACGTACGTA?", "ACGTACGTAC"};
+  std::vector<int> order = {0, 1, 2, 3};
+  do {
+    std::vector<std::string> ordered;
+    for (int k : order) ordered.push_back(texts[static_cast<std::size_t>(k)]);
+    MergeList m(ordered, 0);
+    const std::vector<int> classes = haplotype_merge_classes(m.defs, '?');
+    std::vector<int> class_of(4);
+    for (int p = 0; p < 4; ++p) class_of[static_cast<std::size_t>(order[static_cast<std::size_t>(p)])] =
+        classes[static_cast<std::size_t>(p)];
+    EXPECT_EQ(class_of[0], class_of[3]);
+    EXPECT_NE(class_of[0], class_of[1]);
+    EXPECT_NE(class_of[0], class_of[2]);
+    EXPECT_NE(class_of[1], class_of[2]);
+  } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST(HaplotypeMerge, EveryMemberTakesTheBasesOfTheOthers) {
+  MergeList m({"A?GTA", "ACGTA", "TCGCA", "ACG?A", "TCG?A", "AC??A", "AC?TA"}, 0);
+  // Those starting with A match each other and nothing else, as do those starting with
+  // T: classes {0, 1, 3, 5, 6} (ACGTA) and {2, 4} (TCGCA).
+  const std::vector<int> classes = haplotype_merge_classes(m.defs, '?');
+  ASSERT_EQ(classes, (std::vector<int>{0, 0, 2, 0, 2, 0, 0}));
+  fill_class_sequences(m.defs, classes, '?', 0);
+  EXPECT_EQ(m.texts(), (std::vector<std::string>{"ACGTA", "ACGTA", "TCGCA", "ACGTA", "TCGCA", "ACGTA", "ACGTA"}));
+  for (std::size_t k = 0; k < 5; ++k) EXPECT_EQ(m.defs[0]->alleles[k], m.defs[1]->alleles[k]) << k;
+  EXPECT_EQ(m.defs[4]->alleles[3], m.defs[2]->alleles[3]);
+
+  // A site that no member holds stays missing; a class of one is left alone.
+  MergeList lone({"AC?A", "A??A", "G??A"}, 0);
+  fill_class_sequences(lone.defs, std::vector<int>{0, 0, 2}, '?', 0);
+  EXPECT_EQ(lone.texts(), (std::vector<std::string>{"AC?A", "AC?A", "G??A"}));
+
+  // Alleles between separators: the text is the names joined by the separator.
+  MergeList microsat({"102 ? 150", "102 140 ?"}, ' ');
+  fill_class_sequences(microsat.defs, std::vector<int>{0, 0}, '?', ' ');
+  EXPECT_EQ(microsat.texts(), (std::vector<std::string>{"102 140 150", "102 140 150"}));
+  EXPECT_EQ(microsat.defs[0]->alleles[1], microsat.defs[1]->alleles[1]);
+  EXPECT_EQ(microsat.defs[1]->alleles[2], microsat.defs[0]->alleles[2]);
+}
+
+}  // namespace
