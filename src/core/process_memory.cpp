@@ -74,12 +74,22 @@ std::uint64_t resource_limit(int resource) {
 }
 #endif
 
-std::uint64_t address_space_limit() {
-  std::uint64_t lowest = unlimited;
+// The room the address-space and data limits leave the process now.
+std::uint64_t resource_room() {
 #if __has_include(<sys/resource.h>)
-  lowest = std::min(resource_limit(RLIMIT_AS), resource_limit(RLIMIT_DATA));
+  const std::uint64_t address_space = resource_limit(RLIMIT_AS);
+  const std::uint64_t data = resource_limit(RLIMIT_DATA);
+  if (address_space == unlimited && data == unlimited) return unlimited;
+  return resource_limit_room(file_text("/proc/self/status"), address_space, data);
+#else
+  return unlimited;
 #endif
-  return lowest;
+}
+
+// A figure of a /proc/self/status text in kB, in bytes; 0 where it is not given.
+std::uint64_t status_bytes(std::string_view status, std::string_view key) {
+  const std::uint64_t kilobytes = number_after(status, key).value_or(0);
+  return kilobytes > unlimited / 1024 ? unlimited : kilobytes * 1024;
 }
 
 // The memory the process holds now (its resident set), in bytes; 0 where the system
@@ -133,6 +143,12 @@ std::uint64_t meminfo_available(std::string_view meminfo) {
   return *kilobytes * 1024;
 }
 
+std::uint64_t resource_limit_room(std::string_view self_status, std::uint64_t address_space_limit,
+                                  std::uint64_t data_limit) {
+  return std::min(less(address_space_limit, status_bytes(self_status, "VmSize:")),
+                  less(data_limit, status_bytes(self_status, "VmData:")));
+}
+
 std::uint64_t control_group_room(std::string_view self_cgroup, const std::string& mount_root) {
   std::uint64_t lowest = unlimited;
   while (!self_cgroup.empty()) {
@@ -162,9 +178,7 @@ std::uint64_t control_group_room(std::string_view self_cgroup, const std::string
 }
 
 std::uint64_t memory_available() {
-  const std::uint64_t in_use = memory_in_use();
   std::uint64_t system = meminfo_available(file_text("/proc/meminfo"));
-  if (system == unlimited) system = less(physical_memory(), in_use);
-  return std::min({system, less(address_space_limit(), in_use),
-                   control_group_room(file_text("/proc/self/cgroup"), "/sys/fs/cgroup")});
+  if (system == unlimited) system = less(physical_memory(), memory_in_use());
+  return std::min({system, resource_room(), control_group_room(file_text("/proc/self/cgroup"), "/sys/fs/cgroup")});
 }

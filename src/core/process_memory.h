@@ -8,8 +8,8 @@
 
 // The lowest of the memory the system has available (MemAvailable of /proc/meminfo,
 // else the physical memory), what the process's control group and every group above it
-// allow beyond their usage, and the address-space and data-segment limits less what the
-// process holds; in bytes, read anew at each call, as other processes take and free
+// allow beyond their usage, and what the process's address-space and data-segment
+// limits leave; in bytes, read anew at each call, as other processes take and free
 // memory meanwhile. A figure the system does not give is left out; none at all gives
 // the largest value.
 std::uint64_t memory_available();
@@ -27,6 +27,14 @@ std::uint64_t meminfo_available(std::string_view meminfo);
 // version 1 memory groups in its "memory" folder). A group without limit, or none at
 // all, gives the largest value.
 std::uint64_t control_group_room(std::string_view self_cgroup, const std::string& mount_root);
+
+// What the resource limits leave, with the figures of a /proc/self/status text: the
+// address-space limit less the address space the process holds (VmSize; mapped, not
+// only resident), and the data limit less its data segment (VmData), the lower of the
+// two. A figure the text does not give counts as nothing held; the largest value stands
+// for no limit.
+std::uint64_t resource_limit_room(std::string_view self_status, std::uint64_t address_space_limit,
+                                  std::uint64_t data_limit);
 
 // A control-group limit as its file gives it ("max", or a number of bytes); the largest
 // value for "max" or text that is no number.

@@ -8,6 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "core/process_memory.h"
 #include "support/run_binary.h"
 
@@ -109,6 +114,62 @@ TEST(ProcessMemory, RoomLeftByTheControlGroups) {
     }
     EXPECT_EQ(control_group_room(c.self_cgroup, root.path().string()), c.room);
   }
+}
+
+// The resource limits against what the process holds as /proc/self/status gives it:
+// the address-space limit against all it has mapped (VmSize), resident or not, the
+// data limit against its data segment (VmData); the lower room counts.
+TEST(ProcessMemory, RoomLeftByTheResourceLimits) {
+  const std::string status =
+      "Name:\tzelsumstat\nVmPeak:\t 3145728 kB\nVmSize:\t 1048576 kB\nVmLck:\t       0 kB\n"
+      "VmRSS:\t   10240 kB\nVmData:\t  524288 kB\nVmStk:\t     132 kB\n";
+  const struct {
+    const char* what;
+    std::string status;
+    std::uint64_t address_space;
+    std::uint64_t data;
+    std::uint64_t room;
+  } cases[] = {
+      {"an address-space limit of 2 GiB, 1 GiB mapped", status, 2 * GiB, none, GiB},
+      {"a data limit of 1 GiB, a data segment of 0.5 GiB", status, none, GiB, GiB / 2},
+      {"both: the lower room", status, 2 * GiB, GiB, GiB / 2},
+      {"more mapped than the limit", status, GiB / 2, none, 0},
+      {"no limit", status, none, none, none},
+      {"figures not given: nothing held", "Name:\tzelsumstat\n", 2 * GiB, GiB, GiB},
+  };
+  for (const auto& c : cases) EXPECT_EQ(resource_limit_room(c.status, c.address_space, c.data), c.room) << c.what;
+}
+
+// Under an address-space limit (ulimit -v) what the process maps counts, though it is
+// not resident: with 1 GiB mapped and untouched under a limit 2 GiB above what it held,
+// no more than about 1 GiB is left, and a mapping of three quarters of what is said to
+// be left is granted. Tried in a child process, whose limit ends with it.
+TEST(ProcessMemory, AnAddressSpaceLimitCountsWhatIsMapped) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    std::uint64_t size_kb = 0;
+    while (std::getline(status, line))
+      if (line.rfind("VmSize:", 0) == 0) size_kb = std::stoull(line.substr(7));
+    if (size_kb == 0) _exit(3);
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    limit.rlim_cur = size_kb * 1024 + 2 * GiB;
+    if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(4);
+    void* mapped = mmap(nullptr, GiB, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (mapped == MAP_FAILED) _exit(5);
+    const std::uint64_t available = memory_available();
+    if (available > GiB + 64 * MiB) _exit(1);
+    const std::size_t planned = static_cast<std::size_t>(available / 4 * 3);
+    void* more = mmap(nullptr, planned, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    _exit(more == MAP_FAILED ? 2 : 0);
+  }
+  int wait_status = 0;
+  ASSERT_EQ(waitpid(child, &wait_status, 0), child);
+  ASSERT_TRUE(WIFEXITED(wait_status));
+  EXPECT_EQ(WEXITSTATUS(wait_status), 0) << "1: more than 1 GiB said to be left; 2: the planned mapping refused";
 }
 
 // The process plans from what the system has still available, not from its physical
