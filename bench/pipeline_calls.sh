@@ -90,7 +90,8 @@ time_calls() {
 
 at_least_3() { echo $(($1 > 3 ? $1 : 3)); }
 
-mkdir "$work/one" "$work/one_tests" "$work/ten" "$work/typical" "$work/middle" "$work/largest" "$work/diverse"
+mkdir "$work/one" "$work/one_tests" "$work/ten" "$work/typical" "$work/middle" "$work/largest" "$work/diverse" \
+      "$work/read_many" "$work/read_one"
 make_project "$work/one/pipeline.zep" samples=1 per_sample=100 sites=10000 distinct=81 mutations=10
 settings "$work/one" TaskNumber=67 NumIterationsNeutralityTests=0 NumSimulFuTest=0
 cp "$work/one/pipeline.zep" "$work/one_tests/"
@@ -105,6 +106,10 @@ make_project "$work/largest/pipeline.zep" samples=10 per_sample=200 sites=10000 
 settings "$work/largest" TaskNumber=18371
 make_project "$work/diverse/pipeline.zep" samples=2 per_sample=200 sites=10000 mutations=400
 settings "$work/diverse" TaskNumber=67 NumIterationsNeutralityTests=0 NumSimulFuTest=0
+make_project "$work/read_many/pipeline.zep" samples=3000 per_sample=10 sites=100 mutations=3
+settings "$work/read_many" TaskNumber=0
+make_project "$work/read_one/pipeline.zep" samples=1 per_sample=30000 sites=100 mutations=3
+settings "$work/read_one" TaskNumber=0
 
 time_calls "one sample (100 x 10,000 bp, TaskNumber 67)" "$work/one" "$calls"
 time_calls "one sample, Tajima's and Fu's tests of 1,000 simulations" "$work/one_tests" "$(at_least_3 $((calls / 3)))"
@@ -113,3 +118,5 @@ time_calls "typical (2 x 50 x 10,000 bp)" "$work/typical" "$calls"
 time_calls "middle (5 x 100 x 5,000 bp)" "$work/middle" "$(at_least_3 $((calls / 3)))"
 time_calls "largest (10 x 200 x 10,000 bp, four neutrality tests)" "$work/largest" "$(at_least_3 $((calls / 10)))"
 time_calls "diverse (2 x 200 x 10,000 bp, 400 changes each, TaskNumber 67)" "$work/diverse" "$(at_least_3 $((calls / 10)))"
+time_calls "reading 3,000 samples of 10 sequences (TaskNumber 0)" "$work/read_many" "$(at_least_3 $((calls / 30)))"
+time_calls "reading one sample of 30,000 sequences (TaskNumber 0)" "$work/read_one" "$(at_least_3 $((calls / 30)))"

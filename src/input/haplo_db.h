@@ -3,12 +3,11 @@
 #include <istream>
 #include <ostream>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
 #include "core/my_string.h"
 #include "core/my_vector.h"
 #include "input/haplo_def.h"
+#include "input/haplo_text_index.h"
 #include "input/profile_settings.h"
 
 class DistMat;
@@ -34,6 +33,9 @@ class Haplo_DB {
   // text of a listed definition in place, call reindex().
   HaploDef* find(const my_string& text);
   void reindex();
+  // The first definition with the identifier `id`, or null, through an index of the
+  // same kind.
+  HaploDef* find_id(const std::string& id);
 
   // Every definition's decode_alleles in list order, with one look-up per locus and
   // distinct definition when there is no separator.
@@ -66,12 +68,8 @@ class Haplo_DB {
   my_ptr_vector<HaploDef> haplotypes;
 
  private:
-  void update_index();
-
-  // find(): definition text -> first list position, for the definitions in `indexed_`,
-  // which are the first entries of the list in order.
-  std::unordered_map<std::string, long> definition_index_;
-  std::vector<const HaploDef*> indexed_;
+  HaploTextIndex by_definition_{&HaploDef::definition};
+  HaploTextIndex by_id_{&HaploDef::id};
 };
 
 // Writes the [[HaplotypeDefinition]] block of a project file; nothing for an empty list.

@@ -3,7 +3,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <unordered_map>
 
 #include "core/message_log.h"
 #include "input/haplo_db.h"
@@ -25,7 +24,6 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
     BlockSums sums;
     EntryIndex entries(hapl_list);
     int merged = 0;
-    IdIndex ids(list);
     const bool dna = data_type_code == DNA;
 
     for (;;) {
@@ -37,9 +35,9 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
       cursor.skip_blanks();
       const std::string id(cursor.word());
 
-      HaploDef* def = ids.find(id);
+      HaploDef* def = list.find_id(id);
       const bool known = def != nullptr;
-      if (!def && !(def = ids.append(id))) {
+      if (!def && !(def = append_definition(list, id))) {
         *log_stream << "\tHaplotype defined on line " << at
                     << " could not be entered into Haplotype data base, aborting reading procedure" << std::endl;
         message_log.report(ERROR, location, MessageCode::unable_read_sample_data);

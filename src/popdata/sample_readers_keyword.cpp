@@ -69,7 +69,6 @@ int Population::read_gametic_data(std::istream& is, Haplo_DB& list, int external
     BlockSums sums;
     EntryIndex entries(hapl_list);
     int merged = 0;
-    IdIndex ids(list);
     for (;;) {
       if (!record_follows(is, external, name, location, MessageCode::unable_read_haplotype_id)) {
         if (!external) return 0;
@@ -77,9 +76,9 @@ int Population::read_gametic_data(std::istream& is, Haplo_DB& list, int external
       }
       if (is.peek() == '}') break;  // left for the samples reader
       const std::string id = read_bare_token(is, "");
-      HaploDef* def = ids.find(id);
+      HaploDef* def = list.find_id(id);
       const bool known = def != nullptr;
-      if (!def && !(def = ids.append(id))) {
+      if (!def && !(def = append_definition(list, id))) {
         message_log.report(ERROR, location, MessageCode::haplotype_cannot_inserted_database);
         return 0;
       }

@@ -91,24 +91,11 @@ int end_of_block(Population& pop, const BlockSums& sums, const char* location, M
   return 1;
 }
 
-IdIndex::IdIndex(Haplo_DB& list) : list_(list) {
-  for (long i = 0; i < list.haplotypes.count(); ++i) {
-    if (HaploDef* d = list.haplotypes[i]) by_id_.try_emplace(d->id.str(), d);
-  }
-}
-
-HaploDef* IdIndex::find(const std::string& id) const {
-  auto it = by_id_.find(id);
-  return it == by_id_.end() ? nullptr : it->second;
-}
-
-HaploDef* IdIndex::append(const std::string& id) {
+HaploDef* append_definition(Haplo_DB& list, const std::string& id) {
   auto def = std::make_unique<HaploDef>();
   def->id = id;
   HaploDef* added = def.get();
-  if (!list_.haplotypes.add(std::move(def))) return nullptr;
-  by_id_.emplace(id, added);
-  return added;
+  return list.haplotypes.add(std::move(def)) ? added : nullptr;
 }
 
 }  // namespace sample_reading

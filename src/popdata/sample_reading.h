@@ -1,10 +1,9 @@
 #pragma once
 // What the sample readers of both project grammars share: the block sums, the
-// frequency conversion, the end-of-block size rule and the identifier index of the
+// frequency conversion, the end-of-block size rule and the new definitions of the
 // project haplotype list.
 
 #include <string>
-#include <unordered_map>
 
 #include "core/message_catalogue.h"
 
@@ -58,18 +57,8 @@ void log_merged_entries(const Population& pop, int merged);
 int end_of_block(Population& pop, const BlockSums& sums, const char* location, MessageCode size_code,
                  double copies_per_entry);
 
-// Identifiers of the project haplotype list, first definition wins, kept up to date
-// as the reader appends definitions.
-class IdIndex {
- public:
-  explicit IdIndex(Haplo_DB& list);
-  HaploDef* find(const std::string& id) const;
-  // A new definition with that identifier appended to the list; null when it cannot be.
-  HaploDef* append(const std::string& id);
-
- private:
-  Haplo_DB& list_;
-  std::unordered_map<std::string, HaploDef*> by_id_;
-};
+// A new definition with the identifier `id` appended to the project haplotype list
+// (whose identifier index takes it in); null when it cannot be.
+HaploDef* append_definition(Haplo_DB& list, const std::string& id);
 
 }  // namespace sample_reading

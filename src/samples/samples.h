@@ -7,6 +7,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/my_string.h"
@@ -47,8 +48,9 @@ class Samples {
   // after the report.
   int Read(std::istream& is, ProfileSettings& project_profile, Haplo_DB& haplotypes);
   // Appends the sample object of the project's data type built from `read`, its name
-  // first made unique among the samples. 1, or 0 after a MEMORY report from `where`.
-  int append_sample(Population& read, const char* where);
+  // first made unique among `names`, the names of the samples read before it, which
+  // then take in its name. 1, or 0 after a MEMORY report from `where`.
+  int append_sample(Population& read, std::unordered_set<std::string>& names, const char* where);
   // Explore pass: writes the announced number of samples and the names (lower-cased)
   // of that many SampleName lines to the file at `path`; false when the input ends first.
   bool explore(std::istream& is, const ProfileSettings& project_profile, const std::string& path);
@@ -184,9 +186,10 @@ class Samples {
 // largest int.
 long find_haplodef_by_id(HaploDef* const* definitions, long count, const HaploDef& wanted);
 
-// A sample name already in `populations` gets the digits 0, 1, ... appended until it
-// is free (at most 100 appendings), one WARNING from `location` per appending.
-void make_name_unique(PopulationList& populations, my_string& name, const char* location);
+// A sample name already in `names` gets the digits 0, 1, ... appended until it is free
+// (at most 100 appendings), one WARNING from `location` per appending; `names` then
+// takes in the name.
+void make_name_unique(std::unordered_set<std::string>& names, my_string& name, const char* location);
 
 // A sample left with no data: an ERROR from `where` that names the sample, and the
 // reason `sample "name" <what>` for the run's failure line.

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "core/elapsed_ms.h"
 #include "core/message_log.h"
@@ -56,6 +57,7 @@ bool sample_profile_key(const my_string& key) {
 int Samples::Read(std::istream& is, ProfileSettings& project_profile, Haplo_DB& haplotypes) {
   flush_populations();
   profile = project_profile;
+  std::unordered_set<std::string> names;  // of the samples appended
   for (int i = 0; i < profile.NbSamples; ++i) {
     my_string key;
     if (!get_identifier(is, key)) return fails(MessageCode::invalid_value_assigned_samplename);
@@ -141,7 +143,7 @@ int Samples::Read(std::istream& is, ProfileSettings& project_profile, Haplo_DB& 
                            MessageCode::missing_closing_brace_sample_definition);
     }
 
-    if (!append_sample(*read, location)) return 0;
+    if (!append_sample(*read, names, location)) return 0;
   }
   return 1;
 }

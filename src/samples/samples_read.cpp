@@ -2,6 +2,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_set>
 
 #include "core/elapsed_ms.h"
 #include "core/message_log.h"
@@ -10,25 +11,16 @@
 #include "input/project_line_functions.h"
 #include "input/read_problem.h"
 #include "input/settings.h"
-#include "popdata/slot_access.h"
 #include "samples/samples.h"
 
 namespace {
 
 const char* const samples_location = "Samples::NewRead()";
 
-bool name_taken(PopulationList& populations, const my_string& name) {
-  for (long i = 0; i < populations.count(); ++i) {
-    const Population* pop = slot_at(populations, i);
-    if (pop && pop->name == name) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
-int Samples::append_sample(Population& read, const char* where) {
-  make_name_unique(populations, read.name, where);
+int Samples::append_sample(Population& read, std::unordered_set<std::string>& names, const char* where) {
+  make_name_unique(names, read.name, where);
   std::unique_ptr<PopGenetics> sample;
   try {
     sample = new_population(read.profile.data_type(), read);
@@ -44,11 +36,12 @@ int Samples::append_sample(Population& read, const char* where) {
   return 1;
 }
 
-void make_name_unique(PopulationList& populations, my_string& name, const char* where) {
-  for (int j = 0; j <= 99 && name_taken(populations, name); ++j) {
+void make_name_unique(std::unordered_set<std::string>& names, my_string& name, const char* where) {
+  for (int j = 0; j <= 99 && names.contains(name.str()); ++j) {
     name += std::to_string(j).c_str();
     message_log.report(WARNING, where, MessageCode::two_samples_same_name_renaming_second);
   }
+  names.insert(name.str());
 }
 
 int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_DB& haplotypes, int& counter,
@@ -61,6 +54,7 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
   double current_size = 0.0;
   int names_read = 0;
   bool name_pending = false;
+  std::unordered_set<std::string> names;  // of the samples appended
 
   while (is.is_open() && !is.fail() && !is.bad()) {
     if (!read_counted_line(is, line, counter, samples_location)) return 0;
@@ -161,7 +155,7 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
     if (!external) counter = local_counter;
     *log_stream << "\tdone ! (" << elapsed_ms(start) << " ms)\n" << std::endl;
 
-    if (!append_sample(*read, samples_location)) return 0;
+    if (!append_sample(*read, names, samples_location)) return 0;
     name_pending = false;
   }
 

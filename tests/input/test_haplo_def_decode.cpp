@@ -215,4 +215,27 @@ TEST_F(AssociateTest, FindFollowsChangesOfTheList) {
   EXPECT_EQ(list.find(my_string("CC")), list.haplotypes[0]);
 }
 
+TEST_F(AssociateTest, FindIdComparesIdentifiersFirstOneWinsAndFollowsTheList) {
+  list.haplotypes[2]->id = "h1";
+  EXPECT_EQ(list.find_id("h1"), list.haplotypes[0]);  // the first of two
+  EXPECT_EQ(list.find_id("h2"), list.haplotypes[1]);
+  EXPECT_EQ(list.find_id("AC"), nullptr);
+  EXPECT_EQ(list.find_id("H2"), nullptr);
+
+  auto added = std::make_unique<HaploDef>();
+  added->id = "h4";
+  HaploDef* h4 = added.get();
+  list.haplotypes.add(std::move(added));
+  EXPECT_EQ(list.find_id("h4"), h4);  // appended after the last look-up
+
+  list.haplotypes.remove(0);
+  EXPECT_EQ(list.find_id("h1"), list.haplotypes[1]);  // the former third
+  list.haplotypes[0]->id = "h9";                      // an indexed identifier edited in place
+  EXPECT_EQ(list.find_id("h2"), nullptr);
+  EXPECT_EQ(list.find_id("h9"), list.haplotypes[0]);
+
+  list.clear();
+  EXPECT_EQ(list.find_id("h4"), nullptr);
+}
+
 }  // namespace

@@ -70,6 +70,36 @@ TEST_F(SamplesReader, RepeatedNamesGetDigitsAppendedOneWarningPerStep) {
             3);
 }
 
+TEST_F(SamplesReader, ManySamplesFindTheHaplotypesOfEarlierOnesByIdentifier) {
+  // Every sample names a haplotype of the first sample and one that the sample before
+  // it defined, and defines one of its own: each identifier is one definition of the
+  // project's list, whose count gathers every copy.
+  const int n = 120;
+  std::string text = dna_profile(n) + "[[Samples]]\n";
+  for (int s = 0; s < n; ++s) {
+    const std::string own = "own" + std::to_string(s) + " 1 TTTT\n";
+    const std::string earlier = s == 0 ? "h1 1 ACGT\nh2 2 ACGA\n" : "h1 1\nown" + std::to_string(s - 1) + " 2\n";
+    text += sample_block("pop" + std::to_string(s), earlier + own, "4");
+  }
+  ASSERT_EQ(read_text(text), 1) << this->text();
+  ASSERT_EQ(samples().populations.count(), n);
+  const Haplo_DB& list = project->haplo_db;
+  ASSERT_EQ(list.haplotypes.count(), n + 2);
+  const HaploDef* h1 = sample(0).hapl_list[0]->def;
+  EXPECT_EQ(h1->count, n);
+  for (int s = 1; s < n; ++s) {
+    ASSERT_EQ(sample(s).hapl_list.count(), 3) << s;
+    EXPECT_EQ(sample(s).hapl_list[0]->def, h1) << s;
+    const HaploDef* before = sample(s - 1).hapl_list[2]->def;
+    EXPECT_EQ(sample(s).hapl_list[1]->def, before) << s;
+    EXPECT_EQ(before->id, "own" + std::to_string(s - 1));
+    EXPECT_EQ(before->count, 3) << s;
+    EXPECT_EQ(sample(s).sample_size, 4.0) << s;
+  }
+  EXPECT_FALSE(logged("WARNING")) << this->text();
+  EXPECT_FALSE(logged("ERROR"));
+}
+
 TEST_F(SamplesReader, FewerSamplesThanNbSamplesBeforeTheStructure) {
   locus_separator = 0;
   ASSERT_EQ(read_text("[Profile]\nNbSamples=3\nDataType=DNA\nGenotypicData=0\nLocusSeparator=WHITESPACE\n"
