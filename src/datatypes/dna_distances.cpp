@@ -1,5 +1,6 @@
 #include "datatypes/dna_distances.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -84,12 +85,21 @@ int corrected_length(const DnaPairCounts& c, const DnaDistanceParams& p) {
   return L;
 }
 
+// A difference that may be either kind counts as the lighter kind, as in the weighted
+// difference: a transversion when transitions weigh more, otherwise a transition.
+bool unknown_is_transversion(const DnaDistanceParams& p) { return p.transition_weight > p.transversion_weight; }
+
+// The sure differences of each kind that the corrections count: those between bases,
+// those that an ambiguity code leaves of one kind, and those of unknown kind as their
+// kind; none of a kind whose weight is not positive.
 int counted_transitions(const DnaPairCounts& c, const DnaDistanceParams& p) {
-  return p.transition_weight > 0.0 ? c.transitions() : 0;
+  if (p.transition_weight <= 0.0) return 0;
+  return c.transitions() + (unknown_is_transversion(p) ? 0 : c.unknown_kind);
 }
 
 int counted_transversions(const DnaPairCounts& c, const DnaDistanceParams& p) {
-  return p.transversion_weight > 0.0 ? c.transversions() : 0;
+  if (p.transversion_weight <= 0.0) return 0;
+  return c.transversions() + (unknown_is_transversion(p) ? c.unknown_kind : 0);
 }
 
 double two_kind_variance(double c1, double c3, double P, double Q, double L) {
@@ -100,8 +110,7 @@ double two_kind_variance(double c1, double c3, double P, double Q, double L) {
 DnaDistance jk_dist(const DnaPairCounts& c, const DnaDistanceParams& p) {
   const int L = corrected_length(c, p);
   if (L == 0) return value(0.0, 0.0);
-  int S = counted_transitions(c, p) + counted_transversions(c, p);
-  if (p.transition_weight > 0.0) S += c.unknown_kind;
+  const int S = counted_transitions(c, p) + counted_transversions(c, p);
   const double P = static_cast<double>(S) / L;
   if (P >= 0.75) return refused(WARNING, MessageCode::sequences_too_divergent_jukes_cantor_correction, 1);
   const double w = 1.0 - 4.0 * P / 3.0;
@@ -154,29 +163,41 @@ DnaDistance tamura_dist(const DnaPairCounts& c, const DnaDistanceParams& p) {
 }
 
 // Sites compared by Tajima and Nei and by Tamura and Nei: identical characters and
-// pairs of two different bases.
+// sure differences.
 int base_pair_length(const DnaPairCounts& c) {
-  return c.same_other + c.transitions() + c.base_transversions();
+  return c.same_other + c.transitions() + c.transversions() + c.unknown_kind;
+}
+
+// Differences between each pair of bases, in the order C-T, A-C, A-T, C-G, G-T, A-G
+// (that of the cells of the lower triangle of a table of C, T, A, G, row by row): those
+// of two bases, and the shares of those an ambiguity code makes, a difference of
+// unknown kind among the pairs of the kind it counts as.
+std::array<double, 6> pair_differences(const DnaPairCounts& c, const DnaDistanceParams& p) {
+  const bool tv = unknown_is_transversion(p);
+  const auto quarters = [](int q) { return q / 4.0; };
+  return {c.ct + quarters(tv ? 0 : c.unknown_ct),
+          c.ac + quarters(c.code_ac + (tv ? c.unknown_ac : 0)),
+          c.at + quarters(c.code_at + (tv ? c.unknown_at : 0)),
+          c.cg + quarters(c.code_cg + (tv ? c.unknown_cg : 0)),
+          c.gt + quarters(c.code_gt + (tv ? c.unknown_gt : 0)),
+          c.ag + quarters(tv ? 0 : c.unknown_ag)};
 }
 
 DnaDistance tajnei_dist(const DnaPairCounts& c, const DnaDistanceParams& p) {
   const int n = base_pair_length(c);
-  int S = 0;
-  if (p.transition_weight > 0.0) S += c.transitions();
-  if (p.transversion_weight > 0.0) S += c.base_transversions();
+  const int S = counted_transitions(c, p) + counted_transversions(c, p);
   if (S == 0) return value(0.0, 0.0);
   const auto& g = p.composition;  // C 0, T 1, A 2, G 3
   const MessageCode missing_base = MessageCode::nucleotide_not_found_impossible_apply_tajima;
   for (double gi : g) {
     if (gi <= 0.0) return refused(ERROR, missing_base, 4);
   }
-  // Pairs of the lower triangle, row by row: CT, CA, TA, CG, TG, AG.
-  const int cells[6] = {c.ct, c.ac, c.at, c.cg, c.gt, c.ag};
+  const std::array<double, 6> cells = pair_differences(c, p);
   const int first[6] = {1, 2, 2, 3, 3, 3};
   const int second[6] = {0, 0, 1, 0, 1, 2};
   double h = 0.0;
   for (int k = 0; k < 6; ++k) {
-    const double x = static_cast<double>(cells[k]) / n;
+    const double x = cells[k] / n;
     h += x * x / (g[first[k]] * g[second[k]]);
   }
   h *= 0.5;
@@ -193,12 +214,13 @@ DnaDistance tajnei_dist(const DnaPairCounts& c, const DnaDistanceParams& p) {
 DnaDistance tamnei_dist(const DnaPairCounts& c, const DnaDistanceParams& p) {
   const int n = base_pair_length(c);
   const bool ts_on = p.transition_weight > 0.0;
-  const int n_p1 = ts_on ? c.ag : 0;
-  const int n_p2 = ts_on ? c.ct : 0;
-  const int n_q = p.transversion_weight > 0.0 ? c.base_transversions() : 0;
-  if (n_p1 + n_p2 + n_q == 0 || n == 0) return value(0.0, 0.0);
-  const double P1 = static_cast<double>(n_p1) / n;
-  const double P2 = static_cast<double>(n_p2) / n;
+  const std::array<double, 6> cells = pair_differences(c, p);
+  const double n_p1 = ts_on ? cells[5] : 0.0;  // A-G
+  const double n_p2 = ts_on ? cells[0] : 0.0;  // C-T
+  const int n_q = counted_transversions(c, p);
+  if (n_p1 + n_p2 + n_q == 0.0 || n == 0) return value(0.0, 0.0);
+  const double P1 = n_p1 / n;
+  const double P2 = n_p2 / n;
   const double Q = static_cast<double>(n_q) / n;
   const double gC = p.composition[0], gT = p.composition[1];
   const double gA = p.composition[2], gG = p.composition[3];

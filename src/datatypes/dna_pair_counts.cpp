@@ -1,7 +1,9 @@
 #include "datatypes/dna_pair_counts.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <initializer_list>
 
 #include "datatypes/dna_pair_class.h"
 
@@ -17,13 +19,74 @@ int base_index(char c) {
   }
 }
 
-// Count of the pair of two different bases, by their indices (A 0, C 1, G 2, T 3).
-int& base_pair_cell(DnaPairCounts& counts, int b1, int b2) {
+// The bases a character may stand for, as bits (A 1, C 2, G 4, T 8): a base itself, the
+// two or three of an ambiguity code, and any base for N and the digit codes.
+unsigned base_bits(char c) {
+  switch (c) {
+    case 'A': return 1;
+    case 'C': return 2;
+    case 'G': return 4;
+    case 'T': return 8;
+    case 'R': return 1 | 4;
+    case 'Y': return 2 | 8;
+    case 'M': return 1 | 2;
+    case 'K': return 4 | 8;
+    case 'S': return 2 | 4;
+    case 'W': return 1 | 8;
+    case 'H': return 1 | 2 | 8;
+    case 'B': return 2 | 4 | 8;
+    case 'V': return 1 | 2 | 4;
+    case 'D': return 1 | 4 | 8;
+    case 'N': case '0': case '1': case '2': case '3': return 15;
+    default: return 0;
+  }
+}
+
+// Cells of the pairs of two different bases (A 0, C 1, G 2, T 3): the transitions A-G
+// and C-T, then the transversions A-C, A-T, C-G and G-T.
+enum PairCell { cell_ag, cell_ct, cell_ac, cell_at, cell_cg, cell_gt, cell_count };
+
+PairCell pair_cell(int b1, int b2) {
   const int lo = std::min(b1, b2);
   const int hi = std::max(b1, b2);
-  if (lo == 0) return hi == 1 ? counts.ac : hi == 2 ? counts.ag : counts.at;
-  if (lo == 1) return hi == 2 ? counts.cg : counts.ct;
-  return counts.gt;
+  if (lo == 0) return hi == 1 ? cell_ac : hi == 2 ? cell_ag : cell_at;
+  if (lo == 1) return hi == 2 ? cell_cg : cell_ct;
+  return cell_gt;
+}
+
+// The count of each cell between two bases.
+constexpr int DnaPairCounts::* base_cells[cell_count] = {&DnaPairCounts::ag, &DnaPairCounts::ct, &DnaPairCounts::ac,
+                                                         &DnaPairCounts::at, &DnaPairCounts::cg, &DnaPairCounts::gt};
+
+// Gives each of `cells` its share, in quarters, of the pairs of bases that `pairs`
+// counts among them.
+void share_among(const std::array<int, cell_count>& pairs, std::initializer_list<PairCell> cells,
+                 std::initializer_list<int DnaPairCounts::*> fields, DnaPairCounts& counts) {
+  int total = 0;
+  for (PairCell k : cells) total += pairs[k];
+  if (total == 0) return;
+  auto field = fields.begin();
+  for (PairCell k : cells) counts.*(*field++) += 4 * pairs[k] / total;
+}
+
+// The shares of a difference of class 2 or 4 between two characters of which one at
+// least is an ambiguity code.
+void add_code_shares(DnaPairCounts& counts, char c1, char c2, int pair_class) {
+  const unsigned s1 = base_bits(c1);
+  const unsigned s2 = base_bits(c2);
+  std::array<int, cell_count> pairs{};
+  for (int b1 = 0; b1 < 4; ++b1)
+    for (int b2 = 0; b2 < 4; ++b2)
+      if ((s1 >> b1 & 1) && (s2 >> b2 & 1) && b1 != b2) ++pairs[pair_cell(b1, b2)];
+  using C = DnaPairCounts;
+  if (pair_class == transversion_pair) {
+    share_among(pairs, {cell_ac, cell_at, cell_cg, cell_gt}, {&C::code_ac, &C::code_at, &C::code_cg, &C::code_gt},
+                counts);
+    return;
+  }
+  share_among(pairs, {cell_ag, cell_ct}, {&C::unknown_ag, &C::unknown_ct}, counts);
+  share_among(pairs, {cell_ac, cell_at, cell_cg, cell_gt},
+              {&C::unknown_ac, &C::unknown_at, &C::unknown_cg, &C::unknown_gt}, counts);
 }
 
 template <class Op>
@@ -31,7 +94,10 @@ void each_field(DnaPairCounts& to, const DnaPairCounts& from, Op op) {
   for (int DnaPairCounts::*field :
        {&DnaPairCounts::same_gap, &DnaPairCounts::same_other, &DnaPairCounts::ag, &DnaPairCounts::ct,
         &DnaPairCounts::ac, &DnaPairCounts::at, &DnaPairCounts::cg, &DnaPairCounts::gt,
-        &DnaPairCounts::transversion_ambiguous, &DnaPairCounts::unknown_kind, &DnaPairCounts::deletion,
+        &DnaPairCounts::transversion_ambiguous, &DnaPairCounts::unknown_kind, &DnaPairCounts::code_ac,
+        &DnaPairCounts::code_at, &DnaPairCounts::code_cg, &DnaPairCounts::code_gt, &DnaPairCounts::unknown_ag,
+        &DnaPairCounts::unknown_ct, &DnaPairCounts::unknown_ac, &DnaPairCounts::unknown_at,
+        &DnaPairCounts::unknown_cg, &DnaPairCounts::unknown_gt, &DnaPairCounts::deletion,
         &DnaPairCounts::unscored_clean, &DnaPairCounts::unscored_gap, &DnaPairCounts::unscored_missing})
     to.*field = op(to.*field, from.*field);
 }
@@ -61,12 +127,18 @@ void add_pair_site(DnaPairCounts& counts, char c1, char c2, char missing) {
   const int b1 = base_index(c1);
   const int b2 = base_index(c2);
   if (b1 >= 0 && b2 >= 0) {
-    ++base_pair_cell(counts, b1, b2);
+    ++(counts.*base_cells[pair_cell(b1, b2)]);
     return;
   }
-  switch (classify_pair(c1, c2)) {
-    case transversion_pair: ++counts.transversion_ambiguous; break;
-    case unknown_kind_pair: ++counts.unknown_kind; break;
+  switch (const int pair_class = classify_pair(c1, c2)) {
+    case transversion_pair:
+      ++counts.transversion_ambiguous;
+      add_code_shares(counts, c1, c2, pair_class);
+      break;
+    case unknown_kind_pair:
+      ++counts.unknown_kind;
+      add_code_shares(counts, c1, c2, pair_class);
+      break;
     case deletion_pair: ++counts.deletion; break;
     default:
       if (c1 == '-' || c2 == '-') {

@@ -13,14 +13,20 @@ struct DnaPairCounts {
   int ac = 0, at = 0, cg = 0, gt = 0;  // transversions between two of A, C, G, T
   int transversion_ambiguous = 0;      // class 2 with an ambiguity code
   int unknown_kind = 0;                // class 4
+  // Where an ambiguity code makes the difference, the pairs of bases its characters may
+  // stand for take equal shares of it, counted here in quarters (a share is 1, 1/2 or
+  // 1/4): class 2 among the transversions; class 4 among its transitions and, apart,
+  // among its transversions (the weights choose which kind it counts as).
+  int code_ac = 0, code_at = 0, code_cg = 0, code_gt = 0;
+  int unknown_ag = 0, unknown_ct = 0;
+  int unknown_ac = 0, unknown_at = 0, unknown_cg = 0, unknown_gt = 0;
   int deletion = 0;                    // class 3
   int unscored_clean = 0;    // class 0 without '-' or the missing-data character
   int unscored_gap = 0;      // class 0 with '-'
   int unscored_missing = 0;  // class 0 with the missing-data character and no '-'
 
   int transitions() const { return ag + ct; }
-  int base_transversions() const { return ac + at + cg + gt; }
-  int transversions() const { return base_transversions() + transversion_ambiguous; }
+  int transversions() const { return ac + at + cg + gt + transversion_ambiguous; }
 
   // Field by field.
   DnaPairCounts& operator+=(const DnaPairCounts& other);

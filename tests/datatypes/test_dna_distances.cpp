@@ -187,6 +187,78 @@ TEST(DnaDistances, TamuraNei) {
   EXPECT_TRUE(d.refusal.then_matrix_warning);
 }
 
+// One difference among ten sites, made by an ambiguity code: every method counts it
+// as a sure difference of the kind the code leaves, and a difference of unknown kind
+// as the lighter kind (a transition at equal weights). Values from the published
+// formulas with p = 1/10 and the composition C 0.2, T 0.3, A 0.25, G 0.25 (GC content
+// 0.45): Jukes and Cantor (1969), Kimura (1980) with P and Q the proportions of
+// transitions and transversions, Tamura (1992), Tajima and Nei (1984) with the pair
+// frequencies x_ij, where a code shares its difference equally among the pairs of
+// bases it may stand for (R against Y: A-C, A-T, G-C and G-T a quarter each), and
+// Tamura and Nei (1993) with P1 (A-G), P2 (C-T) and Q.
+TEST(DnaDistances, AmbiguityCodesCountTheSameSureDifferencesInEveryMethod) {
+  DnaDistanceParams p;
+  p.composition = {0.2, 0.3, 0.25, 0.25};  // C, T, A, G
+  p.gc_content = 0.45;
+  // Distances of methods 0 to 6; Tajima and Nei apart, since it depends on the pairs.
+  // Transversions: P = 0, Q = 0.1 (Tamura and Nei: P1 = P2 = 0).
+  const double tv[7] = {1, 0.10732563273050497, 0.10846614565746557, 0.1, 0, 0.10849720195746196,
+                        0.10852825825745835};
+  // Transitions: P = 0.1, Q = 0; Tamura and Nei with P1 = 0.1 (A-G) or P2 = 0.1 (C-T),
+  // or P1 = P2 = 0.05 (M against K: A-G or C-T).
+  const double ag[7] = {1, 0.10732563273050497, 0.11157177565710485, 0.1, 0, 0.11170763884544638,
+                        0.12770640594149768};
+  const double ct[7] = {1, 0.10732563273050497, 0.11157177565710485, 0.1, 0, 0.11170763884544638,
+                        0.1293591601758449};
+  const double ag_ct[7] = {1, 0.10732563273050497, 0.11157177565710485, 0.1, 0, 0.11170763884544638,
+                           0.11185345211211367};
+  const double none[7] = {};
+  struct Case {
+    char c1, c2;
+    const double* d;
+    double tajima_nei;
+  };
+  const double tn_ag = 0.1136287421796737, tn_ct = 0.1137226166643809;
+  const Case cases[] = {
+      {'R', 'Y', tv, 0.10917704173637025},  // A-C, A-T, G-C, G-T a quarter each
+      {'R', 'C', tv, 0.11236083505645157},  // A-C, G-C a half each
+      {'Y', 'A', tv, 0.11177677726941765},  // C-A, T-A a half each
+      {'K', 'C', ct, tn_ct},                // K: G or T
+      {'M', 'G', ag, tn_ag},                // M: A or C
+      {'S', 'A', ag, tn_ag},                // S: C or G
+      {'W', 'C', ct, tn_ct},                // W: A or T
+      {'H', 'G', ag, tn_ag},                // H: A, C or T
+      {'B', 'A', ag, tn_ag},                // B: C, G or T
+      {'V', 'T', ct, tn_ct},                // V: A, C or G
+      {'D', 'C', ct, tn_ct},                // D: A, G or T
+      {'M', 'K', ag_ct, 0.11170904169558611},
+      {'N', 'G', none, 0},  // no sure difference
+      {'R', 'A', none, 0},
+  };
+  const auto check = [&p](const Case& c, int method) {
+    const std::string s1 = c.c1 + std::string("ACGTACGTA"), s2 = c.c2 + std::string("ACGTACGTA");
+    const double expected = method == 4 ? c.tajima_nei : c.d[method];
+    const DnaDistance d = distance_of(method, s1, s2, p);
+    ASSERT_TRUE(d.computed) << c.c1 << c.c2 << " method " << method;
+    EXPECT_NEAR(d.distance, expected, 1e-12) << c.c1 << c.c2 << " method " << method;
+    EXPECT_NEAR(distance_of(method, s2, s1, p).distance, expected, 1e-12) << c.c2 << c.c1 << " method " << method;
+  };
+  for (const Case& c : cases)
+    for (int method = 0; method < 7; ++method) check(c, method);
+
+  // Transitions weighing more than transversions: a difference of unknown kind is a
+  // transversion (Q = 0.1), shared among the transversions its codes allow. Methods 0
+  // and 3 weigh it as a transversion, by 1.
+  p.transition_weight = 2.0;
+  const Case heavy[] = {
+      {'M', 'K', tv, 0.11177677726941765},  // A-T, C-G a half each
+      {'B', 'A', tv, 0.11177677726941765},  // C-A, T-A a half each
+      {'K', 'C', tv, 0.11411146621219208},  // G-C
+  };
+  for (const Case& c : heavy)
+    for (int method = 0; method < 7; ++method) check(c, method);
+}
+
 TEST(DnaDistances, IdenticalAndUnusableGiveZero) {
   DnaDistanceParams zero_comp;  // no composition at all: Tajima-Nei and Tamura-Nei return before testing it
   DnaDistanceParams p = balanced();

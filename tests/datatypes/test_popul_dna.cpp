@@ -143,6 +143,23 @@ TEST_F(PopulDNATest, DistanceMatrixAndMolecularDiversity) {
   EXPECT_EQ(dna.max_pairwise_distance, 3);
 }
 
+TEST_F(PopulDNATest, ACodeDifferenceCountsInTheMeanPairwiseDifferenceOfEveryMethod) {
+  // R against Y, a sure transversion, at one of 10 sites (p = Q = 0.1). The composition
+  // leaves the codes out: A 6, C 4, G 4, T 4 of the 18 bases (GC content 8/18). Tajima
+  // and Nei (1984) share the difference among A-C, A-T, G-C and G-T.
+  add("ACGTACGTAR", 1);
+  add("ACGTACGTAY", 1);
+  ASSERT_EQ(dna.identify_haplotypes(www), 1);
+  const double pi[7] = {1, 1.0732563273050497, 1.0846614565746557, 1, 1.0926378639761505, 1.0850448676857223,
+                        1.0865840219946925};
+  for (int method = 0; method < 7; ++method) {
+    dna.distance_method = method;
+    dna.distance_matrix.reset();
+    ASSERT_EQ(dna.compute_molecular_diversity(www), 1) << method;
+    EXPECT_NEAR(dna.mean_pairwise_diff, pi[method], 1e-12) << method;
+  }
+}
+
 TEST_F(PopulDNATest, RefusedMatrixIsNotKept) {
   add("AAAA", 1);
   add("CCCA", 1);
