@@ -9,6 +9,7 @@
 #include "amova/amova.h"
 #include "amova/amova_head.h"
 #include "amova/component_tests.h"
+#include "amova/index_warning.h"
 #include "amova/individual_amova.h"
 #include "amova/individual_level.h"
 #include "amova/individual_report.h"
@@ -47,6 +48,7 @@ void report_observed(Amova& a, const OnePopulationOfIndividuals& r) {
     summary_stats.set(SumStats::FIS_PRESENT);
     summary_stats.FIS = r.fis;
   }
+  warn_indices_not_computed(a.www, "AMOVA", {{"FIS", r.fis}});
   if (std::ostream* batch = amova_batch_stream()) write_one_population_batch_values(*batch, r);
   if (a.num_permutations <= 0 && a.www.PopSpecificFIS) write_population_fis_section(a, false);
 }

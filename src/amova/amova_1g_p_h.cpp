@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "amova/amova.h"
+#include "amova/index_warning.h"
 #include "amova/null_distribution_file.h"
 #include "amova/one_group_amova.h"
 #include "amova/one_group_batch_line.h"
@@ -72,6 +73,7 @@ void report_observed(Amova& a, const OneGroupAmova& r) {
     summary_stats.set(SumStats::FST_PRESENT);
     summary_stats.FST = r.fst;
   }
+  warn_indices_not_computed(a.www, "AMOVA", {{"FST", r.fst}});
   if (std::ostream* batch = amova_batch()) write_one_group_batch_values(*batch, r);
   if (out && a.www.PopSpecificFST) {
     std::vector<my_string> names;

@@ -10,6 +10,7 @@
 #include "amova/amova_head.h"
 #include "amova/amova_ssd.h"
 #include "amova/component_tests.h"
+#include "amova/index_warning.h"
 #include "amova/individual_amova.h"
 #include "amova/individual_level.h"
 #include "amova/individual_report.h"
@@ -77,6 +78,7 @@ void report_observed(Amova& a, const PopulationsOfIndividuals& r) {
     summary_stats.FST = r.fst;
     summary_stats.FIT = r.fit;
   }
+  warn_indices_not_computed(a.www, "AMOVA", {{"FIS", r.fis}, {"FST", r.fst}, {"FIT", r.fit}});
   if (std::ostream* batch = amova_batch_stream()) write_populations_of_individuals_batch_values(*batch, r);
   if (a.num_permutations <= 0 && a.www.PopSpecificFIS) write_population_fis_section(a, false);
 }

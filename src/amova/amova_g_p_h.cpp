@@ -13,6 +13,7 @@
 #include "amova/amova_matrices.h"
 #include "amova/hierarchical_amova.h"
 #include "amova/hierarchical_report.h"
+#include "amova/index_warning.h"
 #include "amova/null_distribution_file.h"
 #include "amova/one_group_report.h"
 #include "amova/permutation_test.h"
@@ -72,6 +73,7 @@ void report_observed(Amova& a, const HierarchicalAmova& r, bool by_individuals) 
     summary_stats.FCT = r.fct;
     summary_stats.FSC = r.fsc;
   }
+  warn_indices_not_computed(a.www, "AMOVA", {{"FSC", r.fsc}, {"FST", r.fst}, {"FCT", r.fct}});
   if (std::ostream* batch = amova_batch()) write_hierarchical_batch_values(*batch, r);
 }
 

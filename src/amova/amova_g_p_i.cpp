@@ -12,6 +12,7 @@
 #include "amova/amova_matrices.h"
 #include "amova/amova_ssd.h"
 #include "amova/component_tests.h"
+#include "amova/index_warning.h"
 #include "amova/individual_amova.h"
 #include "amova/individual_level.h"
 #include "amova/individual_report.h"
@@ -70,6 +71,8 @@ void report_observed(Amova& a, const GroupsOfIndividuals& r) {
     summary_stats.FCT = r.fct;
     summary_stats.FIT = r.fit;
   }
+  warn_indices_not_computed(a.www, "AMOVA",
+                            {{"FIS", r.fis}, {"FSC", r.fsc}, {"FCT", r.fct}, {"FIT", r.fit}});
   if (std::ostream* batch = amova_batch_stream()) write_groups_of_individuals_batch_values(*batch, r);
   if (a.num_permutations <= 0 && a.www.PopSpecificFIS) write_population_fis_section(a, false);
 }

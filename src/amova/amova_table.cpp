@@ -4,6 +4,8 @@
 #include <iomanip>
 #include <vector>
 
+#include "amova/variance_ratio.h"
+
 namespace {
 
 using R = AMOVA_result;
@@ -117,11 +119,13 @@ void Project::AMOVA_table::print_summary(std::ostream& out) {
       continue;
     }
     out << std::setw(7) << r->locus + 1;
+    std::vector<double> components;
+    for (const LocusSource& s : layout->sources) components.push_back(r->*s.component);
     for (const LocusSource& s : layout->sources)
       out << std::setw(w) << r->*s.ssd << std::setw(7) << r->*s.df << std::setw(w) << r->*s.component
-          << std::setw(w) << r->*s.component / r->var_total * 100.0;
+          << std::setw(w) << RatioText{100.0 * variance_ratio(r->*s.component, components)};
     for (const LocusIndex& index : layout->indices) {
-      out << std::setw(10) << r->*index.value << std::setw(10);
+      out << std::setw(10) << RatioText{r->*index.value} << std::setw(10);
       if (permuted)
         out << r->*index.p_value;
       else
@@ -138,14 +142,14 @@ void Project::AMOVA_table::print_pop_specific_fst(std::ostream& out, int width, 
   out << std::right;
   for (const AMOVA_result* r : list) {
     if (!(r->ssd_total > 0.0)) continue;
-    out << std::setw(7) << r->locus + 1 << std::setw(14) << std::setprecision(5) << r->fst;
+    out << std::setw(7) << r->locus + 1 << std::setw(14) << std::setprecision(5) << RatioText{r->fst};
     // A record holds no more population values than its own analysis gave.
     const long n = std::min(populations_count, r->pop_fst.count());
     if (!relative) {
-      for (long j = 0; j < n; ++j) out << std::setw(width) << std::setprecision(5) << r->pop_fst[j];
+      for (long j = 0; j < n; ++j) out << std::setw(width) << std::setprecision(5) << RatioText{r->pop_fst[j]};
     } else if (r->fst != 0.0) {
       for (long j = 0; j < n; ++j)
-        out << std::setw(width) << std::setprecision(3) << (r->pop_fst[j] - r->fst) * 100.0 / r->fst;
+        out << std::setw(width) << std::setprecision(3) << RatioText{(r->pop_fst[j] - r->fst) * 100.0 / r->fst};
     }
     out << "\n";
   }
@@ -158,13 +162,13 @@ void Project::AMOVA_table::print_pop_specific_fis(std::ostream& out, int width, 
   out << std::right;
   for (const AMOVA_result* r : list) {
     if (!(r->ssd_total > 0.0)) continue;
-    out << std::setw(7) << r->locus + 1 << std::setw(14) << std::setprecision(5) << r->fis;
+    out << std::setw(7) << r->locus + 1 << std::setw(14) << std::setprecision(5) << RatioText{r->fis};
     for (long j = 0; j < columns; ++j) {
       const bool present = j < r->pop_fis.count() && r->pop_fis[j] > -9.99999;
       if (!relative && present)
         out << std::setw(width) << std::setprecision(5) << r->pop_fis[j];
       else if (relative && present && r->fis != 0.0)
-        out << std::setw(width) << std::setprecision(3) << (r->pop_fis[j] - r->fis) * 100.0 / r->fis;
+        out << std::setw(width) << std::setprecision(3) << RatioText{(r->pop_fis[j] - r->fis) * 100.0 / r->fis};
       else
         out << std::setw(width) << "N.A.";
     }

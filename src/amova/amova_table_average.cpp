@@ -1,8 +1,11 @@
 #include <iomanip>
 #include <string>
+#include <vector>
 
 #include "amova/amova_table.h"
+#include "amova/index_warning.h"
 #include "amova/locus_average.h"
+#include "amova/variance_ratio.h"
 #include "input/settings.h"
 #include "output/sum_stats.h"
 #include "samples/samples.h"
@@ -36,15 +39,19 @@ void set_summary_indices(const AverageLayout& layout, const IndexValues& v) {
   }
 }
 
-const char* bootstrap_title(FixationIndex i) {
+const char* index_name(FixationIndex i) {
   switch (i) {
-    case FixationIndex::FST: return "\nFST bootstrap percentile values (over ";
-    case FixationIndex::FSC: return "\nFSC bootstrap percentile values (over ";
-    case FixationIndex::FCT: return "\nFCT bootstrap percentile values (over ";
-    case FixationIndex::FIS: return "\nFIS bootstrap percentile values (over ";
-    case FixationIndex::FIT: return "\nFIT bootstrap percentile values (over ";
+    case FixationIndex::FST: return "FST";
+    case FixationIndex::FSC: return "FSC";
+    case FixationIndex::FCT: return "FCT";
+    case FixationIndex::FIS: return "FIS";
+    case FixationIndex::FIT: return "FIT";
   }
   return "";
+}
+
+std::string bootstrap_title(FixationIndex i) {
+  return std::string("\n") + index_name(i) + " bootstrap percentile values (over ";
 }
 
 bool ends_with_groups(const char* label) {
@@ -91,16 +98,20 @@ void Project::AMOVA_table::print_table(std::ostream& out, settings& run_settings
       ssd += r->*source.ssd;
       component += r->*source.component;
     }
-    const double percentage = sums.total != 0.0 ? component / sums.total * 100.0 : 0.0;
+    const double percentage = 100.0 * variance_ratio(component, {sums.a, sums.b, sums.c, sums.d});
     out << source.label << std::setprecision(3) << std::setw(ends_with_groups(source.label) ? 25 : 20) << ssd
-        << std::setprecision(5) << std::setw(20) << component << std::setw(20) << percentage;
+        << std::setprecision(5) << std::setw(20) << component << std::setw(20) << RatioText{percentage};
   }
   out << "\n" << rule << "\n" << " Total" << std::setprecision(3) << std::setw(26) << ssd_total
       << std::setprecision(5) << std::setw(20) << sums.total << "\n" << rule << "\n" << "\n\n";
 
   out << "Average F-Statistics over all loci\n" << " Fixation Indices\n";
-  for (const AverageIndexLine& line : layout->index_lines)
-    out << line.label << std::setprecision(5) << std::setw(12) << indices.get(line.index) << "\n";
+  std::vector<NamedIndex> named;
+  for (const AverageIndexLine& line : layout->index_lines) {
+    out << line.label << std::setprecision(5) << std::setw(12) << RatioText{indices.get(line.index)} << "\n";
+    named.push_back({index_name(line.index), indices.get(line.index)});
+  }
+  warn_indices_not_computed(run_settings, "AMOVA averaged over loci", named);
   if (hand_over) set_summary_indices(*layout, indices);
 
   if (list.size() > 5) {

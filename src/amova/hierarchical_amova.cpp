@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "amova/variance_ratio.h"
+
 void grouping_sums(const PopulationPairSums& pairs, std::span<const double> sizes, const Grouping& groups,
                    GroupingSums& out) {
   out.group_sizes.assign(groups.size(), 0.0);
@@ -98,14 +100,10 @@ std::optional<HierarchicalAmova> estimate_hierarchical_amova(const PopulationPai
   r.vb = (r.msd_apwg - r.vc) / r.coef.n;
   r.va = (r.msd_ag - r.vc - r.coef.n_prime * r.vb) / r.coef.n_second;
   r.vt = r.va + r.vb + r.vc;
-
-  if (std::fabs(r.vt) > 0.0) {
-    r.fct = r.va / r.vt;
-    r.fst = (r.va + r.vb) / r.vt;
-  } else {
-    r.vt = 1e-18;
-  }
-  if (std::fabs(r.vb + r.vc) > 0.0) r.fsc = r.vb / (r.vb + r.vc);
+  r.fct = variance_ratio(r.va, {r.va, r.vb, r.vc});
+  r.fst = variance_ratio(r.va + r.vb, {r.va, r.vb, r.vc});
+  r.fsc = variance_ratio(r.vb, {r.vb, r.vc});
+  if (r.vt == 0.0) r.vt = 1e-18;
   return r;
 }
 

@@ -64,7 +64,7 @@ struct HierarchicalAmova {
   HierarchicalCoefficients coef;
   double va = 0.0, vb = 0.0, vc = 0.0;
   double vt = 0.0;  // Va + Vb + Vc; 1e-18 when that sum is 0
-  double fct = 0.0, fsc = 0.0, fst = 0.0;
+  double fct = 0.0, fsc = 0.0, fst = 0.0;  // each not computed (not a number) when its denominator is 0 or less
   std::vector<double> within_group;  // per group, as in GroupingSums
 };
 

@@ -6,6 +6,7 @@
 #include "amova/one_group_report.h"
 #include "amova/permutation_test.h"
 #include "amova/report_number.h"
+#include "amova/variance_ratio.h"
 
 namespace {
 
@@ -21,15 +22,15 @@ void write_hierarchical_table(std::ostream& os, const HierarchicalAmova& r, bool
      << dash_line << '\n';
   os << " Among\n"
      << " groups" << std::setw(12) << r.df_ag << Num{r.ssd_ag, 15, 3} << Num{r.va, 15, 5} << " Va"
-     << Num{100.0 * r.va / r.vt, 17, 2} << "\n\n";
+     << Num{100.0 * variance_ratio(r.va, {r.va, r.vb, r.vc}), 17, 2} << "\n\n";
   os << " Among\n"
      << " populations\n"
      << " within\n"
      << " groups" << std::setw(12) << r.df_apwg << Num{r.ssd_apwg, 15, 3} << Num{r.vb, 15, 5} << " Vb"
-     << Num{100.0 * r.vb / r.vt, 17, 2} << "\n\n";
+     << Num{100.0 * variance_ratio(r.vb, {r.va, r.vb, r.vc}), 17, 2} << "\n\n";
   os << " Within\n"
      << " populations" << std::setw(7) << r.df_wp << Num{r.ssd_wp, 15, 3} << Num{r.vc, 15, 5} << " Vc"
-     << Num{100.0 * r.vc / r.vt, 17, 2} << '\n';
+     << Num{100.0 * variance_ratio(r.vc, {r.va, r.vb, r.vc}), 17, 2} << '\n';
   os << dash_line << '\n';
   os << " Total" << std::setw(13) << r.df_total << Num{r.ssd_t, 15, 3} << Num{r.vt, 15, 5} << '\n';
   os << dash_line << '\n' << " Fixation Indices\n";
@@ -51,7 +52,7 @@ void write_hierarchical_histogram(std::ostream& os, const NullHistogram& va_hist
 
 void write_hierarchical_batch_values(std::ostream& os, const HierarchicalAmova& r) {
   os << r.df_ag << '\t' << r.df_apwg << '\t' << r.df_wp << "\t0\t" << r.va << '\t' << r.vb << '\t' << r.vc
-     << "\t0\t" << r.fct << '\t' << r.fsc << '\t' << r.fst << "\t0";
+     << "\t0\t" << RatioText{r.fct} << '\t' << RatioText{r.fsc} << '\t' << RatioText{r.fst} << "\t0";
 }
 
 void write_hierarchical_batch_tests(std::ostream& os, long long permutations, double p_va, double p_vb,

@@ -1,13 +1,6 @@
 #include "amova/individual_amova.h"
 
-#include <cmath>
-
-namespace {
-
-// a / b, or 0 when b is 0: an index of data without variance is reported as 0.
-double index_ratio(double a, double b) { return std::fabs(b) > 0.0 ? a / b : 0.0; }
-
-}  // namespace
+#include "amova/variance_ratio.h"
 
 double population_fis(double within_raw, double gene_copies, double within_individuals) {
   const double individuals = gene_copies / 2.0;
@@ -16,8 +9,8 @@ double population_fis(double within_raw, double gene_copies, double within_indiv
   const double vc = within_individuals / individuals;
   const double vb =
       individuals > 1.0 ? ((within_raw / gene_copies - within_individuals) / (individuals - 1.0) - vc) / 2.0 : 0.0;
-  const double s = vb + vc;
-  return s == 0.0 ? fis_not_available : vb / s;
+  const double fis = variance_ratio(vb, {vb, vc});
+  return ratio_computed(fis) ? fis : fis_not_available;
 }
 
 std::optional<OnePopulationOfIndividuals> estimate_one_population_of_individuals(int individuals, double ssd_wp,
@@ -36,7 +29,7 @@ std::optional<OnePopulationOfIndividuals> estimate_one_population_of_individuals
   r.va = (r.msd_ai - r.msd_wi) / 2.0;
   r.vt = r.va + r.vb;
   if (r.vt == 0.0) r.vt = 1e-18;
-  r.fis = index_ratio(r.va, r.va + r.vb);
+  r.fis = variance_ratio(r.va, {r.va, r.vb});
   return r;
 }
 
@@ -81,13 +74,10 @@ std::optional<PopulationsOfIndividuals> estimate_populations_of_individuals(std:
   r.vb = (r.msd_aiwp - r.msd_wi) / 2.0;
   r.vc = r.msd_wi;
   r.vt = r.va + r.vb + r.vc;
-  if (std::fabs(r.vt) > 0.0) {
-    r.fst = r.va / r.vt;
-    r.fit = (r.va + r.vb) / r.vt;
-  } else {
-    r.vt = 1e-18;
-  }
-  r.fis = index_ratio(r.vb, r.vb + r.vc);
+  r.fst = variance_ratio(r.va, {r.va, r.vb, r.vc});
+  r.fit = variance_ratio(r.va + r.vb, {r.va, r.vb, r.vc});
+  r.fis = variance_ratio(r.vb, {r.vb, r.vc});
+  if (r.vt == 0.0) r.vt = 1e-18;
   return r;
 }
 
@@ -140,14 +130,11 @@ std::optional<GroupsOfIndividuals> estimate_groups_of_individuals(const Populati
   r.vb = (r.msd_apwg - r.msd_aiwp) / r.coef.n;
   r.va = (r.msd_ag - r.msd_aiwp - r.coef.n_prime * r.vb) / r.coef.n_second;
   r.vt = r.va + r.vb + r.vc + r.vd;
-  if (r.vt != 0.0) {
-    r.fct = r.va / r.vt;
-    r.fit = (r.va + r.vb + r.vc) / r.vt;
-    r.fsc = index_ratio(r.vb, r.vb + r.vc + r.vd);
-  } else {
-    r.vt = 1e-18;
-  }
-  r.fis = index_ratio(r.vc, r.vc + r.vd);
+  r.fct = variance_ratio(r.va, {r.va, r.vb, r.vc, r.vd});
+  r.fit = variance_ratio(r.va + r.vb + r.vc, {r.va, r.vb, r.vc, r.vd});
+  r.fsc = variance_ratio(r.vb, {r.vb, r.vc, r.vd});
+  r.fis = variance_ratio(r.vc, {r.vc, r.vd});
+  if (r.vt == 0.0) r.vt = 1e-18;
   return r;
 }
 

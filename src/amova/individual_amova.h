@@ -16,7 +16,7 @@ inline constexpr double fis_not_available = -9.99999;
 
 // FIS of one population on its own, from its within sum `within_raw` (over its unordered
 // pairs of gene copies), its gene copies and its within-individuals sum.
-// fis_not_available when the population has no variance.
+// fis_not_available when the population has no variance (its components sum to 0 or less).
 double population_fis(double within_raw, double gene_copies, double within_individuals);
 
 // One population of individuals: among individuals (Va), within individuals (Vb).
@@ -28,7 +28,7 @@ struct OnePopulationOfIndividuals {
   double msd_ai = 0.0, msd_wi = 0.0;
   double va = 0.0, vb = 0.0;
   double vt = 0.0;  // Va + Vb; 1e-18 when that sum is 0
-  double fis = 0.0;
+  double fis = 0.0;  // not computed (not a number) when Va + Vb is 0 or less
 };
 
 // The estimates from the population's within-population sum of squares (its pair sum
@@ -52,7 +52,7 @@ struct PopulationsOfIndividuals {
   double n = 0.0;
   double va = 0.0, vb = 0.0, vc = 0.0;
   double vt = 0.0;  // 1e-18 when the components sum to 0
-  double fst = 0.0, fit = 0.0, fis = 0.0;
+  double fst = 0.0, fit = 0.0, fis = 0.0;  // each not computed when its denominator is 0 or less
 };
 
 // The estimates from the populations' within sums, their sizes, the cross sums of every
@@ -86,7 +86,7 @@ struct GroupsOfIndividuals {
   HierarchicalCoefficients coef;
   double va = 0.0, vb = 0.0, vc = 0.0, vd = 0.0;
   double vt = 0.0;  // 1e-18 when the components sum to 0
-  double fct = 0.0, fsc = 0.0, fit = 0.0, fis = 0.0;
+  double fct = 0.0, fsc = 0.0, fit = 0.0, fis = 0.0;  // each not computed when its denominator is 0 or less
   std::vector<double> within_group;  // per group, its pair sum over its gene copies
 };
 

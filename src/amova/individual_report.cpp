@@ -2,10 +2,12 @@
 
 #include <iomanip>
 #include <string>
+#include <vector>
 
 #include "amova/individual_amova.h"
 #include "amova/one_group_report.h"
 #include "amova/report_number.h"
+#include "amova/variance_ratio.h"
 #include "output/text_escape.h"
 
 namespace {
@@ -31,9 +33,11 @@ void write_variation_table(std::ostream& os, std::span<const VariationRow> rows,
      << " Source of                  Sum of      Variance         Percentage\n"
      << " variation      d.f.        squares     components       of variation\n"
      << dash_line << '\n';
+  std::vector<double> components;
+  for (const VariationRow& row : rows) components.push_back(row.component);
   for (const VariationRow& row : rows)
     os << row.label << std::setw(row.df_width) << row.df << Num{row.ssd, 15, 3} << Num{row.component, 15, 5} << ' '
-       << row.name << Num{100.0 * row.component / vt, 17, 2} << row.end;
+       << row.name << Num{100.0 * variance_ratio(row.component, components), 17, 2} << row.end;
   os << dash_line << '\n';
   os << " Total" << std::setw(13) << df_total << Num{ssd_t, 15, 3} << Num{vt, 15, 5} << '\n';
   os << dash_line << '\n';
@@ -109,15 +113,17 @@ void write_pop_specific_fis_tests(std::ostream& os, std::span<const my_string> n
 }
 
 void write_one_population_batch_values(std::ostream& os, const OnePopulationOfIndividuals& r) {
-  os << r.df_ai << '\t' << r.df_wi << "\t0\t0\t" << r.va << '\t' << r.vb << "\t0\t0\t" << r.fis << "\t0\t0\t0";
+  os << r.df_ai << '\t' << r.df_wi << "\t0\t0\t" << r.va << '\t' << r.vb << "\t0\t0\t" << RatioText{r.fis}
+     << "\t0\t0\t0";
 }
 
 void write_populations_of_individuals_batch_values(std::ostream& os, const PopulationsOfIndividuals& r) {
   os << r.df_ap << '\t' << r.df_aiwp << '\t' << r.df_wi << "\t0\t" << r.va << '\t' << r.vb << '\t' << r.vc
-     << "\t0\t" << r.fit << '\t' << r.fst << '\t' << r.fis << "\t0";
+     << "\t0\t" << RatioText{r.fit} << '\t' << RatioText{r.fst} << '\t' << RatioText{r.fis} << "\t0";
 }
 
 void write_groups_of_individuals_batch_values(std::ostream& os, const GroupsOfIndividuals& r) {
   os << r.df_ag << '\t' << r.df_apwg << '\t' << r.df_aiwp << '\t' << r.df_wi << '\t' << r.va << '\t' << r.vb << '\t'
-     << r.vc << '\t' << r.vd << '\t' << r.fit << '\t' << r.fct << '\t' << r.fsc << '\t' << r.fis;
+     << r.vc << '\t' << r.vd << '\t' << RatioText{r.fit} << '\t' << RatioText{r.fct} << '\t' << RatioText{r.fsc}
+     << '\t' << RatioText{r.fis};
 }

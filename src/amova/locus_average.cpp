@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <initializer_list>
 
+#include "amova/variance_ratio.h"
 #include "core/ran3.h"
 
 namespace {
@@ -69,7 +71,7 @@ const AverageLayout groups_of_individuals{
      {"Vb and FSC : P(rand. value > obs. value)  = ", &R::var_b, &R::null_vb, true},
      {"Va and FCT : P(rand. value > obs. value)  = ", &R::var_a, &R::null_va, true}}};
 
-// A ratio whose denominator is 0 is 0: a NaN would also break the percentile sort.
+// A bootstrap ratio whose denominator is 0 is 0: a NaN would break the percentile sort.
 double ratio(double numerator, double denominator) {
   return std::fabs(denominator) > 0.0 ? numerator / denominator : 0.0;
 }
@@ -111,37 +113,31 @@ double IndexValues::get(FixationIndex i) const {
 
 IndexValues point_indices(int kind, const ComponentSums& s) {
   IndexValues v;
-  const bool total = std::fabs(s.total) > 0.0;
+  const std::initializer_list<double> all = {s.a, s.b, s.c, s.d};
   switch (kind) {
     case 1:
     case 7:
-      if (total) v.fst = s.a / s.total;
+      v.fst = variance_ratio(s.a, all);
       break;
     case 6:
-      v.fis = ratio(s.a, s.a + s.b);
+      v.fis = variance_ratio(s.a, {s.a, s.b});
       break;
     case 2:
-      if (total) {
-        v.fst = s.a / s.total;
-        v.fit = (s.a + s.b) / s.total;
-      }
-      v.fis = ratio(s.b, s.b + s.c);
+      v.fst = variance_ratio(s.a, all);
+      v.fit = variance_ratio(s.a + s.b, all);
+      v.fis = variance_ratio(s.b, {s.b, s.c});
       break;
     case 3:
     case 5:
-      if (total) {
-        v.fct = s.a / s.total;
-        v.fst = (s.a + s.b) / s.total;
-      }
-      v.fsc = ratio(s.b, s.b + s.c);
+      v.fct = variance_ratio(s.a, all);
+      v.fst = variance_ratio(s.a + s.b, all);
+      v.fsc = variance_ratio(s.b, {s.b, s.c});
       break;
     case 4:
-      if (total) {
-        v.fct = s.a / s.total;
-        v.fis = ratio(s.c, s.c + s.d);
-        v.fit = (s.a + s.b + s.c) / s.total;
-      }
-      if (std::fabs(s.b + s.c) > 0.0) v.fsc = ratio(s.b, s.b + s.c + s.d);
+      v.fct = variance_ratio(s.a, all);
+      v.fis = variance_ratio(s.c, {s.c, s.d});
+      v.fit = variance_ratio(s.a + s.b + s.c, all);
+      v.fsc = variance_ratio(s.b, {s.b, s.c, s.d});
       break;
     default: break;
   }

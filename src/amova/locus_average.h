@@ -56,7 +56,8 @@ struct ComponentSums {
   double a = 0.0, b = 0.0, c = 0.0, d = 0.0, total = 0.0;
 };
 
-// Point estimates of kind `kind` from the sums (an index whose guard fails is 0).
+// Point estimates of kind `kind` from the sums; an index whose denominator is 0 or less
+// is not computed (not a number), one the kind does not define is 0.
 IndexValues point_indices(int kind, const ComponentSums& s);
 // Bootstrap estimates of kind `kind` (all 0 when the total is 0).
 IndexValues bootstrap_indices(int kind, const ComponentSums& s);

@@ -1,5 +1,7 @@
 #include "amova/one_group_amova.h"
 
+#include "amova/variance_ratio.h"
+
 std::optional<OneGroupAmova> estimate_one_group_amova(std::span<const double> within_sums,
                                                       std::span<const double> sizes,
                                                       std::span<const double> cross_sums,
@@ -34,16 +36,13 @@ std::optional<OneGroupAmova> estimate_one_group_amova(std::span<const double> wi
   r.n = (total - squared_sizes / total) / r.df_a;
   r.va = (r.msd_ap - r.vb) / r.n;
   r.vt = r.va + r.vb;
+  r.fst = variance_ratio(r.va, {r.va, r.vb});
   r.pop_fst.assign(populations, 0.0);
-  if (r.vt != 0.0) {
-    r.fst = r.va / r.vt;
-    if (pop_specific_fst)
-      for (std::size_t p = 0; p < populations; ++p)
-        r.pop_fst[p] = (r.msd_ap - total * (within_sums[p] / sizes[p]) / (r.df_w * sizes[p])) / r.n / r.vt;
-  } else {
-    r.fst = 0.0;
-    r.vt = 1e-18;
-  }
+  if (pop_specific_fst)
+    for (std::size_t p = 0; p < populations; ++p)
+      r.pop_fst[p] = variance_ratio((r.msd_ap - total * (within_sums[p] / sizes[p]) / (r.df_w * sizes[p])) / r.n,
+                                    {r.va, r.vb});
+  if (r.vt == 0.0) r.vt = 1e-18;
   return r;
 }
 

@@ -17,8 +17,8 @@ struct OneGroupAmova {
   double va = 0.0;
   double vb = 0.0;  // the within-populations mean square
   double vt = 0.0;  // Va + Vb; 1e-18 when that sum is 0
-  double fst = 0.0;
-  std::vector<double> pop_fst;  // one per population; 0 unless asked for and VT is not 0
+  double fst = 0.0;  // not computed (not a number) when Va + Vb is 0 or less
+  std::vector<double> pop_fst;  // one per population when asked for (else 0), not computed with FST
 };
 
 // The estimates from the populations' within sums S_p (over their unordered pairs of

@@ -7,6 +7,7 @@
 #include "amova/one_group_amova.h"
 #include "amova/permutation_test.h"
 #include "amova/report_number.h"
+#include "amova/variance_ratio.h"
 #include "output/references.h"
 #include "output/text_escape.h"
 
@@ -35,10 +36,10 @@ void write_one_group_table(std::ostream& os, const OneGroupAmova& r) {
      << dash_line << '\n';
   os << " Among\n"
      << " populations" << std::setw(7) << r.df_a << Num{r.ssd_ap, 15, 3} << Num{r.va, 15, 5} << " Va"
-     << Num{100.0 * r.va / r.vt, 17, 2} << "\n\n";
+     << Num{100.0 * variance_ratio(r.va, {r.va, r.vb}), 17, 2} << "\n\n";
   os << " Within\n"
      << " populations" << std::setw(7) << r.df_w << Num{r.ssd_wp, 15, 3} << Num{r.vb, 15, 5} << " Vb"
-     << Num{100.0 * r.vb / r.vt, 17, 2} << '\n';
+     << Num{100.0 * variance_ratio(r.vb, {r.va, r.vb}), 17, 2} << '\n';
   os << dash_line << '\n';
   os << " Total" << std::setw(13) << r.df_total << Num{r.ssd_t, 15, 3} << Num{r.vt, 15, 5} << '\n';
   os << dash_line << '\n';

@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "amova/variance_ratio.h"
 #include "comparisons/divergence.h"
 #include "comparisons/mantel.h"
 #include "comparisons/pair_permutation.h"
@@ -161,6 +162,10 @@ class PairComparisons {
     s.within_j = within_[static_cast<std::size_t>(j)];
     s.between = pop(i).ComputeBetweenPopSSD(pop(j), d_);
     const PairwiseFst r = pairwise_fst(s);
+    if (!ratio_computed(r.fst))
+      www_.diagnostics().warn_user("the pairwise FST of samples \"" + pop(i).name.str() + "\" and \"" +
+                                   pop(j).name.str() +
+                                   "\" is not computed (N.A.): its variance components Va + Vb sum to 0 or less");
     m_.fst(i, j) = r.fst;
     m_.va(i, j) = r.va;
     observed.va = r.va;
@@ -302,6 +307,13 @@ int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Ma
     write_pairwise_report(result, *log_stream, in, summary_stats);
   }
   result << std::endl;
-  if ((www.TaskNumber & TASK_MANTEL) != 0) mantel.do_mantel_test(pairs.matrices().fst, table, n, result, www.NumPermMantel);
+  if ((www.TaskNumber & TASK_MANTEL) != 0) {
+    // The Mantel test takes a pair whose FST was not computed as 0.
+    TriMat& fst = pairs.matrices().fst;
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < i; ++j)
+        if (!ratio_computed(fst(i, j))) fst(i, j) = 0.0;
+    mantel.do_mantel_test(fst, table, n, result, www.NumPermMantel);
+  }
   return 1;
 }

@@ -1,5 +1,7 @@
 #include "comparisons/pairwise_fst.h"
 
+#include "amova/variance_ratio.h"
+
 double pairwise_weight(double size_i, double size_j) {
   const double total = size_i + size_j;
   // Two copies or fewer leave no within-sample degree of freedom.
@@ -36,7 +38,7 @@ PairwiseFst pairwise_fst(const PairSums& s) {
   if (r.n_c == 0.0) return r;
   r.vb = mean_within_sum(s) * r.weight;
   r.va = pairwise_va(s, r.weight, r.n_c);
-  r.fst = r.va + r.vb > 0.0 ? r.va / (r.va + r.vb) : 100000.0 * r.va;
+  r.fst = variance_ratio(r.va, {r.va, r.vb});
   return r;
 }
 

@@ -20,7 +20,7 @@ struct PairwiseFst {
   double n_c = 0.0;
   double va = 0.0;  // among samples
   double vb = 0.0;  // within samples
-  double fst = 0.0;
+  double fst = 0.0;  // not a number when not computed
 };
 
 // The weight and n_c of a pair depend on its sizes only, so the permutations reuse them.
@@ -30,7 +30,7 @@ double pairwise_nc(double size_i, double size_j);
 // Va of the sums for a weight and n_c (n_c not 0).
 double pairwise_va(const PairSums& sums, double weight, double n_c);
 
-// FST = Va / (Va + Vb), or 100000 Va when Va + Vb is not positive.
+// FST = Va / (Va + Vb); not computed (not a number) when Va + Vb is 0 or less.
 PairwiseFst pairwise_fst(const PairSums& sums);
 
 // Mean number of differences between two copies of one sample: 2 S / (n (n - 1)),

@@ -1,5 +1,6 @@
 #include "comparisons/report_cells.h"
 
+#include <cmath>
 #include <iomanip>
 
 #include "output/xml_tag.h"
@@ -15,7 +16,11 @@ void close_element(std::ostream& out, const char* name) {
 }
 
 void cell(std::ostream& out, double value, int width, int decimals) {
-  out << std::fixed << std::setprecision(decimals) << std::setw(width) << value;
+  out << std::fixed << std::setprecision(decimals) << std::setw(width);
+  if (std::isnan(value))
+    out << "N.A.";
+  else
+    out << value;
 }
 
 void label(std::ostream& out, int number, int width) { out << std::setw(width) << number; }
@@ -27,7 +32,11 @@ void column_header(std::ostream& out, int last, int first_width, int width) {
 }
 
 void batch_value(std::ostream* row, double value) {
-  if (row) *row << value << '\t';
+  if (!row) return;
+  if (std::isnan(value))
+    *row << "N.A.\t";
+  else
+    *row << value << '\t';
 }
 
 void batch_text(std::ostream* row, const char* text) {

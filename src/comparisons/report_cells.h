@@ -11,8 +11,9 @@ namespace pairwise_cells {
 void open_element(std::ostream& out, const char* name);
 void close_element(std::ostream& out, const char* name);
 
-// A double in fixed notation with `decimals`, right-aligned in `width`. The flags stay
-// set on the stream, as every section of the result file leaves them.
+// A double in fixed notation with `decimals`, right-aligned in `width`, or "N.A." for a
+// value that was not computed (not a number). The flags stay set on the stream, as every
+// section of the result file leaves them.
 void cell(std::ostream& out, double value, int width, int decimals = 5);
 
 void label(std::ostream& out, int number, int width);
@@ -20,7 +21,8 @@ void label(std::ostream& out, int number, int width);
 // Column numbers 1 .. last: the first in `first_width`, the others in `width`.
 void column_header(std::ostream& out, int last, int first_width, int width);
 
-// A batch cell (the value and a tab) or text; a null row receives nothing.
+// A batch cell (the value, or "N.A." for not a number, and a tab) or text; a null row
+// receives nothing.
 void batch_value(std::ostream* row, double value);
 void batch_text(std::ostream* row, const char* text);
 

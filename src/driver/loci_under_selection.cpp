@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "amova/variance_ratio.h"
 #include "comparisons/fdist2_kernel.h"
 #include "comparisons/selection_report.h"
 #include "comparisons/selection_scan.h"
@@ -395,11 +396,14 @@ void Project::detect_loci_under_selection(bool keep_groups) {
         } else {
           allele_db.create_pop_freq_vector(static_cast<int>(samples->population_count()));
           allele_db.create_aux_freq_vector(structure->nb_groups);
-          amova_result.fst = std::numeric_limits<double>::quiet_NaN();
+          // Not a number until an AMOVA stores its results.
+          amova_result.var_total = std::numeric_limits<double>::quiet_NaN();
           GenStructCalculations(discarded);
           discarded.str("");
-          fst = amova_result.fst;
-          usable = std::isfinite(fst);
+          usable = std::isfinite(amova_result.var_total);
+          // A locus without variance has no FST to compute; it enters the null
+          // distribution with FST 0.
+          fst = ratio_computed(amova_result.fst) ? amova_result.fst : 0.0;
           compute_locus_heterozygosities(samples.get(), structure.get());
           if (allele_db.num_loci() > 0) hwp = allele_db.locus(0)->values()[locus_value_hwp];
         }

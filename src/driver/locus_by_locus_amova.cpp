@@ -7,6 +7,7 @@
 
 #include "amova/amova.h"
 #include "amova/amova_table.h"
+#include "amova/variance_ratio.h"
 #include "core/message_log.h"
 #include "core/restore_on_exit.h"
 #include "driver/amova_numbering.h"
@@ -20,9 +21,12 @@
 namespace {
 
 // The ten values a locus keeps of its AMOVA: the five components, then FIS, FST, FSC,
-// FCT and FIT. The heterozygosities stored after them stay.
+// FCT and FIT, an index that was not computed (no variance) as 0. The heterozygosities
+// stored after them stay.
 void store_locus_values(TLocus& locus, const AMOVA_result& r) {
-  const double values[10] = {r.var_a, r.var_b, r.var_c, r.var_d, r.var_total, r.fis, r.fst, r.fsc, r.fct, r.fit};
+  const auto index = [](double value) { return ratio_computed(value) ? value : 0.0; };
+  const double values[10] = {r.var_a,         r.var_b,         r.var_c,         r.var_d,         r.var_total,
+                             index(r.fis), index(r.fst), index(r.fsc), index(r.fct), index(r.fit)};
   std::copy(std::begin(values), std::end(values), locus.values().begin());
 }
 

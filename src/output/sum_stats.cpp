@@ -207,6 +207,7 @@ class ValuesWriter : public PassWriter {
 }  // namespace
 
 my_string format_sum_stat(double value) {
+  if (std::isnan(value)) return my_string("N.A.");
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%g", value);
   return my_string(buffer);

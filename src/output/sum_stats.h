@@ -130,5 +130,6 @@ class SumStats {
 inline SumStats summary_stats;
 
 // Default text form of a double: six significant digits, exponent below 1e-4 and from
-// 1e6, no trailing zeros ("0.5", "12.25", "1e-05", "1.5e+06").
+// 1e6, no trailing zeros ("0.5", "12.25", "1e-05", "1.5e+06"); "N.A." for not a number
+// (a ratio that was not computed).
 my_string format_sum_stat(double value);

@@ -151,7 +151,8 @@ TEST_F(OneGroupDesign, IllDefinedStructureWritesNothing) {
   EXPECT_NE(log_text.find("ill-defined genetic structure"), std::string::npos) << log_text;
 }
 
-// Every gene copy alike: Va = 0, every permuted Va equals it, P = 1.
+// Every gene copy alike: Va = 0, every permuted Va equals it, P = 1; no FST and no
+// percentages of a variation of 0.
 TEST_F(OneGroupDesign, PermutationTestWithoutVariation) {
   add_sample({3, 0});
   add_sample({2, 0});
@@ -168,8 +169,10 @@ TEST_F(OneGroupDesign, PermutationTestWithoutVariation) {
   EXPECT_EQ(result.var_total, 1e-18);
 
   const std::string text = result_text();
-  EXPECT_NE(text.find(" populations      2          0.000        0.00000 Va             0.00\n"), std::string::npos)
+  EXPECT_NE(text.find(" populations      2          0.000        0.00000 Va             N.A.\n"), std::string::npos)
       << text;
+  EXPECT_NE(text.find(" Fixation Index      FST :         N.A.\n"), std::string::npos) << text;
+  EXPECT_TRUE(std::isnan(result.fst));
   const std::string tail =
       "\nSignificance tests (12 permutations)\n"
       "------------------\n\n"
@@ -186,7 +189,7 @@ TEST_F(OneGroupDesign, PermutationTestWithoutVariation) {
       "\n-----------------"
       "\nVa : 0.00000000\n";
   EXPECT_TRUE(text.ends_with(tail)) << text;
-  EXPECT_EQ(batch_text(), "\"p.zep\"\t2\t6\t0\t0\t0\t0\t0\t0\t0\t0\t0\t0\t12\t1\t0\t0\t0\n");
+  EXPECT_EQ(batch_text(), "\"p.zep\"\t2\t6\t0\t0\t0\t0\t0\t0\tN.A.\t0\t0\t0\t12\t1\t0\t0\t0\n");
 
   const std::string null_file = read_file(dir.path() / "result.va");
   std::string values;

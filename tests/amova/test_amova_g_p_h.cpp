@@ -245,7 +245,8 @@ TEST_F(GroupsDesign, EachTestKeepsWhatItsSchemeKeeps) {
   }
 }
 
-// No variation: every permuted value equals the observed one, P = 1 in all three tests.
+// No variation: every permuted value equals the observed one, P = 1 in all three tests;
+// no index is computed.
 TEST_F(GroupsDesign, NullDistributionFilesAndHistogramWithoutVariation) {
   two_haplotypes({2, 3, 2, 2}, {0, 0, 0, 0});
   www.NumPermutationsAMOVA = 10;
@@ -273,7 +274,10 @@ TEST_F(GroupsDesign, NullDistributionFilesAndHistogramWithoutVariation) {
                            "\nVa : 0.00000000\nVb : 0.00000000\nVc : 0.00000000\n";
   const std::string text = result_text();
   EXPECT_TRUE(text.ends_with(tail)) << text;
-  EXPECT_TRUE(batch_text().ends_with("\t0\t0\t0\t0\t0\t0\t0\t0\t0\t12\t1\t1\t1\t0\n"));
+  EXPECT_NE(text.find(" Fixation Indices\n      FSC :         N.A.\n      FST :         N.A.\n      FCT :         N.A.\n"),
+            std::string::npos)
+      << text;
+  EXPECT_TRUE(batch_text().ends_with("\t0\t0\t0\t0\t0\tN.A.\tN.A.\tN.A.\t0\t12\t1\t1\t1\t0\n")) << batch_text();
 
   std::string values;
   for (int i = 0; i < 12; ++i) values += "+0.0000000000\n";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -117,7 +118,7 @@ TEST(HierarchicalAmova, StructuresThatCannotCarryTheAnalysis) {
   }
 }
 
-TEST(HierarchicalAmova, NoVariationGivesZeroIndices) {
+TEST(HierarchicalAmova, NoVariationComputesNoIndex) {
   const std::vector<CopyList> same = {{{"01", 2}}, {{"01", 3}}, {{"01", 2}}, {{"01", 1}}};
   const auto r = estimate_hierarchical_amova(pair_sums(same), sizes(same), {{0, 1}, {2, 3}});
   ASSERT_TRUE(r);
@@ -125,9 +126,9 @@ TEST(HierarchicalAmova, NoVariationGivesZeroIndices) {
   EXPECT_EQ(r->vb, 0.0);
   EXPECT_EQ(r->vc, 0.0);
   EXPECT_EQ(r->vt, 1e-18);
-  EXPECT_EQ(r->fct, 0.0);
-  EXPECT_EQ(r->fsc, 0.0);
-  EXPECT_EQ(r->fst, 0.0);
+  EXPECT_TRUE(std::isnan(r->fct));
+  EXPECT_TRUE(std::isnan(r->fsc));
+  EXPECT_TRUE(std::isnan(r->fst));
 }
 
 }  // namespace

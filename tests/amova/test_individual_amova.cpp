@@ -84,20 +84,20 @@ TEST(IndividualDesigns, StructuresWithoutDegreesOfFreedomAreRefused) {
   }
 }
 
-// Data without variance give indices of 0, never a quotient by 0.
-TEST(IndividualDesigns, NoVarianceGivesZeroIndices) {
+// Data without variance compute no index (not a number), never a quotient by 0.
+TEST(IndividualDesigns, NoVarianceComputesNoIndex) {
   const auto one = estimate_one_population_of_individuals(4, 0.0, 0.0);
   ASSERT_TRUE(one);
   EXPECT_EQ(one->vt, 1e-18);
-  EXPECT_EQ(one->fis, 0.0);
+  EXPECT_TRUE(std::isnan(one->fis));
 
   const std::vector<double> within{0.0, 0.0}, sizes{4.0, 4.0}, cross{0.0};
   const auto r = estimate_populations_of_individuals(within, sizes, cross, 0.0);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->vt, 1e-18);
-  EXPECT_EQ(r->fst, 0.0);
-  EXPECT_EQ(r->fit, 0.0);
-  EXPECT_EQ(r->fis, 0.0);
+  EXPECT_TRUE(std::isnan(r->fst));
+  EXPECT_TRUE(std::isnan(r->fit));
+  EXPECT_TRUE(std::isnan(r->fis));
 }
 
 // FIS of one population: its individuals (half its gene copies), Vc = w / I and

@@ -248,20 +248,28 @@ TEST_F(IndividualDesign, StructuresWithoutDegreesOfFreedomAreRefused) {
 }
 
 // Without variance (all copies alike) or without variance inside groups (groups fixed
-// for different haplotypes) the indices that would divide by 0 are 0.
-TEST_F(IndividualDesign, IndicesWithoutVarianceAreZeroNotNaN) {
+// for different haplotypes) an index whose variance components sum to 0 is not
+// computed: not a number, written "N.A."; an index the design does not give stays 0.
+TEST_F(IndividualDesign, IndicesWithoutVarianceAreNotComputed) {
   const Individuals xx{{0, 0}, {0, 0}}, yy{{5, 5}, {5, 5}};
+  const double na = std::nan("");
   const struct {
     const char* name;
     std::vector<Individuals> pops;
     std::vector<std::vector<int>> groups;
-    double fst, fit, fct;
+    double fis, fsc, fst, fit, fct;
   } cases[] = {
-      {"one population, all alike", {xx}, {{0}}, 0.0, 0.0, 0.0},
-      {"one group, all alike", {xx, xx}, {{0, 1}}, 0.0, 0.0, 0.0},
-      {"groups, all alike", {xx, xx, xx, xx}, {{0, 1}, {2, 3}}, 0.0, 0.0, 0.0},
-      {"populations fixed apart", {xx, yy}, {{0, 1}}, 1.0, 1.0, 0.0},
-      {"groups fixed apart", {xx, xx, yy, yy}, {{0, 1}, {2, 3}}, 0.0, 1.0, 1.0},
+      {"one population, all alike", {xx}, {{0}}, na, 0.0, 0.0, 0.0, 0.0},
+      {"one group, all alike", {xx, xx}, {{0, 1}}, na, 0.0, na, na, 0.0},
+      {"groups, all alike", {xx, xx, xx, xx}, {{0, 1}, {2, 3}}, na, na, 0.0, na, na},
+      {"populations fixed apart", {xx, yy}, {{0, 1}}, na, 0.0, 1.0, 1.0, 0.0},
+      {"groups fixed apart", {xx, xx, yy, yy}, {{0, 1}, {2, 3}}, na, na, 0.0, 1.0, 1.0},
+  };
+  const auto expect_index = [](double value, double expected, const char* name) {
+    if (std::isnan(expected))
+      EXPECT_TRUE(std::isnan(value)) << name << " " << value;
+    else
+      EXPECT_DOUBLE_EQ(value, expected) << name;
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -271,16 +279,16 @@ TEST_F(IndividualDesign, IndicesWithoutVarianceAreZeroNotNaN) {
     summary_stats.set(SumStats::GLOBAL_FSTAT);
     open_result_file();
     run(1);
-    EXPECT_EQ(result.fis, 0.0);
-    EXPECT_EQ(result.fsc, 0.0);
-    EXPECT_DOUBLE_EQ(result.fst, c.fst);
-    EXPECT_DOUBLE_EQ(result.fit, c.fit);
-    EXPECT_DOUBLE_EQ(result.fct, c.fct);
-    for (const double v : {summary_stats.FIS, summary_stats.FST, summary_stats.FIT, summary_stats.FSC})
-      EXPECT_TRUE(std::isfinite(v));
+    expect_index(result.fis, c.fis, "FIS");
+    expect_index(result.fsc, c.fsc, "FSC");
+    expect_index(result.fst, c.fst, "FST");
+    expect_index(result.fit, c.fit, "FIT");
+    expect_index(result.fct, c.fct, "FCT");
+    EXPECT_TRUE(std::isnan(summary_stats.FIS));
     for (long i = 0; i < result.pop_fis.count(); ++i) EXPECT_EQ(result.pop_fis[i], -9.99999);
     const std::string text = result_text();
     EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+    EXPECT_NE(text.find("FIS :         N.A.\n"), std::string::npos) << text;
     EXPECT_NE(text.find("      N.A.\n"), std::string::npos) << text;
   }
 }

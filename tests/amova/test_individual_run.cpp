@@ -102,10 +102,10 @@ TEST(IndividualRun, GroupsOfSamplesLocusByLocus) {
                            " Total                    17.500             1.34000\n"})
     EXPECT_NE(result.find(line, average), std::string::npos) << line;
   // Each site's FIS and its samples' FIS (the script's sites 1 to 4; site 3 varies
-  // between groups only).
+  // between groups only: no variance within populations, so no FIS).
   EXPECT_NE(result.find("      1       0.27517   0.50000      N.A.   0.00000   0.00000\n"
                         "      2      -0.01408   0.00000   0.00000      N.A.      N.A.\n"
-                        "      3       0.00000      N.A.      N.A.      N.A.      N.A.\n"
+                        "      3          N.A.      N.A.      N.A.      N.A.      N.A.\n"
                         "      4      -0.45946      N.A.      N.A.  -1.00000   0.00000\n"),
             std::string::npos)
       << result;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -47,9 +48,10 @@ TEST(LocusAverage, IndicesAreRatiosOfSummedComponents) {
   EXPECT_DOUBLE_EQ(v.fst, 0.2);
   EXPECT_DOUBLE_EQ(v.fit, 0.5);
   EXPECT_DOUBLE_EQ(v.fis, 0.3 / 0.8);
-  // Zero sums give zero indices, never a division by zero.
-  EXPECT_EQ(point_indices(1, ComponentSums{}).fst, 0.0);
-  EXPECT_EQ(point_indices(2, ComponentSums{0, 0, 0, 0, 1.0}).fis, 0.0);
+  // Sums of 0 compute no point index (not a number, "N.A."), and a bootstrap index of
+  // 0, never a division by zero.
+  EXPECT_TRUE(std::isnan(point_indices(1, ComponentSums{}).fst));
+  EXPECT_TRUE(std::isnan(point_indices(2, ComponentSums{0, 0, 0, 0, 1.0}).fis));
   EXPECT_EQ(bootstrap_indices(6, ComponentSums{0.5, 0.5, 0, 0, 0}).fis, 0.0);
   // Kind 6: the point FIS divides by Sa+Sb, the bootstrap one by ST.
   EXPECT_DOUBLE_EQ(point_indices(6, ComponentSums{0.2, 0.2, 0, 0, 0.8}).fis, 0.5);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <utility>
@@ -116,13 +117,15 @@ TEST(OneGroupAmova, PopulationSpecificValuesOnlyWhenAskedFor) {
   EXPECT_DOUBLE_EQ(r.fst, 0.2);
 }
 
-TEST(OneGroupAmova, NoVariationGivesZeroFstAndTheGuardTotal) {
+TEST(OneGroupAmova, NoVariationComputesNoFstAndKeepsTheGuardTotal) {
   const OneGroupAmova r = estimate({{{"01", 3}}, {{"01", 2}}, {{"01", 4}}});
   EXPECT_EQ(r.va, 0.0);
   EXPECT_EQ(r.vb, 0.0);
-  EXPECT_EQ(r.fst, 0.0);
+  EXPECT_TRUE(std::isnan(r.fst));
   EXPECT_EQ(r.vt, 1e-18);
-  EXPECT_EQ(r.pop_fst, (std::vector<double>{0.0, 0.0, 0.0}));
+  ASSERT_EQ(r.pop_fst.size(), 3u);
+  for (const double f : r.pop_fst) EXPECT_TRUE(std::isnan(f));
+  EXPECT_EQ(estimate({{{"01", 3}}, {{"01", 2}}}, false).pop_fst, (std::vector<double>{0.0, 0.0}));
 }
 
 TEST(OneGroupAmova, IdenticalPopulationsGiveNegativeFst) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <iomanip>
 #include <sstream>
 #include <string>
@@ -49,17 +50,21 @@ TEST(OneGroupReport, TableOfVariation) {
                           " Fixation Index      FST :      0.20000\n" + dashes + "\n");
 }
 
-TEST(OneGroupReport, NoVariationShowsZeroPercentages) {
+// Without variation there is no share of it and no FST.
+TEST(OneGroupReport, NoVariationShowsNoPercentagesAndNoFst) {
   OneGroupAmova r;
   r.df_a = 2;
   r.df_w = 6;
   r.df_total = 8;
   r.vt = 1e-18;
+  r.fst = std::nan("");
   std::ostringstream os;
   write_one_group_table(os, r);
-  EXPECT_NE(os.str().find(" populations      2          0.000        0.00000 Va             0.00\n"),
-            std::string::npos);
+  EXPECT_NE(os.str().find(" populations      2          0.000        0.00000 Va             N.A.\n"),
+            std::string::npos)
+      << os.str();
   EXPECT_NE(os.str().find(" Total            8          0.000        0.00000\n"), std::string::npos);
+  EXPECT_NE(os.str().find(" Fixation Index      FST :         N.A.\n"), std::string::npos);
 }
 
 TEST(OneGroupReport, PopulationSpecificFstTableWidths) {

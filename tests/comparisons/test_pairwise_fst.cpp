@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "amova/amova_ssd.h"
@@ -85,13 +86,13 @@ TEST(PairwiseFst, TwoCopiesInAllTakeTheLargeWeight) {
   EXPECT_DOUBLE_EQ(r.va, 0.5);
   EXPECT_EQ(r.vb, 0.0);
   EXPECT_DOUBLE_EQ(r.fst, 1.0);
-  // Identical single copies: both components 0, FST = 100000 x 0.
+  // Identical single copies: both components 0, no FST.
   r = pairwise_fst(sums_of({2}, {2}));
-  EXPECT_EQ(r.fst, 0.0);
-  // A non-positive total (a negative user distance) gives 100000 Va.
+  EXPECT_TRUE(std::isnan(r.fst));
+  // A negative total (a negative user distance): no FST either.
   r = pairwise_fst(PairSums{1.0, 1.0, 0.0, 0.0, -1.0});
   EXPECT_DOUBLE_EQ(r.va, -0.5);
-  EXPECT_DOUBLE_EQ(r.fst, -50000.0);
+  EXPECT_TRUE(std::isnan(r.fst));
   EXPECT_DOUBLE_EQ(pairwise_weight(2.0, 1.0), 1.0);
   EXPECT_DOUBLE_EQ(pairwise_weight(3.0, 4.0), 0.2);
 }

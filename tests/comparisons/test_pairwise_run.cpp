@@ -61,4 +61,50 @@ TEST(PairwiseRun, FstsThatWereNotComputedAreNeverShown) {
   }
 }
 
+// pop1 holds A and G, pop2 three copies of R (A or G): A-G is a difference, R against
+// either is none. Within sums 1 and 0, between sum 0, N = 5. The AMOVA: SSD within
+// 1/2, SSD among 1/5 - 1/2 = -0.3, Vb = 1/6, n = (5 - 13/5) / 1 = 2.4, Va = (-0.3 - 1/6)
+// / 2.4 = -0.194444: Va + Vb = -0.027778. The pair: w = 1/3, Vb = 1/2 x 1/3, n_c = 2.4,
+// the same Va. No FST can be computed from a variance below 0: none is shown, anywhere.
+TEST(PairwiseRun, FstOfVarianceComponentsSummingBelowZeroIsNotComputed) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "comparisons" / "code_between_bases.zep", dir.path() / "p.zep");
+  std::ofstream(dir.path() / "zel_run.zes")
+      << "TaskNumber=1536\nXMLOutput=0\nHaplAMOVA=1\nNumPermutationsAMOVA=0\nComputePairwiseFST=1\n"
+         "PrintFstVals=1\nPrintConcestryCoeff=1\nPrintSlatkinsDist=1\nNumPermutationsFST=0\n"
+         "ComputeDistanceMatrixAMOVA=1\nDistanceMethodAMOVA=0\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL GLOBAL_FSTAT PAIRWISE_FST\n";
+  std::ofstream(dir.path() / "glbstreams.txt") << "switches\n_PAIRWISE_DIST_ 1\n_AMOVA_RES_ 1\n";
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "FST\tFST_2_1\t\nN.A.\tN.A.\t\n");
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  for (const char* line : {" populations      1         -0.300       -0.19444 Va             N.A.\n",
+                           " Total            4          0.200       -0.02778\n",
+                           " Fixation Index      FST :         N.A.\n"})
+    EXPECT_NE(result.find(line), std::string::npos) << line << result;
+  // The FST matrix and the coancestry, Slatkin and M tables derived from it.
+  const std::string row = std::string(11, ' ') + "2      N.A.";
+  std::size_t rows = 0;
+  for (std::size_t at = result.find(row); at != std::string::npos; at = result.find(row, at + 1)) ++rows;
+  EXPECT_EQ(rows, 4u) << result;
+  EXPECT_EQ(result.find("nan"), std::string::npos);
+  EXPECT_NE(zeltest::read_file(dir.path() / "FSTdist.sum").find("p.zep\"\t0\tN.A.\t0\t\n"), std::string::npos);
+  EXPECT_NE(zeltest::read_file(dir.path() / "VCompdist.sum").find("\t-0.194444\tN.A.\t"), std::string::npos);
+  EXPECT_NE(zeltest::read_file(dir.path() / "amovares.sum").find("\t0.166667\t0\t0\tN.A.\t0\t0\t0"),
+            std::string::npos);
+
+  const std::string pair_warning =
+      "WARNING: the pairwise FST of samples \"pop1\" and \"pop2\" is not computed (N.A.): its variance "
+      "components Va + Vb sum to 0 or less\n";
+  const std::string amova_warning =
+      "WARNING: AMOVA: FST is not computed (N.A.): the variance components of its denominator sum to 0 or less\n";
+  const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
+  for (const std::string& warning : {pair_warning, amova_warning}) {
+    EXPECT_NE(log.find(warning), std::string::npos) << warning << log;
+    EXPECT_NE(r.err.find(warning), std::string::npos) << warning << r.err;
+  }
+}
+
 }  // namespace

@@ -30,13 +30,16 @@ class SelectionRun : public ::testing::Test {
   }
   int run(const std::string& settings) {
     std::ofstream(dir.path() / "zel_run.zes") << settings;
-    return zeltest::run_zelsumstat(dir.path(), {"proj/p.zep", "out.txt", "0", "1"}).status;
+    const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"proj/p.zep", "out.txt", "0", "1"});
+    err = r.err;
+    return r.status;
   }
   std::string result_file(const std::string& name) const {
     return zeltest::read_file(dir.path() / "proj" / "p.res" / name);
   }
 
   zeltest::TempDir dir;
+  std::string err;  // standard error of the last run
 };
 
 const char* const kSettings =
@@ -51,6 +54,8 @@ TEST_F(SelectionRun, FilesSectionBatchRowAndTheProjectsOwnSummaryLine) {
   fs::remove(dir.path() / "selectionDetection.sum");
   ASSERT_EQ(run(kSettings), 0);
   EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), plain_summary);
+  // Simulated loci without variance have no FST; they are not the user's to be warned of.
+  EXPECT_EQ(err.find("not computed"), std::string::npos) << err;
 
   const std::string sim = result_file("fdist2_simOut.txt");
   EXPECT_EQ(sim.rfind("FST\tTarget Het.\tMeanHetBP\tMeanHetWP\tNumMutsOnTree\tTarget Mean FST = ", 0), 0u) << sim;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -81,6 +82,7 @@ TEST(SumStatsFormat, DefaultDoubleText) {
       {0.5, "0.5"},       {12.25, "12.25"},          {1e-05, "1e-05"},  {1.5e6, "1.5e+06"},
       {0.0001, "0.0001"}, {123456.0, "123456"},      {1234567.0, "1.23457e+06"},
       {-3.0, "-3"},       {2.0 / 3.0, "0.666667"},   {0.0, "0"},
+      {std::nan(""), "N.A."},  // a ratio that was not computed
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(format_sum_stat(value), text.c_str());
 }

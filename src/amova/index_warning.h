@@ -1,0 +1,21 @@
+#pragma once
+
+#include <initializer_list>
+#include <span>
+
+class settings;
+
+struct NamedIndex {
+  const char* name;  // "FST", ...
+  double value;
+};
+
+// A WARNING (in the log and on standard error) naming the indices of `analysis` that were
+// not computed, since the variance components of their denominators sum to 0 or less;
+// nothing when every index was computed, nor in the detection of loci under selection,
+// whose analyses run on simulated data.
+void warn_indices_not_computed(const settings& www, const char* analysis, std::span<const NamedIndex> indices);
+inline void warn_indices_not_computed(const settings& www, const char* analysis,
+                                      std::initializer_list<NamedIndex> indices) {
+  warn_indices_not_computed(www, analysis, std::span<const NamedIndex>(indices.begin(), indices.size()));
+}

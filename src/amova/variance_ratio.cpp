@@ -1,0 +1,14 @@
+#include "amova/variance_ratio.h"
+
+#include <limits>
+
+double variance_ratio(double numerator, std::span<const double> denominator) {
+  double sum = 0.0;
+  double magnitude = 0.0;
+  for (const double component : denominator) {
+    sum += component;
+    magnitude += std::fabs(component);
+  }
+  if (!(sum > 1e-10 * magnitude)) return std::numeric_limits<double>::quiet_NaN();
+  return numerator / sum;
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cmath>
+#include <initializer_list>
+#include <ostream>
+#include <span>
+
+// A fixation index, or a share of the variation, is a ratio of variance components.
+// Where the components of its denominator sum to 0 or less (also where rounding leaves
+// a sum within 1e-10 of their magnitudes) the ratio is not computed: it is not a
+// number, and the tables, batch rows and summary line write "N.A." for it, never a
+// value outside what the ratio can take.
+
+// numerator / (the sum of `denominator`), or not a number.
+double variance_ratio(double numerator, std::span<const double> denominator);
+inline double variance_ratio(double numerator, std::initializer_list<double> denominator) {
+  return variance_ratio(numerator, std::span<const double>(denominator.begin(), denominator.size()));
+}
+
+inline bool ratio_computed(double value) { return !std::isnan(value); }
+
+// A ratio in the stream's current format, or "N.A." (in the field width set before it).
+struct RatioText {
+  double value;
+};
+
+inline std::ostream& operator<<(std::ostream& os, RatioText r) {
+  if (!ratio_computed(r.value)) return os << "N.A.";
+  return os << r.value;
+}

@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iomanip>
+#include <sstream>
+
+#include "amova/variance_ratio.h"
+
+namespace {
+
+TEST(VarianceRatio, DenominatorsOfZeroOrLessComputeNoRatio) {
+  EXPECT_DOUBLE_EQ(variance_ratio(0.25, {0.25, 0.75}), 0.25);
+  EXPECT_DOUBLE_EQ(variance_ratio(-0.1, {-0.1, 0.3}), -0.5);
+  // Small components are not rounding: the test is relative to their magnitudes.
+  EXPECT_DOUBLE_EQ(variance_ratio(1e-12, {1e-12, 1e-12}), 0.5);
+  const struct {
+    const char* name;
+    double numerator, a, b;
+  } none[] = {
+      {"no variance", 0.0, 0.0, 0.0},
+      {"a sum below 0", -0.19444, -0.19444, 0.16667},
+      // 0.1 plus two units of its last digit: a sum of 0 that rounding left above it.
+      {"a sum above 0 by rounding", -0.1, -0.1, std::nextafter(std::nextafter(0.1, 1.0), 1.0)},
+  };
+  for (const auto& c : none) EXPECT_FALSE(ratio_computed(variance_ratio(c.numerator, {c.a, c.b}))) << c.name;
+}
+
+TEST(VarianceRatio, TextOfARatioThatWasNotComputed) {
+  std::ostringstream os;
+  os << std::fixed << std::setprecision(3);
+  os << '[' << std::setw(7) << RatioText{0.5} << ']' << '[' << std::setw(7) << RatioText{variance_ratio(1, {0})}
+     << ']';
+  EXPECT_EQ(os.str(), "[  0.500][   N.A.]");
+}
+
+}  // namespace
