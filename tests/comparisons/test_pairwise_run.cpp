@@ -11,6 +11,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Runs the program on a copy of `fixture` (of tests/data/comparisons) with the settings
+// and summary definitions given, and the batch rows of the pairwise comparisons and of
+// `more_switches` on.
+zeltest::RunResult run_pairs(const zeltest::TempDir& dir, const char* fixture, const std::string& settings,
+                             const std::string& definitions, const std::string& more_switches) {
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "comparisons" / fixture, dir.path() / "p.zep");
+  std::ofstream(dir.path() / "zel_run.zes") << settings;
+  std::ofstream(dir.path() / "ssdefs.txt") << definitions;
+  std::ofstream(dir.path() / "glbstreams.txt") << "switches\n_PAIRWISE_DIST_ 1\n" << more_switches;
+  return zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+}
+
 // Two samples of two DNA copies: west AAAA, AAAT and east TTAA, TTTA. Within sums
 // 1 and 1, between sum 2 + 3 + 3 + 4 = 12, N = 4: SSD total 14 / 4 = 3.5, SSD within
 // 1/2 + 1/2 = 1, Vb = 1 / (N - 2) = 0.5, n_c = 4 - 8/4 = 2, Va = (3.5 - 1 - 0.5) / 2 = 1,
@@ -24,16 +36,14 @@ TEST(PairwiseRun, FstsThatWereNotComputedAreNeverShown) {
   for (const Case c : {Case{0, 0, false}, Case{1, 0, true}, Case{0, 1, true}}) {
     SCOPED_TRACE(std::to_string(c.compute_pairwise_fst) + " " + std::to_string(c.print_differences));
     zeltest::TempDir dir;
-    fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "comparisons" / "two_diverged.zep", dir.path() / "p.zep");
-    std::ofstream(dir.path() / "zel_run.zes")
-        << "TaskNumber=1024\nXMLOutput=0\nComputePairwiseFST=" << c.compute_pairwise_fst
-        << "\nPrintMissIntermatchs=" << c.print_differences
-        << "\nPrintFstVals=1\nPrintConcestryCoeff=1\nPrintSlatkinsDist=1\nNumPermutationsFST=0\n"
-           "ComputeDistanceMatrixAMOVA=1\nDistanceMethodAMOVA=0\n"
-           "TransitionWeight=1\nTranversionWeight=1\nDeletionWeight=1\n";
-    std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL PAIRWISE_FST\n";
-    std::ofstream(dir.path() / "glbstreams.txt") << "switches\n_PAIRWISE_DIST_ 1\n";
-    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    const auto r = run_pairs(dir, "two_diverged.zep",
+                             "TaskNumber=1024\nXMLOutput=0\nComputePairwiseFST=" +
+                                 std::to_string(c.compute_pairwise_fst) +
+                                 "\nPrintMissIntermatchs=" + std::to_string(c.print_differences) +
+                                 "\nPrintFstVals=1\nPrintConcestryCoeff=1\nPrintSlatkinsDist=1\n"
+                                 "NumPermutationsFST=0\nComputeDistanceMatrixAMOVA=1\nDistanceMethodAMOVA=0\n"
+                                 "TransitionWeight=1\nTranversionWeight=1\nDeletionWeight=1\n",
+                             "POP_LEVEL PAIRWISE_FST\n", "");
     ASSERT_EQ(r.status, 0);
 
     const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
@@ -68,14 +78,11 @@ TEST(PairwiseRun, FstsThatWereNotComputedAreNeverShown) {
 // the same Va. No FST can be computed from a variance below 0: none is shown, anywhere.
 TEST(PairwiseRun, FstOfVarianceComponentsSummingBelowZeroIsNotComputed) {
   zeltest::TempDir dir;
-  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "comparisons" / "code_between_bases.zep", dir.path() / "p.zep");
-  std::ofstream(dir.path() / "zel_run.zes")
-      << "TaskNumber=1536\nXMLOutput=0\nHaplAMOVA=1\nNumPermutationsAMOVA=0\nComputePairwiseFST=1\n"
-         "PrintFstVals=1\nPrintConcestryCoeff=1\nPrintSlatkinsDist=1\nNumPermutationsFST=0\n"
-         "ComputeDistanceMatrixAMOVA=1\nDistanceMethodAMOVA=0\n";
-  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL GLOBAL_FSTAT PAIRWISE_FST\n";
-  std::ofstream(dir.path() / "glbstreams.txt") << "switches\n_PAIRWISE_DIST_ 1\n_AMOVA_RES_ 1\n";
-  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  const auto r = run_pairs(dir, "code_between_bases.zep",
+                           "TaskNumber=1536\nXMLOutput=0\nHaplAMOVA=1\nNumPermutationsAMOVA=0\nComputePairwiseFST=1\n"
+                           "PrintFstVals=1\nPrintConcestryCoeff=1\nPrintSlatkinsDist=1\nNumPermutationsFST=0\n"
+                           "ComputeDistanceMatrixAMOVA=1\nDistanceMethodAMOVA=0\n",
+                           "POP_LEVEL GLOBAL_FSTAT PAIRWISE_FST\n", "_AMOVA_RES_ 1\n");
   ASSERT_EQ(r.status, 0) << r.err;
 
   EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "FST\tFST_2_1\t\nN.A.\tN.A.\t\n");
