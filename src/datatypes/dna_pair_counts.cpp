@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <initializer_list>
 
@@ -89,17 +90,17 @@ void add_code_shares(DnaPairCounts& counts, char c1, char c2, int pair_class) {
               {&C::unknown_ac, &C::unknown_at, &C::unknown_cg, &C::unknown_gt}, counts);
 }
 
+// The counts are ints and nothing else: a pair is summed as two arrays, which the
+// compiler adds a vector at a time, however many counts there are.
+using CountArray = std::array<int, sizeof(DnaPairCounts) / sizeof(int)>;
+static_assert(sizeof(CountArray) == sizeof(DnaPairCounts));
+
 template <class Op>
 void each_field(DnaPairCounts& to, const DnaPairCounts& from, Op op) {
-  for (int DnaPairCounts::*field :
-       {&DnaPairCounts::same_gap, &DnaPairCounts::same_other, &DnaPairCounts::ag, &DnaPairCounts::ct,
-        &DnaPairCounts::ac, &DnaPairCounts::at, &DnaPairCounts::cg, &DnaPairCounts::gt,
-        &DnaPairCounts::transversion_ambiguous, &DnaPairCounts::unknown_kind, &DnaPairCounts::code_ac,
-        &DnaPairCounts::code_at, &DnaPairCounts::code_cg, &DnaPairCounts::code_gt, &DnaPairCounts::unknown_ag,
-        &DnaPairCounts::unknown_ct, &DnaPairCounts::unknown_ac, &DnaPairCounts::unknown_at,
-        &DnaPairCounts::unknown_cg, &DnaPairCounts::unknown_gt, &DnaPairCounts::deletion,
-        &DnaPairCounts::unscored_clean, &DnaPairCounts::unscored_gap, &DnaPairCounts::unscored_missing})
-    to.*field = op(to.*field, from.*field);
+  CountArray sum = std::bit_cast<CountArray>(to);
+  const CountArray add = std::bit_cast<CountArray>(from);
+  for (std::size_t i = 0; i < sum.size(); ++i) sum[i] = op(sum[i], add[i]);
+  to = std::bit_cast<DnaPairCounts>(sum);
 }
 
 }  // namespace
