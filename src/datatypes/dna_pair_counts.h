@@ -5,7 +5,8 @@
 #include <string_view>
 
 // What two aligned sequences hold, site by site, over the usable sites: every
-// DNA distance is a formula of these counts.
+// DNA distance is a formula of these counts. Every member is an int: the sums add them
+// as one array.
 struct DnaPairCounts {
   int same_gap = 0;     // '-' at both sites ('-' not the missing-data character)
   int same_other = 0;   // the same character, neither '-' nor missing data
