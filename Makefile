@@ -1,15 +1,18 @@
-# The two entry points of the README, plus a sanitizer build for CI.
+# The two entry points of the README, plus a sanitizer build and a clang build for CI.
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+CLANG_BUILD ?= build-clang
+# ON makes a compiler warning fail the build (CI sets it); a user's build only warns.
+WERROR ?= OFF
 PREFIX ?= /usr/local
 
-.PHONY: all build test example install asan-test bench clean
+.PHONY: all build test example install asan-test clang-build bench clean
 
 all: build
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=ON
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=ON -DZEL_WARNINGS_AS_ERRORS=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
@@ -17,7 +20,7 @@ test: build
 
 # The program alone: no test suite, no GoogleTest needed. Runs the three examples.
 example:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=OFF
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=OFF -DZEL_WARNINGS_AS_ERRORS=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS) --target zelsumstat
 	@for zep in examples/example.zep examples/microsat/microsat.zep examples/standard/standard.zep; do \
 	  dir=$$(dirname $$zep); name=$$(basename $$zep .zep); \
@@ -27,12 +30,12 @@ example:
 	done
 # The program alone into $(PREFIX)/bin (make install PREFIX=$$HOME/.local).
 install:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=OFF
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=OFF -DZEL_WARNINGS_AS_ERRORS=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS) --target zelsumstat
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 asan-test:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_TESTS=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_TESTS=ON -DZEL_WARNINGS_AS_ERRORS=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	# A sanitized process per test costs more than the tests: the suite runs as one
 	# process per core, each on its shard of the tests.
@@ -41,6 +44,12 @@ asan-test:
 	    > $(ASAN_BUILD)/shard-$$i.log 2>&1 & pids="$$pids $$!"; \
 	done; status=0; for p in $$pids; do wait $$p || status=1; done; \
 	cat $(ASAN_BUILD)/shard-*.log; exit $$status
+
+# The program and the tests compiled by clang, which warns where g++ does not (a local
+# that shadows a name of another file of its unity group); nothing is run.
+clang-build:
+	CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=ON -DZEL_WARNINGS_AS_ERRORS=$(WERROR)
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
 
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZEL_BENCH=ON -DZEL_TESTS=OFF
@@ -51,4 +60,4 @@ bench:
 	bench/microsat_calls.sh build-bench/zelsumstat
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) build-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) build-bench

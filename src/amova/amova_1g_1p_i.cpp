@@ -23,7 +23,7 @@
 
 namespace {
 
-const char* const location = "Amova::AMOVA_1G_1P_I()";
+const char* const amova_1g_1p_i_location = "Amova::AMOVA_1G_1P_I()";
 
 void store_observed(Amova& a, const OnePopulationOfIndividuals& r) {
   a.df_a = r.df_ai;
@@ -54,10 +54,10 @@ void report_observed(Amova& a, const OnePopulationOfIndividuals& r) {
 }
 
 int test_va(Amova& a, const OnePopulationOfIndividuals& r) {
-  ComponentTestRunner tests(a, location, 3.0);
+  ComponentTestRunner tests(a, amova_1g_1p_i_location, 3.0);
   if (!tests.prepare("a")) return 0;
   if (a.N >= 2147483647.0 || a.dist_mat.MatrixSize == 2147483647) {
-    message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+    message_log.report(MEMORY, amova_1g_1p_i_location, MessageCode::not_enough_memory);
     return 0;
   }
   std::fill(a.pop_work_values.begin(), a.pop_work_values.end(), 0.0);
@@ -99,7 +99,7 @@ int Amova::AMOVA_1G_1P_I() {
     observed = estimate_one_population_of_individuals(individuals, ssd_wp, ssd_wi);
   }
   if (!observed) {
-    message_log.report(ERROR, location, MessageCode::ill_defined_genetic_structure);
+    message_log.report(ERROR, amova_1g_1p_i_location, MessageCode::ill_defined_genetic_structure);
     return 0;
   }
   const OnePopulationOfIndividuals& r = *observed;

@@ -27,7 +27,7 @@
 
 namespace {
 
-const char* const location = "Amova::AMOVA_1G_P_H()";
+const char* const amova_1g_p_h_location = "Amova::AMOVA_1G_P_H()";
 
 std::ostream* amova_batch() {
   return batch_streams.switches.amova_res && batch_streams.amovares ? batch_streams.amovares.get() : nullptr;
@@ -90,7 +90,7 @@ int test_va(Amova& a, const OneGroupAmova& r, bool by_individuals) {
   try {
     tally.emplace(plan);
   } catch (const std::bad_alloc&) {
-    message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+    message_log.report(MEMORY, amova_1g_p_h_location, MessageCode::not_enough_memory);
     return 0;
   }
   std::vector<double> null_values;
@@ -103,7 +103,7 @@ int test_va(Amova& a, const OneGroupAmova& r, bool by_individuals) {
   AMOVA_result* record = a.result;
   if (record) record->null_va.resize(static_cast<long>(plan.count));
   if (a.gene_copy_total >= 2147483647.0 || a.dist_mat.MatrixSize == 2147483647) {
-    message_log.report(ERROR, location, MessageCode::too_many_elements_permute_distance_matrix);
+    message_log.report(ERROR, amova_1g_p_h_location, MessageCode::too_many_elements_permute_distance_matrix);
     return 0;
   }
 
@@ -134,7 +134,7 @@ int test_va(Amova& a, const OneGroupAmova& r, bool by_individuals) {
 
   const std::string& file_name = a.www.NullDistribFileVa;
   if (file_name.empty()) {
-    message_log.report(WARNING, location, MessageCode::missing_file_var_a_null_distribution);
+    message_log.report(WARNING, amova_1g_p_h_location, MessageCode::missing_file_var_a_null_distribution);
     return 0;
   }
   if (a.www.KeepNullDistrib) {
@@ -147,7 +147,7 @@ int test_va(Amova& a, const OneGroupAmova& r, bool by_individuals) {
       *log_stream << "\t\tdone ! (" << ms << " ms)" << "\tResults in file : \"" << file_name << "\"\n";
     } else {
       *log_stream << "\t\tThe null distribution of Va could not be written to \"" << file_name << "\"\n";
-      message_log.report(WARNING, location, MessageCode::missing_file_var_a_null_distribution);
+      message_log.report(WARNING, amova_1g_p_h_location, MessageCode::missing_file_var_a_null_distribution);
     }
   }
 
@@ -169,7 +169,7 @@ int test_va(Amova& a, const OneGroupAmova& r, bool by_individuals) {
 int one_group_haplotypic(Amova& a, bool by_individuals) {
   const std::optional<OneGroupAmova> observed = observed_amova(a);
   if (!observed) {
-    message_log.report(ERROR, location, MessageCode::ill_defined_genetic_structure);
+    message_log.report(ERROR, amova_1g_p_h_location, MessageCode::ill_defined_genetic_structure);
     return 0;
   }
   const OneGroupAmova& r = *observed;

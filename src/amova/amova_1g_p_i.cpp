@@ -23,7 +23,7 @@
 
 namespace {
 
-const char* const location = "Amova::AMOVA_1G_P_I()";
+const char* const amova_1g_p_i_location = "Amova::AMOVA_1G_P_I()";
 
 // Sum over all pairs of gene copies of the current arrangement: the populations' own
 // pairs, then their cross pairs, population after population.
@@ -86,7 +86,7 @@ void report_observed(Amova& a, const PopulationsOfIndividuals& r) {
 // The three tests: 1 when they ran to their end, 0 on failure or stop. A line of
 // amovares.sum left open is ended by the AMOVA driver.
 int run_tests(Amova& a, const PopulationsOfIndividuals& r) {
-  ComponentTestRunner tests(a, location, 1.0);
+  ComponentTestRunner tests(a, amova_1g_p_i_location, 1.0);
   if (!tests.prepare("abc")) return 0;
   if (a.N >= 2147483647.0 || a.dist_mat.MatrixSize == 2147483647) {
     message_log.report(ERROR, "AMOVA_1G_P_I()", MessageCode::too_many_elements_permute_distance_matrix);
@@ -162,7 +162,7 @@ int Amova::AMOVA_1G_P_I() {
   const std::optional<PopulationsOfIndividuals> observed =
       estimate_populations_of_individuals(sums.within, sums.sizes, sums.cross, ssd_wi);
   if (!observed) {
-    message_log.report(ERROR, location, MessageCode::ill_defined_genetic_structure);
+    message_log.report(ERROR, amova_1g_p_i_location, MessageCode::ill_defined_genetic_structure);
     return 0;
   }
   const PopulationsOfIndividuals& r = *observed;

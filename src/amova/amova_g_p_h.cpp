@@ -29,7 +29,7 @@
 
 namespace {
 
-const char* const location = "Amova::AMOVA_G_P_H()";
+const char* const amova_g_p_h_location = "Amova::AMOVA_G_P_H()";
 const char* const permute_location = "AMOVA::..__PERMUTE";
 
 std::ostream* amova_batch() {
@@ -97,7 +97,7 @@ class ComponentTests {
       vc_values_.reserve(count + 1);
       vb_values_.reserve(count + 1);
     } catch (const std::bad_alloc&) {
-      message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+      message_log.report(MEMORY, amova_g_p_h_location, MessageCode::not_enough_memory);
       return 0;
     }
     try {
@@ -112,7 +112,7 @@ class ComponentTests {
       record->null_vc.resize(plan_.count);
     }
     if (a_.gene_copy_total >= 2147483647.0 || a_.dist_mat.MatrixSize == 2147483647) {
-      message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+      message_log.report(MEMORY, amova_g_p_h_location, MessageCode::not_enough_memory);
       return 0;
     }
     if (!test_vc() || !test_vb() || !test_va()) return 0;
@@ -238,7 +238,7 @@ class ComponentTests {
 
     const std::string& file_name = a_.www.NullDistribFileVa;
     if (file_name.empty()) {
-      message_log.report(WARNING, location, MessageCode::missing_file_var_a_null_distribution);
+      message_log.report(WARNING, amova_g_p_h_location, MessageCode::missing_file_var_a_null_distribution);
       return false;
     }
     if (a_.www.KeepNullDistrib) {
@@ -267,7 +267,7 @@ class ComponentTests {
                                                  : MessageCode::missing_file_var_b_null_distribution;
     const std::string& file_name = component == 'c' ? a_.www.NullDistribFileVc : a_.www.NullDistribFileVb;
     if (file_name.empty()) {
-      message_log.report(WARNING, location, missing);
+      message_log.report(WARNING, amova_g_p_h_location, missing);
       return false;
     }
     if (a_.www.KeepNullDistrib)
@@ -302,7 +302,7 @@ class ComponentTests {
       *log_stream << "\t\tdone ! (" << ms << " ms)" << "\tResults in file : \"" << file_name << "\"\n";
     } else {
       *log_stream << "\t\tThe null distribution could not be written to \"" << file_name << "\"\n";
-      message_log.report(WARNING, location, missing);
+      message_log.report(WARNING, amova_g_p_h_location, missing);
     }
   }
 
@@ -337,7 +337,7 @@ int groups_of_populations(Amova& a, bool by_individuals) {
   current_grouping(a, grouping);
   const std::optional<HierarchicalAmova> observed = estimate_hierarchical_amova(pairs, sizes, grouping);
   if (!observed) {
-    message_log.report(ERROR, location, MessageCode::ill_defined_genetic_structure);
+    message_log.report(ERROR, amova_g_p_h_location, MessageCode::ill_defined_genetic_structure);
     return 0;
   }
   const HierarchicalAmova& r = *observed;

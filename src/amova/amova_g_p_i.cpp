@@ -25,7 +25,7 @@
 
 namespace {
 
-const char* const location = "Amova::AMOVA_G_P_I()";
+const char* const amova_g_p_i_location = "Amova::AMOVA_G_P_I()";
 
 void store_observed(Amova& a, const GroupsOfIndividuals& r) {
   a.df_a = r.df_ag;
@@ -79,10 +79,10 @@ void report_observed(Amova& a, const GroupsOfIndividuals& r) {
 
 // The four tests: 1 when they ran to their end, 0 on failure or stop.
 int run_tests(Amova& a, const GroupsOfIndividuals& r, const std::vector<double>& sizes) {
-  ComponentTestRunner tests(a, location, 1.0);
+  ComponentTestRunner tests(a, amova_g_p_i_location, 1.0);
   if (!tests.prepare("abcd")) return 0;
   if (a.N >= 2147483647.0 || a.dist_mat.MatrixSize == 2147483647) {
-    message_log.report(ERROR, location, MessageCode::too_many_elements_permute_distance_matrix);
+    message_log.report(ERROR, amova_g_p_i_location, MessageCode::too_many_elements_permute_distance_matrix);
     return 0;
   }
   std::fill(a.pop_work_values.begin(), a.pop_work_values.end(), 0.0);
@@ -176,7 +176,7 @@ int Amova::AMOVA_G_P_I() {
   // without degrees of freedom: its mean square would divide by 0.
   const std::optional<GroupsOfIndividuals> observed = estimate_groups_of_individuals(pairs, sizes, grouping, ssd_wi);
   if (!observed) {
-    message_log.report(ERROR, location, MessageCode::ill_defined_genetic_structure);
+    message_log.report(ERROR, amova_g_p_i_location, MessageCode::ill_defined_genetic_structure);
     return 0;
   }
   const GroupsOfIndividuals& r = *observed;

@@ -34,40 +34,40 @@ const LocusIndex fit{"FIT", &R::fit, &R::p_fit};
 const LocusIndex fsc{"FSC", &R::fsc, &R::p_fsc};
 const LocusIndex fct{"FCT", &R::fct, &R::p_fct};
 
-const LocusLayout populations{{{"Among populations:", &R::ssd_pops, &R::df_a, &R::var_a},
-                               {"Within populations:", &R::ssd_within, &R::df_b, &R::var_b}},
-                              {fst}};
-const LocusLayout populations_by_individuals{{{"Among Populations:", &R::ssd_pops, &R::df_a, &R::var_a},
-                                              {"Within Populations:", &R::ssd_within, &R::df_b, &R::var_b}},
-                                             {fst}};
-const LocusLayout populations_of_individuals{{{"Among populations:", &R::ssd_pops, &R::df_a, &R::var_a},
-                                              {"Among Individuals:", &R::ssd_within, &R::df_b, &R::var_b},
-                                              {"Within Individuals:", &R::ssd_indiv, &R::df_c, &R::var_c}},
-                                             {fis, fst, fit}};
-const LocusLayout groups{{{"Among Groups:", &R::ssd_groups, &R::df_a, &R::var_a},
-                          {"Among Population:", &R::ssd_pops, &R::df_b, &R::var_b},
-                          {"Within Populations:", &R::ssd_within, &R::df_c, &R::var_c}},
-                         {fsc, fst, fct}};
-const LocusLayout groups_of_individuals{{{"Among Groups:", &R::ssd_groups, &R::df_a, &R::var_a},
-                                         {"Among Population:", &R::ssd_pops, &R::df_b, &R::var_b},
-                                         {"Within Populations:", &R::ssd_within, &R::df_c, &R::var_c},
-                                         {"Within Individuals:", &R::ssd_indiv, &R::df_d, &R::var_d}},
-                                        {fis, fsc, fct, fit}};
-const LocusLayout individuals{{{"Among Individuals:", &R::ssd_within, &R::df_a, &R::var_a},
-                               {"Within Individuals:", &R::ssd_indiv, &R::df_b, &R::var_b}},
-                              {fis}};
+const LocusLayout populations_layout{{{"Among populations:", &R::ssd_pops, &R::df_a, &R::var_a},
+                                      {"Within populations:", &R::ssd_within, &R::df_b, &R::var_b}},
+                                     {fst}};
+const LocusLayout populations_by_individuals_layout{{{"Among Populations:", &R::ssd_pops, &R::df_a, &R::var_a},
+                                                     {"Within Populations:", &R::ssd_within, &R::df_b, &R::var_b}},
+                                                    {fst}};
+const LocusLayout populations_of_individuals_layout{{{"Among populations:", &R::ssd_pops, &R::df_a, &R::var_a},
+                                                     {"Among Individuals:", &R::ssd_within, &R::df_b, &R::var_b},
+                                                     {"Within Individuals:", &R::ssd_indiv, &R::df_c, &R::var_c}},
+                                                    {fis, fst, fit}};
+const LocusLayout groups_layout{{{"Among Groups:", &R::ssd_groups, &R::df_a, &R::var_a},
+                                 {"Among Population:", &R::ssd_pops, &R::df_b, &R::var_b},
+                                 {"Within Populations:", &R::ssd_within, &R::df_c, &R::var_c}},
+                                {fsc, fst, fct}};
+const LocusLayout groups_of_individuals_layout{{{"Among Groups:", &R::ssd_groups, &R::df_a, &R::var_a},
+                                                {"Among Population:", &R::ssd_pops, &R::df_b, &R::var_b},
+                                                {"Within Populations:", &R::ssd_within, &R::df_c, &R::var_c},
+                                                {"Within Individuals:", &R::ssd_indiv, &R::df_d, &R::var_d}},
+                                               {fis, fsc, fct, fit}};
+const LocusLayout individuals_layout{{{"Among Individuals:", &R::ssd_within, &R::df_a, &R::var_a},
+                                      {"Within Individuals:", &R::ssd_indiv, &R::df_b, &R::var_b}},
+                                     {fis}};
 
 const LocusLayout* locus_layout(int kind) {
   switch (kind) {
-    case 1: return &populations;
+    case 1: return &populations_layout;
     case 7:
-    case 8: return &populations_by_individuals;
-    case 2: return &populations_of_individuals;
+    case 8: return &populations_by_individuals_layout;
+    case 2: return &populations_of_individuals_layout;
     case 3:
     case 5:
-    case 9: return &groups;
-    case 4: return &groups_of_individuals;
-    case 6: return &individuals;
+    case 9: return &groups_layout;
+    case 4: return &groups_of_individuals_layout;
+    case 6: return &individuals_layout;
     default: return nullptr;
   }
 }

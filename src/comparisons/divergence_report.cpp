@@ -4,8 +4,6 @@
 #include "comparisons/report_cells.h"
 #include "output/references.h"
 
-using namespace pairwise_cells;
-
 namespace {
 
 constexpr const char* not_converged_note =
@@ -32,6 +30,7 @@ void heading(std::ostream& out, const char* title, std::size_t dashes) {
 // its own there, otherwise the triangle is one line.
 void write_triangle(std::ostream& out, TriMat& values, DivergenceMatrices& m, int n, int width, std::ostream* row,
                     bool row_ends) {
+  using namespace pairwise_cells;
   column_header(out, n, 2 * width + 2, width);
   for (int r = 0; r < n; ++r) {
     label(out, r + 1, width + 2);
@@ -55,6 +54,7 @@ void write_notes(std::ostream& out, DivergenceMatrices& m, int n) {
 
 void write_p_values(std::ostream& out, const char* title, std::size_t dashes, TriMat& p, TriMat& not_computed, int n,
                     int width, std::ostream* row) {
+  using namespace pairwise_cells;
   heading(out, title, dashes);
   column_header(out, n - 1, 2 * width + 2, width);
   write_p_triangle(out, p, n, width + 2, width, row, &not_computed);
@@ -63,6 +63,7 @@ void write_p_values(std::ostream& out, const char* title, std::size_t dashes, Tr
 }  // namespace
 
 void write_divergence_tables(std::ostream& out, const PairwiseReportInput& in, int width) {
+  using namespace pairwise_cells;
   if (!in.matrices->divergence) return;
   DivergenceMatrices& m = *in.matrices->divergence;
   const int n = static_cast<int>(in.labels.size());

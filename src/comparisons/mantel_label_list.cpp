@@ -7,11 +7,11 @@
 
 namespace {
 
-const char* const location = "Mantel::NewReadMantel()";
+const char* const mantel_label_list_location = "Mantel::NewReadMantel()";
 
 int list_fails(const char* text) {
   if (text) *log_stream << text << std::endl;
-  message_log.report(ERROR, location, MessageCode::error_reading_haplotype_labels);
+  message_log.report(ERROR, mantel_label_list_location, MessageCode::error_reading_haplotype_labels);
   return 0;
 }
 
@@ -50,7 +50,7 @@ int Mantel::read_label_list(std::ifstream& is, my_string& line, int& counter, La
   bool closed = line.contains('}') != 0;
   if (opened && !take_labels(after_brace(line))) return 0;
   while (!closed && !is.fail()) {
-    if (!read_counted_line(is, line, counter, location)) return 0;
+    if (!read_counted_line(is, line, counter, mantel_label_list_location)) return 0;
     line.strip_comment();
     if (ymatrix_list) {
       my_string upper = line;

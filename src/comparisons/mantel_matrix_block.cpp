@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const location = "Mantel::newReadmatrixData()";
+const char* const mantel_matrix_block_location = "Mantel::newReadmatrixData()";
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -18,7 +18,7 @@ std::size_t skip_blanks(std::string_view text, std::size_t pos) {
 }
 
 int block_fails(MessageCode code) {
-  message_log.report(ERROR, location, code);
+  message_log.report(ERROR, mantel_matrix_block_location, code);
   return 0;
 }
 
@@ -33,7 +33,7 @@ int Mantel::newReadmatrixData(std::istream& is, TriMat& target, bool external, i
   bool closed = false;
   my_string row;
   for (int i = 0; i < n && !at_end && !is.fail(); ++i) {
-    if (!read_counted_line(is, row, counter, location)) return 0;
+    if (!read_counted_line(is, row, counter, mantel_matrix_block_location)) return 0;
     ++rows;
     row.strip_comment();
     const int brace = row.index_of('}');
@@ -70,7 +70,7 @@ int Mantel::newReadmatrixData(std::istream& is, TriMat& target, bool external, i
     if (skip_blanks(text, pos) < text.size()) {
       *log_stream << "\tWarning:  Too many distances are defined on line " << counter << "(" << i + 2 << " instead of "
                   << i + 1 << ")" << std::endl;
-      message_log.report(WARNING, location, MessageCode::invalid_value_assigned_matrixsize);
+      message_log.report(WARNING, mantel_matrix_block_location, MessageCode::invalid_value_assigned_matrixsize);
     }
   }
   if (rows < n) {
@@ -80,7 +80,7 @@ int Mantel::newReadmatrixData(std::istream& is, TriMat& target, bool external, i
   }
   if (external || closed) return 1;
   while (!is.fail()) {
-    if (!read_counted_line(is, row, counter, location)) return 0;
+    if (!read_counted_line(is, row, counter, mantel_matrix_block_location)) return 0;
     row.strip_comment();
     if (row.contains('}')) return 1;
   }

@@ -12,8 +12,6 @@
 
 namespace {
 
-using namespace pairwise_cells;
-
 constexpr const char* nine_blanks = "         ";
 
 void empty_values(my_vector<double>& v) { v.resize(v.capacity() > 0 ? v.capacity() : 10); }
@@ -48,6 +46,7 @@ void infinity_cell(std::ostream& out, int width) { out << std::setw(width) << "i
 template <class Derive>
 void write_derived_triangle(std::ostream& out, const PairwiseReportInput& in, int width, std::ostream* row,
                             Derive derive) {
+  using namespace pairwise_cells;
   TriMat& fst = in.matrices->fst;
   const int n = static_cast<int>(in.labels.size());
   for (int r = 0; r < n; ++r) {
@@ -94,6 +93,7 @@ int pairwise_width_base(const PairwiseReportOptions& o) {
 }
 
 void write_pairwise_banner(std::ostream& out, std::span<const my_string> labels) {
+  using namespace pairwise_cells;
   out << "\n======================================================================================"
       << "\n== Comparisons of pairs of population samples"
       << "\n======================================================================================\n"
@@ -107,6 +107,7 @@ void write_pairwise_banner(std::ostream& out, std::span<const my_string> labels)
 }
 
 void write_fst_matrix(std::ostream& out, const PairwiseReportInput& in, SumStats& stats) {
+  using namespace pairwise_cells;
   const int n = static_cast<int>(in.labels.size());
   const PairwiseBatchRows& b = in.batch;
   write_fst_matrix_head(out);
@@ -143,6 +144,7 @@ void write_fst_not_computed(std::ostream& out, const PairwiseReportInput& in, Su
 }
 
 void write_fst_p_values(std::ostream& out, const PairwiseReportInput& in) {
+  using namespace pairwise_cells;
   const int n = static_cast<int>(in.labels.size());
   std::ostream* row = in.batch.pairdist;
   out << "\n\n------------\n"
@@ -169,6 +171,7 @@ void write_fst_p_values(std::ostream& out, const PairwiseReportInput& in) {
 }
 
 void write_significance_matrix(std::ostream& out, const PairwiseReportInput& in) {
+  using namespace pairwise_cells;
   const int n = static_cast<int>(in.labels.size());
   const double level = in.options.significance_level;
   // The level keeps the notation the last cell left on the stream.
@@ -192,6 +195,7 @@ void write_significance_matrix(std::ostream& out, const PairwiseReportInput& in)
 }
 
 void write_pairwise_differences(std::ostream& out, const PairwiseReportInput& in, SumStats& stats) {
+  using namespace pairwise_cells;
   const int n = static_cast<int>(in.labels.size());
   std::ostream* row = in.batch.pairdiff;
   out << "\n\n---------------------------------------\n"
@@ -231,6 +235,7 @@ void write_pairwise_differences(std::ostream& out, const PairwiseReportInput& in
 }
 
 void write_delta_mu_square(std::ostream& out, const PairwiseReportInput& in, int width, SumStats& stats) {
+  using namespace pairwise_cells;
   const int n = static_cast<int>(in.labels.size());
   empty_values(stats.pairwise_DMUSQ_values);
   const bool selected = stats.is_set(SumStats::PAIRWISE_DMUSQR);
@@ -250,6 +255,7 @@ void write_delta_mu_square(std::ostream& out, const PairwiseReportInput& in, int
 }
 
 void write_coancestry(std::ostream& out, const PairwiseReportInput& in, int width) {
+  using namespace pairwise_cells;
   const int n = static_cast<int>(in.labels.size());
   out << "\n---------------------------------------------------\n"
       << "Matrix of coancestry coefficients as t/M=-ln(1-FST)\n"
@@ -265,6 +271,7 @@ void write_coancestry(std::ostream& out, const PairwiseReportInput& in, int widt
 }
 
 void write_slatkin_and_m(std::ostream& out, const PairwiseReportInput& in, int width) {
+  using namespace pairwise_cells;
   const int n = static_cast<int>(in.labels.size());
   out << "\n\n----------------------------------------------------\n"
       << "Matrix of Slatkin linearized FSTs as t/M=FST/(1-FST)\n"
@@ -304,6 +311,7 @@ void write_slatkin_and_m(std::ostream& out, const PairwiseReportInput& in, int w
 
 void write_pairwise_report(std::ostream& out, std::ostream& log, const PairwiseReportInput& in,
                            SumStats& stats) {
+  using namespace pairwise_cells;
   const PairwiseReportOptions& o = in.options;
   const PairwiseBatchRows& b = in.batch;
   write_pairwise_banner(out, in.labels);

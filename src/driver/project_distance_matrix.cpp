@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const location = "Project::calc_dist_matrix()";
+const char* const project_distance_matrix_location = "Project::calc_dist_matrix()";
 
 // Copies the driver's matrix into the project's: a constant-mode matrix becomes a
 // uniform one of order 2, any other the lower triangle of the n haplotypes. The labels
@@ -48,7 +48,7 @@ std::unique_ptr<PopGenetics> Project::list_as_sample(Haplo_DB& list) {
   try {
     work = new_population(data_type_code);
   } catch (const std::bad_alloc&) {
-    message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+    message_log.report(MEMORY, project_distance_matrix_location, MessageCode::not_enough_memory);
     return nullptr;
   }
   work->name = profile.Title;
@@ -84,7 +84,7 @@ int Project::compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, boo
   }
   if (!work->distance_matrix) {
     work->clear();
-    message_log.report(ERROR, location, MessageCode::distance_matrix_could_not_computed);
+    message_log.report(ERROR, project_distance_matrix_location, MessageCode::distance_matrix_could_not_computed);
     return 0;
   }
   RectMat& computed = *work->distance_matrix;

@@ -7,7 +7,7 @@
 
 namespace {
 
-const char* const location = "Project::make_run_possible()";
+const char* const run_checks_location = "Project::make_run_possible()";
 
 void remove_task(long& mask, long bit) {
   if (mask & bit) mask -= bit;
@@ -53,7 +53,7 @@ int Project::make_run_possible() {
   www.allele_db = &allele_db;
   samples->set_allele_database(&allele_db);
   if (samples->population_count() == 0) {
-    message_log.report(ERROR, location, MessageCode::no_samples_defined);
+    message_log.report(ERROR, run_checks_location, MessageCode::no_samples_defined);
     return 0;
   }
   samples->populations[0]->make_all_blanks(&locus_separator);
@@ -90,7 +90,7 @@ int Project::make_run_possible() {
   const bool frequency_merge = data_type_code == FREQUENCY && www.EliminateRedondHaplodefs;
   if (samples->profile.GenotypicData && profile.RecessiveData && profile.GameticPhase &&
       ((task & (TASK_EXACT_DIFFERENTIATION | TASK_AMOVA | TASK_PAIRWISE_FST)) || frequency_merge)) {
-    message_log.report(ERROR, location, MessageCode::incompatibility_between_known_gametic_phase_recessive);
+    message_log.report(ERROR, run_checks_location, MessageCode::incompatibility_between_known_gametic_phase_recessive);
     return 0;
   }
   if (samples->profile.GenotypicData == 0 && (task & TASK_GENOTYPE_ASSIGNMENT)) {

@@ -13,7 +13,7 @@
 
 namespace {
 
-const char* const location = "Project::eliminate_redond_haplodef()";
+const char* const shared_haplotypes_location = "Project::eliminate_redond_haplodef()";
 
 // The project's matrix as it was before the check: its uniform flag always, its whole
 // content when the project file's matrix must stay in place. Put back on every way out.
@@ -67,7 +67,7 @@ int Project::eliminate_redond_haplodef() {
   }
   const int n = static_cast<int>(haplo_db.haplotypes.count());
   if (!associated || (!dist_mat.uniform && dist_mat.dim != n)) {
-    message_log.report(ERROR, location, MessageCode::haplotype_list_incompatible_distance_matrix);
+    message_log.report(ERROR, shared_haplotypes_location, MessageCode::haplotype_list_incompatible_distance_matrix);
     return 0;
   }
 

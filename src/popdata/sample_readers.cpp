@@ -11,11 +11,10 @@
 #include "popdata/sample_block.h"
 #include "popdata/sample_reading.h"
 
-using namespace sample_block;
-using namespace sample_reading;
-
 int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int external, int& line_counter,
                                       my_string& line) {
+  using namespace sample_block;
+  using namespace sample_reading;
   const char* const location = "Population::New_read_gametic_data()";
   num_entries = 0;
   try {
@@ -132,6 +131,8 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
 }
 
 int Population::New_read_genotypic_data(std::istream& is, int external, int& line_counter, my_string& line) {
+  using namespace sample_block;
+  using namespace sample_reading;
   const char* const location = "Population::New_read_genotypic_data()";
   num_entries = 0;
   try {

@@ -10,9 +10,6 @@
 #include "popdata/sample_block.h"
 #include "popdata/sample_reading.h"
 
-using namespace sample_block;
-using namespace sample_reading;
-
 namespace {
 
 constexpr int eof = std::char_traits<char>::eof();
@@ -58,6 +55,8 @@ void Population::clean_data_line(my_string& line) {
 }
 
 int Population::read_gametic_data(std::istream& is, Haplo_DB& list, int external) {
+  using namespace sample_block;
+  using namespace sample_reading;
   const char* const location = "Population::read_gametic_data()";
   num_entries = 0;
   try {
@@ -145,6 +144,8 @@ int Population::read_gametic_data(std::istream& is, Haplo_DB& list, int external
 }
 
 int Population::read_genotypic_data(std::istream& is, int external) {
+  using namespace sample_block;
+  using namespace sample_reading;
   const char* const location = "Population::read_genotypic_data()";
   num_entries = 0;
   try {

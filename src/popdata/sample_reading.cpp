@@ -13,8 +13,6 @@
 #include "popdata/population.h"
 #include "popdata/sample_block.h"
 
-using namespace sample_block;
-
 namespace sample_reading {
 
 bool relative_size_usable(const Population& pop, const char* location) {
@@ -26,13 +24,13 @@ bool relative_size_usable(const Population& pop, const char* location) {
 }
 
 bool entered_count(const Population& pop, const std::string& token, BlockSums& sums, double& value) {
-  if (!parse_frequency(token, value)) return false;
+  if (!sample_block::parse_frequency(token, value)) return false;
   if (pop.profile.Frequency == relative_frequencies) {
     const double scaled = value * pop.sample_size + 0.5;
-    if (!usable_count(std::floor(scaled))) return false;
+    if (!sample_block::usable_count(std::floor(scaled))) return false;
     sums.relative += value;
     value = static_cast<int>(scaled);
-  } else if (!usable_count(value)) {
+  } else if (!sample_block::usable_count(value)) {
     return false;
   }
   sums.counts += value;
@@ -77,8 +75,8 @@ int end_of_block(Population& pop, const BlockSums& sums, const char* location, M
                  double copies_per_entry) {
   if (pop.profile.Frequency != relative_frequencies && sums.counts != pop.sample_size) {
     const my_string where = my_string(location) + " (SampleSize=" +
-                            std::to_string(truncated(pop.sample_size)).c_str() +
-                            "; Sum. Freq.=" + std::to_string(truncated(sums.counts)).c_str() + ")";
+                            std::to_string(sample_block::truncated(pop.sample_size)).c_str() +
+                            "; Sum. Freq.=" + std::to_string(sample_block::truncated(sums.counts)).c_str() + ")";
     message_log.report(WARNING, where, size_code);
   }
   if (pop.profile.Frequency == relative_frequencies && std::fabs(1.0 - sums.relative) > 0.001) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-const char* const location = "Samples::build_one_loci_sample(..)";
+const char* const one_locus_samples_location = "Samples::build_one_loci_sample(..)";
 
 void log_locus_too_large() {
   *log_stream << "\t\tSamples::build_one_loci_sample(..): ERROR the selected loci is too large" << std::endl;
@@ -128,7 +128,7 @@ int Samples::build_one_loci_sample(int locus, Samples& source, Structure& struct
     const my_string name = p->name;
     populations.add(std::move(p));
     if (genes == 0) {
-      message_log.report(WARNING, location, MessageCode::population_not_contain_any_data_given);
+      message_log.report(WARNING, one_locus_samples_location, MessageCode::population_not_contain_any_data_given);
       *log_stream << "\t\tSamples::build_one_loci_sample(..): Population '" << name
                   << "' does not contain any data at locus #" << locus + 1
                   << ".\n\t\tIt is therefore impossible to make an AMOVA for this locus" << std::endl;

@@ -16,10 +16,10 @@
 
 namespace {
 
-const char* const location = "Samples::Read()";
+const char* const samples_keyword_read_location = "Samples::Read()";
 
 int fails(MessageCode code) {
-  message_log.report(ERROR, location, code);
+  message_log.report(ERROR, samples_keyword_read_location, code);
   return 0;
 }
 
@@ -76,7 +76,7 @@ int Samples::Read(std::istream& is, ProfileSettings& project_profile, Haplo_DB& 
         is >> value;
         if (is.fail() || is.bad()) return fails(MessageCode::invalid_value_assigned_samplesize);
         if (value < 0 || value > INT_MAX)
-          message_log.report(ERROR, location, MessageCode::invalid_value_assigned_samplesize);
+          message_log.report(ERROR, samples_keyword_read_location, MessageCode::invalid_value_assigned_samplesize);
         else
           read->sample_size = static_cast<double>(value);
         continue;
@@ -112,7 +112,7 @@ int Samples::Read(std::istream& is, ProfileSettings& project_profile, Haplo_DB& 
       my_string file_name;
       // Without the file the sample has no data source: reading on would hide it.
       if (!get_qstring(is, file_name)) return fails(MessageCode::unable_read_sample_data);
-      message_log.report(INFO, location, MessageCode::reading_sample_data_external_file);
+      message_log.report(INFO, samples_keyword_read_location, MessageCode::reading_sample_data_external_file);
       strip_name_quotes(file_name);
       std::ifstream file;
       const settings* run = profile.run_settings;
@@ -143,7 +143,7 @@ int Samples::Read(std::istream& is, ProfileSettings& project_profile, Haplo_DB& 
                            MessageCode::missing_closing_brace_sample_definition);
     }
 
-    if (!append_sample(*read, names, location)) return 0;
+    if (!append_sample(*read, names, samples_keyword_read_location)) return 0;
   }
   return 1;
 }

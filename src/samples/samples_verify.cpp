@@ -6,7 +6,7 @@
 
 namespace {
 
-const char* const location = "Samples::verify_data()";
+const char* const samples_verify_location = "Samples::verify_data()";
 
 bool is_missing(const TAllele* a, char missing) {
   const AlleleName& name = allele_name_or_empty(a);
@@ -47,13 +47,13 @@ void lower_size(Population& pop, double copies) {
 bool verify_genotypic(Population& pop, char missing) {
   auto& phenotypes = pop.phen_db.phenotypes;
   if (phenotypes.count() == 0) {
-    report_sample_without_data(location, pop, "has no data");
+    report_sample_without_data(samples_verify_location, pop, "has no data");
     return false;
   }
   const int loci = phenotype_loci(phenotypes[0]);
   for (long j = 1; j < phenotypes.count(); ++j) {
     if (phenotype_loci(phenotypes[j]) != loci) {
-      message_log.report(ERROR, location, MessageCode::phenotypes_different_number_loci);
+      message_log.report(ERROR, samples_verify_location, MessageCode::phenotypes_different_number_loci);
       return false;
     }
   }
@@ -78,13 +78,13 @@ bool verify_genotypic(Population& pop, char missing) {
 bool verify_haplotypic(Population& pop, char missing) {
   auto& entries = pop.hapl_list;
   if (entries.count() == 0) {
-    report_sample_without_data(location, pop, "has no data");
+    report_sample_without_data(samples_verify_location, pop, "has no data");
     return false;
   }
   const int loci = entry_loci(entries[0]);
   for (long j = 1; j < entries.count(); ++j) {
     if (entry_loci(entries[j]) != loci) {
-      message_log.report(ERROR, location, MessageCode::haplotypes_different_number_loci);
+      message_log.report(ERROR, samples_verify_location, MessageCode::haplotypes_different_number_loci);
       return false;
     }
   }
@@ -126,7 +126,7 @@ int Samples::verify_data() {
     // A sample left without any entry has no data to analyse.
     if (left == 0) {
       *log_stream << "\tSample \"" << pop->name << "\" holds only missing data." << std::endl;
-      report_sample_without_data(location, *pop, "holds only missing data");
+      report_sample_without_data(samples_verify_location, *pop, "holds only missing data");
       return 0;
     }
   }
@@ -135,7 +135,7 @@ int Samples::verify_data() {
     Population* first = populations[0];
     Population* other = populations[i];
     if (first && other && first_entry_loci(*first, genotypic) != first_entry_loci(*other, genotypic)) {
-      message_log.report(ERROR, location, MessageCode::samples_not_same_number_loci);
+      message_log.report(ERROR, samples_verify_location, MessageCode::samples_not_same_number_loci);
       return 0;
     }
   }

@@ -18,7 +18,7 @@
 
 namespace {
 
-const std::string rule(79, '=');
+const std::string mantel_rule(79, '=');
 
 // A 4 x 4 example whose pairs are, by label, Y = FST: ab 0.2, ac 0.1, bc 0.4, ad 0.3,
 // bd 0.6, cd 0.5 and X1: ab 1, ac 2, bc 3, ad 4, bd 5, cd 6. The samples come in the
@@ -70,7 +70,7 @@ class MantelTest : public ::testing::Test {
 
 TEST_F(MantelTest, TwoMatricesWriteTheSectionWithHandComputedStatistics) {
   EXPECT_EQ(run(0),
-            rule + "\n== MATRIX CORRELATION ANALYSIS (MANTEL TESTS)\n" + rule +
+            mantel_rule + "\n== MATRIX CORRELATION ANALYSIS (MANTEL TESTS)\n" + mantel_rule +
                 "\n\nLabels of population samples={\n   \"a\"\n   \"b\"\n   \"c\"\n   \"d\"\n}\n"
                 "\nList of matrices:\n"
                 "  X1={\n"

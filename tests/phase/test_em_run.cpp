@@ -354,3 +354,6 @@ TEST(EmRun, BootstrapDrawsOnlyTheIndividualsKept) {
   EXPECT_NEAR(listed_sd(call.result, "0.750000"), expected, 0.015) << call.result;
   EXPECT_NEAR(listed_sd(call.result, "0.250000"), expected, 0.015) << call.result;
 }
+
+// The sanitizer test stays within this file: the files compiled with it see none.
+#undef ZEL_ADDRESS_SANITIZER
