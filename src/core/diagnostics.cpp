@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ostream>
+#include <utility>
 
 #include "core/message_log.h"
 
@@ -36,6 +37,12 @@ void Diagnostics::note_publish_failure(const std::string& text) { keep_first(pub
 void Diagnostics::note_result_folder_warning(const std::string& text) { keep_first(result_folder_warning_, text); }
 
 void Diagnostics::note_read_problem(const std::string& text) { keep_first(read_problem_, text); }
+
+void Diagnostics::note_unwritten_file(const std::string& path, const std::string& problem) {
+  if (!problem.empty() && unwritten_file_.path.empty()) unwritten_file_ = {path, problem};
+}
+
+UnwrittenFile Diagnostics::take_unwritten_file() { return std::exchange(unwritten_file_, {}); }
 
 void Diagnostics::keep_unknown_key(const std::string& text) { keep_once(unknown_keys_, text); }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/written_file.h"
+
 // What one call of the program says on standard error besides its log, where a
 // pipeline sees it without opening the result folder: why the call failed, what did not
 // reach the result folder, the settings keys and project values that nothing read, and
@@ -31,6 +33,14 @@ class Diagnostics {
   const std::string& read_problem() const { return read_problem_; }
   void forget_read_problem() { read_problem_.clear(); }
 
+  // A file of the project at hand that did not reach the disk whole, and why (nothing
+  // when `problem` is empty): a result file cut by a full disk fails the run. The first
+  // one is kept until taken.
+  void note_unwritten_file(const std::string& path, const std::string& problem);
+  void note_unwritten_file(const UnwrittenFile& file) { note_unwritten_file(file.path, file.problem); }
+  // The file noted since the last call (an empty path when none).
+  UnwrittenFile take_unwritten_file();
+
   // An unknown settings key or definitions word (as the log names it), and a project
   // value the reader did not know and replaced by a default (the reader logs it).
   void keep_unknown_key(const std::string& text);
@@ -52,6 +62,7 @@ class Diagnostics {
   std::string publish_failure_;
   std::string result_folder_warning_;
   std::string read_problem_;
+  UnwrittenFile unwritten_file_;
   std::vector<std::string> unknown_keys_;
   std::vector<std::string> unknown_values_;
   std::vector<std::string> user_warnings_;

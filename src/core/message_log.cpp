@@ -1,7 +1,11 @@
 #include "core/message_log.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <streambuf>
+
+#include "core/written_file.h"
 
 namespace {
 
@@ -41,14 +45,18 @@ void MessageLog::open(const my_string& name, bool append) {
     file_->close();
     file_.reset();
   }
+  errno = 0;
   file_ = std::make_unique<std::ofstream>(name.c_str(), append ? std::ios::app : std::ios::trunc);
   enabled_ = file_->is_open() ? 1 : 0;
+  open_error_ = enabled_ ? 0 : (errno != 0 ? errno : EIO);
   file_name_ = name;
   log_stream = enabled_ ? file_.get() : &discard_stream();
 }
 
-void MessageLog::close() {
-  if (file_) file_->close();
+std::string MessageLog::close() {
+  if (!file_) return "";
+  if (open_error_ != 0) return std::string("it cannot be opened: ") + std::strerror(open_error_);
+  return file_->is_open() ? close_written(*file_) : "";
 }
 
 void MessageLog::reset_counters() {

@@ -29,8 +29,10 @@ class MessageLog {
   // log is enabled when the file opened. A failed open leaves the log disabled and
   // `log_stream` on the discarding stream.
   void open(const my_string& name, bool append);
-  // Closes the file; later reports go to the closed stream and are lost.
-  void close();
+  // Closes the file; later reports go to the closed stream and are lost. Gives why not
+  // every line since the opening reached the file (it could not be opened, or a write
+  // failed: a full disk), or an empty text.
+  std::string close();
 
   // Writes one line while the log is enabled; nothing otherwise (not even for MEMORY).
   void report(MessageType type, const my_string& location, MessageCode code);
@@ -78,6 +80,7 @@ class MessageLog {
  private:
   int enabled_ = 0;
   std::unique_ptr<std::ofstream> file_;
+  int open_error_ = 0;  // why the last open failed
   my_string file_name_;
   my_string_array catalogue_;
   std::ostream* mirror_ = nullptr;

@@ -35,8 +35,8 @@ off_t plain_file_size(int fd) {
 
 // Takes back the `written` bytes of a write that began at `start`, or ends them with a
 // line end; what the file holds then.
-std::string take_back(int fd, off_t start, std::size_t written, bool locked, bool truncate) {
-  const std::string as_it_was = truncate ? "it was left empty" : "it was left as it was";
+std::string take_back(int fd, off_t start, std::size_t written, bool locked, bool emptied) {
+  const std::string as_it_was = emptied ? "it was left empty" : "it was left as it was";
   if (written == 0) return as_it_was;
   // Only a turn of our own shows that the bytes after `start` are ours alone.
   if (locked && start >= 0 && plain_file_size(fd) == start + static_cast<off_t>(written) &&
@@ -50,9 +50,7 @@ std::string take_back(int fd, off_t start, std::size_t written, bool locked, boo
 
 }  // namespace
 
-std::string write_text_whole(const std::string& path, const std::string& text, bool truncate) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND), 0666);
-  if (fd < 0) return std::string("it cannot be opened: ") + std::strerror(errno);
+std::string append_text_whole(int fd, std::string_view text, bool emptied) {
   // Calls of this program take turns; a file system without locks still gets the text
   // in one write, but a failed write can then only be ended, not taken back.
   int locked = -1;
@@ -63,8 +61,15 @@ std::string write_text_whole(const std::string& path, const std::string& text, b
   int error = 0;
   const std::size_t written = write_all(fd, text.data(), text.size(), error);
   std::string problem;
-  if (error != 0) problem = std::string(std::strerror(error)) + "; " + take_back(fd, start, written, locked == 0, truncate);
-  // Closing also ends the turn.
+  if (error != 0) problem = std::string(std::strerror(error)) + "; " + take_back(fd, start, written, locked == 0, emptied);
+  if (locked == 0) ::flock(fd, LOCK_UN);
+  return problem;
+}
+
+std::string write_text_whole(const std::string& path, const std::string& text, bool truncate) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : O_APPEND), 0666);
+  if (fd < 0) return std::string("it cannot be opened: ") + std::strerror(errno);
+  std::string problem = append_text_whole(fd, text, truncate);
   if (::close(fd) != 0 && problem.empty()) problem = std::string("closing it failed: ") + std::strerror(errno);
   return problem;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Writes `text` into the file at `path` with one write: at its end, or into the emptied
 // file when `truncate` is set. Calls that write into one file at once take turns, so
@@ -11,3 +12,7 @@
 // part written is then ended with a line end where that can be done, so that no later
 // line is glued to it.
 std::string write_text_whole(const std::string& path, const std::string& text, bool truncate);
+
+// The same for a file held open (`fd`, for writing at its end), which stays open:
+// `emptied` says that the file was truncated when it was opened.
+std::string append_text_whole(int fd, std::string_view text, bool emptied);

@@ -1,13 +1,13 @@
 #include "datatypes/dna_driver_frame.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iomanip>
 #include <string>
 
 #include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "core/progress.h"
+#include "core/written_file.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "output/current_project.h"
@@ -111,12 +111,15 @@ void write_conventional_fst_file(PopGenetics& sample, settings& www, const char*
   // The file takes its name from the sample: made one plain file name, it stays inside
   // the result folder whatever the name holds.
   const std::string file_name = www.ResultDir + safe_file_name_component(sample.short_name().view()) + ".dis";
-  std::ofstream file(file_name, std::ios::out | std::ios::trunc);
+  WrittenFile file(file_name);
   if (!file) message_log.report(WARNING, location, MessageCode::unable_open_matrix_file);
   const int built = sample.compute_dist_mat_for_conventional_FST(file, www);
-  file.close();
+  const std::string unwritten = file.close_checked();
   // No matrix, no file: an empty or partial one would pass for a result.
-  if (!built) std::remove(file_name.c_str());
+  if (!built)
+    std::remove(file_name.c_str());
+  else
+    www.diagnostics().note_unwritten_file(file_name, unwritten);
 }
 
 void ensure_identified(PopGenetics& sample, DriverCall& call) {

@@ -1,10 +1,9 @@
 #include "driver/core_driver.h"
 
 #include <exception>
-#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <new>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "core/ran3.h"
 #include "driver/private_result_folder.h"
 #include "driver/project.h"
+#include "driver/project_ending.h"
 #include "driver/run_file.h"
 #include "driver/translate_mode.h"
 #include "input/result_folder.h"
@@ -77,14 +77,13 @@ bool run_one_project(Project& project, const std::string& mode, const std::strin
   return false;
 }
 
-// The warning for a project whose result files have nowhere to go: the result folder
-// could not be made (`folder_problem`), or no folder in it (`own_problem`).
-std::string no_result_folder_warning(const std::string& folder, const std::string& folder_problem,
-                                     const std::string& own_problem) {
-  const std::string outcome = "; no result files were written";
+// Why a project's result files have nowhere to go: the result folder could not be made
+// (`folder_problem`), or no folder in it (`own_problem`).
+std::string no_result_folder_text(const std::string& folder, const std::string& folder_problem,
+                                  const std::string& own_problem) {
   if (folder_problem.empty())
-    return "WARNING: no folder can be made in the result folder \"" + folder + "\" (" + own_problem + ")" + outcome;
-  return "WARNING: the result folder \"" + folder + "\" cannot be made (" + folder_problem + ")" + outcome;
+    return "no folder can be made in the result folder \"" + folder + "\" (" + own_problem + ")";
+  return "the result folder \"" + folder + "\" cannot be made (" + folder_problem + ")";
 }
 
 }  // namespace
@@ -148,50 +147,31 @@ int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics
     const std::string log_path = folder.str() + "Zelmoran_log.txt";
     PrivateResultFolder own_folder(folder.str());
     private_result_folder = own_folder.path();
-    if (own_folder.path().empty())
-      diagnostics.note_result_folder_warning(
-          no_result_folder_warning(folder.str(), folder_problem, own_folder.problem()));
     message_log.open(my_string((own_folder.path().empty() ? folder.str() : own_folder.path()) + "Zelmoran_log.txt"),
                      false);
-    // The log and the result files take their place when the project is done. The line
-    // that ends a run's log comes after, so that a run whose files could not all take
-    // their place is not said to have succeeded; after the last project the end of the
-    // call comes between them, so that a call that fails there is not either.
-    const auto finish_project = [&](std::optional<bool> run_ok, bool last) {
-      message_log.close();
-      const std::string problem = own_folder.publish();
+    ProjectEnding ending{project_path, folder.str(), "", "", std::nullopt};
+    if (own_folder.path().empty()) {
+      const std::string nowhere = no_result_folder_text(folder.str(), folder_problem, own_folder.problem());
+      diagnostics.note_result_folder_warning("WARNING: " + nowhere + "; no result files were written");
+      if (!message_log.enabled()) ending.no_log_reason = nowhere;
+    }
+    // The log and the result files take their place when the project is done; its
+    // verdict line comes after (see finish_project).
+    const auto end_project = [&](bool last) {
+      std::function<std::string()> end_call;
+      if (last && status == 0 && end_of_call) end_call = [&] { return end_of_call(files_read); };
+      const std::string failure = finish_project(own_folder, diagnostics, ending, last, end_call);
       private_result_folder.clear();
-      std::string later_log = log_path;
-      std::string failure;
-      if (!problem.empty()) {
-        // A log that did not move gets the program's later lines where it stayed.
-        const std::string kept_log = own_folder.path() + "Zelmoran_log.txt";
-        std::error_code ec;
-        if (std::filesystem::exists(kept_log, ec)) later_log = kept_log;
-        failure = problem;
-        diagnostics.note_publish_failure(problem + "; the log is " + later_log);
-        note_failure(problem + "; the log is " + later_log);
+      if (!failure.empty()) {
+        note_failure(failure);
         status = 1;
-      } else if (last && status == 0 && end_of_call) {
-        failure = end_of_call(files_read);
-        if (!failure.empty()) {
-          note_failure(failure + "; the log is " + later_log);
-          status = 1;
-        }
       }
-      // Lines the program adds after the runs go to the published log.
-      message_log.open(my_string(later_log), true);
-      if (!failure.empty()) *log_stream << "Error: " << failure << std::endl;
-      if (run_ok)
-        *log_stream << (*run_ok && failure.empty() ? "Successful run of " : "Error during run of ") << project_path
-                    << std::endl;
-      message_log.close();
     };
     // A project that ends before its run names its reason and its log.
     const auto refuse_project = [&](const std::string& reason) {
-      note_failure(reason + "; the log is " + log_path);
-      status = 1;
-      finish_project(false, true);
+      ending.project_failure = reason;
+      ending.run_ok = false;
+      end_project(true);
     };
     *log_stream << "Log file path: " << log_path << "\n"
                 << "Core Program Directory: " << core_dir << "\n";
@@ -236,14 +216,12 @@ int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics
     const bool ok = run_one_project(project, mode, path_line, folder);
     if (!ok) {
       const std::string& stop_reason = diagnostics.stop_reason;
-      note_failure((stop_reason.empty() ? "the run of \"" + path_line + "\" failed" : stop_reason) +
-                   "; the log is " + log_path);
-      status = 1;
+      ending.project_failure = stop_reason.empty() ? "the run of \"" + path_line + "\" failed" : stop_reason;
     }
+    if (mode != "explore") ending.run_ok = ok;
     readable = read_run_line(run, path_line);
     if (www.StopFlag) path_line = "end";
-    const bool last = !readable || path_line == "end" || path_line == "END";
-    finish_project(mode == "explore" ? std::nullopt : std::optional<bool>(ok), last);
+    end_project(!readable || path_line == "end" || path_line == "END");
     ++projects_processed;
   }
   delete_global_objects();

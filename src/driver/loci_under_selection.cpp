@@ -21,6 +21,7 @@
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "core/ran3.h"
+#include "core/written_file.h"
 #include "driver/project.h"
 #include "output/batch_streams.h"
 #include "output/current_project.h"
@@ -321,9 +322,10 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   const std::string folder = www.ResultDir;
   std::string stem(file_name_only(current_project_path));
   if (const auto dot = stem.rfind('.'); dot != std::string::npos) stem.erase(dot);
-  std::ofstream sim_out(folder + "fdist2_simOut.txt", std::ios::out | std::ios::trunc);
-  std::ofstream sims_list;
-  if (params) sims_list.open(folder + "sims.zeb", std::ios::out | std::ios::trunc);
+  Diagnostics& diagnostics = www.diagnostics();
+  WrittenFile sim_out(folder + "fdist2_simOut.txt");
+  std::optional<WrittenFile> sims_list;
+  if (params) sims_list.emplace(folder + "sims.zeb");
   if (num_files == 1)
     sim_out << (hierarchical ? "FST\tTarget Het.\tExpHetBP\tMeanHetWP\tNumMutsOnTree\tTarget Mean FST = "
                              : "FST\tTarget Het.\tMeanHetBP\tMeanHetWP\tNumMutsOnTree\tTarget Mean FST = ")
@@ -440,7 +442,7 @@ void Project::detect_loci_under_selection(bool keep_groups) {
     // the normal mode).
     const std::string name = stem + "_sim" + std::to_string(file_number) + ".zep";
     {
-      std::ofstream project_file(folder + name, std::ios::out | std::ios::trunc);
+      WrittenFile project_file(folder + name);
       ProfileSettings written = profile;
       if (working.population_count() > 0) {
         // The gathered loci form individuals of two gene copies each.
@@ -451,7 +453,8 @@ void Project::detect_loci_under_selection(bool keep_groups) {
       }
       project_file << written << "\n";
       working.write_samples_section(project_file) << "\n";
-      tested.write(project_file) << std::endl;
+      tested.write(project_file) << "\n";
+      diagnostics.note_unwritten_file(folder + name, project_file.close_checked());
     }
     if (num_files > 1) {
       char text[200];
@@ -459,10 +462,11 @@ void Project::detect_loci_under_selection(bool keep_groups) {
                     file_number, num_files, num_sims);
       progress_text = text;
       update_progress();
-      sims_list << name << "\n";
+      if (sims_list) *sims_list << name << "\n";
     }
   }
-  sim_out.close();
+  diagnostics.note_unwritten_file(folder + "fdist2_simOut.txt", sim_out.close_checked());
+  if (sims_list) diagnostics.note_unwritten_file(folder + "sims.zeb", sims_list->close_checked());
   if (h_max < 0.0) h_max = 0.0;
   if (failed > 0) {
     const std::string text = "\t" + std::to_string(failed) + " of " + std::to_string(num_sims * num_files) +
@@ -485,7 +489,7 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   const my_string table_tag("detSel_FStat_Pval");
   if (xml_output) result << XmlTag(table_tag).open_text() << "\n";
   write_selection_model_block(result, hierarchical, hierarchical ? a : d, b, num_sims);
-  std::ofstream obs_out(folder + "fdist2_ObsOut.txt", std::ios::out | std::ios::trunc);
+  WrittenFile obs_out(folder + "fdist2_ObsOut.txt");
   obs_out << "Locus\tObs. Het. BP\tObs FST\tFST P-value\t1-FST quantile\t(if P-value=2 -> uncomputed value because "
              "Obs.Het.BP is out of simulated bounds)\n";
   const bool batch = batch_streams.selectionDetection != nullptr;
@@ -537,7 +541,7 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   if (xml_output) result << xml_close_to_data_text(quantile_tag) << "\n";
   write_selection_file_notes(result);
   progress_text = "Detecting loci under selection: done ... ";
-  obs_out.close();
+  diagnostics.note_unwritten_file(folder + "fdist2_ObsOut.txt", obs_out.close_checked());
   if (batch) {
     BatchFile& row = *batch_streams.selectionDetection;
     row << current_project_path << "\t" << num_sims << "\t" << tested_loci;

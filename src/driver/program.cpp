@@ -32,7 +32,8 @@ void log_after_runs(const std::string& text) {
 // "; the log is <path>" for the last log written, or nothing before any log.
 std::string log_to_read() {
   const my_string log_file = message_log.file_name();
-  return log_file.is_empty() ? std::string() : "; the log is " + log_file.str();
+  if (log_file.is_empty()) return "";
+  return message_log.enabled() ? "; the log is " + log_file.str() : "; no log could be written";
 }
 
 // The core driver with every failure turned into a failed status.

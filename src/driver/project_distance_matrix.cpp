@@ -103,8 +103,9 @@ int Project::compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, boo
     if (www.ResultStream)
       write_usable_loci_report(*www.ResultStream, work->num_usable_loci, www.AllowedLevelOfMissingData, num_loci,
                                work->locus_usable);
-    write_missing_data_file(path_directory(www.ResultFileName) + "MissDataPerLocus.txt", num_loci,
-                            work->locus_missing_freq);
+    const std::string missing_file = path_directory(www.ResultFileName) + "MissDataPerLocus.txt";
+    www.diagnostics().note_unwritten_file(missing_file,
+                                          write_missing_data_file(missing_file, num_loci, work->locus_missing_freq));
   }
   work->clear();
   return 1;

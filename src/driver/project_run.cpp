@@ -14,6 +14,7 @@
 #include "core/progress.h"
 #include "core/public_utils.h"
 #include "core/large_buffer_file_stream.h"
+#include "core/written_file.h"
 #include "driver/core_driver.h"
 #include "driver/keyword_grammar_probe.h"
 #include "driver/project.h"
@@ -109,6 +110,13 @@ void carry_earlier_results(const std::string& result_folder, const std::string& 
 }
 
 bool has_any(long mask, long bits) { return (mask & bits) != 0; }
+
+// A folder of the analyses of one level in the result browser's tree.
+void add_tree_folder(settings& www, const char* title) {
+  WrittenFile menu(www.TreeScriptFileName, std::ios::out | std::ios::app);
+  write_tree_folder(menu, 2, my_string(title), my_string(""));
+  www.diagnostics().note_unwritten_file(www.TreeScriptFileName, menu.close_checked());
+}
 
 constexpr long within_sample_tasks = 0x41ff;
 constexpr long structure_tasks = 0x12600;
@@ -219,7 +227,7 @@ int Project::run() {
   // the bytes it holds in its head.
   const auto finish_result = [&](int outcome) {
     write_result_tail(result, xml_output);
-    result.close();
+    diagnostics.note_unwritten_file(www.ResultFileName, close_written(result));
     if (!declare_result_charset(www.ResultFileName, xml_output))
       *log_stream << "\tThe result file could not be rewritten: its head declares UTF-8, which not all its bytes are"
                   << std::endl;
@@ -253,11 +261,12 @@ int Project::run() {
       result.open(www.ResultFileName, std::ios::out | std::ios::trunc);
     }
     {
-      std::ofstream menu(www.TreeScriptFileName, append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
+      WrittenFile menu(www.TreeScriptFileName, append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
       // The tree draws no icons: the icon folder is the result folder itself.
       write_tree_menu_header(menu, my_string(""),
                              my_string("ZELMORAN RESULTS (" + path_file_name(current_project_path) + ")"),
                              my_string(""));
+      diagnostics.note_unwritten_file(www.TreeScriptFileName, menu.close_checked());
     }
     www.add_log_file_link();
     write_result_head(result, xml_output);
@@ -373,10 +382,7 @@ int Project::run() {
         www.current_samples = samples.get();
         run_assignment();
         if (has_any(www.TaskNumber, within_sample_tasks)) {
-          {
-            std::ofstream menu(www.TreeScriptFileName, std::ios::out | std::ios::app);
-            write_tree_folder(menu, 2, my_string("Groups"), my_string(""));
-          }
+          add_tree_folder(www, "Groups");
           result << "\n" << line78 << "\n== ANALYSES AT THE INTRA-GROUP LEVEL" << "\n" << line78 << "\n\n";
           pooled.own_structure().write(result);
           result << std::endl;
@@ -405,10 +411,7 @@ int Project::run() {
       haplo_list_decoded = 0;
       run_assignment();
       if (has_any(www.TaskNumber, within_sample_tasks)) {
-        {
-          std::ofstream menu(www.TreeScriptFileName, std::ios::out | std::ios::app);
-          write_tree_folder(menu, 2, my_string("Samples"), my_string(""));
-        }
+        add_tree_folder(www, "Samples");
         result << "\n" << line78 << "\n== ANALYSES AT THE INTRA-POPULATION LEVEL" << "\n" << line78 << "\n";
       }
       {

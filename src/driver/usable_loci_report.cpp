@@ -1,8 +1,9 @@
 #include "driver/usable_loci_report.h"
 
 #include <cstdio>
-#include <fstream>
 #include <sstream>
+
+#include "core/written_file.h"
 
 namespace {
 
@@ -48,12 +49,12 @@ void write_usable_loci_report(std::ostream& out, int num_usable, double allowed_
   out << "\n" << std::endl;
 }
 
-void write_missing_data_file(const std::string& path, int num_loci, std::span<const double> missing) {
-  std::ofstream file(path, std::ios::out | std::ios::trunc);
-  if (!file) return;
+std::string write_missing_data_file(const std::string& path, int num_loci, std::span<const double> missing) {
+  WrittenFile file(path);
   file << "Locus#\tFreq. missing data\n";
   for (int j = 1; j <= num_loci; ++j) {
     const std::size_t k = static_cast<std::size_t>(j - 1);
     file << j << "\t" << default_format(k < missing.size() ? missing[k] : 0.0) << "\n";
   }
+  return file.close_checked();
 }

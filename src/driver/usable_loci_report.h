@@ -12,6 +12,6 @@ void write_usable_loci_report(std::ostream& out, int num_usable, double allowed_
                               std::span<const std::uint8_t> usable);
 
 // "MissDataPerLocus.txt": a header and one line per locus with its frequency of
-// missing data (0 for a locus without a value). A file that cannot be opened receives
-// nothing.
-void write_missing_data_file(const std::string& path, int num_loci, std::span<const double> missing);
+// missing data (0 for a locus without a value). Why the file is not whole, or an empty
+// text.
+std::string write_missing_data_file(const std::string& path, int num_loci, std::span<const double> missing);

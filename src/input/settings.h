@@ -279,8 +279,14 @@ class settings : public settings_values {
   // files name it in their headers.
   int sfs_multiallelic_sites = 0;
 
-  // Phase output files of the pseudo-Gibbs sampler, one per sample, with their names.
-  std::vector<std::unique_ptr<std::ofstream>> PhaseOutputStreams;
+  // Phase output files of the pseudo-Gibbs sampler, one per sample, with their names;
+  // each keeps the first error of its opening and writing (an errno value, 0 while every
+  // append reached the file whole).
+  struct PhaseOutputFile {
+    std::ofstream stream;
+    int error = 0;
+  };
+  std::vector<std::unique_ptr<PhaseOutputFile>> PhaseOutputStreams;
   std::vector<std::string> PhaseOutputFileNames;
   int PhaseOutputFailureLogged = 0;  // a phase file of this pass could not be opened (logged)
 

@@ -4,6 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "core/whole_text_write.h"
 
 namespace {
 
@@ -11,30 +15,28 @@ namespace {
 // a flush.
 constexpr std::size_t flush_threshold = 1 << 16;
 
-bool write_all(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 }  // namespace
 
 BatchFile::LineBuffer::LineBuffer(const std::string& path, Mode mode) {
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::append ? O_APPEND : O_TRUNC);
   fd_ = ::open(path.c_str(), flags, 0666);  // as an ordinary stream creates it
+  if (fd_ < 0) problem_ = std::string("it cannot be opened: ") + std::strerror(errno);
 }
 
 BatchFile::LineBuffer::~LineBuffer() {
+  // Nobody hears of a failure now: the files are finished before, where it is heard.
+  try {
+    finish();
+  } catch (...) {
+    if (fd_ >= 0) ::close(fd_);
+  }
+}
+
+void BatchFile::LineBuffer::finish() {
   if (fd_ < 0) return;
   write_out(true);
-  ::close(fd_);
+  if (::close(fd_) != 0 && problem_.empty()) problem_ = std::string("closing it failed: ") + std::strerror(errno);
+  fd_ = -1;
 }
 
 BatchFile::LineBuffer::int_type BatchFile::LineBuffer::overflow(int_type ch) {
@@ -56,14 +58,15 @@ std::streamsize BatchFile::LineBuffer::xsputn(const char* s, std::streamsize n) 
 int BatchFile::LineBuffer::sync() { return write_out(false) ? 0 : -1; }
 
 bool BatchFile::LineBuffer::write_out(bool all) {
+  if (!problem_.empty()) return false;
   const std::size_t end = all ? pending_.size() : pending_.rfind('\n') + 1;
   if (end == 0 || end > pending_.size()) return true;  // no complete line yet
-  const bool ok = write_all(fd_, pending_.data(), end);
+  problem_ = append_text_whole(fd_, std::string_view(pending_).substr(0, end), false);
   pending_.erase(0, end);
-  return ok;
+  return problem_.empty();
 }
 
-BatchFile::BatchFile(const std::string& path, Mode mode) : std::ostream(nullptr), buffer_(path, mode) {
+BatchFile::BatchFile(const std::string& path, Mode mode) : std::ostream(nullptr), path_(path), buffer_(path, mode) {
   rdbuf(&buffer_);
   if (!buffer_.is_open()) setstate(std::ios::badbit);
 }

@@ -138,6 +138,10 @@ const std::array<BatchFileSpec, 28>& batch_file_specs() {
   return specs;
 }
 
+std::string unwritten_text(const BatchFile& file) {
+  return "the batch file \"" + file.path() + "\" could not be written whole: " + file.problem();
+}
+
 std::string title_block() {
   return "\n\n" + std::string(67, '-') + "\nZelmoran batch run summary file\n";
 }
@@ -180,7 +184,17 @@ void initialize_zelmoran_global_objects() {
   }
 }
 
-void delete_global_objects() {
+std::string batch_file_problem() {
+  for (const auto& spec : batch_file_specs()) {
+    BatchFile* file = (batch_streams.*(spec.stream)).get();
+    if (!file) continue;
+    file->flush();
+    if (!file->problem().empty()) return unwritten_text(*file);
+  }
+  return "";
+}
+
+std::string delete_global_objects() {
   // Closing order of the files.
   constexpr std::array<Stream, 28> order{
       &BatchSummaryStreams::gen_div,      &BatchSummaryStreams::nucl_comp,
@@ -198,5 +212,13 @@ void delete_global_objects() {
       &BatchSummaryStreams::NM_value,     &BatchSummaryStreams::amovares,
       &BatchSummaryStreams::allele_freqs, &BatchSummaryStreams::selectionDetection,
   };
-  for (Stream s : order) (batch_streams.*s).reset();
+  std::string problem;
+  for (Stream s : order) {
+    std::unique_ptr<BatchFile>& file = batch_streams.*s;
+    if (!file) continue;
+    file->finish();
+    if (problem.empty() && !file->problem().empty()) problem = unwritten_text(*file);
+    file.reset();
+  }
+  return problem;
 }

@@ -72,5 +72,11 @@ void read_global_stream_switches(std::string_view directory);
 // column headers. Out of memory: closes them again and reports it.
 void initialize_zelmoran_global_objects();
 
-// Flushes and closes every open batch file.
-void delete_global_objects();
+// Writes out the complete rows of every open batch file; why not every row given so far
+// reached its file ("the batch file \"<name>\" could not be written whole: <why>",
+// the first such file), or an empty text.
+std::string batch_file_problem();
+
+// Flushes and closes every open batch file; why not every row reached its file, as
+// batch_file_problem says, or an empty text.
+std::string delete_global_objects();

@@ -1,11 +1,11 @@
 #include "output/result_browser.h"
 
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
 
 #include "core/utf8.h"
+#include "core/written_file.h"
 #include "output/result_file.h"
 #include "output/text_escape.h"
 #include "output/tree_menu.h"
@@ -22,18 +22,20 @@ std::string local_link(const my_string& path) {
 // Writes a page composed with the UTF-8 declaration in its head: a page whose bytes are
 // not UTF-8 (names from a project written in Latin-1) declares ISO-8859-1 instead, as
 // the result file does.
-void write_page(const my_string& path, std::string page) {
+std::string write_page(const my_string& path, std::string page) {
   if (!is_utf8(page)) {
     const std::string utf8 = charset_declaration(false, true);
     page.replace(page.find(utf8), utf8.size(), charset_declaration(false, false));
   }
-  std::ofstream(path.str(), std::ios::out | std::ios::trunc) << page << std::flush;
+  WrittenFile out(path.str());
+  out << page;
+  return out.close_checked();
 }
 
 }  // namespace
 
-void write_frameset_page(const my_string& main_frame_file, const my_string& project_path,
-                         const my_string& tree_frame_file, const my_string& result_file) {
+std::string write_frameset_page(const my_string& main_frame_file, const my_string& project_path,
+                                const my_string& tree_frame_file, const my_string& result_file) {
   std::ostringstream out;
   out << "\n<html>"
       << "\n<!--Zelmoran results frame file-->\n"
@@ -61,11 +63,11 @@ void write_frameset_page(const my_string& main_frame_file, const my_string& proj
       << "\n"
       << "\n"
       << "\n</html>";
-  write_page(main_frame_file, std::move(out).str());
+  return write_page(main_frame_file, std::move(out).str());
 }
 
-void write_tree_frame_page(const my_string& tree_frame_file, const my_string& tree_script_file,
-                           const my_string& tree_menu_file, bool menu_utf8) {
+std::string write_tree_frame_page(const my_string& tree_frame_file, const my_string& tree_script_file,
+                                  const my_string& tree_menu_file, bool menu_utf8) {
   // Both scripts lie beside the page: the folder can be moved or served as it is.
   const std::string script = local_link(tree_script_file);
   const std::string browser_detection = browser_detection_name;
@@ -124,13 +126,13 @@ void write_tree_frame_page(const my_string& tree_frame_file, const my_string& tr
       << "\n"
       << "\n</html>"
       << "\n";
-  write_page(tree_frame_file, std::move(out).str());
+  return write_page(tree_frame_file, std::move(out).str());
 }
 
-void add_result_entry(std::ostream* result_stream, const my_string& tree_menu_file,
-                      const my_string& run_time_stamp, const my_string& result_file, int level,
-                      const my_string& key, const my_string& title, bool folder) {
-  std::ofstream menu(tree_menu_file.str(), std::ios::out | std::ios::app);
+std::string add_result_entry(std::ostream* result_stream, const my_string& tree_menu_file,
+                             const my_string& run_time_stamp, const my_string& result_file, int level,
+                             const my_string& key, const my_string& title, bool folder) {
+  WrittenFile menu(tree_menu_file.str(), std::ios::out | std::ios::app);
   const my_string anchor = make_anchor_name(run_time_stamp, key);
   if (result_stream) {
     if (xml_output)
@@ -144,9 +146,11 @@ void add_result_entry(std::ostream* result_stream, const my_string& tree_menu_fi
     write_tree_folder(menu, level, title, link);
   else
     write_tree_document(menu, level, title, link);
+  return menu.close_checked();
 }
 
-void add_log_file_entry(const my_string& tree_menu_file, const my_string& log_file) {
-  std::ofstream menu(tree_menu_file.str(), std::ios::out | std::ios::app);
+std::string add_log_file_entry(const my_string& tree_menu_file, const my_string& log_file) {
+  WrittenFile menu(tree_menu_file.str(), std::ios::out | std::ios::app);
   write_tree_document(menu, 0, "Zelmoran log file", std::string(file_name_only(log_file.view())));
+  return menu.close_checked();
 }

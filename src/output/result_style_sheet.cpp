@@ -1,6 +1,6 @@
 #include "output/result_style_sheet.h"
 
-#include <fstream>
+#include "core/written_file.h"
 
 namespace {
 
@@ -28,6 +28,8 @@ Reference {
 
 }  // namespace
 
-void write_result_style_sheet(const std::string& folder) {
-  std::ofstream(folder + result_style_sheet_name, std::ios::out | std::ios::trunc) << style_sheet;
+std::string write_result_style_sheet(const std::string& folder) {
+  WrittenFile out(folder + result_style_sheet_name);
+  out << style_sheet;
+  return out.close_checked();
 }

@@ -7,6 +7,5 @@
 inline constexpr const char* result_style_sheet_name = "ZelmoranStyleSheet.css";
 
 // Writes the style sheet into `folder` (a directory path ending with '/', or empty for
-// the working directory). A file that cannot be written is skipped silently, as the
-// pages are.
-void write_result_style_sheet(const std::string& folder);
+// the working directory); why the file is not whole, or an empty text.
+std::string write_result_style_sheet(const std::string& folder);

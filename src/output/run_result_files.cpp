@@ -20,25 +20,32 @@ void set_result_file_names(settings& www, const my_string& project_path) {
 }
 
 void write_result_browser(const settings& www, const my_string& project_path) {
-  write_frameset_page(www.MainFileName, project_path, www.TreeFileName, www.ResultFileName);
-  write_tree_frame_page(www.TreeFileName, www.AuxPath5, www.TreeScriptFileName);
-  write_tree_menu_scripts(std::string(directory_part(www.TreeFileName)));
-  if (xml_output) write_result_style_sheet(std::string(directory_part(www.TreeFileName)));
+  Diagnostics& diagnostics = www.diagnostics();
+  diagnostics.note_unwritten_file(
+      www.MainFileName, write_frameset_page(www.MainFileName, project_path, www.TreeFileName, www.ResultFileName));
+  diagnostics.note_unwritten_file(www.TreeFileName,
+                                  write_tree_frame_page(www.TreeFileName, www.AuxPath5, www.TreeScriptFileName));
+  const std::string folder(directory_part(www.TreeFileName));
+  diagnostics.note_unwritten_file(write_tree_menu_scripts(folder));
+  if (xml_output) diagnostics.note_unwritten_file(folder + result_style_sheet_name, write_result_style_sheet(folder));
 }
 
 void declare_tree_menu_charset(const settings& www) {
   if (!file_is_utf8(www.TreeScriptFileName))
-    write_tree_frame_page(www.TreeFileName, www.AuxPath5, www.TreeScriptFileName, false);
+    www.diagnostics().note_unwritten_file(
+        www.TreeFileName, write_tree_frame_page(www.TreeFileName, www.AuxPath5, www.TreeScriptFileName, false));
 }
 
 void settings::add_result_link(int level, const my_string& key, const my_string& title) {
-  add_result_entry(ResultStream, TreeScriptFileName, RunTimeStamp, ResultFileName, level, key, title,
-                   false);
+  diagnostics().note_unwritten_file(TreeScriptFileName, add_result_entry(ResultStream, TreeScriptFileName, RunTimeStamp,
+                                                                         ResultFileName, level, key, title, false));
 }
 
 void settings::add_result_folder(int level, const my_string& key, const my_string& title) {
-  add_result_entry(ResultStream, TreeScriptFileName, RunTimeStamp, ResultFileName, level, key, title,
-                   true);
+  diagnostics().note_unwritten_file(TreeScriptFileName, add_result_entry(ResultStream, TreeScriptFileName, RunTimeStamp,
+                                                                         ResultFileName, level, key, title, true));
 }
 
-void settings::add_log_file_link() { add_log_file_entry(TreeScriptFileName, message_log.file_name()); }
+void settings::add_log_file_link() {
+  diagnostics().note_unwritten_file(TreeScriptFileName, add_log_file_entry(TreeScriptFileName, message_log.file_name()));
+}

@@ -10,7 +10,8 @@ void set_result_file_names(settings& www, const my_string& project_path);
 
 // The frameset page, the tree-frame page and the tree-menu scripts of the run's result
 // browser, all in the folder of the tree-frame page, and in XML mode the result file's
-// style sheet. The tree script is `AuxPath5`.
+// style sheet. The tree script is `AuxPath5`. A file that is not whole is noted in the
+// run's diagnostics.
 void write_result_browser(const settings& www, const my_string& project_path);
 
 // Once the run's tree-menu script is complete: the tree-frame page, written declaring

@@ -1,7 +1,5 @@
 #include "output/tree_menu_script.h"
 
-#include <fstream>
-
 namespace {
 
 // Draws the tree that the run's tree-menu script declares. Plain DOM calls only, so that
@@ -117,14 +115,16 @@ constexpr const char* browser_detection_script =
     "// Browser detection for the tree menu of this result browser: the tree menu\n"
     "// (ftiens4.js) uses only what every current browser offers, so nothing is detected.\n";
 
-void write_file(const std::string& path, const char* text) {
-  std::ofstream out(path, std::ios::out | std::ios::trunc);
+UnwrittenFile write_file(const std::string& path, const char* text) {
+  WrittenFile out(path);
   out << text;
+  return {path, out.close_checked()};
 }
 
 }  // namespace
 
-void write_tree_menu_scripts(const std::string& folder) {
-  write_file(folder + tree_script_name, tree_script);
-  write_file(folder + browser_detection_name, browser_detection_script);
+UnwrittenFile write_tree_menu_scripts(const std::string& folder) {
+  UnwrittenFile unwritten = write_file(folder + tree_script_name, tree_script);
+  if (unwritten.problem.empty()) unwritten = write_file(folder + browser_detection_name, browser_detection_script);
+  return unwritten.problem.empty() ? UnwrittenFile{} : unwritten;
 }

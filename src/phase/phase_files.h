@@ -1,17 +1,16 @@
 #pragma once
 
 #include <cstddef>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <string_view>
 
-class settings;
+#include "input/settings.h"
 
 // Appends to phase file k of the pass (0 the modal phases, s the s-th kept sample of the
 // chain) while it lives. A file that cannot be opened takes nothing: the first such file
 // of the pass is logged, and the next append tries it again. With no file k the stream
-// discards.
+// discards. A failed opening or write is kept with the file (see settings::PhaseOutputFile).
 class PhaseFileAppend {
  public:
   PhaseFileAppend(settings& www, std::size_t k);
@@ -21,7 +20,7 @@ class PhaseFileAppend {
   std::ostream& stream();
 
  private:
-  std::ofstream* file_ = nullptr;
+  settings::PhaseOutputFile* file_ = nullptr;
 };
 
 // An individual name fit for a data line of a project file: the characters that end a

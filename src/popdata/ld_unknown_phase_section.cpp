@@ -1,6 +1,5 @@
 // The section of the linkage-disequilibrium tests for unknown gametic phase: every pair
 // of loci, the histogram of linked loci and the table of significant pairs.
-#include <fstream>
 #include <iomanip>
 #include <new>
 #include <ios>
@@ -12,6 +11,7 @@
 #include "core/message_log.h"
 #include "core/numerical.h"
 #include "core/tri_mat.h"
+#include "core/written_file.h"
 #include "input/settings.h"
 #include "popdata/hardy_weinberg_chain.h"
 #include "popdata/ld_pair_sample.h"
@@ -113,7 +113,7 @@ void Population::calc_all_link_des(std::ostream& o, TPhenDB& db, settings& www, 
 
   write_histogram(o, counts);
   if (www.PrintFlagHistogramLD) {
-    print_ld_histogram(www.LdDistFileName, L, counts);
+    www.diagnostics().note_unwritten_file(www.LdDistFileName, print_ld_histogram(www.LdDistFileName, L, counts));
     if (www.PrintFlagHistogramLD != 3) www.PrintFlagHistogramLD = 2;
   } else {
     www.PrintFlagHistogramLD = 2;
@@ -121,12 +121,13 @@ void Population::calc_all_link_des(std::ostream& o, TPhenDB& db, settings& www, 
   www.print_signif_LD_table(p_values, L, labels.data());
 }
 
-void Population::print_ld_histogram(const std::string& file_name, int num_loci, std::span<const int> counts) const {
-  std::ofstream f(file_name, std::ios::out | std::ios::app);
-  if (!f) return;
+std::string Population::print_ld_histogram(const std::string& file_name, int num_loci,
+                                           std::span<const int> counts) const {
+  WrittenFile f(file_name, std::ios::out | std::ios::app);
   f << "Histogram for population : " << name << "\n\n" << "Loci \t  Number of linked loci\t Polymorphic Locus" << "\n";
   for (int i = 0; i < num_loci && static_cast<std::size_t>(i) < counts.size(); ++i) {
     f << i << "\t" << counts[static_cast<std::size_t>(i)] << "\t" << (locus_is_polymorphic(i) ? "1" : "0") << "\n";
   }
   f << "\n\n";
+  return f.close_checked();
 }

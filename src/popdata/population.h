@@ -144,8 +144,9 @@ class Population {
   // `count` (from the phenotypes for unknown phase, else from the haplotype list).
   // ERROR 158 at the first locus without weight; later loci keep their values.
   void update_allele_freq();
-  // Appends the sample's linked-loci counts to the histogram file.
-  void print_ld_histogram(const std::string& file_name, int num_loci, std::span<const int> counts) const;
+  // Appends the sample's linked-loci counts to the histogram file; why the file did not
+  // take them whole, or an empty text.
+  std::string print_ld_histogram(const std::string& file_name, int num_loci, std::span<const int> counts) const;
   // 1 unless the sample's polymorphism flags say the locus is monomorphic (a locus they
   // do not cover counts as polymorphic).
   bool locus_is_polymorphic(int locus) const;

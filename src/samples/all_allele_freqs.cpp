@@ -1,10 +1,11 @@
-#include <fstream>
 #include <iomanip>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/whole_file.h"
+#include "core/whole_text_write.h"
+#include "core/written_file.h"
 #include "input/settings.h"
 #include "output/text_escape.h"
 #include "popdata/allele_db.h"
@@ -19,9 +20,11 @@ void Samples::outputAllAlleleFreqs(settings& www) {
   for (long i = 0; i < populations.count(); ++i)
     if (const Population* p = populations[i]) pops.push_back(p);
 
+  Diagnostics& diagnostics = www.diagnostics();
   {
-    std::ofstream names(folder + "PopNames.txt", std::ios::out | std::ios::trunc);
+    WrittenFile names(folder + "PopNames.txt");
     for (std::size_t k = 0; k < pops.size(); ++k) names << "Pop_" << k + 1 << "\t" << pops[k]->name << "\n";
+    diagnostics.note_unwritten_file(folder + "PopNames.txt", names.close_checked());
   }
   // Composed whole and written at once: calls of one project share this file.
   std::ostringstream all;
@@ -29,11 +32,15 @@ void Samples::outputAllAlleleFreqs(settings& www) {
   for (long L = 1; L <= S; ++L) {
     TLocus* site = global_allele_db.locus(L - 1);
     TLocus* project_locus = www.allele_db ? www.allele_db->locus(L - 1) : nullptr;
-    std::ofstream file(folder + "AllFreqLocus_" + std::to_string(L) + ".txt", mode);
+    const std::string path = folder + "AllFreqLocus_" + std::to_string(L) + ".txt";
+    WrittenFile file(path, mode);
     file << std::fixed << std::right << std::showpoint << std::setprecision(5) << std::setw(12) << "Allele";
     for (std::size_t k = 1; k <= pops.size(); ++k) file << std::setw(12) << "Pop_" + std::to_string(k);
     file << "\n";
-    if (!site) continue;
+    if (!site) {
+      diagnostics.note_unwritten_file(path, file.close_checked());
+      continue;
+    }
     sort_alleles_by_name(*site);
     for (long j = 0; j < site->num_alleles(); ++j) {
       const TAllele* allele = site->allele(j);
@@ -49,10 +56,11 @@ void Samples::outputAllAlleleFreqs(settings& www) {
       file << "\n";
       all << "\n";
     }
+    diagnostics.note_unwritten_file(path, file.close_checked());
   }
   const std::string all_path = www.ProjectDir + "AllAlleleFreqs.txt";
   if (www.AppendTextOutputs)
-    std::ofstream(all_path, std::ios::out | std::ios::app) << all.str();
-  else
-    replace_file_whole(all_path, all.str());
+    diagnostics.note_unwritten_file(all_path, write_text_whole(all_path, all.str(), false));
+  else if (!replace_file_whole(all_path, all.str()))
+    diagnostics.note_unwritten_file(all_path, "it could not be replaced whole");
 }

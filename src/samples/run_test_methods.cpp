@@ -1,3 +1,4 @@
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -5,6 +6,7 @@
 
 #include "core/message_log.h"
 #include "core/public_utils.h"
+#include "core/written_file.h"
 #include "input/simulated_project_text.h"
 #include "input/settings.h"
 #include "output/sum_stats.h"
@@ -38,18 +40,27 @@ void prepare_phase_files(settings& www, int num_samples) {
   www.PhaseOutputStreams.clear();
   www.PhaseOutputFailureLogged = 0;
   phase_batch_file = folder + "/KVD_PhaseDistribution.zeb";
-  std::ofstream batch(phase_batch_file, std::ios::out | std::ios::trunc);
+  WrittenFile batch(phase_batch_file);
   auto start_file = [&](const std::string& file_name, const char* title) {
     www.PhaseOutputFileNames.push_back(folder + "/" + file_name);
-    www.PhaseOutputStreams.push_back(std::make_unique<std::ofstream>());
-    std::ofstream file(www.PhaseOutputFileNames.back(), std::ios::out | std::ios::trunc);
+    www.PhaseOutputStreams.push_back(std::make_unique<settings::PhaseOutputFile>());
+    WrittenFile file(www.PhaseOutputFileNames.back());
     if (file) write_simulated_profile_titled(my_string(title), num_samples, data_type_code, file);
+    www.diagnostics().note_unwritten_file(www.PhaseOutputFileNames.back(), file.close_checked());
     if (batch) batch << file_name << "\n";
   };
   start_file("KVD_Best_Phases.zep", "Modal phase estimated with the KVD algorithm");
   for (int k = 0; k < retained; ++k)
     start_file("KVD_EstimatedPhase#" + std::to_string(k) + ".zep",
                "Genotypic data with phase estimated with the KVD algorithm");
+  www.diagnostics().note_unwritten_file(phase_batch_file, batch.close_checked());
+}
+
+// The first phase file of the pass that did not take every append whole.
+void note_unwritten_phase_files(settings& www) {
+  for (std::size_t k = 0; k < www.PhaseOutputStreams.size() && k < www.PhaseOutputFileNames.size(); ++k)
+    if (const int error = www.PhaseOutputStreams[k] ? www.PhaseOutputStreams[k]->error : 0)
+      www.diagnostics().note_unwritten_file(www.PhaseOutputFileNames[k], std::strerror(error));
 }
 
 }  // namespace
@@ -91,6 +102,7 @@ int Samples::run_test_methods(Project& project, settings& www) {
         if (const Population* sample = populations[i]) os << "    \"" << sample->name << "\"\n";
       os << "\t}\n";
     });
+  if (phase_output) note_unwritten_phase_files(www);
   outputWithinSampleSummary(project, www);
   if (n > 0 && populations[0]) populations[0]->release_static_tables();
   return 1;

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <climits>
 #include <ctime>
-#include <fstream>
 #include <numeric>
 #include <optional>
 #include <string>
@@ -12,6 +11,7 @@
 #include "core/progress.h"
 #include "core/public_utils.h"
 #include "core/ran3.h"
+#include "core/written_file.h"
 #include "input/result_folder.h"
 #include "input/settings.h"
 #include "output/current_project.h"
@@ -84,9 +84,10 @@ std::optional<SfsSpectrum> sized_spectrum(std::vector<int> chosen, const SfsSamp
   return SfsSpectrum(std::move(chosen), samples.bins);
 }
 
-void write_text_file(const std::string& path, auto&& write) {
-  std::ofstream file(path, std::ios::out | std::ios::trunc);
+void write_text_file(settings& www, const std::string& path, auto&& write) {
+  WrittenFile file(path);
   write(file);
+  www.diagnostics().note_unwritten_file(path, file.close_checked());
 }
 
 }  // namespace
@@ -176,8 +177,8 @@ void Samples::computeAndOutputSFS(settings& www) {
     // Writes the pair of files and, for the observed data, their listing line.
     auto write_pair = [&](const std::string& daf_name, const std::string& maf_name, auto&& write_daf,
                           auto&& write_maf) {
-      if (derived) write_text_file(folder + daf_name, write_daf);
-      write_text_file(folder + maf_name, write_maf);
+      if (derived) write_text_file(www, folder + daf_name, write_daf);
+      write_text_file(www, folder + maf_name, write_maf);
       if (observed) out << "      " << (derived ? markup_escape(daf_name) + "\t" : "") << markup_escape(maf_name) << "\n";
     };
 
@@ -197,7 +198,7 @@ void Samples::computeAndOutputSFS(settings& www) {
 
     if (www.ComputeJointSFS) {
       if (observed) out << "\n   Computing pairwise joint SFS files ... \n";
-      write_text_file(folder + base + "_numPolymSites.obs",
+      write_text_file(www, folder + base + "_numPolymSites.obs",
                       [&](std::ostream& os) { write_polymorphic_sites(os, S, polymorphic); });
       for (int p1 = 1; p1 < P; ++p1) {
         for (int p2 = 0; p2 < p1; ++p2) {

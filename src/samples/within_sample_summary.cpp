@@ -1,7 +1,7 @@
-#include <fstream>
 #include <iomanip>
 
 #include "core/phase_clock.h"
+#include "core/written_file.h"
 #include "driver/project.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
@@ -21,8 +21,9 @@ constexpr long kNeutralityTasks = TASK_TAJIMA | TASK_EWENS_WATTERSON | TASK_CHAK
 void Samples::add_summary_anchor(int level, settings& www, const my_string& kind, const my_string& title) {
   std::string key = group_level ? "_gr_comp_sum_" : "_comp_sum_";
   key += kind.view();
-  add_result_entry(www.ResultStream, www.TreeScriptFileName, www.RunTimeStamp, www.ResultFileName, level, key,
-                   title, false);
+  www.diagnostics().note_unwritten_file(
+      www.TreeScriptFileName, add_result_entry(www.ResultStream, www.TreeScriptFileName, www.RunTimeStamp,
+                                               www.ResultFileName, level, key, title, false));
 }
 
 void WithinSummary::open_table(const char* kind, const char* title, const char* title_lines, const char* element,
@@ -52,8 +53,9 @@ void Samples::outputWithinSampleSummary(Project& project, settings& www) {
     if (auto* p = dynamic_cast<PopGenetics*>(populations[i])) pops.push_back(p);
   if (pops.empty()) return;
   {
-    std::ofstream menu(www.TreeScriptFileName, std::ios::out | std::ios::app);
+    WrittenFile menu(www.TreeScriptFileName, std::ios::out | std::ios::app);
     write_tree_folder(menu, 2, group_level ? "Within-groups summary" : "Within-samples summary", "");
+    www.diagnostics().note_unwritten_file(www.TreeScriptFileName, menu.close_checked());
   }
   std::ostream& out = *www.ResultStream;
   SummaryTable table(out, sample_names(*this));

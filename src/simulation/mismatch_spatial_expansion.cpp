@@ -1,11 +1,11 @@
 #include "simulation/mismatch_spatial_expansion.h"
 
-#include <fstream>
 #include <new>
 #include <sstream>
 #include <system_error>
 
 #include "core/message_log.h"
+#include "core/written_file.h"
 #include "input/settings.h"
 #include "simulation/mismatch_bootstrap.h"
 #include "simulation/mismatch_simulation.h"
@@ -25,18 +25,19 @@ void copy_quantiles(std::array<double, 4>& target, const std::vector<double>& so
 
 }  // namespace
 
-void ensure_glob_res_file(const std::filesystem::path& file) {
+std::string ensure_glob_res_file(const std::filesystem::path& file) {
   std::error_code ec;
-  const bool existed = std::filesystem::exists(file, ec);
-  std::ofstream out(file, std::ios::app);
-  if (!out || existed) return;
+  if (std::filesystem::exists(file, ec)) return "";
+  WrittenFile out(file.string(), std::ios::app);
   out << "Data file\tTau\tC.I. Tau\tTheta1\tC.I. Theta1\tTheta0\tC.I. Theta0\tP-value\tSignif. 5%\tTau (R-H)"
-      << "\tTheta1 (R-H)\tTheta0 (R-H)" << std::endl;
+      << "\tTheta1 (R-H)\tTheta0 (R-H)\n";
+  return out.close_checked();
 }
 
 mismatchSpatialExpansion::mismatchSpatialExpansion(const MismatchSample& sample, settings& www)
     : ann_missmatch(sample, www) {
-  ensure_glob_res_file(www.ResultDir + "glob_res.xl");
+  const std::string file = www.ResultDir + "glob_res.xl";
+  www.diagnostics().note_unwritten_file(file, ensure_glob_res_file(file));
 }
 
 void mismatchSpatialExpansion::init_parameters(double theta0_value, double theta1_value,

@@ -47,5 +47,6 @@ class mismatchSpatialExpansion : public ann_missmatch {
 };
 
 // Creates `file` when absent, with the tab-separated header line of the
-// spatial-expansion summary file; an existing file is left as it is.
-void ensure_glob_res_file(const std::filesystem::path& file);
+// spatial-expansion summary file; an existing file is left as it is. Why the new file
+// is not whole, or an empty text.
+std::string ensure_glob_res_file(const std::filesystem::path& file);

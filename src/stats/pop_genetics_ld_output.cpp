@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <iomanip>
 #include <new>
@@ -10,6 +9,7 @@
 
 #include "core/message_log.h"
 #include "core/tri_mat.h"
+#include "core/written_file.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
 #include "output/sum_stats.h"
@@ -160,7 +160,7 @@ int PopGenetics::calc_d_sd_values(std::ostream& out, int a, int b, settings& www
 }
 
 void PopGenetics::print_ld_histo(std::ostream& out, const std::vector<int>& loci, TriMat& p_values, settings& www) {
-  std::ofstream file(www.LdDistFileName, std::ios::out | std::ios::trunc);
+  WrittenFile file(www.LdDistFileName);
   const double level = www.SignificanceLevelLD;
   std::vector<LinkedLociRow> rows;
   try {
@@ -234,4 +234,5 @@ void PopGenetics::print_ld_histo(std::ostream& out, const std::vector<int>& loci
     file << "\t" << usable << std::endl;
   }
   out << "\n\nRemark: All these results can be found in the file: " << www.LdDistFileShownName << "\n" << std::endl;
+  www.diagnostics().note_unwritten_file(www.LdDistFileName, file.close_checked());
 }

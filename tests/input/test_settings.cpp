@@ -136,9 +136,10 @@ TEST(Settings, DestructorClosesPhaseFilesWhateverTheOption) {
   {
     settings www;
     www.GibbsOutputGamPhase = 1;
-    www.PhaseOutputStreams.push_back(std::make_unique<std::ofstream>(path));
+    www.PhaseOutputStreams.push_back(std::make_unique<settings::PhaseOutputFile>());
+    www.PhaseOutputStreams.back()->stream.open(path);
     www.PhaseOutputFileNames.push_back(path.string());
-    *www.PhaseOutputStreams.back() << "phase data";
+    www.PhaseOutputStreams.back()->stream << "phase data";
     www.GibbsOutputGamPhase = 0;
   }
   EXPECT_EQ(zeltest::read_file(path), "phase data");

@@ -209,7 +209,8 @@ TEST_F(BatchStreamsTest, EachProcessAppendsItsBlockExceptOnlyMismatchWhichStarts
   EXPECT_EQ(mismatch.substr(second), mismatch.substr(0, second));
 }
 
-TEST_F(BatchStreamsTest, UnopenableFileDropsItsRowsWithoutFailing) {
+// A batch file that cannot be opened takes no row and says why; the others take theirs.
+TEST_F(BatchStreamsTest, UnopenableFileDropsItsRowsAndSaysWhy) {
   std::filesystem::create_directory("hw.sum");
   write_switches("title\n_HARDY_WEINBERG_ _TAJIMA_\n");
   read_global_stream_switches("");
@@ -218,9 +219,23 @@ TEST_F(BatchStreamsTest, UnopenableFileDropsItsRowsWithoutFailing) {
   EXPECT_TRUE(batch_streams.hw->fail());
   *batch_streams.hw << "row" << std::endl;
   *batch_streams.tajima << "row" << std::endl;
-  delete_global_objects();
+  const std::string why = "the batch file \"hw.sum\" could not be written whole: it cannot be opened: Is a directory";
+  EXPECT_EQ(batch_file_problem(), why);
+  EXPECT_EQ(delete_global_objects(), why);
   EXPECT_TRUE(std::filesystem::is_directory("hw.sum"));
   EXPECT_EQ(read_file("tajima.sum").substr(read_file("tajima.sum").size() - 4), "row\n");
+}
+
+// Rows that do not fit on the disk fail the file and say why.
+TEST_F(BatchStreamsTest, RowsThatDoNotFitSayWhy) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  {
+    BatchFile full("/dev/full", BatchFile::Mode::append);
+    full << "row\n" << std::flush;
+    EXPECT_TRUE(full.fail());
+    EXPECT_EQ(full.problem(), "No space left on device; it was left as it was");
+  }
+  EXPECT_EQ(batch_file_problem(), "");
 }
 
 TEST_F(BatchStreamsTest, RowsAreWrittenWholeWhenTheFileIsClosedOnAnyPath) {

@@ -117,14 +117,15 @@ TEST(ResultBrowser, RegisteringASectionAnchorsItAndLinksTheTree) {
                                  "\"Zelmoran_log.txt\"))\n");
 }
 
-TEST(ResultBrowser, UnwritablePagesAndScriptAreSkippedSilently) {
+TEST(ResultBrowser, UnwritablePagesAndScriptSayWhy) {
   TempDir dir;
   const std::string missing = (dir.path() / "no such dir" / "x").string();
+  const std::string why = "it cannot be opened: No such file or directory";
   std::ostringstream result;
-  write_frameset_page(missing + "_main.htm", "p.zep", "t.htm", "r.htm");
-  write_tree_frame_page(missing + "_tree.htm", "/c/ftiens4.js", "m.js");
-  add_result_entry(&result, missing + ".js", "s", "r.htm", 0, "_k", "T", false);
-  add_log_file_entry(missing + ".js", "log.txt");
+  EXPECT_EQ(write_frameset_page(missing + "_main.htm", "p.zep", "t.htm", "r.htm"), why);
+  EXPECT_EQ(write_tree_frame_page(missing + "_tree.htm", "/c/ftiens4.js", "m.js"), why);
+  EXPECT_EQ(add_result_entry(&result, missing + ".js", "s", "r.htm", 0, "_k", "T", false), why);
+  EXPECT_EQ(add_log_file_entry(missing + ".js", "log.txt"), why);
   EXPECT_EQ(result.str(), "<A NAME=\"s_k\"></A>\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "no such dir"));
 }

@@ -29,7 +29,7 @@ class KvdReport : public ::testing::Test {
     www.GibbsOutputGamPhase = 1;
     for (int k = 0; k <= n; ++k) {
       www.PhaseOutputFileNames.push_back((folder / ("phase" + std::to_string(k) + ".zep")).string());
-      www.PhaseOutputStreams.push_back(std::make_unique<std::ofstream>());
+      www.PhaseOutputStreams.push_back(std::make_unique<settings::PhaseOutputFile>());
     }
   }
   std::string file(int k) const { return read_file(www.PhaseOutputFileNames[static_cast<std::size_t>(k)]); }

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class Diagnostics;
+class PrivateResultFolder;
+
+// One project of a run file at its end.
+struct ProjectEnding {
+  std::string project_path;
+  std::string result_folder;  // with its trailing separator
+  // Why the project has no log: its result folder could not be made (a warning, no
+  // failure); empty when the log was opened.
+  std::string no_log_reason;
+  // Why the project failed before its end (it could not be read or run, its settings
+  // were refused); empty when it ran, or was explored.
+  std::string project_failure;
+  // The verdict of a run, for the last line of its log; none when exploring.
+  std::optional<bool> run_ok;
+};
+
+// Ends a project whose log is still open: closes the log, checks that every result file
+// (the noted ones of `diagnostics`, the batch files, the log) was written whole,
+// publishes the private folder, and writes the verdict into the log: "Successful run
+// of" only when all that succeeded, and after the last project of a call that has
+// succeeded so far (`end_of_call` given) only when the end of the call succeeded too.
+// The verdict goes into the log before the end of the call, so that a log that cannot
+// take it fails the call before its line is written; it is taken back when the end of
+// the call fails. `last` closes the batch files. Gives why the project, or the call,
+// failed, followed by where to read the log ("; the log is <path>", or why there is no
+// whole log), or an empty text.
+std::string finish_project(PrivateResultFolder& own_folder, Diagnostics& diagnostics, const ProjectEnding& ending,
+                           bool last, const std::function<std::string()>& end_of_call);
