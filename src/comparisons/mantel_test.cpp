@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "amova/variance_ratio.h"
 #include "comparisons/mantel.h"
 #include "comparisons/mantel_transform.h"
 #include "core/message_log.h"
@@ -35,6 +36,8 @@ void refuse_undefined_y(std::span<const UndefinedCell> cells, const std::vector<
                         std::string_view type, settings* www, std::ostream& result) {
   const auto label = [&labels](int k) -> const my_string& { return labels[static_cast<std::size_t>(k)]; };
   const auto fixed = [](double v) {
+    // A pair whose FST was not computed is written as the result file writes it.
+    if (!ratio_computed(v)) return std::string("N.A. (taken as 0)");
     std::ostringstream os;
     os << std::fixed << std::setprecision(6) << v;
     return os.str();
@@ -61,7 +64,9 @@ void refuse_undefined_y(std::span<const UndefinedCell> cells, const std::vector<
 std::optional<double> Mantel::y_value(int i, int j, TriMat& pairwise) {
   // A custom Y is indexed by label positions, which are no rows of the pairwise matrix.
   if (YMatrix == custom_ymatrix_type) return custom_Y(i, j);
-  return mantel_y_transform(YMatrix.view(), pairwise(i, j), i == j);
+  // A pair whose FST was not computed (no variation to divide by) counts as 0.
+  const double d = pairwise(i, j);
+  return mantel_y_transform(YMatrix.view(), ratio_computed(d) ? d : 0.0, i == j);
 }
 
 void Mantel::do_mantel_test(TriMat& pairwise, std::span<Population* const> populations, int count,

@@ -308,12 +308,7 @@ int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Ma
   }
   result << std::endl;
   if ((www.TaskNumber & TASK_MANTEL) != 0) {
-    // The Mantel test takes a pair whose FST was not computed as 0.
-    TriMat& fst = pairs.matrices().fst;
-    for (int i = 0; i < n; ++i)
-      for (int j = 0; j < i; ++j)
-        if (!ratio_computed(fst(i, j))) fst(i, j) = 0.0;
-    mantel.do_mantel_test(fst, table, n, result, www.NumPermMantel);
+    mantel.do_mantel_test(pairs.matrices().fst, table, n, result, www.NumPermMantel);
   }
   return 1;
 }

@@ -112,4 +112,70 @@ TEST(MantelRun, LogarithmOfANegativeFstLeavesTheTestOut) {
   EXPECT_NE(r.err.find(warning), std::string::npos) << r.err;
 }
 
+// pop3 and pop4 hold one and the same haplotype: their FST is not computed (no variation
+// to divide by) and the result file writes N.A. The Mantel test takes it as 0, where nm
+// is not defined, and says so as the result file does, not as an FST of 0 (every other
+// pair is fixed for different bases: FST 1, nm 0).
+TEST(MantelRun, AnFstThatWasNotComputedIsNamedAsSuch) {
+  zeltest::TempDir dir;
+  std::ofstream(dir.path() / "p.zep") << R"([Profile]
+  Title="Mantel of fixed samples"
+  NbSamples=4
+  DataType=DNA
+  GenotypicData=0
+  LocusSeparator=NONE
+  MissingData='?'
+[Data]
+  [[Samples]]
+    SampleName="pop1"
+    SampleSize=4
+    SampleData={
+      h1 4 AAAA
+    }
+    SampleName="pop2"
+    SampleSize=4
+    SampleData={
+      h2 4 TAAA
+    }
+    SampleName="pop3"
+    SampleSize=4
+    SampleData={
+      h3 4 GGGG
+    }
+    SampleName="pop4"
+    SampleSize=4
+    SampleData={
+      h4 4 GGGG
+    }
+[[Mantel]]
+  YMatrix="nm"
+  MatrixSize=4
+  MatrixNumber=2
+  YMatrixLabels={"pop1" "pop2" "pop3" "pop4"}
+  DistMatMantel={
+    0
+    1 0
+    2 3 0
+    4 5 6 0
+  }
+  UsedYMatrixLabels={"pop1" "pop2" "pop3" "pop4"}
+)";
+  std::ofstream(dir.path() / "zel_run.zes")
+      << "TaskNumber=66560\nXMLOutput=0\nComputePairwiseFST=1\nNumPermMantel=100\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\n";
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  EXPECT_NE(result.find("Y (nm) is not defined for 1 pair: nm needs a pairwise FST above 0\n"
+                        "   \"pop3\" and \"pop4\": FST = N.A. (taken as 0)\n"
+                        "Computations were not performed...\n"),
+            std::string::npos)
+      << result;
+  const std::string warning =
+      "WARNING: the Mantel test was not performed: YMatrix=\"nm\" needs a pairwise FST above 0, and the FST of "
+      "\"pop3\" and \"pop4\" is N.A. (taken as 0)";
+  EXPECT_NE(r.err.find(warning), std::string::npos) << r.err;
+}
+
 }  // namespace
