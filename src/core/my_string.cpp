@@ -13,29 +13,17 @@ std::string_view c_text(const char* text) { return text ? std::string_view(text)
 
 }  // namespace
 
-my_string::my_string(const char* text) {
-  std::string_view v = c_text(text);
-  if (v.size() < static_cast<std::size_t>(max_length)) text_.assign(v);
-}
+my_string::my_string(const char* text) : text_(c_text(text)) {}
 
 my_string::my_string(const std::string& text) : my_string(text.c_str()) {}
 
 my_string::my_string(const my_string& other) { assign_text(other.text_); }
 
-my_string::my_string(my_string&& other) noexcept {
-  if (other.text_.size() <= static_cast<std::size_t>(max_length)) text_.swap(other.text_);
-}
+my_string::my_string(my_string&& other) noexcept { text_.swap(other.text_); }
 
-void my_string::assign_text(std::string_view text) {
-  if (text.size() > static_cast<std::size_t>(max_length)) return;
-  text_.assign(text.substr(0, text.find('\0')));
-}
+void my_string::assign_text(std::string_view text) { text_.assign(text.substr(0, text.find('\0'))); }
 
-void my_string::append_text(std::string_view text) {
-  if (text.empty()) return;
-  if (text_.size() + text.size() > static_cast<std::size_t>(max_length)) return;
-  text_.append(text);
-}
+void my_string::append_text(std::string_view text) { text_.append(text); }
 
 my_string& my_string::operator=(const my_string& other) {
   if (this != &other) assign_text(other.text_);
@@ -43,9 +31,7 @@ my_string& my_string::operator=(const my_string& other) {
 }
 
 my_string& my_string::operator=(my_string&& other) noexcept {
-  if (this != &other && other.text_.size() <= static_cast<std::size_t>(max_length)) {
-    text_.swap(other.text_);
-  }
+  if (this != &other) text_.swap(other.text_);
   return *this;
 }
 
@@ -61,7 +47,7 @@ my_string& my_string::operator=(const std::string& text) {
 
 my_string& my_string::operator=(std::string&& text) {
   if (text.find('\0') != std::string::npos) return *this = text;
-  if (text.size() <= static_cast<std::size_t>(max_length)) text_ = std::move(text);
+  text_ = std::move(text);
   return *this;
 }
 
@@ -101,19 +87,14 @@ my_string& my_string::operator+=(char c) {
 void my_string::add_char(char c) { *this += c; }
 
 my_string operator+(const my_string& a, const my_string& b) {
-  if (static_cast<long>(a.length()) + b.length() > my_string::max_length) return my_string();
   my_string r;
   r = a.str() + b.str();
   return r;
 }
 
 my_string operator+(const my_string& a, const char* b) {
-  std::string_view bv = c_text(b);
-  if (static_cast<std::size_t>(a.length()) + bv.size() > static_cast<std::size_t>(my_string::max_length)) {
-    return my_string();
-  }
   my_string r;
-  r = a.str() + std::string(bv);
+  r = a.str() + std::string(c_text(b));
   return r;
 }
 
@@ -307,29 +288,11 @@ void my_string::read_word(std::istream& is) {
 }
 
 int my_string::getline(std::istream& is) {
-  // Read straight into the text a piece at a time: the room taken follows the line
-  // (and stays with this string for the next line) instead of a buffer of the longest.
-  constexpr std::size_t piece = 4096;
-  const auto limit = static_cast<std::size_t>(max_line);
+  // The room taken follows the line, and stays with this string for the next one.
+  // Cleared first: a stream already at its end leaves the text as it was.
   text_.clear();
-  std::size_t stored = 0;
-  for (bool first = true;; first = false) {
-    const std::size_t room = std::min(piece, limit - stored);
-    text_.resize(stored + room + 1);
-    is.getline(text_.data() + stored, static_cast<std::streamsize>(room + 1));
-    const auto got = static_cast<std::size_t>(is.gcount());
-    const bool delimited = !is.fail() && !is.eof();
-    stored += delimited ? got - 1 : got;
-    // The line went on past this piece: read on, up to the longest line.
-    if (is.fail() && !is.eof() && got == room && stored < limit) {
-      is.clear(is.rdstate() & ~std::ios::failbit);
-      continue;
-    }
-    // The input ended right at a piece's end: the line read is whole.
-    if (!first && got == 0 && is.eof()) is.clear(is.rdstate() & ~std::ios::failbit);
-    break;
-  }
-  text_.resize(std::min(stored, text_.find('\0')));
+  std::getline(is, text_);
+  text_.resize(std::min(text_.size(), text_.find('\0')));
   return 1;
 }
 

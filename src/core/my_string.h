@@ -6,24 +6,18 @@
 #include <string>
 #include <string_view>
 
-// The string of the whole program: names, keys, paths, keywords and text lines.
-// Plain 8-bit characters; the text never holds a 0 byte. A result longer than
-// max_length characters is refused silently (each operation says how).
+// The string of the whole program: names, keys, paths, keywords and text lines of any
+// length (a sequence of a whole chromosome on one line). Plain 8-bit characters; the
+// text never holds a 0 byte: a source text ends at its first one.
 class my_string {
  public:
-  static constexpr int max_length = 1001100;
-  // Longest line that getline delivers.
-  static constexpr int max_line = 1001099;
-
   my_string() = default;
-  // A text of max_length characters or more gives the empty string.
   my_string(const char* text);
   my_string(const std::string& text);
   my_string(const my_string& other);
   my_string(my_string&& other) noexcept;
   ~my_string() = default;
 
-  // A source longer than max_length leaves this string unchanged.
   my_string& operator=(const my_string& other);
   my_string& operator=(my_string&& other) noexcept;
   my_string& operator=(const char* text);
@@ -33,7 +27,6 @@ class my_string {
   my_string& operator=(char c);
   my_string& operator=(int value);  // "%d"
 
-  // Appending: a result longer than max_length changes nothing (no partial append).
   my_string& operator+=(const my_string& other);
   my_string& operator+=(const char* text);
   my_string& operator+=(char c);  // the character 0 changes nothing
@@ -105,7 +98,6 @@ class my_string {
   std::string text_;
 };
 
-// Concatenation; the empty string when the two lengths add up to more than max_length.
 my_string operator+(const my_string& a, const my_string& b);
 my_string operator+(const my_string& a, const char* b);
 

@@ -17,6 +17,7 @@
 #include "driver/run_file.h"
 #include "driver/translate_mode.h"
 #include "input/result_folder.h"
+#include "input/settings_file.h"
 #include "input/unknown_keys.h"
 #include "output/batch_streams.h"
 #include "output/run_result_files.h"
@@ -192,6 +193,11 @@ int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics
     const settings::ReadReport settings_report = www.read(my_string(settings_path));
     const std::vector<std::string>& missing_keys = settings_report.missing_keys;
     log_unknown_keys(diagnostics, settings_path, settings_report.unknown_keys);
+    if (settings_report.lines_unread) {
+      const std::string limit = std::to_string(ProfileFileLines::max_lines);
+      diagnostics.warn_user("the settings file \"" + settings_path + "\" has more than " + limit +
+                            " lines; the lines after line " + limit + " were not read");
+    }
     const std::vector<std::string>& bad_values = settings_report.refused_values;
     if (!bad_values.empty()) {
       // A value read as some other number would run other analyses than asked for.

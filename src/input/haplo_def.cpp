@@ -137,8 +137,6 @@ int HaploDef::read_data(std::string_view text, const ProfileSettings& profile) {
       break;
     }
     kept.resize(static_cast<std::size_t>(out - kept.data()));
-    // What a character-by-character append keeps: the text up to the longest length.
-    if (kept.size() > static_cast<std::size_t>(my_string::max_length)) kept.resize(my_string::max_length);
     definition = std::move(kept);
     if (refused) {
       message_log.report(ERROR, "HaploDef::read_data()", bad_character_code(type));

@@ -55,6 +55,8 @@ int ProjectFileReader::read() {
       // The limit stays, but input left unread must not pass for a complete project.
       *log_stream << "\tProject file, Line #" << line_number_ + 1 << " : more than " << max_lines
                   << " lines in project file. Aborting reading project." << std::endl;
+      project_.www.diagnostics().note_read_problem("it has more than " + std::to_string(max_lines) +
+                                                   " lines, which a run does not read");
       return 0;
     }
     if (!read_counted_line(ifs_, line_, line_number_, reader_location)) return 0;

@@ -88,11 +88,10 @@ bool truncate_to_int(double value, int& out) {
 bool read_counted_line(std::istream& is, my_string& line, int& counter, const char* location) {
   counter = next_line_number(is, counter);
   line.getline(is);
-  // getline fails without reaching the end of input only when the line did not fit.
-  if (is.fail() && !is.eof()) {
-    *log_stream << "\tLine #" << counter << " holds more than " << my_string::max_line
-                << " characters. Aborting reading." << std::endl;
-    message_log.report(ERROR, location, MessageCode::attempting_read_too_long_string);
+  // A line of any length is read whole: only the file itself can fail.
+  if (is.bad()) {
+    *log_stream << "\tLine #" << counter << " cannot be read from the file. Aborting reading." << std::endl;
+    message_log.report(ERROR, location, MessageCode::unable_read_character_input_file);
     return false;
   }
   return true;

@@ -28,7 +28,7 @@ int readContentAfterEqualSign(const my_string& line, my_string& target, const ch
 // outside the int range.
 bool truncate_to_int(double value, int& out);
 
-// Reads one line of a project or external file with my_string::getline, raising the
-// counter. A line longer than my_string::max_line is not cut silently: it gives a log
-// line and an ERROR report from `location`, and the result false.
+// Reads one line, of any length, of a project or external file with my_string::getline,
+// raising the counter. A read error of the file gives a log line and an ERROR report
+// from `location`, and the result false.
 bool read_counted_line(std::istream& is, my_string& line, int& counter, const char* location);

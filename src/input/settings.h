@@ -324,6 +324,8 @@ class settings : public settings_values {
     // "<key>" on line <n>: "<value>", for each value that is not a number its key's field
     // can hold, in reading order; the field keeps its value, and such a file must not be run.
     std::vector<std::string> refused_values;
+    // Whether the file has more lines than are read (ProfileFileLines::max_lines).
+    bool lines_unread = false;
   };
   ReadReport read(const my_string& file_name);
   void write(const my_string& file_name) const;

@@ -25,6 +25,7 @@ ProfileFileLines::ProfileFileLines(const std::string& file_name) {
     text_ += line;
     ends.push_back(text_.size());
   }
+  has_unread_lines_ = ends.size() == max_lines && in.peek() != std::char_traits<char>::eof();
   lines_.reserve(ends.size());
   std::size_t begin = 0;
   for (const std::size_t end : ends) {
@@ -129,7 +130,7 @@ settings::ReadReport settings::read(const my_string& file_name) {
   const ProfileFileLines file(file_name.str());
   settings_values defaults;
   defaults.MarkovChainStepsLD = default_ld_chain_steps(GenotypicData, GameticPhase);
-  ReadReport report{{}, file.unknown_key_lines(), {}};
+  ReadReport report{{}, file.unknown_key_lines(), {}, file.has_unread_lines()};
   std::vector<std::string>& missing = report.missing_keys;
   std::string value;
   ld_chain_steps_given = false;

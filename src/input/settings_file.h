@@ -9,7 +9,7 @@
 // The lines of a settings file, read once, searched key by key.
 class ProfileFileLines {
  public:
-  // Only the first lines count.
+  // Only the first lines count; the reader says when a file has more.
   static constexpr std::size_t max_lines = 2000;
 
   // Reads the file; an unreadable file gives no lines. A trailing CR of a line is dropped,
@@ -38,9 +38,13 @@ class ProfileFileLines {
   // (lines counted from 1), in file order.
   std::vector<std::string> unknown_key_lines() const;
 
+  // Whether the file goes on after its first max_lines lines.
+  bool has_unread_lines() const { return has_unread_lines_; }
+
  private:
   std::string text_;
   std::vector<std::string_view> lines_;  // into text_
+  bool has_unread_lines_ = false;
 };
 
 // Writes "key=value" and a line end, flushed. A null key or value puts the stream in

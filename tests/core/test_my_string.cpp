@@ -8,37 +8,39 @@
 
 namespace {
 
-const int limit = my_string::max_length;
+// Longer than any line of a project used to be: a sequence of a simulated chromosome.
+const std::size_t long_length = 1200000;
 
-TEST(MyString, ConstructionRefusesTextsAtTheLimit) {
-  EXPECT_EQ(my_string(std::string(limit - 1, 'a')).length(), limit - 1);
-  EXPECT_TRUE(my_string(std::string(limit, 'a')).is_empty());
+// Every way of making a string keeps a long text whole.
+TEST(MyString, LongTextsAreKeptWhole) {
+  const std::string text(long_length, 'a');
+  EXPECT_EQ(my_string(text).str(), text);
+  my_string s("keep");
+  s = text;
+  EXPECT_EQ(s.str(), text);
+  my_string moved("keep");
+  moved = std::string(text);
+  EXPECT_EQ(moved.str(), text);
+  my_string copy("keep");
+  copy = s;
+  EXPECT_EQ(copy.str(), text);
+  copy += "bc";
+  copy += 'd';
+  EXPECT_EQ(copy.str(), text + "bcd");
+  EXPECT_EQ((s + my_string("bc")).str(), text + "bc");
+  EXPECT_EQ((s + "b").str(), text + "b");
+  EXPECT_EQ(my_string("ab") + "cd", "abcd");
 }
 
-TEST(MyString, AssignmentAndAppendRespectTheLimit) {
-  my_string s("keep");
-  s = std::string(limit, 'a');
-  EXPECT_EQ(s.length(), limit);
+TEST(MyString, ATextEndsAtItsFirstZeroByte) {
   my_string t("keep");
-  t = std::string(limit + 1, 'a');
-  EXPECT_EQ(t, "keep");
-  t = std::string("ab\0cd", 5);  // the text ends at a 0 byte, moved or copied
+  t = std::string("ab\0cd", 5);  // moved or copied
   EXPECT_EQ(t, "ab");
-  const std::string long_after_nul = "x" + std::string(1, '\0') + std::string(limit, 'a');
+  const std::string long_after_nul = "x" + std::string(1, '\0') + std::string(long_length, 'a');
   t = std::string(long_after_nul);
   EXPECT_EQ(t, "x");
-  my_string u(std::string(limit - 1, 'a'));
-  u += "bc";  // would make limit + 1: nothing appended, not even part of it
-  EXPECT_EQ(u.length(), limit - 1);
-  u += 'b';
-  EXPECT_EQ(u.length(), limit);
-}
-
-TEST(MyString, ConcatenationBeyondTheLimitIsEmpty) {
-  my_string a(std::string(limit - 1, 'a'));
-  EXPECT_TRUE((a + my_string("bc")).is_empty());
-  EXPECT_EQ((a + "b").length(), limit);
-  EXPECT_EQ(my_string("ab") + "cd", "abcd");
+  t = long_after_nul;
+  EXPECT_EQ(t, "x");
 }
 
 TEST(MyString, SelfAssignmentAndSelfAppend) {
@@ -207,7 +209,7 @@ TEST(MyStringReaders, ReadUntilAndReadWord) {
   EXPECT_EQ(s, "ab\r");
 }
 
-TEST(MyStringReaders, GetlineKeepsCrAndStopsAtTheLineLimit) {
+TEST(MyStringReaders, GetlineKeepsCr) {
   std::istringstream crlf("ab\r\ncd");
   my_string s;
   EXPECT_EQ(s.getline(crlf), 1);
@@ -218,22 +220,15 @@ TEST(MyStringReaders, GetlineKeepsCrAndStopsAtTheLineLimit) {
   s.getline(crlf);
   EXPECT_TRUE(s.is_empty());
   EXPECT_TRUE(crlf.fail());
-
-  std::istringstream exact(std::string(my_string::max_line, 'a') + "\nnext");
-  s.getline(exact);
-  EXPECT_EQ(s.length(), my_string::max_line);
-  EXPECT_TRUE(exact.good());
-  std::istringstream over(std::string(my_string::max_line + 1, 'a') + "\n");
-  s.getline(over);
-  EXPECT_EQ(s.length(), my_string::max_line);
-  EXPECT_TRUE(over.fail());
 }
 
-// Lines are read in pieces: lengths around the piece size and past it, a line
-// ending with the input, and the text stopping at a 0 byte as it always did.
+// Lines of every length are read whole, around the sizes of stream buffers and past
+// the longest line once read (1001099); a line ending with the input; the text
+// stopping at a 0 byte as it always did.
 TEST(MyStringReaders, GetlineReadsLinesOfAnyLengthWhole) {
   my_string s;
-  for (const std::size_t length : {4095u, 4096u, 4097u, 8192u, 10000u, 100000u}) {
+  for (const std::size_t length : {std::size_t{4095}, std::size_t{4096}, std::size_t{8192}, std::size_t{100000},
+                                   std::size_t{1001099}, std::size_t{1001100}, long_length}) {
     const std::string body(length, 'G');
     std::istringstream in(body + "\n" + "next");
     s.getline(in);

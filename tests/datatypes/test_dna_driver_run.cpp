@@ -151,3 +151,25 @@ TEST(DnaDriverRun, MismatchOfASampleWithoutVariationIsNotFitted) {
     }
   }
 }
+
+// Sequences of a simulated chromosome, each on one line longer than the longest line
+// once read (1001099 characters): two of 1,200,000 bases that differ at one site.
+// By hand: K 2, S 1, H = 2 (1 - 2 / 4) = 1, pi = 1 difference / 1 pair = 1.
+TEST(DnaDriverRun, SequencesOnLongLinesAreReadWhole) {
+  zeltest::TempDir dir;
+  std::string first;
+  for (int i = 0; i < 300000; ++i) first += "ACGT";
+  std::string second = first;
+  second[654321] = 'T';  // a C in the first
+  write(dir.path() / "p.zep",
+        "[Profile]\n  Title=\"two long sequences\"\n  NbSamples=1\n  DataType=DNA\n  GenotypicData=0\n"
+        "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n    SampleName=\"chr\"\n"
+        "    SampleSize=2\n    SampleData={\n      h1 1 " +
+            first + "\n      h2 1 " + second + "\n    }\n");
+  write(dir.path() / "zel_run.zes", "TaskNumber=3\nXMLOutput=0\n");
+  write(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K ALL_H ALL_S ALL_PI\n");
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "K_1\tH_1\tS_1\tPi_1\t\n2\t1\t1\t1\t\n");
+}

@@ -39,6 +39,8 @@ TEST(ReadErrors, TheFailureLineCarriesTheReason) {
   const std::string unread = "the project file \"p.zep\" cannot be read: ";
   const std::string impossible = "one of the scheduled tasks is not possible with the data of \"p.zep\": ";
   const std::string no_data = " : a population has no defined data\n";
+  std::string many_lines;
+  for (int i = 0; i < 500000; ++i) many_lines += "  x\n";
   const Case cases[] = {
       {"no DataType", project("", pop1, pop2), unread + "keyword \"DataType\" not found",
        "\tKeyword \"DataType\" not found. Undefined data type."},
@@ -63,6 +65,10 @@ TEST(ReadErrors, TheFailureLineCarriesTheReason) {
                                  "      \"pop1\" \"pop2\"\n    }\n"),
        unread + "\"NbGroups\" is 2 but the [[Structure]] section defines only 1",
        "\tInvalid number of groups defined. 2were expected, while 1 have been found!\n"},
+      // Line 500000 is one of the lines that fill the profile.
+      {"more lines than are read", project(dna + many_lines, pop1, pop2),
+       unread + "it has more than 499999 lines, which a run does not read",
+       "\tProject file, Line #500000 : more than 499999 lines in project file. Aborting reading project.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -47,4 +47,32 @@ TEST(SettingsValues, UnknownDataTypeIsSaidOnStandardError) {
             "(see the log)\n");
 }
 
+// A settings file is read up to its 2000th line; a longer one runs with what those
+// lines say, and the log and standard error say that the rest was not read. A file of
+// exactly 2000 lines is read whole, without a word.
+TEST(SettingsValues, LinesPastTheLimitAreSaidToBeUnread) {
+  const std::string unread = "the settings file \"";
+  const std::string rest = "zel_run.zes\" has more than 2000 lines; the lines after line 2000 were not read";
+  for (const int lines : {2001, 2000}) {
+    SCOPED_TRACE(lines);
+    const bool too_long = lines > 2000;
+    zeltest::TempDir dir;
+    copy_example(dir.path());
+    std::string settings = "XMLOutput=0\nTaskNumber=1\n";
+    for (int i = 3; i < lines; ++i) settings += "#\n";
+    std::ofstream(dir.path() / "zel_run.zes") << settings << "NumPermMantel=10\n";
+    const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    EXPECT_EQ(r.status, 0);
+    const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
+    EXPECT_EQ(log.find("WARNING: " + unread) != std::string::npos, too_long) << log;
+    EXPECT_EQ(log.find(rest + "\n") != std::string::npos, too_long) << log;
+    if (too_long) {
+      EXPECT_EQ(r.err.rfind("zelsumstat: WARNING: " + unread, 0), 0u) << r.err;
+      EXPECT_NE(r.err.find(rest + "\n"), std::string::npos) << r.err;
+    } else {
+      EXPECT_EQ(r.err, "");
+    }
+  }
+}
+
 }  // namespace

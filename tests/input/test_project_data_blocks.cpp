@@ -258,12 +258,23 @@ TEST_F(ProjectDataBlocks, LineLimit) {
   EXPECT_EQ(own.text(),
             "Reading input file ...\n\tProject file, Line #500000 : more than 499999 lines in project file. Aborting "
             "reading project.\n");
+  // The reason that standard error gives.
+  EXPECT_EQ(project->www.diagnostics().read_problem(), "it has more than 499999 lines, which a run does not read");
 }
 
-TEST_F(ProjectDataBlocks, OverlongLineFailsTheRead) {
-  EXPECT_EQ(read_text(with_data("Title=\"" + std::string(my_string::max_line, 'x') + "\"\n")), 0);
-  EXPECT_TRUE(logged("\tLine #8 holds more than 1001099 characters. Aborting reading.\n   1 #[ERROR # 1] from "
-                     "function \"Project::newOpen()\" : Attempting to read a too long string \n"));
+// Longer than the longest line once read (1001099 characters): a title, and a
+// sequence of a simulated chromosome.
+TEST_F(ProjectDataBlocks, LongLinesAreReadWhole) {
+  const std::string title(1200000, 'x');
+  std::string sequence;
+  for (int i = 0; i < 300000; ++i) sequence += "ACGT";
+  ASSERT_EQ(read_text(std::string(kProfile) + "Title=\"" + title + "\"\n[Data]\n[[Samples]]\nSampleName=\"s\"\n"
+                      "SampleSize=1\nSampleData={\ns1 1 " + sequence + "\n}\n"),
+            1)
+      << text();
+  EXPECT_EQ(project->profile.Title.str(), title);
+  ASSERT_EQ(project->haplo_db.haplotypes.count(), 1);
+  EXPECT_EQ(project->haplo_db.haplotypes[0]->definition.str(), sequence);
 }
 
 }  // namespace

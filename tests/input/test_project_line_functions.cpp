@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <ios>
+#include <istream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "input/log_capture.h"
@@ -107,19 +110,41 @@ TEST(ProjectLineFunctions, TruncationRefusesWhatAnIntCannotHold) {
   EXPECT_EQ(out, -2);
 }
 
-TEST(ProjectLineFunctions, CountedLineRefusesOverlongLine) {
+TEST(ProjectLineFunctions, CountedLineReadsALongLineWhole) {
   LogCapture log;
-  std::istringstream in("short\n" + std::string(my_string::max_line + 5, 'x') + "\nlast\n");
+  // Longer than the longest line once read (1001099 characters).
+  const std::string long_line(1200000, 'x');
+  std::istringstream in("short\n" + long_line + "\nlast\n");
   my_string line;
   int counter = 0;
   EXPECT_TRUE(read_counted_line(in, line, counter, "Test()"));
   EXPECT_EQ(line, "short");
+  EXPECT_TRUE(read_counted_line(in, line, counter, "Test()"));
+  EXPECT_EQ(line.str(), long_line);
+  EXPECT_TRUE(read_counted_line(in, line, counter, "Test()"));
+  EXPECT_EQ(line, "last");
+  EXPECT_EQ(counter, 3);
+  EXPECT_EQ(log.text(), "");
+}
+
+// A stream buffer whose file fails on reading, as a disk that reports an I/O error.
+struct FailingBuffer : std::streambuf {
+  int_type underflow() override { throw std::ios_base::failure("I/O error"); }
+};
+
+TEST(ProjectLineFunctions, CountedLineFailsOnAReadErrorOfTheFile) {
+  LogCapture log;
+  FailingBuffer buffer;
+  std::istream in(&buffer);
+  my_string line;
+  int counter = 0;
   EXPECT_FALSE(read_counted_line(in, line, counter, "Test()"));
-  EXPECT_EQ(counter, 2);
+  EXPECT_EQ(counter, 1);
   const std::string text = log.text();
-  EXPECT_NE(text.find("\tLine #2 holds more than 1001099 characters. Aborting reading.\n"), std::string::npos);
-  EXPECT_NE(text.find("#[ERROR # 1] from function \"Test()\" : Attempting to read a too long string "),
-            std::string::npos);
+  EXPECT_NE(text.find("\tLine #1 cannot be read from the file. Aborting reading.\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("#[ERROR # 1] from function \"Test()\" : unable to read a character in input file"),
+            std::string::npos)
+      << text;
 }
 
 }  // namespace
