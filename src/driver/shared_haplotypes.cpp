@@ -79,7 +79,8 @@ int Project::eliminate_redond_haplodef() {
       std::vector<HaploDef*> defs(static_cast<std::size_t>(n));
       for (int p = 0; p < n; ++p) defs[static_cast<std::size_t>(p)] = haplo_db.haplotypes[p];
       classes = haplotype_merge_classes(defs, profile.MissingData);
-      fill_class_sequences(defs, classes, profile.MissingData, locus_separator);
+      // The look-up by text must find the sequences as they now stand.
+      if (fill_class_sequences(defs, classes, profile.MissingData, locus_separator) > 0) haplo_db.reindex();
     } catch (const std::bad_alloc&) {
       message_log.report(MEMORY, " Project::eliminate_redond_haplodef()", MessageCode::not_enough_memory);
       return 0;

@@ -77,8 +77,9 @@ std::vector<int> haplotype_merge_classes(std::span<HaploDef* const> defs, char m
   return classes;
 }
 
-void fill_class_sequences(std::span<HaploDef* const> defs, std::span<const int> classes, char missing,
-                          char separator) {
+int fill_class_sequences(std::span<HaploDef* const> defs, std::span<const int> classes, char missing,
+                         char separator) {
+  int changed = 0;
   std::unordered_map<int, std::vector<HaploDef*>> members;
   for (std::size_t p = 0; p < defs.size() && p < classes.size(); ++p)
     if (defs[p] && classes[p] >= 0) members[classes[p]].push_back(defs[p]);
@@ -100,8 +101,10 @@ void fill_class_sequences(std::span<HaploDef* const> defs, std::span<const int> 
       if (!filled) continue;
       def->alleles = AlleleRecords(sequence);
       set_definition_text(*def, sequence, missing, separator);
+      ++changed;
     }
   }
+  return changed;
 }
 
 void Samples::merge_identical_haplotypes(Haplo_DB& list, std::span<const int> classes) {

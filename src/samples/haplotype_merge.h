@@ -18,6 +18,6 @@ std::vector<int> haplotype_merge_classes(std::span<HaploDef* const> defs, char m
 // Gives every definition of a class of several the allele of any member at each locus
 // where it has none, so that the members of a class hold one sequence whatever their
 // order. The definition text follows: one character per locus with no `separator`,
-// else the allele names joined by it.
-void fill_class_sequences(std::span<HaploDef* const> defs, std::span<const int> classes, char missing,
+// else the allele names joined by it. Returns the number of definitions changed.
+int fill_class_sequences(std::span<HaploDef* const> defs, std::span<const int> classes, char missing,
                           char separator);

@@ -114,4 +114,18 @@ TEST_F(SharedHaplotypeSection, FailedComputationLeavesTheFileMatrixAndTheDataTyp
   EXPECT_EQ(project->dist_mat.labels[2], my_string("h3"));
 }
 
+// Merged, a sequence whose '?' joins another takes its base: the look-up of the list by
+// text then finds the first of them, also when it looked the list up before.
+TEST_F(SharedHaplotypeSection, MergedSequencesAreFoundByTheirNewText) {
+  prepare("[Profile]\nNbSamples=1\nDataType=DNA\nGenotypicData=0\nLocusSeparator=NONE\nMissingData='?'\n"
+          "[Data]\n[[Samples]]\nSampleName=\"A\"\nSampleSize=3\nSampleData={\na 1 ACG?A\nb 1 ACGTA\nc 1 TCGCA\n}\n");
+  ASSERT_EQ(project->haplo_db.find(my_string("ACGTA")), project->haplo_db.haplotypes[1]);
+  project->www.InferHaplotypeDefinitionFromDistanceMatrix = 1;
+  project->www.TaskNumber = 1;
+  ASSERT_EQ(project->make_run_possible(), 1) << text();
+  EXPECT_EQ(project->haplo_db.haplotypes[0]->definition, my_string("ACGTA"));
+  EXPECT_EQ(project->haplo_db.find(my_string("ACGTA")), project->haplo_db.haplotypes[0]);
+  EXPECT_EQ(project->samples->populations[0]->hapl_list.count(), 2);
+}
+
 }  // namespace
