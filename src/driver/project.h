@@ -4,6 +4,7 @@
 #include <ctime>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,10 @@ class Project {
   // Distances between the haplotypes of the project's list, computed by the data
   // type's driver with `method` and `gamma`, stored in `dist_mat` in place of any
   // matrix of the project file; with the usable-loci report and "MissDataPerLocus.txt"
-  // when a structure task needs them. 1 when a matrix was stored, 0 otherwise.
-  int calc_dist_matrix(int& method, double& gamma);
+  // when a structure task needs them. 1 when a matrix was stored, 0 otherwise. With
+  // `by_definition`, haplotypes of the same definition text share a row (dist_mat_rows),
+  // wherever the distances depend on the definitions alone.
+  int calc_dist_matrix(int& method, double& gamma, bool by_definition = false);
   // The same for the haplotypes of `list`, without the usable-loci report and file.
   int calc_dist_matrix(Haplo_DB& list, int& method, double& gamma);
   // Per locus (site) of the haplotypes of `list`, 1 when its share of missing gene
@@ -121,6 +124,9 @@ class Project {
   ProfileSettings profile;
   Haplo_DB haplo_db;
   DistMat dist_mat;
+  // Per position of haplo_db, its row of dist_mat when the matrix was computed by
+  // definition; empty when the rows are the positions.
+  std::vector<int> dist_mat_rows;
   std::unique_ptr<Samples> samples;
   std::unique_ptr<Structure> structure;
   Mantel mantel;
@@ -140,7 +146,9 @@ class Project {
 
  private:
   // The haplotypes of `list` with their counts as one sample of the data type; null
-  // after a MEMORY report.
-  std::unique_ptr<PopGenetics> list_as_sample(Haplo_DB& list);
-  int compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, bool report_usable_loci);
+  // after a MEMORY report. Given `rows` (one per position of the list), the sample has
+  // an entry per row, holding the counts of the row's haplotypes.
+  std::unique_ptr<PopGenetics> list_as_sample(Haplo_DB& list, std::span<const int> rows = {});
+  int compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, bool report_usable_loci,
+                          bool by_definition);
 };

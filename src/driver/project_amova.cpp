@@ -1,3 +1,4 @@
+#include <span>
 #include <vector>
 
 #include "amova/amova.h"
@@ -24,7 +25,10 @@ int Project::AMOVA(DistMat& matrix, Haplo_DB& list, Samples& samples_to_test, St
   if ((structured || www.ComputePairwiseFST || www.PrintMissIntermatchs) &&
       (task & (TASK_AMOVA | TASK_PAIRWISE_FST))) {
     if (www.ComputeDistanceMatrixAMOVA) {
-      if (!list.associate_with2(matrix)) {
+      // The project's computed matrix may have a row per distinct definition.
+      const std::span<const int> rows =
+          &matrix == &dist_mat ? std::span<const int>(dist_mat_rows) : std::span<const int>();
+      if (!list.associate_with2(matrix, rows)) {
         message_log.report(ERROR, project_amova_location, MessageCode::haplotype_list_incompatible_distance_matrix);
         return 0;
       }

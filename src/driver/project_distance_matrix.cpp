@@ -35,15 +35,15 @@ void take_matrix(RectMat& source, int n, DistMat& target) {
 
 // The simulated loci of the selection test get no usable-loci report: it would replace
 // the project's "MissDataPerLocus.txt" by one of a simulated locus.
-int Project::calc_dist_matrix(int& method, double& gamma) {
-  return compute_dist_matrix(haplo_db, method, gamma, www.in_selection_scan == 0);
+int Project::calc_dist_matrix(int& method, double& gamma, bool by_definition) {
+  return compute_dist_matrix(haplo_db, method, gamma, www.in_selection_scan == 0, by_definition);
 }
 
 int Project::calc_dist_matrix(Haplo_DB& list, int& method, double& gamma) {
-  return compute_dist_matrix(list, method, gamma, false);
+  return compute_dist_matrix(list, method, gamma, false, false);
 }
 
-std::unique_ptr<PopGenetics> Project::list_as_sample(Haplo_DB& list) {
+std::unique_ptr<PopGenetics> Project::list_as_sample(Haplo_DB& list, std::span<const int> rows) {
   std::unique_ptr<PopGenetics> work;
   try {
     work = new_population(data_type_code);
@@ -54,7 +54,19 @@ std::unique_ptr<PopGenetics> Project::list_as_sample(Haplo_DB& list) {
   work->name = profile.Title;
   work->allele_db = &allele_db;
   work->profile = profile;
-  work->haplotype_transf(list);
+  if (rows.empty()) {
+    work->haplotype_transf(list);
+  } else {
+    HaploFreqList& entries = work->hapl_list;
+    for (long i = 0; i < list.haplotypes.count(); ++i) {
+      HaploDef* def = list.haplotypes[i];
+      const long row = rows[static_cast<std::size_t>(i)];
+      if (row == entries.count())
+        entries.add(std::make_unique<HaploFreq>(HaploFreq{def, def->count}));
+      else
+        entries[row]->count += def->count;
+    }
+  }
   work->gametes_entered = haplo_defs_built;
   return work;
 }
@@ -69,8 +81,14 @@ std::vector<std::uint8_t> Project::usable_loci(Haplo_DB& list) {
   return std::move(work->locus_usable);
 }
 
-int Project::compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, bool report_usable_loci) {
-  std::unique_ptr<PopGenetics> work = list_as_sample(list);
+int Project::compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, bool report_usable_loci,
+                                 bool by_definition) {
+  // Identical definitions have identical rows: computed once each, the matrix grows
+  // with the distinct sequences, not with the lines. Allele frequencies have no
+  // sequences, and the conventional F-statistics tell every definition from the others.
+  std::vector<int> rows;
+  if (by_definition && data_type_code != FREQUENCY && !www.ComputeConventionalFST) rows = list.definition_rows();
+  std::unique_ptr<PopGenetics> work = list_as_sample(list, rows);
   if (!work) return 0;
   {
     // The driver sees a mask of the distances between haplotypes only.
@@ -89,6 +107,7 @@ int Project::compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, boo
   }
   RectMat& computed = *work->distance_matrix;
   take_matrix(computed, static_cast<int>(work->hapl_list.count()), dist_mat);
+  dist_mat_rows = std::move(rows);
 
   if (!report_usable_loci) {
     work->clear();

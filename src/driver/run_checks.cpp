@@ -187,6 +187,7 @@ int Project::make_run_possible() {
 
 void Project::clean_up() {
   dist_mat.clear();
+  dist_mat_rows.clear();
   structure->flush_groups();
   samples->flush_populations();
   haplo_db.clear();

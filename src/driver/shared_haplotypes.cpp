@@ -16,10 +16,12 @@ namespace {
 const char* const shared_haplotypes_location = "Project::eliminate_redond_haplodef()";
 
 // The project's matrix as it was before the check: its uniform flag always, its whole
-// content when the project file's matrix must stay in place. Put back on every way out.
+// content (with its rows) when the project file's matrix must stay in place. Put back
+// on every way out.
 class KeptMatrix {
  public:
-  KeptMatrix(DistMat& matrix, bool keep_content) : matrix_(matrix), uniform_(matrix.uniform) {
+  KeptMatrix(DistMat& matrix, std::vector<int>& rows, bool keep_content)
+      : matrix_(matrix), rows_(rows), uniform_(matrix.uniform) {
     if (keep_content) {
       // The copy reads through the element access: with the uniform flag off it takes
       // the stored values, not the uniform answers.
@@ -27,10 +29,14 @@ class KeptMatrix {
       matrix.uniform = 0;
       *content_ = matrix;
       matrix.uniform = uniform_;
+      kept_rows_ = rows;
     }
   }
   ~KeptMatrix() {
-    if (content_) matrix_ = *content_;
+    if (content_) {
+      matrix_ = *content_;
+      rows_.swap(kept_rows_);
+    }
     matrix_.uniform = uniform_;
   }
   KeptMatrix(const KeptMatrix&) = delete;
@@ -38,14 +44,18 @@ class KeptMatrix {
 
  private:
   DistMat& matrix_;
+  std::vector<int>& rows_;
   int uniform_;
   std::unique_ptr<DistMat> content_;
+  std::vector<int> kept_rows_;
 };
 
 }  // namespace
 
 int Project::eliminate_redond_haplodef() {
-  const KeptMatrix kept(dist_mat, www.ComputeDistanceMatrixAMOVA == 0);
+  const KeptMatrix kept(dist_mat, dist_mat_rows, www.ComputeDistanceMatrixAMOVA == 0);
+  // Merged, identical haplotypes are one over all samples, and every table lists them so.
+  const bool merge = www.InferHaplotypeDefinitionFromDistanceMatrix && data_type_code != FREQUENCY;
   int associated = 0;
   if (data_type_code != FREQUENCY) {
     {
@@ -55,9 +65,16 @@ int Project::eliminate_redond_haplodef() {
       data_type_code = STANDARD;
       int method = 0;
       double gamma = 0.0;
-      if (!calc_dist_matrix(method, gamma)) return 0;
+      // The merge compares the definitions themselves: its matrix only gives the usable
+      // sites, with a row per distinct definition.
+      if (!calc_dist_matrix(method, gamma, merge)) return 0;
     }
-    associated = haplo_db.associate_with2(dist_mat);
+    if (merge) {
+      for (long p = 0; p < haplo_db.haplotypes.count(); ++p) haplo_db.haplotypes[p]->index = static_cast<int>(p);
+      associated = 1;
+    } else {
+      associated = haplo_db.associate_with2(dist_mat);
+    }
   } else if (www.ComputeDistanceMatrixAMOVA) {
     dist_mat.uniform = 1;
     associated = haplo_db.associate_with2(dist_mat);
@@ -66,13 +83,11 @@ int Project::eliminate_redond_haplodef() {
     associated = haplo_db.associate_with1(dist_mat);
   }
   const int n = static_cast<int>(haplo_db.haplotypes.count());
-  if (!associated || (!dist_mat.uniform && dist_mat.dim != n)) {
+  if (!associated || (!merge && !dist_mat.uniform && dist_mat.dim != n)) {
     message_log.report(ERROR, shared_haplotypes_location, MessageCode::haplotype_list_incompatible_distance_matrix);
     return 0;
   }
 
-  // Merged, identical haplotypes are one over all samples, and every table lists them so.
-  const bool merge = www.InferHaplotypeDefinitionFromDistanceMatrix && data_type_code != FREQUENCY;
   std::vector<int> classes;
   if (merge) {
     try {

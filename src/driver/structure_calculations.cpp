@@ -74,7 +74,7 @@ void Project::GenStructCalculations(std::ostream& out) {
       (((t & TASK_AMOVA) && www.HaplAMOVA) ||
        ((t & TASK_PAIRWISE_FST) && (www.ComputePairwiseFST || www.UnequalPopSizeDiv || www.PrintMissIntermatchs)) ||
        (t & TASK_MANTEL))) {
-    calc_dist_matrix(www.DistanceMethodAMOVA, www.GammaAValueAMOVA);
+    calc_dist_matrix(www.DistanceMethodAMOVA, www.GammaAValueAMOVA, true);
     if (www.PrintDistanceMatrix || www.PrintMinSpannNetworkGlob) output_structure_distances();
   }
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <iomanip>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -106,19 +107,39 @@ void write_spanning_network(std::ostream& out, RectMat& square, const Haplo_DB& 
   out << "\n" << std::endl;
 }
 
+// The matrix with a row per haplotype of the list, as the sections show it: the rows
+// of a matrix computed by definition repeated for every haplotype of the definition.
+void spread_rows(DistMat& source, std::span<const int> rows, DistMat& target) {
+  const int n = static_cast<int>(rows.size());
+  target.MatrixName = source.MatrixName;
+  target.labels = source.labels;
+  target.uniform = source.uniform;
+  target.diagonal = source.diagonal;
+  target.off_diagonal = source.off_diagonal;
+  target.TriMat::resize(source.uniform ? 2 : n);
+  if (!source.uniform)
+    for (int i = 1; i < n; ++i)
+      for (int j = 0; j < i; ++j)
+        target(i, j) = source(rows[static_cast<std::size_t>(i)], rows[static_cast<std::size_t>(j)]);
+  target.MatrixSize = n;
+}
+
 }  // namespace
 
 void Project::output_structure_distances() {
   if (!www.ResultStream) return;
   std::ostream& out = *www.ResultStream;
+  DistMat spread;
+  if (!dist_mat_rows.empty()) spread_rows(dist_mat, dist_mat_rows, spread);
+  DistMat& matrix = dist_mat_rows.empty() ? dist_mat : spread;
   const bool group_pass = samples && samples->group_level;
   if (www.PrintDistanceMatrix) {
     www.add_result_link(2, my_string(group_pass ? "_gr_amova_dm" : "_pop_amova_dm"), my_string("Euclidean distances"));
-    write_distance_matrix(out, dist_mat, haplo_db, profile.Title, www.DistanceMethodAMOVA);
+    write_distance_matrix(out, matrix, haplo_db, profile.Title, www.DistanceMethodAMOVA);
   }
   if (!www.PrintMinSpannNetworkGlob) return;
   const int n = static_cast<int>(haplo_db.haplotypes.count());
-  const int m = dist_mat.MatrixSize;
+  const int m = matrix.MatrixSize;
   if (m != n) {
     // The computation of the distances failed: OTUs and haplotype labels would not match.
     *log_stream << "\t\tMinimum spanning network not written: the distance matrix has " << m
@@ -129,6 +150,6 @@ void Project::output_structure_distances() {
                       my_string("Minimum Spanning Network"));
   RectMat square(m, m);
   if (m > 0 && !square.has_storage()) return;  // reported by the allocation
-  fill_square(dist_mat, square, m);
+  fill_square(matrix, square, m);
   write_spanning_network(out, square, haplo_db);
 }

@@ -48,7 +48,9 @@ class DistMat : public TriMat {
   int LabelPosition = LINE;
   my_string MatrixName;
   int MatrixSize = 0;
-  std::vector<my_string> labels;  // empty, or MatrixSize labels in row order
+  // Empty, or MatrixSize labels in row order; a computed matrix whose rows identical
+  // definitions share holds one per haplotype of the list.
+  std::vector<my_string> labels;
 };
 
 // Writes the [[DistanceMatrix]] block of a project file; nothing for an empty matrix.

@@ -2,7 +2,9 @@
 
 #include <istream>
 #include <ostream>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/my_string.h"
 #include "core/my_vector.h"
@@ -36,14 +38,18 @@ class Haplo_DB {
   // The first definition with the identifier `id`, or null, through an index of the
   // same kind.
   HaploDef* find_id(const std::string& id);
+  // Per position, the number of its definition text among the distinct texts of the
+  // list in order of first appearance; empty when a definition has no text.
+  std::vector<int> definition_rows();
 
   // Every definition's decode_alleles in list order, with one look-up per locus and
   // distinct definition when there is no separator.
   void decode_alleles(TAlleleDB& db, char separator, double amount);
 
-  // Each definition's `index` becomes its list position; 1, or 0 (ERROR) when the
-  // matrix size differs from the number of definitions and the matrix is not uniform.
-  int associate_with2(DistMat& matrix);
+  // Each definition's `index` becomes its list position, or its entry of `rows` (the
+  // row of each position in a matrix computed by definition); 1, or 0 (ERROR) when the
+  // matrix does not have those rows and is not uniform.
+  int associate_with2(DistMat& matrix, std::span<const int> rows = {});
   // Each definition's `index` becomes the position of the matrix label equal to its
   // identifier; 0 when the matrix has no labels or a definition stays without label.
   int associate_with1(DistMat& matrix);

@@ -72,12 +72,17 @@ int HaploDef::same_alleles(const HaploDef& other) const {
   return 1;
 }
 
-int Haplo_DB::associate_with2(DistMat& matrix) {
-  if (matrix.MatrixSize != haplotypes.count() && !matrix.uniform) {
+int Haplo_DB::associate_with2(DistMat& matrix, std::span<const int> rows) {
+  const long n = haplotypes.count();
+  long size = n;
+  if (!rows.empty())
+    size = rows.size() == static_cast<std::size_t>(n) ? *std::max_element(rows.begin(), rows.end()) + 1L : -1L;
+  if (size < 0 || (matrix.MatrixSize != size && !matrix.uniform)) {
     message_log.report(ERROR, "Haplo_DB::associate_with2()", MessageCode::invalid_distance_matrix_size);
     return 0;
   }
-  for (long i = 0; i < haplotypes.count(); ++i) haplotypes[i]->index = static_cast<int>(i);
+  for (long i = 0; i < n; ++i)
+    haplotypes[i]->index = rows.empty() ? static_cast<int>(i) : rows[static_cast<std::size_t>(i)];
   return 1;
 }
 

@@ -77,7 +77,8 @@ struct ClassTable {
 void Samples::print_out_haplo_cl(std::ostream& out, DistMat& matrix, Haplo_DB& list,
                                  std::span<const int> merge_classes) {
   const int n = static_cast<int>(list.haplotypes.count());
-  if (!matrix.uniform && matrix.dim != n) {
+  // Classes given, the matrix is not read.
+  if (merge_classes.empty() && !matrix.uniform && matrix.dim != n) {
     message_log.report(ERROR, " Samples::print_out_haplo_cl()",
                        MessageCode::haplotype_list_incompatible_distance_matrix);
     return;

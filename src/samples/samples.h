@@ -112,7 +112,7 @@ class Samples {
   // nb_distinct_haplotypes becomes the number of classes. Nothing is written when the
   // matrix does not fit the list (ERROR 135). Given `merge_classes` (one class per
   // position, those the samples' entries are about to be merged by), the classes are
-  // those, so that the tables list the merged haplotypes.
+  // those, so that the tables list the merged haplotypes, and the matrix is not read.
   void print_out_haplo_cl(std::ostream& out, DistMat& matrix, Haplo_DB& list,
                           std::span<const int> merge_classes = {});
   // Makes each class of `classes` (indexed by definition index, holding the index of

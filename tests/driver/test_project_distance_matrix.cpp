@@ -3,13 +3,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iomanip>
+#include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/project.h"
 #include "driver/usable_loci_report.h"
 #include "input/project_reader_fixture.h"
+#include "support/run_binary.h"
 
 namespace {
 
@@ -120,6 +124,43 @@ TEST_F(ProjectDistanceMatrix, NoMatrixFromTheDriverLeavesTheProjectMatrixAndSett
   EXPECT_FALSE(std::filesystem::exists(missing_file()));
 }
 
+// Five lines of three distinct sequences, each line its own haplotype: by definition,
+// the matrix has a row per sequence, the same distances and the same usable-loci report;
+// the conventional F-statistics, which tell every haplotype from the others, keep a row
+// per haplotype.
+TEST_F(ProjectDistanceMatrix, IdenticalDefinitionsShareARow) {
+  const std::string lines =
+      "[Profile]\nNbSamples=2\nDataType=DNA\nGenotypicData=0\nLocusSeparator=NONE\nMissingData='?'\n"
+      "[Data]\n[[Samples]]\nSampleName=\"pop1\"\nSampleSize=3\nSampleData={\na 1 ACGT\nb 1 ACGT\nc 1 ACGA\n}\n"
+      "SampleName=\"pop2\"\nSampleSize=2\nSampleData={\nd 1 TCGA\ne 1 ACGT\n}\n";
+  prepare(lines, TASK_PAIRWISE_FST);
+  int method = 0;
+  double gamma = 0.0;
+  ASSERT_EQ(project->calc_dist_matrix(method, gamma, true), 1) << text();
+  DistMat& m = project->dist_mat;
+  EXPECT_EQ(project->dist_mat_rows, (std::vector<int>{0, 0, 1, 2, 0}));
+  EXPECT_EQ(m.MatrixSize, 3);
+  ASSERT_EQ(m.dim, 3);
+  EXPECT_EQ(m(1, 0), 1.0);
+  EXPECT_EQ(m(2, 0), 2.0);
+  EXPECT_EQ(m(2, 1), 1.0);
+  EXPECT_NE(result_text().find("\nNumber of usable loci for distance computation : 4\n"), std::string::npos)
+      << result_text();
+  ASSERT_EQ(project->haplo_db.associate_with2(m, project->dist_mat_rows), 1);
+  EXPECT_EQ(project->haplo_db.haplotypes[4]->index, 0);
+  EXPECT_EQ(project->haplo_db.haplotypes[3]->index, 2);
+  // A row per position again: without the flag, and for conventional F-statistics
+  // (whose matrix file goes to the test's folder).
+  project->www.ResultDir = log.dir().path().string() + "/";
+  for (const bool conventional : {false, true}) {
+    project->www.ComputeConventionalFST = conventional ? 1 : 0;
+    ASSERT_EQ(project->calc_dist_matrix(method, gamma, conventional), 1) << text();
+    EXPECT_TRUE(project->dist_mat_rows.empty());
+    EXPECT_EQ(m.MatrixSize, 5);
+    EXPECT_EQ(project->haplo_db.associate_with2(m, std::vector<int>{0, 0, 1, 2, 0}), 0);
+  }
+}
+
 TEST(UsableLociReport, ListsFifteenLociToALine) {
   struct Case {
     const char* what;
@@ -151,6 +192,92 @@ TEST(UsableLociReport, ListsFifteenLociToALine) {
                                  c.usable_list + "\n\nList of loci with too much missing data :\n" +
                                  std::string(41, '-') + "\n\n" + c.unusable_list + "\n\n";
     EXPECT_EQ(out.str(), expected) << c.what;
+  }
+}
+
+// pop1 holds AAAA three times and CAAA once, pop2 AAAA once and CAAT three times.
+// Written one line per sequence or as three haplotypes with counts, every value is the
+// same. By hand, with d1 and d2 the distances of one and of two differing sites: within
+// sums 3 d1 and 3 d2, between sum 9 d2 (AAAA-CAAT) + d1 (CAAA-AAAA) + 3 d1 (CAAA-CAAT);
+// SSD total (7 d1 + 12 d2) / 8, within 3 (d1 + d2) / 4, sigma_w = within / 6, n0 4,
+// sigma_a = (total - within - sigma_w) / 4. Method 0 (d1 1, d2 2): 0.3125 / 0.6875 =
+// 5 / 11 = 0.454545. A '?' in the third site of a CAAA leaves that site (the same in
+// every sequence) out at AllowedLevelOfMissingData=0: three usable sites, the same
+// numbers of differences, and with Jukes and Cantor's correction over them, scaled by
+// the 3 sites, d = 3 x -3/4 ln(1 - 4 k / 9): d1 1.322520, d2 4.943755, FST 0.496522.
+TEST(ProjectDistanceMatrixRun, OneLinePerSequenceGivesTheValuesOfCounts) {
+  struct Case {
+    const char* what;
+    const char* caa_a;  // the CAAA of pop1
+    const char* settings;
+    const char* fst;
+  };
+  const Case cases[] = {
+      {"pairwise differences", "CAAA", "DistanceMethodAMOVA=0\n", "0.454545"},
+      {"Kimura", "CAAA", "DistanceMethodAMOVA=2\n", nullptr},
+      {"Jukes and Cantor, a site left out", "CA?A", "DistanceMethodAMOVA=1\nAllowedLevelOfMissingData=0\n",
+       "0.496522"},
+      {"merged by sequence", "CA?A",
+       "DistanceMethodAMOVA=0\nAllowedLevelOfMissingData=0\nInferHaplotypeDefinitionFromDistanceMatrix=1\n",
+       "0.454545"},
+  };
+  const auto project = [](const std::string& data1, const std::string& data2) {
+    return "[Profile]\n  NbSamples=2\n  DataType=DNA\n  GenotypicData=0\n  LocusSeparator=NONE\n"
+           "  MissingData='?'\n[Data]\n  [[Samples]]\n    SampleName=\"pop1\"\n    SampleSize=4\n"
+           "    SampleData={\n" + data1 + "    }\n    SampleName=\"pop2\"\n    SampleSize=4\n    SampleData={\n" +
+           data2 + "    }\n  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=1\n    Group={\n"
+           "      \"pop1\"\n      \"pop2\"\n    }\n";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> pop1 = {"AAAA", "AAAA", "AAAA", c.caa_a};
+    const std::vector<std::string> pop2 = {"AAAA", "CAAT", "CAAT", "CAAT"};
+    std::string lines1, lines2;
+    for (std::size_t k = 0; k < 4; ++k) {
+      lines1 += "      a" + std::to_string(k) + " 1 " + pop1[k] + "\n";
+      lines2 += "      b" + std::to_string(k) + " 1 " + pop2[k] + "\n";
+    }
+    const std::string counted = project("      h1 3 AAAA\n      h2 1 " + std::string(c.caa_a) + "\n",
+                                         "      h1 1 AAAA\n      h3 3 CAAT\n");
+    std::map<std::string, std::string> summary;
+    std::map<std::string, std::string> result;
+    for (const auto& [name, text] : {std::pair{"lines", project(lines1, lines2)}, std::pair{"counts", counted}}) {
+      zeltest::TempDir dir;
+      zeltest::write_text(dir.path() / "p.zep", text);
+      std::ofstream(dir.path() / "zel_run.zes")
+          << "TaskNumber=1536\nXMLOutput=0\nHaplAMOVA=1\nComputePairwiseFST=1\nPrintFstVals=1\n"
+             "NumPermutationsFST=0\nNumPermutationsAMOVA=0\nComputeDistanceMatrixAMOVA=1\n"
+             "PrintDistanceMatrix=1\nPrintMinSpannNetworkGlob=1\n"
+          << c.settings;
+      std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL GLOBAL_FSTAT PAIRWISE_FST\n";
+      ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"}).status, 0) << name;
+      summary[name] = zeltest::read_file(dir.path() / "out.txt");
+      result[name] = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+    }
+    EXPECT_EQ(summary["lines"], summary["counts"]);
+    if (c.fst) {
+      EXPECT_EQ(summary["lines"], "FST\tFST_2_1\t\n" + std::string(c.fst) + "\t" + c.fst + "\t\n");
+    }
+    // Identical sequences are at distance 0, never -0.
+    EXPECT_EQ(result["lines"].find("-0.00000"), std::string::npos) << result["lines"];
+    if (std::string(c.what) != "pairwise differences") continue;
+    // The result file prints the distances between the eight lines, row by row of the
+    // lower triangle: the numbers of differing sites.
+    std::vector<std::string> all = pop1;
+    all.insert(all.end(), pop2.begin(), pop2.end());
+    std::ostringstream triangle;
+    triangle << std::fixed << std::setprecision(5);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      if (i > 0) triangle << "\n";
+      for (std::size_t j = 0; j <= i; ++j) {
+        int d = 0;
+        for (std::size_t site = 0; site < 4; ++site) d += all[i][site] != all[j][site];
+        triangle << std::setw(10) << static_cast<double>(d);
+      }
+    }
+    EXPECT_NE(result["lines"].find(triangle.str()), std::string::npos) << result["lines"];
+    EXPECT_NE(result["lines"].find("MINIMUM SPANNING TREE between        8 OTUs"), std::string::npos)
+        << result["lines"];
   }
 }
 
