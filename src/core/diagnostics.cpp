@@ -28,9 +28,20 @@ std::string list_line(const std::string& opening, const std::vector<std::string>
 
 }  // namespace
 
-void Diagnostics::note_run_failure(const std::string& text) { keep_first(run_failure_, text); }
+void Diagnostics::note_run_failure(const std::string& text) {
+  keep_first(run_failure_, text);
+  failures_.push_back(text);
+}
 
-void Diagnostics::replace_run_failure(const std::string& text) { run_failure_ = text; }
+void Diagnostics::replace_run_failure(const std::string& text) {
+  run_failure_ = text;
+  failures_.push_back(text);
+}
+
+void Diagnostics::note_project_failure(const std::string& project, const std::string& text) {
+  keep_first(run_failure_, text);
+  failures_.push_back("\"" + project + "\": " + text);
+}
 
 void Diagnostics::note_publish_failure(const std::string& text) { keep_first(publish_failure_, text); }
 

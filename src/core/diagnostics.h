@@ -21,6 +21,13 @@ class Diagnostics {
   void note_run_failure(const std::string& text);
   void replace_run_failure(const std::string& text);
   const std::string& run_failure() const { return run_failure_; }
+  // Why a project of the run file failed: a run failure of the call, kept with the
+  // project's path among the failures.
+  void note_project_failure(const std::string& project, const std::string& text);
+  // Every failure of the call, one line each in the order noted: a project's as
+  // "\"<project>\": <reason>", the call's own as its reason. A run file of several projects
+  // fails once for each project that failed.
+  const std::vector<std::string>& failures() const { return failures_; }
 
   // Why the files of a project did not all reach its result folder (the first reason).
   void note_publish_failure(const std::string& text);
@@ -59,6 +66,7 @@ class Diagnostics {
 
  private:
   std::string run_failure_;
+  std::vector<std::string> failures_;
   std::string publish_failure_;
   std::string result_folder_warning_;
   std::string read_problem_;

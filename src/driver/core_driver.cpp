@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "input/unknown_keys.h"
 #include "output/batch_streams.h"
 #include "output/run_result_files.h"
+#include "output/sum_stats.h"
 #include "popdata/allele_db.h"
 
 std::unique_ptr<Project> global_project;
@@ -87,6 +89,128 @@ std::string no_result_folder_text(const std::string& folder, const std::string& 
   return "the result folder \"" + folder + "\" cannot be made (" + folder_problem + ")";
 }
 
+bool is_end_line(const std::string& line) { return line == "end" || line == "END"; }
+
+// The value of the next run-file line as an integer; none at the end of the file.
+std::optional<int> read_run_integer(std::ifstream& run) {
+  std::string line;
+  if (!run || !read_run_line(run, line)) return std::nullopt;
+  return static_cast<int>(Public::my_atoi(line.c_str()));
+}
+
+// A project of the run file: its path line, the two integer lines after it (missing
+// after the last path, the settings file's values stay) and whether no path follows.
+struct ListedProject {
+  std::string path;
+  std::optional<int> append_outputs;
+  std::optional<int> keep_null_distrib;
+  bool last = false;
+};
+
+// What every project of a run file is run with.
+struct RunContext {
+  Project& project;
+  Diagnostics& diagnostics;
+  const std::string& mode;
+  // The settings file; in "use_ass_settings" each project's own.
+  std::string& settings_path;
+  // The end of the call, for the last project to run once it has ended well.
+  const std::function<std::string()>& end_call;
+};
+
+// Runs (or explores) one project of the run file, from its result folder to its end:
+// why it failed (or, where it ended the call, why the end of the call failed), or an
+// empty text.
+std::string run_listed_project(const RunContext& context, const ListedProject& listed) {
+  Project& project = context.project;
+  settings& www = project.www;
+  Diagnostics& diagnostics = context.diagnostics;
+  const std::string& mode = context.mode;
+  std::string& settings_path = context.settings_path;
+  const std::string& path = listed.path;
+  current_project_path = path;
+  set_result_file_names(www, my_string(path));
+  my_string folder;
+  std::string folder_problem;
+  if (!make_result_dir_name(my_string(core_dir), my_string(path), folder, folder_problem))
+    return "the project file \"" + path + "\" cannot be opened";
+  const std::string log_path = folder.str() + "Zelmoran_log.txt";
+  PrivateResultFolder own_folder(folder.str());
+  private_result_folder = own_folder.path();
+  message_log.open(my_string((own_folder.path().empty() ? folder.str() : own_folder.path()) + "Zelmoran_log.txt"),
+                   false);
+  ProjectEnding ending{path, folder.str(), "", "", std::nullopt};
+  if (own_folder.path().empty()) {
+    const std::string nowhere = no_result_folder_text(folder.str(), folder_problem, own_folder.problem());
+    diagnostics.note_result_folder_warning("WARNING: " + nowhere + "; no result files were written");
+    if (!message_log.enabled()) ending.no_log_reason = nowhere;
+  }
+  // The log and the result files take their place when the project is done; its
+  // verdict line comes after (see finish_project). A stop asked for ends the list.
+  const auto end_project = [&] {
+    const bool last = listed.last || www.StopFlag;
+    const std::string failure =
+        finish_project(own_folder, diagnostics, ending, last, last ? context.end_call : std::function<std::string()>());
+    private_result_folder.clear();
+    return failure;
+  };
+  // A project that ends before its run names its reason and its log.
+  const auto refuse_project = [&](const std::string& reason) {
+    ending.project_failure = reason;
+    ending.run_ok = false;
+    return end_project();
+  };
+  *log_stream << "Log file path: " << log_path << "\n"
+              << "Core Program Directory: " << core_dir << "\n";
+  if (mode == "use_ass_settings") {
+    settings_path = path_directory(path) + file_name_stem(path_file_name(path)) + ".zes";
+    www.SettingsFileName = settings_path;
+  }
+  if (!std::ifstream(settings_path) && mode != "explore") {
+    *log_stream << (mode == "use_ass_settings" ? "The Core Routine did not find the associated settings:\n"
+                                               : "Core Routine did not find its settings in:\n")
+                << "    " << settings_path << std::endl;
+    return refuse_project("the settings file \"" + settings_path + "\" cannot be opened; nothing was run");
+  }
+  long seed = 1;
+  initialize_ran3(&seed);
+  *log_stream << "Reading project profile section..." << std::endl << "done !" << std::endl;
+  const settings::ReadReport settings_report = www.read(my_string(settings_path));
+  const std::vector<std::string>& missing_keys = settings_report.missing_keys;
+  log_unknown_keys(diagnostics, settings_path, settings_report.unknown_keys);
+  if (settings_report.lines_unread) {
+    const std::string limit = std::to_string(ProfileFileLines::max_lines);
+    diagnostics.warn_user("the settings file \"" + settings_path + "\" has more than " + limit +
+                          " lines; the lines after line " + limit + " were not read");
+  }
+  const std::vector<std::string>& bad_values = settings_report.refused_values;
+  if (!bad_values.empty()) {
+    // A value read as some other number would run other analyses than asked for.
+    for (const std::string& bad : bad_values)
+      *log_stream << "ERROR: the value of " << bad << " of the settings file " << settings_path
+                  << " is not a number of the key's kind; nothing was run" << std::endl;
+    return refuse_project("the settings file \"" + settings_path + "\" has a value that is not a number (" +
+                          bad_values.front() + "); nothing was run");
+  }
+  if (!missing_keys.empty()) {
+    *log_stream << "Keys missing from the settings file " << settings_path << ", their default values are used:";
+    for (const std::string& key : missing_keys) *log_stream << ' ' << key;
+    *log_stream << std::endl;
+  }
+  if (listed.append_outputs) www.AppendTextOutputs = *listed.append_outputs;
+  if (listed.keep_null_distrib) www.KeepNullDistrib = *listed.keep_null_distrib;
+  current_project_path = path;
+  set_result_file_names(www, my_string(path));
+
+  const bool ok = run_one_project(project, mode, path, folder);
+  if (!ok) {
+    const std::string& stop_reason = diagnostics.stop_reason;
+    ending.project_failure = stop_reason.empty() ? "the run of \"" + path + "\" failed" : stop_reason;
+  }
+  if (mode != "explore") ending.run_ok = ok;
+  return end_project();
+}
+
 }  // namespace
 
 int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics, const CallEnd& end_of_call) {
@@ -132,104 +256,56 @@ int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics
   remove_line_ends(settings_path);
   if (mode != "use_spe_settings") www.SettingsFileName = settings_path;
 
+  // Every listed project runs, also after one that failed; the end of the call writes
+  // what the projects that succeeded composed.
   int status = 0;
-  while (readable && path_line != "end" && path_line != "END") {
-    // The verdict line of the project is written once the next run-file line is read.
-    const std::string project_path = path_line;
-    current_project_path = path_line;
-    set_result_file_names(www, my_string(path_line));
-    my_string folder;
-    std::string folder_problem;
-    if (!make_result_dir_name(my_string(core_dir), my_string(path_line), folder, folder_problem)) {
-      note_failure("the project file \"" + path_line + "\" cannot be opened");
-      status = 1;
-      break;
-    }
-    const std::string log_path = folder.str() + "Zelmoran_log.txt";
-    PrivateResultFolder own_folder(folder.str());
-    private_result_folder = own_folder.path();
-    message_log.open(my_string((own_folder.path().empty() ? folder.str() : own_folder.path()) + "Zelmoran_log.txt"),
-                     false);
-    ProjectEnding ending{project_path, folder.str(), "", "", std::nullopt};
-    if (own_folder.path().empty()) {
-      const std::string nowhere = no_result_folder_text(folder.str(), folder_problem, own_folder.problem());
-      diagnostics.note_result_folder_warning("WARNING: " + nowhere + "; no result files were written");
-      if (!message_log.enabled()) ending.no_log_reason = nowhere;
-    }
-    // The log and the result files take their place when the project is done; its
-    // verdict line comes after (see finish_project).
-    const auto end_project = [&](bool last) {
-      std::function<std::string()> end_call;
-      if (last && status == 0 && end_of_call) end_call = [&] { return end_of_call(files_read); };
-      const std::string failure = finish_project(own_folder, diagnostics, ending, last, end_call);
-      private_result_folder.clear();
-      if (!failure.empty()) {
-        note_failure(failure);
-        status = 1;
-      }
-    };
-    // A project that ends before its run names its reason and its log.
-    const auto refuse_project = [&](const std::string& reason) {
-      ending.project_failure = reason;
-      ending.run_ok = false;
-      end_project(true);
-    };
-    *log_stream << "Log file path: " << log_path << "\n"
-                << "Core Program Directory: " << core_dir << "\n";
-    if (mode == "use_ass_settings") {
-      settings_path = path_directory(path_line) + file_name_stem(path_file_name(path_line)) + ".zes";
-      www.SettingsFileName = settings_path;
-    }
-    if (!std::ifstream(settings_path) && mode != "explore") {
-      *log_stream << (mode == "use_ass_settings" ? "The Core Routine did not find the associated settings:\n"
-                                                 : "Core Routine did not find its settings in:\n")
-                  << "    " << settings_path << std::endl;
-      refuse_project("the settings file \"" + settings_path + "\" cannot be opened; nothing was run");
-      break;
-    }
-    long seed = 1;
-    initialize_ran3(&seed);
-    *log_stream << "Reading project profile section..." << std::endl << "done !" << std::endl;
-    const settings::ReadReport settings_report = www.read(my_string(settings_path));
-    const std::vector<std::string>& missing_keys = settings_report.missing_keys;
-    log_unknown_keys(diagnostics, settings_path, settings_report.unknown_keys);
-    if (settings_report.lines_unread) {
-      const std::string limit = std::to_string(ProfileFileLines::max_lines);
-      diagnostics.warn_user("the settings file \"" + settings_path + "\" has more than " + limit +
-                            " lines; the lines after line " + limit + " were not read");
-    }
-    const std::vector<std::string>& bad_values = settings_report.refused_values;
-    if (!bad_values.empty()) {
-      // A value read as some other number would run other analyses than asked for.
-      for (const std::string& bad : bad_values)
-        *log_stream << "ERROR: the value of " << bad << " of the settings file " << settings_path
-                    << " is not a number of the key's kind; nothing was run" << std::endl;
-      refuse_project("the settings file \"" + settings_path + "\" has a value that is not a number (" +
-                     bad_values.front() + "); nothing was run");
-      break;
-    }
-    if (!missing_keys.empty()) {
-      *log_stream << "Keys missing from the settings file " << settings_path << ", their default values are used:";
-      for (const std::string& key : missing_keys) *log_stream << ' ' << key;
-      *log_stream << std::endl;
-    }
-    std::string number;
-    if (run && read_run_line(run, number)) www.AppendTextOutputs = static_cast<int>(Public::my_atoi(number.c_str()));
-    if (run && read_run_line(run, number)) www.KeepNullDistrib = static_cast<int>(Public::my_atoi(number.c_str()));
-    current_project_path = path_line;
-    set_result_file_names(www, my_string(path_line));
-
-    const bool ok = run_one_project(project, mode, path_line, folder);
-    if (!ok) {
-      const std::string& stop_reason = diagnostics.stop_reason;
-      ending.project_failure = stop_reason.empty() ? "the run of \"" + path_line + "\" failed" : stop_reason;
-    }
-    if (mode != "explore") ending.run_ok = ok;
+  bool any_succeeded = false;
+  bool call_ended = false;
+  std::string call_failure;
+  std::function<std::string()> end_call;
+  if (end_of_call) end_call = [&] {
+    call_ended = true;
+    call_failure = end_of_call(files_read);
+    return call_failure;
+  };
+  const RunContext context{project, diagnostics, mode, settings_path, end_call};
+  while (readable && !is_end_line(path_line)) {
+    ListedProject listed;
+    listed.path = path_line;
+    listed.append_outputs = read_run_integer(run);
+    listed.keep_null_distrib = read_run_integer(run);
+    // The next path line is read first: the last project ends the call.
     readable = read_run_line(run, path_line);
+    listed.last = !readable || is_end_line(path_line);
+    const SumStats::LineMarks marks = summary_stats.line_marks();
+    const std::string failure = run_listed_project(context, listed);
     if (www.StopFlag) path_line = "end";
-    end_project(!readable || path_line == "end" || path_line == "END");
     ++projects_processed;
+    if (failure.empty()) {
+      any_succeeded = true;
+      continue;
+    }
+    summary_stats.take_back(marks);
+    status = 1;
+    if (!call_failure.empty()) {
+      note_failure(failure);
+    } else {
+      diagnostics.note_project_failure(listed.path, failure);
+    }
   }
-  delete_global_objects();
+  // The last project's end closed the batch files, unless it did not open; then the end
+  // of the call comes after them.
+  const std::string batch_problem = delete_global_objects();
+  if (!batch_problem.empty()) {
+    note_failure(batch_problem);
+    return 1;
+  }
+  if (any_succeeded && !call_ended && end_call) {
+    const std::string failure = end_call();
+    if (!failure.empty()) {
+      note_failure(failure);
+      status = 1;
+    }
+  }
   return status;
 }

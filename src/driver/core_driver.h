@@ -31,11 +31,14 @@ inline int projects_processed = 0;
 using CallEnd = std::function<std::string(const FilesRead& files_read)>;
 
 // Runs every project of the run file named by `Public::get_run_file_name` in
-// `core_directory` (empty: the working directory), keeping what standard error says in
-// the call's `diagnostics` and the files its projects read in a list of the call's own,
-// then `end_of_call` when every project ran; its failure ends
-// the last project's log as the failure of its run. Returns 0 when every listed project
-// ran and the end of the call succeeded, 1 when the run file could not be read, a
-// project could not be opened, read or run, or its files did not all take their place,
-// or the end of the call failed.
+// `core_directory` (empty: the working directory), also those after a project that
+// failed, keeping what standard error says in the call's `diagnostics` (every failure,
+// each project's with its path) and the files its projects read in a list of the call's
+// own. Then `end_of_call` runs once, when at least one project succeeded, after the last
+// one (whose log, when that project succeeded, it ends as the failure of its run when
+// it fails); a project that failed leaves nothing of its own in the summary-statistics
+// lines. Returns 0 when every
+// listed project ran and the end of the call succeeded, 1 when the run file could not
+// be read, a project could not be opened, read or run, or its files did not all take
+// their place, or the end of the call failed.
 int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics, const CallEnd& end_of_call = {});

@@ -24,8 +24,9 @@ struct ProjectEnding {
 // Ends a project whose log is still open: closes the log, checks that every result file
 // (the noted ones of `diagnostics`, the batch files, the log) was written whole,
 // publishes the private folder, and writes the verdict into the log: "Successful run
-// of" only when all that succeeded, and after the last project of a call that has
-// succeeded so far (`end_of_call` given) only when the end of the call succeeded too.
+// of" only when all that succeeded, and after the last project of a call
+// (`end_of_call` given), which runs it when the project succeeded, only when the end of
+// the call succeeded too.
 // The verdict goes into the log before the end of the call, so that a log that cannot
 // take it fails the call before its line is written; it is taken back when the end of
 // the call fails. `last` closes the batch files. Gives why the project, or the call,

@@ -17,7 +17,7 @@ std::string run_file_candidate(int attempt) {
   return attempt == 0 ? "zel_run_" + pid + ".txt" : "zel_run_" + pid + "_" + std::to_string(attempt) + ".txt";
 }
 
-bool write_all(int fd, const std::string& text) {
+bool write_all(int fd, std::string_view text) {
   const char* data = text.data();
   std::size_t left = text.size();
   while (left > 0) {
@@ -52,8 +52,7 @@ std::string run_file_text(std::string_view working_directory, std::string_view p
   return text;
 }
 
-int write_run_file(std::string_view project_path) {
-  const std::string text = run_file_text(get_working_directory(), project_path);
+int write_run_file_text(std::string_view text) {
   // A file of the same name that is not ours (left by an earlier process with the
   // same id) is neither overwritten nor later removed.
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -69,6 +68,10 @@ int write_run_file(std::string_view project_path) {
     return (::close(fd) == 0 && written) ? 1 : 0;
   }
   return 0;
+}
+
+int write_run_file(std::string_view project_path) {
+  return write_run_file_text(run_file_text(get_working_directory(), project_path));
 }
 
 void remove_run_file() {

@@ -16,7 +16,10 @@ std::string get_working_directory();
 std::string run_file_text(std::string_view working_directory, std::string_view project_path);
 
 // Creates the run file in the working directory under a name no other file has,
-// holding the six lines for the project. 1, or 0 when it cannot be created.
+// holding `text`. 1, or 0 when it cannot be created or written whole.
+int write_run_file_text(std::string_view text);
+
+// The run file of `write_run_file_text` holding the six lines for the project.
 int write_run_file(std::string_view project_path);
 
 // Removes the run file, only when this process created it.

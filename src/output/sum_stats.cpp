@@ -350,6 +350,11 @@ std::string SumStats::write(int header_mode) const {
   return write_text_whole(output_file_name.str(), output_text(header_mode), append == 0);
 }
 
+void SumStats::take_back(const LineMarks& marks) {
+  header_line.erase(marks.header, header_line.length());
+  values_line.erase(marks.values, values_line.length());
+}
+
 void SumStats::reset() {
   header_line = "";
   values_line = "";

@@ -67,6 +67,16 @@ class SumStats {
   // holds then (a write that stops part way is taken back: see write_text_whole).
   std::string write(int header_mode) const;
 
+  // How far both lines reach, to take back what a project added to them.
+  struct LineMarks {
+    int header = 0;
+    int values = 0;
+  };
+  LineMarks line_marks() const { return {header_line.length(), values_line.length()}; }
+  // Cuts both lines back to the marks: a project that failed leaves no line, not even
+  // the part of one that a pass before its failure composed.
+  void take_back(const LineMarks& marks);
+
   // Empties both lines, clears every flag and forgets the unknown words.
   void reset();
 

@@ -58,18 +58,18 @@ class RunFileTest : public ::testing::Test {
   }
 
   // A run file of the test's folder (line 1) and then the given lines; runs it.
-  int run_lines(const std::vector<std::string>& lines) {
+  int run_lines(const std::vector<std::string>& lines, const CallEnd& end_of_call = {}) {
     std::string text = dir.path().string() + "\n";
     for (const std::string& line : lines) text += line + "\n";
     write(Public::get_run_file_name(), text);
-    return run_core_routine(dir.path().string() + "/", diagnostics);
+    return run_core_routine(dir.path().string() + "/", diagnostics, end_of_call);
   }
   // A run file in `mode` listing the projects (each followed by the two integer lines).
-  int run_mode(const std::string& mode, const std::vector<std::string>& projects) {
+  int run_mode(const std::string& mode, const std::vector<std::string>& projects, const CallEnd& end_of_call = {}) {
     std::vector<std::string> lines{mode};
     for (const std::string& p : projects) lines.insert(lines.end(), {p, "0", "0"});
     lines.push_back("end");
-    return run_lines(lines);
+    return run_lines(lines, end_of_call);
   }
   // A file of the result folder of the project `stem` (its name without ".zep").
   std::string result_file(const std::string& stem, const std::string& name) const {

@@ -94,10 +94,10 @@ TEST_F(CoreDriverTest, OnlyEndAndENDCloseTheList) {
   EXPECT_EQ(projects_processed, 0);
   EXPECT_FALSE(fs::exists(at("zel_pro.txt")));
 
-  // "End" is a project path that does not open: marker, failure, the list stops.
-  EXPECT_EQ(run(dir.path().string() + "\nmode\n" + p1 + "\n0\n0\nEnd\n" + p1 + "\n0\n0\nend\n"), 1);
+  // "End" is a project path that does not open: marker and failure; the list goes on.
+  EXPECT_EQ(run(dir.path().string() + "\nmode\n" + p1 + "\n0\n0\nEnd\n0\n0\n" + p1 + "\n0\n0\nend\n"), 1);
   EXPECT_EQ(read_file(at("zel_pro.txt")), "error\n");
-  EXPECT_EQ(global_project->run_number, 1);
+  EXPECT_EQ(global_project->run_number, 2);
 }
 
 TEST_F(CoreDriverTest, ModeLineIsComparedWholeAndCaseSensitively) {
