@@ -255,7 +255,6 @@ void my_string::read_token(std::istream& is) {
     c = is.get();
     if (c == std::char_traits<char>::eof()) return;
   } while (c == ' ' || c == '\t' || c == '\n');
-  // Tokens are not held to the length limit.
   while (c != std::char_traits<char>::eof() && c != ' ' && c != '\t' && c != '\n') {
     if (c != 0) text_.push_back(static_cast<char>(c));
     c = is.get();

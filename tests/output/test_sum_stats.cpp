@@ -219,6 +219,26 @@ TEST(SumStatsCompose, PairwiseColumnsFromTriangleAndEmptyFamilies) {
   EXPECT_EQ(none.values_line, "\n");
 }
 
+// The pairwise FST of 800 samples: 319,600 columns, lines of over a million
+// characters, each composed whole and ended.
+TEST(SumStatsCompose, LinesOfAMillionCharactersAreComposedWhole) {
+  SumStats s = parsed({"PAIRWISE_FST"});
+  const std::size_t pairs = 800 * 799 / 2;
+  s.pairwise_FST_values.cursor = 0;
+  s.pairwise_FST_values.resize(0);
+  for (std::size_t i = 0; i < pairs; ++i) s.pairwise_FST_values.add(0.25);
+  s.compose_header(3);
+  s.compose_values(3);
+  std::string values;
+  for (std::size_t i = 0; i < pairs; ++i) values += "0.25\t";
+  // Compared whole, said by length: a failure does not print a million characters.
+  EXPECT_EQ(s.values_line.str().size(), values.size() + 1);
+  EXPECT_TRUE(s.values_line.str() == values + "\n");
+  const std::string header = s.header_line.str();
+  EXPECT_EQ(header.rfind("FST_2_1\tFST_3_1\tFST_3_2\t", 0), 0u);
+  EXPECT_TRUE(header.ends_with("\tFST_800_799\t\n")) << header.substr(header.size() - 40);
+}
+
 TEST(SumStatsCompose, PresenceFlagsDecideFixationIndicesWithoutGlobalFstat) {
   SumStats s;
   s.set(SumStats::FIS_PRESENT);
