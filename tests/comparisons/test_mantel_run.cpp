@@ -83,6 +83,13 @@ TEST(MantelRun, CustomMatrixTestWithPairwiseFst) {
   EXPECT_NE(menu.find("_pop_dm_correl"), std::string::npos) << menu;
 }
 
+// Runs the pairwise FSTs and the Mantel test of the project p.zep in `dir`.
+zeltest::RunResult run_fst_and_mantel(const fs::path& dir) {
+  std::ofstream(dir / "zel_run.zes") << "TaskNumber=66560\nXMLOutput=0\nComputePairwiseFST=1\nNumPermMantel=100\n";
+  std::ofstream(dir / "ssdefs.txt") << "POP_LEVEL\n";
+  return zeltest::run_zelsumstat(dir, {"p.zep", "out.txt"});
+}
+
 // pop1 and pop2 hold the same copies (2 x AAAA, 2 x TAAA): their FST is negative, by hand
 // from the AMOVA of the two: sigma2 within 2 / 6 = 1/3 (each sample's sum of squared
 // differences is 8 / 8 = 1), among (0 - 1/3) / 4 = -1/12, FST -1/12 / (3/12) = -1/3.
@@ -91,10 +98,7 @@ TEST(MantelRun, CustomMatrixTestWithPairwiseFst) {
 TEST(MantelRun, LogarithmOfANegativeFstLeavesTheTestOut) {
   zeltest::TempDir dir;
   fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "comparisons" / "mantel_close_samples.zep", dir.path() / "p.zep");
-  std::ofstream(dir.path() / "zel_run.zes")
-      << "TaskNumber=66560\nXMLOutput=0\nComputePairwiseFST=1\nNumPermMantel=100\n";
-  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\n";
-  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"});
+  const auto r = run_fst_and_mantel(dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
 
   const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
@@ -160,10 +164,7 @@ TEST(MantelRun, AnFstThatWasNotComputedIsNamedAsSuch) {
   }
   UsedYMatrixLabels={"pop1" "pop2" "pop3" "pop4"}
 )";
-  std::ofstream(dir.path() / "zel_run.zes")
-      << "TaskNumber=66560\nXMLOutput=0\nComputePairwiseFST=1\nNumPermMantel=100\n";
-  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\n";
-  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"});
+  const auto r = run_fst_and_mantel(dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
 
   const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
