@@ -5,7 +5,6 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -88,12 +87,7 @@ int Haplo_DB::associate_with2(DistMat& matrix, std::span<const int> rows) {
 
 int Haplo_DB::associate_with1(DistMat& matrix) {
   const char* const location = "Haplo_DB::associate_with1()";
-  std::unordered_map<std::string, HaploDef*> by_id;
-  for (long i = 0; i < haplotypes.count(); ++i) {
-    HaploDef* def = haplotypes[i];
-    def->index = -1;
-    by_id.try_emplace(def->id.str(), def);  // the first definition with an identifier wins
-  }
+  for (long i = 0; i < haplotypes.count(); ++i) haplotypes[i]->index = -1;
   if (!matrix.has_labels()) {
     message_log.report(WARNING, location, MessageCode::warning_no_labels_defined_distance_matrix);
     return 0;
@@ -102,9 +96,9 @@ int Haplo_DB::associate_with1(DistMat& matrix) {
   const long labelled = std::min<long>(matrix.MatrixSize, static_cast<long>(matrix.labels.size()));
   for (long k = 0; k < labelled; ++k) {
     const my_string& label = matrix.labels[static_cast<std::size_t>(k)];
-    const auto found = by_id.find(label.str());
-    if (found != by_id.end()) {
-      found->second->index = static_cast<int>(k);  // a repeated label moves it to the last position
+    // The first definition with an identifier takes its label.
+    if (HaploDef* def = find_id(label.str())) {
+      def->index = static_cast<int>(k);  // a repeated label moves it to the last position
       continue;
     }
     message_log.report(WARNING, location, MessageCode::haplotype_defined_distance_matrix_not_found);
