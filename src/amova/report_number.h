@@ -1,8 +1,9 @@
 #pragma once
 
-#include <cmath>
 #include <iomanip>
 #include <ostream>
+
+#include "amova/variance_ratio.h"
 
 // One number of an AMOVA report at its width and precision, right-aligned in fixed
 // notation with the point shown; "N.A." for a ratio that was not computed (not a
@@ -16,6 +17,5 @@ struct Num {
 
 inline std::ostream& operator<<(std::ostream& os, const Num& n) {
   os.setf(std::ios::fixed | std::ios::showpoint | std::ios::right);
-  os << std::setprecision(n.precision) << std::setw(n.width);
-  return std::isnan(n.value) ? os << "N.A." : os << n.value;
+  return os << std::setprecision(n.precision) << std::setw(n.width) << RatioText{n.value};
 }

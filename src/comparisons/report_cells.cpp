@@ -1,8 +1,8 @@
 #include "comparisons/report_cells.h"
 
-#include <cmath>
 #include <iomanip>
 
+#include "amova/variance_ratio.h"
 #include "output/xml_tag.h"
 
 namespace pairwise_cells {
@@ -16,11 +16,7 @@ void close_element(std::ostream& out, const char* name) {
 }
 
 void cell(std::ostream& out, double value, int width, int decimals) {
-  out << std::fixed << std::setprecision(decimals) << std::setw(width);
-  if (std::isnan(value))
-    out << "N.A.";
-  else
-    out << value;
+  out << std::fixed << std::setprecision(decimals) << std::setw(width) << RatioText{value};
 }
 
 void label(std::ostream& out, int number, int width) { out << std::setw(width) << number; }
@@ -32,11 +28,7 @@ void column_header(std::ostream& out, int last, int first_width, int width) {
 }
 
 void batch_value(std::ostream* row, double value) {
-  if (!row) return;
-  if (std::isnan(value))
-    *row << "N.A.\t";
-  else
-    *row << value << '\t';
+  if (row) *row << RatioText{value} << '\t';
 }
 
 void batch_text(std::ostream* row, const char* text) {
