@@ -71,8 +71,7 @@ std::vector<Sequence> interleaved(const std::vector<std::string>& lines, long co
     else
       sequences[k % static_cast<std::size_t>(count)].parts.push_back(trim_blanks(lines[k]));
   }
-  for (const Sequence& s : sequences)
-    if (characters(s) != length) return {};
+  if (!counts_characters(sequences, length)) return {};
   return sequences;
 }
 
