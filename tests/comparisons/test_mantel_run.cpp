@@ -83,8 +83,10 @@ TEST(MantelRun, CustomMatrixTestWithPairwiseFst) {
   EXPECT_NE(menu.find("_pop_dm_correl"), std::string::npos) << menu;
 }
 
-// Runs the pairwise FSTs and the Mantel test of the project p.zep in `dir`.
-zeltest::RunResult run_fst_and_mantel(const fs::path& dir) {
+// Runs the pairwise FSTs and the Mantel test of a copy of `fixture` (of
+// tests/data/comparisons) in `dir`.
+zeltest::RunResult run_fst_and_mantel(const fs::path& dir, const char* fixture) {
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "comparisons" / fixture, dir / "p.zep");
   std::ofstream(dir / "zel_run.zes") << "TaskNumber=66560\nXMLOutput=0\nComputePairwiseFST=1\nNumPermMantel=100\n";
   std::ofstream(dir / "ssdefs.txt") << "POP_LEVEL\n";
   return zeltest::run_zelsumstat(dir, {"p.zep", "out.txt"});
@@ -97,8 +99,7 @@ zeltest::RunResult run_fst_and_mantel(const fs::path& dir) {
 // section, the log and on standard error, where a stand-in number would decide r alone.
 TEST(MantelRun, LogarithmOfANegativeFstLeavesTheTestOut) {
   zeltest::TempDir dir;
-  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "comparisons" / "mantel_close_samples.zep", dir.path() / "p.zep");
-  const auto r = run_fst_and_mantel(dir.path());
+  const auto r = run_fst_and_mantel(dir.path(), "mantel_close_samples.zep");
   ASSERT_EQ(r.status, 0) << r.err;
 
   const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
@@ -122,49 +123,7 @@ TEST(MantelRun, LogarithmOfANegativeFstLeavesTheTestOut) {
 // pair is fixed for different bases: FST 1, nm 0).
 TEST(MantelRun, AnFstThatWasNotComputedIsNamedAsSuch) {
   zeltest::TempDir dir;
-  std::ofstream(dir.path() / "p.zep") << R"([Profile]
-  Title="Mantel of fixed samples"
-  NbSamples=4
-  DataType=DNA
-  GenotypicData=0
-  LocusSeparator=NONE
-  MissingData='?'
-[Data]
-  [[Samples]]
-    SampleName="pop1"
-    SampleSize=4
-    SampleData={
-      h1 4 AAAA
-    }
-    SampleName="pop2"
-    SampleSize=4
-    SampleData={
-      h2 4 TAAA
-    }
-    SampleName="pop3"
-    SampleSize=4
-    SampleData={
-      h3 4 GGGG
-    }
-    SampleName="pop4"
-    SampleSize=4
-    SampleData={
-      h4 4 GGGG
-    }
-[[Mantel]]
-  YMatrix="nm"
-  MatrixSize=4
-  MatrixNumber=2
-  YMatrixLabels={"pop1" "pop2" "pop3" "pop4"}
-  DistMatMantel={
-    0
-    1 0
-    2 3 0
-    4 5 6 0
-  }
-  UsedYMatrixLabels={"pop1" "pop2" "pop3" "pop4"}
-)";
-  const auto r = run_fst_and_mantel(dir.path());
+  const auto r = run_fst_and_mantel(dir.path(), "mantel_fixed_samples.zep");
   ASSERT_EQ(r.status, 0) << r.err;
 
   const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
