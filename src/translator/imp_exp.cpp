@@ -132,8 +132,7 @@ bool Haplo_DB::imp_exp::clean_up() {
 ExportResult Haplo_DB::imp_exp::write_copy() {
   std::ifstream in(input_file_name);
   if (!in) {
-    *log_stream << "\t\tUnable to read the intermediate file \"" << input_file_name << "\"" << std::endl;
-    keep_failure(failure, "Unable to read the intermediate file \"" + input_file_name + "\"");
+    give_up_export(failure, "Unable to read the intermediate file \"" + input_file_name + "\"");
     return ExportResult::failed;
   }
   std::string line;
@@ -219,8 +218,7 @@ ExportResult Haplo_DB::imp_exp::export_file(int code, const std::string& interme
           written = write_copy();
           break;
         default:
-          *log_stream << "\t\tNo format has the code " << code << std::endl;
-          keep_failure(failure, "No format has the code " + std::to_string(code));
+          give_up_export(failure, "No format has the code " + std::to_string(code));
           break;
       }
     }
@@ -231,8 +229,7 @@ ExportResult Haplo_DB::imp_exp::export_file(int code, const std::string& interme
   }
   out.flush();
   if (written != ExportResult::failed && !out) {
-    *log_stream << "\t\tUnable to write \"" << output_file_name << "\"" << std::endl;
-    keep_failure(failure, "Unable to write \"" + output_file_name + "\"");
+    give_up_export(failure, "Unable to write \"" + output_file_name + "\"");
     written = ExportResult::failed;
   }
   if (written == ExportResult::written && code == static_cast<int>(TranslatorFormat::project) && !read_back())

@@ -46,9 +46,7 @@ ExportResult Haplo_DB::imp_exp::write_moravent() {
   auto new_file = [&](const std::string& name, std::ofstream& file) {
     const std::string path = folder + name;
     if (!create_new_file(path)) {
-      const std::string why = "The file \"" + path + "\" exists already or cannot be made: it is not overwritten";
-      *log_stream << "\t\t" << why << std::endl;
-      keep_failure(failure, why);
+      give_up_export(failure, "The file \"" + path + "\" exists already or cannot be made: it is not overwritten");
       return false;
     }
     created_files.push_back(path);

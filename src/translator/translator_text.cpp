@@ -12,6 +12,11 @@ bool give_up(std::string& failure, const std::string& why) {
   return false;
 }
 
+void give_up_export(std::string& failure, const std::string& why) {
+  *log_stream << "\t\t" << why << std::endl;
+  keep_failure(failure, why);
+}
+
 void keep_failure(std::string& failure, const std::string& why) {
   if (failure.empty()) failure = why;
 }

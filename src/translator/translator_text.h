@@ -10,6 +10,9 @@
 // step ("\n\t" and the text) and kept in `failure` for the caller, unless a reason was
 // kept there already (the first is the cause). False, for the step to return.
 bool give_up(std::string& failure, const std::string& why);
+// The same, with no value, for a step of the export, whose log lines stand alone: "\t\t",
+// the text and a line end.
+void give_up_export(std::string& failure, const std::string& why);
 // Keeps the reason in `failure` unless one was kept already.
 void keep_failure(std::string& failure, const std::string& why);
 
