@@ -10,22 +10,6 @@
 
 namespace {
 
-// Writes what it can; the bytes written, and the error that stopped it (0 when none).
-std::size_t write_all(int fd, const char* data, std::size_t size, int& error) {
-  std::size_t written = 0;
-  error = 0;
-  while (written < size) {
-    const ssize_t n = ::write(fd, data + written, size - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : EIO;
-      break;
-    }
-    written += static_cast<std::size_t>(n);
-  }
-  return written;
-}
-
 // The size of a plain file, or -1 for anything else (a pipe, a device) or a failure.
 off_t plain_file_size(int fd) {
   struct stat st;
@@ -44,7 +28,7 @@ std::string take_back(int fd, off_t start, std::size_t written, bool locked, boo
     return as_it_was;
   const std::string part = "the first " + std::to_string(written) + " bytes of the text stay at its end";
   int error = 0;
-  if (write_all(fd, "\n", 1, error) == 1) return part + ", ended by a line end";
+  if (write_all(fd, "\n", error) == 1) return part + ", ended by a line end";
   return part + ", without a line end";
 }
 
@@ -59,7 +43,7 @@ std::string append_text_whole(int fd, std::string_view text, bool emptied) {
   } while (locked != 0 && errno == EINTR);
   const off_t start = plain_file_size(fd);
   int error = 0;
-  const std::size_t written = write_all(fd, text.data(), text.size(), error);
+  const std::size_t written = write_all(fd, text, error);
   std::string problem;
   if (error != 0) problem = std::string(std::strerror(error)) + "; " + take_back(fd, start, written, locked == 0, emptied);
   if (locked == 0) ::flock(fd, LOCK_UN);
@@ -72,4 +56,19 @@ std::string write_text_whole(const std::string& path, const std::string& text, b
   std::string problem = append_text_whole(fd, text, truncate);
   if (::close(fd) != 0 && problem.empty()) problem = std::string("closing it failed: ") + std::strerror(errno);
   return problem;
+}
+
+std::size_t write_all(int fd, std::string_view text, int& error) {
+  std::size_t written = 0;
+  error = 0;
+  while (written < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      break;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  return written;
 }

@@ -16,3 +16,7 @@ std::string write_text_whole(const std::string& path, const std::string& text, b
 // The same for a file held open (`fd`, for writing at its end), which stays open:
 // `emptied` says that the file was truncated when it was opened.
 std::string append_text_whole(int fd, std::string_view text, bool emptied);
+
+// Hands every byte of `text` to `fd`, again after an interrupted write; the bytes
+// written, and the error that stopped it (0 when none).
+std::size_t write_all(int fd, std::string_view text, int& error);

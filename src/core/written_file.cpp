@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "core/whole_text_write.h"
+
 namespace {
 
 // As std::ofstream's own buffer.
@@ -20,21 +22,11 @@ WrittenFile::Buffer::Buffer(const std::string& path, bool append)
 WrittenFile::Buffer::~Buffer() { close(); }
 
 bool WrittenFile::Buffer::write_out() {
-  const char* data = pbase();
-  std::size_t left = static_cast<std::size_t>(pptr() - pbase());
+  const std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
   setp(storage_.get(), storage_.get() + buffer_size);
   if (error_ != 0) return false;
-  while (left > 0) {
-    const ssize_t n = ::write(fd_, data, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error_ = n < 0 ? errno : EIO;
-      return false;
-    }
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
+  write_all(fd_, pending, error_);
+  return error_ == 0;
 }
 
 WrittenFile::Buffer::int_type WrittenFile::Buffer::overflow(int_type ch) {

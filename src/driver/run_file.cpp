@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "core/whole_text_write.h"
+
 namespace {
 
 std::string chosen_run_file_name;  // set once the run file exists
@@ -15,19 +17,6 @@ bool run_file_created = false;
 std::string run_file_candidate(int attempt) {
   const std::string pid = std::to_string(static_cast<long>(::getpid()));
   return attempt == 0 ? "zel_run_" + pid + ".txt" : "zel_run_" + pid + "_" + std::to_string(attempt) + ".txt";
-}
-
-bool write_all(int fd, std::string_view text) {
-  const char* data = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, data, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -64,8 +53,9 @@ int write_run_file_text(std::string_view text) {
     }
     chosen_run_file_name = name;
     run_file_created = true;
-    const bool written = write_all(fd, text);
-    return (::close(fd) == 0 && written) ? 1 : 0;
+    int error = 0;
+    write_all(fd, text, error);
+    return (::close(fd) == 0 && error == 0) ? 1 : 0;
   }
   return 0;
 }
