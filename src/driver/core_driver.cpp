@@ -260,13 +260,11 @@ int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics
   // what the projects that succeeded composed.
   int status = 0;
   bool any_succeeded = false;
-  bool call_ended = false;
-  std::string call_failure;
+  std::optional<std::string> call_failure;  // once the call has ended
   std::function<std::string()> end_call;
   if (end_of_call) end_call = [&] {
-    call_ended = true;
     call_failure = end_of_call(files_read);
-    return call_failure;
+    return *call_failure;
   };
   const RunContext context{project, diagnostics, mode, settings_path, end_call};
   while (readable && !is_end_line(path_line)) {
@@ -287,7 +285,7 @@ int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics
     }
     summary_stats.take_back(marks);
     status = 1;
-    if (!call_failure.empty()) {
+    if (call_failure && !call_failure->empty()) {
       note_failure(failure);
     } else {
       diagnostics.note_project_failure(listed.path, failure);
@@ -300,7 +298,7 @@ int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics
     note_failure(batch_problem);
     return 1;
   }
-  if (any_succeeded && !call_ended && end_call) {
+  if (any_succeeded && !call_failure && end_call) {
     const std::string failure = end_call();
     if (!failure.empty()) {
       note_failure(failure);
