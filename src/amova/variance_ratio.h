@@ -19,6 +19,9 @@ inline double variance_ratio(double numerator, std::initializer_list<double> den
 
 inline bool ratio_computed(double value) { return !std::isnan(value); }
 
+// The ratio where a number must stand: one not computed counts as 0.
+inline double ratio_or_zero(double value) { return ratio_computed(value) ? value : 0.0; }
+
 // A ratio in the stream's current format, or "N.A." (in the field width set before it).
 struct RatioText {
   double value;

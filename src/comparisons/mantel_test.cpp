@@ -65,8 +65,7 @@ std::optional<double> Mantel::y_value(int i, int j, TriMat& pairwise) {
   // A custom Y is indexed by label positions, which are no rows of the pairwise matrix.
   if (YMatrix == custom_ymatrix_type) return custom_Y(i, j);
   // A pair whose FST was not computed (no variation to divide by) counts as 0.
-  const double d = pairwise(i, j);
-  return mantel_y_transform(YMatrix.view(), ratio_computed(d) ? d : 0.0, i == j);
+  return mantel_y_transform(YMatrix.view(), ratio_or_zero(pairwise(i, j)), i == j);
 }
 
 void Mantel::do_mantel_test(TriMat& pairwise, std::span<Population* const> populations, int count,

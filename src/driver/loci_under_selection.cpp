@@ -405,7 +405,7 @@ void Project::detect_loci_under_selection(bool keep_groups) {
           usable = std::isfinite(amova_result.var_total);
           // A locus without variance has no FST to compute; it enters the null
           // distribution with FST 0.
-          fst = ratio_computed(amova_result.fst) ? amova_result.fst : 0.0;
+          fst = ratio_or_zero(amova_result.fst);
           compute_locus_heterozygosities(samples.get(), structure.get());
           if (allele_db.num_loci() > 0) hwp = allele_db.locus(0)->values()[locus_value_hwp];
         }

@@ -24,9 +24,9 @@ namespace {
 // FCT and FIT, an index that was not computed (no variance) as 0. The heterozygosities
 // stored after them stay.
 void store_locus_values(TLocus& locus, const AMOVA_result& r) {
-  const auto index = [](double value) { return ratio_computed(value) ? value : 0.0; };
-  const double values[10] = {r.var_a,         r.var_b,         r.var_c,         r.var_d,         r.var_total,
-                             index(r.fis), index(r.fst), index(r.fsc), index(r.fct), index(r.fit)};
+  const double values[10] = {r.var_a, r.var_b, r.var_c, r.var_d, r.var_total,
+                             ratio_or_zero(r.fis), ratio_or_zero(r.fst), ratio_or_zero(r.fsc),
+                             ratio_or_zero(r.fct), ratio_or_zero(r.fit)};
   std::copy(std::begin(values), std::end(values), locus.values().begin());
 }
 
