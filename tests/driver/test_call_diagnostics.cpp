@@ -90,15 +90,14 @@ TEST_F(CallDiagnostics, EachCallListsOnlyTheFilesItsOwnProjectsRead) {
   write("lower.txt", "h2 2 ACGA\n");
   write("plain.zep", kPlainProject);
   const auto call = [this](const std::vector<std::string>& projects) {
-    std::string text = dir.path().string() + "\nuse_interf_settings\n";
-    for (const std::string& p : projects) text += at(p).string() + "\n0\n0\n";
-    write(Public::get_run_file_name(), text + "end\n");
+    std::vector<std::string> paths;
+    for (const std::string& p : projects) paths.push_back(at(p).string());
     std::vector<std::string> read;
-    EXPECT_EQ(run_core_routine(dir.path().string() + "/", diagnostics, [&read](const FilesRead& files_read) {
-                read = files_read.paths();
-                return std::string();
-              }),
-              0);
+    const CallEnd keep_read = [&read](const FilesRead& files_read) {
+      read = files_read.paths();
+      return std::string();
+    };
+    EXPECT_EQ(run_mode("use_interf_settings", paths, keep_read), 0);
     return read;
   };
   EXPECT_EQ(call({"lakes.zep", "lakes.zep"}), std::vector<std::string>{at("lower.txt").string()});
