@@ -57,8 +57,6 @@ TEST(UnwritableFiles, ASummaryTextThatDoesNotFitLeavesNoPart) {
             "was left as it was; the log is p.res/Zelmoran_log.txt\n");
 }
 
-}  // namespace
-
 // Every result file, batch file and the log are written whole, or the call fails: on a
 // disk that takes only so many bytes of each file, the call ends with status 1, says on
 // standard error which file could not be written whole, appends no line, and names a log
@@ -117,3 +115,5 @@ TEST(UnwritableFiles, AFailedCallWithoutALogSaysWhyThereIsNone) {
                        "zelsumstat: WARNING: the result folder \"p.res/\" cannot be made (File exists); no result "
                        "files were written\n");
 }
+
+}  // namespace
