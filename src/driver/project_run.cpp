@@ -111,13 +111,6 @@ void carry_earlier_results(const std::string& result_folder, const std::string& 
 
 bool has_any(long mask, long bits) { return (mask & bits) != 0; }
 
-// A folder of the analyses of one level in the result browser's tree.
-void add_tree_folder(settings& www, const char* title) {
-  WrittenFile menu(www.TreeScriptFileName, std::ios::out | std::ios::app);
-  write_tree_folder(menu, 2, my_string(title), my_string(""));
-  www.diagnostics().note_unwritten_file(www.TreeScriptFileName, menu.close_checked());
-}
-
 constexpr long within_sample_tasks = 0x41ff;
 constexpr long structure_tasks = 0x12600;
 
@@ -382,7 +375,7 @@ int Project::run() {
         www.current_samples = samples.get();
         run_assignment();
         if (has_any(www.TaskNumber, within_sample_tasks)) {
-          add_tree_folder(www, "Groups");
+          www.add_tree_folder(2, my_string("Groups"));
           result << "\n" << line78 << "\n== ANALYSES AT THE INTRA-GROUP LEVEL" << "\n" << line78 << "\n\n";
           pooled.own_structure().write(result);
           result << std::endl;
@@ -411,7 +404,7 @@ int Project::run() {
       haplo_list_decoded = 0;
       run_assignment();
       if (has_any(www.TaskNumber, within_sample_tasks)) {
-        add_tree_folder(www, "Samples");
+        www.add_tree_folder(2, my_string("Samples"));
         result << "\n" << line78 << "\n== ANALYSES AT THE INTRA-POPULATION LEVEL" << "\n" << line78 << "\n";
       }
       {

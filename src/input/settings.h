@@ -340,9 +340,11 @@ class settings : public settings_values {
   void make_null_distrib_file_names();
 
   // Result sections: an anchor in the result file and a tree-menu entry linking to it,
-  // a document entry or a folder entry; and the tree-menu entry of the log file.
+  // a document entry or a folder entry; a folder entry without a section of its own;
+  // and the tree-menu entry of the log file.
   void add_result_link(int level, const my_string& key, const my_string& title);
   void add_result_folder(int level, const my_string& key, const my_string& title);
+  void add_tree_folder(int level, const my_string& title);
   void add_log_file_link();
 
   // A count from the settings file (steps, permutations, samples) that is below 1 means

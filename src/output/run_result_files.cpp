@@ -3,11 +3,13 @@
 #include <string>
 
 #include "core/message_log.h"
+#include "core/written_file.h"
 #include "input/result_folder.h"
 #include "output/result_browser.h"
 #include "output/result_charset.h"
 #include "output/result_style_sheet.h"
 #include "output/text_escape.h"
+#include "output/tree_menu.h"
 #include "output/tree_menu_script.h"
 #include "output/xml_tag.h"
 
@@ -44,6 +46,12 @@ void settings::add_result_link(int level, const my_string& key, const my_string&
 void settings::add_result_folder(int level, const my_string& key, const my_string& title) {
   diagnostics().note_unwritten_file(TreeScriptFileName, add_result_entry(ResultStream, TreeScriptFileName, RunTimeStamp,
                                                                          ResultFileName, level, key, title, true));
+}
+
+void settings::add_tree_folder(int level, const my_string& title) {
+  WrittenFile menu(TreeScriptFileName, std::ios::out | std::ios::app);
+  write_tree_folder(menu, level, title, my_string(""));
+  diagnostics().note_unwritten_file(TreeScriptFileName, menu.close_checked());
 }
 
 void settings::add_log_file_link() {

@@ -1,12 +1,10 @@
 #include <iomanip>
 
 #include "core/phase_clock.h"
-#include "core/written_file.h"
 #include "driver/project.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "output/result_browser.h"
-#include "output/tree_menu.h"
 #include "output/xml_tag.h"
 #include "popdata/allele_db.h"
 #include "samples/samples.h"
@@ -52,11 +50,7 @@ void Samples::outputWithinSampleSummary(Project& project, settings& www) {
   for (long i = 0; i < populations.count(); ++i)
     if (auto* p = dynamic_cast<PopGenetics*>(populations[i])) pops.push_back(p);
   if (pops.empty()) return;
-  {
-    WrittenFile menu(www.TreeScriptFileName, std::ios::out | std::ios::app);
-    write_tree_folder(menu, 2, group_level ? "Within-groups summary" : "Within-samples summary", "");
-    www.diagnostics().note_unwritten_file(www.TreeScriptFileName, menu.close_checked());
-  }
+  www.add_tree_folder(2, group_level ? "Within-groups summary" : "Within-samples summary");
   std::ostream& out = *www.ResultStream;
   SummaryTable table(out, sample_names(*this));
   const std::string banner(80, '=');
