@@ -4,7 +4,6 @@
 #include "driver/project.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
-#include "output/result_browser.h"
 #include "output/xml_tag.h"
 #include "popdata/allele_db.h"
 #include "samples/samples.h"
@@ -19,9 +18,7 @@ constexpr long kNeutralityTasks = TASK_TAJIMA | TASK_EWENS_WATTERSON | TASK_CHAK
 void Samples::add_summary_anchor(int level, settings& www, const my_string& kind, const my_string& title) {
   std::string key = group_level ? "_gr_comp_sum_" : "_comp_sum_";
   key += kind.view();
-  www.diagnostics().note_unwritten_file(
-      www.TreeScriptFileName, add_result_entry(www.ResultStream, www.TreeScriptFileName, www.RunTimeStamp,
-                                               www.ResultFileName, level, key, title, false));
+  www.add_result_link(level, my_string(key), title);
 }
 
 void WithinSummary::open_table(const char* kind, const char* title, const char* title_lines, const char* element,
