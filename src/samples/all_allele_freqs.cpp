@@ -22,9 +22,10 @@ void Samples::outputAllAlleleFreqs(settings& www) {
 
   Diagnostics& diagnostics = www.diagnostics();
   {
-    WrittenFile names(folder + "PopNames.txt");
+    const std::string path = folder + "PopNames.txt";
+    WrittenFile names(path);
     for (std::size_t k = 0; k < pops.size(); ++k) names << "Pop_" << k + 1 << "\t" << pops[k]->name << "\n";
-    diagnostics.note_unwritten_file(folder + "PopNames.txt", names.close_checked());
+    diagnostics.note_unwritten_file(path, names.close_checked());
   }
   // Composed whole and written at once: calls of one project share this file.
   std::ostringstream all;
@@ -37,24 +38,22 @@ void Samples::outputAllAlleleFreqs(settings& www) {
     file << std::fixed << std::right << std::showpoint << std::setprecision(5) << std::setw(12) << "Allele";
     for (std::size_t k = 1; k <= pops.size(); ++k) file << std::setw(12) << "Pop_" + std::to_string(k);
     file << "\n";
-    if (!site) {
-      diagnostics.note_unwritten_file(path, file.close_checked());
-      continue;
-    }
-    sort_alleles_by_name(*site);
-    for (long j = 0; j < site->num_alleles(); ++j) {
-      const TAllele* allele = site->allele(j);
-      if (!allele) continue;
-      file << std::setw(12) << allele->name;
-      all << "Locus_" << L << "\t" << allele->name << "\t";
-      const my_string name = allele->name.text();
-      for (const Population* p : pops) {
-        const double f = frequency_in_sample(project_locus, name, p->number);
-        file << std::setw(12) << f;
-        all << f << "\t";
+    if (site) {
+      sort_alleles_by_name(*site);
+      for (long j = 0; j < site->num_alleles(); ++j) {
+        const TAllele* allele = site->allele(j);
+        if (!allele) continue;
+        file << std::setw(12) << allele->name;
+        all << "Locus_" << L << "\t" << allele->name << "\t";
+        const my_string name = allele->name.text();
+        for (const Population* p : pops) {
+          const double f = frequency_in_sample(project_locus, name, p->number);
+          file << std::setw(12) << f;
+          all << f << "\t";
+        }
+        file << "\n";
+        all << "\n";
       }
-      file << "\n";
-      all << "\n";
     }
     diagnostics.note_unwritten_file(path, file.close_checked());
   }
