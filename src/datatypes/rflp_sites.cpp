@@ -2,12 +2,6 @@
 
 #include "datatypes/site_reference.h"
 
-namespace {
-
-char site_char(std::string_view s, std::size_t i, char missing) { return i < s.size() ? s[i] : missing; }
-
-}  // namespace
-
 std::string build_rflp_reference(std::span<const std::string_view> definitions, char missing) {
   if (definitions.empty()) return {};
   std::string reference(definitions.front());
