@@ -22,6 +22,15 @@ const char* const kLakes =
     "    SampleName=\"upper\"\n    SampleSize=3\n    SampleData={\n      h1 2 ACGTACGT\n      h2 1 ACGAACGT\n    }\n"
     "    SampleName=\"lower\"\n    SampleSize=2\n    SampleData= EXTERN \"lower.txt\"\n";
 
+// A call on the lakes project in `dir`: its external sample, the settings of task 1
+// and the definitions of K.
+void write_lakes_call(const fs::path& dir) {
+  zeltest::write_text(dir / "p.zep", kLakes);
+  zeltest::write_text(dir / "lower.txt", "h3 2 TCGAACGT\n");
+  zeltest::write_text(dir / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
+  zeltest::write_text(dir / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
+}
+
 // The Mantel matrix of the four-sample project, read from a file.
 std::string mantel_with_extern_matrix() {
   std::string project = data_file("comparisons", "mantel_section.zep");
@@ -152,11 +161,8 @@ TEST(OutputReadByProject, AFailedCallLeavesItAsItWas) {
 // itself notes the external files it opens, and the output file is refused as one.
 TEST(OutputReadByProject, TheReaderNotesTheFilesItOpens) {
   zeltest::TempDir dir;
-  zeltest::write_text(dir.path() / "p.zep", kLakes);
-  zeltest::write_text(dir.path() / "lower.txt", "h3 2 TCGAACGT\n");
+  write_lakes_call(dir.path());
   zeltest::write_text(dir.path() / "p.res", "in the way\n");
-  zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
-  zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
   const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "lower.txt", "1", "0"});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("zelsumstat: the output file \"lower.txt\" is the file \"lower.txt\" that the project reads",
@@ -171,10 +177,7 @@ TEST(OutputReadByProject, TheReaderNotesTheFilesItOpens) {
 // to it, whether the file is there or not.
 TEST(OutputReadByProject, AnOutputFileInTheResultFolderIsRefused) {
   zeltest::TempDir dir;
-  zeltest::write_text(dir.path() / "p.zep", kLakes);
-  zeltest::write_text(dir.path() / "lower.txt", "h3 2 TCGAACGT\n");
-  zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
-  zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
+  write_lakes_call(dir.path());
   ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"}).status, 0);
   fs::create_directory_symlink("p.res", dir.path() / "shown");
   const auto folder_bytes = [&] {
