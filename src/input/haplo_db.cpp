@@ -29,7 +29,7 @@ Haplo_DB::Haplo_DB() : HaplListName("no_name"), haplotypes(9, 100) {}
 
 void Haplo_DB::clear() {
   HaplListName = "no_name";
-  haplotypes.flush();
+  remove_definitions();
 }
 
 int Haplo_DB::NewReadHaplotypeList(std::istream& is, const ProfileSettings& project_profile, int external,
@@ -64,7 +64,7 @@ int Haplo_DB::NewReadHaplotypeList(std::istream& is, const ProfileSettings& proj
     id.read_word(words);
 
     if (ids.contains(id.str())) {
-      haplotypes.flush();
+      remove_definitions();
       *log_stream << "\tHaplotype \"" << id << "\" listed on line " << counter
                   << " is already defined previously, aborting reading procedure..." << '\n';
       message_log.report(ERROR, list_location, MessageCode::haplotype_already_defined);
@@ -97,7 +97,7 @@ int Haplo_DB::NewReadHaplotypeList(std::istream& is, const ProfileSettings& proj
     HaploDef def;
     def.id = id;
     if (!def.read_data(text.view(), project_profile)) {
-      haplotypes.flush();
+      remove_definitions();
       *log_stream << "\tUnable to read haplotype definition on line " << counter
                   << ", aborting reading procedure" << '\n';
       message_log.report(ERROR, list_location, MessageCode::unable_read_haplotype_data);

@@ -28,7 +28,7 @@ class Haplo_DB {
   // Name back to "no_name"; every definition deleted.
   void clear();
   // Every definition deleted, the name kept.
-  void remove_definitions() { haplotypes.flush(); }
+  void remove_definitions();
 
   // The first definition whose definition text equals `text`, or null. It keeps an
   // index of the texts that follows appends and removals by itself; after editing the

@@ -6,6 +6,14 @@
 
 void Haplo_DB::reindex() { by_definition_.clear(); }
 
+// A definition added later may take the place in memory of a deleted one, where the
+// indexes would take the list for unchanged: they start again.
+void Haplo_DB::remove_definitions() {
+  haplotypes.flush();
+  by_definition_.clear();
+  by_id_.clear();
+}
+
 HaploDef* Haplo_DB::find(const my_string& text) { return by_definition_.find(haplotypes, text.str()); }
 
 HaploDef* Haplo_DB::find_id(const std::string& id) { return by_id_.find(haplotypes, id); }

@@ -17,7 +17,8 @@ class HaploTextIndex {
   explicit HaploTextIndex(const my_string HaploDef::*text) : text_(text) {}
 
   // The first definition of `list` whose text equals `text`, or null. A definition whose
-  // text was edited in place is found by its new text only after clear().
+  // text was edited in place is found by its new text only after clear(), and so is one
+  // added to a list emptied since the last look-up (it may lie where a deleted one lay).
   HaploDef* find(my_ptr_vector<HaploDef>& list, const std::string& text);
   void clear();
 

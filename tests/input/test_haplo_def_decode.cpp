@@ -238,4 +238,25 @@ TEST_F(AssociateTest, FindIdComparesIdentifiersFirstOneWinsAndFollowsTheList) {
   EXPECT_EQ(list.find_id("h4"), nullptr);
 }
 
+// A definition added to a list emptied since the last look-up may lie where a deleted
+// one lay: it is found all the same, by its text and by its identifier.
+TEST(HaploDbFind, FindsTheDefinitionsOfAListEmptiedAndFilledAgain) {
+  for (const bool clear : {false, true}) {
+    SCOPED_TRACE(clear ? "clear" : "remove_definitions");
+    Haplo_DB list;
+    list.haplotypes.add(std::make_unique<HaploDef>(definition("h1", "AAAA")));
+    ASSERT_NE(list.find(my_string("AAAA")), nullptr);
+    ASSERT_NE(list.find_id("h1"), nullptr);
+    if (clear)
+      list.clear();
+    else
+      list.remove_definitions();
+    auto added = std::make_unique<HaploDef>(definition("h2", "CCCC"));
+    HaploDef* h2 = added.get();
+    list.haplotypes.add(std::move(added));
+    EXPECT_EQ(list.find(my_string("CCCC")), h2);
+    EXPECT_EQ(list.find_id("h2"), h2);
+  }
+}
+
 }  // namespace
