@@ -15,8 +15,6 @@ enum DnaPairClass : int {
 // Class of c1 (the reference or first sequence) against c2, for c1 != c2.
 int classify_pair(char c1, char c2);
 
-// The eleven ambiguity codes, in the order R, Y, M, K, S, W, H, B, V, D, N.
-inline constexpr char dna_ambiguity_codes[] = "RYMKSWHBVDN";
-
-// 1 for those codes (upper case only).
+// Whether the character is one of the eleven ambiguity codes R, Y, M, K, S, W, H, B, V,
+// D and N (upper case only).
 bool is_ambiguity_code(char c);

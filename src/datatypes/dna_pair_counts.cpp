@@ -6,42 +6,10 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "datatypes/dna_codes.h"
 #include "datatypes/dna_pair_class.h"
 
 namespace {
-
-int base_index(char c) {
-  switch (c) {
-    case 'A': return 0;
-    case 'C': return 1;
-    case 'G': return 2;
-    case 'T': return 3;
-    default: return -1;
-  }
-}
-
-// The bases a character may stand for, as bits (A 1, C 2, G 4, T 8): a base itself, the
-// two or three of an ambiguity code, and any base for N and the digit codes.
-unsigned base_bits(char c) {
-  switch (c) {
-    case 'A': return 1;
-    case 'C': return 2;
-    case 'G': return 4;
-    case 'T': return 8;
-    case 'R': return 1 | 4;
-    case 'Y': return 2 | 8;
-    case 'M': return 1 | 2;
-    case 'K': return 4 | 8;
-    case 'S': return 2 | 4;
-    case 'W': return 1 | 8;
-    case 'H': return 1 | 2 | 8;
-    case 'B': return 2 | 4 | 8;
-    case 'V': return 1 | 2 | 4;
-    case 'D': return 1 | 4 | 8;
-    case 'N': case '0': case '1': case '2': case '3': return 15;
-    default: return 0;
-  }
-}
 
 // Cells of the pairs of two different bases (A 0, C 1, G 2, T 3): the transitions A-G
 // and C-T, then the transversions A-C, A-T, C-G and G-T.
@@ -73,8 +41,8 @@ void share_among(const std::array<int, cell_count>& pairs, std::initializer_list
 // The shares of a difference of class 2 or 4 between two characters of which one at
 // least is an ambiguity code.
 void add_code_shares(DnaPairCounts& counts, char c1, char c2, int pair_class) {
-  const unsigned s1 = base_bits(c1);
-  const unsigned s2 = base_bits(c2);
+  const unsigned s1 = dna_code(c1).bases;
+  const unsigned s2 = dna_code(c2).bases;
   std::array<int, cell_count> pairs{};
   for (int b1 = 0; b1 < 4; ++b1)
     for (int b2 = 0; b2 < 4; ++b2)
@@ -125,8 +93,8 @@ void add_pair_site(DnaPairCounts& counts, char c1, char c2, char missing) {
     }
     return;
   }
-  const int b1 = base_index(c1);
-  const int b2 = base_index(c2);
+  const int b1 = dna_base_index(c1);
+  const int b2 = dna_base_index(c2);
   if (b1 >= 0 && b2 >= 0) {
     ++(counts.*base_cells[pair_cell(b1, b2)]);
     return;

@@ -1,14 +1,30 @@
 #include "datatypes/dna_site_states.h"
 
+#include <algorithm>
 #include <bit>
 #include <string_view>
 
+#include "datatypes/dna_codes.h"
 #include "datatypes/dna_pair_class.h"
 
 namespace {
 
-// The characters that have a bit, in the order of their bits.
-constexpr std::string_view kStates = "ACGTRYMKSWHBVD0123";
+// A character that can be any base but is no coded state (N) differs from none.
+constexpr bool has_state(const DnaCode& code) { return code.coded_state || code.bases != dna_all_bases; }
+
+constexpr std::size_t state_count = std::ranges::count_if(dna_codes, has_state);
+static_assert(state_count <= 32);
+
+// The characters that have a bit, in the order of their bits: those of the code table
+// in its order.
+constexpr std::array<char, state_count> state_characters = [] {
+  std::array<char, state_count> characters{};
+  std::size_t n = 0;
+  for (const DnaCode& code : dna_codes)
+    if (has_state(code)) characters[n++] = code.character;
+  return characters;
+}();
+constexpr std::string_view kStates(state_characters.data(), state_count);
 
 }  // namespace
 

@@ -20,7 +20,6 @@ TEST(DnaPairClass, TableOfClasses) {
 }
 
 TEST(DnaPairClass, AmbiguityCodes) {
-  EXPECT_STREQ(dna_ambiguity_codes, "RYMKSWHBVDN");
   for (char c : std::string_view("RYMKSWHBVDN")) EXPECT_TRUE(is_ambiguity_code(c)) << c;
   for (char c : std::string_view("ACGT-?n\0", 8)) EXPECT_FALSE(is_ambiguity_code(c));
 }
