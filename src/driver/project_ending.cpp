@@ -50,9 +50,13 @@ std::string finish_project(PrivateResultFolder& own_folder, Diagnostics& diagnos
 
   // What failed at the end, the first cause only.
   std::string failure = publish_problem;
+  // Appended piece by piece: a text literal added before a temporary string makes g++ 12
+  // warn of an overlapping copy that cannot happen.
   if (failure.empty() && own_files && !unwritten.path.empty())
-    failure = "\"" + published_place(unwritten.path, private_folder, ending.result_folder) +
-              "\" could not be written whole: " + unwritten.problem;
+    failure.append("\"")
+        .append(published_place(unwritten.path, private_folder, ending.result_folder))
+        .append("\" could not be written whole: ")
+        .append(unwritten.problem);
   if (failure.empty()) failure = batch_problem;
   if (failure.empty() && has_log && !log_problem.empty()) failure = log_not_whole(log, log_problem);
   const bool succeeded = failure.empty() && ending.project_failure.empty();
