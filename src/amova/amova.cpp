@@ -9,6 +9,7 @@
 
 #include "amova/amova_design.h"
 #include "amova/amova_head.h"
+#include "amova/index_warning.h"
 #include "core/message_log.h"
 #include "input/settings.h"
 #include "samples/samples.h"
@@ -115,14 +116,26 @@ bool Amova::refuse_unpaired_gene_copies() {
   sizes.reserve(pops_by_index.size());
   for (const Population* p : pops_by_index) sizes.push_back(p->sample_size);
   if (amova_sizes_pair_up(sizes)) return true;
+  std::string odd;
   for (const Population* p : pops_by_index) {
     if (amova_sizes_pair_up(std::span<const double>(&p->sample_size, 1))) continue;
     *log_stream << "\nAMOVA at the individual level takes the gene copies of a sample two by two, but sample \""
                 << p->name << "\" holds an odd number of gene copies (" << p->sample_size
                 << "): no AMOVA design is run\n";
+    if (odd.empty()) odd = "sample \"" + p->name.str() + "\" holds an odd number of gene copies, which cannot be taken two by two as individuals";
   }
   message_log.report(ERROR, "Amova::Amova()", MessageCode::ill_defined_genetic_structure);
+  if (print_flag && !locus_by_locus) report_design_not_estimable(www, design, odd);
   return false;
+}
+
+void Amova::report_not_estimable(const char* location) {
+  message_log.report(ERROR, location, MessageCode::ill_defined_genetic_structure);
+  if (!print_flag || locus_by_locus) return;
+  std::vector<double> sizes;
+  sizes.reserve(pops_by_index.size());
+  for (const Population* p : pops_by_index) sizes.push_back(p ? p->sample_size : 0.0);
+  report_design_not_estimable(www, design, amova_not_estimable_reason(design, sizes, structure.nb_groups));
 }
 
 void Amova::run_pairwise_step() {

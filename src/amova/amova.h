@@ -74,6 +74,11 @@ class Amova {
   // `label`, at `level` of the tree menu.
   static void add_section_link(int level, settings& www, const my_string& tag, const my_string& label);
 
+  // A design whose structure leaves one of its sources without degrees of freedom: the
+  // ERROR of the log from `location` and, in the project's own AMOVA, its indices N.A.
+  // on the summary line with a WARNING that says why.
+  void report_not_estimable(const char* location);
+
   // Pairwise population comparisons; must not rely on initialize() having run.
   void CalcPairDist();
 

@@ -99,7 +99,7 @@ int Amova::AMOVA_1G_1P_I() {
     observed = estimate_one_population_of_individuals(individuals, ssd_wp, ssd_wi);
   }
   if (!observed) {
-    message_log.report(ERROR, amova_1g_1p_i_location, MessageCode::ill_defined_genetic_structure);
+    report_not_estimable(amova_1g_1p_i_location);
     return 0;
   }
   const OnePopulationOfIndividuals& r = *observed;

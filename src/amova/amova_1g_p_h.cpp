@@ -169,7 +169,7 @@ int test_va(Amova& a, const OneGroupAmova& r, bool by_individuals) {
 int one_group_haplotypic(Amova& a, bool by_individuals) {
   const std::optional<OneGroupAmova> observed = observed_amova(a);
   if (!observed) {
-    message_log.report(ERROR, amova_1g_p_h_location, MessageCode::ill_defined_genetic_structure);
+    a.report_not_estimable(amova_1g_p_h_location);
     return 0;
   }
   const OneGroupAmova& r = *observed;

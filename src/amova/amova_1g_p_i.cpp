@@ -162,7 +162,7 @@ int Amova::AMOVA_1G_P_I() {
   const std::optional<PopulationsOfIndividuals> observed =
       estimate_populations_of_individuals(sums.within, sums.sizes, sums.cross, ssd_wi);
   if (!observed) {
-    message_log.report(ERROR, amova_1g_p_i_location, MessageCode::ill_defined_genetic_structure);
+    report_not_estimable(amova_1g_p_i_location);
     return 0;
   }
   const PopulationsOfIndividuals& r = *observed;

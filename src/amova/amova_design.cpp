@@ -33,6 +33,43 @@ int amova_result_kind(int design) {
   return design >= 0 && design <= 10 ? kinds[design] : 0;
 }
 
+std::span<const char* const> amova_design_indices(int design) {
+  static const char* const one_population_of_individuals[] = {"FIS"};
+  static const char* const populations[] = {"FST"};
+  static const char* const populations_of_individuals[] = {"FIS", "FST", "FIT"};
+  static const char* const groups[] = {"FST", "FSC", "FCT"};
+  static const char* const groups_of_individuals[] = {"FIS", "FSC", "FCT", "FIT"};
+  switch (design) {
+    case 2: return one_population_of_individuals;
+    case 3:
+    case 7: return populations;
+    case 4: return populations_of_individuals;
+    case 5:
+    case 8: return groups;
+    case 6: return groups_of_individuals;
+    default: return {};
+  }
+}
+
+std::string amova_not_estimable_reason(int design, std::span<const double> sizes, int groups) {
+  double copies = 0.0;
+  for (const double size : sizes) {
+    if (!(size > 0.0)) return "a sample of the structure holds no gene copy";
+    copies += size;
+  }
+  const int P = static_cast<int>(sizes.size());
+  const bool individual_level = design == 2 || design == 4 || design == 6;
+  const int units = individual_level ? static_cast<int>(copies * 0.5) : static_cast<int>(copies);
+  const char* const unit = individual_level ? "individual" : "gene copy";
+  if (design == 2 && units <= 1)
+    return "the sample holds one individual: no degree of freedom among individuals";
+  if (P > 0 && design != 2 && units <= P)
+    return std::string("every sample holds one ") + unit + ": no degree of freedom " +
+           (individual_level ? "among individuals within samples" : "within samples");
+  if (groups > 1 && P <= groups) return "every group holds one sample: no degree of freedom among samples within groups";
+  return "a source of variation of the design has no degree of freedom";
+}
+
 bool amova_design_pairs_gene_copies(int design) {
   return design == 2 || design == 4 || design == 6 || design == 7 || design == 8;
 }

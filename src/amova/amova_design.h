@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
 
 // The AMOVA design chosen from the genetic structure, the data and the settings.
@@ -22,6 +24,15 @@ int choose_amova_design(const AmovaDesignFacts& facts);
 
 // The kind stored in the result record after a design ran; 0 for design 0.
 int amova_result_kind(int design);
+
+// The fixation indices a design gives, by their names on the summary line; none for
+// designs 0, 9 and 10.
+std::span<const char* const> amova_design_indices(int design);
+
+// Why a design cannot be estimated on samples of `sizes` gene copies (in sample-index
+// order) in `groups` groups: the source of variation it leaves without a degree of
+// freedom, in words a user can act on.
+std::string amova_not_estimable_reason(int design, std::span<const double> sizes, int groups);
 
 // True for the designs that take gene copies two by two as individuals.
 bool amova_design_pairs_gene_copies(int design);

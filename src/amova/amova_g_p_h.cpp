@@ -337,7 +337,7 @@ int groups_of_populations(Amova& a, bool by_individuals) {
   current_grouping(a, grouping);
   const std::optional<HierarchicalAmova> observed = estimate_hierarchical_amova(pairs, sizes, grouping);
   if (!observed) {
-    message_log.report(ERROR, amova_g_p_h_location, MessageCode::ill_defined_genetic_structure);
+    a.report_not_estimable(amova_g_p_h_location);
     return 0;
   }
   const HierarchicalAmova& r = *observed;

@@ -176,7 +176,7 @@ int Amova::AMOVA_G_P_I() {
   // without degrees of freedom: its mean square would divide by 0.
   const std::optional<GroupsOfIndividuals> observed = estimate_groups_of_individuals(pairs, sizes, grouping, ssd_wi);
   if (!observed) {
-    message_log.report(ERROR, amova_g_p_i_location, MessageCode::ill_defined_genetic_structure);
+    report_not_estimable(amova_g_p_i_location);
     return 0;
   }
   const GroupsOfIndividuals& r = *observed;

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 #include <span>
+#include <string>
 
 class settings;
 
@@ -19,3 +20,9 @@ inline void warn_indices_not_computed(const settings& www, const char* analysis,
                                       std::initializer_list<NamedIndex> indices) {
   warn_indices_not_computed(www, analysis, std::span<const NamedIndex>(indices.begin(), indices.size()));
 }
+
+// An AMOVA design that cannot be estimated at all: the summary line writes each index
+// the design gives as N.A. (when GLOBAL_FSTAT is selected), and a WARNING (log and
+// standard error) names them and `reason`; the warning is left out in the detection of
+// loci under selection.
+void report_design_not_estimable(const settings& www, int design, const std::string& reason);

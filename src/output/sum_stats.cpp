@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -315,6 +316,36 @@ void SumStats::empty_linkage_values() {
 
 void SumStats::empty_pairwise_values() {
   for (my_vector<double>* v : {&pairwise_FST_values, &pairwise_PI_values, &pairwise_DMUSQ_values}) empty_values(*v);
+}
+
+void SumStats::store_fixation_index(std::string_view name, double value) {
+  const struct {
+    std::string_view name;
+    Flag presence;
+    double* slot;
+  } indices[] = {{"FIS", FIS_PRESENT, &FIS}, {"FST", FST_PRESENT, &FST}, {"FCT", FCT_PRESENT, &FCT},
+                 {"FSC", FSC_PRESENT, &FSC}, {"FIT", FIT_PRESENT, &FIT}};
+  for (const auto& index : indices) {
+    if (index.name != name) continue;
+    set(index.presence);
+    *index.slot = value;
+  }
+}
+
+void SumStats::store_pairwise_not_computed(int samples, bool fst, bool pi, bool dmusq) {
+  const long pairs = samples > 1 ? static_cast<long>(samples) * (samples - 1) / 2 : 0;
+  const struct {
+    bool asked;
+    Flag keyword;
+    my_vector<double>* values;
+  } families[] = {{fst, PAIRWISE_FST, &pairwise_FST_values},
+                  {pi, PAIRWISE_PI, &pairwise_PI_values},
+                  {dmusq, PAIRWISE_DMUSQR, &pairwise_DMUSQ_values}};
+  for (const auto& family : families) {
+    if (!family.asked || !is_set(family.keyword)) continue;
+    empty_values(*family.values);
+    for (long i = 0; i < pairs; ++i) family.values->add(std::numeric_limits<double>::quiet_NaN());
+  }
 }
 
 void SumStats::start_pass() {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/my_string.h"
@@ -92,6 +93,13 @@ class SumStats {
   // comparison that is refused, fails or prints no FST table leaves none of an earlier
   // pass's values on the line.
   void empty_pairwise_values();
+
+  // Stores the fixation index of a summary-line name ("FIS", "FST", "FCT", "FSC" or
+  // "FIT") and sets its presence flag; any other name stores nothing.
+  void store_fixation_index(std::string_view name, double value);
+  // A pairwise comparison of `samples` samples that was asked for and did not run: each
+  // selected family named gets its columns, every value not a number (N.A.).
+  void store_pairwise_not_computed(int samples, bool fst, bool pi, bool dmusq);
 
   bool is_set(Flag f) const { return flags[f] != 0; }
   void set(Flag f, bool on = true) { flags[f] = on ? 1 : 0; }

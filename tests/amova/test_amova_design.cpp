@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "amova/amova_design.h"
 
@@ -51,6 +52,41 @@ TEST(AmovaDesign, ResultKindsAndPairedDesigns) {
   EXPECT_EQ(amova_result_kind(11), 0);
   for (int design : {2, 4, 6, 7, 8}) EXPECT_TRUE(amova_design_pairs_gene_copies(design)) << design;
   for (int design : {0, 3, 5, 9, 10}) EXPECT_FALSE(amova_design_pairs_gene_copies(design)) << design;
+}
+
+// The indices each design gives, and why a structure leaves a design without
+// degrees of freedom.
+TEST(AmovaDesign, IndicesAndWhyADesignCannotBeEstimated) {
+  const auto names = [](int design) {
+    std::string joined;
+    for (const char* index : amova_design_indices(design)) joined += std::string(joined.empty() ? "" : " ") + index;
+    return joined;
+  };
+  EXPECT_EQ(names(0), "");
+  EXPECT_EQ(names(2), "FIS");
+  EXPECT_EQ(names(3), "FST");
+  EXPECT_EQ(names(4), "FIS FST FIT");
+  EXPECT_EQ(names(5), "FST FSC FCT");
+  EXPECT_EQ(names(6), "FIS FSC FCT FIT");
+  EXPECT_EQ(names(7), "FST");
+  EXPECT_EQ(names(8), "FST FSC FCT");
+  EXPECT_EQ(names(9), "");
+
+  struct {
+    int design;
+    std::vector<double> sizes;
+    int groups;
+    const char* reason;
+  } const cases[] = {
+      {3, {1, 1, 1}, 1, "every sample holds one gene copy: no degree of freedom within samples"},
+      {3, {2, 0}, 1, "a sample of the structure holds no gene copy"},
+      {5, {3, 2}, 2, "every group holds one sample: no degree of freedom among samples within groups"},
+      {8, {1, 1, 1, 1}, 2, "every sample holds one gene copy: no degree of freedom within samples"},
+      {2, {2}, 1, "the sample holds one individual: no degree of freedom among individuals"},
+      {4, {2, 2}, 1, "every sample holds one individual: no degree of freedom among individuals within samples"},
+      {6, {4, 4, 2}, 3, "every group holds one sample: no degree of freedom among samples within groups"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(amova_not_estimable_reason(c.design, c.sizes, c.groups), c.reason) << c.design;
 }
 
 TEST(AmovaDesign, DistanceMethodNames) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "amova_run.h"
@@ -127,6 +128,36 @@ TEST(IndividualRun, MicrosatelliteGenotypes) {
       << result;
   EXPECT_NE(result.find(" individuals      7         22.000        3.14286 Vc            18.55\n"), std::string::npos)
       << result;
+}
+
+// Three samples of one individual each: no degree of freedom among individuals within
+// samples, so the AMOVA of individuals cannot be estimated. Its three columns stay on
+// the line as N.A., said on standard error. In the group pass the three individuals
+// form one sample: by hand, of the 29 differences of the 15 pairs of copies, 3 lie
+// within individuals: SSD 29/6 in all, 1.5 within individuals; MSD among individuals
+// 10/3 / 2, within 1.5 / 3: Va = (5/3 - 1/2) / 2 = 7/12, Vb = 1/2, FIS = 7/13.
+TEST(IndividualRun, SamplesOfOneIndividualLeaveTheirIndicesNotComputed) {
+  struct Case {
+    const char* levels;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"POP_LEVEL", "FIS\tFST\tFIT\t\nN.A.\tN.A.\tN.A.\t\n"},
+      {"POP_LEVEL GROUP_LEVEL", "gr_FIS\tFIS\tFST\tFIT\t\n0.538462\tN.A.\tN.A.\tN.A.\t\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.levels);
+    zeltest::TempDir dir;
+    zeltest::run_amova(dir, "individuals_one_each.zep", 0, individual_level);
+    std::ofstream(dir.path() / "ssdefs.txt") << c.levels << "\nGLOBAL_FSTAT\n";
+    const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), c.line);
+    const std::string warning = "WARNING: AMOVA: FIS, FST, FIT are not computed (N.A.): every sample holds one "
+                                "individual: no degree of freedom among individuals within samples\n";
+    EXPECT_NE(r.err.find("zelsumstat: " + warning), std::string::npos) << r.err;
+    EXPECT_NE(zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt").find(warning), std::string::npos);
+  }
 }
 
 }  // namespace
