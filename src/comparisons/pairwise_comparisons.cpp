@@ -29,17 +29,14 @@ namespace {
 
 constexpr const char* pair_dist_location = "Amova::CalcPairDist()";
 
-// Population s of the table is the sample numbered s; samples whose numbers do not
-// cover 0 .. n-1 are taken in list order.
+// Population s of the table is sample s of the project file: the pairs, their tables,
+// batch rows and summary columns are numbered as the samples are everywhere else,
+// whatever order the structure lists them in (the AMOVA numbers them by groups).
 std::vector<Population*> population_table(Samples& samples) {
   const long n = samples.population_count();
-  std::vector<Population*> table(static_cast<std::size_t>(n), nullptr);
-  for (long p = 0; p < n; ++p) {
-    Population* pop = samples.populations[p];
-    if (pop && pop->number >= 0 && pop->number < n) table[static_cast<std::size_t>(pop->number)] = pop;
-  }
-  if (std::find(table.begin(), table.end(), nullptr) != table.end())
-    for (long p = 0; p < n; ++p) table[static_cast<std::size_t>(p)] = samples.populations[p];
+  std::vector<Population*> table;
+  table.reserve(static_cast<std::size_t>(n));
+  for (long p = 0; p < n; ++p) table.push_back(samples.populations[p]);
   return table;
 }
 

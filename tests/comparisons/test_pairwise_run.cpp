@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/run_binary.h"
@@ -111,6 +112,57 @@ TEST(PairwiseRun, FstOfVarianceComponentsSummingBelowZeroIsNotComputed) {
   for (const std::string& warning : {pair_warning, amova_warning}) {
     EXPECT_NE(log.find(warning), std::string::npos) << warning << log;
     EXPECT_NE(r.err.find(warning), std::string::npos) << warning << r.err;
+  }
+}
+
+// Samples A {100, 100}, B {100, 102} and C {110, 110} of one microsatellite locus (a
+// difference is 1 where two sizes differ). By hand, for a pair of n_i + n_j = 4 copies:
+// n_c = 2, Vb = (S_i / 2 + S_j / 2) / 2, Va = ((S_i + S_j + B) / 4 - S_i / 2 - S_j / 2 -
+// Vb) / 2, with S the within sums and B the between sum:
+//   B-A: S 1 and 0, B 2: Va = (3/4 - 1/2 - 1/4) / 2 = 0, FST 0; PiXY 2/4 = 0.5;
+//   C-A: S 0 and 0, B 4: Va = 1/2, Vb = 0, FST 1; PiXY 1;
+//   C-B: S 0 and 1, B 4: Va = (5/4 - 1/2 - 1/4) / 2 = 1/4, Vb = 1/4, FST 0.5; PiXY 1.
+// PiX: A 0, B 1, C 0. Mean sizes 100, 101, 110: delta mu square 1, 100 and 81.
+// Whatever order the structure lists the samples in, and whether or not a sample is in
+// a group, pair i_j is sample i against sample j of the project file, as K_i is.
+TEST(PairwiseRun, PairsAreNumberedInTheOrderOfTheProjectFile) {
+  for (const char* structure : {"Group={ \"A\" \"B\" \"C\" }", "Group={ \"C\" \"A\" \"B\" }", "Group={ \"A\" \"C\" }"}) {
+    SCOPED_TRACE(structure);
+    zeltest::TempDir dir;
+    fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "comparisons" / "three_sizes_no_structure.zep", dir.path() / "p.zep");
+    std::ofstream(dir.path() / "p.zep", std::ios::app)
+        << "  [[Structure]]\n    StructureName=\"one group\"\n    NbGroups=1\n    " << structure << "\n";
+    std::ofstream(dir.path() / "zel_run.zes")
+        << "TaskNumber=1024\nXMLOutput=0\nComputePairwiseFST=1\nPrintMissIntermatchs=1\nPrintFstVals=1\n"
+           "PrintConcestryCoeff=1\nPrintSlatkinsDist=1\nComputeDeltaMuSqr=1\nNumPermutationsFST=0\n"
+           "ComputeDistanceMatrixAMOVA=1\nDistanceMethodAMOVA=0\n";
+    std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL PAIRWISE_FST PAIRWISE_PI PAIRWISE_DMUSQR\n";
+    std::ofstream(dir.path() / "glbstreams.txt") << "switches\n_PAIRWISE_DIST_ 1\n";
+    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"),
+              "FST_2_1\tFST_3_1\tFST_3_2\tPI_2_1\tPI_3_1\tPI_3_2\tDMUSQ_2_1\tDMUSQ_3_1\tDMUSQ_3_2\t\n"
+              "0\t1\t0.5\t0.5\t1\t1\t1\t100\t81\t\n");
+    // Each batch row: the quoted project path, then the lower triangle row by row.
+    const std::vector<std::pair<const char*, std::string>> rows = {
+        {"FSTdist.sum", "0\t0\t0\t1\t0.5\t0\t\n"},
+        {"VCompdist.sum", "0\t0\t0\t0\t0\t0\t0.5\t0.5\t0.25\t0.5\t0\t0\t\n"},
+        {"pairdist.sum", "0\t\n0\t0\t\n1\t0.5\t0\t\n"},
+        {"pairdiff.sum", "0\t0.5\t1\t\n0\t1\t1\t\n1\t0.5\t0\t\n"},
+        {"coanst_c.sum", "0\t0\t0\tinf\t0.693147\t0\t\n"},
+        {"slatkin.sum", "0\t0\t0\tinf\t1\t0\t\n"},
+        {"NM_value.sum", "inf\t0\t0.5\t\n"}};
+    for (const auto& [file, row] : rows) {
+      const std::string text = zeltest::read_file(dir.path() / file);
+      EXPECT_NE(text.find("p.zep\"\t" + row), std::string::npos) << file << "\n" << text;
+    }
+    // The result file says which sample each number is.
+    const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+    EXPECT_NE(result.find("Label  \tPopulation name\n-----  \t---------------\n  1:\tA\n  2:\tB\n  3:\tC\n"),
+              std::string::npos)
+        << result;
+    EXPECT_NE(result.find(std::string(11, ' ') + "3   1.00000   0.50000   0.00000\n"), std::string::npos) << result;
   }
 }
 
