@@ -45,9 +45,11 @@ class Mantel {
   // column blocks; then one more character is taken. 1, or 0 after the report.
   int read_MatrixData(std::istream& is, TriMat& target);
 
-  // Correlates the Y matrix (derived from the pairwise matrix `pairwise`, indexed by
-  // sample number, or the custom one) with X1 (and X2) over the used labels, tests it
-  // with `permutations` permutations and writes the section to `result`.
+  // Correlates the Y matrix (derived from the pairwise matrix `pairwise`, whose rows
+  // are the positions of `populations`, or the custom one) with X1 (and X2) over the
+  // used labels, tests it with `permutations` permutations and writes the section to
+  // `result`. A matrix without variation over the used pairs (every FST not computed,
+  // or one value throughout) leaves the test out, as an undefined Y does, and says so.
   void do_mantel_test(TriMat& pairwise, std::span<Population* const> populations, int count, std::ostream& result,
                       long permutations);
   // One element of Y from two Y-source rows; none where the YMatrix type is not defined

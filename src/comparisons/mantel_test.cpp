@@ -30,6 +30,20 @@ struct UndefinedCell {
   double value;
 };
 
+std::string fixed_text(double v) {
+  std::ostringstream os;
+  os << std::fixed << std::setprecision(6) << v;
+  return os.str();
+}
+
+// Ends the section with the refusal, and says why in the log and on standard error.
+void leave_test_out(const std::string& why, settings* www, std::ostream& result) {
+  result << "Computations were not performed..." << std::endl;
+  const std::string text = "the Mantel test was not performed: " + why;
+  *log_stream << "WARNING: " << text << std::endl;
+  if (www) www->diagnostics().warn_on_standard_error(text);
+}
+
 // Says in the section, the log and on standard error that the test was left out, and
 // for which pairs.
 void refuse_undefined_y(std::span<const UndefinedCell> cells, const std::vector<my_string>& labels,
@@ -38,9 +52,7 @@ void refuse_undefined_y(std::span<const UndefinedCell> cells, const std::vector<
   const auto fixed = [](double v) {
     // A pair whose FST was not computed is written as the result file writes it.
     if (!ratio_computed(v)) return std::string("N.A. (taken as 0)");
-    std::ostringstream os;
-    os << std::fixed << std::setprecision(6) << v;
-    return os.str();
+    return fixed_text(v);
   };
   const std::string domain(mantel_y_domain(type));
   result << "Y (" << type << ") is not defined for " << cells.size() << (cells.size() == 1 ? " pair" : " pairs")
@@ -48,15 +60,50 @@ void refuse_undefined_y(std::span<const UndefinedCell> cells, const std::vector<
   for (const UndefinedCell& c : cells)
     result << "   \"" << as_markup(label(c.b).view()) << "\" and \"" << as_markup(label(c.a).view())
            << "\": FST = " << fixed(c.value) << "\n";
-  result << "Computations were not performed..." << std::endl;
 
   const UndefinedCell& first = cells.front();
-  std::string text = "the Mantel test was not performed: YMatrix=\"" + std::string(type) +
-                     "\" needs a pairwise FST " + domain + ", and the FST of \"" + label(first.b).str() +
-                     "\" and \"" + label(first.a).str() + "\" is " + fixed(first.value);
-  if (cells.size() > 1) text += " (" + std::to_string(cells.size()) + " such pairs, listed in the result file)";
-  *log_stream << "WARNING: " << text << std::endl;
-  if (www) www->diagnostics().warn_on_standard_error(text);
+  std::string why = "YMatrix=\"" + std::string(type) + "\" needs a pairwise FST " + domain + ", and the FST of \"" +
+                    label(first.b).str() + "\" and \"" + label(first.a).str() + "\" is " + fixed(first.value);
+  if (cells.size() > 1) why += " (" + std::to_string(cells.size()) + " such pairs, listed in the result file)";
+  leave_test_out(why, www, result);
+}
+
+// Whether the pairs below the diagonal of a matrix of n >= 2 rows hold one value only:
+// a correlation with it would divide 0 by 0.
+bool one_value_over_pairs(RectMat& m, int n) {
+  for (int a = 1; a < n; ++a)
+    for (int b = 0; b < a; ++b)
+      if (m(a, b) != m(1, 0)) return false;
+  return true;
+}
+
+// Leaves the test out when a matrix has no variation over the used pairs, where no
+// correlation is defined; an FST not computed for any pair is said as such. True when
+// the test was left out.
+bool refuse_matrix_without_variation(std::span<RectMat* const> matrices, std::span<const std::string> names,
+                                     bool no_fst_computed, std::string_view type, settings* www,
+                                     std::ostream& result) {
+  const int n = matrices.front()->nrows();
+  if (no_fst_computed) {
+    result << "Y (" << type << ") is not defined: the pairwise FST of every pair of used samples is N.A.\n";
+    leave_test_out("YMatrix=\"" + std::string(type) +
+                       "\" is made of the pairwise FSTs, and the FST of every pair of used samples is N.A. (not "
+                       "computed)",
+                   www, result);
+    return true;
+  }
+  for (std::size_t k = 0; k < matrices.size(); ++k) {
+    RectMat& m = *matrices[k];
+    if (!one_value_over_pairs(m, n)) continue;
+    const std::string value = fixed_text(m(1, 0));
+    result << names[k] << " takes one value, " << value
+           << ", for every pair: no correlation with it is defined (N.A.)\n";
+    leave_test_out(std::string(names[k]) + " takes one value, " + value +
+                       ", for every pair of used labels, and no correlation with it is defined",
+                   www, result);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -108,6 +155,7 @@ void Mantel::do_mantel_test(TriMat& pairwise, std::span<Population* const> popul
   RectMat x1(n, n);
   RectMat x2(n, n);
   std::vector<UndefinedCell> undefined;
+  bool any_fst_computed = false;  // over the used pairs
   for (int a = 0; a < n; ++a) {
     const int ya = y_rows[static_cast<std::size_t>(a)];
     const int xa = x_rows[static_cast<std::size_t>(a)];
@@ -119,6 +167,7 @@ void Mantel::do_mantel_test(TriMat& pairwise, std::span<Population* const> popul
       } else if (b <= a) {
         undefined.push_back({a, b, pairwise(ya, yb)});
       }
+      if (b < a && !custom && ratio_computed(pairwise(ya, yb))) any_fst_computed = true;
       x1(a, b) = X1(xa, xb);
       if (MatrixNumber == 3) x2(a, b) = X2(xa, xb);
     }
@@ -153,6 +202,17 @@ void Mantel::do_mantel_test(TriMat& pairwise, std::span<Population* const> popul
     // A stand-in number for such a cell would decide r and its test alone.
     refuse_undefined_y(undefined, UsedYMatrixLabels, YMatrix.view(), profile.run_settings, result);
     return;
+  }
+  if (tested) {
+    std::vector<RectMat*> matrices = {&Y, &x1};
+    std::vector<std::string> names = {"Y (" + YMatrix.str() + ")", "X1"};
+    if (MatrixNumber == 3) {
+      matrices.push_back(&x2);
+      names.emplace_back("X2");
+    }
+    if (refuse_matrix_without_variation(matrices, names, !custom && !any_fst_computed, YMatrix.view(),
+                                        profile.run_settings, result))
+      return;
   }
   result << "\nList of matrices:\n";
   if (!tested) return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <ctime>
+#include <limits>
 #include <new>
 #include <ostream>
 #include <span>
@@ -203,8 +204,11 @@ class PairComparisons {
     if (!run_pair_permutation_test(pair_, static_cast<int>(pop(i).sample_size), individuals, plan, observed, evaluate,
                                    keep_going, out, refit))
       return false;
-    m_.p_fst(i, j) = out.p_fst;
-    m_.sd_fst(i, j) = out.sd_fst;
+    // An FST that was not computed has no P value either.
+    const double not_computed = std::numeric_limits<double>::quiet_NaN();
+    const bool fst_computed = ratio_computed(m_.fst(i, j));
+    m_.p_fst(i, j) = fst_computed ? out.p_fst : not_computed;
+    m_.sd_fst(i, j) = fst_computed ? out.sd_fst : not_computed;
     m_.p_pi_xy(i, j) = out.p_pi_xy;
     m_.p_corrected(i, j) = out.p_corrected;
     if (divergence_) m_.divergence->store_p_values(i, j, divergence.p_values());

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
+#include <string>
 
 #include "amova/amova_design.h"
+#include "amova/variance_ratio.h"
 #include "comparisons/report_cells.h"
 #include "output/references.h"
 #include "output/sum_stats.h"
@@ -160,8 +162,14 @@ void write_fst_p_values(std::ostream& out, const PairwiseReportInput& in) {
     label(out, r + 1, 12);
     for (int c = 0; c < r; ++c) {
       cell(out, p(r, c), 10);
-      out << "+-";
-      cell(out, sd(r, c), 5, 4);
+      // "N.A." stands alone in the place of P +- s.d.
+      if (ratio_computed(p(r, c))) {
+        out << "+-";
+        cell(out, sd(r, c), 5, 4);
+      } else {
+        // The stream keeps the 4 decimals the s.d. cell leaves, for the level below.
+        out << std::setprecision(4) << std::string(7, ' ');
+      }
       batch_value(row, p(r, c));
     }
     batch_text(row, "\n");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -136,6 +137,86 @@ TEST(MantelRun, AnFstThatWasNotComputedIsNamedAsSuch) {
       "WARNING: the Mantel test was not performed: YMatrix=\"nm\" needs a pairwise FST above 0, and the FST of "
       "\"pop3\" and \"pop4\" is N.A. (taken as 0)";
   EXPECT_NE(r.err.find(warning), std::string::npos) << r.err;
+}
+
+// Three samples of four DNA copies each (their SampleData lines given) and a Mantel test
+// of YMatrix "fst" against X1, pairs (2,1), (3,1), (3,2).
+std::string three_sample_mantel_project(const std::array<const char*, 3>& data, const char* x1) {
+  std::string text =
+      "[Profile]\n  Title=\"Mantel of three samples\"\n  NbSamples=3\n  DataType=DNA\n  GenotypicData=0\n"
+      "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n";
+  for (std::size_t s = 0; s < data.size(); ++s)
+    text += "    SampleName=\"p" + std::to_string(s + 1) + "\"\n    SampleSize=4\n    SampleData={\n" + data[s] +
+            "    }\n";
+  return text + "[[Mantel]]\n  YMatrix=\"fst\"\n  MatrixSize=3\n  MatrixNumber=2\n  YMatrixLabels={\"p1\" \"p2\" \"p3\"}\n"
+                "  DistMatMantel={\n    0\n    " + x1 + "\n  }\n  UsedYMatrixLabels={\"p1\" \"p2\" \"p3\"}\n";
+}
+
+// A matrix whose pairs all hold one value has no correlation with another (0 / 0): the
+// test is left out and said, in the section, the log and on standard error, never an r
+// that is not a number. By hand:
+// - three samples of one and the same haplotype: no pair has variation, every FST is
+//   N.A. (and so is its P value, in the table and in pairdist.sum);
+// - three samples fixed for haplotypes 4 differences apart: no variation within, every
+//   FST is 1;
+// - p1 fixed for AAAA, p2 half AAAA and half TTTT, p3 fixed for TTTT: FST 1/3, 1, 1/3
+//   (p1-p2: within sums 0 and 16, between 32, N = 8: Vb = 4 / 6, n_c = 4,
+//   Va = (48 / 8 - 4 - 2/3) / 4 = 1/3, FST 1/3), against an X1 of 5 for every pair.
+TEST(MantelRun, AMatrixWithoutVariationLeavesTheTestOut) {
+  struct Case {
+    std::array<const char*, 3> data;
+    const char* x1;
+    std::string section;
+    std::string warning;
+  };
+  const Case cases[] = {
+      {{"      h1 4 AAAA\n", "      h2 4 AAAA\n", "      h3 4 AAAA\n"},
+       "1 0\n    2 3 0",
+       "Y (fst) is not defined: the pairwise FST of every pair of used samples is N.A.\n",
+       "YMatrix=\"fst\" is made of the pairwise FSTs, and the FST of every pair of used samples is N.A. (not "
+       "computed)"},
+      {{"      h1 4 AAAA\n", "      h2 4 TTTT\n", "      h3 4 GGGG\n"},
+       "1 0\n    2 3 0",
+       "Y (fst) takes one value, 1.000000, for every pair: no correlation with it is defined (N.A.)\n",
+       "Y (fst) takes one value, 1.000000, for every pair of used labels, and no correlation with it is defined"},
+      {{"      h1 4 AAAA\n", "      h2 2 AAAA\n      h3 2 TTTT\n", "      h4 4 TTTT\n"},
+       "5 0\n    5 5 0",
+       "X1 takes one value, 5.000000, for every pair: no correlation with it is defined (N.A.)\n",
+       "X1 takes one value, 5.000000, for every pair of used labels, and no correlation with it is defined"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.section);
+    zeltest::TempDir dir;
+    zeltest::write_text(dir.path() / "p.zep", three_sample_mantel_project(c.data, c.x1));
+    std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=66560\nXMLOutput=0\nComputePairwiseFST=1\n"
+                                                 "PrintFstVals=1\nNumPermutationsFST=100\nNumPermMantel=100\n";
+    std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\n";
+    std::ofstream(dir.path() / "glbstreams.txt") << "switches\n_PAIRWISE_DIST_ 1\n";
+    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+    EXPECT_NE(result.find("Labels of population samples={\n   \"p1\"\n   \"p2\"\n   \"p3\"\n}\n" + c.section +
+                          "Computations were not performed...\n"),
+              std::string::npos)
+        << result;
+    for (const char* statistic : {"Correlation coefficient", "nan"})
+      EXPECT_EQ(result.find(statistic), std::string::npos) << statistic;
+    const std::string warning = "WARNING: the Mantel test was not performed: " + c.warning + "\n";
+    EXPECT_NE(zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt").find(warning), std::string::npos);
+    EXPECT_NE(r.err.find(c.warning), std::string::npos) << r.err;
+    if (&c == &cases[0]) {
+      const std::string p_row = std::string(11, ' ') + "3      N.A.       " + "      N.A.       " +
+                                std::string(9, ' ') + "  *\n";
+      EXPECT_NE(result.find("FST P values"), std::string::npos) << result;
+      EXPECT_NE(result.find(p_row), std::string::npos) << result;
+      // The level keeps the notation of a P-value's s.d., which an N.A. row does not write.
+      EXPECT_NE(result.find("\nSignificance Level=0.0500\n"), std::string::npos) << result;
+      EXPECT_NE(zeltest::read_file(dir.path() / "pairdist.sum")
+                    .find("p-Values matrix : No of permutations : 110\n\nN.A.\t\nN.A.\tN.A.\t\n"),
+                std::string::npos);
+    }
+  }
 }
 
 }  // namespace

@@ -261,26 +261,31 @@ TEST_F(MantelTest, YTransforms) {
   }
 }
 
-// With a constant X1 every arrangement of an integer Y gives the same Z: all equal.
+// With a constant X1 every arrangement of an integer Y gives the same Z: all equal. (The
+// test itself leaves such an X1 out, having no correlation to test: the counts are
+// taken here from the permutations alone.)
 TEST_F(MantelTest, PermutationsCountEveryRandomArrangement) {
-  m.YMatrix = "custom";
+  RectMat Y(4, 4);
+  RectMat x1(4, 4);
   int k = 0;
   for (int i = 1; i < 4; ++i) {
     for (int j = 0; j < i; ++j) {
-      m.custom_Y(i, j) = ++k;
-      m.X1(i, j) = 1.0;
+      Y(i, j) = Y(j, i) = ++k;
+      x1(i, j) = x1(j, i) = 1.0;
     }
   }
-  const std::string text = run(50);
+  m.compute_regression(Y, x1);
+  m.permutation_test(Y, x1, 50);
   EXPECT_EQ(m.results.ZY1_counts.equal, 50);
   EXPECT_EQ(m.results.P_rY1, 1.0);
-  EXPECT_TRUE(text.ends_with("\n\nSignificance testing (50 permutations for Mantel test)\n===================="
-                             "\n\nP(rY1 rand >= rY1 obs)            : 1.000000"
-                             "\nNo. of smaller rand rY1           : 0"
-                             "\nNo. of equal rand rY1             : 50"
-                             "\nNo. of larger rand rY1            : 0\n\n"))
-      << text;
-  EXPECT_NE(text.find("Labels of Y matrix rows={\n"), std::string::npos);
+  std::ostringstream text;
+  m.print_significance(text);
+  EXPECT_EQ(text.str(),
+            "\n\nSignificance testing (50 permutations for Mantel test)\n===================="
+            "\n\nP(rY1 rand >= rY1 obs)            : 1.000000"
+            "\nNo. of smaller rand rY1           : 0"
+            "\nNo. of equal rand rY1             : 50"
+            "\nNo. of larger rand rY1            : 0\n\n");
   EXPECT_NE(log.text().find("\nStarting 50 permutations ...\n\ndone in "), std::string::npos);
 
   // The example itself: the counts cover every permutation and give P.
