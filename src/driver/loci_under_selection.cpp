@@ -38,9 +38,10 @@ namespace {
 constexpr int max_failures_before_first_locus = 10;
 
 // Everything the test changes on the project, put back on every way out: settings,
-// streams, switches, the project's samples, structure, haplotype list and allele
-// database (exchanged, never copied, so that the observed samples' pointers into
-// them stay valid), the per-locus values and the fixation indices of the summary line.
+// streams, switches (the batch files' too), the project's samples, structure,
+// haplotype list and allele database (exchanged, never copied, so that the observed
+// samples' pointers into them stay valid), the per-locus values and the fixation
+// indices of the summary line.
 class SelectionScanState {
  public:
   explicit SelectionScanState(Project& project)
@@ -50,6 +51,7 @@ class SelectionScanState {
         mirror_(message_log.mirror()),
         result_(project.www.ResultStream),
         section_output_(section_output_enabled),
+        batch_switches_(batch_streams.switches),
         genotypic_(project.samples->profile.GenotypicData),
         links_{project.www.current_samples, project.www.allele_db},
         current_structure_(project.www.current_structure),
@@ -68,6 +70,8 @@ class SelectionScanState {
     message_log.set_mirror(nullptr);
     p_.www.ResultStream = &closed_result_;
     section_output_enabled = 0;
+    // Nor do they add batch rows: the rows of the project's own analyses are written.
+    batch_streams.switches = BatchSwitches{};
     p_.www.in_selection_scan = 1;
   }
 
@@ -91,6 +95,7 @@ class SelectionScanState {
     log_stream = log_;
     message_log.set_mirror(mirror_);
     section_output_enabled = section_output_;
+    batch_streams.switches = batch_switches_;
     p_.samples->profile.GenotypicData = genotypic_;
     p_.haplo_defs_built = defs_built_;
     p_.haplo_list_decoded = list_decoded_;
@@ -146,6 +151,7 @@ class SelectionScanState {
   std::fstream* result_;
   std::fstream closed_result_;
   unsigned char section_output_;
+  BatchSwitches batch_switches_;
   int genotypic_;
   std::pair<Samples*, TAlleleDB*> links_;
   Structure* current_structure_;
@@ -230,6 +236,9 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   www.NumPermutationsAMOVA = 0;
   www.ComputeDistanceMatrixAMOVA = 1;
   www.ComputeConventionalFST = 0;
+  // No AMOVA of the test compares pairs of samples (delta mu square alone would): the
+  // pairwise values of the project stay those of its own comparisons.
+  www.ComputeDeltaMuSqr = 0;
   state.install_tested_structure(tested_structure(*structure, keep_groups));
   for (long l = 0; l < L; ++l) std::fill_n(allele_db.locus(l)->values().begin(), 10, 0.0);
   std::ostringstream discarded;

@@ -224,4 +224,44 @@ TEST_F(SelectionRun, LociOutsideTheSimulatedHeterozygositiesAreFlagged) {
   EXPECT_EQ(tested_in_batch, tested) << last;
 }
 
+// The scan runs AMOVAs of its own, on the project and on simulated samples; none of them
+// compares pairs of samples or writes a batch row. Beside every pairwise family, the
+// line and the pairwise and AMOVA batch files hold what the project gives without the
+// scan. The FSTs (one-level AMOVA of each pair of haploid samples, a difference per
+// locus of different sizes), the mean differences between the copies of two samples and
+// the mean over loci of the squared difference of their mean sizes were worked out from
+// the data apart from the program.
+TEST_F(SelectionRun, TheScanLeavesThePairwiseValuesAndBatchRowsAlone) {
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL PAIRWISE_FST PAIRWISE_PI PAIRWISE_DMUSQR\n";
+  std::ofstream(dir.path() / "glbstreams.txt") << "switches\n_PAIRWISE_DIST_ 1\n_AMOVA_RES_ 1\n";
+  const std::string settings =
+      "TaskNumber=1536\nXMLOutput=0\nHaplAMOVA=1\nNumPermutationsAMOVA=0\nComputePairwiseFST=1\n"
+      "PrintMissIntermatchs=1\nPrintFstVals=1\nComputeDeltaMuSqr=1\nNumPermutationsFST=0\n"
+      "ComputeDistanceMatrixAMOVA=1\nNumberOfSimsForFDist2=50\n";
+  const std::vector<std::string> batch_files = {"FSTdist.sum", "VCompdist.sum", "pairdist.sum", "pairdiff.sum",
+                                                "amovares.sum"};
+  std::vector<std::string> without_scan;
+  for (const int scan : {0, 1}) {
+    SCOPED_TRACE(scan);
+    for (const std::string& file : batch_files) fs::remove(dir.path() / file);
+    ASSERT_EQ(run(settings + "DetectSelectedLoci=" + std::to_string(scan) + "\n"), 0) << err;
+    EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"),
+              "FST_2_1\tFST_3_1\tFST_3_2\tFST_4_1\tFST_4_2\tFST_4_3\t"
+              "PI_2_1\tPI_3_1\tPI_3_2\tPI_4_1\tPI_4_2\tPI_4_3\t"
+              "DMUSQ_2_1\tDMUSQ_3_1\tDMUSQ_3_2\tDMUSQ_4_1\tDMUSQ_4_2\tDMUSQ_4_3\t\n"
+              "0.184418\t0.240303\t0.22061\t0.135823\t0.166772\t0.221266\t"
+              "9.525\t9.81\t9.265\t9.3\t9.3675\t9.6175\t"
+              "2.94083\t4.8525\t2.25167\t3.18\t2.06917\t1.8675\t\n");
+    EXPECT_EQ(err.find("not computed"), std::string::npos) << err;
+    for (std::size_t f = 0; f < batch_files.size(); ++f) {
+      const std::string text = zeltest::read_file(dir.path() / batch_files[f]);
+      if (scan == 0)
+        without_scan.push_back(text);
+      else
+        EXPECT_EQ(text, without_scan[f]) << batch_files[f];
+    }
+  }
+  EXPECT_NE(result_file("p.htm").find("== DETECTION OF LOCI UNDER SELECTION"), std::string::npos);
+}
+
 }  // namespace
