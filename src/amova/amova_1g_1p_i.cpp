@@ -10,6 +10,7 @@
 #include "amova/amova_head.h"
 #include "amova/component_tests.h"
 #include "amova/index_warning.h"
+#include "amova/variance_ratio.h"
 #include "amova/individual_amova.h"
 #include "amova/individual_level.h"
 #include "amova/individual_report.h"
@@ -48,7 +49,7 @@ void report_observed(Amova& a, const OnePopulationOfIndividuals& r) {
     summary_stats.set(SumStats::FIS_PRESENT);
     summary_stats.FIS = r.fis;
   }
-  warn_indices_not_computed(a.www, "AMOVA", {{"FIS", r.fis}});
+  warn_amova_not_computed(a.www, {{"among individuals", r.ssd_ai}}, {{"FIS", r.fis}});
   if (std::ostream* batch = amova_batch_stream()) write_one_population_batch_values(*batch, r);
   if (a.num_permutations <= 0 && a.www.PopSpecificFIS) write_population_fis_section(a, false);
 }
@@ -104,6 +105,9 @@ int Amova::AMOVA_1G_1P_I() {
   }
   const OnePopulationOfIndividuals& r = *observed;
   store_observed(*this, r);
+  // A sum of squares that is not a number leaves nothing to test (the average over loci
+  // tests its loci together, and says which P-values it cannot give).
+  if (!locus_by_locus && !ratio_computed(r.ssd_ai)) num_permutations = 0;
   if (www.PopSpecificFIS) population_fis_values(*this, pop_fis_values);
   if (print_flag) report_observed(*this, r);
   if (result)

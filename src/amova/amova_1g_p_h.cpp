@@ -9,6 +9,7 @@
 
 #include "amova/amova.h"
 #include "amova/index_warning.h"
+#include "amova/variance_ratio.h"
 #include "amova/null_distribution_file.h"
 #include "amova/one_group_amova.h"
 #include "amova/one_group_batch_line.h"
@@ -73,7 +74,7 @@ void report_observed(Amova& a, const OneGroupAmova& r) {
     summary_stats.set(SumStats::FST_PRESENT);
     summary_stats.FST = r.fst;
   }
-  warn_indices_not_computed(a.www, "AMOVA", {{"FST", r.fst}});
+  warn_amova_not_computed(a.www, {{"among populations", r.ssd_ap}}, {{"FST", r.fst}});
   if (std::ostream* batch = amova_batch()) write_one_group_batch_values(*batch, r);
   if (out && a.www.PopSpecificFST) {
     std::vector<my_string> names;
@@ -174,6 +175,9 @@ int one_group_haplotypic(Amova& a, bool by_individuals) {
   }
   const OneGroupAmova& r = *observed;
   store_observed(a, r);
+  // A sum of squares that is not a number leaves nothing to test (the average over loci
+  // tests its loci together, and says which P-values it cannot give).
+  if (!a.locus_by_locus && !ratio_computed(r.ssd_ap)) a.num_permutations = 0;
   if (a.print_flag) report_observed(a, r);
   if (a.result)
     a.result->set_values(r.df_a, r.df_w, 0, 0, r.df_total, 0.0, r.va, r.ssd_ap, r.vb, r.ssd_wp, 0.0, 0.0, 0.0,

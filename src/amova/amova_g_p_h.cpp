@@ -14,6 +14,7 @@
 #include "amova/hierarchical_amova.h"
 #include "amova/hierarchical_report.h"
 #include "amova/index_warning.h"
+#include "amova/variance_ratio.h"
 #include "amova/null_distribution_file.h"
 #include "amova/one_group_report.h"
 #include "amova/permutation_test.h"
@@ -73,7 +74,8 @@ void report_observed(Amova& a, const HierarchicalAmova& r, bool by_individuals) 
     summary_stats.FCT = r.fct;
     summary_stats.FSC = r.fsc;
   }
-  warn_indices_not_computed(a.www, "AMOVA", {{"FSC", r.fsc}, {"FST", r.fst}, {"FCT", r.fct}});
+  warn_amova_not_computed(a.www, {{"among groups", r.ssd_ag}, {"among populations within groups", r.ssd_apwg}},
+                          {{"FSC", r.fsc}, {"FST", r.fst}, {"FCT", r.fct}});
   if (std::ostream* batch = amova_batch()) write_hierarchical_batch_values(*batch, r);
 }
 
@@ -342,6 +344,9 @@ int groups_of_populations(Amova& a, bool by_individuals) {
   }
   const HierarchicalAmova& r = *observed;
   store_observed(a, r);
+  // A sum of squares that is not a number leaves nothing to test (the average over loci
+  // tests its loci together, and says which P-values it cannot give).
+  if (!a.locus_by_locus && !ratio_computed(r.ssd_ag + r.ssd_apwg)) a.num_permutations = 0;
   if (a.print_flag) report_observed(a, r, by_individuals);
   if (a.result)
     a.result->set_values(r.df_ag, r.df_apwg, r.df_wp, 0, r.df_total, r.ssd_ag, r.va, r.ssd_apwg, r.vb, r.ssd_wp,

@@ -13,6 +13,7 @@
 #include "amova/amova_ssd.h"
 #include "amova/component_tests.h"
 #include "amova/index_warning.h"
+#include "amova/variance_ratio.h"
 #include "amova/individual_amova.h"
 #include "amova/individual_level.h"
 #include "amova/individual_report.h"
@@ -71,8 +72,11 @@ void report_observed(Amova& a, const GroupsOfIndividuals& r) {
     summary_stats.FCT = r.fct;
     summary_stats.FIT = r.fit;
   }
-  warn_indices_not_computed(a.www, "AMOVA",
-                            {{"FIS", r.fis}, {"FSC", r.fsc}, {"FCT", r.fct}, {"FIT", r.fit}});
+  warn_amova_not_computed(a.www,
+                          {{"among groups", r.ssd_ag},
+                           {"among populations within groups", r.ssd_apwg},
+                           {"among individuals within populations", r.ssd_aiwp}},
+                          {{"FIS", r.fis}, {"FSC", r.fsc}, {"FCT", r.fct}, {"FIT", r.fit}});
   if (std::ostream* batch = amova_batch_stream()) write_groups_of_individuals_batch_values(*batch, r);
   if (a.num_permutations <= 0 && a.www.PopSpecificFIS) write_population_fis_section(a, false);
 }
@@ -181,6 +185,9 @@ int Amova::AMOVA_G_P_I() {
   }
   const GroupsOfIndividuals& r = *observed;
   store_observed(*this, r);
+  // A sum of squares that is not a number leaves nothing to test (the average over loci
+  // tests its loci together, and says which P-values it cannot give).
+  if (!locus_by_locus && !ratio_computed(r.ssd_ag + r.ssd_apwg + r.ssd_aiwp)) num_permutations = 0;
   if (www.PopSpecificFIS) population_fis_values(*this, pop_fis_values);
   if (print_flag) report_observed(*this, r);
   if (result)

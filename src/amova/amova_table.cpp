@@ -126,7 +126,7 @@ void Project::AMOVA_table::print_summary(std::ostream& out) {
           << std::setw(w) << RatioText{100.0 * variance_ratio(r->*s.component, components)};
     for (const LocusIndex& index : layout->indices) {
       out << std::setw(10) << RatioText{r->*index.value} << std::setw(10);
-      if (permuted)
+      if (permuted && ratio_computed(r->*index.value))
         out << r->*index.p_value;
       else
         out << "N.A.";

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <iomanip>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,8 @@
 #include "samples/samples.h"
 
 namespace {
+
+constexpr double kIndexNotComputed = std::numeric_limits<double>::quiet_NaN();
 
 void set_summary_indices(const AverageLayout& layout, const IndexValues& v) {
   for (const AverageIndexLine& line : layout.index_lines) {
@@ -99,11 +103,12 @@ void Project::AMOVA_table::print_table(std::ostream& out, settings& run_settings
       component += r->*source.component;
     }
     const double percentage = 100.0 * variance_ratio(component, {sums.a, sums.b, sums.c, sums.d});
-    out << source.label << std::setprecision(3) << std::setw(ends_with_groups(source.label) ? 25 : 20) << ssd
-        << std::setprecision(5) << std::setw(20) << component << std::setw(20) << RatioText{percentage};
+    out << source.label << std::setprecision(3) << std::setw(ends_with_groups(source.label) ? 25 : 20)
+        << RatioText{ssd} << std::setprecision(5) << std::setw(20) << RatioText{component} << std::setw(20)
+        << RatioText{percentage};
   }
-  out << "\n" << rule << "\n" << " Total" << std::setprecision(3) << std::setw(26) << ssd_total
-      << std::setprecision(5) << std::setw(20) << sums.total << "\n" << rule << "\n" << "\n\n";
+  out << "\n" << rule << "\n" << " Total" << std::setprecision(3) << std::setw(26) << RatioText{ssd_total}
+      << std::setprecision(5) << std::setw(20) << RatioText{sums.total} << "\n" << rule << "\n" << "\n\n";
 
   out << "Average F-Statistics over all loci\n" << " Fixation Indices\n";
   std::vector<NamedIndex> named;
@@ -111,7 +116,12 @@ void Project::AMOVA_table::print_table(std::ostream& out, settings& run_settings
     out << line.label << std::setprecision(5) << std::setw(12) << RatioText{indices.get(line.index)} << "\n";
     named.push_back({index_name(line.index), indices.get(line.index)});
   }
-  warn_indices_not_computed(run_settings, "AMOVA averaged over loci", named);
+  int loci_not_euclidean = 0;
+  for (const AMOVA_result* r : list)
+    if (std::any_of(layout->sources.begin(), layout->sources.end(),
+                    [r](const AverageSource& source) { return !ratio_computed(r->*source.ssd); }))
+      ++loci_not_euclidean;
+  warn_average_not_computed(run_settings, loci_not_euclidean, named);
   if (hand_over) set_summary_indices(*layout, indices);
 
   if (list.size() > 5) {
@@ -124,8 +134,10 @@ void Project::AMOVA_table::print_table(std::ostream& out, settings& run_settings
       out << bootstrap_title(layout->bootstrap[i]) << bootstrap_replicates << " bootstraps)"
           << "\n-------------------------------------------------------\n\n";
       out << std::setprecision(5);
+      // An index that is not computed over all loci has no spread over resampled loci.
+      const bool computed = ratio_computed(indices.get(layout->bootstrap[i]));
       for (const PercentileLine& line : percentile_lines())
-        out << line.label << values[i][line.position] << "\n";
+        out << line.label << RatioText{computed ? values[i][line.position] : kIndexNotComputed} << "\n";
       out << "\n" << std::endl;
     }
   }
@@ -139,10 +151,13 @@ void Project::AMOVA_table::print_table(std::ostream& out, settings& run_settings
       << "\n------------------\n\n";
   for (std::size_t t = 0; t < layout->tests.size(); ++t) {
     if (t > 0) out << std::endl << std::endl;
+    // The test of an index that is not computed has no P-value.
+    const bool computed = ratio_computed(indices.get(layout->tests[t].index));
     const LocusPermutationTest result = test_mean_component(list, layout->tests[t], permutations);
-    out << layout->tests[t].label << std::setprecision(5) << std::setw(8) << result.p_extreme
-        << "\n             P(rand. value = obs. value)  = " << std::setw(8) << result.p_equal
-        << "\n                                  P-value = " << std::setw(8) << result.p_value;
+    const auto p = [computed](double value) { return RatioText{computed ? value : kIndexNotComputed}; };
+    out << layout->tests[t].label << std::setprecision(5) << std::setw(8) << p(result.p_extreme)
+        << "\n             P(rand. value = obs. value)  = " << std::setw(8) << p(result.p_equal)
+        << "\n                                  P-value = " << std::setw(8) << p(result.p_value);
   }
   out << "\n\n";
 }

@@ -88,9 +88,9 @@ std::optional<HierarchicalAmova> estimate_hierarchical_amova(const PopulationPai
   grouping_sums(pairs, sizes, groups, sums);
   r.within_group = sums.within_group;
   r.ssd_wg = sums.ssd_wg;
-  r.ssd_apwg = r.ssd_wg - r.ssd_wp;
-  r.ssd_ag = total_pairs / r.N - r.ssd_wg;
-  r.ssd_t = r.ssd_ag + r.ssd_apwg + r.ssd_wp;
+  r.ssd_apwg = difference_ssd(r.ssd_wg, r.ssd_wp);
+  r.ssd_ag = difference_ssd(total_pairs / r.N, r.ssd_wg);
+  r.ssd_t = ratio_computed(r.ssd_ag + r.ssd_apwg) ? r.ssd_ag + r.ssd_apwg + r.ssd_wp : total_pairs / r.N;
 
   r.msd_ag = r.ssd_ag / r.df_ag;
   r.msd_apwg = r.ssd_apwg / r.df_apwg;

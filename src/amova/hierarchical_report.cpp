@@ -51,7 +51,7 @@ void write_hierarchical_histogram(std::ostream& os, const NullHistogram& va_hist
 }
 
 void write_hierarchical_batch_values(std::ostream& os, const HierarchicalAmova& r) {
-  os << r.df_ag << '\t' << r.df_apwg << '\t' << r.df_wp << "\t0\t" << r.va << '\t' << r.vb << '\t' << r.vc
+  os << r.df_ag << '\t' << r.df_apwg << '\t' << r.df_wp << "\t0\t" << RatioText{r.va} << '\t' << RatioText{r.vb} << '\t' << RatioText{r.vc}
      << "\t0\t" << RatioText{r.fct} << '\t' << RatioText{r.fsc} << '\t' << RatioText{r.fst} << "\t0";
 }
 

@@ -21,6 +21,17 @@ inline void warn_indices_not_computed(const settings& www, const char* analysis,
   warn_indices_not_computed(www, analysis, std::span<const NamedIndex>(indices.begin(), indices.size()));
 }
 
+// The same for the observed table of an AMOVA, whose sums of squares `sums` (named by
+// their source, "among populations", ...) come first: where one came out negative (not
+// a number, see difference_ssd), the WARNING names those sums, says that the distances
+// are not Euclidean and names the indices left not computed.
+void warn_amova_not_computed(const settings& www, std::initializer_list<NamedIndex> sums,
+                             std::initializer_list<NamedIndex> indices);
+
+// The same for the AMOVA averaged over loci, where `loci_not_euclidean` loci have a sum of
+// squares that came out negative.
+void warn_average_not_computed(const settings& www, int loci_not_euclidean, std::span<const NamedIndex> indices);
+
 // An AMOVA design that cannot be estimated at all: the summary line writes each index
 // the design gives as N.A. (when GLOBAL_FSTAT is selected), and a WARNING (log and
 // standard error) names them and `reason`; the warning is left out in the detection of

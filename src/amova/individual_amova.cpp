@@ -21,8 +21,8 @@ std::optional<OnePopulationOfIndividuals> estimate_one_population_of_individuals
   r.df_ai = individuals - 1;
   r.df_wi = individuals;
   r.ssd_wi = ssd_wi;
-  r.ssd_ai = ssd_wp - ssd_wi;
-  r.ssd_t = r.ssd_wi + r.ssd_ai;
+  r.ssd_ai = difference_ssd(ssd_wp, ssd_wi);
+  r.ssd_t = ratio_computed(r.ssd_ai) ? r.ssd_wi + r.ssd_ai : ssd_wp;
   r.msd_ai = r.ssd_ai / r.df_ai;
   r.msd_wi = r.ssd_wi / r.df_wi;
   r.vb = r.msd_wi;
@@ -63,9 +63,9 @@ std::optional<PopulationsOfIndividuals> estimate_populations_of_individuals(std:
     for (std::size_t q = p + 1; q < sizes.size(); ++q) pairs += cross_sums[cross++];
   }
   r.ssd_wi = ssd_wi;
-  r.ssd_ap = pairs / r.N - r.ssd_wp;
-  r.ssd_aiwp = r.ssd_wp - ssd_wi;
-  r.ssd_t = r.ssd_ap + r.ssd_aiwp + r.ssd_wi;
+  r.ssd_ap = difference_ssd(pairs / r.N, r.ssd_wp);
+  r.ssd_aiwp = difference_ssd(r.ssd_wp, ssd_wi);
+  r.ssd_t = ratio_computed(r.ssd_ap + r.ssd_aiwp) ? r.ssd_ap + r.ssd_aiwp + r.ssd_wi : pairs / r.N;
   r.msd_ap = r.ssd_ap / r.df_ap;
   r.msd_aiwp = r.ssd_aiwp / r.df_aiwp;
   r.msd_wi = r.ssd_wi / r.df_wi;
@@ -115,10 +115,11 @@ std::optional<GroupsOfIndividuals> estimate_groups_of_individuals(const Populati
   r.within_group = sums.within_group;
   r.ssd_wg = sums.ssd_wg;
   r.ssd_wi = ssd_wi;
-  r.ssd_ag = total_pairs / r.N - r.ssd_wg;
-  r.ssd_apwg = r.ssd_wg - r.ssd_wp;
-  r.ssd_aiwp = r.ssd_wp - ssd_wi;
-  r.ssd_t = r.ssd_ag + r.ssd_apwg + r.ssd_aiwp + r.ssd_wi;
+  r.ssd_ag = difference_ssd(total_pairs / r.N, r.ssd_wg);
+  r.ssd_apwg = difference_ssd(r.ssd_wg, r.ssd_wp);
+  r.ssd_aiwp = difference_ssd(r.ssd_wp, ssd_wi);
+  r.ssd_t = ratio_computed(r.ssd_ag + r.ssd_apwg + r.ssd_aiwp) ? r.ssd_ag + r.ssd_apwg + r.ssd_aiwp + r.ssd_wi
+                                                                 : total_pairs / r.N;
 
   r.msd_ag = r.ssd_ag / r.df_ag;
   r.msd_apwg = r.ssd_apwg / r.df_apwg;

@@ -113,17 +113,17 @@ void write_pop_specific_fis_tests(std::ostream& os, std::span<const my_string> n
 }
 
 void write_one_population_batch_values(std::ostream& os, const OnePopulationOfIndividuals& r) {
-  os << r.df_ai << '\t' << r.df_wi << "\t0\t0\t" << r.va << '\t' << r.vb << "\t0\t0\t" << RatioText{r.fis}
+  os << r.df_ai << '\t' << r.df_wi << "\t0\t0\t" << RatioText{r.va} << '\t' << RatioText{r.vb} << "\t0\t0\t" << RatioText{r.fis}
      << "\t0\t0\t0";
 }
 
 void write_populations_of_individuals_batch_values(std::ostream& os, const PopulationsOfIndividuals& r) {
-  os << r.df_ap << '\t' << r.df_aiwp << '\t' << r.df_wi << "\t0\t" << r.va << '\t' << r.vb << '\t' << r.vc
+  os << r.df_ap << '\t' << r.df_aiwp << '\t' << r.df_wi << "\t0\t" << RatioText{r.va} << '\t' << RatioText{r.vb} << '\t' << RatioText{r.vc}
      << "\t0\t" << RatioText{r.fit} << '\t' << RatioText{r.fst} << '\t' << RatioText{r.fis} << "\t0";
 }
 
 void write_groups_of_individuals_batch_values(std::ostream& os, const GroupsOfIndividuals& r) {
-  os << r.df_ag << '\t' << r.df_apwg << '\t' << r.df_aiwp << '\t' << r.df_wi << '\t' << r.va << '\t' << r.vb << '\t'
-     << r.vc << '\t' << r.vd << '\t' << RatioText{r.fit} << '\t' << RatioText{r.fct} << '\t' << RatioText{r.fsc}
+  os << r.df_ag << '\t' << r.df_apwg << '\t' << r.df_aiwp << '\t' << r.df_wi << '\t' << RatioText{r.va} << '\t'
+     << RatioText{r.vb} << '\t' << RatioText{r.vc} << '\t' << RatioText{r.vd} << '\t' << RatioText{r.fit} << '\t' << RatioText{r.fct} << '\t' << RatioText{r.fsc}
      << '\t' << RatioText{r.fis};
 }

@@ -16,14 +16,14 @@ const AverageLayout one_group{
      {" Within\n populations", false, &R::ssd_within, &R::var_b}},
     {{"       FST : ", FixationIndex::FST}},
     {FixationIndex::FST},
-    {{"Va and FST : P(rand. value > obs. value)  = ", &R::var_a, &R::null_va, true}}};
+    {{"Va and FST : P(rand. value > obs. value)  = ", &R::var_a, &R::null_va, true, FixationIndex::FST}}};
 
 const AverageLayout individuals{
     {{" Among\n individuals", false, &R::ssd_within, &R::var_a},
      {" Within\n individuals", true, &R::ssd_indiv, &R::var_b}},
     {{"       FIS : ", FixationIndex::FIS}},
     {FixationIndex::FIS},
-    {{"Va and FIS : P(rand. value > obs. value)  = ", &R::var_a, &R::null_va, true}}};
+    {{"Va and FIS : P(rand. value > obs. value)  = ", &R::var_a, &R::null_va, true, FixationIndex::FIS}}};
 
 const AverageLayout populations_of_individuals{
     {{" Among\n populations", false, &R::ssd_pops, &R::var_a},
@@ -31,18 +31,18 @@ const AverageLayout populations_of_individuals{
      {" Within\n individuals", false, &R::ssd_indiv, &R::var_c}},
     {{"      FIS : ", FixationIndex::FIS}, {"      FST : ", FixationIndex::FST}, {"      FIT : ", FixationIndex::FIT}},
     {FixationIndex::FIT, FixationIndex::FST, FixationIndex::FIS},
-    {{"Vb and FIS : P(rand. value > obs. value)  = ", &R::var_b, &R::null_vb, true},
-     {"Va and FST : P(rand. value > obs. value)  = ", &R::var_a, &R::null_va, true},
-     {"Vc and FIT : P(rand. value &lt; obs. value)  = ", &R::var_c, &R::null_vc, false}}};
+    {{"Vb and FIS : P(rand. value > obs. value)  = ", &R::var_b, &R::null_vb, true, FixationIndex::FIS},
+     {"Va and FST : P(rand. value > obs. value)  = ", &R::var_a, &R::null_va, true, FixationIndex::FST},
+     {"Vc and FIT : P(rand. value &lt; obs. value)  = ", &R::var_c, &R::null_vc, false, FixationIndex::FIT}}};
 
 const std::vector<AverageSource> group_sources{
     {" Among\n groups", false, &R::ssd_groups, &R::var_a},
     {" Among\n populations\n within\n groups", false, &R::ssd_pops, &R::var_b},
     {" Within\n populations", false, &R::ssd_within, &R::var_c}};
 const std::vector<AverageTest> group_tests{
-    {"Vc and FST : P(rand. value &lt; obs. value)  = ", &R::var_c, &R::null_vc, false},
-    {"Vb and FSC : P(rand. value > obs. value)  = ", &R::var_b, &R::null_vb, true},
-    {"Va and FCT : P(rand. value > obs. value)  = ", &R::var_a, &R::null_va, true}};
+    {"Vc and FST : P(rand. value &lt; obs. value)  = ", &R::var_c, &R::null_vc, false, FixationIndex::FST},
+    {"Vb and FSC : P(rand. value > obs. value)  = ", &R::var_b, &R::null_vb, true, FixationIndex::FSC},
+    {"Va and FCT : P(rand. value > obs. value)  = ", &R::var_a, &R::null_va, true, FixationIndex::FCT}};
 
 const AverageLayout groups{
     group_sources,
@@ -66,10 +66,10 @@ const AverageLayout groups_of_individuals{
      {"      FCT : ", FixationIndex::FCT},
      {"      FIT : ", FixationIndex::FIT}},
     {FixationIndex::FCT, FixationIndex::FIT, FixationIndex::FIS, FixationIndex::FSC},
-    {{"Vd and FIT : P(rand. value &lt; obs. value)  = ", &R::var_d, &R::null_vd, false},
-     {"Vc and FIS:  P(rand. value > obs. value)  = ", &R::var_c, &R::null_vc, true},
-     {"Vb and FSC : P(rand. value > obs. value)  = ", &R::var_b, &R::null_vb, true},
-     {"Va and FCT : P(rand. value > obs. value)  = ", &R::var_a, &R::null_va, true}}};
+    {{"Vd and FIT : P(rand. value &lt; obs. value)  = ", &R::var_d, &R::null_vd, false, FixationIndex::FIT},
+     {"Vc and FIS:  P(rand. value > obs. value)  = ", &R::var_c, &R::null_vc, true, FixationIndex::FIS},
+     {"Vb and FSC : P(rand. value > obs. value)  = ", &R::var_b, &R::null_vb, true, FixationIndex::FSC},
+     {"Va and FCT : P(rand. value > obs. value)  = ", &R::var_a, &R::null_va, true, FixationIndex::FCT}}};
 
 // A bootstrap ratio whose denominator is 0 is 0: a NaN would break the percentile sort.
 double ratio(double numerator, double denominator) {

@@ -31,6 +31,7 @@ struct AverageTest {
   double AMOVA_result::*component;
   my_vector<double> AMOVA_result::*null_values;
   bool upper_tail;
+  FixationIndex index;  // the index the label names: no P-value where it is not computed
 };
 
 // What one result kind contributes to the average: rows, index lines, bootstrap

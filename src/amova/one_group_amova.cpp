@@ -29,8 +29,8 @@ std::optional<OneGroupAmova> estimate_one_group_amova(std::span<const double> wi
     squared_sizes += sizes[p] * sizes[p];
     for (std::size_t q = p + 1; q < populations; ++q) pairs += cross_sums[cross++];
   }
-  r.ssd_ap = pairs / total - r.ssd_wp;
-  r.ssd_t = r.ssd_wp + r.ssd_ap;
+  r.ssd_ap = difference_ssd(pairs / total, r.ssd_wp);
+  r.ssd_t = ratio_computed(r.ssd_ap) ? r.ssd_wp + r.ssd_ap : pairs / total;
   r.msd_ap = r.ssd_ap / r.df_a;
   r.vb = r.ssd_wp / r.df_w;
   r.n = (total - squared_sizes / total) / r.df_a;

@@ -4,7 +4,7 @@
 #include "amova/variance_ratio.h"
 
 void write_one_group_batch_values(std::ostream& os, const OneGroupAmova& r) {
-  os << r.df_a << '\t' << r.df_w << "\t0\t0\t" << r.va << '\t' << r.vb << "\t0\t0\t" << RatioText{r.fst}
+  os << r.df_a << '\t' << r.df_w << "\t0\t0\t" << RatioText{r.va} << '\t' << RatioText{r.vb} << "\t0\t0\t" << RatioText{r.fst}
      << "\t0\t0\t0";
 }
 

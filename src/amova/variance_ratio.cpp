@@ -2,6 +2,12 @@
 
 #include <limits>
 
+double difference_ssd(double whole, double part) {
+  const double ssd = whole - part;
+  if (ssd < -1e-10 * std::fmax(std::fabs(whole), std::fabs(part))) return std::numeric_limits<double>::quiet_NaN();
+  return ssd;
+}
+
 double variance_ratio(double numerator, std::span<const double> denominator) {
   double sum = 0.0;
   double magnitude = 0.0;

@@ -19,6 +19,19 @@ inline double variance_ratio(double numerator, std::initializer_list<double> den
 
 inline bool ratio_computed(double value) { return !std::isnan(value); }
 
+// A sum of squared deviations found as the difference of two sums of distances,
+// `whole - part`. Distances that are Euclidean (such as counts of differing sites) never
+// make it negative; distances that are not (an ambiguity code or a missing character
+// counts no difference with any base it may stand for) can. Below 0 by more than
+// rounding (1e-10 of the larger sum) it is not a number, and so is everything computed
+// from it: the tables, batch rows and summary line write "N.A.".
+double difference_ssd(double whole, double part);
+
+// Why a sum of squares came out negative, in the words of the warnings.
+inline constexpr const char* distances_not_euclidean =
+    "the distances between the gene copies are not Euclidean (an ambiguity code or a missing character counts no "
+    "difference with any base it may stand for)";
+
 // The ratio where a number must stand: one not computed counts as 0.
 inline double ratio_or_zero(double value) { return ratio_computed(value) ? value : 0.0; }
 

@@ -162,8 +162,12 @@ class PairComparisons {
     const PairwiseFst r = pairwise_fst(s);
     if (!ratio_computed(r.fst))
       www_.diagnostics().warn_user("the pairwise FST of samples \"" + pop(i).name.str() + "\" and \"" +
-                                   pop(j).name.str() +
-                                   "\" is not computed (N.A.): its variance components Va + Vb sum to 0 or less");
+                                   pop(j).name.str() + "\" is not computed (N.A.): " +
+                                   (ratio_computed(r.va)
+                                        ? std::string("its variance components Va + Vb sum to 0 or less")
+                                        : std::string("the sum of squares among the two samples came out "
+                                                      "negative, so ") +
+                                              distances_not_euclidean));
     m_.fst(i, j) = r.fst;
     m_.va(i, j) = r.va;
     observed.va = r.va;

@@ -37,7 +37,10 @@ PairwiseFst pairwise_fst(const PairSums& s) {
   r.n_c = pairwise_nc(s.size_i, s.size_j);
   if (r.n_c == 0.0) return r;
   r.vb = mean_within_sum(s) * r.weight;
-  r.va = pairwise_va(s, r.weight, r.n_c);
+  // Distances that are not Euclidean can make the sum of squares among the two samples
+  // negative: Va and FST are then not numbers.
+  const double among = difference_ssd((s.within_i + s.within_j + s.between) / (s.size_i + s.size_j), mean_within_sum(s));
+  r.va = ratio_computed(among) ? pairwise_va(s, r.weight, r.n_c) : among;
   r.fst = variance_ratio(r.va, {r.va, r.vb});
   return r;
 }

@@ -30,7 +30,8 @@ double pairwise_nc(double size_i, double size_j);
 // Va of the sums for a weight and n_c (n_c not 0).
 double pairwise_va(const PairSums& sums, double weight, double n_c);
 
-// FST = Va / (Va + Vb); not computed (not a number) when Va + Vb is 0 or less.
+// FST = Va / (Va + Vb); not computed (not a number) when Va + Vb is 0 or less, or when
+// the sum of squares among the two samples is negative (Va is then not a number too).
 PairwiseFst pairwise_fst(const PairSums& sums);
 
 // Mean number of differences between two copies of one sample: 2 S / (n (n - 1)),

@@ -67,6 +67,16 @@ TEST(OnePopulationOfIndividuals, WorkedComponentsAndFis) {
   EXPECT_DOUBLE_EQ(population_fis(7.0 / 3 * 6, 6.0, 1.0), 1.0 / 3);
 }
 
+// A within-individuals sum above the population's sum would make the sum of squares
+// among individuals negative: it, Va and FIS are not numbers; Vb = 1/3 stands.
+TEST(OnePopulationOfIndividuals, ANegativeSumOfSquaresComputesNothingFromIt) {
+  const auto r = estimate_one_population_of_individuals(3, 0.5, 1.0);
+  ASSERT_TRUE(r);
+  for (const double v : {r->ssd_ai, r->va, r->vt, r->fis}) EXPECT_TRUE(std::isnan(v)) << v;
+  EXPECT_DOUBLE_EQ(r->ssd_t, 0.5);
+  EXPECT_DOUBLE_EQ(r->vb, 1.0 / 3);
+}
+
 TEST(IndividualDesigns, StructuresWithoutDegreesOfFreedomAreRefused) {
   EXPECT_FALSE(estimate_one_population_of_individuals(1, 1.0, 0.5));
   EXPECT_FALSE(estimate_one_population_of_individuals(0, 0.0, 0.0));

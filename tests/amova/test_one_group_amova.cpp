@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,6 +136,21 @@ TEST(OneGroupAmova, IdenticalPopulationsGiveNegativeFst) {
   EXPECT_NEAR(r.ssd_ap, 0.0, 1e-15);
   EXPECT_NEAR(r.va, -1.0 / 12, 1e-15);
   EXPECT_NEAR(r.fst, -1.0 / 3, 1e-15);
+}
+
+// x = {A x3, G x3} and y = {R x5} under distances where R differs from neither A nor G:
+// the 9 pairs A-G of x differ, nothing else does. SSD within 9/6, total 9/11, so the
+// SSD among would be 9/11 - 3/2 < 0, which no Euclidean distances give: it, Va, the
+// total variance and FST are not numbers; Vb = 1.5 / 9 stands.
+TEST(OneGroupAmova, ANegativeSumOfSquaresComputesNothingFromIt) {
+  const std::vector<double> within{9.0, 0.0}, sizes{6.0, 5.0}, cross{0.0};
+  const std::optional<OneGroupAmova> r = estimate_one_group_amova(within, sizes, cross, true);
+  ASSERT_TRUE(r);
+  for (const double v : {r->ssd_ap, r->msd_ap, r->va, r->vt, r->fst, r->pop_fst[0], r->pop_fst[1]})
+    EXPECT_TRUE(std::isnan(v)) << v;
+  EXPECT_DOUBLE_EQ(r->ssd_wp, 1.5);
+  EXPECT_DOUBLE_EQ(r->ssd_t, 9.0 / 11);
+  EXPECT_DOUBLE_EQ(r->vb, 1.5 / 9);
 }
 
 TEST(OneGroupAmova, StructuresThatCannotCarryTheAnalysis) {

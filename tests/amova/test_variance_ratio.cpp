@@ -25,6 +25,18 @@ TEST(VarianceRatio, DenominatorsOfZeroOrLessComputeNoRatio) {
   for (const auto& c : none) EXPECT_FALSE(ratio_computed(variance_ratio(c.numerator, {c.a, c.b}))) << c.name;
 }
 
+// A sum of squares below 0 by more than rounding is not computed; one that rounding
+// left just below 0 stays as it is.
+TEST(VarianceRatio, ASumOfSquaresBelowZeroIsNotComputed) {
+  EXPECT_DOUBLE_EQ(difference_ssd(2.0, 0.5), 1.5);
+  // 0.1 + 0.2 rounds above 0.3.
+  const double rounded = difference_ssd(0.3, 0.1 + 0.2);
+  EXPECT_TRUE(ratio_computed(rounded));
+  EXPECT_LT(rounded, 0.0);
+  EXPECT_GT(rounded, -1e-16);
+  EXPECT_FALSE(ratio_computed(difference_ssd(9.0 / 11, 1.5)));
+}
+
 TEST(VarianceRatio, TextOfARatioThatWasNotComputed) {
   std::ostringstream os;
   os << std::fixed << std::setprecision(3);

@@ -89,9 +89,10 @@ TEST(PairwiseFst, TwoCopiesInAllTakeTheLargeWeight) {
   // Identical single copies: both components 0, no FST.
   r = pairwise_fst(sums_of({2}, {2}));
   EXPECT_TRUE(std::isnan(r.fst));
-  // A negative total (a negative user distance): no FST either.
+  // A negative total (a negative user distance) makes a negative sum of squares among
+  // the two: neither Va nor FST.
   r = pairwise_fst(PairSums{1.0, 1.0, 0.0, 0.0, -1.0});
-  EXPECT_DOUBLE_EQ(r.va, -0.5);
+  EXPECT_TRUE(std::isnan(r.va));
   EXPECT_TRUE(std::isnan(r.fst));
   EXPECT_DOUBLE_EQ(pairwise_weight(2.0, 1.0), 1.0);
   EXPECT_DOUBLE_EQ(pairwise_weight(3.0, 4.0), 0.2);

@@ -76,7 +76,8 @@ TEST(PairwiseRun, FstsThatWereNotComputedAreNeverShown) {
 // either is none. Within sums 1 and 0, between sum 0, N = 5. The AMOVA: SSD within
 // 1/2, SSD among 1/5 - 1/2 = -0.3, Vb = 1/6, n = (5 - 13/5) / 1 = 2.4, Va = (-0.3 - 1/6)
 // / 2.4 = -0.194444: Va + Vb = -0.027778. The pair: w = 1/3, Vb = 1/2 x 1/3, n_c = 2.4,
-// the same Va. No FST can be computed from a variance below 0: none is shown, anywhere.
+// the same Va. No data give a negative sum of squares (the distances are not Euclidean):
+// it, Va, the total variance and FST are not computed, and none is shown, anywhere.
 TEST(PairwiseRun, FstOfVarianceComponentsSummingBelowZeroIsNotComputed) {
   zeltest::TempDir dir;
   const auto r = run_pairs(dir, "code_between_bases.zep",
@@ -88,8 +89,8 @@ TEST(PairwiseRun, FstOfVarianceComponentsSummingBelowZeroIsNotComputed) {
 
   EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "FST\tFST_2_1\t\nN.A.\tN.A.\t\n");
   const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
-  for (const char* line : {" populations      1         -0.300       -0.19444 Va             N.A.\n",
-                           " Total            4          0.200       -0.02778\n",
+  for (const char* line : {" populations      1           N.A.           N.A. Va             N.A.\n",
+                           " Total            4          0.200           N.A.\n",
                            " Fixation Index      FST :         N.A.\n"})
     EXPECT_NE(result.find(line), std::string::npos) << line << result;
   // The FST matrix and the coancestry, Slatkin and M tables derived from it.
@@ -99,15 +100,18 @@ TEST(PairwiseRun, FstOfVarianceComponentsSummingBelowZeroIsNotComputed) {
   EXPECT_EQ(rows, 4u) << result;
   EXPECT_EQ(result.find("nan"), std::string::npos);
   EXPECT_NE(zeltest::read_file(dir.path() / "FSTdist.sum").find("p.zep\"\t0\tN.A.\t0\t\n"), std::string::npos);
-  EXPECT_NE(zeltest::read_file(dir.path() / "VCompdist.sum").find("\t-0.194444\tN.A.\t"), std::string::npos);
-  EXPECT_NE(zeltest::read_file(dir.path() / "amovares.sum").find("\t0.166667\t0\t0\tN.A.\t0\t0\t0"),
+  EXPECT_NE(zeltest::read_file(dir.path() / "VCompdist.sum").find("\tN.A.\tN.A.\t"), std::string::npos);
+  EXPECT_NE(zeltest::read_file(dir.path() / "amovares.sum").find("\t1\t3\t0\t0\tN.A.\t0.166667\t0\t0\tN.A.\t0\t0\t0"),
             std::string::npos);
 
   const std::string pair_warning =
-      "WARNING: the pairwise FST of samples \"pop1\" and \"pop2\" is not computed (N.A.): its variance "
-      "components Va + Vb sum to 0 or less\n";
+      "WARNING: the pairwise FST of samples \"pop1\" and \"pop2\" is not computed (N.A.): the sum of squares among "
+      "the two samples came out negative, so the distances between the gene copies are not Euclidean (an "
+      "ambiguity code or a missing character counts no difference with any base it may stand for)\n";
   const std::string amova_warning =
-      "WARNING: AMOVA: FST is not computed (N.A.): the variance components of its denominator sum to 0 or less\n";
+      "WARNING: AMOVA: the sum of squares among populations came out negative: the distances between the gene "
+      "copies are not Euclidean (an ambiguity code or a missing character counts no difference with any base it "
+      "may stand for); it, the variance components computed from it and FST are not computed (N.A.)\n";
   const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
   for (const std::string& warning : {pair_warning, amova_warning}) {
     EXPECT_NE(log.find(warning), std::string::npos) << warning << log;

@@ -88,4 +88,41 @@ TEST(LocusByLocusRun, ALocusWithoutAmovaIsLeftOutOfTheAverage) {
   EXPECT_EQ(result.find("\n      5     "), std::string::npos) << result;
 }
 
+// Six sites, pop1 {A, G} and pop2 {R, R}, R counting no difference with A nor G: at each
+// site by hand SSD within 1/2, total 1/4, so SSD among -1/4, which no data give, and
+// FST is not computed at any site nor over all. The bootstrap over loci and the
+// permutation tests of the average have nothing to work on: N.A., not the quotients of
+// a stand-in total.
+TEST(LocusByLocusRun, AnIndexNotComputedHasNoBootstrapAndNoPValue) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / "ambiguity_six_sites.zep", dir.path() / "p.zep");
+  std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=512\nXMLOutput=0\nLocByLocAMOVA=1\nNumPermutationsAMOVA=100\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nGLOBAL_FSTAT\n";
+  const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "FST\t\nN.A.\t\n");
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  const auto bootstrap = result.find("\nFST bootstrap percentile values (over ");
+  ASSERT_NE(bootstrap, std::string::npos) << result;
+  const auto percentiles = result.find("-\n\n", bootstrap);
+  ASSERT_NE(percentiles, std::string::npos);
+  const std::string labels[] = {" 0.05 %    : ", " 0.1 %     : ", " 0.25 %    : ", " 0.5 %     : ", " 1 %       : ",
+                                " 2.5 %     : ", " 5 %       : ", " 10 %      : ", " 50 %      : ", " 90 %      : ",
+                                " 95 %      : ", " 97.5 %    : ", " 99 %      : ", " 99.5 %    : ", " 99.75 %   : ",
+                                " 99.9 %    : ", " 99.95 %   : "};
+  std::string expected;
+  for (const std::string& label : labels) expected += label + "N.A.\n";
+  EXPECT_EQ(result.substr(percentiles + 3, expected.size()), expected);
+  EXPECT_NE(result.find("Va and FST : P(rand. value > obs. value)  =     N.A."
+                        "\n             P(rand. value = obs. value)  =     N.A."
+                        "\n                                  P-value =     N.A."),
+            std::string::npos)
+      << result;  EXPECT_NE(r.err.find("zelsumstat: WARNING: AMOVA averaged over loci: a sum of squares came out negative at 6 "
+                       "loci: the distances between the gene copies are not Euclidean (an ambiguity code or a missing "
+                       "character counts no difference with any base it may stand for); the components summed over "
+                       "loci and FST are not computed (N.A.)\n"),
+            std::string::npos)
+      << r.err;
+}
+
 }  // namespace
