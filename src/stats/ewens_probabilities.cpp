@@ -124,6 +124,17 @@ class TailColumns {
 
 }  // namespace
 
+long double ewens_log_prob_fewer_alleles(const BnumMat& table, int k, int n, double theta) {
+  if (k <= 1 || !(theta > 0)) return -INFINITY;
+  const long double log_theta = std::log(static_cast<long double>(theta));
+  const long double log_factor = std::lgamma(static_cast<long double>(theta)) +
+                                 std::lgamma(n + 1.0L) - std::lgamma(n + static_cast<long double>(theta));
+  long double sum = -INFINITY;
+  for (int i = 1; i < k && i <= n; ++i)
+    sum = log_add(sum, table.log_value(n, i) + i * log_theta - std::lgamma(i + 1.0L) + log_factor);
+  return sum;
+}
+
 // The terms of K's distribution fall steadily past its mode (the distribution is
 // log-concave), so once a term and the geometric series of its ratio are below
 // e^-46 (about 1e-20) of the sum, the rest cannot change the sum.

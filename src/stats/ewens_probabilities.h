@@ -8,6 +8,11 @@
 // P(K < k | n, theta), clamped to [0, 1]; 0 for k <= 1.
 long double ewens_prob_fewer_alleles(const BnumMat& table, int k, int n, double theta);
 
+// ln P(K < k | n, theta), summed term by term in logarithms so that a probability far
+// below the rounding of 1 - P(K >= k) keeps its precision: -infinity for k <= 1 (and for
+// theta <= 0). The table must serve n rows and k - 1 columns.
+long double ewens_log_prob_fewer_alleles(const BnumMat& table, int k, int n, double theta);
+
 // ln P(K >= k | n, theta), summed term by term over the upper tail so that a tail far
 // below the rounding of 1 - P(K < k) keeps its precision: 0 for k <= 1, -infinity for
 // k > n. The table must serve n rows (grow_stirling_table); its columns are extended

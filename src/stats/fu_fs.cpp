@@ -46,13 +46,24 @@ FuFs fu_fs(BnumMat& table, int& table_ready, double theta, int k, double n, bool
     }
     return r;
   }
-  // S' is at least one half here.
+  // S' is at least one half here. Taken as 1 - P(fewer), S' leaves 1 - S' the digits of
+  // P(fewer) above the rounding of 1: 10 of them or more while P(fewer) is at least 1e-6.
+  // Below, 1 - S' is P(fewer) itself, summed in logarithms; it has no term only for a
+  // single allele, which makes S' 1.
+  if (fewer < 1e-6L) {
+    const long double log_fewer = ewens_log_prob_fewer_alleles(table, k, ni, theta);
+    if (log_fewer == -INFINITY) {
+      r.fs = infinite_theta;
+    } else {
+      r.fs = static_cast<double>(std::log1p(-std::exp(log_fewer)) - log_fewer);
+      r.computed = 1;
+    }
+    return r;
+  }
   const double s = static_cast<double>(1.0L - fewer);
   if (s < 1) {
     r.fs = std::log(s / (1 - s));
     r.computed = 1;
-  } else if (s == 1) {
-    r.fs = infinite_theta;
   } else {
     warn(report, MessageCode::negative_s_value_fs_cannot_computed);
   }

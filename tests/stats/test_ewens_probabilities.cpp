@@ -134,6 +134,30 @@ TEST(FuFs, KeepsItsPrecisionFarInTheUpperTail) {
   }
 }
 
+TEST(FuFs, KeepsItsPrecisionFarInTheLowerTail) {
+  // 1 - S' = P(K < k) summed in exact arithmetic (integer Stirling numbers of the first
+  // kind, 80-digit decimals) at the double value of theta. One sample of 50 copies, two
+  // haplotypes of 25 copies d differences apart: pi = 625 d / 1225 for d = 30, 40, 60.
+  // 1 - P(K < k) in double precision rounds these S' to 1 (1 - S' = 4e-15 to 1e-22).
+  struct Case { double n; int k; double theta, fs; };
+  const Case cases[] = {
+      {50, 2, 625.0 * 30 / 1225, 33.137334347756482865},
+      {50, 2, 625.0 * 40 / 1225, 39.784638603846753510},
+      {50, 2, 625.0 * 60 / 1225, 50.649890877893451035},
+      {50, 5, 40.0, 45.217146769093532412},
+      {100, 3, 60.0, 96.905446920184260649},  // 1 - S' = 8.2e-43
+      {20, 2, 12.0, 18.765124863367788982},
+  };
+  for (const Case& c : cases) {
+    BnumMat t;
+    int ready = 1;
+    const FuFs r = fu_fs(t, ready, c.theta, c.k, c.n, false);
+    EXPECT_EQ(r.computed, 1) << c.theta;
+    ASSERT_TRUE(r.fs);
+    EXPECT_NEAR(*r.fs, c.fs, 1e-9 * c.fs) << c.theta;
+  }
+}
+
 TEST(FuFs, NoUpperTailGivesTheLowestValue) {
   // More alleles than gene copies: P(K >= k) is 0 and Fs takes the lowest value.
   BnumMat t;
