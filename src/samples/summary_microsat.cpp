@@ -1,7 +1,9 @@
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "output/sum_stats.h"
 #include "samples/within_summary.h"
@@ -62,7 +64,8 @@ void write_microsat_tables(WithinSummary& s) {
   for (int k = 0; k < nl; ++k) {
     const std::string label = std::to_string(k + 1);
     s.table.integer_row(label.c_str(), 6,
-                        s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_allele_range, k); }), 3);
+                        s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_allele_range, k); }), 3,
+                        s.typed_at(k));
     const std::int64_t r = total_range(s, k);
     o << std::setw(12) << r << '\n';
     R.push_back(static_cast<double>(r));
@@ -95,7 +98,7 @@ void write_microsat_tables(WithinSummary& s) {
   for (int k = 0; k < nl; ++k) {
     const std::string label = std::to_string(k + 1);
     s.table.double_row(label.c_str(), 6, s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_gw_index, k); }),
-                       5, 5);
+                       5, 5, SummaryTable::NaRule::none, s.typed_at(k));
     o << '\n';
   }
   write_dash_line(o, L);
@@ -109,7 +112,9 @@ void write_microsat_tables(WithinSummary& s) {
   write_dash_line(o, L);
   s.close_element("sumGWIndex");
 
-  // Garza-Williamson modified index: the per-sample sums go into the two members first.
+  // Garza-Williamson modified index: the per-sample sums over the loci each sample typed
+  // go into the two members first.
+  std::vector<std::int64_t> typed_loci(s.pops.size(), 0);
   s.open_table("GWN", "Garza-Williamson modified index", "\n-------------------------------\nGarza-Williamson modified index",
                "sumModGWIndex", "modGWIndex");
   write_dash_line(o, L);
@@ -119,19 +124,24 @@ void write_microsat_tables(WithinSummary& s) {
   for (int k = 0; k < nl; ++k) {
     o << std::setw(6) << k + 1;
     MeanSdSums row;
-    for (PopGenetics* p : s.pops) {
+    const std::span<const std::uint8_t> typed = s.typed_at(k);
+    for (std::size_t i = 0; i < s.pops.size(); ++i) {
+      PopGenetics* p = s.pops[i];
       const double v = entry(p->locus_gw_index, k) * (entry(p->locus_allele_range, k) + 1.0) / (R[k] + 1.0);
       o << std::setw(W) << v;
+      if (!typed[i]) continue;
       p->mean_mod_gw_index += v;
       p->sd_mod_gw_index += v * v;
+      ++typed_loci[i];
       row.add(v);
     }
     const MeanSd r = row.result();
     o << std::setw(12) << r.mean << std::setw(12) << r.sd << '\n';
   }
   write_dash_line(o, L);
-  for (PopGenetics* p : s.pops) {
-    const MeanSd m = mean_sd_of(p->mean_mod_gw_index, p->sd_mod_gw_index, nl);
+  for (std::size_t i = 0; i < s.pops.size(); ++i) {
+    PopGenetics* p = s.pops[i];
+    const MeanSd m = mean_sd_of(p->mean_mod_gw_index, p->sd_mod_gw_index, typed_loci[i]);
     p->mean_mod_gw_index = m.mean;
     p->sd_mod_gw_index = m.sd;
   }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <iomanip>
 #include <string_view>
 #include <vector>
@@ -115,10 +116,11 @@ void write_heterozygosity_table(WithinSummary& s) {
     append_integer_cell(lines, k + 1, 6);
     const std::span<const double> cells =
         s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_exp_het, k); });
+    const std::span<const std::uint8_t> typed = s.typed_at(k);
     const double t = pooled_gene_diversity(global_allele_db.locus(k));
-    if (!above.repeat(cells, t)) {
+    if (!above.repeat(cells, t, typed)) {
       tail.clear();
-      s.table.double_cells(tail, cells, 5, 5);
+      s.table.double_cells(tail, cells, 5, 5, SummaryTable::NaRule::none, typed);
       append_fixed_cell(tail, t, 12, 5);
       tail += '\n';
     }
@@ -171,15 +173,16 @@ void write_theta_h_table(WithinSummary& s) {
   for (int k = 0; k < s.num_loci; ++k) {
     append_integer_cell(lines, k + 1, 6);
     MeanSdSums sums;
-    for (const PopGenetics* p : s.pops) {
-      const double h = entry(p->locus_exp_het, k);
+    const std::span<const std::uint8_t> typed = s.typed_at(k);
+    for (std::size_t i = 0; i < s.pops.size(); ++i) {
+      const double h = entry(s.pops[i]->locus_exp_het, k);
       if (microsat && !(h > 0.0 && h < 1.0)) {
         append_text_cell(lines, "N.A.", W);
         continue;
       }
       const double theta = microsat ? (1.0 / ((1.0 - h) * (1.0 - h)) - 1.0) / 2.0 : 1.0 / (1.0 - h) - 1.0;
       append_fixed_cell(lines, theta, W, 5);
-      sums.add(theta);
+      if (typed[i]) sums.add(theta);
     }
     if (sums.m == 0) {
       append_text_cell(lines, "N.A.", 12);
@@ -223,6 +226,7 @@ void write_num_alleles_table(WithinSummary& s) {
     append_integer_cell(lines, k + 1, 6);
     const std::span<const double> cells =
         s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_num_alleles, k); });
+    const std::span<const std::uint8_t> typed = s.typed_at(k);
     long T = 0;
     if (TLocus* locus = global_allele_db.locus(k)) {
       T = locus->num_alleles();
@@ -234,9 +238,9 @@ void write_num_alleles_table(WithinSummary& s) {
         }
       }
     }
-    if (!above.repeat(cells, static_cast<double>(T))) {
+    if (!above.repeat(cells, static_cast<double>(T), typed)) {
       tail.clear();
-      s.table.integer_cells(tail, cells, 3);
+      s.table.integer_cells(tail, cells, 3, typed);
       append_integer_cell(tail, T, 12);
       tail += '\n';
     }

@@ -1,5 +1,6 @@
 #include "samples/summary_table.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <iomanip>
@@ -8,6 +9,19 @@
 #include "output/text_escape.h"
 #include "popdata/population.h"
 #include "samples/samples.h"
+
+namespace {
+
+// Mean and s.d. of the values whose flag is set (of all of them without flags).
+MeanSd mean_sd_of_counted(std::span<const double> values, std::span<const std::uint8_t> counted) {
+  if (counted.empty()) return mean_sd_of(values);
+  MeanSdSums s;
+  for (std::size_t i = 0; i < values.size() && i < counted.size(); ++i)
+    if (counted[i]) s.add(values[i]);
+  return s.result();
+}
+
+}  // namespace
 
 void write_dash_line(std::ostream& out, int count) {
   if (count > 0) out << std::string(static_cast<std::size_t>(count), '-');
@@ -28,35 +42,37 @@ void SummaryTable::header(const char* label, int label_width, const char* third)
   out << '\n';
 }
 
-MeanSd SummaryTable::integer_row(const char* label, int label_width, std::span<const double> values, int decimals) {
+MeanSd SummaryTable::integer_row(const char* label, int label_width, std::span<const double> values, int decimals,
+                                 std::span<const std::uint8_t> counted) {
   std::string line;
   append_text_cell(line, label, label_width);
-  const MeanSd r = integer_cells(line, values, decimals);
+  const MeanSd r = integer_cells(line, values, decimals, counted);
   write_lines(out, line);
   out.precision(decimals);
   return r;
 }
 
-MeanSd SummaryTable::integer_cells(std::string& line, std::span<const double> values, int decimals) const {
+MeanSd SummaryTable::integer_cells(std::string& line, std::span<const double> values, int decimals,
+                                   std::span<const std::uint8_t> counted) const {
   for (double v : values) append_integer_cell(line, static_cast<long long>(v), width_);
-  const MeanSd r = mean_sd_of(values);
+  const MeanSd r = mean_sd_of_counted(values, counted);
   append_fixed_cell(line, r.mean, 12, decimals);
   append_fixed_cell(line, r.sd, 12, decimals);
   return r;
 }
 
 MeanSd SummaryTable::double_row(const char* label, int label_width, std::span<const double> values,
-                                int cell_decimals, int decimals, NaRule na) {
+                                int cell_decimals, int decimals, NaRule na, std::span<const std::uint8_t> counted) {
   std::string line;
   append_text_cell(line, label, label_width);
-  const MeanSd r = double_cells(line, values, cell_decimals, decimals, na);
+  const MeanSd r = double_cells(line, values, cell_decimals, decimals, na, counted);
   write_lines(out, line);
   out.precision(decimals);
   return r;
 }
 
 MeanSd SummaryTable::double_cells(std::string& line, std::span<const double> values, int cell_decimals, int decimals,
-                                  NaRule na) const {
+                                  NaRule na, std::span<const std::uint8_t> counted) const {
   const int precision = cell_decimals >= 0 ? cell_decimals : static_cast<int>(out.precision());
   bool any_na = false;
   for (double v : values) {
@@ -68,7 +84,7 @@ MeanSd SummaryTable::double_cells(std::string& line, std::span<const double> val
       append_fixed_cell(line, v, width_, precision);
     }
   }
-  const MeanSd r = mean_sd_of(values);
+  const MeanSd r = mean_sd_of_counted(values, counted);
   const bool summary_na = na == NaRule::cells_then_mean ? r.mean < 0.0 : (na != NaRule::none && (any_na || r.mean < 0.0));
   if (summary_na) {
     append_text_cell(line, "N.A.", 12);
@@ -80,13 +96,15 @@ MeanSd SummaryTable::double_cells(std::string& line, std::span<const double> val
   return r;
 }
 
-bool RowNumbers::repeat(std::span<const double> cells, double last) {
+bool RowNumbers::repeat(std::span<const double> cells, double last, std::span<const std::uint8_t> counted) {
   const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
-  bool same = numbers_.size() == cells.size() + 1 && bits(numbers_.back()) == bits(last);
+  bool same = numbers_.size() == cells.size() + 1 && bits(numbers_.back()) == bits(last) &&
+              std::equal(counted.begin(), counted.end(), counted_.begin(), counted_.end());
   for (std::size_t i = 0; same && i < cells.size(); ++i) same = bits(numbers_[i]) == bits(cells[i]);
   if (!same) {
     numbers_.assign(cells.begin(), cells.end());
     numbers_.push_back(last);
+    counted_.assign(counted.begin(), counted.end());
   }
   return same;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <span>
 #include <string>
@@ -29,10 +30,13 @@ class SummaryTable {
 
   // A row of integer cells (the values truncated); mean and s.d. of the untruncated
   // values with `decimals`, which the stream's precision is then set to. The newline is
-  // left to the caller.
-  MeanSd integer_row(const char* label, int label_width, std::span<const double> values, int decimals);
+  // left to the caller. With `counted` (a flag per cell), only the flagged cells enter
+  // the mean and s.d.: the rows of a locus leave out the samples that did not type it.
+  MeanSd integer_row(const char* label, int label_width, std::span<const double> values, int decimals,
+                     std::span<const std::uint8_t> counted = {});
   // The same row's cells, appended to `line` (after a label the caller put there).
-  MeanSd integer_cells(std::string& line, std::span<const double> values, int decimals) const;
+  MeanSd integer_cells(std::string& line, std::span<const double> values, int decimals,
+                       std::span<const std::uint8_t> counted = {}) const;
   // How a row shows values that were not computed: not at all; negative cells and, when
   // any cell did or the mean is negative, both summary cells as "N.A."; negative cells,
   // and the summary cells only for a negative mean; cells of -1 or less, summary cells
@@ -40,12 +44,12 @@ class SummaryTable {
   enum class NaRule { none, full, cells_then_mean, at_minus_one };
   // A row of double cells with `cell_decimals` (negative: the stream's precision as it
   // stands) and mean and s.d. with `decimals`, which the stream's precision is then set
-  // to. The newline is left to the caller.
+  // to. The newline is left to the caller. `counted` as for integer rows.
   MeanSd double_row(const char* label, int label_width, std::span<const double> values, int cell_decimals,
-                    int decimals, NaRule na = NaRule::none);
+                    int decimals, NaRule na = NaRule::none, std::span<const std::uint8_t> counted = {});
   // The same row's cells, appended to `line`.
   MeanSd double_cells(std::string& line, std::span<const double> values, int cell_decimals, int decimals,
-                      NaRule na = NaRule::none) const;
+                      NaRule na = NaRule::none, std::span<const std::uint8_t> counted = {}) const;
 
   std::ostream& out;
 
@@ -56,14 +60,16 @@ class SummaryTable {
 
 // The numbers of the last row of a per-locus table, to tell when a row's cells after
 // its label repeat the line above: the same numbers bit for bit (0 and -0 differ)
-// written the same way give the same text.
+// written the same way, and the same cells counted in the mean, give the same text.
 class RowNumbers {
  public:
-  // Whether the row's cells and last number are those of the row before; keeps them.
-  bool repeat(std::span<const double> cells, double last);
+  // Whether the row's cells, counted flags and last number are those of the row before;
+  // keeps them.
+  bool repeat(std::span<const double> cells, double last, std::span<const std::uint8_t> counted = {});
 
  private:
-  std::vector<double> numbers_;  // the cells, then the last number; empty at first
+  std::vector<double> numbers_;        // the cells, then the last number; empty at first
+  std::vector<std::uint8_t> counted_;  // the flags of the cells
 };
 
 // The samples' names in collection order.

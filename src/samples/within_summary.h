@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -21,6 +22,7 @@ struct WithinSummary {
   int num_loci = 0;                // entries of the first sample's locus_exp_het
   std::vector<double> total_allele_counts;  // T(l), from the number-of-alleles table
   std::vector<double> row_cells;            // room for per_sample_row
+  std::vector<std::uint8_t> row_typed;      // room for typed_at
 
   // A value per sample.
   template <class F>
@@ -37,6 +39,9 @@ struct WithinSummary {
     for (const PopGenetics* p : pops) row_cells.push_back(f(*p));
     return row_cells;
   }
+  // Per sample, whether it has a known gene copy at locus k: a sample that did not type
+  // the locus enters no mean over samples of its row. Valid until the next call.
+  std::span<const std::uint8_t> typed_at(int k);
   // Anchor, title lines and, in XML mode, the element's opening text (else "\n").
   void open_table(const char* kind, const char* title, const char* title_lines, const char* element,
                   const char* attribute_value);

@@ -161,6 +161,8 @@ TEST_F(WithinSummaryTest, LongNamesWidenTheColumnsAndUnknownPhaseUsesLocusMeans)
   a.locus_exp_het.add(0.25);
   a.locus_num_alleles.resize(1);
   a.locus_num_alleles.add(2);
+  a.locus_gene_copies.resize(1);
+  a.locus_gene_copies.add(4);
   a.mean_exp_het = 0.25;
   a.sd_exp_het = 0.0;
   a.mean_num_alleles = 2;
@@ -199,19 +201,22 @@ TEST_F(WithinSummaryTest, ThetaHCellsAndMicrosatelliteRanges) {
   for (double h : hs) b.locus_exp_het.add(h);
   b.mean_exp_het = 0.5;
   auto sizes = [](PopGenetics& p, int lo, int hi) {
-    for (auto* v : {&p.locus_min_allele_size, &p.locus_max_allele_size, &p.locus_allele_range, &p.locus_num_alleles})
+    for (auto* v : {&p.locus_min_allele_size, &p.locus_max_allele_size, &p.locus_allele_range, &p.locus_num_alleles,
+                    &p.locus_gene_copies})
       v->resize(3);
     p.locus_gw_index.resize(3);
     p.locus_min_allele_size.add(lo);
     p.locus_max_allele_size.add(hi);
     p.locus_allele_range.add(hi - lo);
     p.locus_num_alleles.add(2);
+    p.locus_gene_copies.add(4);
     p.locus_gw_index.add(2.0 / (hi - lo + 1));
     for (int k = 1; k < 3; ++k) {  // loci without a known allele
       p.locus_min_allele_size.add(2147483647);
       p.locus_max_allele_size.add(-2147483647);
       p.locus_allele_range.add(0);
       p.locus_num_alleles.add(0);
+      p.locus_gene_copies.add(0);
       p.locus_gw_index.add(0.0);
     }
   };
@@ -237,8 +242,10 @@ TEST_F(WithinSummaryTest, ThetaHCellsAndMicrosatelliteRanges) {
             std::string::npos);
   // GW total: locus 1 holds 5 alleles over a range of 20, the other loci none.
   EXPECT_NEAR(summary_stats.GW.total, (5.0 / 21.0) / 3.0, 1e-12);
-  // Modified index of pop1 at locus 1: (2 / 11) x 11 / 21.
+  // Modified index of pop1 at locus 1: (2 / 11) x 11 / 21; its mean is over that one
+  // typed locus.
   EXPECT_NE(text.find(pad("1", 6) + pad("0.09524", 12)), std::string::npos);
+  EXPECT_NEAR(summary_stats.NGW.values[0], 2.0 / 21.0, 1e-12);
 }
 
 TEST_F(WithinSummaryTest, MolecularDiversityPrivateSitesAndPi) {

@@ -69,17 +69,18 @@ TEST(WithinSummaryRun, DnaFamiliesOfTheSummaryLine) {
 // means: locus 1 pools 4 copies of each allele, 12/11 (1 - 48/144) = 0.72727, locus 2
 // holds sample a's 0.8; mean 0.76364, s.d. sqrt(2 ((0.72727^2 + 0.8^2) / 2 - 0.76364^2))
 // = 0.05143.
+const char* const kSampleUntypedAtLocus2 =
+    "[Profile]\n  Title=\"means\"\n  NbSamples=2\n  GenotypicData=1\n  GameticPhase=0\n"
+    "  DataType=MICROSAT\n  LocusSeparator=WHITESPACE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+    "    SampleName=\"a\"\n    SampleSize=3\n    SampleData={\n"
+    "i1 1 100 200\n     102 202\ni2 1 104 204\n     100 200\ni3 1 102 202\n     104 204\n    }\n"
+    "    SampleName=\"b\"\n    SampleSize=3\n    SampleData={\n"
+    "j1 1 100 ?\n     102 ?\nj2 1 104 ?\n     100 ?\nj3 1 102 ?\n     104 ?\n    }\n";
+
 TEST(WithinSummaryRun, SampleMeansOverTheLociItTyped) {
   zeltest::TempDir dir;
-  const auto r = run_project(
-      dir.path(),
-      "[Profile]\n  Title=\"means\"\n  NbSamples=2\n  GenotypicData=1\n  GameticPhase=0\n"
-      "  DataType=MICROSAT\n  LocusSeparator=WHITESPACE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
-      "    SampleName=\"a\"\n    SampleSize=3\n    SampleData={\n"
-      "i1 1 100 200\n     102 202\ni2 1 104 204\n     100 200\ni3 1 102 202\n     104 204\n    }\n"
-      "    SampleName=\"b\"\n    SampleSize=3\n    SampleData={\n"
-      "j1 1 100 ?\n     102 ?\nj2 1 104 ?\n     100 ?\nj3 1 102 ?\n     104 ?\n    }\n",
-      "XMLOutput=0\nTaskNumber=1\n", "POP_LEVEL\nALL_K ALLSD_K MEAN_K SD_K\nALL_H ALLSD_H MEAN_H SD_H\n");
+  const auto r = run_project(dir.path(), kSampleUntypedAtLocus2, "XMLOutput=0\nTaskNumber=1\n",
+                             "POP_LEVEL\nALL_K ALLSD_K MEAN_K SD_K\nALL_H ALLSD_H MEAN_H SD_H\n");
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"),
             "K_1\tK_2\tKsd_1\tKsd_2\tmean_K\tsd_K\tH_1\tH_2\tHsd_1\tHsd_2\tmean_H\tsd_H\t\n"
@@ -90,6 +91,28 @@ TEST(WithinSummaryRun, SampleMeansOverTheLociItTyped) {
                           "  Mean       3.000       3.000       3.000       0.000       3.000\n"
                           "  s.d.       0.000       0.000       0.000       0.000       0.000\n"})
     EXPECT_NE(result.find(row), std::string::npos) << row;
+}
+
+// The same project: the modified Garza-Williamson index and the rows of locus 2 leave
+// sample b out where it typed nothing. Both loci hold sizes 4 apart (range 4, total range
+// 4) with 3 alleles: GW 3 / 5 = 0.6 and modified index 0.6 x 5 / 5 = 0.6 at every typed
+// locus, so NGW_2 is 0.6 (its untyped locus taken as 0 would give 0.3). The rows of
+// locus 2 hold sample a's values alone: heterozygosity 0.8, 3 alleles, range 4, index
+// 0.6, each with s.d. 0 (with b's zeros: 0.4, 1.5, 2, 0.3).
+TEST(WithinSummaryRun, LocusRowsAndModifiedIndexLeaveOutAnUntypedSample) {
+  zeltest::TempDir dir;
+  const auto r = run_project(dir.path(), kSampleUntypedAtLocus2, "XMLOutput=0\nTaskNumber=1\n",
+                             "POP_LEVEL\nALL_NGW ALLSD_NGW MEAN_NGW\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"),
+            "NGW_1\tNGW_2\tNGWsd_1\tNGWsd_2\tmean_NGW\t\n0.6\t0.6\t0\t0\t0.6\t\n");
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  for (const char* row : {"     2     0.80000     0.00000     0.80000     0.00000     0.80000\n",  // heterozygosity
+                          "     2           3           0       3.000       0.000           3\n",  // alleles
+                          "     2           4           0       4.000       0.000           4\n",  // range
+                          "     2     0.60000     0.00000     0.60000     0.00000\n"})              // both indices
+    EXPECT_NE(result.find(row), std::string::npos) << row;
+  EXPECT_EQ(result.find("0.30000"), std::string::npos);
 }
 
 // Two DNA samples: pop1 3 x ACGTACGTAC and 1 x TCGTACGTAC, pop2 4 x ACGTACGTAT. Site 1
