@@ -1,41 +1,19 @@
-#include <algorithm>
 #include <ctime>
 #include <iomanip>
 #include <memory>
 #include <new>
 #include <ostream>
-#include <vector>
 
 #include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "core/progress.h"
-#include "input/haplo_def.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
-#include "popdata/allele.h"
-#include "popdata/slot_access.h"
 #include "stats/pop_genetics.h"
 
 namespace {
 
 constexpr const char* kLocation = "PopGenetics::compute_dist_mat_for_conventional_FST()";
-
-// 1 when some usable locus carries different allele records in the two haplotypes,
-// neither of them the missing-data allele.
-double allele_difference(const HaploDef* a, const HaploDef* b, const std::vector<std::uint8_t>& usable, char missing) {
-  if (!a || !b) return 0.0;
-  const char missing_text[2] = {missing, '\0'};
-  const std::size_t L = std::min({a->alleles.size(), b->alleles.size(), usable.size()});
-  for (std::size_t k = 0; k < L; ++k) {
-    if (!usable[k]) continue;
-    const TAllele* x = a->alleles[k];
-    const TAllele* y = b->alleles[k];
-    if (!x || !y || x == y) continue;
-    if (x->name.view() == missing_text || y->name.view() == missing_text) continue;
-    return 1.0;
-  }
-  return 0.0;
-}
 
 }  // namespace
 
@@ -67,18 +45,10 @@ int PopGenetics::compute_dist_mat_for_conventional_FST(std::ostream& out, settin
   RectMat& M = *distance_matrix;
   *log_stream << "\t\tBeginning distance computations ...\n";
   const std::clock_t start = std::clock();
-  const bool by_alleles = data_type_code == MICROSAT || data_type_code == STANDARD;
-  const bool all_differ = data_type_code == DNA || data_type_code == RFLP;
+  // Haplotype frequencies only: every haplotype of the list (a name, or a class of the
+  // merge) differs from every other, whatever their alleles, missing ones included.
   for (int i = 0; i < n; ++i) {
-    const HaploFreq* hi = slot_at(hapl_list, i);
-    for (int j = 0; j < i; ++j) {
-      if (all_differ) {
-        M(i, j) = 1.0;
-      } else if (by_alleles) {
-        const HaploFreq* hj = slot_at(hapl_list, j);
-        M(i, j) = allele_difference(hi ? hi->def : nullptr, hj ? hj->def : nullptr, locus_usable, profile.MissingData);
-      }
-    }
+    for (int j = 0; j < i; ++j) M(i, j) = 1.0;
     update_progress();
     if (www.StopFlag) {
       // A stopped run must not leave a half-filled matrix to later analyses.

@@ -189,4 +189,60 @@ TEST(MergedHaplotypes, SequencesJoinOnlyWhenEverySiteMatches) {
   EXPECT_EQ(values.at("K_2"), 2);
 }
 
+// Two samples of three copies of two loci, one line per copy, of RFLP sites or STANDARD
+// or MICROSAT alleles: x and y differ at the second locus, q is missing there (it could
+// be x or y). Conventional F-statistics count
+// haplotypes: without the merge key every line is a haplotype of its own, with it every
+// class of the merge; any two haplotypes are 1 apart, whatever their alleles. By hand,
+// 6 copies, n0 = 3, d.f. 1 and 4:
+// - {x, x, x} | {y, y, y}: all six lines apart: total SSD 15 pairs / 6, within 2 x 3 / 3,
+//   sigma_w 2 / 4, sigma_a (0.5 - 0.5) / 3 = 0: FST 0. Merged, x x3 and y x3: within 0,
+//   among 9 / 6, FST 1.
+// - {x, x, q} | {y, y, y}: without the key FST 0 again. Merged, q stays apart: within pop1 2 pairs apart / 3, total 11 / 6, among 7 / 6, sigma_w 1 / 6,
+//   sigma_a (7 / 6 - 1 / 6) / 3 = 1 / 3: FST (1 / 3) / (1 / 2) = 2 / 3.
+TEST(MergedHaplotypes, ConventionalFstCountsNamesOrMergeClassesOfEveryDataType) {
+  struct Type {
+    const char* name;
+    const char* separator;
+    const char* x;
+    const char* y;
+    const char* q;
+  };
+  const Type types[] = {{"RFLP", "NONE", "01", "00", "0?"},
+                        {"STANDARD", "WHITESPACE", "A C", "A D", "A ?"},
+                        {"MICROSAT", "WHITESPACE", "100 200", "100 202", "100 ?"}};
+  struct Case {
+    bool with_missing;
+    const char* merge;
+    double fst;
+  };
+  const Case cases[] = {{false, "0", 0.0}, {false, "1", 1.0}, {true, "0", 0.0}, {true, "1", 2.0 / 3}};
+  for (const Type& t : types) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(t.name) + (c.with_missing ? " with q" : "") + " merge " + c.merge);
+      zeltest::TempDir dir;
+      std::string pop1, pop2;
+      for (int i = 1; i <= 3; ++i) {
+        pop1 += "      a" + std::to_string(i) + " 1 " + (c.with_missing && i == 3 ? t.q : t.x) + "\n";
+        pop2 += "      b" + std::to_string(i) + " 1 " + t.y + "\n";
+      }
+      std::ofstream(dir.path() / "p.zep")
+          << "[Profile]\n  Title=\"conventional\"\n  NbSamples=2\n  GenotypicData=0\n  DataType=" << t.name
+          << "\n  LocusSeparator=" << t.separator << "\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+          << "    SampleName=\"pop1\"\n    SampleSize=3\n    SampleData={\n" << pop1 << "    }\n"
+          << "    SampleName=\"pop2\"\n    SampleSize=3\n    SampleData={\n" << pop2 << "    }\n";
+      std::ofstream(dir.path() / "zel_run.zes")
+          << "XMLOutput=0\nTaskNumber=1024\nComputePairwiseFST=1\nNumPermutationsFST=0\nComputeConventionalFST=1\nPrintFstVals=1\n"
+             "AllowedLevelOfMissingData=0.5\nInferHaplotypeDefinitionFromDistanceMatrix="
+          << c.merge << "\n";
+      std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nPAIRWISE_FST\n";
+      const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+      ASSERT_EQ(r.status, 0) << r.err;
+      const auto values = zeltest::summary_values(dir.path() / "out.txt");
+      ASSERT_TRUE(values.count("FST_2_1"));
+      EXPECT_NEAR(values.at("FST_2_1"), c.fst, 1e-6);
+    }
+  }
+}
+
 }  // namespace

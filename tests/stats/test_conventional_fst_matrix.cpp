@@ -11,34 +11,30 @@ using zeltest::HaplotypeSampleTest;
 
 using ConventionalFstMatrixTest = HaplotypeSampleTest;
 
-TEST_F(ConventionalFstMatrixTest, MicrosatelliteHaplotypesDifferOnlyAtUsableLociWithKnownAlleles) {
-  data_type_code = 2;
-  // h1 differs from h0 only at the unusable third locus; h2 differs from both at the
-  // first locus; h3 differs from h0 only where it carries the missing allele.
-  hapl("h0", "", {"100", "200", "300"}, 1);
-  hapl("h1", "", {"100", "200", "301"}, 1);
-  hapl("h2", "", {"102", "200", "300"}, 1);
-  hapl("h3", "", {"100", "?", "300"}, 1);
-  pop.locus_usable = {1, 1, 0};
-  std::ostringstream out;
-  ASSERT_EQ(pop.compute_dist_mat_for_conventional_FST(out, www), 1);
-  const std::string blank(8, ' '), zero = "  0.0000", one = "  1.0000";
-  EXPECT_EQ(out.str(), blank + zero + zero + zero + "\n" +   //
-                           zero + blank + zero + zero + "\n" +  //
-                           one + one + blank + zero + "\n" +    //
-                           zero + zero + one + blank + "\n");
-  ASSERT_TRUE(pop.distance_matrix);
-  EXPECT_EQ((*pop.distance_matrix)(3, 2), 1.0);
-  EXPECT_EQ((*pop.distance_matrix)(3, 0), 0.0);
-}
-
-TEST_F(ConventionalFstMatrixTest, SequenceHaplotypesAreAllAtDistanceOne) {
-  data_type_code = 0;
-  hapl("h0", "AC", {"A", "C"}, 2);
-  hapl("h1", "AC", {"A", "C"}, 1);  // the same sequence still counts as another haplotype
-  std::ostringstream out;
-  ASSERT_EQ(pop.compute_dist_mat_for_conventional_FST(out, www), 1);
-  EXPECT_EQ(out.str(), std::string(8, ' ') + "  0.0000\n  1.0000" + std::string(8, ' ') + "\n");
+// Conventional F-statistics count haplotypes: every entry of the list differs from every
+// other, also where their alleles are the same, differ only at a locus that is not
+// usable, or differ only where one carries the missing allele.
+TEST_F(ConventionalFstMatrixTest, EveryHaplotypeDiffersFromEveryOther) {
+  for (const int type : {0, 1, 2, 3}) {
+    SCOPED_TRACE(type);
+    data_type_code = type;
+    pop.hapl_list.flush();
+    pop.sample_size = 0;
+    hapl("h0", "", {"100", "200", "300"}, 2);
+    hapl("h1", "", {"100", "200", "300"}, 1);  // the same alleles under another name
+    hapl("h2", "", {"100", "200", "301"}, 1);  // another allele at the unusable third locus
+    hapl("h3", "", {"100", "?", "300"}, 1);    // the missing allele where h0 has one
+    pop.locus_usable = {1, 1, 0};
+    std::ostringstream out;
+    ASSERT_EQ(pop.compute_dist_mat_for_conventional_FST(out, www), 1);
+    const std::string blank(8, ' '), zero = "  0.0000", one = "  1.0000";
+    EXPECT_EQ(out.str(), blank + zero + zero + zero + "\n" +   //
+                             one + blank + zero + zero + "\n" +  //
+                             one + one + blank + zero + "\n" +   //
+                             one + one + one + blank + "\n");
+    ASSERT_TRUE(pop.distance_matrix);
+    EXPECT_EQ((*pop.distance_matrix)(3, 0), 1.0);
+  }
 }
 
 TEST_F(ConventionalFstMatrixTest, FrequencyDataGetAConstantMatrixAndNothingWritten) {
