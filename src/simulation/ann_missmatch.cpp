@@ -2,7 +2,9 @@
 
 #include <new>
 #include <sstream>
+#include <string>
 
+#include "core/diagnostics.h"
 #include "core/message_log.h"
 #include "input/settings.h"
 #include "simulation/mismatch_bootstrap.h"
@@ -53,6 +55,18 @@ bool ann_missmatch::finish_bootstrap(std::ostream& out, const BootstrapRun& run,
                 << " failed attempts (simulation refused or refit without convergence); "
                 << run.accepted << " of " << replicates << " replicates kept\n";
   }
+  if (run.accepted < run.requested) {
+    std::string text = std::string(analysis) + " of the mismatch distribution of sample \"" + name + "\": its bootstrap kept " +
+                       std::to_string(run.accepted) + " of " + std::to_string(run.requested) +
+                       " replicates (the others could not be simulated or refitted)";
+    if (run.accepted == 0)
+      text += ": no P-values and no confidence intervals";
+    else if (!rests_on_enough_replicates(run))
+      text += ", fewer than half: its P-values and confidence bounds are N.A.";
+    else
+      text += ": its P-values and confidence bounds rest on these " + std::to_string(run.accepted);
+    www_.diagnostics().warn_user(text);
+  }
   if (run.accepted == 0) {
     out << "\nBootstrap abandoned: none of the " << replicates
         << " replicates could be simulated and refitted; no P-values and no confidence intervals\n";
@@ -60,7 +74,8 @@ bool ann_missmatch::finish_bootstrap(std::ostream& out, const BootstrapRun& run,
     write_plain_table(out, dashes, header);
     return false;
   }
-  bootstrapped = true;
+  // Too few replicates: the text says so, and the summary shows no P-value and no bound.
+  bootstrapped = rests_on_enough_replicates(run);
   replicates = run.accepted;
   p_ssd = run.p_ssd;
   results[P_SSD] = run.p_ssd;
@@ -69,7 +84,7 @@ bool ann_missmatch::finish_bootstrap(std::ostream& out, const BootstrapRun& run,
                           expected, observed.n, static_cast<double>(observed.T), name,
                           observed_polymorphic_sites);
   alpha = 0.1;
-  return true;
+  return bootstrapped;
 }
 
 namespace {

@@ -61,7 +61,8 @@ class ann_missmatch {
   void print_rate_estimates(std::ostream& out, const h_table& table);
 
   // tau, theta0, theta1 and the result block: the sample's values of the fit; P
-  // values and quantiles are kNotComputed unless a bootstrap kept replicates.
+  // values and quantiles are kNotComputed unless a bootstrap kept at least half its
+  // replicates.
   std::array<double, 3 + RESULT_COUNT> summary_values() const;
   // "theta0\ttau\ttheta1\t" in default notation: the fit's part of a mismatch.sum row.
   std::string batch_fields() const;
@@ -88,7 +89,7 @@ class ann_missmatch {
   int failure = 0;          // 1 after an allocation failure
   int no_convergence = 0;   // 1 when the fit to the observed data did not converge
   int failed_replicates = 0;  // bootstrap attempts drawn again
-  bool bootstrapped = false;  // a bootstrap kept replicates: its P values and quantiles hold
+  bool bootstrapped = false;  // a bootstrap kept at least half its replicates: its P values and quantiles hold
   RateModel rate_model;       // of solve_least_square_rates
 
   // Observed distribution (relative frequencies) and the model's, by index
@@ -108,10 +109,11 @@ class ann_missmatch {
   }
   // The table of observed and model frequencies.
   void write_plain_table(std::ostream& out, int dashes, const char* header) const;
-  // After a bootstrap run: nothing when it was stopped; a line saying so and the
-  // plain table (and a log line) when it kept no replicate; else its text, with P
-  // values, replicate count and alpha stored. True when the run's quantiles are to
-  // be stored.
+  // After a bootstrap run: nothing when it was stopped; a warning when it kept fewer
+  // replicates than asked for; a line saying so and the plain table (and a log line)
+  // when it kept no replicate; else its text, with P values, replicate count and alpha
+  // stored. True when the run's quantiles are to be stored: it kept at least half the
+  // replicates.
   bool finish_bootstrap(std::ostream& out, const BootstrapRun& run, const BootstrapLayout& layout,
                         const std::array<IntervalRow, 3>& rows, int dashes, const char* header,
                         const char* analysis);

@@ -10,6 +10,7 @@ BootstrapRun run_mismatch_bootstrap(const BootstrapModel& model, std::vector<dou
                                     double observed_ssd, double observed_raggedness,
                                     const int& stop_flag) {
   BootstrapRun run;
+  run.requested = replicates;
   run.observed = y;
   run.observed_mean = limit >= 2 ? mean_pairwise_diff(x, y, limit) : 0.0;
   const std::size_t classes = static_cast<std::size_t>(limit) + 1;
@@ -71,6 +72,10 @@ BootstrapRun run_mismatch_bootstrap(const BootstrapModel& model, std::vector<dou
     run.p_raggedness = static_cast<double>(run.raggedness_count) / run.accepted;
   }
   return run;
+}
+
+bool rests_on_enough_replicates(const BootstrapRun& run) {
+  return static_cast<long>(run.accepted) * 2 >= run.requested;
 }
 
 int percentile_index(double q, int N) {

@@ -30,6 +30,7 @@ struct BootstrapModel {
 constexpr int kMaxConsecutiveFailedAttempts = 1000;
 
 struct BootstrapRun {
+  int requested = 0;    // replicates asked for
   int accepted = 0;     // N, replicates kept
   int failed = 0;       // attempts drawn again
   bool stopped = false;   // ended by the stop flag: nothing to report
@@ -58,6 +59,11 @@ BootstrapRun run_mismatch_bootstrap(const BootstrapModel& model, std::vector<dou
                                     std::vector<double>& y, int n, int limit, int replicates,
                                     double observed_ssd, double observed_raggedness,
                                     const int& stop_flag);
+
+// Whether the run kept at least half the replicates asked for: with fewer its P-values
+// and bounds, drawn from the few data sets the model could still simulate and refit, are
+// not given.
+bool rests_on_enough_replicates(const BootstrapRun& run);
 
 // Position of a percentile bound among N sorted values: int(q N), the last
 // value when that is N.

@@ -22,15 +22,38 @@ void close_element(std::ostream& out, const std::string& element) {
   if (xml_output) out << xml_close_to_data_text(my_string(element)) << "\n";
 }
 
+// A P-value of the run, and on how many replicates it rests when that is not all of
+// them; "N.A." when it rests on fewer than half.
+void write_p_value(std::ostream& out, double p, const BootstrapRun& run) {
+  if (rests_on_enough_replicates(run))
+    out << std::setw(10) << p;
+  else
+    out << std::setw(10) << "N.A.";
+  if (run.accepted >= run.requested) return;
+  out << " (" << run.accepted << " of " << run.requested << " replicates kept";
+  if (!rests_on_enough_replicates(run)) out << ": fewer than half";
+  out << ")";
+}
+
 void write_goodness_of_fit(std::ostream& out, const BootstrapRun& run, double observed_ssd,
                            double observed_raggedness) {
   out << std::fixed << std::showpoint << std::right << std::setprecision(8);
   out << "\nTest of goodness-of-fit:" << "\n------------------------\n";
   out << "\n         Sum of Squared deviation: " << std::setw(10) << observed_ssd;
-  out << "\n          P(Sim. Ssd >= Obs. Ssd): " << std::setw(10) << run.p_ssd;
+  out << "\n          P(Sim. Ssd >= Obs. Ssd): ";
+  write_p_value(out, run.p_ssd, run);
   out << "\n    Harpending's Raggedness index: " << std::setw(10) << observed_raggedness;
-  out << "\n        P(Sim. Rag. >= Obs. Rag.): " << std::setw(10) << run.p_raggedness;
+  out << "\n        P(Sim. Rag. >= Obs. Rag.): ";
+  write_p_value(out, run.p_raggedness, run);
   out << std::endl;
+}
+
+// Two bounds of `width` each: the values, or "N.A." twice without enough replicates.
+void write_bounds(std::ostream& out, int width, bool enough, double low, double high) {
+  if (enough)
+    out << std::setw(width) << low << std::setw(width) << high;
+  else
+    out << std::setw(width) << "N.A." << std::setw(width) << "N.A.";
 }
 
 void write_mean_distribution_table(std::ostream& out, const BootstrapLayout& layout,
@@ -53,10 +76,10 @@ void write_mean_distribution_table(std::ostream& out, const BootstrapLayout& lay
 }
 
 void write_interval_row(std::ostream& out, const char* label, double estimate,
-                        const std::vector<double>& sorted, int lo, int hi) {
-  out << std::setw(26) << label << std::setw(16) << estimate << std::setw(16)
-      << sorted[static_cast<std::size_t>(lo)] << std::setw(16)
-      << sorted[static_cast<std::size_t>(hi)] << std::setw(16) << mean_of(sorted) << "\n";
+                        const std::vector<double>& sorted, int lo, int hi, bool enough) {
+  out << std::setw(26) << label << std::setw(16) << estimate;
+  write_bounds(out, 16, enough, sorted[static_cast<std::size_t>(lo)], sorted[static_cast<std::size_t>(hi)]);
+  out << std::setw(16) << mean_of(sorted) << "\n";
 }
 
 void write_level(std::ostream& out, const BootstrapLayout& layout, const BootstrapRun& run,
@@ -74,13 +97,17 @@ void write_level(std::ostream& out, const BootstrapLayout& layout, const Bootstr
   out << rule << "\n"
       << "                  Variable:       Est. val:     Low. bound:      Up. bound:     Mean Value:\n"
       << rule << "\n";
-  for (const IntervalRow& row : rows) write_interval_row(out, row.label, row.fitted, *row.sorted, lo, hi);
-  write_interval_row(out, "Mean No. of pairwise diff.", run.observed_mean, run.means, lo, hi);
+  const bool enough = rests_on_enough_replicates(run);
+  for (const IntervalRow& row : rows) write_interval_row(out, row.label, row.fitted, *row.sorted, lo, hi, enough);
+  write_interval_row(out, "Mean No. of pairwise diff.", run.observed_mean, run.means, lo, hi, enough);
   const auto& sites = run.polymorphic_sites;
-  out << std::setw(26) << "No. pol. sites:" << std::setw(16) << observed_polymorphic_sites
-      << std::setw(16) << static_cast<long>(sites[static_cast<std::size_t>(lo)]) << std::setw(16)
-      << static_cast<long>(sites[static_cast<std::size_t>(hi)]) << std::setw(16) << mean_of(sites)
-      << "\n";
+  out << std::setw(26) << "No. pol. sites:" << std::setw(16) << observed_polymorphic_sites;
+  if (enough)
+    out << std::setw(16) << static_cast<long>(sites[static_cast<std::size_t>(lo)]) << std::setw(16)
+        << static_cast<long>(sites[static_cast<std::size_t>(hi)]);
+  else
+    write_bounds(out, 16, false, 0.0, 0.0);
+  out << std::setw(16) << mean_of(sites) << "\n";
   out << rule << "\n" << layout.region_heading;
   char suffix[64];
   std::snprintf(suffix, sizeof suffix, "_%f", alpha);
@@ -96,8 +123,9 @@ void write_level(std::ostream& out, const BootstrapLayout& layout, const Bootstr
     const std::vector<double>& values = run.class_values[k];
     const double low = values.empty() ? 0.0 : values[static_cast<std::size_t>(lo)];
     const double high = values.empty() ? 0.0 : values[static_cast<std::size_t>(hi)];
-    out << std::setw(13) << x[k] << std::setw(13) << run.observed[k] * T << std::setw(13)
-        << low * T << std::setw(13) << high * T << std::setw(13) << E[k] * T << "\n";
+    out << std::setw(13) << x[k] << std::setw(13) << run.observed[k] * T;
+    write_bounds(out, 13, enough, low * T, high * T);
+    out << std::setw(13) << E[k] * T << "\n";
   }
   out << region_rule << "\n";
   close_element(out, region_element);

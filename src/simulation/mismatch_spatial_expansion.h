@@ -31,7 +31,8 @@ class mismatchSpatialExpansion : public ann_missmatch {
   int estimate_selected_variants(int num_params, std::ostream& out);
 
   // tau, theta (theta0), M, the first twelve results and the M quantiles; all
-  // kNotComputed when no variant ran, the bootstrap's when it kept no replicate.
+  // kNotComputed when no variant ran, the bootstrap's when it kept fewer than half
+  // its replicates.
   std::array<double, 19> summary_values() const;
   // "theta0\ttau\ttheta1\tM\t" in default notation: the part of a mismatch_sp3.sum row.
   std::string batch_fields() const;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <span>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -254,6 +256,95 @@ TEST(SuddenExpansionAnalysis, RefitsThatNeverConvergeEndTheBootstrap) {
   EXPECT_GT(v[5], 0.0);
   for (std::size_t k : {4u, 6u}) EXPECT_EQ(v[k], kNotComputed) << k;
   for (std::size_t k = 7; k < v.size(); ++k) EXPECT_EQ(v[k], kNotComputed) << k;
+}
+
+namespace {
+
+// The analysis with its end of a bootstrap run within reach.
+class FinishedBootstrap : public ann_missmatch {
+ public:
+  using ann_missmatch::ann_missmatch;
+  using ann_missmatch::finish_bootstrap;
+};
+
+}  // namespace
+
+// A bootstrap of 100 replicates whose model can be refitted `kept` times, and then never
+// again (so the run gives up after 1000 failures in a row): its text, stored values and
+// warning say on how many replicates it rests. The replicates leave the observed
+// distribution as it is (simulated raggedness = observed: P 1), refit i has SSD i / 100
+// (observed 0.305: P = replicates from 31 on / kept), tau 3.
+TEST(SuddenExpansionAnalysis, BootstrapSaysOnHowManyReplicatesItRests) {
+  const struct {
+    int kept;
+    const char* p_ssd;     // the P-value lines as written
+    const char* p_rag;
+    bool bounds;           // bounds written, not N.A.
+    const char* warning;   // on standard error, when some were not kept
+  } cases[] = {
+      {100, "0.70000000\n", "1.00000000\n", true, nullptr},
+      {60, "0.50000000 (60 of 100 replicates kept)\n", "1.00000000 (60 of 100 replicates kept)\n", true,
+       "WARNING: Sudden expansion of the mismatch distribution of sample \"pop1\": its bootstrap kept 60 of 100 "
+       "replicates (the others could not be simulated or refitted): its P-values and confidence bounds rest on "
+       "these 60"},
+      {12, "      N.A. (12 of 100 replicates kept: fewer than half)\n",
+       "      N.A. (12 of 100 replicates kept: fewer than half)", false,
+       "WARNING: Sudden expansion of the mismatch distribution of sample \"pop1\": its bootstrap kept 12 of 100 "
+       "replicates (the others could not be simulated or refitted), fewer than half: its P-values and confidence "
+       "bounds are N.A."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kept);
+    Analysis s;
+    FinishedBootstrap a(s.sample, s.www);
+    set_up(a, 0);
+    std::ostringstream plain;
+    a.solve_least_square_rh(plain);  // the observed and model distributions, no bootstrap
+    a.replicates = 100;
+    a.observed_ssd = 0.305;
+    int refits = 0;
+    BootstrapModel model;
+    model.restore = [] {};
+    model.simulate = [](std::vector<double>&, std::vector<double>&, double& sites) {
+      sites = 9;
+      return 1;
+    };
+    model.refit = [&](std::span<const double>, std::span<const double>, double& ssd) {
+      ++refits;
+      ssd = refits / 100.0;
+      return refits <= c.kept ? 1 : 0;
+    };
+    model.parameters = [] { return std::array<double, 3>{1.0, 2.0, 3.0}; };
+    std::vector<double> x = a.observed.x, y = a.observed.y;
+    const BootstrapRun run = run_mismatch_bootstrap(model, x, y, a.observed.n, kMismatchClassLimit, 100,
+                                                    a.observed_ssd, a.observed_raggedness, s.www.StopFlag);
+    ASSERT_EQ(run.accepted, c.kept);
+    const std::array<IntervalRow, 3> rows{IntervalRow{"Tau:", a.tau, &run.parameters[2]},
+                                          IntervalRow{"Theta0:", a.theta0, &run.parameters[1]},
+                                          IntervalRow{"Theta1:", a.theta1, &run.parameters[0]}};
+    const BootstrapLayout layout{"\n---------------------\n", "mismatchDemogExp", "mismatchDemogExpCI",
+                                 "\nConfidence region for the observed mismatch:\n\n"};
+    std::ostringstream out;
+    EXPECT_EQ(a.finish_bootstrap(out, run, layout, rows, 41, "", "Sudden expansion"), c.bounds);
+    const std::string text = out.str();
+    EXPECT_TRUE(contains(text, std::string("\n          P(Sim. Ssd >= Obs. Ssd): ") + c.p_ssd)) << text;
+    EXPECT_TRUE(contains(text, std::string("\n        P(Sim. Rag. >= Obs. Rag.): ") + c.p_rag)) << text;
+    EXPECT_TRUE(contains(text, "\nBased on " + std::to_string(c.kept) + " replicates\n"));
+    const std::string bounds = c.bounds ? "           3.000           3.000" : "            N.A.            N.A.";
+    EXPECT_TRUE(contains(text, "                      Tau:" + fixed("%16.3f", a.tau) + bounds + "           3.000\n"))
+        << text;
+    EXPECT_EQ(contains(text, "N.A."), !c.bounds);
+    const auto v = a.summary_values();
+    EXPECT_EQ(v[3 + ann_missmatch::P_SSD] == kNotComputed, !c.bounds);
+    EXPECT_EQ(v[3 + ann_missmatch::TAU_Q975] == kNotComputed, !c.bounds);
+    const std::vector<std::string> said = s.www.diagnostics().warning_lines("");
+    if (c.warning) {
+      ASSERT_EQ(said.size(), 1u);
+      EXPECT_EQ(said[0], c.warning);
+    } else {
+      EXPECT_TRUE(said.empty());
+    }
+  }
 }
 
 TEST(SuddenExpansionAnalysis, SummaryValuesAndBatchFields) {
