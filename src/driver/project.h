@@ -151,4 +151,8 @@ class Project {
   std::unique_ptr<PopGenetics> list_as_sample(Haplo_DB& list, std::span<const int> rows = {});
   int compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, bool report_usable_loci,
                           bool by_definition);
+  // The warning for the usable loci (flags of the distance computation, with each locus's
+  // fraction of missing copies over all samples) at which a sample of the pass lacks more
+  // of its gene copies than the allowed level.
+  void warn_missing_by_sample(std::span<const std::uint8_t> usable, std::span<const double> overall);
 };

@@ -2,8 +2,10 @@
 #include <memory>
 #include <new>
 #include <span>
+#include <string>
 #include <vector>
 
+#include "core/diagnostics.h"
 #include "core/message_log.h"
 #include "core/restore_on_exit.h"
 #include "datatypes/data_type_classes.h"
@@ -11,6 +13,8 @@
 #include "driver/usable_loci_report.h"
 #include "input/haplo_def.h"
 #include "input/result_folder.h"
+#include "popdata/missing_by_sample.h"
+#include "popdata/population.h"
 
 namespace {
 
@@ -81,6 +85,23 @@ std::vector<std::uint8_t> Project::usable_loci(Haplo_DB& list) {
   return std::move(work->locus_usable);
 }
 
+void Project::warn_missing_by_sample(std::span<const std::uint8_t> usable, std::span<const double> overall) {
+  // Conventional F-statistics read no locus: a missing copy changes nothing there.
+  if (!samples || www.ComputeConventionalFST) return;
+  std::vector<const Population*> pops;
+  std::vector<std::string> names;
+  for (long i = 0; i < samples->populations.count(); ++i) {
+    const Population* p = samples->populations[i];
+    pops.push_back(p);
+    names.push_back(p ? p->name.str() : std::string());
+  }
+  const std::vector<LocusMissingInSamples> loci =
+      loci_missing_above_level(pops, usable, overall, www.AllowedLevelOfMissingData, profile.MissingData);
+  if (!loci.empty())
+    www.diagnostics().warn_user(
+        missing_by_sample_warning(loci, names, www.AllowedLevelOfMissingData, samples->group_level ? "group" : "sample"));
+}
+
 int Project::compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, bool report_usable_loci,
                                  bool by_definition) {
   // Identical definitions have identical rows: computed once each, the matrix grows
@@ -122,6 +143,7 @@ int Project::compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, boo
     if (www.ResultStream)
       write_usable_loci_report(*www.ResultStream, work->num_usable_loci, www.AllowedLevelOfMissingData, num_loci,
                                work->locus_usable);
+    warn_missing_by_sample(work->locus_usable, work->locus_missing_freq);
     const std::string missing_file = path_directory(www.ResultFileName) + "MissDataPerLocus.txt";
     www.diagnostics().note_unwritten_file(missing_file,
                                           write_missing_data_file(missing_file, num_loci, work->locus_missing_freq));

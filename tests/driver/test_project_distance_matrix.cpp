@@ -195,6 +195,26 @@ TEST(UsableLociReport, ListsFifteenLociToALine) {
   }
 }
 
+// Several samples at a locus are listed with "and" last; more than ten loci are counted,
+// not named.
+TEST(UsableLociReport, MissingBySampleWarningNamesTenLociAtMost) {
+  std::vector<LocusMissingInSamples> loci{{2, 0.04, {{0, 0.5}, {1, 0.25}, {2, 0.125}}}};
+  for (int k = 3; k < 13; ++k) loci.push_back({k, 0.01, {{1, 0.1}}});
+  const std::vector<std::string> names{"a", "b", "c"};
+  const std::string text = missing_by_sample_warning(loci, names, 0.03, "group");
+  EXPECT_EQ(text.rfind("AllowedLevelOfMissingData=0.03, judged over all groups, keeps loci at which a group lacks a "
+                       "larger fraction of its gene copies: locus 3 (0.04 missing over all groups) in groups \"a\" "
+                       "(0.5), \"b\" (0.25) and \"c\" (0.125); locus 4 (0.01 missing over all groups) in group \"b\" "
+                       "(0.1); ",
+                       0),
+            0u)
+      << text;
+  EXPECT_NE(text.find("locus 12 (0.01 missing over all groups) in group \"b\" (0.1); and 1 more locus. A missing"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("locus 13"), std::string::npos);
+}
+
 // pop1 holds AAAA three times and CAAA once, pop2 AAAA once and CAAT three times.
 // Written one line per sequence or as three haplotypes with counts, every value is the
 // same. By hand, with d1 and d2 the distances of one and of two differing sites: within

@@ -41,6 +41,50 @@ TEST(StructureRun, PairwiseFstRunReportsTheUsableLociAndWritesTheMissingDataFile
             "Locus#\tFreq. missing data\n1\t0\n2\t0\n3\t0.4\n4\t0\n");
 }
 
+// Genotypes of unknown phase at two microsatellite loci: sample a of 2 individuals, one
+// untyped at locus 2 (2 of its 4 gene copies, 0.5), samples b and c of 10 individuals
+// typed everywhere. Over all 44 copies locus 2 lacks 2 (0.0454545): the default level
+// 0.05 keeps it, and a run says so on standard error and in the log; at 0.04 the locus
+// is left out and nothing is said. Conventional F-statistics read no locus: nothing.
+TEST(StructureRun, ASampleLackingMoreCopiesThanTheLevelAtAKeptLocusIsSaid) {
+  std::string project =
+      "[Profile]\n  Title=\"missing\"\n  NbSamples=3\n  GenotypicData=1\n  GameticPhase=0\n"
+      "  DataType=MICROSAT\n  LocusSeparator=WHITESPACE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+      "    SampleName=\"a\"\n    SampleSize=2\n    SampleData={\na1 1 100 200\n 102 202\na2 1 104 ?\n 100 ?\n    }\n";
+  for (const char* name : {"b", "c"}) {
+    project += std::string("    SampleName=\"") + name + "\"\n    SampleSize=10\n    SampleData={\n";
+    for (int i = 0; i < 10; ++i)
+      project += name + std::to_string(i) + (i % 2 ? " 1 100 200\n 102 202\n" : " 1 104 204\n 106 206\n");
+    project += "    }\n";
+  }
+  project += "  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=1\n    Group={\n      \"a\"\n      \"b\"\n      \"c\"\n    }\n";
+  const std::string warning =
+      "WARNING: AllowedLevelOfMissingData=0.05, judged over all samples, keeps loci at which a sample lacks a larger "
+      "fraction of its gene copies: locus 2 (0.0454545 missing over all samples) in sample \"a\" (0.5). A missing "
+      "gene copy counts no difference in the distances, so such a sample looks like every other sample at that locus "
+      "and its FSTs fall toward 0. To leave a locus out, set AllowedLevelOfMissingData below its fraction over all "
+      "samples; LocByLocAMOVA=1 gives global indices in which each locus leaves out its missing gene copies\n";
+  const struct {
+    const char* settings;
+    bool said;
+  } cases[] = {{"", true}, {"AllowedLevelOfMissingData=0.04\n", false}, {"ComputeConventionalFST=1\n", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.settings);
+    zeltest::TempDir dir;
+    std::ofstream(dir.path() / "p.zep") << project;
+    std::ofstream(dir.path() / "zel_run.zes")
+        << "XMLOutput=0\nTaskNumber=1536\nHaplAMOVA=1\nComputePairwiseFST=1\nNumPermutationsFST=0\n"
+           "NumPermutationsAMOVA=0\n"
+        << c.settings;
+    std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\n";
+    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
+    EXPECT_EQ(r.err.find(warning) != std::string::npos, c.said) << r.err;
+    EXPECT_EQ(log.find(warning) != std::string::npos, c.said) << log;
+  }
+}
+
 // An AMOVA run: the AMOVA section, with its link in the tree menu, follows the loci the
 // distances used.
 TEST(StructureRun, AmovaSectionFollowsTheDistanceReport) {
