@@ -6,10 +6,24 @@
 
 #include "core/message_log.h"
 #include "input/haplo_db.h"
+#include "input/read_problem.h"
 #include "popdata/entry_index.h"
+#include "popdata/microsat_sizes.h"
 #include "popdata/population.h"
 #include "popdata/sample_block.h"
 #include "popdata/sample_reading.h"
+
+namespace {
+
+// A haplotype whose definition was refused: the microsatellite allele that is no size
+// is the reason standard error gives.
+void note_microsat_problem(const Population& pop, const std::string& id, std::string_view text) {
+  if (data_type_code != MICROSAT) return;
+  const std::string problem = microsat_text_problem(pop, "haplotype", my_string(id), text, locus_separator);
+  if (!problem.empty()) note_read_problem(pop.profile, problem);
+}
+
+}  // namespace
 
 int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int external, int& line_counter,
                                       my_string& line) {
@@ -81,6 +95,7 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
           // A listed definition edited in place must be found by its new text.
           if (known) list.reindex();
           if (!read) {
+            note_microsat_problem(*this, id, text.text);
             hapl_list.flush();
             *log_stream << "\tUnable to read haplotype definition on line " << at
                         << ", aborting reading procedure" << std::endl;
@@ -104,6 +119,7 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
           note_first_entry(sums, text.loci, id, at);
           HaploDef scratch;
           if (!scratch.read_data(text.text, profile)) {
+            note_microsat_problem(*this, id, text.text);
             hapl_list.flush();
             *log_stream << "\tUnable to read haplotype definition on line " << at << ". Aborting reading project."
                         << std::endl;

@@ -11,6 +11,7 @@
 #include "input/project_line_functions.h"
 #include "input/read_problem.h"
 #include "input/settings.h"
+#include "popdata/microsat_sizes.h"
 #include "samples/samples.h"
 
 namespace {
@@ -148,7 +149,7 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
     const int ok = profile.GenotypicData
                        ? read->New_read_genotypic_data(source, external ? 1 : 0, local_counter, line)
                        : read->New_read_gametic_data(source, haplotypes, external ? 1 : 0, local_counter, line);
-    if (!ok) {
+    if (!ok || (data_type_code == MICROSAT && !microsat_alleles_are_sizes(*read, locus_separator))) {
       message_log.report(ERROR, samples_location, MessageCode::unable_read_sample_data);
       return 0;
     }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "support/run_binary.h"
 
@@ -81,5 +82,72 @@ TEST(ReadErrors, TheFailureLineCarriesTheReason) {
     EXPECT_EQ(r.err, "zelsumstat: " + c.reason + "; the log is p.res/Zelmoran_log.txt\n");
     const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
     EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+  }
+}
+
+namespace {
+
+// Two microsatellite samples of two loci; the second allele of a2's first gene copy is
+// the case's own.
+std::string microsat_project(bool genotypic, const std::string& missing, const std::string& allele) {
+  const std::string a = genotypic ? "      a1 1 130 150\n           132 152\n      a2 1 130 " + allele +
+                                        "\n           130 150\n"
+                                  : "      a1 1 130 150\n      a2 1 130 " + allele + "\n";
+  const std::string b = genotypic ? "      b1 1 134 150\n           134 150\n" : "      b1 2 134 150\n";
+  return "[Profile]\n  Title=\"m\"\n  NbSamples=2\n  DataType=MICROSAT\n  GenotypicData=" +
+         std::string(genotypic ? "1\n  GameticPhase=0" : "0") + "\n  LocusSeparator=WHITESPACE\n  MissingData='" +
+         missing + "'\n[Data]\n  [[Samples]]\n    SampleName=\"a\"\n    SampleData={\n" + a +
+         "    }\n    SampleName=\"b\"\n    SampleData={\n" + b + "    }\n";
+}
+
+}  // namespace
+
+// A microsatellite allele is a size, a whole number from 1 to 2147483647, or the
+// missing-data character: any other token is refused at reading, with its sample, its
+// individual (or haplotype), its locus and the token, and the output file stays as it
+// was. For 0 and negative numbers, the habits of other programs for untyped alleles,
+// the reason says how to write those.
+TEST(ReadErrors, MicrosatelliteAllelesThatAreNoSizes) {
+  const std::string no_size = "is no allele size (a whole number from 1 to 2147483647)";
+  struct Case {
+    bool genotypic;
+    const char* allele;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {true, "NA", no_size},
+      {true, "136,0", no_size},
+      {true, "13S", no_size},
+      {true, "2147483648", no_size},
+      {true, "0", no_size + "; to read 0 as an untyped allele, declare MissingData='0' in the [Profile] section"},
+      {true, "-9", no_size + "; write an untyped allele as the missing-data character '?'"},
+      {false, "13S", no_size},
+      {false, "0", no_size + "; to read 0 as an untyped allele, declare MissingData='0' in the [Profile] section"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.genotypic ? "genotypes, " : "haplotypes, ") + c.allele);
+    zeltest::TempDir dir;
+    write(dir.path() / "p.zep", microsat_project(c.genotypic, "?", c.allele));
+    write(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
+    write(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
+    write(dir.path() / "out.txt", "before\n");
+    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("zelsumstat: the project file \"p.zep\" cannot be read: sample \"a\", ") +
+                         (c.genotypic ? "individual" : "haplotype") + " \"a2\", locus 2: the allele \"" + c.allele +
+                         "\" " + c.reason + "; the log is p.res/Zelmoran_log.txt\n");
+    EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "before\n");
+  }
+  // The largest size, and 0 declared as the missing-data character, are read: sample a
+  // holds two haplotypes, b one.
+  for (const auto& [missing, allele] : {std::pair{"?", "2147483647"}, std::pair{"0", "0"}}) {
+    SCOPED_TRACE(allele);
+    zeltest::TempDir dir;
+    write(dir.path() / "p.zep", microsat_project(false, missing, allele));
+    write(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
+    write(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
+    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "0"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "2\t1\t\n");
   }
 }

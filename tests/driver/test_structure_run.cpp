@@ -130,32 +130,4 @@ TEST(StructureRun, EachPassHasItsOwnLinkageValues) {
             "0.333333\t0.0666667\t1\t1\t0.333333\t1\t\n");
 }
 
-// A microsatellite allele that no distance can read: the AMOVA and the pairwise
-// comparisons asked for keep their columns, N.A., and standard error says why; the
-// columns after them stay under their names.
-TEST(StructureRun, StructureThatCouldNotBeComputedKeepsItsColumns) {
-  zeltest::TempDir dir;
-  std::ofstream(dir.path() / "p.zep") << "[Profile]\n Title=\"m\"\n NbSamples=2\n DataType=MICROSAT\n"
-                                         " GenotypicData=1\n GameticPhase=0\n LocusSeparator=WHITESPACE\n"
-                                         " MissingData='?'\n[Data]\n [[Samples]]\n"
-                                         "  SampleName=\"a\"\n  SampleSize=2\n  SampleData={\n"
-                                         "   a1 1 130 150\n        132 13S\n   a2 1 130 152\n        130 150\n  }\n"
-                                         "  SampleName=\"b\"\n  SampleSize=2\n  SampleData={\n"
-                                         "   b1 1 134 150\n        134 150\n   b2 1 136 154\n        134 152\n  }\n"
-                                         " [[Structure]]\n  StructureName=\"s\"\n  NbGroups=1\n"
-                                         "  Group={\n   \"a\"\n   \"b\"\n  }\n";
-  std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=1537\nXMLOutput=0\nHaplAMOVA=1\nNumPermutationsAMOVA=0\n"
-                                               "ComputePairwiseFST=1\nPrintFstVals=1\nPrintMissIntermatchs=1\n";
-  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nGLOBAL_FSTAT\nPAIRWISE_FST\nPAIRWISE_PI\n";
-  const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "FST\tFST_2_1\tPI_2_1\t\nN.A.\tN.A.\tN.A.\t\n");
-  for (const char* warning :
-       {"zelsumstat: WARNING: AMOVA: FST is not computed (N.A.): the distances between the haplotypes could not "
-        "be computed (the log says why)\n",
-        "zelsumstat: WARNING: pairwise comparisons: the FST, PiXY of the sample pairs are not computed (N.A.): the "
-        "distances between the haplotypes could not be computed (the log says why)\n"})
-    EXPECT_NE(r.err.find(warning), std::string::npos) << r.err;
-}
-
 }  // namespace

@@ -239,6 +239,25 @@ TEST(SumStatsCompose, LinesOfAMillionCharactersAreComposedWhole) {
   EXPECT_TRUE(header.ends_with("\tFST_800_799\t\n")) << header.substr(header.size() - 40);
 }
 
+// A comparison of three samples asked for and not run: each selected family it was to
+// give holds its three columns as N.A.; a family not selected, or not asked, none.
+TEST(SumStatsCompose, PairwiseFamiliesNotComputedKeepTheirColumns) {
+  SumStats s = parsed({"PAIRWISE_FST PAIRWISE_PI"});
+  s.store_pairwise_not_computed(3, true, true, true);
+  s.compose_header(2);
+  s.compose_values(2);
+  EXPECT_EQ(s.header_line, "FST_2_1\tFST_3_1\tFST_3_2\tPI_2_1\tPI_3_1\tPI_3_2\t\n");
+  EXPECT_EQ(s.values_line, "N.A.\tN.A.\tN.A.\tN.A.\tN.A.\tN.A.\t\n");
+
+  SumStats fst_only = parsed({"PAIRWISE_FST PAIRWISE_PI"});
+  fst_only.store_pairwise_not_computed(2, true, false, false);
+  fst_only.store_fixation_index("FSC", 0.5);
+  fst_only.compose_header(2);
+  fst_only.compose_values(2);
+  EXPECT_EQ(fst_only.header_line, "FSC\tFST_2_1\t\n");
+  EXPECT_EQ(fst_only.values_line, "0.5\tN.A.\t\n");
+}
+
 TEST(SumStatsCompose, PresenceFlagsDecideFixationIndicesWithoutGlobalFstat) {
   SumStats s;
   s.set(SumStats::FIS_PRESENT);
