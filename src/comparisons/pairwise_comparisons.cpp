@@ -101,15 +101,16 @@ class PairComparisons {
   bool run_pairs(bool test_on, const PermutationPlan& plan) {
     const bool delta_mu = www_.ComputeDeltaMuSqr != 0;
     const bool fst_step = fst_step_on(www_);
+    // Each sample's mean allele sizes once, read from its allele names, not once a pair.
+    std::vector<std::span<const double>> sizes(delta_mu ? table_.size() : 0);
+    for (std::size_t s = 0; s < sizes.size(); ++s) sizes[s] = mean_sizes(table_[s]);
     for (int i = 0; i < n_; ++i) {
-      std::span<const double> sizes_i;
-      if (delta_mu) sizes_i = mean_sizes(table_[static_cast<std::size_t>(i)]);
       for (int j = i + 1; j < n_; ++j) {
-        std::span<const double> sizes_j;
-        if (delta_mu) sizes_j = mean_sizes(table_[static_cast<std::size_t>(j)]);
         PairObserved observed;
         if (fst_step && !fst_of_pair(i, j, observed)) return false;
-        if (delta_mu) m_.delta_mu_square(i, j) = delta_mu_square(sizes_i, sizes_j);
+        if (delta_mu)
+          m_.delta_mu_square(i, j) =
+              delta_mu_square(sizes[static_cast<std::size_t>(i)], sizes[static_cast<std::size_t>(j)]);
         if (divergence_)
           m_.divergence->store(i, j, fit_divergence(broyden_, m_.differences(i, i), m_.differences(j, j),
                                                     m_.differences(i, j), observed_divergence_tries));

@@ -13,15 +13,16 @@
 namespace {
 
 // The fields a restricted copy takes from its source; pseudo-haplotypes and genotypes
-// are the caller's.
+// are the caller's. The data lines, which hold every locus, stay behind: a restricted
+// copy is read through its pseudo-haplotypes, and the tests make one per replicate.
 void copy_restricted_fields(TPhenotype& target, const TPhenotype& source) {
   target.name = source.name;
   target.count = source.count;
   target.rel_freq = source.rel_freq;
   target.exp_freq = source.exp_freq;
   target.num_genotypes = 0;
-  target.data1 = source.data1;
-  target.data2 = source.data2;
+  target.data1 = my_string();
+  target.data2 = my_string();
   target.redundant = 0;
   target.clear_genotypes();
 }

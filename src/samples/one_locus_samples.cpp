@@ -18,12 +18,13 @@ void log_locus_too_large() {
   *log_stream << "\t\tSamples::build_one_loci_sample(..): ERROR the selected loci is too large" << std::endl;
 }
 
-// The one-locus definition of an allele in `list`, by allele name: an existing one
-// gains one use, a new one is appended as "h<position>".
+// The one-locus definition of an allele in `list`, by allele record (the database
+// holds one record per name of a locus): an existing one gains one use, a new one is
+// appended as "h<position>".
 HaploDef* one_locus_definition(Haplo_DB& list, TAllele* allele) {
   for (long i = 0; i < list.haplotypes.count(); ++i) {
     HaploDef* def = list.haplotypes.data()[i];
-    if (def && !def->alleles.empty() && def->alleles.front() && def->alleles.front()->name == allele->name) {
+    if (def && !def->alleles.empty() && def->alleles.front() == allele) {
       ++def->count;
       return def;
     }

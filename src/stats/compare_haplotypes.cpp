@@ -43,7 +43,7 @@ int PopGenetics::compare_haplotypes() {
       if (is_missing(a)) continue;
       if (!reference) {
         reference = a;
-      } else if (a->name.view() != reference->name.view()) {
+      } else if (a != reference) {  // one record per allele name of a locus
         polymorphic_loci[k] = 1;
         break;
       }

@@ -24,7 +24,8 @@ int PopGenetics::compare_phenotypes() {
       if (!ph) continue;
       for (const TPopHaplotype* gamete : {ph->pseudo_hapl1.get(), ph->pseudo_hapl2.get()}) {
         const TAllele* a = allele_at(gamete, k);
-        if (is_missing(a) || (reference && a->name == reference->name)) continue;
+        // One record per allele name of a locus: the records tell the alleles apart.
+        if (is_missing(a) || a == reference) continue;
         if (known) {
           polymorphic_loci[k] = 1;
           ++num_polymorphic_loci;

@@ -149,3 +149,71 @@ TEST(StandardRun, EmHaplotypeFrequenciesOfGenotypesOfUnknownPhase) {
     EXPECT_EQ(found, c.frequencies.size()) << c.project;
   }
 }
+
+// An allele name of 100,000 characters in genotypes of unknown phase, where the
+// linkage test copies and compares its individuals at every permutation: the summary
+// values, the linkage, Hardy-Weinberg and diversity figures are those of the same
+// project with the allele named by one character.
+TEST(StandardRun, LongAlleleNameGivesTheValuesOfAShortOne) {
+  // Five individuals a sample at three loci; '@' stands for the allele named `name`.
+  const auto project = [](const std::string& name) {
+    const char* individuals[2][5][2] = {
+        {{"A1 @ C1", "A2 B2 C1"}, {"A1 @ C2", "A1 @ C1"}, {"A2 B2 C2", "A2 @ C2"}, {"A1 B2 C1", "A2 @ C2"},
+         {"A2 @ C1", "A1 B2 C1"}},
+        {{"A1 B2 C2", "A1 B2 C2"}, {"A2 @ C1", "A1 B2 C2"}, {"A2 B2 C1", "A2 @ C2"}, {"A1 @ C1", "A1 B2 C2"},
+         {"A2 B2 C2", "A2 @ C1"}}};
+    std::string text =
+        "[Profile]\n  Title=\"one long allele\"\n  NbSamples=2\n  GenotypicData=1\n  GameticPhase=0\n"
+        "  DataType=STANDARD\n  LocusSeparator=WHITESPACE\n  MissingData='?'\n[Data]\n  [[Samples]]\n";
+    for (int s = 0; s < 2; ++s) {
+      text += "    SampleName=\"s" + std::to_string(s + 1) + "\"\n    SampleSize=5\n    SampleData={\n";
+      for (int i = 0; i < 5; ++i) {
+        for (int g = 0; g < 2; ++g) {
+          std::string line = individuals[s][i][g];
+          if (const std::size_t at = line.find('@'); at != std::string::npos) line.replace(at, 1, name);
+          text += (g == 0 ? "      i" + std::to_string(s) + std::to_string(i) + " 1 " : "           ") + line + "\n";
+        }
+      }
+      text += "    }\n";
+    }
+    return text + "  [[Structure]]\n    StructureName=\"both\"\n    NbGroups=1\n    Group={\n      \"s1\"\n"
+                  "      \"s2\"\n    }\n";
+  };
+  struct Run {
+    std::string summary, linkage, hardy_weinberg, diversity;
+  };
+  const auto run = [&](const std::string& name) {
+    zeltest::TempDir dir;
+    write(dir.path() / "p.zep", project(name));
+    write(dir.path() / "zel_run.zes",
+          "TaskNumber=1585\nXMLOutput=0\nMakeExactTestLD=1\nMarkovChainStepsLD=10\nInitialCondEMLD=5\n"
+          "MakeHWExactTest=1\nMarkovChainStepsHW=100\nHaplAMOVA=1\nLocByLocAMOVA=1\nNumPermutationsAMOVA=0\n"
+          "ComputePairwiseFST=1\nPrintFstVals=1\nNumPermutationsFST=0\nComputeDeltaMuSqr=1\nPrintMissIntermatchs=1\n");
+    write(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_H ALL_K GLOBAL_FSTAT PAIRWISE_FST PAIRWISE_PI\n");
+    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string result = result_of(dir);
+    // The lines that do not depend on the run's random numbers.
+    const auto lines = [&result](const std::regex& pattern) {
+      std::string found;
+      for (auto it = std::sregex_iterator(result.begin(), result.end(), pattern); it != std::sregex_iterator(); ++it)
+        found += it->str() + "\n";
+      return found;
+    };
+    return Run{zeltest::read_file(dir.path() / "out.txt"),
+               lines(std::regex("LnLHood LD : .*|Chi-square test value= *[0-9.]+ \\(P = .*")),
+               // Locus, genotyped individuals, observed and expected heterozygosity.
+               lines(std::regex("\n +[0-9]+ +[0-9]+ +[0-9.]+ +[0-9.]+(?= +[0-9.]+ +[0-9.]+ +[0-9]+\n)")),
+               // The rows of the diversity table and of the locus-by-locus AMOVA.
+               lines(std::regex("\n +[0-9]+ +[0-9]+ +[0-9]+ +[0-9.]+ +[0-9.]+(?=\n)|\n +[0-9]+ +[0-9.]+ +[0-9]+ +-?[0-9.]+ .*"))};
+  };
+  const Run short_name = run("L");
+  const Run long_name = run(std::string(100000, 'L'));
+  EXPECT_NE(short_name.summary.find("FST_2_1"), std::string::npos) << short_name.summary;
+  EXPECT_EQ(long_name.summary, short_name.summary);
+  EXPECT_NE(short_name.linkage.find("Chi-square test value="), std::string::npos) << short_name.linkage;
+  EXPECT_EQ(long_name.linkage, short_name.linkage);
+  EXPECT_FALSE(short_name.hardy_weinberg.empty());
+  EXPECT_EQ(long_name.hardy_weinberg, short_name.hardy_weinberg);
+  EXPECT_EQ(long_name.diversity, short_name.diversity);
+}

@@ -90,7 +90,7 @@ TEST_F(PhenDBOperations, RestrictedDatabasesByListAndByMask) {
   EXPECT_EQ(r.num_genotypes, 0);
   EXPECT_EQ(r.redundant, 0);
   EXPECT_EQ(r.single_genotype, 0);
-  EXPECT_EQ(r.data2, "a b c");
+  EXPECT_TRUE(r.data2.is_empty());  // the lines of every locus stay with the source
   EXPECT_TRUE(r.genotypes.empty());
   EXPECT_EQ(gametes(*by_list.phenotypes[1]), "ca/Ca");
   EXPECT_EQ(by_list.log_likelihood, -7.5);
@@ -101,7 +101,7 @@ TEST_F(PhenDBOperations, RestrictedDatabasesByListAndByMask) {
   ASSERT_EQ(by_mask.phenotypes.count(), 2);
   EXPECT_EQ(gametes(*by_mask.phenotypes[0]), "AC/ac");
   EXPECT_EQ(by_mask.phenotypes[0]->num_het_loci, 0);
-  EXPECT_EQ(by_mask.phenotypes[0]->data1, "A B C");
+  EXPECT_TRUE(by_mask.phenotypes[0]->data1.is_empty());
   EXPECT_EQ(by_mask.log_likelihood, -7.5);
 
   // An empty source still hands over its log-likelihood.

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Time of one call on genotypes of unknown phase where one allele has a name of 1.5
+# million characters, against the same project with that allele named by one character.
+#
+#   bench/long_allele_calls.sh [zelsumstat binary]
+#
+# The project: STANDARD data, 2 samples of 10 individuals at 5 loci; the first
+# individual carries the long allele at the first locus. TaskNumber 1585 (standard
+# indices, linkage disequilibrium with 1,000 permutations a pair, Hardy-Weinberg, AMOVA,
+# pairwise FST). Each line gives the wall and CPU time and the peak resident memory of
+# the call (/usr/bin/time), and its summary line, which both forms share. Everything
+# happens in a temporary directory, removed at the end.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+binary="$(realpath "${1:-$here/../build/zelsumstat}")"
+[ -x "$binary" ] || { echo "no zelsumstat binary at $binary (run make build)" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "/usr/bin/time is needed" >&2; exit 1; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+for form in short long; do
+  dir="$work/$form"
+  mkdir "$dir"
+  awk -v length_of_name="$([ "$form" = long ] && echo 1500000 || echo 1)" '
+    function allele(locus) { seed = (seed * 1103515245 + 12345) % 2147483648; return substr("ABC", seed % 3 + 1, 1) locus }
+    BEGIN {
+      seed = 7
+      name = "Z"; while (length(name) < length_of_name) name = name name; name = substr(name, 1, length_of_name)
+      print "[Profile]\n  Title=\"one long allele\"\n  NbSamples=2\n  GenotypicData=1\n  GameticPhase=0"
+      print "  DataType=STANDARD\n  LocusSeparator=WHITESPACE\n  MissingData=\x27?\x27\n[Data]\n  [[Samples]]"
+      for (s = 1; s <= 2; s++) {
+        print "    SampleName=\"p" s "\"\n    SampleSize=10\n    SampleData={"
+        for (i = 1; i <= 10; i++)
+          for (g = 1; g <= 2; g++) {
+            line = (g == 1) ? "      i" s "_" i " 1" : "           "
+            for (l = 0; l < 5; l++) line = line " " ((s == 1 && i == 1 && g == 1 && l == 0) ? name : allele(l))
+            print line
+          }
+        print "    }"
+      }
+      print "  [[Structure]]\n    StructureName=\"both\"\n    NbGroups=1\n    Group={\n      \"p1\"\n      \"p2\"\n    }"
+    }' > "$dir/p.zep"
+  printf 'XMLOutput=0\nTaskNumber=1585\nMakeExactTestLD=1\nMarkovChainStepsLD=1000\nMakeHWExactTest=1\n%s\n' \
+    'MarkovChainStepsHW=10000' > "$dir/zel_run.zes"
+  printf 'HaplAMOVA=1\nNumPermutationsAMOVA=100\nComputePairwiseFST=1\nPrintFstVals=1\nNumPermutationsFST=100\n' \
+    >> "$dir/zel_run.zes"
+  printf 'POP_LEVEL ALL_H GLOBAL_FSTAT PAIRWISE_FST\n' > "$dir/ssdefs.txt"
+  (cd "$dir" && /usr/bin/time -o time.txt -f '%e %U %S %M' "$binary" p.zep out.txt 0 1 run_silent > /dev/null)
+  awk -v form="$form" -v values="$(tail -n 1 "$dir/out.txt")" '
+    { printf "%s name: %.2f s wall, %.2f s CPU, peak resident %.1f MB; %s\n", form, $1, $2 + $3, $4 / 1024, values }' \
+    "$dir/time.txt"
+done
