@@ -43,6 +43,7 @@ void write_p_value(std::ostream& out, int width, double value, bool computed) {
 
 int Population::make_hw_table(std::span<int> loci) {
   monomorphic_locus = 0;
+  untyped_locus = 0;
   free_genotype_table(loci);
   try {
     GenotypeClasses classes;
@@ -54,6 +55,7 @@ int Population::make_hw_table(std::span<int> loci) {
       if (classes.num_classes < 2) {
         loci[0] = 0;
         monomorphic_locus = 1;
+        untyped_locus = classes.num_classes == 0 ? 1 : 0;
         return 0;
       }
     } else {
@@ -161,7 +163,11 @@ void Population::test_hardy_weinberg(std::ostream& out, TPhenDB& phenotypes, lon
       long steps_done = 0;
       long aux = 0;
       make_hw_test2(chain_length, &aux, www, &steps_done, loci);
-      if (monomorphic_locus) {
+      if (untyped_locus) {
+        // No genotype: no heterozygosity and no P-value exist.
+        out << "   This locus is not typed in any individual: no test done.";
+        if (row) *row << i + 1 << "\tN.A.\tN.A.\tN.A.\tN.A.\n";
+      } else if (monomorphic_locus) {
         out << "   This locus is monomorphic: no test done.";
         if (row) *row << i + 1 << "\t0\t0\t1\t0\n";
       } else {

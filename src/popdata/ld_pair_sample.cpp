@@ -23,3 +23,14 @@ int typed_pair_sample(sel_loci pair, TPhenDB& source, char missing, TPhenDB& typ
   }
   return left_out;
 }
+
+bool locus_typed(TPhenDB& db, int locus, char missing) {
+  for (long i = 0; i < db.phenotypes.count(); ++i) {
+    const TPhenotype* p = db.phenotypes[i];
+    if (p && p->pseudo_hapl1 && p->pseudo_hapl2 && individuals_of_entry(p->count) >= 1 &&
+        !is_missing_allele(p->pseudo_hapl1->allele(locus), missing) &&
+        !is_missing_allele(p->pseudo_hapl2->allele(locus), missing))
+      return true;
+  }
+  return false;
+}

@@ -14,3 +14,7 @@ int individuals_of_entry(double count);
 // entries of no individual and without those missing an allele at either locus (absent
 // or named with `missing`). Returns the number of individuals left out as not typed.
 int typed_pair_sample(sel_loci pair, TPhenDB& source, char missing, TPhenDB& typed);
+
+// Whether an entry of at least one individual of `db` is typed at `locus`: both its
+// alleles there present and not named with `missing`.
+bool locus_typed(TPhenDB& db, int locus, char missing);

@@ -30,6 +30,18 @@ void write_histogram(std::ostream& o, const std::vector<int>& counts) {
   o << "\n" << dashes << "\n" << "\n\n";
 }
 
+// The sentence that replaces the test of a pair with a locus typed in no individual, or
+// an empty text when both loci are typed.
+std::string untyped_pair_text(const std::vector<bool>& typed, int first, int second) {
+  const bool a = typed[static_cast<std::size_t>(first)];
+  const bool b = typed[static_cast<std::size_t>(second)];
+  if (a && b) return {};
+  if (!a && !b)
+    return "Loci " + std::to_string(first) + " and " + std::to_string(second) +
+           " are not typed in any individual: no test done.";
+  return "Locus " + std::to_string(a ? second : first) + " is not typed in any individual: no test done.";
+}
+
 int entries_without_individual(TPhenDB& db) {
   int n = 0;
   for (long i = 0; i < db.phenotypes.count(); ++i) {
@@ -47,10 +59,12 @@ void Population::calc_all_link_des(std::ostream& o, TPhenDB& db, settings& www, 
   TriMat p_values;
   std::vector<int> counts;
   std::vector<int> labels;
+  std::vector<bool> typed;
   try {
     p_values.resize(L);
     counts.assign(static_cast<std::size_t>(L), 0);
     labels.resize(static_cast<std::size_t>(L));
+    for (int l = 0; l < L; ++l) typed.push_back(locus_typed(db, l, profile.MissingData));
   } catch (const std::bad_alloc&) {
     message_log.report(MEMORY, "Population::calc_all_link_des(", MessageCode::not_enough_memory);
     return;
@@ -78,6 +92,15 @@ void Population::calc_all_link_des(std::ostream& o, TPhenDB& db, settings& www, 
     for (int j = 1; j < L && !stopped; ++j) {
       for (int k = 0; k < j && !stopped; ++k) {
         www.LdAuxReal = 1.0;
+        const std::string untyped = untyped_pair_text(typed, k, j);
+        if (!untyped.empty()) {
+          p_values(j, k) = 1.0;
+          if (www.MakeExactTestLD) o << "Pair(" << k << ", " << j << ")\n";
+          o << std::string(10, ' ') << untyped << "\n";
+          www.LdAuxFlag = 1;
+          stopped = www.StopFlag != 0;
+          continue;
+        }
         const int pair[3] = {2, k, j};
         LdPairStatistics s;
         if (recessive)

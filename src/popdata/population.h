@@ -116,7 +116,8 @@ class Population {
   double make_hw_test3(long* chain_length, long* aux, settings& www, long* steps_done, std::span<int> loci);
   // Builds genotype_table for `loci` and overwrites loci[0] with its number of classes.
   // 1 when the table is usable or whole haplotypes show fewer than two classes; 0 for a
-  // locus with fewer than two classes (monomorphic_locus set) or invalid data (reported).
+  // locus with fewer than two classes (monomorphic_locus set; untyped_locus too when no
+  // individual is typed there) or invalid data (reported).
   int make_hw_table(std::span<int> loci);
   // Releases genotype_table; the table knows its own size, the list is not needed.
   void free_genotype_table(sel_loci loci);
@@ -261,6 +262,7 @@ class Population {
   // released by them.
   std::vector<std::vector<int>> genotype_table;
   int monomorphic_locus = 0;
+  int untyped_locus = 0;
 };
 
 // The text with every run of consecutive copies of `c` reduced to one copy.

@@ -94,10 +94,13 @@ TEST_F(HardyWeinbergTest, LocusWithFewerThanTwoAllelesIsMonomorphic) {
     EXPECT_EQ(pop.make_hw_table(loci), 0);
     EXPECT_EQ(loci[0], 0);
     EXPECT_EQ(pop.monomorphic_locus, 1);
+    // Typed in no individual: no allele at all.
+    EXPECT_EQ(pop.untyped_locus, k.g1[0][0] == '?' ? 1 : 0);
     EXPECT_TRUE(pop.genotype_table.empty());
     loci[1] = 1;
     EXPECT_EQ(pop.make_hw_table(loci), 1);
     EXPECT_EQ(pop.monomorphic_locus, 0);
+    EXPECT_EQ(pop.untyped_locus, 0);
   }
 }
 
@@ -334,6 +337,24 @@ TEST_F(HardyWeinbergDriverTest, BatchSummaryRows) {
             "2\t0\t0\t1\t0\n"
             "3\t1.000000\t0.666667\t1.000000\t0.000000\n"
             "\n\n");
+}
+
+// A locus typed in no individual (one of them half typed) has no heterozygosity and no
+// P-value: the table and hw.sum say so, not that it is monomorphic.
+TEST_F(HardyWeinbergDriverTest, LocusTypedInNoIndividual) {
+  add("A?", "B?");
+  add("A?", "AB");
+  add("B?", "B?");
+  zeltest::TempDir dir;
+  batch_streams.switches.hardy_weinberg = 1;
+  batch_streams.hw = std::make_unique<BatchFile>((dir.path() / "hw.sum").string(), BatchFile::Mode::truncate);
+  const std::string text = run_test(100);
+  batch_streams.hw.reset();
+  batch_streams.switches.hardy_weinberg = 0;
+  EXPECT_NE(text.find("\n    2   This locus is not typed in any individual: no test done.\n" + kDashes), std::string::npos)
+      << text;
+  const std::string rows = zeltest::read_file(dir.path() / "hw.sum");
+  EXPECT_NE(rows.find("\n2\tN.A.\tN.A.\tN.A.\tN.A.\n"), std::string::npos) << rows;
 }
 
 // No chain step: the P-values are not computed, and the table, hw.sum and the log say so.

@@ -408,3 +408,27 @@ TEST_F(LdUnknownPhase, PairWithoutTypedIndividual) {
 }
 
 }  // namespace
+
+// Sites 1 and 2 typed in no individual: each pair with them says so in place of its test
+// (with or without the lines of the exact test) and counts as not significant.
+TEST_F(LdUnknownPhase, PairWithALocusTypedInNoIndividual) {
+  pop.profile.MissingData = '?';
+  read("a 2 A??\n G??\n b 1 A??\n A??\n c 1 G??\n G??\n}\n");
+  const std::string indent(10, ' ');
+  for (const int exact_test : {1, 0}) {
+    www.MakeExactTestLD = exact_test;
+    www.LdAuxFlag = 1;
+    const std::string pair_01 = exact_test ? "Pair(0, 1)\n" : "";
+    const std::string pair_02 = exact_test ? "Pair(0, 2)\n" : "";
+    const std::string pair_12 = exact_test ? "Pair(1, 2)\n" : "";
+    const std::string text = section(10);
+    EXPECT_NE(text.find("Number of initial conditions for EM  : 3\n\n" + pair_01 + indent +
+                        "Locus 1 is not typed in any individual: no test done.\n" + pair_02 + indent +
+                        "Locus 2 is not typed in any individual: no test done.\n" + pair_12 + indent +
+                        "Loci 1 and 2 are not typed in any individual: no test done.\n" +
+                        histogram("    0    1    2", "    0    0    0")),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("Chi-square"), std::string::npos) << text;
+  }
+}

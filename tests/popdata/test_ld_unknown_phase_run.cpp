@@ -62,3 +62,27 @@ TEST(LdUnknownPhaseRun, MissingChainStepsTakeTheDefaultOfTheProject) {
   EXPECT_NE(result.find("        No. of permutations          = 1000\n"), std::string::npos) << result;
   EXPECT_NE(result.find("\nNumber of permutations               : 1000\n"), std::string::npos) << result;
 }
+
+// The second locus of the sample is typed in no individual: its linkage pairs and its
+// Hardy-Weinberg row say so, and hw.sum gives N.A. for its values.
+TEST(LdUnknownPhaseRun, LocusTypedInNoIndividual) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "popdata" / "untyped_locus.zep", dir.path() / "p.zep");
+  write(dir.path() / "zel_run.zes",
+        "TaskNumber=48\nXMLOutput=0\nMakeExactTestLD=1\nMarkovChainStepsLD=10\nMakeHWExactTest=1\n"
+        "MarkovChainStepsHW=100\n");
+  write(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
+  write(dir.path() / "glbstreams.txt", "switches\n_HARDY_WEINBERG_\n");
+  ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"}).status, 0);
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  for (const char* pair : {"Pair(0, 1)\n", "Pair(1, 2)\n"})
+    EXPECT_NE(result.find(pair + std::string(10, ' ') + "Locus 1 is not typed in any individual: no test done.\n"),
+              std::string::npos)
+        << pair << result;
+  EXPECT_NE(result.find("\n    2   This locus is not typed in any individual: no test done.\n"), std::string::npos)
+      << result;
+  EXPECT_EQ(result.find("-1.00000"), std::string::npos) << result;
+  const std::string rows = zeltest::read_file(dir.path() / "hw.sum");
+  EXPECT_NE(rows.find("\"p.res/p.zep\"\t\"s1\"\n1\t0.500000\t0.571429\t"), std::string::npos) << rows;
+  EXPECT_NE(rows.find("\n2\tN.A.\tN.A.\tN.A.\tN.A.\n3\t0.500000\t0.571429\t"), std::string::npos) << rows;
+}
