@@ -54,3 +54,9 @@ bool is_utf8(std::string_view bytes) {
   const std::optional<std::size_t> whole = utf8_whole_part(bytes);
   return whole && *whole == bytes.size();
 }
+
+std::string_view without_byte_order_mark(std::string_view text) {
+  constexpr std::string_view mark = "\xEF\xBB\xBF";
+  if (text.starts_with(mark)) text.remove_prefix(mark.size());
+  return text;
+}

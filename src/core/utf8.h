@@ -12,3 +12,7 @@ std::optional<std::size_t> utf8_whole_part(std::string_view bytes);
 
 // Whether the whole text is UTF-8.
 bool is_utf8(std::string_view bytes);
+
+// The text without the UTF-8 byte-order mark that some editors write at the start of a
+// file: the mark is invisible there, and a key or keyword behind it would not be known.
+std::string_view without_byte_order_mark(std::string_view text);

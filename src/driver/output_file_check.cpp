@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/public_utils.h"
+#include "core/utf8.h"
 #include "input/result_folder.h"
 
 namespace fs = std::filesystem;
@@ -19,8 +20,8 @@ bool begins_with_profile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::array<char, 4096> buffer{};
   in.read(buffer.data(), buffer.size());
-  std::string_view text(buffer.data(), static_cast<std::size_t>(in.gcount()));
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::string_view text =
+      without_byte_order_mark(std::string_view(buffer.data(), static_cast<std::size_t>(in.gcount())));
   while (!text.empty()) {
     const std::size_t start = text.find_first_not_of(" \t\r\n");
     if (start == std::string_view::npos) return false;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/public_utils.h"
+#include "core/utf8.h"
 #include "input/settings.h"
 #include "input/settings_keys.h"
 #include "input/settings_number.h"
@@ -22,6 +23,7 @@ ProfileFileLines::ProfileFileLines(const std::string& file_name) {
   std::vector<std::size_t> ends;
   while (ends.size() < max_lines && std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (ends.empty()) line.erase(0, line.size() - without_byte_order_mark(line).size());
     text_ += line;
     ends.push_back(text_.size());
   }

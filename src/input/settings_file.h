@@ -13,7 +13,7 @@ class ProfileFileLines {
   static constexpr std::size_t max_lines = 2000;
 
   // Reads the file; an unreadable file gives no lines. A trailing CR of a line is dropped,
-  // so CRLF files read like LF files.
+  // so CRLF files read like LF files, and so is a byte-order mark before the first line.
   explicit ProfileFileLines(const std::string& file_name);
   // The lines view the object's own text.
   ProfileFileLines(const ProfileFileLines&) = delete;

@@ -226,6 +226,16 @@ TEST_F(SettingsFile, LineEndsAndTrailingBlanksDoNotChangeValues) {
   EXPECT_NEAR(www.DeletionWeight, 2.5, 1e-15);
 }
 
+// A file saved with a UTF-8 byte-order mark (as some Windows editors save it) reads as
+// without it: the first key keeps its value and is no unknown key.
+TEST_F(SettingsFile, AByteOrderMarkBeforeTheFirstKeyIsNotPartOfIt) {
+  const settings::ReadReport report =
+      www.read(my_string(write_file("\xEF\xBB\xBFTaskNumber=5\r\nXMLOutput=1\r\n")));
+  EXPECT_EQ(www.TaskNumber, 5);
+  EXPECT_EQ(www.XMLOutput, 1);
+  EXPECT_EQ(report.unknown_keys, std::vector<std::string>{});
+}
+
 TEST_F(SettingsFile, ProfileLinesSearchKeyByKey) {
   std::ofstream(path_) << "#EMNumZipRandOrders specifies how many random orders have to be considered "
                           "assuming EMLociRandOrder=1\nEMNumZipRandOrders=4\n";
