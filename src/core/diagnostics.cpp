@@ -57,7 +57,7 @@ UnwrittenFile Diagnostics::take_unwritten_file() { return std::exchange(unwritte
 
 void Diagnostics::keep_unknown_key(const std::string& text) { keep_once(unknown_keys_, text); }
 
-void Diagnostics::keep_unknown_value(const std::string& text) { keep_once(unknown_values_, text); }
+void Diagnostics::keep_invalid_value(const std::string& text) { keep_once(invalid_values_, text); }
 
 void Diagnostics::warn_user(const std::string& text) {
   *log_stream << "WARNING: " << text << std::endl;
@@ -76,7 +76,7 @@ std::vector<std::string> Diagnostics::warning_lines(const std::string& definitio
   add(result_folder_warning_);
   add(definitions_warning);
   add(list_line("WARNING: unknown keys were ignored: ", unknown_keys_));
-  add(list_line("WARNING: unknown values were replaced by defaults: ", unknown_values_));
+  add(list_line("WARNING: invalid values were replaced: ", invalid_values_));
   for (const std::string& text : user_warnings_) lines.push_back("WARNING: " + text);
   return lines;
 }

@@ -49,9 +49,9 @@ class Diagnostics {
   UnwrittenFile take_unwritten_file();
 
   // An unknown settings key or definitions word (as the log names it), and a project
-  // value the reader did not know and replaced by a default (the reader logs it).
+  // value the reader refused and replaced (the reader logs it).
   void keep_unknown_key(const std::string& text);
-  void keep_unknown_value(const std::string& text);
+  void keep_invalid_value(const std::string& text);
 
   // Writes "WARNING: <text>" to the log and keeps the text for standard error.
   void warn_user(const std::string& text);
@@ -60,7 +60,7 @@ class Diagnostics {
 
   // The lines for standard error after the failure line, in this order: the publishing
   // failure (unless it is the run failure), the result-folder warning, the given
-  // warning of the definitions file (when not empty), the unknown keys, the unknown
+  // warning of the definitions file (when not empty), the unknown keys, the invalid
   // values and each user warning. Every text kept above appears once.
   std::vector<std::string> warning_lines(const std::string& definitions_warning) const;
 
@@ -72,6 +72,6 @@ class Diagnostics {
   std::string read_problem_;
   UnwrittenFile unwritten_file_;
   std::vector<std::string> unknown_keys_;
-  std::vector<std::string> unknown_values_;
+  std::vector<std::string> invalid_values_;
   std::vector<std::string> user_warnings_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <sstream>
 #include <string>
 
 #include "core/message_log.h"
@@ -30,9 +31,30 @@ std::string read_problem_of(const char* message) {
   return text;
 }
 
+std::string shown_number(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
 }  // namespace
 
 int Project::newOpen() { return ProjectFileReader(*this).read(); }
+
+bool ProjectFileReader::has_value(const char* key) {
+  if (checkForPresenceOfEqualSign(line_, key, line_number_)) return true;
+  std::string text = line_.str();
+  text.erase(0, text.find_first_not_of(" \t"));
+  project_.www.diagnostics().keep_invalid_value(text + " (no '=': not read)");
+  return false;
+}
+
+void ProjectFileReader::say_replaced(const char* key, const std::string& used) {
+  // Data read with another value than the one written give other numbers: worth a word
+  // beyond the log.
+  project_.www.diagnostics().keep_invalid_value(std::string(key) + "=" + value_as_written(line_) + " (read as " + used +
+                                                ")");
+}
 
 void ProjectFileReader::log_line_number_prefix() {
   *log_stream << "\tProject file, Line #" << line_number_ << " : ";
@@ -135,14 +157,17 @@ ProjectFileReader::Outcome ProjectFileReader::handle_line() {
 }
 
 ProjectFileReader::Outcome ProjectFileReader::read_title() {
-  if (!checkForPresenceOfEqualSign(line_, "Title", line_number_)) return Outcome::go_on;
-  if (!readStringContent(line_, project_.profile.Title, "Title", line_number_)) project_.profile.Title = "";
+  if (!has_value("Title")) return Outcome::go_on;
+  if (!readStringContent(line_, project_.profile.Title, "Title", line_number_)) {
+    project_.profile.Title = "";
+    say_replaced("Title", "\"\"");
+  }
   return Outcome::go_on;
 }
 
 ProjectFileReader::Outcome ProjectFileReader::read_nb_samples() {
   required_keys_.nb_samples = true;
-  if (!checkForPresenceOfEqualSign(line_, "NbSamples", line_number_)) return Outcome::go_on;
+  if (!has_value("NbSamples")) return Outcome::go_on;
   double value = 0.0;
   int count = 0;
   bool ok = readStringContent(line_, value, "NbSamples", line_number_);
@@ -155,6 +180,8 @@ ProjectFileReader::Outcome ProjectFileReader::read_nb_samples() {
   if (!ok) {
     ifs_.close();
     message_log.report(ERROR, reader_location, MessageCode::invalid_value_nbsamples);
+    project_.www.diagnostics().note_read_problem("NbSamples=" + value_as_written(line_) + " on line " +
+                                                 std::to_string(line_number_) + " is not a number of samples");
     return Outcome::fail;
   }
   project_.profile.NbSamples = count;
@@ -163,7 +190,7 @@ ProjectFileReader::Outcome ProjectFileReader::read_nb_samples() {
 
 void ProjectFileReader::read_data_type() {
   required_keys_.data_type = true;
-  if (!checkForPresenceOfEqualSign(line_, "DataType", line_number_)) return;
+  if (!has_value("DataType")) return;
   my_string value;
   readContentAfterEqualSign(upper_, value, "DataType", line_number_);
   static const char* const names[] = {"DNA", "RFLP", "MICROSAT", "STANDARD", "FREQUENCY"};
@@ -175,17 +202,12 @@ void ProjectFileReader::read_data_type() {
   }
   data_type_code = STANDARD;
   message_log.report(WARNING, reader_location, MessageCode::invalid_value_assigned_datatype_setting_default);
-  // Data read as another type give other numbers: worth a word beyond the log.
-  const std::string& text = value.str();
-  const std::size_t first = text.find_first_not_of(" \t\r");
-  const std::string shown =
-      first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-  project_.www.diagnostics().keep_unknown_value("DataType \"" + shown + "\" (read as STANDARD)");
+  say_replaced("DataType", "STANDARD");
 }
 
 void ProjectFileReader::read_genotypic_data() {
   required_keys_.genotypic_data = true;
-  if (!checkForPresenceOfEqualSign(line_, "GenotypicData", line_number_)) return;
+  if (!has_value("GenotypicData")) return;
   double value = 0.0;
   int flag = 0;
   if (!readStringContent(line_, value, "GenotypicData", line_number_) || !truncate_to_int(value, flag) ||
@@ -193,13 +215,14 @@ void ProjectFileReader::read_genotypic_data() {
     message_log.report(WARNING, reader_location,
                        MessageCode::invalid_value_assigned_genotypicdata_setting_default);
     flag = 0;
+    say_replaced("GenotypicData", "0");
   }
   project_.profile.GenotypicData = flag;
 }
 
 void ProjectFileReader::read_locus_separator() {
   required_keys_.locus_separator = true;
-  if (!checkForPresenceOfEqualSign(line_, "LocusSeparator", line_number_)) return;
+  if (!has_value("LocusSeparator")) return;
   if (!named_locus_separator(upper_.view(), locus_separator)) {
     my_string value;
     readStringContent(line_, value, "LocusSeparator", line_number_);
@@ -211,33 +234,36 @@ void ProjectFileReader::read_locus_separator() {
       locus_separator = ' ';
       log_line_number_prefix();
       *log_stream << "Invalid value ('" << value << "\") assigned to keyword \"LocusSeparator\"" << std::endl;
+      say_replaced("LocusSeparator", "WHITESPACE");
     }
   }
 }
 
 void ProjectFileReader::read_gametic_phase() {
   required_keys_.gametic_phase = true;
-  if (!checkForPresenceOfEqualSign(line_, "GameticPhase", line_number_)) return;
+  if (!has_value("GameticPhase")) return;
   double value = 0.0;
   int flag = 0;
   if (!readStringContent(line_, value, "GameticPhase", line_number_) || !truncate_to_int(value, flag) ||
       (flag != 0 && flag != 1)) {
     message_log.report(WARNING, reader_location, MessageCode::invalid_value_gameticphase_setting_default);
     flag = 1;
+    say_replaced("GameticPhase", "1");
   }
   project_.profile.GameticPhase = flag;
 }
 
 void ProjectFileReader::read_recessive_data() {
-  if (!checkForPresenceOfEqualSign(line_, "RecessiveData", line_number_)) return;
+  if (!has_value("RecessiveData")) return;
   double value = 0.0;
-  readStringContent(line_, value, "RecessiveData", line_number_);
+  const bool read = readStringContent(line_, value, "RecessiveData", line_number_);
   project_.profile.RecessiveData = truncate_clamped(value);
+  if (!read) say_replaced("RecessiveData", std::to_string(project_.profile.RecessiveData));
 }
 
 void ProjectFileReader::read_recessive_allele() {
   recessive_allele_seen_ = true;
-  if (!checkForPresenceOfEqualSign(line_, "RecessiveAllele", line_number_)) return;
+  if (!has_value("RecessiveAllele")) return;
   my_string value;
   readStringContent(line_, value, "RecessiveAllele", line_number_);
   if (value.contains(' ')) {
@@ -246,6 +272,7 @@ void ProjectFileReader::read_recessive_allele() {
     message_log.report(WARNING, reader_location, MessageCode::invalid_recessive_allele_switching_off_recessive);
     log_line_number_prefix();
     *log_stream << "Invalid value (\"" << value << "\") assigned to keyword \"RecessiveAllele\"" << std::endl;
+    say_replaced("RecessiveAllele", "\"null\", and RecessiveData as 0");
   } else {
     project_.profile.RecessiveAllele = value;
   }
@@ -253,7 +280,7 @@ void ProjectFileReader::read_recessive_allele() {
 
 void ProjectFileReader::read_missing_data() {
   missing_data_seen_ = true;
-  if (!checkForPresenceOfEqualSign(line_, "MissingData", line_number_)) return;
+  if (!has_value("MissingData")) return;
   my_string value;
   readStringContent(line_, value, "MissingData", line_number_);
   value.remove_blanks();
@@ -265,10 +292,11 @@ void ProjectFileReader::read_missing_data() {
   *log_stream << "Invalid value (\"" << value << "\") assigned to keyword \"MissingData\"" << std::endl;
   project_.profile.MissingData = '?';
   message_log.report(WARNING, reader_location, MessageCode::missing_value_missingdata_setting_default);
+  say_replaced("MissingData", "'?'");
 }
 
 void ProjectFileReader::read_frequency() {
-  if (!checkForPresenceOfEqualSign(line_, "Frequency", line_number_)) return;
+  if (!has_value("Frequency")) return;
   const my_string value = line_.after('=');
   if (value.contains("ABS")) {
     project_.profile.Frequency = 0;
@@ -279,6 +307,7 @@ void ProjectFileReader::read_frequency() {
     *log_stream << "Invalid value (\"" << value << "\") assigned to keyword \"Frequency\"\n";
     project_.profile.Frequency = 0;
     message_log.report(WARNING, reader_location, MessageCode::invalid_value_frequency_setting_default);
+    say_replaced("Frequency", "ABS");
   }
 }
 
@@ -290,16 +319,17 @@ void ProjectFileReader::read_compdistmatrix() {
 }
 
 void ProjectFileReader::read_frequency_threshold() {
-  if (!checkForPresenceOfEqualSign(line_, "FrequencyThreshold", line_number_)) return;
+  if (!has_value("FrequencyThreshold")) return;
   double value = 0.0;
-  readStringContent(line_, value, "FrequencyThreshold", line_number_);
+  if (!readStringContent(line_, value, "FrequencyThreshold", line_number_))
+    say_replaced("FrequencyThreshold", shown_number(value));
   project_.profile.FrequencyThreshold = value;
 }
 
 void ProjectFileReader::read_epsilon_value() {
-  if (!checkForPresenceOfEqualSign(line_, "EpsilonValue", line_number_)) return;
+  if (!has_value("EpsilonValue")) return;
   double value = 0.0;
-  readStringContent(line_, value, "EpsilonValue", line_number_);
+  if (!readStringContent(line_, value, "EpsilonValue", line_number_)) say_replaced("EpsilonValue", shown_number(value));
   project_.profile.EpsilonValue = value;
 }
 

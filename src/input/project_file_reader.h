@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <string>
 
 #include "core/elapsed_ms.h"
 #include "core/my_string.h"
@@ -60,6 +61,14 @@ class ProjectFileReader {
   Outcome read_structure();
   Outcome read_mantel();
 
+  // Whether the line of `key` has an '='; a line without one is said (on standard error
+  // too) as not read.
+  bool has_value(const char* key);
+  // Says the value of the current line of `key`, refused, and the value `used` instead.
+  void say_replaced(const char* key, const std::string& used);
+  // Says why the quoted value of `key` on the current line cannot be read, which stops
+  // the reading.
+  void stop_on_unreadable_name(const char* key);
   // Opens the file an EXTERN line names; false after the messages when it cannot.
   bool open_extern(std::ifstream& file, const char* keyword, my_string& name);
   void log_line_number_prefix();

@@ -53,6 +53,24 @@ int readStringContent(const my_string& line, my_string& target, const char* keyw
   return 1;
 }
 
+std::string string_value_problem(const my_string& line) {
+  const std::string value = value_as_written(line);
+  if (value.find_first_of("\"'") != std::string::npos) return "its quote is not closed";
+  for (const char* curly : {"\u201C", "\u201D", "\u2018", "\u2019", "\u201E"})
+    if (value.find(curly) != std::string::npos)
+      return "curly quotes are not read as quotes: put the value between \" or '";
+  return "the value is not between quotes (\" or ')";
+}
+
+std::string value_as_written(const my_string& line) {
+  const std::string_view text = line.view();
+  const std::size_t equal = text.find('=');
+  const std::string_view value = equal == std::string_view::npos ? std::string_view() : text.substr(equal + 1);
+  const std::size_t first = value.find_first_not_of(" \t\r");
+  if (first == std::string_view::npos) return "";
+  return std::string(value.substr(first, value.find_last_not_of(" \t\r") - first + 1));
+}
+
 int readStringContent(const my_string& line, double& target, const char* keyword, int line_number) {
   const my_string value = line.after('=');
   const char* begin = value.c_str();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <istream>
+#include <string>
 
 #include "core/my_string.h"
 
@@ -19,6 +20,14 @@ int readStringContent(const my_string& line, my_string& target, const char* keyw
 // (0 when nothing converts); 0 after a warning when text follows the number or the
 // value is not finite.
 int readStringContent(const my_string& line, double& target, const char* keyword, int line_number);
+
+// Why the string form above refuses the line's value, in words for the user: an open
+// quote not closed, curly quotes (which are not read as quotes), or no quotes.
+std::string string_value_problem(const my_string& line);
+
+// The value of a key line as written: the text after its first '=' (empty without one),
+// without the blanks around it.
+std::string value_as_written(const my_string& line);
 
 // The text after the first '=' (the whole line when there is none); always 1.
 int readContentAfterEqualSign(const my_string& line, my_string& target, const char* keyword,

@@ -18,13 +18,13 @@ TEST(Diagnostics, LinesInTheOrderOfStandardErrorEachOnce) {
   EXPECT_EQ(d.warning_lines(""), Lines{});
 
   d.warn_user("a setting wins");
-  d.keep_unknown_value("DataType \"MSAT\" (read as STANDARD)");
+  d.keep_invalid_value("DataType=MSAT (read as STANDARD)");
   d.keep_unknown_key("\"HaplAmova\" on line 2 of zel_run.zes");
   d.note_result_folder_warning("WARNING: the result folder \"p.res/\" cannot be made");
   d.note_publish_failure("\"p.htm\" did not take its place");
   d.warn_on_standard_error("an individual was left out");
   d.warn_user("a setting wins");
-  d.keep_unknown_value("DataType \"MSAT\" (read as STANDARD)");
+  d.keep_invalid_value("DataType=MSAT (read as STANDARD)");
   d.keep_unknown_key("\"Tasks\" on line 3 of zel_run.zes");
   d.keep_unknown_key("\"HaplAmova\" on line 2 of zel_run.zes");
   d.note_result_folder_warning("a later folder warning");
@@ -36,7 +36,7 @@ TEST(Diagnostics, LinesInTheOrderOfStandardErrorEachOnce) {
       "WARNING: no summary statistic is selected",
       "WARNING: unknown keys were ignored: \"HaplAmova\" on line 2 of zel_run.zes; \"Tasks\" on line 3 of "
       "zel_run.zes (see the log)",
-      "WARNING: unknown values were replaced by defaults: DataType \"MSAT\" (read as STANDARD) (see the log)",
+      "WARNING: invalid values were replaced: DataType=MSAT (read as STANDARD) (see the log)",
       "WARNING: a setting wins",
       "WARNING: an individual was left out",
   };

@@ -437,7 +437,8 @@ TEST(Program, EveryFailedRunSaysWhyOnStandardErrorAndChangesNothingOutsideTheRes
       "  [[Samples]]\n    SampleName=\"a\"\n    SampleSize=1\n    SampleData={\n      i1 1 A B\n           A B\n    }\n";
   const std::vector<Case> cases = {
       {"project cannot be read", "[Profile]\n  NbSamples=x\n", "TaskNumber=0\n", {"p.zep", "out.txt"},
-       "zelsumstat: the project file \"p.zep\" cannot be read" + log, {"randseed.txt", "zel_pro.txt"}},
+       "zelsumstat: the project file \"p.zep\" cannot be read: NbSamples=x on line 2 is not a number of samples" + log,
+       {"randseed.txt", "zel_pro.txt"}},
       {"no settings file", "", "", {"p.zep", "out.txt"},
        "zelsumstat: the settings file \"<dir>/zel_run.zes\" cannot be opened; nothing was run" + log, {}},
       {"a settings value is not a number", "", "TaskNumber=1+512\n", {"p.zep", "out.txt"},

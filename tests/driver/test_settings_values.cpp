@@ -43,8 +43,48 @@ TEST(SettingsValues, UnknownDataTypeIsSaidOnStandardError) {
   const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err,
-            "zelsumstat: WARNING: unknown values were replaced by defaults: DataType \"MSAT\" (read as STANDARD) "
+            "zelsumstat: WARNING: invalid values were replaced: DataType=MSAT (read as STANDARD) "
             "(see the log)\n");
+}
+
+// Every project value the reader refuses is said on standard error with what is read
+// instead: a missing-data symbol of two characters would otherwise count -9 as an allele.
+TEST(SettingsValues, RefusedProfileValuesAreSaidWithWhatIsReadInstead) {
+  struct Case {
+    const char* line;     // of the example, or "" for a line added to the profile
+    const char* written;  // what the user wrote instead
+    const char* said;
+  };
+  const Case cases[] = {
+      {"MissingData='?'", "MissingData='-9'", "MissingData='-9' (read as '?')"},
+      {"MissingData='?'", "MissingData '-9'", "MissingData '-9' (no '=': not read)"},
+      {"GenotypicData=0", "GenotypicData=2", "GenotypicData=2 (read as 0)"},
+      {"LocusSeparator=NONE", "LocusSeparator='ab'", "LocusSeparator='ab' (read as WHITESPACE)"},
+      {"Title=\"Example: two small DNA samples\"", "Title=two samples", "Title=two samples (read as \"\")"},
+      {"", "GameticPhase=5", "GameticPhase=5 (read as 1)"},
+      {"", "Frequency=rel", "Frequency=rel (read as ABS)"},
+      {"", "RecessiveData=yes", "RecessiveData=yes (read as 0)"},
+      {"", "RecessiveAllele=\"a b\"", "RecessiveAllele=\"a b\" (read as \"null\", and RecessiveData as 0)"},
+      {"", "EpsilonValue=small", "EpsilonValue=small (read as 0)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.written);
+    zeltest::TempDir dir;
+    copy_example(dir.path());
+    std::string project = zeltest::read_file(dir.path() / "p.zep");
+    const std::string line = *c.line ? c.line : "[Profile]";
+    const std::size_t at = project.find(line);
+    ASSERT_NE(at, std::string::npos);
+    if (*c.line)
+      project.replace(at, line.size(), c.written);
+    else
+      project.insert(at + line.size(), std::string("\n  ") + c.written);
+    std::ofstream(dir.path() / "p.zep", std::ios::trunc) << project;
+    std::ofstream(dir.path() / "zel_run.zes") << "XMLOutput=0\nTaskNumber=1\n";
+    const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, std::string("zelsumstat: WARNING: invalid values were replaced: ") + c.said + " (see the log)\n");
+  }
 }
 
 // A settings file is read up to its 2000th line; a longer one runs with what those
