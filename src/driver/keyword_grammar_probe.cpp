@@ -56,9 +56,9 @@ bool file_assigns(const std::string& path, const std::string& keyword) {
 }  // namespace
 
 bool reads_in_keyword_grammar(const std::string& path, const std::string& problem) {
-  // A reason of the line reader other than a keyword it overlooked is a fault of a
-  // line-grammar file.
-  if (!problem.empty()) {
+  // A reason of the line reader other than a keyword it overlooked, or a line it could
+  // read neither as a key nor as data, is a fault of a line-grammar file.
+  if (!problem.empty() && problem.find("holds neither a key nor data") == std::string::npos) {
     const std::string keyword = missing_keyword(problem);
     if (keyword.empty() || !file_assigns(path, keyword)) return false;
   }

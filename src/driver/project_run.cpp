@@ -20,6 +20,7 @@
 #include "driver/project.h"
 #include "driver/project_run_text.h"
 #include "input/input_file_copier.h"
+#include "input/read_problem.h"
 #include "input/result_folder.h"
 #include "input/source_line_numbers.h"
 #include "output/references.h"
@@ -288,6 +289,12 @@ int Project::run() {
 
     const bool opened = [&] {
       const PhaseScope phase(Phase::read);
+      if (copied && copier.cr_only_line_ends()) {
+        // The reader would see one line, and say what that one line lacks.
+        log_read_problem(profile, "its lines end with a carriage return alone (as old Mac OS programs save text): "
+                                  "save it with LF or CRLF line ends");
+        return false;
+      }
       return newOpen() != 0;
     }();
     // What the result files and batch rows name is the copy's place in the result folder.

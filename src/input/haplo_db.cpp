@@ -8,6 +8,7 @@
 
 #include "core/message_log.h"
 #include "input/project_line_functions.h"
+#include "input/read_problem.h"
 
 namespace {
 
@@ -101,6 +102,9 @@ int Haplo_DB::NewReadHaplotypeList(std::istream& is, const ProfileSettings& proj
       *log_stream << "\tUnable to read haplotype definition on line " << counter
                   << ", aborting reading procedure" << '\n';
       message_log.report(ERROR, list_location, MessageCode::unable_read_haplotype_data);
+      log_read_problem(project_profile, "the definition of haplotype \"" + id.str() + "\" on line " +
+                                            std::to_string(counter) + " of the haplotype list cannot be read: " +
+                                            definition_problem(text.view(), project_profile));
       return 0;
     }
     if (!haplotypes.add(std::make_unique<HaploDef>(def))) {

@@ -186,6 +186,19 @@ int HaploDef::read_data(std::istream& is, const ProfileSettings& profile) {
   return 1;
 }
 
+std::string definition_problem(std::string_view text, const ProfileSettings& profile) {
+  const int type = profile.data_type();
+  if (type == STANDARD || type == FREQUENCY) return "";
+  const std::string_view data = text.substr(0, text.find('#'));
+  for (const char c : data) {
+    if (c == ' ' || c == '\0' || accepted(c, type, profile.separator(), profile.MissingData)) continue;
+    std::string problem = std::string("it holds '") + c + "', which " + data_type_name(type) + " data do not hold";
+    if (c == '"' || c == '\'') problem += ": alleles are written without quotes";
+    return problem;
+  }
+  return data.find_first_not_of(" \0") == std::string_view::npos ? "it holds no allele" : "";
+}
+
 std::ostream& operator<<(std::ostream& os, const HaploDef& def) {
   if (def.definition.is_empty())
     os << def.id << '\t' << ' ' << def.id;

@@ -2,6 +2,7 @@
 
 #include <istream>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -41,6 +42,11 @@ class HaploDef {
   my_string definition;
   int count = 0;
 };
+
+// Why read_data refuses `text` as a definition of the profile's data type, in words for
+// the user: the first character the type does not hold, or no allele at all; empty when
+// it would read it.
+std::string definition_problem(std::string_view text, const ProfileSettings& profile);
 
 // Writes the identifier, a tab and the definition (a blank and the identifier when
 // the definition is empty).

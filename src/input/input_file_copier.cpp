@@ -143,6 +143,11 @@ int InputFileCopier::copy_to_result_dir(std::size_t i) {
   source_lines_.clear();
   for (int source_line = 1; in.good(); ++source_line) {
     std::getline(in, raw);
+    // Line ends of CRs alone leave the whole file on its first line, a CR after each line.
+    if (source_line == 1) {
+      const std::size_t cr = raw.find('\r');
+      cr_only_line_ends_ = cr != std::string::npos && raw.find_first_not_of('\r', cr) != std::string::npos;
+    }
     std::string line = clean_line(raw, separator_);
     if (line.size() < 1001) handle_extern(line);
     rewrite_locus_separator(line);

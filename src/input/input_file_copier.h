@@ -34,6 +34,10 @@ class InputFileCopier {
   // The external files opened for copying are noted there. Set before add_and_copy.
   void note_reads_in(FilesRead& files_read) { files_read_ = &files_read; }
 
+  // Whether the lines of the project file end with a carriage return alone: the file is
+  // then one line to the reader.
+  bool cr_only_line_ends() const { return cr_only_line_ends_; }
+
   // The user's line number of every line of the project copy.
   const SourceLineNumbers& source_lines() const { return source_lines_; }
   // Path of the project copy; empty when nothing was copied.
@@ -75,6 +79,7 @@ class InputFileCopier {
   char separator_ = 0;
   bool plain_names_only_ = false;
   bool extern_refused_ = false;
+  bool cr_only_line_ends_ = false;
   std::string copy_folder_;
   FilesRead* files_read_ = nullptr;
   std::string source_dir_;

@@ -5,6 +5,7 @@
 #include "input/extern_path.h"
 #include "input/project_file_reader.h"
 #include "input/project_line_functions.h"
+#include "input/read_problem.h"
 #include "input/settings.h"
 
 namespace {
@@ -34,6 +35,13 @@ bool ProjectFileReader::open_extern(std::ifstream& file, const char* keyword, my
   return true;
 }
 
+void ProjectFileReader::stop_on_unreadable_name(const char* key) {
+  // The rest of the file is not read: the keywords found missing then are not the cause.
+  log_read_problem(project_.profile, std::string(key) + "=" + value_as_written(line_) + " on line " +
+                                         std::to_string(line_number_) +
+                                         " cannot be read: " + string_value_problem(line_));
+}
+
 void ProjectFileReader::read_haplotype_definition() {
   if (!data_seen_) {
     log_line_number_prefix();
@@ -60,6 +68,7 @@ void ProjectFileReader::read_hapl_list_name() {
   ifs_.close();
   message_log.report(WARNING, reader_location, MessageCode::bad_value_assigned_hapllistname);
   project_.haplo_db.HaplListName = "";
+  stop_on_unreadable_name("HaplListName");
 }
 
 ProjectFileReader::Outcome ProjectFileReader::read_hapl_list() {
@@ -111,6 +120,7 @@ void ProjectFileReader::read_matrix_name() {
   *log_stream << "\tWarning: Unable to read MatrixName on line " << line_number_ << std::endl;
   message_log.report(WARNING, reader_location, MessageCode::error_reading_distance_matrix_2);
   project_.dist_mat.MatrixName = "undefined";
+  stop_on_unreadable_name("MatrixName");
 }
 
 ProjectFileReader::Outcome ProjectFileReader::read_matrix_size() {

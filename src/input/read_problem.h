@@ -4,9 +4,17 @@
 
 class ProfileSettings;
 
-// Why the reading of a project or its samples gave up, in a few words for the user:
-// the run's failure line on standard error carries it, not only the log's path.
+// What the reading of a project or its samples says to the user beyond the log: why it
+// gave up, in a few words (the run's failure line on standard error carries it), and
+// what it changed in the data. Each goes to the diagnostics of the run the profile is
+// read for (nowhere for a profile of no run).
 
-// Keeps the text in the diagnostics of the run the profile is read for (none for a
-// profile of no run) unless a reason was noted already: the first one is the cause.
+// Keeps the reason unless one was noted already: the first one is the cause.
 void note_read_problem(const ProfileSettings& profile, const std::string& text);
+// The same, after the log line "\tError: " and the text, its first letter upper-cased.
+void log_read_problem(const ProfileSettings& profile, const std::string& text);
+
+// Keeps a finding for standard error that the log says in its own words.
+void say_on_standard_error(const ProfileSettings& profile, const std::string& text);
+// Writes "WARNING: " and the finding to the log, and keeps it for standard error.
+void warn_user(const ProfileSettings& profile, const std::string& text);

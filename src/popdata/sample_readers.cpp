@@ -100,6 +100,7 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
             *log_stream << "\tUnable to read haplotype definition on line " << at
                         << ", aborting reading procedure" << std::endl;
             message_log.report(ERROR, location, MessageCode::unable_read_sample_data);
+            report_unreadable_definition(*this, id, at, text.text);
             return 0;
           }
         } else if (more) {
@@ -124,6 +125,7 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
             *log_stream << "\tUnable to read haplotype definition on line " << at << ". Aborting reading project."
                         << std::endl;
             message_log.report(ERROR, location, MessageCode::unable_read_haplotype_data);
+            report_unreadable_definition(*this, id, at, text.text);
             return 0;
           }
           if (scratch.definition != def->definition) {

@@ -71,6 +71,11 @@ void report_loci_mismatch(const Population& pop, const BlockSums& sums, const ch
                                      std::to_string(sums.first_line) + ", has " + std::to_string(sums.first_loci));
 }
 
+void report_unreadable_definition(const Population& pop, const std::string& id, int line, const std::string& text) {
+  log_read_problem(pop.profile, "sample \"" + pop.name.str() + "\": the definition of haplotype \"" + id + "\" on line " +
+                                    std::to_string(line) + " cannot be read: " + definition_problem(text, pop.profile));
+}
+
 int end_of_block(Population& pop, const BlockSums& sums, const char* location, MessageCode size_code,
                  double copies_per_entry) {
   if (pop.profile.Frequency != relative_frequencies && sums.counts != pop.sample_size) {

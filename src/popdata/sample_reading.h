@@ -35,6 +35,10 @@ void note_first_entry(BlockSums& sums, int loci, const std::string& id, int line
 void report_loci_mismatch(const Population& pop, const BlockSums& sums, const char* entry_kind, const std::string& id,
                           int loci, int line);
 
+// After the log line of a definition that cannot be read: its reason, in the log and
+// for the failure line.
+void report_unreadable_definition(const Population& pop, const std::string& id, int line, const std::string& text);
+
 // Relative frequencies become counts of the declared size, which must therefore exist.
 // False after a log line and an ERROR.
 bool relative_size_usable(const Population& pop, const char* location);

@@ -12,11 +12,30 @@
 #include "input/read_problem.h"
 #include "input/settings.h"
 #include "popdata/microsat_sizes.h"
+#include "popdata/sample_block.h"
+#include "popdata/sample_reading.h"
 #include "samples/samples.h"
+#include "samples/stray_sample_lines.h"
 
 namespace {
 
 const char* const samples_location = "Samples::NewRead()";
+
+// A declared size that the data do not bear out gives way to theirs, and every value of
+// the sample follows: said on standard error, not only in the log.
+void warn_size_mismatch(const Population& read, double declared) {
+  // A sample without data fails the run checks, which say so.
+  if (read.profile.Frequency == sample_reading::relative_frequencies || read.num_entries == 0) return;
+  const bool genotypic = read.profile.GenotypicData != 0;
+  const long long listed = sample_block::truncated(genotypic ? read.sample_size / 2.0 : read.sample_size);
+  if (listed == sample_block::truncated(declared)) return;
+  const std::string n = std::to_string(listed);
+  say_on_standard_error(read.profile, "sample \"" + read.name.str() + "\": SampleSize=" +
+                                          std::to_string(sample_block::truncated(declared)) + ", but " +
+                                          (genotypic ? n + " individuals are listed"
+                                                     : "the counts of its data add up to " + n + " gene copies") +
+                                          "; the " + n + " are used");
+}
 
 }  // namespace
 
@@ -55,6 +74,8 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
   double current_size = 0.0;
   int names_read = 0;
   bool name_pending = false;
+  bool size_given = false;  // by a SampleSize line of the sample at hand
+  StraySampleLines stray(profile);
   std::unordered_set<std::string> names;  // of the samples appended
 
   while (is.is_open() && !is.fail() && !is.bad()) {
@@ -64,6 +85,7 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
     if (upper.is_empty()) continue;
 
     if (upper.contains("[STRUCTURE]") || upper.contains("[MANTEL]")) {
+      stray.section_goes_on();
       if (names_read != profile.NbSamples) {
         message_log.report(WARNING, samples_location, MessageCode::invalid_value_nbsamples);
         *log_stream << "Warning: " << names_read << " samples are actually listed in project file, while "
@@ -75,6 +97,13 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
       return 1;
     }
 
+    const bool key = upper.contains("SAMPLENAME") || upper.contains("SAMPLESIZE") || upper.contains("SAMPLEDATA");
+    if (!key) {
+      if (!stray.pass_over(line, counter)) return 0;
+      continue;
+    }
+    stray.section_goes_on();
+
     if (upper.contains("SAMPLENAME")) {
       sample_name_seen = true;
       if (!checkForPresenceOfEqualSign(line, "SampleName", counter)) continue;
@@ -82,8 +111,11 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
         ++names_read;
         name_pending = true;
       } else {
-        is.close();
+        // The samples from here on would be lost: the reading stops.
         message_log.report(WARNING, samples_location, MessageCode::invalid_value_assigned_samplename);
+        log_read_problem(profile, "SampleName=" + value_as_written(line) + " on line " + std::to_string(counter) +
+                                      " cannot be read: " + string_value_problem(line));
+        return 0;
       }
       continue;
     }
@@ -97,14 +129,15 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
       // cannot be one.
       if (readStringContent(line, value, "SampleSize", counter) && truncate_to_int(value, whole)) {
         current_size = whole;
+        size_given = true;
       } else {
-        is.close();
         message_log.report(WARNING, samples_location, MessageCode::invalid_value_assigned_samplesize);
+        log_read_problem(profile, "SampleSize=" + value_as_written(line) + " on line " + std::to_string(counter) +
+                                      " is not a whole number");
+        return 0;
       }
       continue;
     }
-
-    if (!upper.contains("SAMPLEDATA")) continue;
 
     if (!name_pending) {
       message_log.report(WARNING, samples_location, MessageCode::samplename_keyword_not_found);
@@ -155,11 +188,15 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
     }
     if (!external) counter = local_counter;
     *log_stream << "\tdone ! (" << elapsed_ms(start) << " ms)\n" << std::endl;
+    if (size_given) warn_size_mismatch(*read, current_size);
+    size_given = false;
+    stray.data_ended(line, counter, external, read->name.str());
 
     if (!append_sample(*read, names, samples_location)) return 0;
     name_pending = false;
   }
 
+  stray.section_goes_on();
   if (data_type_code == DNA) locus_separator = 0;
   if (names_read != profile.NbSamples) {
     message_log.report(WARNING, samples_location, MessageCode::invalid_value_nbsamples);

@@ -1,7 +1,11 @@
+#include <string>
+#include <vector>
+
 #include "core/message_log.h"
 #include "input/haplo_def.h"
 #include "popdata/allele.h"
 #include "input/read_problem.h"
+#include "popdata/sample_block.h"
 #include "samples/samples.h"
 
 namespace {
@@ -43,6 +47,19 @@ void lower_size(Population& pop, double copies) {
   if (pop.sample_size > 0.0) pop.inv_sample_size = 1.0 / pop.sample_size;
 }
 
+// The entries of a sample left out, said: the sample has fewer gene copies than listed.
+void warn_left_out(const Population& pop, const char* kind, const std::vector<std::string>& names, int copies) {
+  if (names.empty()) return;
+  std::string listed;
+  for (const std::string& name : names) listed += (listed.empty() ? "\"" : ", \"") + name + "\"";
+  const bool one = names.size() == 1;
+  warn_user(pop.profile, "sample \"" + pop.name.str() + "\": " + (one ? kind : kind + std::string("s")) + " " +
+                             listed + (one ? " holds" : " hold") + " only missing data and " +
+                             (one ? "is" : "are") + " left out (" + std::to_string(copies) +
+                             (copies == 1 ? " gene copy" : " gene copies") + "); the sample has " +
+                             std::to_string(sample_block::truncated(pop.sample_size)) + " gene copies");
+}
+
 // Checks a genotypic sample and removes its phenotypes that hold only missing data.
 bool verify_genotypic(Population& pop, char missing) {
   auto& phenotypes = pop.phen_db.phenotypes;
@@ -57,6 +74,8 @@ bool verify_genotypic(Population& pop, char missing) {
       return false;
     }
   }
+  std::vector<std::string> left_out;
+  int left_out_copies = 0;
   for (long j = 0; j < phenotypes.count();) {
     TPhenotype* p = phenotypes[j];
     if (!phenotype_all_missing(p, missing)) {
@@ -64,11 +83,14 @@ bool verify_genotypic(Population& pop, char missing) {
       continue;
     }
     const int copies = static_cast<int>(p->count);
+    left_out.push_back(p->name.str());
+    left_out_copies += 2 * copies;
     p->clear();
     phenotypes.remove(j);
     --pop.num_entries;
     lower_size(pop, 2.0 * copies);
   }
+  warn_left_out(pop, "individual", left_out, left_out_copies);
   pop.phen_db.compute_rel_freqs();
   return true;
 }
@@ -88,6 +110,8 @@ bool verify_haplotypic(Population& pop, char missing) {
       return false;
     }
   }
+  std::vector<std::string> left_out;
+  int left_out_copies = 0;
   for (long j = 0; j < entries.count();) {
     HaploFreq* h = entries[j];
     if (!entry_all_missing(h, missing)) {
@@ -96,10 +120,13 @@ bool verify_haplotypic(Population& pop, char missing) {
     }
     h->def->count = 0;
     const int copies = h->count;
+    left_out.push_back(h->def->id.str());
+    left_out_copies += copies;
     entries.remove(j);
     --pop.num_entries;
     lower_size(pop, copies);
   }
+  warn_left_out(pop, "haplotype", left_out, left_out_copies);
   return true;
 }
 

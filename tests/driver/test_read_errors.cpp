@@ -26,6 +26,19 @@ const std::string dna = "  DataType=DNA\n";
 const std::string pop1 = "      h1 2 ACGTACGT\n      h2 1 ACGAACGT\n";
 const std::string pop2 = "    SampleData={\n      h3 2 TCGAACGT\n    }\n";
 
+// The project with pop2's name between curly quotes, as a word processor writes them.
+std::string curly_name(std::string text) {
+  const std::string name = "\"pop2\"";
+  return text.replace(text.find(name), name.size(), "\u201Cpop2\u201D");
+}
+
+// The project saved with a carriage return alone at the end of each line.
+std::string cr_only(std::string text) {
+  for (char& c : text)
+    if (c == '\n') c = '\r';
+  return text;
+}
+
 }  // namespace
 
 // A project that cannot be read or run says why on standard error, where the user
@@ -36,6 +49,7 @@ TEST(ReadErrors, TheFailureLineCarriesTheReason) {
     std::string project;
     std::string reason;  // the failure line is "zelsumstat: <reason>; the log is p.res/Zelmoran_log.txt"
     std::string logged;  // a text of the log
+    std::string warned = "";  // the warning lines after the failure line
   };
   const std::string unread = "the project file \"p.zep\" cannot be read: ";
   const std::string impossible = "one of the scheduled tasks is not possible with the data of \"p.zep\": ";
@@ -66,6 +80,31 @@ TEST(ReadErrors, TheFailureLineCarriesTheReason) {
                                  "      \"pop1\" \"pop2\"\n    }\n"),
        unread + "\"NbGroups\" is 2 but the [[Structure]] section defines only 1",
        "\tInvalid number of groups defined. 2were expected, while 1 have been found!\n"},
+      // A '}' after a data line's sequence ends the data there: the lines after it are
+      // no data, and are not passed over.
+      {"brace ending the data early", project(dna, "      h1 2 ACGTACGT }\n      h2 1 ACGAACGT\n", pop2),
+       unread + "line 14 of the [[Samples]] section holds neither a key nor data of a sample (the data of sample "
+                "\"pop1\" end at the '}' on line 13)",
+       "\tLine 14: h2 1 ACGAACGT\n",
+       "zelsumstat: WARNING: sample \"pop1\": SampleSize=3, but the counts of its data add up to 2 gene copies; the "
+       "2 are used\n"},
+      {"text between samples", project(dna, pop1, "    pop2 was sampled in May\n" + pop2),
+       unread + "line 18 of the [[Samples]] section holds neither a key nor data of a sample",
+       "\tError: Line 18 of the [[Samples]] section holds neither a key nor data of a sample\n"},
+      {"quoted sequence", project(dna, "      h1 2 \"ACGTACGT\"\n      h2 1 ACGAACGT\n", pop2),
+       unread + "sample \"pop1\": the definition of haplotype \"h1\" on line 13 cannot be read: it holds '\"', "
+                "which DNA data do not hold: alleles are written without quotes",
+       "\tError: Sample \"pop1\": the definition of haplotype \"h1\" on line 13 cannot be read"},
+      {"curly quotes around a name", curly_name(project(dna, pop1, pop2)),
+       unread + "SampleName=\u201Cpop2\u201D on line 16 cannot be read: curly quotes are not read as quotes: put "
+                "the value between \" or '",
+       "\tError: SampleName=\u201Cpop2\u201D on line 16 cannot be read"},
+      {"sample size not a number", project(dna, pop1, "    SampleSize=two\n" + pop2),
+       unread + "SampleSize=two on line 18 is not a whole number", "\tError: SampleSize=two on line 18"},
+      {"lines ended by a carriage return alone", cr_only(project(dna, pop1, pop2)),
+       unread + "its lines end with a carriage return alone (as old Mac OS programs save text): save it with LF "
+                "or CRLF line ends",
+       "\tError: Its lines end with a carriage return alone"},
       // Line 500000 is one of the lines that fill the profile.
       {"more lines than are read", project(dna + many_lines, pop1, pop2),
        unread + "it has more than 499999 lines, which a run does not read",
@@ -79,7 +118,7 @@ TEST(ReadErrors, TheFailureLineCarriesTheReason) {
     write(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
     const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "zelsumstat: " + c.reason + "; the log is p.res/Zelmoran_log.txt\n");
+    EXPECT_EQ(r.err, "zelsumstat: " + c.reason + "; the log is p.res/Zelmoran_log.txt\n" + c.warned);
     const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
     EXPECT_NE(log.find(c.logged), std::string::npos) << log;
   }
@@ -149,5 +188,47 @@ TEST(ReadErrors, MicrosatelliteAllelesThatAreNoSizes) {
     const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "0"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "2\t1\t\n");
+  }
+}
+
+// What the reading changes in the data or leaves unread is said on standard error, not
+// only in the log: a declared size that the data do not bear out, an entry of missing
+// data only left out, lines of the samples section passed over.
+TEST(ReadWarnings, ChangesToTheDataAreSaidOnStandardError) {
+  const std::string genotypes =
+      "[Profile]\n  Title=\"t\"\n  NbSamples=1\n  DataType=STANDARD\n  GenotypicData=1\n  GameticPhase=0\n"
+      "  LocusSeparator=WHITESPACE\n  MissingData='?'\n[Data]\n  [[Samples]]\n    SampleName=\"pop1\"\n"
+      "    SampleSize=4\n    SampleData={\n      i1 1 A B\n           B B\n      i2 1 A A\n           B A\n"
+      "      i3 1 ? ?\n           ? ?\n    }\n";
+  struct Case {
+    const char* what;
+    std::string project;
+    std::string said;  // each line after "zelsumstat: WARNING: "
+  };
+  const Case cases[] = {
+      {"more gene copies than declared", project(dna, "      h1 3 ACGTACGT\n      h2 1 ACGAACGT\n", pop2),
+       "sample \"pop1\": SampleSize=3, but the counts of its data add up to 4 gene copies; the 4 are used\n"},
+      {"a sequence of missing data only", project(dna, "      h1 2 ACGTACGT\n      h2 1 ????????\n", pop2),
+       "sample \"pop1\": haplotype \"h2\" holds only missing data and is left out (1 gene copy); the sample has "
+       "2 gene copies\n"},
+      // Its own reader never sees a block of another section among the samples.
+      {"a distance matrix after the samples",
+       project(dna, pop1, pop2 + "  [[DistanceMatrix]]\n    MatrixName=\"m\"\n    MatrixSize=2\n"),
+       "lines 21 to 23 of the [[Samples]] section (\"[[DistanceMatrix]]\" and what follows it) were not read: only "
+       "samples are read there\n"},
+      {"an individual fewer, one of missing data only", genotypes,
+       "sample \"pop1\": SampleSize=4, but 3 individuals are listed; the 3 are used\n"
+       "zelsumstat: WARNING: sample \"pop1\": individual \"i3\" holds only missing data and is left out (2 gene "
+       "copies); the sample has 4 gene copies\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zeltest::TempDir dir;
+    write(dir.path() / "p.zep", c.project);
+    write(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
+    write(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
+    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "zelsumstat: WARNING: " + c.said);
   }
 }

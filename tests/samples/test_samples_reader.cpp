@@ -168,15 +168,15 @@ TEST_F(SamplesReader, SizeBeforeAnySampleSizeLineIsZeroAndCarriesOverAfterwards)
   EXPECT_EQ(sample(2).sample_size, 5.0);
 }
 
-TEST_F(SamplesReader, UnreadableSampleSizeClosesTheSection) {
+// A size that cannot be read fails the section: the samples from there on would be lost.
+TEST_F(SamplesReader, UnreadableSampleSizeFailsTheSection) {
   for (const char* value : {"abc", "1e300", "3 4"}) {
     ASSERT_EQ(read_text(dna_profile(2) + "[[Samples]]\n" + sample_block("a", "h 1 A\n", "1") +
                         "SampleName=\"b\"\nSampleSize=" + value + "\nSampleData={\nh 1 A\n}\n"),
-              1)
+              0)
         << value;
     EXPECT_TRUE(logged("from function \"Samples::NewRead()\" : invalid value assigned to \"SampleSize\"")) << value;
-    EXPECT_EQ(samples().populations.count(), 1) << value;
-    EXPECT_EQ(samples().profile.NbSamples, 2) << value;  // two names were read
+    EXPECT_TRUE(logged(std::string("\tError: SampleSize=") + value + " on line 15 is not a whole number\n")) << text();
   }
 }
 
