@@ -129,7 +129,8 @@ int run_tests(Amova& a, const PopulationsOfIndividuals& r) {
   if (!p_fst) return 0;
   if (a.result) a.result->p_fst = *p_fst;
   if (std::ostream* batch = amova_batch_stream())
-    *batch << '\t' << tests.plan().count << '\t' << *p_fst << '\t' << *p_fis << "\t0\t0" << std::endl;
+    *batch << '\t' << tests.plan().count << '\t' << RatioText{*p_fst} << '\t' << RatioText{*p_fis}
+           << "\t0\t0" << std::endl;
 
   a.fill_permutation_vector();
   const auto copies = static_cast<int>(a.gene_copy_total);

@@ -149,8 +149,8 @@ int run_tests(Amova& a, const GroupsOfIndividuals& r, const std::vector<double>&
   if (a.result) a.result->p_fct = *p_fct;
 
   if (std::ostream* batch = amova_batch_stream())
-    *batch << '\t' << tests.plan().count << '\t' << *p_fct << '\t' << *p_fsc << '\t' << *p_fis << '\t' << *p_fit
-           << std::endl;
+    *batch << '\t' << tests.plan().count << '\t' << RatioText{*p_fct} << '\t' << RatioText{*p_fsc} << '\t'
+           << RatioText{*p_fis} << '\t' << RatioText{*p_fit} << std::endl;
   std::ostream* out = a.www.ResultStream;
   if (a.www.KeepNullDistrib && out) {
     const int bins = tests.plan().bins;

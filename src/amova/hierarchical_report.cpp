@@ -57,5 +57,6 @@ void write_hierarchical_batch_values(std::ostream& os, const HierarchicalAmova& 
 
 void write_hierarchical_batch_tests(std::ostream& os, long long permutations, double p_va, double p_vb,
                                     double p_vc) {
-  os << '\t' << permutations << '\t' << p_va << '\t' << p_vb << '\t' << p_vc << "\t0\n";
+  os << '\t' << permutations << '\t' << RatioText{p_va} << '\t' << RatioText{p_vb} << '\t'
+     << RatioText{p_vc} << "\t0\n";
 }

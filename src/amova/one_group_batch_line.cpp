@@ -9,5 +9,5 @@ void write_one_group_batch_values(std::ostream& os, const OneGroupAmova& r) {
 }
 
 void write_batch_test_values(std::ostream& os, long long permutations, double p_value) {
-  os << '\t' << permutations << '\t' << p_value << "\t0\t0\t0\n";
+  os << '\t' << permutations << '\t' << RatioText{p_value} << "\t0\t0\t0\n";
 }

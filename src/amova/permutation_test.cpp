@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/my_vector.h"
 
@@ -23,6 +24,7 @@ PermutationTally::PermutationTally(const PermutationPlan& plan, Tail tail)
     : plan_(plan), tail_(tail), subset_counts_(static_cast<std::size_t>(plan.subsets), 0) {}
 
 void PermutationTally::add(long long permutation, double permuted, double observed) {
+  if (std::isnan(observed)) observed_not_computed_ = true;
   auto& subset = subset_counts_[static_cast<std::size_t>(permutation % plan_.subsets)];
   if (std::fabs(permuted - observed) < 1e-10) {
     ++equal_;
@@ -34,10 +36,12 @@ void PermutationTally::add(long long permutation, double permuted, double observ
 }
 
 double PermutationTally::p_value() const {
+  if (observed_not_computed_) return std::numeric_limits<double>::quiet_NaN();
   return static_cast<double>(extreme_ + equal_) / static_cast<double>(plan_.count);
 }
 
 double PermutationTally::p_value_sd() const {
+  if (observed_not_computed_) return std::numeric_limits<double>::quiet_NaN();
   const long long k = plan_.subsets;
   if (k <= 1) return 0.0;
   const float p = static_cast<float>(p_value());

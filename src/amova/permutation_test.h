@@ -26,7 +26,8 @@ enum class Tail { upper, lower };
 
 // Permuted values counted against the observed one: within 1e-10 they are equal,
 // otherwise those beyond it on the test's side are extreme. Permutation i belongs to
-// subset i mod k.
+// subset i mod k. An observed value that is not a number (not computed) has no P-value:
+// the P-value and its s.d. are not numbers then.
 class PermutationTally {
  public:
   explicit PermutationTally(const PermutationPlan& plan, Tail tail = Tail::upper);
@@ -46,6 +47,7 @@ class PermutationTally {
   Tail tail_;
   long long extreme_ = 0;
   long long equal_ = 0;
+  bool observed_not_computed_ = false;
   std::vector<long long> subset_counts_;
 };
 

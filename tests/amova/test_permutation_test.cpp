@@ -71,6 +71,14 @@ TEST(PermutationTally, OneSubsetHasNoSpread) {
   EXPECT_EQ(t.p_value_sd(), 0.0);
 }
 
+// A statistic that was not computed has no P-value, whatever the permuted values.
+TEST(PermutationTally, AnObservedValueNotComputedHasNoPValue) {
+  PermutationTally tally(plan_permutations(4));
+  for (long long i = 0; i < tally.count(); ++i) tally.add(i, 0.5, std::nan(""));
+  EXPECT_TRUE(std::isnan(tally.p_value()));
+  EXPECT_TRUE(std::isnan(tally.p_value_sd()));
+}
+
 TEST(NullHistogram, ClassesFromSmallestToLargestWithAnEmptyLastBin) {
   const struct {
     std::vector<double> sorted;
