@@ -10,7 +10,6 @@
 #include "input/settings.h"
 #include "output/batch_streams.h"
 #include "output/references.h"
-#include "stats/gene_diversity.h"
 #include "stats/pop_genetics.h"
 
 namespace {
@@ -90,14 +89,17 @@ void write_allele_standard_indices(PopGenetics& sample, settings& www, std::ostr
   BatchFile* row = open_row(batch_streams.switches.gene_diversity, batch_streams.gen_div);
   out << "No. of gene copies       : " << static_cast<long>(sample.sample_size);
   if (haplotype_level) out << "\nNo. haplotypes           : " << sample.num_entries;
-  if (row) *row << batch_prefix(sample.name) << static_cast<long>(sample.sample_size) << "\t" << sample.num_entries << "\t";
+  if (row) {
+    *row << batch_prefix(sample.name) << static_cast<long>(sample.sample_size) << "\t";
+    write_haplotype_count(*row, sample, haplotype_level);
+  }
   if (show_original) {
     out << "\nNo. of original " << "\nhaplotypes in sample     : " << sample.num_read_hapl;
     if (row) *row << sample.num_read_hapl << "\t";
   }
   if (sample.num_loci == 0) sample.count_loci();
   out << "\nNo. of loci              : " << sample.num_loci << "\nNo. of usable loci       : " << sample.num_usable_loci
-      << " loci with less than " << Fixed{sample.missing_data_level * 100.0, 5, 2} << " % missing data"
+      << " loci with at most " << Fixed{sample.missing_data_level * 100.0, 5, 2} << " % missing data"
       << "\nNo. of polymorphic loci  : " << sample.num_polymorphic_loci << "\n";
   write_locus_and_haplotype_diversity(sample, www, out, haplotype_level);
 }
@@ -106,13 +108,8 @@ void end_gene_diversity_row(const PopGenetics& sample, settings& www) {
   BatchFile* row = open_row(batch_streams.switches.gene_diversity, batch_streams.gen_div);
   if (!row) return;
   *row << sample.num_loci << "\t" << sample.num_usable_loci << "\t" << sample.num_polymorphic_loci << "\t";
-  // Genotypes of unknown phase have no haplotype-level diversity (its initial value would
-  // read as 2): the row gives the diversity of the gene copies as read, as for sequences.
-  const double homozygosity =
-      (!www.GenotypicData || www.GameticPhase)
-          ? sample.homozygosity
-          : calc_gene_diversity(sample.sample_size, sample.num_entries, sample.list_counts()).homozygosity;
-  *row << std::fixed << std::setprecision(6) << (1.0 - homozygosity) << "\n";
+  write_haplotype_diversity(*row, !www.GenotypicData || www.GameticPhase ? std::optional(1.0 - sample.homozygosity)
+                                                                          : std::nullopt);
 }
 
 void begin_allele_mold_div_row(const PopGenetics& sample) {

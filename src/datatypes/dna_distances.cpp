@@ -21,7 +21,9 @@ DnaDistance refused(MessageType level, MessageCode code, int method, bool then_m
 
 DnaDistance value(double distance, double variance) {
   DnaDistance d;
-  d.distance = distance;
+  // Adding +0 turns -0 into 0: identical sequences get the logarithm of 1 times a
+  // negative factor, which would print as -0.0000.
+  d.distance = distance + 0.0;
   d.variance = variance;
   return d;
 }

@@ -1,5 +1,6 @@
 #include <ctime>
 #include <iomanip>
+#include <optional>
 #include <string>
 
 #include "core/message_log.h"
@@ -113,26 +114,34 @@ void PopulDNA::theta_estimators(DriverCall& call) {
   std::ostream& out = call.out;
   const int bits = www.ComputeTheta;
   BatchFile* theta = batch_streams.switches.theta ? batch_streams.theta.get() : nullptr;
-  if (num_entries == static_cast<int>(sample_size)) {
-    if (bits & THETA_HOM) out << "\nUnable to compute Theta(Hom) when all gene copies are different" << std::endl;
-    if (bits & THETA_K) out << "\nUnable to compute Theta(k) when all gene copies are different" << std::endl;
-  } else {
-    if (bits & THETA_HOM) {
+  // The row names its sample whatever is computed; a theta asked for but not computed
+  // is N.A. there.
+  if (theta) *theta << batch_prefix(name);
+  const bool all_differ = num_entries == static_cast<int>(sample_size);
+  if (bits & THETA_HOM) {
+    if (all_differ) {
+      out << "\nUnable to compute Theta(Hom) when all gene copies are different" << std::endl;
+    } else {
       write_theta_hom(*this, out);
-      if (theta) *theta << batch_prefix(name) << std::setprecision(6) << theta_hom << "\t(Hom)\t";
     }
-    if ((bits & THETA_K) && call.phase_known) {
-      if (compute_bmat_logged("\t\t", "\t\t\tFile 500k100.bnb not found... skipping task !\n")) {
-        write_theta_k(*this, out);
-        if (num_entries > 999 || sample_size >= 5000) {
-          *log_stream << "\t\t\tToo many aleles or gene copies in sample to compute Theta(k)\n";
-        } else {
-          out << "\n95 % confidence interval limits for theta(k) : [ " << Fixed{theta_k_low, 12, 6} << ", "
-              << Fixed{theta_k_high, 12, 6} << " ]\n";
-          if (theta) *theta << std::setprecision(6) << theta_k << "\t(k)\t";
-        }
+    if (theta) write_theta_entry(*theta, all_differ ? std::nullopt : std::optional<double>(theta_hom), "Hom");
+  }
+  if (bits & THETA_K) {
+    std::optional<double> k;
+    if (all_differ) {
+      out << "\nUnable to compute Theta(k) when all gene copies are different" << std::endl;
+    } else if (call.phase_known &&
+               compute_bmat_logged("\t\t", "\t\t\tFile 500k100.bnb not found... skipping task !\n")) {
+      write_theta_k(*this, out);
+      if (num_entries > 999 || sample_size >= 5000) {
+        *log_stream << "\t\t\tToo many aleles or gene copies in sample to compute Theta(k)\n";
+      } else {
+        out << "\n95 % confidence interval limits for theta(k) : [ " << Fixed{theta_k_low, 12, 6} << ", "
+            << Fixed{theta_k_high, 12, 6} << " ]\n";
+        k = theta_k;
       }
     }
+    if (theta) write_theta_entry(*theta, k, "k");
   }
   write_theta_s_and_pi(*this, out, bits, sites_with_substitutions, theta);
   if (theta) *theta << "\n";

@@ -49,6 +49,7 @@ bool PopulDNA::mismatch_section(DriverCall& call) {
     else
       row << gamma_a << "\t";
   });
+  if (!www.MismatchDemogExp && !www.MismatchSpatialExp) write_observed_mismatch_table(*this, out);
   mismatch_expansion_blocks(*this, call, starred_header("\nParameters estimated under the sudden expansion model:"),
                             starred_header("\nParameters estimated under the spatial expansion model:"), [] {});
 

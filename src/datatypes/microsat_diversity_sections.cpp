@@ -1,5 +1,6 @@
 #include <ctime>
 #include <iomanip>
+#include <optional>
 
 #include "core/message_log.h"
 #include "datatypes/allele_data_steps.h"
@@ -90,16 +91,21 @@ void PopulMicrosat::theta_section(DriverCall& call) {
   const int bits = call.www.ComputeTheta;
   if (bits & (THETA_HOM | THETA_S | THETA_K | THETA_PI))
     out << "\nUnable to compute some theta values for microsatellite data type\n";
+  std::optional<double> hom;
   if (bits & THETA_HOM) {
     if (num_entries == static_cast<int>(sample_size)) {
       out << "\nUnable to compute theta(Hom) when all gene copies are different\n";
     } else {
       out << "\nInfinite allele model:\n";
       write_theta_hom(*this, out);
+      hom = theta_hom;
     }
   }
-  if (batch_streams.switches.theta && batch_streams.theta)
-    *batch_streams.theta << batch_prefix(name) << std::setprecision(6) << theta_hom << "\t(Hom)\t" << "\n";
+  if (batch_streams.switches.theta && batch_streams.theta) {
+    *batch_streams.theta << batch_prefix(name);
+    write_theta_entry(*batch_streams.theta, hom, "Hom");
+    *batch_streams.theta << "\n";
+  }
 }
 
 bool PopulMicrosat::mismatch_section(DriverCall& call) {

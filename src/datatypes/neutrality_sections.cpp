@@ -1,6 +1,7 @@
 #include "datatypes/neutrality_sections.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <functional>
 #include <iomanip>
@@ -17,9 +18,11 @@
 #include "output/batch_streams.h"
 #include "output/current_project.h"
 #include "output/references.h"
+#include "output/sum_stats.h"
 #include "stats/bnum_mat.h"
 #include "stats/chakraborty.h"
 #include "stats/fu_fs.h"
+#include "stats/gene_diversity.h"
 #include "stats/pop_genetics.h"
 #include "stats/tajima_d.h"
 #include "stats/theta_estimators.h"
@@ -352,7 +355,12 @@ bool fu_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& 
   out << "Theta(Pi)                    :" << Fixed{theta_obs, 12, 5} << "\n"
       << "Exp. No. of alleles          :" << Fixed{sample.calc_exp_no_alleles(theta_obs, static_cast<int>(n)), 12, 5}
       << "\n"
-      << "Fs                           :" << Fixed{fs_obs, 12, 5} << "\n";
+      << "Fs                           :";
+  // An unbounded Fs (the largest float) in the notation of the summary line, not in 39 digits.
+  if (std::fabs(fs_obs) >= infinite_theta)
+    out << std::setw(12) << format_sum_stat(fs_obs) << "\n";
+  else
+    out << Fixed{fs_obs, 12, 5} << "\n";
   BatchFile* row = batch_streams.switches.fu_fs ? batch_streams.fu_fs.get() : nullptr;
   if (row)
     *row << batch_prefix(sample.name) << static_cast<long>(n) << "\t" << sample.num_entries << "\t" << std::fixed

@@ -57,19 +57,22 @@ bool standard_diversity_section(PopGenetics& sample, DriverCall& call, const Sta
   if (original) out << "\nNo. of original " << labels.original << sample.num_read_hapl;
   if (sample.num_loci == 0) sample.count_loci();
   out << "\nNo. of loci              : " << sample.num_loci << "\nNo. of usable loci       : " << sample.num_usable_loci
-      << " loci with less than " << Fixed{sample.missing_data_level * 100.0, 5, 2} << " % missing data"
+      << " loci with at most " << Fixed{sample.missing_data_level * 100.0, 5, 2} << " % missing data"
       << "\nNo. of polymorphic sites : " << sample.num_polymorphic_loci << "\n";
   write_locus_and_haplotype_diversity(sample, www, out, call.phase_known);
   out << std::endl;
 
   if (batch_streams.switches.gene_diversity && batch_streams.gen_div) {
     std::ostream& row = *batch_streams.gen_div;
-    row << batch_prefix(sample.name) << static_cast<long>(sample.sample_size) << "\t" << sample.num_entries << "\t";
+    row << batch_prefix(sample.name) << static_cast<long>(sample.sample_size) << "\t";
+    write_haplotype_count(row, sample, call.phase_known);
     if (original) row << sample.num_read_hapl << "\t";
+    row << sample.num_loci << "\t" << sample.num_usable_loci << "\t" << sample.num_polymorphic_loci << "\t";
     // Worked out afresh for the row alone: the sample's own values stay as the section left them.
-    const GeneDiversity h = calc_gene_diversity(sample.sample_size, sample.num_entries, sample.list_counts());
-    row << sample.num_loci << "\t" << sample.num_usable_loci << "\t" << sample.num_polymorphic_loci << "\t"
-        << std::fixed << std::setprecision(6) << (1.0 - h.homozygosity) << "\n";
+    std::optional<double> diversity;
+    if (call.phase_known)
+      diversity = 1.0 - calc_gene_diversity(sample.sample_size, sample.num_entries, sample.list_counts()).homozygosity;
+    write_haplotype_diversity(row, diversity);
   }
   if (sample.profile.GenotypicData && sample.profile.GameticPhase) sample.print_heterozygosity(www);
   *log_stream << "\tdone !" << std::endl;
@@ -136,7 +139,7 @@ void write_theta_s_and_pi(PopGenetics& sample, std::ostream& out, int bits, int 
     out << Fixed{sample.theta_s, 12, 6} << "\n";
     theta_label(out, "S.D. Theta(S) : ");
     out << Fixed{sample.theta_s_sd, 12, 6} << std::endl;
-    if (theta_row) *theta_row << std::setprecision(6) << sample.theta_s << "\t(S)\t";
+    if (theta_row) write_theta_entry(*theta_row, sample.theta_s, "S");
   }
   if (bits & THETA_PI) {
     sample.calc_theta_pi(sample.mean_pairwise_diff);
@@ -145,8 +148,32 @@ void write_theta_s_and_pi(PopGenetics& sample, std::ostream& out, int bits, int 
     out << Fixed{sample.theta_pi, 12, 6} << "\n";
     theta_label(out, "S.D. Theta(Pi) : ");
     out << Fixed{sample.theta_pi_sd, 12, 6} << "\n";
-    if (theta_row) *theta_row << std::setprecision(6) << sample.theta_pi << "\t(Pi)\t";
+    if (theta_row) write_theta_entry(*theta_row, sample.theta_pi, "Pi");
   }
+}
+
+void write_haplotype_count(std::ostream& row, const PopGenetics& sample, bool haplotype_level) {
+  if (haplotype_level)
+    row << sample.num_entries;
+  else
+    row << "N.A.";
+  row << "\t";
+}
+
+void write_haplotype_diversity(std::ostream& row, std::optional<double> diversity) {
+  if (diversity)
+    row << std::fixed << std::setprecision(6) << *diversity;
+  else
+    row << "N.A.";
+  row << "\n";
+}
+
+void write_theta_entry(std::ostream& row, std::optional<double> value, const char* label) {
+  if (value)
+    row << std::setprecision(6) << *value;
+  else
+    row << "N.A.";
+  row << "\t(" << label << ")\t";
 }
 
 SectionStart start_mismatch_section(PopGenetics& sample, DriverCall& call, const char* refusal) {
@@ -242,6 +269,20 @@ void write_mismatch_table(const PopGenetics& sample, std::ostream& out) {
     const auto k = static_cast<std::size_t>(c);
     out << std::setw(8) << c << std::setw(8) << observed[k] << Fixed{expected[k], 12, 3} << "\n";
   }
+}
+
+void write_observed_mismatch_table(const PopGenetics& sample, std::ostream& out) {
+  const std::string rule(26, '-');
+  out << "Observed mismatch distribution:\n" << rule << "\n        #Diff     Observed\n" << rule << "\n";
+  if (sample.mismatch_observed.empty()) {
+    // No two copies differ: every pair lies in class 0.
+    out << std::setw(13) << 0 << std::setw(13) << gene_copy_pairs(sample.sample_size) << "\n";
+  } else {
+    const int last = std::min(sample.max_pairwise_distance, static_cast<int>(sample.mismatch_observed.size()) - 1);
+    for (int c = 0; c <= last; ++c)
+      out << std::setw(13) << c << std::setw(13) << sample.mismatch_observed[static_cast<std::size_t>(c)] << "\n";
+  }
+  out << rule << "\n";
 }
 
 bool write_mismatch_batch_counts(const PopGenetics& sample) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 
 #include "datatypes/dna_driver_frame.h"
@@ -37,6 +39,16 @@ void write_theta_hom(PopGenetics& sample, std::ostream& out);
 // theta(k) of the sample's haplotypes and its line, without its confidence interval.
 void write_theta_k(PopGenetics& sample, std::ostream& out);
 void write_theta_s_and_pi(PopGenetics& sample, std::ostream& out, int bits, int S, std::ostream* theta_row);
+// The gen_div.sum fields of the haplotypes: their number (then a tab), and their gene
+// diversity (fixed, 6 decimals, then the line end). Genotypes of unknown phase have N.A.
+// in both: their haplotypes are not known, and the gametes as the data lines give them
+// change with the line each allele is written on.
+void write_haplotype_count(std::ostream& row, const PopGenetics& sample, bool haplotype_level);
+void write_haplotype_diversity(std::ostream& row, std::optional<double> diversity);
+
+// One entry of a theta.sum row: the value (precision 6), or N.A. where it was not
+// computed, then its label in parentheses.
+void write_theta_entry(std::ostream& row, std::optional<double> value, const char* label);
 // theta(Hom), and theta(k) with its confidence interval (cells `width` wide) when the phase
 // is known, by the bits of ComputeTheta; one line instead when all gene copies differ.
 // `log_indent` leads the log line of the Stirling table.
@@ -65,6 +77,9 @@ void mismatch_expansion_blocks(PopGenetics& sample, DriverCall& call, const std:
 // observed and expected pair counts; with no class or no counts, the one row of 0 pairs
 // apart: all pairs of gene copies.
 void write_mismatch_table(const PopGenetics& sample, std::ostream& out);
+// The observed distribution alone, in the columns of the expansion fits' tables, for a
+// DNA section that fits no expansion: "#Diff" and "Observed" from class 0 to the largest.
+void write_observed_mismatch_table(const PopGenetics& sample, std::ostream& out);
 
 // The observed counts of the classes up to the sample's largest pairwise distance (no
 // further than the counts go) into the rows of mismatch.sum and mismatch_sp3.sum, and

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iomanip>
 
+#include "output/sum_stats.h"
 #include "output/table_cells.h"
 #include "output/text_escape.h"
 #include "popdata/population.h"
@@ -19,6 +20,17 @@ MeanSd mean_sd_of_counted(std::span<const double> values, std::span<const std::u
   for (std::size_t i = 0; i < values.size() && i < counted.size(); ++i)
     if (counted[i]) s.add(values[i]);
   return s.result();
+}
+
+// A value in fixed notation; one whose fixed text would not fit its cell (an unbounded
+// Fs, the largest float, has 39 digits) in the notation of the summary line instead.
+void append_value_cell(std::string& line, double value, int width, int precision) {
+  std::string fixed;
+  append_fixed_cell(fixed, value, 0, precision);
+  if (static_cast<int>(fixed.size()) <= width)
+    append_text_cell(line, fixed, width);
+  else
+    append_text_cell(line, format_sum_stat(value).view(), width);
 }
 
 }  // namespace
@@ -81,7 +93,7 @@ MeanSd SummaryTable::double_cells(std::string& line, std::span<const double> val
       any_na = true;
       append_text_cell(line, "N.A.", width_);
     } else {
-      append_fixed_cell(line, v, width_, precision);
+      append_value_cell(line, v, width_, precision);
     }
   }
   const MeanSd r = mean_sd_of_counted(values, counted);
@@ -90,8 +102,8 @@ MeanSd SummaryTable::double_cells(std::string& line, std::span<const double> val
     append_text_cell(line, "N.A.", 12);
     append_text_cell(line, "N.A.", 12);
   } else {
-    append_fixed_cell(line, r.mean, 12, decimals);
-    append_fixed_cell(line, r.sd, 12, decimals);
+    append_value_cell(line, r.mean, 12, decimals);
+    append_value_cell(line, r.sd, 12, decimals);
   }
   return r;
 }

@@ -173,3 +173,51 @@ TEST(DnaDriverRun, SequencesOnLongLinesAreReadWhole) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "K_1\tH_1\tS_1\tPi_1\t\n2\t1\t1\t1\t\n");
 }
+
+// What a sample cannot give is written as not computed, in the result file and in
+// theta.sum. By hand: "all different" (3 sequences, 1, 2 and 3 sites apart) has
+// theta(S) = 3 / (1 + 1/2) = 2 and, by Jukes and Cantor over 10 sites,
+// theta(pi) = (d(0.1) + d(0.2) + d(0.3)) / 3 x 10 = 2.41020 with d(p) = -3/4 ln(1 - 4p/3),
+// and no theta(Hom) nor theta(k); "twins" holds two identical sequences (distance 0)
+// and has 2 pairs of copies at 0 differences and 4 at 1; "hidden" differs only by
+// missing data (a site of 9 kept out at 5 % missing data): no difference, so theta(pi)
+// is 0 and Fs unbounded.
+TEST(DnaDriverRun, ValuesNotComputedAreSaidSo) {
+  zeltest::TempDir dir;
+  write(dir.path() / "p.zep",
+        "[Profile]\n  Title=\"three samples\"\n  NbSamples=3\n  DataType=DNA\n  GenotypicData=0\n"
+        "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+        "    SampleName=\"all different\"\n    SampleSize=3\n    SampleData={\n"
+        "      a1 1 ACGTACGTAC\n      a2 1 ACGTACTTAC\n      a3 1 ACCTACGTAA\n    }\n"
+        "    SampleName=\"twins\"\n    SampleSize=4\n    SampleData={\n"
+        "      t1 1 TCGTACGTAC\n      t2 1 TCGTACGTAC\n      t3 2 ACGTACGTAC\n    }\n"
+        "    SampleName=\"hidden\"\n    SampleSize=4\n    SampleData={\n"
+        "      h1 2 ACGTACGTAC\n      h2 2 ACGTACGTA?\n    }\n");
+  // 1 + 2 + 4 + 16384; every theta; Jukes and Cantor.
+  write(dir.path() / "zel_run.zes",
+        "TaskNumber=16391\nXMLOutput=0\nComputeTheta=15\nDistanceMethod=1\nPrintHaplDistMat=1\nNumSimulFuTest=10\n");
+  write(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
+  write(dir.path() / "glbstreams.txt", "switches\n_THETA_\n");
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+
+  const std::string theta = zeltest::read_file(dir.path() / "theta.sum");
+  for (const char* row : {"\n\"p.res/p.zep\"\t\"all different\"\tN.A.\t(Hom)\tN.A.\t(k)\t2\t(S)\t2.4102\t(Pi)\t\n",
+                          "\n\"p.res/p.zep\"\t\"twins\"\t", "\t0\t(S)\t0\t(Pi)\t\n"})
+    EXPECT_NE(theta.find(row), std::string::npos) << row << theta;
+
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  const std::string rule(26, '-');
+  const std::string observed = "Observed mismatch distribution:\n" + rule + "\n        #Diff     Observed\n" + rule + "\n";
+  for (const std::string& piece :
+       {std::string("No. of usable loci       : 10 loci with at most  5.00 % missing data\n"),
+        std::string("No. of usable loci       : 9 loci with at most  5.00 % missing data\n"),
+        observed + "            0            0\n            1            1\n            2            1\n"
+                   "            3            1\n" + rule + "\n",
+        observed + "            0            2\n            1            4\n" + rule + "\n",
+        observed + "            0            6\n" + rule + "\n", std::string("\n      t2  0.0000 "),
+        std::string("\nFs                           : 3.40282e+38\n")})
+    EXPECT_NE(result.find(piece), std::string::npos) << piece;
+  EXPECT_EQ(result.find("-0.0000"), std::string::npos);
+  EXPECT_EQ(result.find("340282346638528859811704183484516925440"), std::string::npos);
+}

@@ -63,11 +63,10 @@ TEST(MicrosatRun, GenotypesOfUnknownPhaseEndToEnd) {
   const std::string gen_div = zeltest::read_file(dir.path() / "gen_div.sum");
   const std::string mold_div = zeltest::read_file(dir.path() / "mold_div.sum");
   const std::string theta = zeltest::read_file(dir.path() / "theta.sum");
-  // Genotypes of unknown phase: the diversity of the gene copies as read. North holds
-  // "152 160 200" three times, "156 164 ?" twice and 11 other copies once:
-  // 16/15 (1 - 24/256) = 0.966667; South 12 different copies: 1.
-  EXPECT_NE(gen_div.find("\t\"North\"\t16\t13\t3\t3\t3\t0.966667\n"), std::string::npos) << gen_div;
-  EXPECT_NE(gen_div.find("\t\"South\"\t12\t12\t3\t3\t3\t1.000000\n"), std::string::npos) << gen_div;
+  // Genotypes of unknown phase: their haplotypes, and so their number and diversity,
+  // are not known.
+  EXPECT_NE(gen_div.find("\t\"North\"\t16\tN.A.\t3\t3\t3\tN.A.\n"), std::string::npos) << gen_div;
+  EXPECT_NE(gen_div.find("\t\"South\"\t12\tN.A.\t3\t3\t3\tN.A.\n"), std::string::npos) << gen_div;
   EXPECT_NE(mold_div.find("\t\"North\"\tnone\tnone\tnone\t0.2\tnone\tnone\tnone\tnone\t3\tnone\t3\tnone\tnone\t"
                           "1.866667\t0.622222\n"),
             std::string::npos)
@@ -76,7 +75,8 @@ TEST(MicrosatRun, GenotypesOfUnknownPhaseEndToEnd) {
                           "1.969697\t0.656566\n"),
             std::string::npos)
       << mold_div;
-  EXPECT_NE(theta.find("\t\"South\"\t-1\t(Hom)\t\n"), std::string::npos) << theta;
+  // ComputeTheta 0: theta(Hom), the only theta of microsatellites, is not computed.
+  EXPECT_NE(theta.find("\t\"South\"\tN.A.\t(Hom)\t\n"), std::string::npos) << theta;
 
   const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
   EXPECT_NE(result.find("Average gene diversity over loci    :     0.622222 +/- "), std::string::npos);

@@ -51,7 +51,7 @@ TEST_F(MicrosatDriverTest, SectionsInTheDriverOrderWithTheirTexts) {
   });
   for (const char* piece : {
            "No. of gene copies       : 6\nNo. haplotypes           : 3\nNo. of loci              : 2\n"
-           "No. of usable loci       : 2 loci with less than  0.00 % missing data\nNo. of polymorphic loci  : 2\n",
+           "No. of usable loci       : 2 loci with at most  0.00 % missing data\nNo. of polymorphic loci  : 2\n",
            "\nSum of square freqs.     :  0.3889\nGene diversity           :  0.7333 +/- ",
            "Garza, J.C. and E.G. Williamson (2001).",
            "Sample size                         : 6.0000\nNo. of haplotypes                   : 3\n"

@@ -28,7 +28,7 @@ TEST_F(RflpDriverTest, DiversitySectionsWithHandValues) {
   EXPECT_TRUE(has(text, "\n" + rule + "\n== Sample : \tpop1\n" + rule + "\n\n"));
   EXPECT_TRUE(has(text, section_banner(31, "== Standard diversity indices : (pop1)\n")));
   EXPECT_TRUE(has(text, "No. of gene copies       : 6\nNo. haplotypes           : 3\n"));
-  EXPECT_TRUE(has(text, "\nNo. of usable loci       : 7 loci with less than  0.00 % missing data"
+  EXPECT_TRUE(has(text, "\nNo. of usable loci       : 7 loci with at most  0.00 % missing data"
                         "\nNo. of polymorphic sites : 2\n"));
   EXPECT_TRUE(has(text, "\nGene diversity           :  0.7333 +/- "));
 
@@ -187,8 +187,8 @@ TEST_F(RflpDriverTest, RecessiveDataRefuseTheDiversitySections) {
 }
 
 TEST_F(RflpDriverTest, GeneDiversityRowWithoutKnownPhase) {
-  // The gen_div.sum row works the gene diversity out for itself, 6/5 (1 - 14/36) from
-  // the counts 3, 2, 1; without known phase the section leaves the sample's value unset.
+  // Without known phase there are no haplotypes: the gen_div.sum row has N.A. for their
+  // number and diversity, and the section leaves the sample's value unset.
   add_standard_sample();
   www.GenotypicData = 1;
   www.GameticPhase = 0;
@@ -199,6 +199,6 @@ TEST_F(RflpDriverTest, GeneDiversityRowWithoutKnownPhase) {
   batch_streams.gen_div.reset();
   batch_streams.switches.gene_diversity = 0;
   const std::string row = zeltest::read_file(file);
-  EXPECT_EQ(row.substr(row.find("\"pop1\"")), "\"pop1\"\t6\t3\t0\t7\t2\t0.733333\n");
+  EXPECT_EQ(row.substr(row.find("\"pop1\"")), "\"pop1\"\t6\tN.A.\t0\t7\t2\tN.A.\n");
   EXPECT_EQ(rflp.gene_diversity, -1.0);
 }

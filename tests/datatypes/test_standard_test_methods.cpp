@@ -52,7 +52,7 @@ TEST_F(StandardDriverTest, SectionsInTheDriverOrderWithTheirTexts) {
   });
   for (const char* piece : {
            "Reference: <i>Nei, M. (1987).</i>\nNo. of gene copies       : 8\nNo. haplotypes           : 4\n"
-           "No. of loci              : 3\nNo. of usable loci       : 3 loci with less than 25.00 % missing data\n"
+           "No. of loci              : 3\nNo. of usable loci       : 3 loci with at most 25.00 % missing data\n"
            "No. of polymorphic loci  : 3\n",
            "\nSum of square freqs.     :  0.2812\nGene diversity           :  0.8214 +/- ",
            "<i>Tamura, K. and M. Nei (1993).</i>\n"

@@ -112,15 +112,16 @@ TEST(BatchRows, RflpMismatchRowsEachStandOnTheirOwnLine) {
         << sample;
 }
 
-// Unknown phase: the gene copies as read are AC 9 times, AT 3, GC 3 and GT 5 out of 20,
-// so H = 20/19 (1 - (81 + 9 + 9 + 25) / 400) = 0.726316.
-TEST(BatchRows, GeneDiversityOfUnknownPhaseComesFromTheGeneCopies) {
+// Unknown phase: the haplotypes are not known. The gene copies as the lines write them
+// (AC 9 times, AT 3, GC 3 and GT 5 out of 20) would change with the line each allele is
+// written on: the number of haplotypes and their diversity are N.A.
+TEST(BatchRows, GeneDiversityOfUnknownPhaseIsNotAvailable) {
   zeltest::TempDir dir;
   run_with_batch_files(dir, fs::path(ZEL_TEST_DATA_DIR) / "phase" / "em_two_sites.zep", "TaskNumber=1\n",
                        "_GENE_DIVERSITY_");
   const std::vector<std::string> lines = lines_of(zeltest::read_file(dir.path() / "gen_div.sum"));
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.back(), "\"p.res/p.zep\"\t\"s1\"\t20\t4\t2\t2\t2\t0.726316");
+  EXPECT_EQ(lines.back(), "\"p.res/p.zep\"\t\"s1\"\t20\tN.A.\t2\t2\t2\tN.A.");
 }
 
 // Hand-worked rows of two_dna_samples.zep. pop1: h1 x3, h2 x2 (a transition at site
