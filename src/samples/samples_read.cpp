@@ -30,11 +30,13 @@ void warn_size_mismatch(const Population& read, double declared) {
   const long long listed = sample_block::truncated(genotypic ? read.sample_size / 2.0 : read.sample_size);
   if (listed == sample_block::truncated(declared)) return;
   const std::string n = std::to_string(listed);
-  say_on_standard_error(read.profile, "sample \"" + read.name.str() + "\": SampleSize=" +
-                                          std::to_string(sample_block::truncated(declared)) + ", but " +
-                                          (genotypic ? n + " individuals are listed"
-                                                     : "the counts of its data add up to " + n + " gene copies") +
-                                          "; the " + n + " are used");
+  const bool one = listed == 1;
+  say_on_standard_error(read.profile,
+                        "sample \"" + read.name.str() + "\": SampleSize=" +
+                            std::to_string(sample_block::truncated(declared)) + ", but " +
+                            (genotypic ? n + (one ? " individual is listed" : " individuals are listed")
+                                       : "the counts of its data add up to " + n + (one ? " gene copy" : " gene copies")) +
+                            ": the sample has " + n);
 }
 
 }  // namespace

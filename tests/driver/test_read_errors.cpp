@@ -13,6 +13,16 @@ namespace {
 
 void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
+// Runs the project as p.zep in `dir` with the task mask given and the statistics of every
+// sample, output file out.txt.
+zeltest::RunResult run_project(const zeltest::TempDir& dir, const std::string& project, const char* task_number,
+                               const char* header = "1") {
+  write(dir.path() / "p.zep", project);
+  write(dir.path() / "zel_run.zes", std::string("TaskNumber=") + task_number + "\nXMLOutput=0\n");
+  write(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
+  return zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", header});
+}
+
 // Two DNA samples; pop2's SampleData line and what follows it are the case's own.
 std::string project(const std::string& profile_tail, const std::string& first_sample_data,
                     const std::string& second_sample) {
@@ -86,8 +96,8 @@ TEST(ReadErrors, TheFailureLineCarriesTheReason) {
        unread + "line 14 of the [[Samples]] section holds neither a key nor data of a sample (the data of sample "
                 "\"pop1\" end at the '}' on line 13)",
        "\tLine 14: h2 1 ACGAACGT\n",
-       "zelsumstat: WARNING: sample \"pop1\": SampleSize=3, but the counts of its data add up to 2 gene copies; the "
-       "2 are used\n"},
+       "zelsumstat: WARNING: sample \"pop1\": SampleSize=3, but the counts of its data add up to 2 gene copies: the "
+       "sample has 2\n"},
       {"text between samples", project(dna, pop1, "    pop2 was sampled in May\n" + pop2),
        unread + "line 18 of the [[Samples]] section holds neither a key nor data of a sample",
        "\tError: Line 18 of the [[Samples]] section holds neither a key nor data of a sample\n"},
@@ -113,10 +123,7 @@ TEST(ReadErrors, TheFailureLineCarriesTheReason) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     zeltest::TempDir dir;
-    write(dir.path() / "p.zep", c.project);
-    write(dir.path() / "zel_run.zes", "TaskNumber=0\nXMLOutput=0\n");
-    write(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
-    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    const auto r = run_project(dir, c.project, "0");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "zelsumstat: " + c.reason + "; the log is p.res/Zelmoran_log.txt\n" + c.warned);
     const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
@@ -166,11 +173,8 @@ TEST(ReadErrors, MicrosatelliteAllelesThatAreNoSizes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.genotypic ? "genotypes, " : "haplotypes, ") + c.allele);
     zeltest::TempDir dir;
-    write(dir.path() / "p.zep", microsat_project(c.genotypic, "?", c.allele));
-    write(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
-    write(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
     write(dir.path() / "out.txt", "before\n");
-    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    const auto r = run_project(dir, microsat_project(c.genotypic, "?", c.allele), "1");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, std::string("zelsumstat: the project file \"p.zep\" cannot be read: sample \"a\", ") +
                          (c.genotypic ? "individual" : "haplotype") + " \"a2\", locus 2: the allele \"" + c.allele +
@@ -182,10 +186,7 @@ TEST(ReadErrors, MicrosatelliteAllelesThatAreNoSizes) {
   for (const auto& [missing, allele] : {std::pair{"?", "2147483647"}, std::pair{"0", "0"}}) {
     SCOPED_TRACE(allele);
     zeltest::TempDir dir;
-    write(dir.path() / "p.zep", microsat_project(false, missing, allele));
-    write(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
-    write(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
-    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "0"});
+    const auto r = run_project(dir, microsat_project(false, missing, allele), "1", "0");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "2\t1\t\n");
   }
@@ -207,7 +208,7 @@ TEST(ReadWarnings, ChangesToTheDataAreSaidOnStandardError) {
   };
   const Case cases[] = {
       {"more gene copies than declared", project(dna, "      h1 3 ACGTACGT\n      h2 1 ACGAACGT\n", pop2),
-       "sample \"pop1\": SampleSize=3, but the counts of its data add up to 4 gene copies; the 4 are used\n"},
+       "sample \"pop1\": SampleSize=3, but the counts of its data add up to 4 gene copies: the sample has 4\n"},
       {"a sequence of missing data only", project(dna, "      h1 2 ACGTACGT\n      h2 1 ????????\n", pop2),
        "sample \"pop1\": haplotype \"h2\" holds only missing data and is left out (1 gene copy); the sample has "
        "2 gene copies\n"},
@@ -217,17 +218,14 @@ TEST(ReadWarnings, ChangesToTheDataAreSaidOnStandardError) {
        "lines 21 to 23 of the [[Samples]] section (\"[[DistanceMatrix]]\" and what follows it) were not read: only "
        "samples are read there\n"},
       {"an individual fewer, one of missing data only", genotypes,
-       "sample \"pop1\": SampleSize=4, but 3 individuals are listed; the 3 are used\n"
+       "sample \"pop1\": SampleSize=4, but 3 individuals are listed: the sample has 3\n"
        "zelsumstat: WARNING: sample \"pop1\": individual \"i3\" holds only missing data and is left out (2 gene "
        "copies); the sample has 4 gene copies\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     zeltest::TempDir dir;
-    write(dir.path() / "p.zep", c.project);
-    write(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
-    write(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
-    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    const auto r = run_project(dir, c.project, "1");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "zelsumstat: WARNING: " + c.said);
   }
