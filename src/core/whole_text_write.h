@@ -1,21 +1,57 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-// Writes `text` into the file at `path` with one write: at its end, or into the emptied
-// file when `truncate` is set. Calls that write into one file at once take turns, so
-// that none cuts another's text. Gives an empty text when every byte reached the file;
-// otherwise why not and what the file holds then. A write that stops part way (a full
-// disk, a file-size limit) is taken back: the file is as it was before it (empty after a
-// truncation), unless another writer added to it meanwhile, or it is no plain file; the
-// part written is then ended with a line end where that can be done, so that no later
-// line is glued to it.
-std::string write_text_whole(const std::string& path, const std::string& text, bool truncate);
+// Text written whole into a file that calls of this program share (the summary output,
+// the batch files). A call takes its turn by an exclusive lock on the file (flock, as
+// flock(1) takes it), held on the file the path names when the turn begins, so that a
+// call that waited while another replaced the file writes into the new one. In its turn
+// a call writes its whole text; a text that does not reach the file whole is taken back,
+// and so is one that a stop signal (SIGTERM, SIGINT, SIGHUP) would cut: the signal is held
+// back while the call writes, and the call stops once its text is taken back.
 
-// The same for a file held open (`fd`, for writing at its end), which stays open:
-// `emptied` says that the file was truncated when it was opened.
-std::string append_text_whole(int fd, std::string_view text, bool emptied);
+// Where a text was appended, to take it back when the call fails after it.
+struct AppendedText {
+  std::string path;
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t start = 0;
+  std::uint64_t size = 0;  // 0 for nothing to take back
+};
+
+// How a text was written.
+struct WholeWrite {
+  // Empty when every byte reached the file; otherwise why not and what the file holds
+  // then ("it was left as it was", or which part of the text stays at its end).
+  std::string problem;
+  // What the call did to another call's text, for standard error: a line cut by a call
+  // that was stopped while it wrote, cut back. Empty when nothing was done.
+  std::string notice;
+  AppendedText appended;  // the text appended, when it reached the file whole
+};
+
+// Appends `text` at the end of the file at `path` (created when missing). Where a text
+// stops part way, and nothing was appended after it (the file's size is its start plus
+// what was written, with or without a lock), it is cut back; otherwise it is ended with a
+// line end where that can be done. With `mend_part_line`, a file that ends in a part of a
+// line (left by a call stopped while it wrote) is cut back to its last line end in the
+// call's turn, or, where no lock can be taken, the text starts on a line of its own.
+WholeWrite append_text_whole(const std::string& path, std::string_view text, bool mend_part_line);
+
+// Makes `text` the whole content of the file at `path` (created when missing): written
+// into a new file beside it, which takes the file's permissions and replaces it in the
+// call's turn only once whole, so that a call that fails leaves the file as it was. A
+// file that is no plain file (a device, a pipe) is written into as by appending; a file
+// whose folder takes no new file is written in place, its old content written back when
+// the new text does not fit.
+WholeWrite replace_text_whole(const std::string& path, std::string_view text);
+
+// Takes back an appended text, in a turn of its own: where nothing was appended after it,
+// or the file was replaced meanwhile (the text is gone with it). Empty when no part of it
+// stays in the file; otherwise why it stays.
+std::string take_back_appended(const AppendedText& appended);
 
 // Hands every byte of `text` to `fd`, again after an interrupted write; the bytes
 // written, and the error that stopped it (0 when none).

@@ -150,7 +150,7 @@ std::string run_listed_project(const RunContext& context, const ListedProject& l
   const auto end_project = [&] {
     const bool last = listed.last || www.StopFlag;
     const std::string failure =
-        finish_project(own_folder, diagnostics, ending, last, last ? context.end_call : std::function<std::string()>());
+        finish_project(own_folder, diagnostics, ending, last ? context.end_call : std::function<std::string()>());
     private_result_folder.clear();
     return failure;
   };
@@ -291,19 +291,17 @@ int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics
       diagnostics.note_project_failure(listed.path, failure);
     }
   }
-  // The last project's end closed the batch files, unless it did not open; then the end
-  // of the call comes after them.
-  const std::string batch_problem = delete_global_objects();
-  if (!batch_problem.empty()) {
-    note_failure(batch_problem);
-    return 1;
-  }
+  // The last project ended the call, unless it failed; then the end of the call comes
+  // after it, and the rows of the projects before go back when it fails.
   if (any_succeeded && !call_failure && end_call) {
-    const std::string failure = end_call();
+    std::string failure = end_call();
     if (!failure.empty()) {
+      const std::string kept = take_back_batch_rows(BatchRows::call);
+      if (!kept.empty()) failure += "; " + kept;
       note_failure(failure);
       status = 1;
     }
   }
+  delete_global_objects();
   return status;
 }

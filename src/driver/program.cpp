@@ -71,27 +71,29 @@ class ProgramCleanup {
   }
 };
 
-// Writes the summary-statistics output file; why it could not be written whole, or an
-// empty text.
-std::string write_summary_output(int header_mode) {
+// Writes the summary-statistics output file.
+WholeWrite write_summary_output(int header_mode) {
   const PhaseScope phase(Phase::result_writing);
   try {
     return summary_stats.write(header_mode);
   } catch (const std::bad_alloc&) {
-    return "not enough memory; it was left as it was";
+    return {"not enough memory; it was left as it was", "", {}};
   }
 }
 
 // The end of a call whose project ran and whose files took their place: its summary
 // text goes to the output file, unless that is a file the project read. Why it was not
-// written, or an empty text.
-std::string append_summary_text(const CommandLine& command_line, const FilesRead& files_read) {
+// written, or an empty text; what the writing did to another call's line is a warning.
+std::string append_summary_text(const CommandLine& command_line, const FilesRead& files_read,
+                                Diagnostics& diagnostics) {
   if (command_line.output_file.empty()) return "";
   const std::string refused = output_read_problem(command_line.output_file, files_read);
   if (!refused.empty()) return refused;
-  const std::string unwritten = write_summary_output(command_line.header_mode);
-  if (unwritten.empty()) return "";
-  return "Unable to write the summary statistics output file " + command_line.output_file + ": " + unwritten;
+  const WholeWrite written = write_summary_output(command_line.header_mode);
+  const std::string file = "the summary statistics output file " + command_line.output_file;
+  if (!written.notice.empty()) diagnostics.warn_on_standard_error(file + " " + written.notice);
+  if (written.problem.empty()) return "";
+  return "Unable to write " + file + ": " + written.problem;
 }
 
 }  // namespace
@@ -161,7 +163,7 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     // leaves it as it was, also where it names a file that only the reading shows the
     // project reads.
     status = run_projects(command_line.project_path, diagnostics, [&](const FilesRead& files_read) {
-      return append_summary_text(command_line, files_read);
+      return append_summary_text(command_line, files_read, diagnostics);
     });
     // A project that does not open was said above.
     if (status != 0 && open_problem.empty()) err << failure_line(diagnostics) << std::endl;

@@ -4,6 +4,7 @@
 
 #include "core/diagnostics.h"
 #include "core/message_log.h"
+#include "core/stop_signals.h"
 #include "driver/private_result_folder.h"
 #include "output/batch_streams.h"
 
@@ -30,10 +31,9 @@ std::string log_not_whole(const std::string& log, const std::string& problem) {
 }  // namespace
 
 std::string finish_project(PrivateResultFolder& own_folder, Diagnostics& diagnostics, const ProjectEnding& ending,
-                           bool last, const std::function<std::string()>& end_of_call) {
+                           const std::function<std::string()>& end_of_call) {
   std::string log_problem = message_log.close();
   const UnwrittenFile unwritten = diagnostics.take_unwritten_file();
-  const std::string batch_problem = last ? delete_global_objects() : batch_file_problem();
   const std::string private_folder = own_folder.path();
   const std::string publish_problem = own_folder.publish();
   // Without a folder of its own the project writes no result file (warned about): only
@@ -57,12 +57,27 @@ std::string finish_project(PrivateResultFolder& own_folder, Diagnostics& diagnos
         .append(published_place(unwritten.path, private_folder, ending.result_folder))
         .append("\" could not be written whole: ")
         .append(unwritten.problem);
-  if (failure.empty()) failure = batch_problem;
   if (failure.empty() && has_log && !log_problem.empty()) failure = log_not_whole(log, log_problem);
+  // The batch rows of a project that failed are dropped; those of one that succeeded so
+  // far are written now, and taken back below where it, or the end of the call, fails.
+  // A stop signal that comes from here on waits until the project has ended: one that
+  // comes before the line is written whole makes the line's write take it back, and the
+  // rows go back with it.
+  const StopSignalsHeld end_writes;
+  const bool rows_written = failure.empty() && ending.project_failure.empty();
+  if (rows_written) {
+    failure = write_batch_rows();
+  } else {
+    drop_batch_rows();
+  }
   const bool succeeded = failure.empty() && ending.project_failure.empty();
+  bool called_end = false;
 
   if (!has_log) {
-    if (succeeded && end_of_call) failure = end_of_call();
+    if (succeeded && end_of_call) {
+      called_end = true;
+      failure = end_of_call();
+    }
   } else if (succeeded && end_of_call) {
     std::error_code ec;
     const auto before = std::filesystem::file_size(log, ec);
@@ -70,7 +85,10 @@ std::string finish_project(PrivateResultFolder& own_folder, Diagnostics& diagnos
       log_problem = append_to_log(log, "Successful run of " + ending.project_path + "\n");
       if (!log_problem.empty()) failure = log_not_whole(log, log_problem);
     }
-    if (failure.empty()) failure = end_of_call();
+    if (failure.empty()) {
+      called_end = true;
+      failure = end_of_call();
+    }
     if (!failure.empty() && log_problem.empty()) {
       // The line did not go out: neither does the verdict.
       if (ending.run_ok && !ec) std::filesystem::resize_file(log, before, ec);
@@ -100,5 +118,9 @@ std::string finish_project(PrivateResultFolder& own_folder, Diagnostics& diagnos
     log_clause = "; the log \"" + log + "\" could not be written whole (" + log_problem + ")";
   if (!publish_problem.empty()) diagnostics.note_publish_failure(publish_problem + log_clause);
   const std::string& reason = ending.project_failure.empty() ? failure : ending.project_failure;
-  return reason.empty() ? std::string() : reason + log_clause;
+  if (reason.empty()) return "";
+  // A failed end of the call appends the line of no project: every row of the call goes.
+  const std::string kept =
+      rows_written ? take_back_batch_rows(called_end ? BatchRows::call : BatchRows::project) : std::string();
+  return reason + (kept.empty() ? "" : "; " + kept) + log_clause;
 }

@@ -22,15 +22,17 @@ struct ProjectEnding {
 };
 
 // Ends a project whose log is still open: closes the log, checks that every result file
-// (the noted ones of `diagnostics`, the batch files, the log) was written whole,
-// publishes the private folder, and writes the verdict into the log: "Successful run
-// of" only when all that succeeded, and after the last project of a call
-// (`end_of_call` given), which runs it when the project succeeded, only when the end of
-// the call succeeded too.
+// (the noted ones of `diagnostics`, the log) was written whole, publishes the private
+// folder, writes the project's batch rows (only when all that succeeded: a project that
+// failed drops them), and writes the verdict into the log: "Successful run of" only when
+// all that succeeded, and after the last project of a call (`end_of_call` given), which
+// runs it when the project succeeded, only when the end of the call succeeded too.
 // The verdict goes into the log before the end of the call, so that a log that cannot
 // take it fails the call before its line is written; it is taken back when the end of
-// the call fails. `last` closes the batch files. Gives why the project, or the call,
-// failed, followed by where to read the log ("; the log is <path>", or why there is no
-// whole log), or an empty text.
+// the call fails, and so are the batch rows: the project's own when it fails, every row
+// of the call when the end of the call fails. Gives why the project, or the call,
+// failed (and which batch file keeps rows that could not be taken back), followed by
+// where to read the log ("; the log is <path>", or why there is no whole log), or an
+// empty text.
 std::string finish_project(PrivateResultFolder& own_folder, Diagnostics& diagnostics, const ProjectEnding& ending,
-                           bool last, const std::function<std::string()>& end_of_call);
+                           const std::function<std::string()>& end_of_call);

@@ -1,30 +1,39 @@
 #pragma once
 
 #include <ostream>
-#include <streambuf>
+#include <sstream>
 #include <string>
+#include <vector>
 
-// Output stream of a batch summary file. Several processes may append to the same
-// file at once, so text is handed to the system only in whole lines, each batch of
-// lines in one write on a descriptor opened for appending, the processes taking turns;
-// a line is never split between two writes, and a write that stops part way (a full
-// disk) is taken back. The stream flushes what remains and closes when destroyed.
-// A file that cannot be opened, or a write that fails, leaves the stream failed: every
-// later row is dropped, and problem() says why.
+#include "core/whole_text_write.h"
+
+// Output stream of a batch summary file. Calls of this program that run at once share
+// the file, and a call that fails leaves no row in it: the stream holds what it is given
+// until the project has succeeded, and then appends it in one write, the calls taking
+// turns (see whole_text_write.h); the rows of a project that failed are dropped
+// unwritten, and rows written are taken back when the call fails after them.
 class BatchFile : public std::ostream {
  public:
+  // `append`: the file's end; `truncate`: the text replaces what the file holds, the
+  // first time it is written.
   enum class Mode { append, truncate };
-  BatchFile(const std::string& path, Mode mode);
-  ~BatchFile() override;
+  // A file whose text begins with `opening` (its title block and column names), which
+  // stays held when rows are dropped until it is written with rows after it.
+  BatchFile(const std::string& path, Mode mode, const std::string& opening = "");
   BatchFile(const BatchFile&) = delete;
   BatchFile& operator=(const BatchFile&) = delete;
 
   const std::string& path() const { return path_; }
-  // Why not every row given reached the file; empty while every one did.
-  const std::string& problem() const { return buffer_.problem(); }
-  // Writes out every row held, the last one also when it is not ended, and closes the
-  // file; problem() then tells whether every row reached it.
-  void finish() { buffer_.finish(); }
+
+  // Writes the text held in one write, counted in the writing `round`: why not all of
+  // it reached the file (none of it stays then), or an empty text.
+  std::string write_held(int round);
+  // Forgets the rows held since the last write.
+  void drop_held();
+  // Takes back the texts written from the writing round `from` on, the last first:
+  // empty when no part of them stays in the file, otherwise why one stays. A text that
+  // replaced what the file held stays.
+  std::string take_back_written(int from);
 
   // Ends the row being written, if one is open, so that the next row starts a line of
   // its own: a row whose last field is still empty (it ends with a tab) first gets
@@ -32,33 +41,20 @@ class BatchFile : public std::ostream {
   void end_open_row();
 
  private:
-  class LineBuffer : public std::streambuf {
-   public:
-    LineBuffer(const std::string& path, Mode mode);
-    ~LineBuffer() override;
-    LineBuffer(const LineBuffer&) = delete;
-    LineBuffer& operator=(const LineBuffer&) = delete;
-    bool is_open() const { return fd_ >= 0; }
-    const std::string& problem() const { return problem_; }
-    void finish();
-    // The last character given to the stream; a line end before the first.
-    char last() const { return last_; }
-
-   protected:
-    int_type overflow(int_type ch) override;
-    std::streamsize xsputn(const char* s, std::streamsize n) override;
-    int sync() override;
-
-   private:
-    // Writes the complete lines held, or everything when `all` is set.
-    bool write_out(bool all);
-
-    int fd_ = -1;
-    std::string problem_;  // the first failure
-    std::string pending_;
-    char last_ = '\n';
-  };
+  // The last character given to the stream; a line end before the first.
+  char last() const;
 
   std::string path_;
-  LineBuffer buffer_;
+  Mode mode_;
+  std::string opening_;
+  bool opening_written_ = false;
+  std::stringbuf held_;
+  char last_written_ = '\n';
+  struct Written {
+    int round = 0;
+    AppendedText text;
+    bool replaced = false;
+    bool with_opening = false;
+  };
+  std::vector<Written> written_;
 };

@@ -138,10 +138,6 @@ const std::array<BatchFileSpec, 28>& batch_file_specs() {
   return specs;
 }
 
-std::string unwritten_text(const BatchFile& file) {
-  return "the batch file \"" + file.path() + "\" could not be written whole: " + file.problem();
-}
-
 std::string title_block() {
   return "\n\n" + std::string(67, '-') + "\nZelmoran batch run summary file\n";
 }
@@ -173,10 +169,8 @@ void initialize_zelmoran_global_objects() {
         stream.reset();
         continue;
       }
-      stream = std::make_unique<BatchFile>(spec.file_name, spec.mode);
-      if (spec.titled) *stream << title;
-      *stream << spec.header;
-      if (spec.line_end) *stream << std::endl;
+      const std::string opening = (spec.titled ? title : std::string()) + spec.header + (spec.line_end ? "\n" : "");
+      stream = std::make_unique<BatchFile>(spec.file_name, spec.mode, opening);
     }
   } catch (const std::bad_alloc&) {
     delete_global_objects();
@@ -184,41 +178,49 @@ void initialize_zelmoran_global_objects() {
   }
 }
 
-std::string batch_file_problem() {
-  for (const auto& spec : batch_file_specs()) {
-    BatchFile* file = (batch_streams.*(spec.stream)).get();
-    if (!file) continue;
-    file->flush();
-    if (!file->problem().empty()) return unwritten_text(*file);
-  }
-  return "";
+namespace {
+
+// The writes of the call are counted, so that a project takes back its own.
+int write_round = 0;
+
+// Each open batch file, in the order in which the files are created.
+template <class Visit>
+void each_batch_file(Visit visit) {
+  for (const auto& spec : batch_file_specs())
+    if (BatchFile* file = (batch_streams.*(spec.stream)).get()) visit(*file);
 }
 
-std::string delete_global_objects() {
-  // Closing order of the files.
-  constexpr std::array<Stream, 28> order{
-      &BatchSummaryStreams::gen_div,      &BatchSummaryStreams::nucl_comp,
-      &BatchSummaryStreams::theta,        &BatchSummaryStreams::mold_div,
-      &BatchSummaryStreams::mismatch,     &BatchSummaryStreams::mismatch_sp3,
-      &BatchSummaryStreams::mismatch_sp4, &BatchSummaryStreams::only_mismatch_sp,
-      &BatchSummaryStreams::link_dis,     &BatchSummaryStreams::l_d_pro,
-      &BatchSummaryStreams::l_d_proIBD,   &BatchSummaryStreams::l_d_val,
-      &BatchSummaryStreams::hw,           &BatchSummaryStreams::tajima,
-      &BatchSummaryStreams::fu_fs,        &BatchSummaryStreams::ewens,
-      &BatchSummaryStreams::chakra,       &BatchSummaryStreams::pairdist,
-      &BatchSummaryStreams::FSTdist,      &BatchSummaryStreams::VCompdist,
-      &BatchSummaryStreams::pairdiff,     &BatchSummaryStreams::tau_uneq,
-      &BatchSummaryStreams::coanst_c,     &BatchSummaryStreams::slatkin,
-      &BatchSummaryStreams::NM_value,     &BatchSummaryStreams::amovares,
-      &BatchSummaryStreams::allele_freqs, &BatchSummaryStreams::selectionDetection,
-  };
+}  // namespace
+
+std::string write_batch_rows() {
   std::string problem;
-  for (Stream s : order) {
-    std::unique_ptr<BatchFile>& file = batch_streams.*s;
-    if (!file) continue;
-    file->finish();
-    if (problem.empty() && !file->problem().empty()) problem = unwritten_text(*file);
-    file.reset();
-  }
-  return problem;
+  ++write_round;
+  each_batch_file([&problem](BatchFile& file) {
+    if (!problem.empty()) return;
+    const std::string unwritten = file.write_held(write_round);
+    if (!unwritten.empty()) problem = "the batch file \"" + file.path() + "\" could not be written whole: " + unwritten;
+  });
+  if (problem.empty()) return "";
+  // The rows of the files written before go back too: the project leaves none.
+  const std::string kept = take_back_batch_rows(BatchRows::project);
+  drop_batch_rows();
+  return kept.empty() ? problem : problem + "; " + kept;
+}
+
+void drop_batch_rows() {
+  each_batch_file([](BatchFile& file) { file.drop_held(); });
+}
+
+std::string take_back_batch_rows(BatchRows which) {
+  std::string kept;
+  each_batch_file([&kept, which](BatchFile& file) {
+    const std::string stays = file.take_back_written(which == BatchRows::call ? 0 : write_round);
+    if (!stays.empty() && kept.empty())
+      kept = "its rows stay in the batch file \"" + file.path() + "\": " + stays;
+  });
+  return kept;
+}
+
+void delete_global_objects() {
+  for (const auto& spec : batch_file_specs()) (batch_streams.*(spec.stream)).reset();
 }

@@ -28,7 +28,7 @@ struct BatchSwitches {
 // The batch summary files of the process, in the working directory. A stream is
 // null while its file is off; writers test it and skip their row when it is null.
 // Every file except only_mismatch_sp.txt is appended to, so each process adds its
-// own title block and column header below those of earlier processes.
+// own title block and column header below those of earlier processes, with its rows.
 struct BatchSummaryStreams {
   BatchSwitches switches;
 
@@ -68,15 +68,27 @@ inline BatchSummaryStreams batch_streams;
 // `directory` + "glbstreams.txt" (the first line is a title and is skipped).
 void read_global_stream_switches(std::string_view directory);
 
-// Opens the batch files of every switch that is on, writing their title blocks and
-// column headers. Out of memory: closes them again and reports it.
+// Opens the batch files of every switch that is on, each with its title block and
+// column header, which are written with the first rows. Out of memory: closes them again
+// and reports it.
 void initialize_zelmoran_global_objects();
 
-// Writes out the complete rows of every open batch file; why not every row given so far
-// reached its file ("the batch file \"<name>\" could not be written whole: <why>",
-// the first such file), or an empty text.
-std::string batch_file_problem();
+// A call that fails leaves no row in the batch files: the rows of a project are held
+// until it has succeeded, and taken back when it or the call fails after they were
+// written.
 
-// Flushes and closes every open batch file; why not every row reached its file, as
-// batch_file_problem says, or an empty text.
-std::string delete_global_objects();
+// Writes the rows held by every open batch file, each file's in one write: why not all
+// of them reached their files ("the batch file \"<name>\" could not be written whole:
+// <why>", the first such file; none of the rows stays then), or an empty text.
+std::string write_batch_rows();
+// Forgets the rows held: those of a project that failed.
+void drop_batch_rows();
+// Which rows written to take back: those of the project just written, or every row of
+// the call.
+enum class BatchRows { project, call };
+// Takes back rows written: an empty text when none of them stays, otherwise which file
+// keeps them and why ("its rows stay in the batch file \"<name>\": <why>").
+std::string take_back_batch_rows(BatchRows which);
+
+// Closes every batch file; rows still held are dropped.
+void delete_global_objects();

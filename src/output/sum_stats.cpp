@@ -7,7 +7,6 @@
 #include <sstream>
 #include <string>
 
-#include "core/whole_text_write.h"
 
 namespace {
 
@@ -377,8 +376,10 @@ std::string SumStats::output_text(int header_mode) const {
   }
 }
 
-std::string SumStats::write(int header_mode) const {
-  return write_text_whole(output_file_name.str(), output_text(header_mode), append == 0);
+WholeWrite SumStats::write(int header_mode) const {
+  const std::string text = output_text(header_mode);
+  if (append == 0) return replace_text_whole(output_file_name.str(), text);
+  return append_text_whole(output_file_name.str(), text, true);
 }
 
 void SumStats::take_back(const LineMarks& marks) {

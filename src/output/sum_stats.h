@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/my_string.h"
+#include "core/whole_text_write.h"
 #include "core/my_vector.h"
 
 // Values of one within-sample statistic family: one value (and one s.d.) per sample
@@ -62,11 +63,13 @@ class SumStats {
   // 0 the values line, 1 the header then the values line, 2 the header line only,
   // anything else nothing.
   std::string output_text(int header_mode) const;
-  // Writes the output text with one write on the output file (appended, or truncated
-  // when the append flag is clear), so that processes sharing the file never cut each
-  // other's lines. Empty when it was written whole; otherwise why not and what the file
-  // holds then (a write that stops part way is taken back: see write_text_whole).
-  std::string write(int header_mode) const;
+  // Writes the output text into the output file in the call's turn (see
+  // whole_text_write.h): appended with one write, or, when the append flag is clear, as
+  // the file's whole new content, which replaces it only once whole. Processes sharing
+  // the file never cut each other's lines, a text that does not reach the file whole is
+  // taken back, and a line that a call stopped while it wrote left without its line end
+  // is cut back (or, without a turn of its own, the text starts on a line of its own).
+  WholeWrite write(int header_mode) const;
 
   // How far both lines reach, to take back what a project added to them.
   struct LineMarks {

@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "core/whole_file.h"
 #include "core/whole_text_write.h"
 #include "core/written_file.h"
 #include "input/settings.h"
@@ -58,8 +57,7 @@ void Samples::outputAllAlleleFreqs(settings& www) {
     diagnostics.note_unwritten_file(path, file.close_checked());
   }
   const std::string all_path = www.ProjectDir + "AllAlleleFreqs.txt";
-  if (www.AppendTextOutputs)
-    diagnostics.note_unwritten_file(all_path, write_text_whole(all_path, all.str(), false));
-  else if (!replace_file_whole(all_path, all.str()))
-    diagnostics.note_unwritten_file(all_path, "it could not be replaced whole");
+  const WholeWrite written =
+      www.AppendTextOutputs ? append_text_whole(all_path, all.str(), false) : replace_text_whole(all_path, all.str());
+  diagnostics.note_unwritten_file(all_path, written.problem);
 }

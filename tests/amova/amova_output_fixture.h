@@ -9,6 +9,7 @@
 #include "output/batch_streams.h"
 #include "output/current_project.h"
 #include "output/sum_stats.h"
+#include "support/batch_rows.h"
 
 namespace zeltest {
 
@@ -47,7 +48,7 @@ class AmovaOutputFixture : public AmovaFixture {
         std::make_unique<BatchFile>((dir.path() / "amovares.sum").string(), BatchFile::Mode::truncate);
   }
   std::string batch_text() {
-    batch_streams.amovares.reset();
+    zeltest::write_and_close(batch_streams.amovares);
     return read_file(dir.path() / "amovares.sum");
   }
   std::string logged() {

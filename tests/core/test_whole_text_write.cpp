@@ -1,31 +1,30 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/whole_text_write.h"
+#include "support/file_locks.h"
 #include "support/run_binary.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// write_text_whole in a child process whose files may not grow beyond `limit` bytes
-// (SIGXFSZ ignored: a write past the limit stops part way, as on a full disk); what it
-// gave.
-std::string write_limited(const fs::path& file, const std::string& text, bool truncate, rlim_t limit) {
+// What `work` gives, run in a child process (which may limit itself as it likes).
+std::string in_child(const std::function<std::string()>& work) {
   int pipe_ends[2];
   if (::pipe(pipe_ends) != 0) return "no pipe";
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(pipe_ends[0]);
-    std::signal(SIGXFSZ, SIG_IGN);
-    const rlimit rl{limit, limit};
-    const std::string result = ::setrlimit(RLIMIT_FSIZE, &rl) == 0 ? write_text_whole(file, text, truncate) : "no limit";
+    const std::string result = work();
     const bool sent = ::write(pipe_ends[1], result.data(), result.size()) == static_cast<ssize_t>(result.size());
     ::_exit(sent ? 0 : 1);
   }
@@ -39,20 +38,47 @@ std::string write_limited(const fs::path& file, const std::string& text, bool tr
   return result;
 }
 
+// No file of the process may grow beyond `limit` bytes (SIGXFSZ ignored: a write past
+// the limit stops part way, as on a full disk); false where that cannot be done.
+bool limit_file_size(rlim_t limit) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit rl{limit, limit};
+  return ::setrlimit(RLIMIT_FSIZE, &rl) == 0;
+}
+
+std::string append_limited(const fs::path& file, const std::string& text, rlim_t limit) {
+  return in_child([&] { return limit_file_size(limit) ? append_text_whole(file, text, true).problem : "no limit"; });
+}
+
+std::string replace_limited(const fs::path& file, const std::string& text, rlim_t limit) {
+  return in_child([&] { return limit_file_size(limit) ? replace_text_whole(file, text).problem : "no limit"; });
+}
+
+// The files of a folder but `except`.
+int other_files(const fs::path& folder, const fs::path& except) {
+  int n = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) n += entry.path() != except ? 1 : 0;
+  return n;
+}
+
 TEST(WholeTextWrite, AppendsOrReplaces) {
   zeltest::TempDir dir;
   const fs::path file = dir.path() / "out.txt";
-  EXPECT_EQ(write_text_whole(file, "a\n", false), "");
-  EXPECT_EQ(write_text_whole(file, "b\n", false), "");
+  EXPECT_EQ(append_text_whole(file, "a\n", true).problem, "");
+  EXPECT_EQ(append_text_whole(file, "b\n", true).problem, "");
   EXPECT_EQ(zeltest::read_file(file), "a\nb\n");
-  EXPECT_EQ(write_text_whole(file, "c\n", true), "");
+  EXPECT_EQ(replace_text_whole(file, "c\n").problem, "");
   EXPECT_EQ(zeltest::read_file(file), "c\n");
-  EXPECT_EQ(write_text_whole(dir.path() / "none" / "out.txt", "a\n", false),
+  EXPECT_EQ(replace_text_whole(dir.path() / "new.txt", "d\n").problem, "");
+  EXPECT_EQ(zeltest::read_file(dir.path() / "new.txt"), "d\n");
+  EXPECT_EQ(append_text_whole(dir.path() / "none" / "out.txt", "a\n", true).problem,
+            "it cannot be opened: No such file or directory");
+  EXPECT_EQ(replace_text_whole(dir.path() / "none" / "out.txt", "a\n").problem,
             "it cannot be opened: No such file or directory");
 }
 
-// A write that stops part way leaves no part of its text: appended, the file is as it
-// was before; replacing, it is empty. A device that takes nothing leaves nothing either.
+// A write that stops part way leaves no part of its text: appended or replacing, the
+// file is as it was before. A device that takes nothing leaves nothing either.
 TEST(WholeTextWrite, AWriteThatStopsPartWayIsTakenBack) {
   zeltest::TempDir dir;
   const fs::path file = dir.path() / "out.txt";
@@ -60,19 +86,134 @@ TEST(WholeTextWrite, AWriteThatStopsPartWayIsTakenBack) {
   const std::string line = std::string(95, '1') + "\n";
   for (const rlim_t room : {rlim_t{0}, rlim_t{1}, rlim_t{95}}) {
     SCOPED_TRACE(room);
-    zeltest::write_text(file, earlier);
-    EXPECT_EQ(write_limited(file, line, false, earlier.size() + room), "File too large; it was left as it was");
-    EXPECT_EQ(zeltest::read_file(file), earlier);
+    zeltest::write_text(file, earlier + "\n");
+    EXPECT_EQ(append_limited(file, line, earlier.size() + 1 + room), "File too large; it was left as it was");
+    EXPECT_EQ(zeltest::read_file(file), earlier + "\n");
     // The next text starts where the earlier ones end.
-    EXPECT_EQ(write_text_whole(file, line, false), "");
-    EXPECT_EQ(zeltest::read_file(file), earlier + line);
+    EXPECT_EQ(append_text_whole(file, line, true).problem, "");
+    EXPECT_EQ(zeltest::read_file(file), earlier + "\n" + line);
   }
   zeltest::write_text(file, earlier);
-  EXPECT_EQ(write_limited(file, std::string(2000, 'y'), true, 1500), "File too large; it was left empty");
-  EXPECT_EQ(zeltest::read_file(file), "");
+  EXPECT_EQ(replace_limited(file, std::string(2000, 'y'), 1500), "File too large; it was left as it was");
+  EXPECT_EQ(zeltest::read_file(file), earlier);
+  EXPECT_EQ(other_files(dir.path(), file), 0);
   if (fs::exists("/dev/full")) {
-    EXPECT_EQ(write_text_whole("/dev/full", line, false), "No space left on device; it was left as it was");
+    EXPECT_EQ(append_text_whole("/dev/full", line, true).problem, "No space left on device; it was left as it was");
+    EXPECT_EQ(replace_text_whole("/dev/full", line).problem, "No space left on device; it was left as it was");
   }
+}
+
+// The new content takes the place of the file the path names, with its permissions,
+// and leaves nothing beside it.
+TEST(WholeTextWrite, ReplacingKeepsThePermissionsAndTheLink) {
+  zeltest::TempDir dir;
+  const fs::path file = dir.path() / "out.txt";
+  const fs::path link = dir.path() / "link.txt";
+  zeltest::write_text(file, "old\n");
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink(file.filename(), link);
+  EXPECT_EQ(replace_text_whole(link, "new\n").problem, "");
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(zeltest::read_file(file), "new\n");
+  EXPECT_EQ(fs::status(file).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 2);
+}
+
+// Where the file system takes no lock, a failed append is still taken back when
+// nothing was appended after it.
+TEST(WholeTextWrite, WithoutALockAFailedAppendIsStillTakenBack) {
+  if (!zeltest::file_locks_can_be_refused()) GTEST_SKIP() << "locks cannot be refused here (no seccomp filters)";
+  zeltest::TempDir dir;
+  const fs::path file = dir.path() / "out.txt";
+  const std::string earlier = "3\t2\t\n";
+  zeltest::write_text(file, earlier);
+  EXPECT_EQ(in_child([&] {
+              if (!zeltest::refuse_file_locks() || !limit_file_size(earlier.size() + 10)) return std::string("no limit");
+              return append_text_whole(file, std::string(4000, '5') + "\n", true).problem;
+            }),
+            "File too large; it was left as it was");
+  EXPECT_EQ(zeltest::read_file(file), earlier);
+}
+
+// A stop signal that comes while a call writes waits until the text is taken back: the
+// call stops leaving the file as it was. (Here the signal stays blocked, so that the
+// process lives on to say what it did.)
+TEST(WholeTextWrite, AStopSignalWhileWritingTakesTheTextBack) {
+  zeltest::TempDir dir;
+  const fs::path file = dir.path() / "out.txt";
+  zeltest::write_text(file, "earlier\n");
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace);
+    EXPECT_EQ(in_child([&] {
+                sigset_t term;
+                sigemptyset(&term);
+                sigaddset(&term, SIGTERM);
+                if (::sigprocmask(SIG_BLOCK, &term, nullptr) != 0 || ::raise(SIGTERM) != 0) return std::string("no signal");
+                const std::string text = std::string(100000, '7') + "\n";
+                return replace ? replace_text_whole(file, text).problem : append_text_whole(file, text, true).problem;
+              }),
+              "a signal stopped the call while it wrote; it was left as it was");
+    EXPECT_EQ(zeltest::read_file(file), "earlier\n");
+    EXPECT_EQ(other_files(dir.path(), file), 0);
+  }
+}
+
+// A file that ends in a part of a line (a call stopped while it wrote) gets no line
+// glued to it: in a turn of its own the call cuts the part back to the last line end
+// and says so; without a lock its text starts on a line of its own. Batch files, which
+// may end in an open row, keep it.
+TEST(WholeTextWrite, APartLineIsCutBackOrEnded) {
+  zeltest::TempDir dir;
+  const fs::path file = dir.path() / "out.txt";
+  for (const std::string part : {"1\t2\t3", "\t"}) {
+    for (const std::string before : {"", "h1\th2\t\n4\t5\t\n"}) {
+      zeltest::write_text(file, before + part);
+      const WholeWrite written = append_text_whole(file, "6\t7\t\n", true);
+      EXPECT_EQ(written.problem, "");
+      EXPECT_EQ(written.notice, "ended in " + std::to_string(part.size()) +
+                                    " bytes without a line end (the part of a line of a call stopped while it "
+                                    "wrote), which were cut off");
+      EXPECT_EQ(zeltest::read_file(file), before + "6\t7\t\n");
+    }
+  }
+  zeltest::write_text(file, "4\t5\t\n");
+  EXPECT_EQ(append_text_whole(file, "6\t7\t\n", true).notice, "");
+  zeltest::write_text(file, "row\t");
+  EXPECT_EQ(append_text_whole(file, "next\n", false).notice, "");
+  EXPECT_EQ(zeltest::read_file(file), "row\tnext\n");
+
+  if (!zeltest::file_locks_can_be_refused()) GTEST_SKIP() << "locks cannot be refused here (no seccomp filters)";
+  zeltest::write_text(file, "4\t5\t\n1\t2");
+  EXPECT_EQ(in_child([&] {
+              if (!zeltest::refuse_file_locks()) return std::string("locks taken");
+              const WholeWrite written = append_text_whole(file, "6\t7\t\n", true);
+              return written.problem + written.notice;
+            }),
+            "");
+  EXPECT_EQ(zeltest::read_file(file), "4\t5\t\n1\t2\n6\t7\t\n");
+}
+
+// A text appended is taken back later where nothing came after it, or the file was
+// replaced meanwhile; otherwise it stays, and the text says why.
+TEST(WholeTextWrite, AnAppendedTextIsTakenBackWhereNothingCameAfterIt) {
+  zeltest::TempDir dir;
+  const fs::path file = dir.path() / "rows.sum";
+  zeltest::write_text(file, "earlier\n");
+  const WholeWrite mine = append_text_whole(file, "mine\n", false);
+  ASSERT_EQ(mine.problem, "");
+  EXPECT_EQ(take_back_appended(mine.appended), "");
+  EXPECT_EQ(zeltest::read_file(file), "earlier\n");
+
+  const WholeWrite again = append_text_whole(file, "mine\n", false);
+  ASSERT_EQ(append_text_whole(file, "theirs\n", false).problem, "");
+  EXPECT_EQ(take_back_appended(again.appended), "the file changed after it");
+  EXPECT_EQ(zeltest::read_file(file), "earlier\nmine\ntheirs\n");
+
+  const WholeWrite replaced = append_text_whole(file, "mine\n", false);
+  ASSERT_EQ(replace_text_whole(file, "new\n").problem, "");
+  EXPECT_EQ(take_back_appended(replaced.appended), "");
+  EXPECT_EQ(zeltest::read_file(file), "new\n");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "output/batch_file.h"
 #include "output/batch_streams.h"
 #include "support/run_binary.h"
+#include "support/batch_rows.h"
 
 TEST_F(DnaDriverTest, DiversityAndTajimaSectionsWithHandValues) {
   add_standard_sample();
@@ -51,7 +52,7 @@ TEST_F(DnaDriverTest, TajimaBetaApproximationPValue) {
   batch_streams.tajima = std::make_unique<BatchFile>(file.string(), BatchFile::Mode::truncate);
   www.NumSimulFuTest = 0;
   run(TASK_TAJIMA);
-  batch_streams.tajima.reset();
+  zeltest::write_and_close(batch_streams.tajima);
   batch_streams.switches.tajima = 0;
   EXPECT_NEAR(dna.tajima_d_p, 0.95881412396183696, 1e-9);
   const std::string row = zeltest::read_file(file);

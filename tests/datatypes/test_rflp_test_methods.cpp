@@ -8,6 +8,7 @@
 #include "datatypes/rflp_driver_fixture.h"
 #include "output/batch_file.h"
 #include "output/batch_streams.h"
+#include "support/batch_rows.h"
 
 namespace {
 
@@ -196,7 +197,7 @@ TEST_F(RflpDriverTest, GeneDiversityRowWithoutKnownPhase) {
   batch_streams.switches.gene_diversity = 1;
   batch_streams.gen_div = std::make_unique<BatchFile>(file.string(), BatchFile::Mode::truncate);
   run(TASK_STANDARD_INDICES);
-  batch_streams.gen_div.reset();
+  zeltest::write_and_close(batch_streams.gen_div);
   batch_streams.switches.gene_diversity = 0;
   const std::string row = zeltest::read_file(file);
   EXPECT_EQ(row.substr(row.find("\"pop1\"")), "\"pop1\"\t6\tN.A.\t0\t7\t2\tN.A.\n");

@@ -26,7 +26,8 @@ class BatchStreamsTest : public ::testing::Test {
     batch_streams.switches = BatchSwitches{};
     std::filesystem::current_path(saved_);
   }
-  void write_switches(const std::string& text) { std::ofstream("glbstreams.txt") << text; }
+  void write_switches(const std::string& text) { write_text_file("glbstreams.txt", text); }
+  static void write_text_file(const char* name, const std::string& text) { std::ofstream(name) << text; }
 
   TempDir dir_;
   std::filesystem::path saved_;
@@ -103,6 +104,7 @@ TEST_F(BatchStreamsTest, OpeningTextsOfEveryFile) {
   read_global_stream_switches("");
   EXPECT_EQ(switches_on(), 15);
   initialize_zelmoran_global_objects();
+  EXPECT_EQ(write_batch_rows(), "");
   delete_global_objects();
   EXPECT_EQ(batch_streams.gen_div, nullptr);
 
@@ -187,6 +189,7 @@ TEST_F(BatchStreamsTest, FilesOfSwitchesThatAreOffStayNullAndUnwritten) {
   EXPECT_EQ(batch_streams.gen_div, nullptr);
   EXPECT_EQ(batch_streams.mismatch, nullptr);
   EXPECT_EQ(batch_streams.pairdist, nullptr);
+  EXPECT_EQ(write_batch_rows(), "");
   delete_global_objects();
   EXPECT_FALSE(std::filesystem::exists("gen_div.sum"));
 }
@@ -198,6 +201,7 @@ TEST_F(BatchStreamsTest, EachProcessAppendsItsBlockExceptOnlyMismatchWhichStarts
     initialize_zelmoran_global_objects();
     *batch_streams.theta << row << std::endl;
     *batch_streams.only_mismatch_sp << row << "\n";
+    EXPECT_EQ(write_batch_rows(), "");
     delete_global_objects();
   }
   EXPECT_EQ(read_file("theta.sum"),
@@ -209,41 +213,72 @@ TEST_F(BatchStreamsTest, EachProcessAppendsItsBlockExceptOnlyMismatchWhichStarts
   EXPECT_EQ(mismatch.substr(second), mismatch.substr(0, second));
 }
 
-// A batch file that cannot be opened takes no row and says why; the others take theirs.
-TEST_F(BatchStreamsTest, UnopenableFileDropsItsRowsAndSaysWhy) {
-  std::filesystem::create_directory("hw.sum");
-  write_switches("title\n_HARDY_WEINBERG_ _TAJIMA_\n");
+// A batch file that cannot be written fails the project, whose rows go back from every
+// file: the files are as they were.
+TEST_F(BatchStreamsTest, AFileThatCannotBeWrittenLeavesNoRowOfTheProject) {
+  std::filesystem::create_directory("tajima.sum");
+  write_switches("title\n_HARDY_WEINBERG_ _TAJIMA_ _FU_FS_\n");
   read_global_stream_switches("");
   initialize_zelmoran_global_objects();
-  ASSERT_NE(batch_streams.hw, nullptr);
-  EXPECT_TRUE(batch_streams.hw->fail());
-  *batch_streams.hw << "row" << std::endl;
-  *batch_streams.tajima << "row" << std::endl;
-  const std::string why = "the batch file \"hw.sum\" could not be written whole: it cannot be opened: Is a directory";
-  EXPECT_EQ(batch_file_problem(), why);
-  EXPECT_EQ(delete_global_objects(), why);
-  EXPECT_TRUE(std::filesystem::is_directory("hw.sum"));
-  EXPECT_EQ(read_file("tajima.sum").substr(read_file("tajima.sum").size() - 4), "row\n");
+  for (BatchFile* file : {batch_streams.hw.get(), batch_streams.tajima.get(), batch_streams.fu_fs.get()})
+    *file << "row" << std::endl;
+  EXPECT_EQ(write_batch_rows(),
+            "the batch file \"tajima.sum\" could not be written whole: it cannot be opened: Is a directory");
+  EXPECT_TRUE(std::filesystem::is_directory("tajima.sum"));
+  EXPECT_EQ(read_file("hw.sum"), "");
+  EXPECT_FALSE(std::filesystem::exists("fu_fs.sum"));
+  // The next project writes its own rows after the opening text, which waited for them.
+  *batch_streams.hw << "next" << std::endl;
+  std::filesystem::remove("tajima.sum");
+  EXPECT_EQ(write_batch_rows(), "");
+  EXPECT_EQ(read_file("hw.sum"), title_block + "file_name\tpop_name\nlocus\tHetObs\tHetExp\tHWEPval\tdeltaPval\nnext\n");
+  EXPECT_EQ(read_file("tajima.sum").find("row"), std::string::npos);
 }
 
-// Rows that do not fit on the disk fail the file and say why.
+// Rows that do not fit on the disk say why, and leave no part of themselves.
 TEST_F(BatchStreamsTest, RowsThatDoNotFitSayWhy) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  {
-    BatchFile full("/dev/full", BatchFile::Mode::append);
-    full << "row\n" << std::flush;
-    EXPECT_TRUE(full.fail());
-    EXPECT_EQ(full.problem(), "No space left on device; it was left as it was");
-  }
-  EXPECT_EQ(batch_file_problem(), "");
+  BatchFile full("/dev/full", BatchFile::Mode::append);
+  full << "row\n" << std::flush;
+  EXPECT_EQ(full.write_held(1), "No space left on device; it was left as it was");
 }
 
-TEST_F(BatchStreamsTest, RowsAreWrittenWholeWhenTheFileIsClosedOnAnyPath) {
+// The rows of a project that failed are dropped; the opening text waits for the rows of
+// a project that succeeds, and rows written are taken back where the call fails after.
+TEST_F(BatchStreamsTest, RowsOfAFailedProjectOrCallAreNotLeft) {
+  write_switches("title\n_THETA_\n");
+  read_global_stream_switches("");
+  const std::string opening = title_block + "\tfile_name\n";
+  write_text_file("theta.sum", "earlier\n");
+  initialize_zelmoran_global_objects();
+  *batch_streams.theta << "\"failed.zep\"\t1" << std::endl;
+  drop_batch_rows();
+  *batch_streams.theta << "\"first.zep\"\t2" << std::endl;
+  EXPECT_EQ(write_batch_rows(), "");
+  *batch_streams.theta << "\"second.zep\"\t3" << std::endl;
+  EXPECT_EQ(write_batch_rows(), "");
+  EXPECT_EQ(read_file("theta.sum"), "earlier\n" + opening + "\"first.zep\"\t2\n\"second.zep\"\t3\n");
+  // The second project failed after its rows were written: they alone go back.
+  EXPECT_EQ(take_back_batch_rows(BatchRows::project), "");
+  EXPECT_EQ(read_file("theta.sum"), "earlier\n" + opening + "\"first.zep\"\t2\n");
+  // The end of the call failed: every row of the call goes back.
+  EXPECT_EQ(take_back_batch_rows(BatchRows::call), "");
+  EXPECT_EQ(read_file("theta.sum"), "earlier\n");
+  // Where another call wrote after them, the rows stay, and the text says so.
+  *batch_streams.theta << "\"third.zep\"\t4" << std::endl;
+  EXPECT_EQ(write_batch_rows(), "");
+  std::ofstream("theta.sum", std::ios::app) << "another call\n";
+  EXPECT_EQ(take_back_batch_rows(BatchRows::call),
+            "its rows stay in the batch file \"theta.sum\": the file changed after it");
+  EXPECT_EQ(read_file("theta.sum"), "earlier\n" + opening + "\"third.zep\"\t4\nanother call\n");
+}
+
+TEST_F(BatchStreamsTest, RowsHeldAreDroppedWhenTheFileIsClosed) {
   {
-    BatchFile file("rows.sum", BatchFile::Mode::append);
-    file << "first\trow\n" << "partial";  // never flushed explicitly
+    BatchFile file("rows.sum", BatchFile::Mode::append, "opening\n");
+    file << "first\trow\n" << "partial" << std::flush;
   }
-  EXPECT_EQ(read_file("rows.sum"), "first\trow\npartial");
+  EXPECT_FALSE(std::filesystem::exists("rows.sum"));
 }
 
 TEST_F(BatchStreamsTest, AnOpenRowIsEndedAnEndedOneLeftAlone) {
@@ -263,6 +298,7 @@ TEST_F(BatchStreamsTest, AnOpenRowIsEndedAnEndedOneLeftAlone) {
       file << c.written;
       file.end_open_row();
       file.end_open_row();
+      EXPECT_EQ(file.write_held(1), "");
     }
     EXPECT_EQ(read_file("row.sum"), c.file) << c.written;
   }
@@ -290,6 +326,8 @@ TEST_F(BatchStreamsTest, ProcessesAppendingAtOnceNeverInterleaveInsideARow) {
           file << p << "\t" << field << "\t" << r;
           if (r % 2) file << std::endl;
           else file << "\n";
+          // Each project's rows in one write, the processes taking turns.
+          if (r % 50 == 49 && !file.write_held(r).empty()) _exit(1);
         }
       }
       _exit(0);
@@ -298,7 +336,11 @@ TEST_F(BatchStreamsTest, ProcessesAppendingAtOnceNeverInterleaveInsideARow) {
   }
   close(start[0]);
   close(start[1]);
-  for (pid_t pid : children) waitpid(pid, nullptr, 0);
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
 
   std::istringstream in(read_file("shared.sum"));
   std::string line;

@@ -294,7 +294,7 @@ TEST(SumStatsWrite, ModesAppendAndTruncate) {
     s.append = c.append;
     s.header_line = "h1\th2\t\n";
     s.values_line = "v1\tv2\t\n";
-    EXPECT_EQ(s.write(c.mode), "");
+    EXPECT_EQ(s.write(c.mode).problem, "");
     EXPECT_EQ(read_file(out), c.expected) << "mode " << c.mode << " append " << int(c.append);
   }
 }
@@ -304,5 +304,5 @@ TEST(SumStatsWrite, UnopenableFileSaysWhy) {
   SumStats s;
   s.output_file_name = (dir.path() / "no_such_dir" / "out.txt").string();
   s.values_line = "1\t\n";
-  EXPECT_EQ(s.write(0), "it cannot be opened: No such file or directory");
+  EXPECT_EQ(s.write(0).problem, "it cannot be opened: No such file or directory");
 }

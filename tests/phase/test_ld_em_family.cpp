@@ -14,6 +14,7 @@
 #include "popdata/allele_db.h"
 #include "popdata/population_fixture.h"
 #include "stats/pop_genetics.h"
+#include "support/batch_rows.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ class LdEmFamilyRows : public LdEmFamily {
     current_project_path = saved_path_;
   }
   std::string rows() {
-    batch_streams.l_d_proIBD.reset();
+    zeltest::write_and_close(batch_streams.l_d_proIBD);
     return read_file(log.dir().path() / "ibd.sum");
   }
   std::string saved_path_;

@@ -15,6 +15,7 @@
 #include "popdata/allele_db.h"
 #include "popdata/hardy_weinberg_chain.h"
 #include "popdata/population.h"
+#include "support/batch_rows.h"
 
 namespace {
 
@@ -328,7 +329,7 @@ TEST_F(HardyWeinbergDriverTest, BatchSummaryRows) {
   batch_streams.switches.hardy_weinberg = 1;
   batch_streams.hw = std::make_unique<BatchFile>((dir.path() / "hw.sum").string(), BatchFile::Mode::truncate);
   run_test(100);
-  batch_streams.hw.reset();
+  zeltest::write_and_close(batch_streams.hw);
   batch_streams.switches.hardy_weinberg = 0;
   current_project_path = saved_path;
   EXPECT_EQ(zeltest::read_file(dir.path() / "hw.sum"),
@@ -349,7 +350,7 @@ TEST_F(HardyWeinbergDriverTest, LocusTypedInNoIndividual) {
   batch_streams.switches.hardy_weinberg = 1;
   batch_streams.hw = std::make_unique<BatchFile>((dir.path() / "hw.sum").string(), BatchFile::Mode::truncate);
   const std::string text = run_test(100);
-  batch_streams.hw.reset();
+  zeltest::write_and_close(batch_streams.hw);
   batch_streams.switches.hardy_weinberg = 0;
   EXPECT_NE(text.find("\n    2   This locus is not typed in any individual: no test done.\n" + kDashes), std::string::npos)
       << text;
@@ -365,7 +366,7 @@ TEST_F(HardyWeinbergDriverTest, ChainWithoutStepsComputesNoPValue) {
   batch_streams.hw = std::make_unique<BatchFile>((dir.path() / "hw.sum").string(), BatchFile::Mode::truncate);
   www.MarkovChainStepsHW = 0;
   const std::string text = run_test(0);
-  batch_streams.hw.reset();
+  zeltest::write_and_close(batch_streams.hw);
   batch_streams.switches.hardy_weinberg = 0;
   EXPECT_EQ(text, "\nExact test using a Markov chain (for all Loci):\nForecasted chain length     :0\n"
                   "Dememorization steps        :10\n\n" +

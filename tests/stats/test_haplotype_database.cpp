@@ -8,6 +8,7 @@
 #include "output/batch_streams.h"
 #include "output/current_project.h"
 #include "stats/frequency_tally.h"
+#include "support/batch_rows.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class HaplotypeDatabaseTest : public HaplotypeSampleTest {
     HaplotypeSampleTest::TearDown();
   }
   std::string batch_text() {
-    batch_streams.allele_freqs.reset();
+    zeltest::write_and_close(batch_streams.allele_freqs);
     return read_file(batch_name);
   }
   std::string batch_name;

@@ -16,6 +16,7 @@
 #include "popdata/allele.h"
 #include "stats/pop_genetics.h"
 #include "support/log_capture.h"
+#include "support/batch_rows.h"
 
 namespace {
 
@@ -77,9 +78,9 @@ class LdSampleTest : public zeltest::LogCaptureTest {
         std::make_unique<BatchFile>((dir.path() / "link_dis.sum").string(), BatchFile::Mode::truncate);
   }
   std::string batch_file(const char* name) {
-    batch_streams.l_d_pro.reset();
-    batch_streams.l_d_val.reset();
-    batch_streams.link_dis.reset();
+    zeltest::write_and_close(batch_streams.l_d_pro);
+    zeltest::write_and_close(batch_streams.l_d_val);
+    zeltest::write_and_close(batch_streams.link_dis);
     return read_file(dir.path() / name);
   }
 

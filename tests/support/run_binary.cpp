@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/file_locks.h"
+
 namespace zeltest {
 
 namespace {
@@ -40,8 +42,14 @@ std::size_t fill_pipe(int write_end) {
 
 // Runs `argv` (a path, or a name looked up on the PATH when `search_path` is set) in
 // `dir`, capturing its standard output and standard error.
+// What the child process is run under.
+struct ChildLimits {
+  const rlim_t* file_size_limit = nullptr;
+  bool refuse_locks = false;
+};
+
 RunResult run_capturing(const std::filesystem::path& dir, std::vector<std::string> argv, bool search_path,
-                        const Hold* hold = nullptr, const rlim_t* file_size_limit = nullptr) {
+                        const Hold* hold = nullptr, const ChildLimits& limits = {}) {
   RunResult result;
   int out_pipe[2];
   int err_pipe[2];
@@ -59,11 +67,12 @@ RunResult run_capturing(const std::filesystem::path& dir, std::vector<std::strin
     dup2(out_pipe[1], STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
     if (chdir(dir.c_str()) != 0) _exit(127);
-    if (file_size_limit) {
+    if (limits.file_size_limit) {
       signal(SIGXFSZ, SIG_IGN);
-      const rlimit limit{*file_size_limit, *file_size_limit};
+      const rlimit limit{*limits.file_size_limit, *limits.file_size_limit};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
     }
+    if (limits.refuse_locks && !refuse_file_locks()) _exit(127);
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
@@ -138,7 +147,13 @@ RunResult run_zelsumstat_held(const std::filesystem::path& dir, const std::vecto
 RunResult run_zelsumstat_limited(const std::filesystem::path& dir, const std::vector<std::string>& args,
                                  std::uint64_t file_size_limit) {
   const rlim_t limit = file_size_limit;
-  return run_capturing(dir, binary_and(args), false, nullptr, &limit);
+  return run_capturing(dir, binary_and(args), false, nullptr, {&limit, false});
+}
+
+RunResult run_zelsumstat_without_locks(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                                       std::optional<std::uint64_t> file_size_limit) {
+  const rlim_t limit = file_size_limit.value_or(0);
+  return run_capturing(dir, binary_and(args), false, nullptr, {file_size_limit ? &limit : nullptr, true});
 }
 
 RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& command) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,12 @@ RunResult run_zelsumstat_held(const std::filesystem::path& dir, const std::vecto
 // ignored), as on a full disk.
 RunResult run_zelsumstat_limited(const std::filesystem::path& dir, const std::vector<std::string>& args,
                                  std::uint64_t file_size_limit);
+
+// Runs the built binary as run_zelsumstat does, where every flock() fails (ENOLCK), as on
+// a file system mounted without lock support, and, with a `file_size_limit`, no file
+// may grow beyond it. Status 127 where locks cannot be refused (see file_locks.h).
+RunResult run_zelsumstat_without_locks(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                                       std::optional<std::uint64_t> file_size_limit = std::nullopt);
 
 // Runs a program found on the PATH (the first element of `command`) in `dir`, as
 // run_zelsumstat does; status 127 when it could not be started.

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <signal.h>
+
+// Holds back the signals that stop a call (SIGTERM, as a scheduler sends at a time
+// limit; SIGINT; SIGHUP) while it lives: one that comes meanwhile waits, and stops the
+// call when the outermost hold ends, so that the call can first take back a text the
+// signal would have cut.
+class StopSignalsHeld {
+ public:
+  StopSignalsHeld();
+  // Lets a waiting stop signal through, unless a hold around this one goes on.
+  ~StopSignalsHeld();
+  StopSignalsHeld(const StopSignalsHeld&) = delete;
+  StopSignalsHeld& operator=(const StopSignalsHeld&) = delete;
+
+  // Whether a stop signal waits.
+  bool stop_came() const;
+
+ private:
+  sigset_t before_;
+  bool held_ = false;
+};
