@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-// A file stream with a buffer of 32 kB instead of the library's 8 kB. The project copy
-// and the result file of a run are megabytes handed over a line at a time: the larger
-// buffer takes a quarter of the calls into the system, and the file system takes its
-// pages in larger pieces for larger writes. (A larger buffer saves little more and
-// costs a short call more in first touches of its memory.)
+// A file stream with a buffer of 32 kB instead of the library's 8 kB. The project file
+// and its copy are megabytes handed over a line at a time: the larger buffer takes a
+// quarter of the calls into the system, and the file system hands its pages over in
+// larger pieces. (A larger buffer saves little more and costs a short call more in first
+// touches of its memory.)
 template <class FileStream>
 class LargeBufferFileStream : public FileStream {
  public:

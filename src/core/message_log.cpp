@@ -1,11 +1,7 @@
 #include "core/message_log.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <streambuf>
-
-#include "core/written_file.h"
 
 namespace {
 
@@ -42,21 +38,19 @@ void MessageLog::add_message(const my_string& text) { catalogue_.add(text); }
 void MessageLog::open(const my_string& name, bool append) {
   if (file_) {
     if (log_stream == file_.get()) log_stream = &discard_stream();
-    file_->close();
     file_.reset();
   }
-  errno = 0;
-  file_ = std::make_unique<std::ofstream>(name.c_str(), append ? std::ios::app : std::ios::trunc);
+  file_ = std::make_unique<WrittenFile>(name.str(), std::ios::out | (append ? std::ios::app : std::ios::trunc));
   enabled_ = file_->is_open() ? 1 : 0;
-  open_error_ = enabled_ ? 0 : (errno != 0 ? errno : EIO);
+  open_problem_ = enabled_ ? std::string() : file_->close_checked();
   file_name_ = name;
   log_stream = enabled_ ? file_.get() : &discard_stream();
 }
 
 std::string MessageLog::close() {
   if (!file_) return "";
-  if (open_error_ != 0) return std::string("it cannot be opened: ") + std::strerror(open_error_);
-  return file_->is_open() ? close_written(*file_) : "";
+  if (!open_problem_.empty()) return open_problem_;
+  return file_->is_open() ? file_->close_checked() : "";
 }
 
 void MessageLog::reset_counters() {

@@ -3,10 +3,12 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
+#include <string>
 
 #include "core/message_catalogue.h"
 #include "core/my_string.h"
 #include "core/my_vector.h"
+#include "core/written_file.h"
 
 // Level of a report. Any other value is written as ERROR.
 enum MessageType : int { WARNING = 0, ERROR = 1, MEMORY = 2, INFO = 3, DEBUG = 4 };
@@ -79,8 +81,8 @@ class MessageLog {
 
  private:
   int enabled_ = 0;
-  std::unique_ptr<std::ofstream> file_;
-  int open_error_ = 0;  // why the last open failed
+  std::unique_ptr<WrittenFile> file_;
+  std::string open_problem_;  // why the last open failed
   my_string file_name_;
   my_string_array catalogue_;
   std::ostream* mirror_ = nullptr;

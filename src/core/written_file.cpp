@@ -3,27 +3,32 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "core/whole_text_write.h"
 
-namespace {
-
-// As std::ofstream's own buffer.
-constexpr std::size_t buffer_size = 8192;
-
-}  // namespace
-
-WrittenFile::Buffer::Buffer(const std::string& path, bool append)
-    : storage_(std::make_unique_for_overwrite<char[]>(buffer_size)) {
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0666);
-  if (fd_ < 0) error_ = errno != 0 ? errno : EIO;
-  setp(storage_.get(), storage_.get() + buffer_size);
+WrittenFile::Buffer::Buffer(std::size_t size) : size_(size), storage_(std::make_unique_for_overwrite<char[]>(size)) {
+  setp(storage_.get(), storage_.get() + size_);
 }
 
 WrittenFile::Buffer::~Buffer() { close(); }
 
+void WrittenFile::Buffer::open(const std::string& path, int flags, std::streamoff offset) {
+  close();
+  error_ = 0;
+  fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  if (fd_ >= 0 && offset >= 0 && ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    error_ = errno;
+    ::close(fd_);
+    fd_ = -1;
+  }
+  if (fd_ < 0 && error_ == 0) error_ = errno != 0 ? errno : EIO;
+}
+
 bool WrittenFile::Buffer::write_out() {
   const std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
-  setp(storage_.get(), storage_.get() + buffer_size);
+  setp(storage_.get(), storage_.get() + size_);
   if (error_ != 0) return false;
   write_all(fd_, pending, error_);
   return error_ == 0;
@@ -46,13 +51,26 @@ void WrittenFile::Buffer::close() {
   fd_ = -1;
 }
 
-WrittenFile::WrittenFile(const std::string& path, std::ios::openmode mode)
-    : std::ostream(nullptr), buffer_(path, (mode & std::ios::app) != 0) {
+WrittenFile::WrittenFile(std::size_t buffer_size) : std::ostream(nullptr), buffer_(buffer_size) {
   rdbuf(&buffer_);
-  if (!buffer_.is_open()) setstate(std::ios::badbit);
+  setstate(std::ios::badbit);
 }
 
+WrittenFile::WrittenFile(const std::string& path, std::ios::openmode mode) : WrittenFile() { open(path, mode); }
+
 WrittenFile::~WrittenFile() = default;
+
+bool WrittenFile::open_with(const std::string& path, int flags, std::streamoff offset) {
+  buffer_.open(path, flags, offset);
+  clear(buffer_.is_open() ? std::ios::goodbit : std::ios::badbit);
+  return buffer_.is_open();
+}
+
+bool WrittenFile::open(const std::string& path, std::ios::openmode mode) {
+  return open_with(path, O_WRONLY | O_CREAT | ((mode & std::ios::app) != 0 ? O_APPEND : O_TRUNC), -1);
+}
+
+bool WrittenFile::open_at(const std::string& path, std::streamoff offset) { return open_with(path, O_WRONLY, offset); }
 
 std::string WrittenFile::close_checked() {
   const bool opened = buffer_.is_open();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <cerrno>
-#include <cstring>
+#include <cstddef>
+#include <ios>
 #include <memory>
 #include <ostream>
 #include <streambuf>
@@ -13,26 +13,19 @@ struct UnwrittenFile {
   std::string problem;
 };
 
-// Closes a standard file stream that wrote a file and says why not every byte it was
-// given reached the file ("No space left on device", "File too large", ...); empty when
-// every byte did. A full disk or a file-size limit would otherwise cut the file without
-// a word. Closing writes out what the stream still holds, so the reason given is the
-// system's for that last write.
-template <class FileStream>
-[[nodiscard]] std::string close_written(FileStream& stream) {
-  if (!stream.is_open()) return "it could not be opened";
-  errno = 0;
-  stream.close();
-  if (!stream.fail()) return "";
-  return errno != 0 ? std::strerror(errno) : "not every byte could be written";
-}
-
 // An output file stream that keeps the system's reason for the first failure of its
-// opening or writing, so that closing it says why the file is not whole. What it is
-// given reaches the file byte for byte as through std::ofstream. After a failure it
-// takes nothing more (the stream is bad).
+// opening or writing, so that closing it says why the file is not whole ("No space left
+// on device", "File too large", ...): a full disk or a file-size limit would otherwise
+// cut the file without a word. Every result file of a run is written through one. What
+// it is given reaches the file byte for byte as through std::ofstream. After a failure
+// it takes nothing more (the stream is bad).
 class WrittenFile : public std::ostream {
  public:
+  // As std::ofstream's own buffer.
+  static constexpr std::size_t default_buffer_size = 8192;
+
+  // A closed file, opened later, whose buffer holds `buffer_size` bytes.
+  explicit WrittenFile(std::size_t buffer_size = default_buffer_size);
   // Opens `path` for writing: emptied, or at its end when `mode` holds std::ios::app.
   explicit WrittenFile(const std::string& path, std::ios::openmode mode = std::ios::out | std::ios::trunc);
   // Writes out what it holds and closes the file, unheard: close_checked() first.
@@ -40,6 +33,12 @@ class WrittenFile : public std::ostream {
   WrittenFile(const WrittenFile&) = delete;
   WrittenFile& operator=(const WrittenFile&) = delete;
 
+  // Opens `path` as the constructor does, after closing the file held, unheard;
+  // whether it is open.
+  bool open(const std::string& path, std::ios::openmode mode = std::ios::out | std::ios::trunc);
+  // Opens the existing file `path` for writing over its bytes from `offset` on (those
+  // after what is written stay); whether it is open.
+  bool open_at(const std::string& path, std::streamoff offset);
   bool is_open() const { return buffer_.is_open(); }
   // Writes out what it holds and closes the file: why not every byte it was given
   // reached the file, or an empty text.
@@ -48,10 +47,12 @@ class WrittenFile : public std::ostream {
  private:
   class Buffer : public std::streambuf {
    public:
-    Buffer(const std::string& path, bool append);
+    explicit Buffer(std::size_t size);
     ~Buffer() override;
     Buffer(const Buffer&) = delete;
     Buffer& operator=(const Buffer&) = delete;
+    // Opens the file with the flags of open(2), at `offset` unless it is negative.
+    void open(const std::string& path, int flags, std::streamoff offset);
     bool is_open() const { return fd_ >= 0; }
     int error() const { return error_; }
     void close();
@@ -66,8 +67,12 @@ class WrittenFile : public std::ostream {
 
     int fd_ = -1;
     int error_ = 0;  // errno of the first failure
+    std::size_t size_;
     std::unique_ptr<char[]> storage_;
   };
+
+  // Opens through the buffer and sets the stream's state by the outcome.
+  bool open_with(const std::string& path, int flags, std::streamoff offset);
 
   Buffer buffer_;
 };

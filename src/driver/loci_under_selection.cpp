@@ -68,7 +68,7 @@ class SelectionScanState {
     // reports are counted but copied nowhere, the result file included.
     log_stream = &discard_stream();
     message_log.set_mirror(nullptr);
-    p_.www.ResultStream = &closed_result_;
+    p_.www.ResultStream = &discard_stream();
     section_output_enabled = 0;
     // Nor do they add batch rows: the rows of the project's own analyses are written.
     batch_streams.switches = BatchSwitches{};
@@ -148,8 +148,7 @@ class SelectionScanState {
   settings_values values_;
   std::ostream* log_;
   std::ostream* mirror_;
-  std::fstream* result_;
-  std::fstream closed_result_;
+  std::ostream* result_;
   unsigned char section_output_;
   BatchSwitches batch_switches_;
   int genotypic_;

@@ -13,7 +13,6 @@
 #include "core/phase_clock.h"
 #include "core/progress.h"
 #include "core/public_utils.h"
-#include "core/large_buffer_file_stream.h"
 #include "core/written_file.h"
 #include "driver/core_driver.h"
 #include "driver/keyword_grammar_probe.h"
@@ -37,11 +36,15 @@
 
 namespace {
 
+// The result file is megabytes handed over a line at a time: a buffer of 32 kB takes a
+// quarter of the calls into the system that the library's 8 kB take.
+constexpr std::size_t result_buffer_size = std::size_t{1} << 15;
+
 // Keeps the result stream registered for the length of a run and withdraws it on
 // every way out, so that neither the log nor an analysis writes to a closed stream.
 class ResultStreamRegistration {
  public:
-  ResultStreamRegistration(settings& www, std::fstream& stream) : www_(www) {
+  ResultStreamRegistration(settings& www, std::ostream& stream) : www_(www) {
     www_.ResultStream = &stream;
     message_log.set_mirror(&stream);
   }
@@ -130,12 +133,11 @@ std::string computing_time_text(long long ms) {
          std::to_string(rest % 1000) + " ms";
 }
 
-ResultOpening open_result_file(std::fstream& result, const std::string& path, bool append, bool xml) {
+ResultOpening open_result_file(WrittenFile& result, const std::string& path, bool append, bool xml) {
   const bool existed = static_cast<bool>(std::ifstream(path));
   if (append && existed) {
     if (!xml) {
-      result.open(path, std::ios::out | std::ios::app);
-      if (result) return {existed, true};
+      if (result.open(path, std::ios::out | std::ios::app)) return {existed, true};
     } else {
       // Only a file that ends exactly as a finished run leaves it can take another run.
       const std::string closing = root_tag.close_text().str() + "\n";
@@ -143,11 +145,7 @@ ResultOpening open_result_file(std::fstream& result, const std::string& path, bo
       const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
       if (content.size() >= closing.size() &&
           content.compare(content.size() - closing.size(), closing.size(), closing) == 0) {
-        result.open(path, std::ios::in | std::ios::out);
-        if (result) {
-          result.seekp(static_cast<std::streamoff>(content.size() - closing.size()));
-          return {existed, true};
-        }
+        if (result.open_at(path, static_cast<std::streamoff>(content.size() - closing.size()))) return {existed, true};
       }
     }
   }
@@ -209,7 +207,7 @@ int Project::run() {
   if (append && copied && !private_result_folder.empty())
     carry_earlier_results(result_folder_name(project_file), private_result_folder,
                           {path_file_name(www.ResultFileName), path_file_name(base) + ".js"});
-  LargeBufferFileStream<std::fstream> result;
+  WrittenFile result(result_buffer_size);
   const ResultOpening opening = open_result_file(result, www.ResultFileName, append, xml_output);
   if (!append) {
     Public::delete_file((base + ".js").c_str());
@@ -221,7 +219,7 @@ int Project::run() {
   // the bytes it holds in its head.
   const auto finish_result = [&](int outcome) {
     write_result_tail(result, xml_output);
-    diagnostics.note_unwritten_file(www.ResultFileName, close_written(result));
+    diagnostics.note_unwritten_file(www.ResultFileName, result.close_checked());
     if (!declare_result_charset(www.ResultFileName, xml_output))
       *log_stream << "\tThe result file could not be rewritten: its head declares UTF-8, which not all its bytes are"
                   << std::endl;
@@ -251,7 +249,6 @@ int Project::run() {
       result << "\n<PRE>\n";
   } else {
     if (opening.continued) {
-      result.close();
       result.open(www.ResultFileName, std::ios::out | std::ios::trunc);
     }
     {

@@ -262,7 +262,7 @@ class settings : public settings_values {
  public:
   int StopFlag = 0;                      // analyses end early when non-zero
   int SampleBanner = 1;                  // 0: the sample drivers write no sample banner
-  std::fstream* ResultStream = nullptr;  // the open result file; not owned
+  std::ostream* ResultStream = nullptr;  // the open result file; not owned
   std::vector<char> AuxBuffer;           // working buffer
   unsigned char AuxByte = 0;             // working value
   Samples* current_samples = nullptr;    // the samples of the current pass; not owned

@@ -35,6 +35,26 @@ TEST(WrittenFile, WritesWhatAnOfstreamWrites) {
   }
 }
 
+// Opened again, the file starts anew; opened at an offset, it is written over from there
+// on, the bytes after what is written staying; a larger buffer changes nothing written.
+TEST(WrittenFile, OpensAgainOrAtAnOffset) {
+  zeltest::TempDir dir;
+  const fs::path path = dir.path() / "result.xml";
+  WrittenFile file(1 << 15);
+  EXPECT_FALSE(file.is_open());
+  ASSERT_TRUE(file.open(path.string(), std::ios::out | std::ios::trunc));
+  file << "first run";
+  ASSERT_TRUE(file.open(path.string(), std::ios::out | std::ios::trunc));
+  file << "<run>1</run></root>\n" << std::string(50000, 'x');
+  EXPECT_EQ(file.close_checked(), "");
+  ASSERT_TRUE(file.open_at(path.string(), 12));
+  file << "<run>2</run></root>\n";
+  EXPECT_EQ(file.close_checked(), "");
+  EXPECT_EQ(zeltest::read_file(path), "<run>1</run><run>2</run></root>\n" + std::string(50000 - 12, 'x'));
+  EXPECT_FALSE(file.open_at((dir.path() / "missing.xml").string(), 0));
+  EXPECT_EQ(file.close_checked(), "it cannot be opened: No such file or directory");
+}
+
 TEST(WrittenFile, SaysWhyItIsNotWhole) {
   zeltest::TempDir dir;
   WrittenFile missing((dir.path() / "no such dir" / "x.txt").string());
