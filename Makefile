@@ -5,6 +5,10 @@ ASAN_BUILD ?= build-asan
 CLANG_BUILD ?= build-clang
 # ON makes a compiler warning fail the build (CI sets it); a user's build only warns.
 WERROR ?= OFF
+# OFF compiles every source of the program alone, as a build without the unity groups
+# does (CI's optimised build does, so that such a build is tried too); the tests stay in
+# groups.
+UNITY ?= ON
 PREFIX ?= /usr/local
 
 .PHONY: all build test example install asan-test clang-build bench clean
@@ -12,7 +16,8 @@ PREFIX ?= /usr/local
 all: build
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=ON -DZEL_WARNINGS_AS_ERRORS=$(WERROR)
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=ON -DZEL_WARNINGS_AS_ERRORS=$(WERROR) \
+	  -DZEL_UNITY_BUILD=$(UNITY) -DZEL_UNITY_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
@@ -46,9 +51,11 @@ asan-test:
 	cat $(ASAN_BUILD)/shard-*.log; exit $$status
 
 # The program and the tests compiled by clang, which warns where g++ does not (a local
-# that shadows a name of another file of its unity group); nothing is run.
+# that shadows a name of another file of its unity group); nothing is run, so nothing is
+# optimised either: clang's warnings do not depend on it.
 clang-build:
-	CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DZEL_TESTS=ON -DZEL_WARNINGS_AS_ERRORS=$(WERROR)
+	CXX=clang++ cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DZEL_TESTS=ON \
+	  -DZEL_WARNINGS_AS_ERRORS=$(WERROR)
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 
 bench:

@@ -21,7 +21,7 @@ Integer read_integer(std::string_view text) {
   return text.find_first_not_of('0') == std::string_view::npos ? Integer::zero : Integer::other;
 }
 
-std::string quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string in_quotes(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace
 
@@ -35,7 +35,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
   if (positions.size() > 2) {
     const Integer append = read_integer(positions[2]);
     if (append == Integer::none)
-      cl.refused = "the append value " + quoted(positions[2]) +
+      cl.refused = "the append value " + in_quotes(positions[2]) +
                    " is not an integer (0 truncates the output file, any other integer appends)";
     cl.append = append == Integer::zero ? 0 : 1;
   }
@@ -44,7 +44,7 @@ CommandLine parse_command_line(const std::vector<std::string>& args) {
     if (mode == "0" || mode == "1" || mode == "2")
       cl.header_mode = mode[0] - '0';
     else
-      cl.refused = "the header mode " + quoted(mode) +
+      cl.refused = "the header mode " + in_quotes(mode) +
                    " is not 0 (the values line), 1 (the header and the values line) or 2 (the header line)";
   }
   return cl;
