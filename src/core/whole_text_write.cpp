@@ -45,11 +45,19 @@ class FileTurn {
   const std::string& problem() const { return problem_; }
   // Whether there was no file to open (without `create`).
   bool missing() const { return missing_; }
+  // Whether the turn's file was made for it.
+  bool made() const { return made_; }
   // Whether the turn is the call's own: false where the file system takes no lock.
   bool locked() const { return locked_; }
   // The file when the turn began.
   const struct stat& status() const { return status_; }
   bool plain() const { return S_ISREG(status_.st_mode); }
+  // A file made for the turn that a failed write left empty is removed, so that the
+  // path is as it was; what stays where that fails.
+  std::string remove_if_made_empty(const std::string& path) const {
+    if (!made_ || plain_file_size(fd_) != 0 || ::unlink(path.c_str()) == 0) return "";
+    return "; an empty file stays (" + errno_text(errno) + ")";
+  }
   // Ends the turn; why closing the file failed, or an empty text.
   std::string close() {
     const int fd = fd_;
@@ -60,6 +68,7 @@ class FileTurn {
  private:
   int fd_ = -1;
   bool missing_ = false;
+  bool made_ = false;
   bool locked_ = false;
   struct stat status_ {};
   std::string problem_;
@@ -77,14 +86,17 @@ FileTurn::FileTurn(const std::string& path, bool create) {
     }
     // A plain file is read too: its end in the turn. A pipe opened for reading would
     // take what is written into it.
-    const int flags = O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0);
+    // A file made here is made anew (another call that made it meanwhile has it).
+    const int flags = O_APPEND | O_CLOEXEC | (exists ? 0 : O_CREAT | O_EXCL);
     const bool readable = !exists || S_ISREG(named.st_mode);
     fd_ = ::open(path.c_str(), flags | (readable ? O_RDWR : O_WRONLY), 0666);
     if (fd_ < 0 && readable && errno == EACCES) fd_ = ::open(path.c_str(), flags | O_WRONLY, 0666);
+    if (fd_ < 0 && (errno == EEXIST || (errno == ENOENT && exists))) continue;
     if (fd_ < 0) {
       problem_ = "it cannot be opened: " + errno_text(errno);
       return;
     }
+    made_ = !exists;
     int lock = -1;
     do {
       lock = ::flock(fd_, LOCK_EX);
@@ -131,11 +143,10 @@ std::string take_back_part(int fd, off_t start, std::size_t written) {
   return part + ", without a line end";
 }
 
-WholeWrite append_in_turn(const std::string& path, const FileTurn& turn, std::string_view text,
-                          bool mend_part_line) {
+WholeWrite append_in_turn(const std::string& path, const FileTurn& turn, const StopSignalsHeld& signals,
+                          std::string_view text, bool mend_part_line) {
   WholeWrite result;
   const int fd = turn.fd();
-  const StopSignalsHeld signals;
   off_t start = plain_file_size(fd);
   std::string joined;  // the text after a line end of its own
   char last = '\n';
@@ -192,10 +203,10 @@ NewFile new_file_beside(const std::string& target) {
   return file;
 }
 
-WholeWrite replace_in_turn(const std::string& path, const FileTurn& turn, std::string_view text) {
-  if (!turn.plain()) return append_in_turn(path, turn, text, false);
+WholeWrite replace_in_turn(const std::string& path, const FileTurn& turn, const StopSignalsHeld& signals,
+                           std::string_view text) {
+  if (!turn.plain()) return append_in_turn(path, turn, signals, text, false);
   WholeWrite result;
-  const StopSignalsHeld signals;
   const std::string target = named_file(path);
   NewFile part = new_file_beside(target);
   if (part.fd < 0) {
@@ -214,7 +225,7 @@ WholeWrite replace_in_turn(const std::string& path, const FileTurn& turn, std::s
   } else {
     return result;
   }
-  ::unlink(part.name.c_str());
+  if (::unlink(part.name.c_str()) != 0) result.problem += "; \"" + part.name + "\" stays beside it";
   return result;
 }
 
@@ -223,7 +234,10 @@ WholeWrite replace_in_turn(const std::string& path, const FileTurn& turn, std::s
 WholeWrite append_text_whole(const std::string& path, std::string_view text, bool mend_part_line) {
   FileTurn turn(path, true);
   if (!turn.problem().empty()) return {turn.problem(), "", {}};
-  WholeWrite result = append_in_turn(path, turn, text, mend_part_line);
+  // Held from the start of the turn, not while waiting for it.
+  const StopSignalsHeld signals;
+  WholeWrite result = append_in_turn(path, turn, signals, text, mend_part_line);
+  if (!result.problem.empty()) result.problem += turn.remove_if_made_empty(path);
   const std::string closing = turn.close();
   if (result.problem.empty() && !closing.empty()) {
     result.problem = closing;
@@ -235,7 +249,9 @@ WholeWrite append_text_whole(const std::string& path, std::string_view text, boo
 WholeWrite replace_text_whole(const std::string& path, std::string_view text) {
   FileTurn turn(path, true);
   if (!turn.problem().empty()) return {turn.problem(), "", {}};
-  WholeWrite result = replace_in_turn(path, turn, text);
+  const StopSignalsHeld signals;
+  WholeWrite result = replace_in_turn(path, turn, signals, text);
+  if (!result.problem.empty()) result.problem += turn.remove_if_made_empty(path);
   const std::string closing = turn.close();
   if (result.problem.empty() && !closing.empty() && !turn.plain()) result.problem = closing;
   return result;

@@ -97,6 +97,12 @@ TEST(WholeTextWrite, AWriteThatStopsPartWayIsTakenBack) {
   EXPECT_EQ(replace_limited(file, std::string(2000, 'y'), 1500), "File too large; it was left as it was");
   EXPECT_EQ(zeltest::read_file(file), earlier);
   EXPECT_EQ(other_files(dir.path(), file), 0);
+  // A file that was not there is not there after.
+  const fs::path fresh = dir.path() / "fresh.txt";
+  EXPECT_EQ(append_limited(fresh, line, 10), "File too large; it was left as it was");
+  EXPECT_FALSE(fs::exists(fresh));
+  EXPECT_EQ(replace_limited(fresh, line, 10), "File too large; it was left as it was");
+  EXPECT_FALSE(fs::exists(fresh));
   if (fs::exists("/dev/full")) {
     EXPECT_EQ(append_text_whole("/dev/full", line, true).problem, "No space left on device; it was left as it was");
     EXPECT_EQ(replace_text_whole("/dev/full", line).problem, "No space left on device; it was left as it was");
