@@ -48,6 +48,7 @@ bool open_allele_distance_matrix(PopGenetics& sample, const char* location) {
   }
   sample.num_entries = static_cast<int>(k);
   sample.distance_matrix.reset();
+  sample.distance_rows.clear();
   try {
     sample.distance_matrix = std::make_unique<RectMat>(sample.num_entries, sample.num_entries);
   } catch (const std::bad_alloc&) {

@@ -10,6 +10,7 @@
 
 #include "core/text_hash.h"
 #include "datatypes/dna_site_planes.h"
+#include "stats/distance_rows.h"
 
 namespace {
 
@@ -22,10 +23,16 @@ void raise_largest(int& largest, double d) {
   if (d > largest) largest = d >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(d);
 }
 
-}  // namespace
+// Stores the scaled distance at `distance` and its standard deviation at `sd`.
+void store_distance(const DnaDistance& r, double scale, double& distance, double& sd, int& largest) {
+  distance = r.distance * scale;
+  raise_largest(largest, distance);
+  const bool usable_variance = r.variance >= 0.0 && std::isfinite(r.variance);
+  sd = usable_variance ? std::sqrt(r.variance) * scale : 0.0;
+}
 
-DnaMatrixOutcome fill_dna_distance_matrix(const DnaMatrixInput& in, RectMat& matrix,
-                                          const std::function<bool()>& row_done) {
+// A row per entry.
+DnaMatrixOutcome fill_by_entry(const DnaMatrixInput& in, RectMat& matrix, const std::function<bool()>& row_done) {
   DnaMatrixOutcome out;
   const int n = static_cast<int>(in.sequences.size());
 
@@ -75,11 +82,7 @@ DnaMatrixOutcome fill_dna_distance_matrix(const DnaMatrixInput& in, RectMat& mat
         out.refusal = r.refusal;
         return out;
       }
-      const double d = r.distance * in.scale;
-      matrix(i, j) = d;
-      raise_largest(out.largest, d);
-      const bool usable_variance = r.variance >= 0.0 && std::isfinite(r.variance);
-      matrix(j, i) = usable_variance ? std::sqrt(r.variance) * in.scale : 0.0;
+      store_distance(r, in.scale, matrix(i, j), matrix(j, i), out.largest);
     }
     if (row_done && row_done()) {
       out.status = DnaMatrixOutcome::stopped;
@@ -88,4 +91,82 @@ DnaMatrixOutcome fill_dna_distance_matrix(const DnaMatrixInput& in, RectMat& mat
     matrix(i, i) = 0.0;
   }
   return out;
+}
+
+// The refusal that a matrix with a row per entry meets first: row i, then column j < i,
+// each pair of entries compared as their rows are. Pairs of rows are computed once.
+DnaRefusal first_refusal_by_entry(std::span<const int> rows, std::span<const int> first,
+                                  const std::function<DnaDistance(int, int)>& measure) {
+  std::unordered_map<long long, DnaDistance> known;
+  const long long k = static_cast<long long>(first.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int r = rows[i];
+    // The earliest entry j < i of a row refused with r is the first entry of the
+    // smallest such row.
+    for (int s = 0; s < static_cast<int>(first.size()) && static_cast<std::size_t>(first[static_cast<std::size_t>(s)]) < i;
+         ++s) {
+      const int hi = std::max(r, s);
+      const int lo = std::min(r, s);
+      auto [it, added] = known.try_emplace(hi * k + lo);
+      if (added) it->second = measure(hi, lo);
+      if (!it->second.computed) return it->second.refusal;
+    }
+  }
+  return {};
+}
+
+// A row per distinct sequence.
+DnaMatrixOutcome fill_by_row(const DnaMatrixInput& in, RectMat& matrix, const std::function<bool()>& row_done) {
+  DnaMatrixOutcome out;
+  const std::vector<int> first = first_entries(in.rows);
+  const std::vector<int> entries = entries_per_row(in.rows);
+  const int k = static_cast<int>(first.size());
+  std::vector<std::string_view> distinct;
+  distinct.reserve(first.size());
+  for (int e : first) distinct.push_back(in.sequences[static_cast<std::size_t>(e)]);
+  const DnaSitePlanes planes(distinct, in.usable, in.params.missing);
+  const auto measure = [&](int a, int b) { return dna_distance(in.method, planes.count(a, b), in.params); };
+
+  out.self.assign(first.size(), 0.0);
+  out.self_sd.assign(first.size(), 0.0);
+  bool refused = false;
+  for (int r = 0; r < k && !refused; ++r) {
+    const auto u = static_cast<std::size_t>(r);
+    if (entries[u] > 1) {
+      const DnaDistance d = measure(r, r);
+      if (!(refused = !d.computed)) store_distance(d, in.scale, out.self[u], out.self_sd[u], out.largest);
+    }
+    for (int s = 0; s < r && !refused; ++s) {
+      const DnaDistance d = measure(r, s);
+      if (!(refused = !d.computed)) store_distance(d, in.scale, matrix(r, s), matrix(s, r), out.largest);
+    }
+    if (refused) break;
+    if (row_done && row_done()) {
+      out.status = DnaMatrixOutcome::stopped;
+      return out;
+    }
+    matrix(r, r) = 0.0;
+  }
+  if (refused) {
+    out.status = DnaMatrixOutcome::refused;
+    out.refusal = first_refusal_by_entry(in.rows, first, measure);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool dna_rows_can_be_shared(std::span<const std::string_view> sequences) {
+  bool digit = false;
+  bool gap = false;
+  for (std::string_view s : sequences) {
+    digit = digit || has_digit_code(s);
+    gap = gap || s.find('-') != std::string_view::npos;
+  }
+  return !(digit && gap);
+}
+
+DnaMatrixOutcome fill_dna_distance_matrix(const DnaMatrixInput& in, RectMat& matrix,
+                                          const std::function<bool()>& row_done) {
+  return in.rows.empty() ? fill_by_entry(in, matrix, row_done) : fill_by_row(in, matrix, row_done);
 }

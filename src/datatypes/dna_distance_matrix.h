@@ -4,6 +4,7 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "core/rect_mat.h"
 #include "datatypes/dna_distances.h"
@@ -12,6 +13,9 @@
 
 struct DnaMatrixInput {
   std::span<const std::string_view> sequences;  // the entries of the haplotype list
+  // Per entry, its row of the matrix (entries of one sequence sharing one, as
+  // rows_of_texts numbers them); empty when every entry has a row of its own.
+  std::span<const int> rows;
   std::span<const std::uint8_t> usable;  // usable-site flags; empty when none were built
   int method = 0;
   DnaDistanceParams params;
@@ -23,12 +27,22 @@ struct DnaMatrixOutcome {
   Status status = complete;
   DnaRefusal refusal;  // the failing pair's own reason, when refused
   int largest = 0;     // the largest scaled distance, truncated
+  // With rows: per row, the distance between two of its entries and its standard
+  // deviation (0 for a row of one entry).
+  std::vector<double> self;
+  std::vector<double> self_sd;
 };
 
-// Fills the n x n `matrix` (n entries): at (i, j), j < i, the distance of entry i
-// against entry j; at (j, i) its standard deviation (0 for a variance that is
-// negative or not a number); 0 on the diagonal. Identical sequences are compared
-// once. `row_done` is called after each row; when it returns true the filling
-// stops. A refused pair ends the filling (rows not reached stay as they were).
+// Whether entries of one sequence may share a row: the distance of two sequences must
+// not depend on which is read first, as it does for a digit code against '-'.
+bool dna_rows_can_be_shared(std::span<const std::string_view> sequences);
+
+// Fills the matrix of the rows (one per entry, or `in.rows`): at (i, j), j < i, the
+// distance of row i against row j; at (j, i) its standard deviation (0 for a variance
+// that is negative or not a number); 0 on the diagonal. Identical sequences are compared
+// once. `row_done` is called after each row; when it returns true the filling stops. A
+// refused pair ends the filling (rows not reached stay as they were); the refusal given
+// is that of the first pair of entries refused, in the order of a matrix with a row per
+// entry.
 DnaMatrixOutcome fill_dna_distance_matrix(const DnaMatrixInput& in, RectMat& matrix,
                                           const std::function<bool()>& row_done);

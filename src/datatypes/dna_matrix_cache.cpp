@@ -17,6 +17,7 @@ bool DnaMatrixCache::holds(const DnaMatrixInput& in) const {
   if (!valid_ || in.method != method_ || in.scale != scale_) return false;
   if (!same_params(in.params, params_, has_gap_)) return false;
   if (!std::equal(in.usable.begin(), in.usable.end(), usable_.begin(), usable_.end())) return false;
+  if (!std::equal(in.rows.begin(), in.rows.end(), rows_.begin(), rows_.end())) return false;
   return sequences_.same_as(in.sequences);
 }
 
@@ -26,7 +27,7 @@ void DnaMatrixCache::restore(RectMat& matrix) const {
       matrix(i, j) = cells_[static_cast<std::size_t>(i) * static_cast<std::size_t>(size_) + static_cast<std::size_t>(j)];
 }
 
-void DnaMatrixCache::store(const DnaMatrixInput& in, RectMat& matrix, int largest) {
+void DnaMatrixCache::store(const DnaMatrixInput& in, RectMat& matrix, const DnaMatrixOutcome& outcome) {
   clear();
   try {
     method_ = in.method;
@@ -34,13 +35,14 @@ void DnaMatrixCache::store(const DnaMatrixInput& in, RectMat& matrix, int larges
     params_ = in.params;
     usable_.assign(in.usable.begin(), in.usable.end());
     sequences_.assign(in.sequences);
+    rows_.assign(in.rows.begin(), in.rows.end());
     has_gap_ = sequences_.contains('-');
     size_ = matrix.nrows();
     cells_.resize(static_cast<std::size_t>(size_) * static_cast<std::size_t>(size_));
     for (int i = 0; i < size_; ++i)
       for (int j = 0; j < size_; ++j)
         cells_[static_cast<std::size_t>(i) * static_cast<std::size_t>(size_) + static_cast<std::size_t>(j)] = matrix(i, j);
-    largest_ = largest;
+    outcome_ = outcome;
     valid_ = true;
   } catch (const std::bad_alloc&) {
     clear();
@@ -51,5 +53,7 @@ void DnaMatrixCache::clear() {
   valid_ = false;
   std::vector<std::uint8_t>().swap(usable_);
   sequences_.clear();
+  std::vector<int>().swap(rows_);
   std::vector<double>().swap(cells_);
+  outcome_ = DnaMatrixOutcome{};
 }

@@ -18,10 +18,11 @@ class DnaMatrixCache {
   bool holds(const DnaMatrixInput& in) const;
   // Writes the stored values into `matrix`, of the stored size.
   void restore(RectMat& matrix) const;
-  int largest() const { return largest_; }
-  // Keeps a copy of a complete matrix and its inputs; without memory for the copy,
-  // nothing is kept.
-  void store(const DnaMatrixInput& in, RectMat& matrix, int largest);
+  // The outcome the stored matrix came with.
+  const DnaMatrixOutcome& outcome() const { return outcome_; }
+  // Keeps a copy of a complete matrix, its outcome and its inputs; without memory for
+  // the copy, nothing is kept.
+  void store(const DnaMatrixInput& in, RectMat& matrix, const DnaMatrixOutcome& outcome);
   // Forgets the matrix and frees its room.
   void clear();
 
@@ -33,7 +34,8 @@ class DnaMatrixCache {
   bool has_gap_ = false;
   std::vector<std::uint8_t> usable_;
   SequenceSetCopy sequences_;
+  std::vector<int> rows_;
   int size_ = 0;
   std::vector<double> cells_;
-  int largest_ = 0;
+  DnaMatrixOutcome outcome_;
 };

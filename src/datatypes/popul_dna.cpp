@@ -15,6 +15,7 @@
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "samples/substitution_site_marks.h"
+#include "stats/distance_rows.h"
 
 PopulDNA::PopulDNA() = default;
 
@@ -133,8 +134,23 @@ int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled)
   const int n = static_cast<int>(hapl_list.count());
   num_entries = n;
   distance_matrix.reset();
+  distance_rows.clear();
+  const std::vector<std::string_view> seqs = list_definitions(*this);
+  std::vector<int> rows;
+  int size = n;
   try {
-    distance_matrix = std::make_unique<RectMat>(n, n);
+    // Entries of one sequence share a row: the matrix follows the distinct sequences.
+    if (!seqs.front().empty()) {
+      rows = rows_of_texts(seqs);
+      std::vector<std::string_view> distinct;
+      for (int e : first_entries(rows)) distinct.push_back(seqs[static_cast<std::size_t>(e)]);
+      size = static_cast<int>(distinct.size());
+      if (size == n || !dna_rows_can_be_shared(distinct)) {
+        rows.clear();
+        size = n;
+      }
+    }
+    distance_matrix = std::make_unique<RectMat>(size, size);
   } catch (const std::bad_alloc&) {
     message_log.report(MEMORY, "PopulDNA::compute_distance_matrix()", MessageCode::not_enough_memory);
     return 0;
@@ -143,10 +159,10 @@ int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled)
   *log_stream << "\t\t\tBeginning distance computations ...\n";
   const std::clock_t start = std::clock();
 
-  const std::vector<std::string_view> seqs = list_definitions(*this);
   if (!seqs.front().empty()) {
     DnaMatrixInput in;
     in.sequences = seqs;
+    in.rows = rows;
     in.usable = locus_usable;
     in.method = method;
     in.scale = scale;
@@ -157,11 +173,12 @@ int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled)
     in.params.missing = profile.MissingData;
     in.params.composition = nucl_composition;
     in.params.gc_content = gc_content;
+    DnaMatrixOutcome out;
     if (matrix_cache.holds(in)) {
       matrix_cache.restore(*distance_matrix);
-      max_pairwise_distance = matrix_cache.largest();
+      out = matrix_cache.outcome();
     } else {
-      const DnaMatrixOutcome out = fill_dna_distance_matrix(in, *distance_matrix, [&www] {
+      out = fill_dna_distance_matrix(in, *distance_matrix, [&www] {
         update_progress();
         return www.StopFlag != 0;
       });
@@ -176,9 +193,10 @@ int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled)
         }
         return 0;
       }
-      max_pairwise_distance = out.largest;
-      matrix_cache.store(in, *distance_matrix, out.largest);
+      matrix_cache.store(in, *distance_matrix, out);
     }
+    max_pairwise_distance = out.largest;
+    if (!rows.empty()) distance_rows = DistanceRows{std::move(rows), std::move(out.self), std::move(out.self_sd)};
   }
   log_done(start, "\t\t\t");
   return 1;
@@ -207,7 +225,7 @@ int PopulDNA::compute_molecular_diversity(settings& www) {
     return 0;
   }
   if (first_definition_empty(*this)) return 1;
-  double S = pairwise_difference_sum(*distance_matrix, list_counts());
+  double S = pairwise_difference_sum(*distance_matrix, row_counts(distance_rows, list_counts()));
   if (effective_dna_method(distance_method) != 0) S *= num_usable_loci;
   const MolecularDiversity d = molecular_diversity(S, sample_size, num_usable_loci);
   mean_pairwise_diff = d.mean_pairwise_differences;

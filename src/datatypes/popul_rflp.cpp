@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <string_view>
+#include <vector>
 
 #include "core/message_log.h"
 #include "core/progress.h"
@@ -17,6 +19,7 @@
 #include "input/project_file_reader.h"
 #include "input/settings.h"
 #include "samples/substitution_site_marks.h"
+#include "stats/distance_rows.h"
 
 PopulRFLP::PopulRFLP() = default;
 
@@ -132,33 +135,65 @@ int PopulRFLP::compute_distance_matrix(std::ofstream*, settings& www, int scaled
   const int k = static_cast<int>(hapl_list.count());
   num_entries = k;
   distance_matrix.reset();
+  distance_rows.clear();
+  const std::vector<std::string_view> defs = list_definitions(*this);
+  std::vector<int> rows;
+  std::vector<std::string_view> distinct;
   try {
-    distance_matrix = std::make_unique<RectMat>(k, k);
+    // Entries of one definition share a row, where definitions of one length make the
+    // distance of two the same in both orders.
+    if (!defs.front().empty()) {
+      rows = rows_of_texts(defs);
+      for (int e : first_entries(rows)) distinct.push_back(defs[static_cast<std::size_t>(e)]);
+      const bool one_length = std::all_of(distinct.begin(), distinct.end(),
+                                          [&](std::string_view d) { return d.size() == distinct.front().size(); });
+      if (distinct.size() == defs.size() || !one_length) {
+        rows.clear();
+        distinct = defs;
+      }
+    }
+    const int size = rows.empty() ? k : static_cast<int>(distinct.size());
+    distance_matrix = std::make_unique<RectMat>(size, size);
   } catch (const std::bad_alloc&) {
     message_log.report(MEMORY, "PopulRFLP::compute_distance_matrix()", MessageCode::not_enough_memory);
     return 0;
   }
   max_pairwise_distance = 0;
-  const std::vector<std::string_view> defs = list_definitions(*this);
   if (defs.front().empty()) return 1;
+  // The distance of s1 against s2 into `value` and its standard deviation into `sd`;
+  // false when it cannot be computed.
+  const auto measure = [&](std::string_view s1, std::string_view s2, double& value, double& sd) {
+    if (!(this->*distance_function)(s1, s2)) return false;
+    value = scale * distance;
+    // A proportion scaled back over the compared sites is exactly their number of
+    // differences: the mismatch classes truncate it, so 14.999... must not stand for 15.
+    if (method == 1 && scale != 1.0 && num_compared_sites > 0) value = num_differences * (scale / num_compared_sites);
+    if (value > max_pairwise_distance) max_pairwise_distance = static_cast<int>(value);
+    sd = scale * std::sqrt(distance_variance);
+    return true;
+  };
   RectMat& m = *distance_matrix;
-  for (int i = 0; i < k; ++i) {
-    for (int j = 0; j < i; ++j) {
-      if (!(this->*distance_function)(defs[static_cast<std::size_t>(i)], defs[static_cast<std::size_t>(j)])) {
-        // A partly filled matrix is never left for later analyses.
-        distance_matrix.reset();
-        message_log.report(ERROR, "PopulRFLP::compute_distance_matrix(ofstream)",
-                           MessageCode::distance_matrix_could_not_computed);
-        return 0;
-      }
-      double value = scale * distance;
-      // A proportion scaled back over the compared sites is exactly their number of
-      // differences: the mismatch classes truncate it, so 14.999... must not stand for 15.
-      if (method == 1 && scale != 1.0 && num_compared_sites > 0)
-        value = num_differences * (scale / num_compared_sites);
-      if (value > max_pairwise_distance) max_pairwise_distance = static_cast<int>(value);
-      m(i, j) = value;
-      m(j, i) = scale * std::sqrt(distance_variance);
+  const int size = m.nrows();
+  std::vector<double> self;
+  std::vector<double> self_sd;
+  std::vector<int> entries;
+  if (!rows.empty()) {
+    self.assign(distinct.size(), 0.0);
+    self_sd.assign(distinct.size(), 0.0);
+    entries = entries_per_row(rows);
+  }
+  for (int i = 0; i < size; ++i) {
+    const std::string_view di = distinct[static_cast<std::size_t>(i)];
+    // Every pair fails alike (no usable site): which one fails first does not matter.
+    bool computed = entries.empty() || entries[static_cast<std::size_t>(i)] < 2 ||
+                    measure(di, di, self[static_cast<std::size_t>(i)], self_sd[static_cast<std::size_t>(i)]);
+    for (int j = 0; j < i && computed; ++j) computed = measure(di, distinct[static_cast<std::size_t>(j)], m(i, j), m(j, i));
+    if (!computed) {
+      // A partly filled matrix is never left for later analyses.
+      distance_matrix.reset();
+      message_log.report(ERROR, "PopulRFLP::compute_distance_matrix(ofstream)",
+                         MessageCode::distance_matrix_could_not_computed);
+      return 0;
     }
     update_progress();
     if (www.StopFlag) {
@@ -167,6 +202,7 @@ int PopulRFLP::compute_distance_matrix(std::ofstream*, settings& www, int scaled
     }
     m(i, i) = 0.0;
   }
+  if (!rows.empty()) distance_rows = DistanceRows{std::move(rows), std::move(self), std::move(self_sd)};
   return 1;
 }
 
@@ -185,7 +221,7 @@ int PopulRFLP::compute_molecular_diversity(settings& www) {
     return 1;
   }
   if (first_definition_empty(*this)) return 1;
-  double sum = pairwise_difference_sum(*distance_matrix, list_counts());
+  double sum = pairwise_difference_sum(*distance_matrix, row_counts(distance_rows, list_counts()));
   if (effective_rflp_method(distance_method) != 0) sum *= num_usable_loci;
   const MolecularDiversity d = molecular_diversity(sum, sample_size, num_usable_loci);
   mean_pairwise_diff = d.mean_pairwise_differences;

@@ -15,22 +15,24 @@
 #include "input/result_folder.h"
 #include "popdata/missing_by_sample.h"
 #include "popdata/population.h"
+#include "stats/distance_rows.h"
 
 namespace {
 
 const char* const project_distance_matrix_location = "Project::calc_dist_matrix()";
 
 // Copies the driver's matrix into the project's: a constant-mode matrix becomes a
-// uniform one of order 2, any other the lower triangle of the n haplotypes. The labels
-// stay as they are (the AMOVA driver replaces them by the haplotype ids).
-void take_matrix(RectMat& source, int n, DistMat& target) {
+// uniform one of order 2, any other the lower triangle of the n haplotypes (entries of
+// one sequence sharing a row of the driver's). The labels stay as they are (the AMOVA
+// driver replaces them by the haplotype ids).
+void take_matrix(RectMat& source, const DistanceRows& rows, int n, DistMat& target) {
   target.uniform = source.uniform;
   if (source.uniform) {
     target.TriMat::resize(2);
   } else {
     target.TriMat::resize(n);
     for (int i = 1; i < n; ++i)
-      for (int j = 0; j < i; ++j) target(i, j) = source(i, j);
+      for (int j = 0; j < i; ++j) target(i, j) = entry_distance(source, rows, i, j);
   }
   target.MatrixSize = n;
 }
@@ -127,7 +129,7 @@ int Project::compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, boo
     return 0;
   }
   RectMat& computed = *work->distance_matrix;
-  take_matrix(computed, static_cast<int>(work->hapl_list.count()), dist_mat);
+  take_matrix(computed, work->distance_rows, static_cast<int>(work->hapl_list.count()), dist_mat);
   dist_mat_rows = std::move(rows);
 
   if (!report_usable_loci) {

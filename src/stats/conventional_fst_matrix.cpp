@@ -22,6 +22,8 @@ int PopGenetics::compute_dist_mat_for_conventional_FST(std::ostream& out, settin
     message_log.report(ERROR, kLocation, MessageCode::haplotype_list_empty);
     return 0;
   }
+  // A row per entry: every entry differs from every other.
+  distance_rows.clear();
   if (data_type_code == FREQUENCY) {
     auto constant = std::make_unique<RectMat>(2, 2);
     constant->uniform = 1;

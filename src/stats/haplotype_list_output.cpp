@@ -54,8 +54,9 @@ void PopGenetics::print_hapl_list_and_mst(std::ostream& out, settings& www) {
     *log_stream << "\t\t\tNo distance matrix between the haplotypes of " << name.view()
                 << ": matrix and spanning network not written\n";
 
+  // Entries of one sequence share a row of the matrix; it is written with a row per entry.
+  const auto M = [this](int i, int j) { return entry_distance(*distance_matrix, distance_rows, i, j); };
   if (www.PrintHaplDistMat && distance_matrix) {
-    RectMat& M = *distance_matrix;
     *log_stream << "\t\t\tWriting matrix to file ...\n";
     out << "\nInter-haplotypic distance matrix (s.d. above diagonal):\n\n";
     open_element(out, "interHapDistMatrix", name);
@@ -88,7 +89,9 @@ void PopGenetics::print_hapl_list_and_mst(std::ostream& out, settings& www) {
   close_element(out, "interHapDistMatrixLabels");
 
   if (!www.PrintMinSpannNetworkPop || !distance_matrix) return;
-  TMinSpaNet net(*distance_matrix);
+  const int entries = distance_rows.shared() ? static_cast<int>(distance_rows.of_entry.size())
+                                             : std::min(distance_matrix->nrows(), distance_matrix->ncols());
+  TMinSpaNet net(entries, M);
   net.MakeNetwork();
   const int otus = net.num_otus();
   const std::string double_rule(43, '='), single_rule(43, '-'), wide_rule(67, '=');

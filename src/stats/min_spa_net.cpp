@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "core/message_log.h"
@@ -201,10 +202,13 @@ void TListElem::write_newick(std::ostream& out, const Label& label) const {
   }
 }
 
-double TMinSpaNet::distance(int i, int j) { return (*distances)(std::max(i, j), std::min(i, j)); }
+TMinSpaNet::TMinSpaNet(RectMat& matrix)
+    : TMinSpaNet(std::min(matrix.nrows(), matrix.ncols()), [&matrix](int i, int j) { return matrix(i, j); }) {}
+
+double TMinSpaNet::distance(int i, int j) { return lower_(std::max(i, j), std::min(i, j)); }
 
 int TMinSpaNet::MakeNetwork() {
-  const int n = std::max(0, std::min(distances->nrows(), distances->ncols()));
+  const int n = std::max(0, otus_);
   n_ = n;
   from.assign(static_cast<std::size_t>(n), 0);
   to.assign(static_cast<std::size_t>(n), 0);

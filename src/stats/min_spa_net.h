@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "core/my_string.h"
@@ -50,12 +52,15 @@ class TListElem {
   void split(int new_otu, int& done, double len);
 };
 
-// Minimum spanning tree of the OTUs of a square distance matrix (Prim's algorithm from
-// OTU 0) and the alternative links of equal length that extend it into a minimum
-// spanning network. Distances are read from the lower triangle.
+// Minimum spanning tree of n OTUs (Prim's algorithm from OTU 0) and the alternative
+// links of equal length that extend it into a minimum spanning network.
 class TMinSpaNet {
  public:
-  explicit TMinSpaNet(RectMat& matrix) : distances(&matrix) {}
+  // The distance between OTUs i and j, i > j.
+  using LowerDistance = std::function<double(int i, int j)>;
+  TMinSpaNet(int otus, LowerDistance lower) : lower_(std::move(lower)), otus_(otus) {}
+  // The OTUs of a square distance matrix, read from its lower triangle.
+  explicit TMinSpaNet(RectMat& matrix);
   TMinSpaNet(const TMinSpaNet&) = delete;
   TMinSpaNet& operator=(const TMinSpaNet&) = delete;
 
@@ -78,12 +83,13 @@ class TMinSpaNet {
   std::vector<int> to;
   std::vector<double> length;
   std::vector<std::vector<int>> alt_links;
-  RectMat* distances;  // not owned
   std::unique_ptr<TListElem> root;
 
  private:
   template <class Label>
   void write_nexus(std::ostream& out, const my_string& tree_name, const Label& label) const;
 
+  LowerDistance lower_;
+  int otus_;
   int n_ = 0;
 };

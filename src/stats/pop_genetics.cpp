@@ -60,6 +60,7 @@ void PopGenetics::init() {
   max_pairwise_distance = 0;
   last_mismatch_class = 0;
   distance_matrix.reset();
+  distance_rows.clear();
   num_simulated_mutations = 0;
   mean_pairwise_diff = mean_pairwise_diff_sd = 0.0;
   gibbs_sample.reset();
@@ -120,6 +121,7 @@ PopGenetics& PopGenetics::operator=(const PopGenetics& source) {
     mismatch_observed = source.mismatch_observed;
     mismatch_expected = source.mismatch_expected;
     distance_matrix.reset();
+    distance_rows = source.distance_rows;
     if (source.distance_matrix) {
       const RectMat& from = *source.distance_matrix;
       auto copy = std::make_unique<RectMat>(from.nrows(), from.ncols());
@@ -137,6 +139,7 @@ PopGenetics& PopGenetics::operator=(const PopGenetics& source) {
     mismatch_observed.clear();
     mismatch_expected.clear();
     distance_matrix.reset();
+    distance_rows.clear();
     message_log.report(MEMORY, "PopGenetics::operator=(const PopGenetics& P)", MessageCode::not_enough_memory);
   }
   return *this;
@@ -332,8 +335,9 @@ int PopGenetics::compute_mm_distr(std::ostream& listing) {
       mismatch_expected.assign(static_cast<std::size_t>(2 * L + 1), 0.0);
       return 1;
     }
+    // The gene copies of one row are at distance 0 from each other.
     std::vector<int> counts;
-    for (double c : list_counts()) counts.push_back(static_cast<int>(c));
+    for (double c : row_counts(distance_rows, list_counts())) counts.push_back(static_cast<int>(c));
     RectMat& d = *distance_matrix;
     MismatchResult r = compute_mismatch(counts, [&d](int i, int j) { return d(i, j); }, L, listing);
     mismatch_observed = std::move(r.observed);

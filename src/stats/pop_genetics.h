@@ -14,6 +14,7 @@
 #include "phase/genot_sample.h"
 #include "popdata/population.h"
 #include "simulation/tree.h"
+#include "stats/distance_rows.h"
 #include "stats/ld_exact_test.h"
 #include "stats/ld_table.h"
 #include "stats/ld_values.h"
@@ -135,8 +136,9 @@ class PopGenetics : public Population {
   void chakraborty_test(std::ostream& out);
   void chakraborty_test_real_hapl(std::ostream& out, std::span<const double> list);
 
-  // Mismatch distribution from `distance_matrix`; pair listing to `listing` when it
-  // is a good stream. 1 when handled, 0 on failure (reported).
+  // Mismatch distribution from `distance_matrix`; pair listing (a line per gene copy of
+  // each row) to `listing` when it is a good stream. 1 when handled, 0 on failure
+  // (reported).
   int compute_mm_distr(std::ostream& listing);
 
   // Mean allele size per locus into `mean_allele_sizes`.
@@ -182,6 +184,9 @@ class PopGenetics : public Population {
   int max_pairwise_distance = 0;
   int last_mismatch_class = 0;
   std::unique_ptr<RectMat> distance_matrix;
+  // The rows of distance_matrix when entries of one sequence share one (DNA and RFLP
+  // samples); otherwise a row per entry of the haplotype list.
+  DistanceRows distance_rows;
   TTree tree;
   std::int64_t num_simulated_mutations = 0;
   double mean_pairwise_diff = 0.0, mean_pairwise_diff_sd = 0.0;

@@ -11,6 +11,7 @@
 #include "datatypes/dna_diversity.h"
 #include "datatypes/dna_pair_class.h"
 #include "datatypes/dna_site_planes.h"
+#include "stats/distance_rows.h"
 
 namespace {
 
@@ -238,4 +239,71 @@ TEST(DnaDistanceMatrix, ScaleRefusalStopAndSingleHaplotype) {
   EXPECT_EQ(out.status, DnaMatrixOutcome::complete);
   EXPECT_EQ(out.largest, 0);
   EXPECT_EQ(s(0, 0), 0.0);
+}
+
+// Entries of one sequence sharing a row: every cell of a matrix with a row per entry is
+// found in the rows, to the sign of a zero, whatever the method; so are the largest
+// distance and the refusal met first.
+TEST(DnaDistanceMatrix, RowsOfIdenticalSequencesHoldTheCellsOfEveryEntry) {
+  std::mt19937 rng(81);
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::string> owned = random_sample(rng, 30, 120 + 40 * round, 0.5);
+    // Digit codes against gaps read differently in the two orders: such samples keep a
+    // row per entry.
+    ASSERT_FALSE(dna_rows_can_be_shared(std::vector<std::string_view>(owned.begin(), owned.end())));
+    for (std::string& s : owned)
+      for (char& c : s)
+        if (c >= '0' && c <= '3') c = 'N';
+    for (int k = 0; k < 30; k += 3) owned.push_back(owned[static_cast<std::size_t>(k)]);
+    const std::vector<std::string_view> seqs(owned.begin(), owned.end());
+    ASSERT_TRUE(dna_rows_can_be_shared(seqs));
+    const std::vector<int> rows = rows_of_texts(seqs);
+    const int n = static_cast<int>(seqs.size());
+    const int k = static_cast<int>(first_entries(rows).size());
+    ASSERT_LT(k, n);
+    std::vector<int> counts(seqs.size(), 1);
+    const NucleotideComposition comp = nucleotide_composition(seqs, counts);
+    for (int method = 0; method <= 6; ++method) {
+      for (double gamma : {0.0, 0.7}) {
+        DnaMatrixInput in;
+        in.sequences = seqs;
+        in.method = method;
+        in.scale = 3.0;
+        in.params.gamma_a = gamma;
+        in.params.composition = comp.freq;
+        in.params.gc_content = comp.gc_content;
+        RectMat by_entry(n, n);
+        const DnaMatrixOutcome entries = fill_dna_distance_matrix(in, by_entry, {});
+        in.rows = rows;
+        RectMat by_row(k, k);
+        DnaMatrixOutcome shared = fill_dna_distance_matrix(in, by_row, {});
+        ASSERT_EQ(shared.status, entries.status) << method << " " << gamma;
+        if (entries.status != DnaMatrixOutcome::complete) {
+          EXPECT_EQ(shared.refusal.code, entries.refusal.code) << method << " " << gamma;
+          EXPECT_EQ(shared.refusal.level, entries.refusal.level) << method << " " << gamma;
+          continue;
+        }
+        EXPECT_EQ(shared.largest, entries.largest) << method << " " << gamma;
+        const DistanceRows distance_rows{rows, shared.self, shared.self_sd};
+        for (int i = 0; i < n; ++i)
+          for (int j = 0; j < n; ++j) {
+            const double cell = entry_distance(by_row, distance_rows, i, j);
+            EXPECT_EQ(cell, by_entry(i, j)) << method << " " << gamma << " " << i << " " << j;
+            EXPECT_EQ(std::signbit(cell), std::signbit(by_entry(i, j))) << method << " " << gamma << " " << i << " " << j;
+          }
+      }
+    }
+  }
+
+  // The first refusal of a matrix per entry: the pair met first, row by row.
+  const std::vector<std::string_view> far{"AAAA", "AAAA", "CCCA", "AAAC", "CCCA"};
+  DnaMatrixInput in;
+  in.sequences = far;
+  in.method = 1;
+  const std::vector<int> rows = rows_of_texts(far);
+  in.rows = rows;
+  RectMat m(3, 3);
+  const DnaMatrixOutcome out = fill_dna_distance_matrix(in, m, {});
+  EXPECT_EQ(out.status, DnaMatrixOutcome::refused);
+  EXPECT_EQ(out.refusal.code, MessageCode::sequences_too_divergent_jukes_cantor_correction);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -11,6 +12,7 @@ namespace {
 
 struct Inputs {
   std::vector<std::string_view> sequences;
+  std::vector<int> rows;
   std::vector<std::uint8_t> usable;
   DnaMatrixInput in;
   explicit Inputs(std::vector<std::string_view> s) : sequences(std::move(s)), usable(sequences.front().size(), 1) {
@@ -26,15 +28,17 @@ TEST(DnaMatrixCache, GivesBackTheMatrixOfTheSameInputsOnly) {
   RectMat m(3, 3);
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) m(i, j) = 10 * i + j;
+  DnaMatrixOutcome outcome;
+  outcome.largest = 7;
   DnaMatrixCache cache;
   EXPECT_FALSE(cache.holds(base.in));
-  cache.store(base.in, m, 7);
+  cache.store(base.in, m, outcome);
   ASSERT_TRUE(cache.holds(base.in));
   RectMat back(3, 3);
   cache.restore(back);
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) EXPECT_EQ(back(i, j), 10 * i + j);
-  EXPECT_EQ(cache.largest(), 7);
+  EXPECT_EQ(cache.outcome().largest, 7);
 
   // Without gaps the deletion weight weighs nothing; every other input counts.
   const std::vector<std::function<void(Inputs&)>> changes{
@@ -56,6 +60,10 @@ TEST(DnaMatrixCache, GivesBackTheMatrixOfTheSameInputsOnly) {
         x.sequences.pop_back();
         x.in.sequences = x.sequences;
       },
+      [](Inputs& x) {
+        x.rows = {0, 1, 1};
+        x.in.rows = x.rows;
+      },
   };
   for (std::size_t k = 0; k < changes.size(); ++k) {
     Inputs changed({"ACGT", "ACGA", "TCGA"});
@@ -66,8 +74,24 @@ TEST(DnaMatrixCache, GivesBackTheMatrixOfTheSameInputsOnly) {
   no_deletion_weight.in.params.deletion_weight = 0.0;
   EXPECT_TRUE(cache.holds(no_deletion_weight.in));
 
+  // Entries of one sequence sharing a row: the rows and their own distances are kept.
+  Inputs shared({"ACGT", "ACGT", "TCGA"});
+  shared.rows = {0, 0, 1};
+  shared.in.rows = shared.rows;
+  outcome.self = {-0.0, 0.0};
+  outcome.self_sd = {0.0, 0.0};
+  RectMat rows(2, 2);
+  rows(1, 0) = 2.0;
+  cache.store(shared.in, rows, outcome);
+  EXPECT_TRUE(cache.holds(shared.in));
+  EXPECT_FALSE(cache.holds(base.in));
+  EXPECT_TRUE(std::signbit(cache.outcome().self[0]));
+  RectMat rows_back(2, 2);
+  cache.restore(rows_back);
+  EXPECT_EQ(rows_back(1, 0), 2.0);
+
   Inputs gapped({"AC-T", "ACGA", "TCGA"});
-  cache.store(gapped.in, m, 7);
+  cache.store(gapped.in, m, outcome);
   EXPECT_TRUE(cache.holds(gapped.in));
   EXPECT_FALSE(cache.holds(base.in));
   gapped.in.params.deletion_weight = 0.0;

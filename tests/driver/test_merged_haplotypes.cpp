@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -246,3 +247,76 @@ TEST(MergedHaplotypes, ConventionalFstCountsNamesOrMergeClassesOfEveryDataType) 
 }
 
 }  // namespace
+
+namespace {
+
+// The summary file of a one-sample project of `lines` ("id count sequence" lines) run
+// with `settings`: the column names (K, H, S, D, FS, Pi) and the values.
+std::string summary_line(const std::string& lines, const std::string& settings) {
+  zeltest::TempDir dir;
+  int size = 0;
+  std::istringstream in(lines);
+  std::string id;
+  int count = 0;
+  std::string sequence;
+  while (in >> id >> count >> sequence) size += count;
+  std::ofstream(dir.path() / "p.zep")
+      << "[Profile]\n  Title=\"lines\"\n  NbSamples=1\n  GenotypicData=0\n  DataType=DNA\n"
+         "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n    SampleName=\"pop1\"\n"
+         "    SampleSize="
+      << size << "\n    SampleData={\n"
+      << lines << "    }\n";
+  std::ofstream(dir.path() / "zel_run.zes") << "XMLOutput=0\nTaskNumber=16455\nNumSimulFuTest=0\n"
+                                               "ComputeTheta=15\n"
+                                            << settings;
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nALL_K ALL_H ALL_S ALL_PI ALL_TAJIMAD ALL_FUFS\n";
+  const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  return zeltest::read_file(dir.path() / "out.txt");
+}
+
+// The values of S, D and Pi in a summary file (the third, fourth and sixth columns).
+std::vector<std::string> distance_columns(const std::string& summary) {
+  std::istringstream values(summary.substr(summary.find('\n') + 1));
+  std::vector<std::string> columns;
+  std::string value;
+  while (std::getline(values, value, '\t')) columns.push_back(value);
+  if (columns.size() < 6) return columns;
+  return {columns[2], columns[3], columns[5]};
+}
+
+}  // namespace
+
+// Eleven copies of four sequences, written one line per copy (also with '?' at a site
+// where all sequences agree) and written with counts. Under the merge key the lines
+// become the counted list: the whole summary line is the same. Without it every line is
+// a haplotype (K, H and Fs count them), and what reads the distances is the same: S,
+// Tajima's D and Pi.
+TEST(MergedHaplotypes, LinesAndCountsGiveOneSummary) {
+  const char* const sequences[] = {"ACGTACGTACGTACGTACGT", "ACGTACGTACGTACGCACGA", "GCGTACGTAC-TACGTACGT",
+                                   "ACTTACGTACGTACGAACGT"};
+  const int order[] = {0, 1, 0, 2, 0, 1, 3, 0, 1, 2, 3};
+  std::string lines, with_missing, counts;
+  int k = 0;
+  for (int s : order) {
+    std::string seq = sequences[s];
+    lines += "      l" + std::to_string(++k) + " 1 " + seq + "\n";
+    if (k % 3 == 0) seq[5] = '?';
+    with_missing += "      l" + std::to_string(k) + " 1 " + seq + "\n";
+  }
+  for (int s = 0; s < 4; ++s)
+    counts += "      c" + std::to_string(s) + " " + std::to_string(std::count(std::begin(order), std::end(order), s)) +
+              " " + sequences[s] + "\n";
+  for (const char* method : {"DistanceMethod=0\n", "DistanceMethod=1\nGammaAValue=0.5\n", "DistanceMethod=5\n"}) {
+    SCOPED_TRACE(method);
+    const std::string merged = std::string(method) + "InferHaplotypeDefinitionFromDistanceMatrix=1\n";
+    const std::string counted = summary_line(counts, merged);
+    EXPECT_EQ(summary_line(lines, merged), counted);
+    EXPECT_EQ(summary_line(with_missing, merged), counted);
+    EXPECT_NE(counted.find("\n4\t"), std::string::npos) << counted;
+    const std::string apart = std::string(method) + "InferHaplotypeDefinitionFromDistanceMatrix=0\n";
+    const std::string by_line = summary_line(lines, apart);
+    EXPECT_EQ(distance_columns(by_line), distance_columns(summary_line(counts, apart)));
+    EXPECT_NE(by_line.find("\n11\t"), std::string::npos) << by_line;
+  }
+}

@@ -1,0 +1,61 @@
+#include "stats/distance_rows.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "core/rect_mat.h"
+#include "core/text_hash.h"
+
+void DistanceRows::clear() {
+  of_entry.clear();
+  self.clear();
+  self_sd.clear();
+}
+
+std::vector<int> rows_of_texts(std::span<const std::string_view> texts) {
+  std::unordered_map<std::string_view, int, LongTextHash> row_of_text;
+  row_of_text.reserve(texts.size());
+  std::vector<int> rows;
+  rows.reserve(texts.size());
+  for (std::string_view text : texts) {
+    const int next = static_cast<int>(row_of_text.size());
+    rows.push_back(row_of_text.try_emplace(text, next).first->second);
+  }
+  return rows;
+}
+
+std::vector<int> first_entries(std::span<const int> of_entry) {
+  std::vector<int> first;
+  for (std::size_t e = 0; e < of_entry.size(); ++e)
+    if (static_cast<std::size_t>(of_entry[e]) == first.size()) first.push_back(static_cast<int>(e));
+  return first;
+}
+
+std::vector<int> entries_per_row(std::span<const int> of_entry) {
+  std::vector<int> entries;
+  for (int r : of_entry) {
+    if (static_cast<std::size_t>(r) >= entries.size()) entries.resize(static_cast<std::size_t>(r) + 1, 0);
+    ++entries[static_cast<std::size_t>(r)];
+  }
+  return entries;
+}
+
+std::vector<double> row_counts(const DistanceRows& rows, std::span<const double> entry_counts) {
+  if (!rows.shared()) return {entry_counts.begin(), entry_counts.end()};
+  std::vector<double> counts(rows.self.size(), 0.0);
+  for (std::size_t e = 0; e < entry_counts.size() && e < rows.of_entry.size(); ++e)
+    counts[static_cast<std::size_t>(rows.of_entry[e])] += entry_counts[e];
+  return counts;
+}
+
+double entry_distance(RectMat& matrix, const DistanceRows& rows, int i, int j) {
+  if (!rows.shared()) return matrix(i, j);
+  const int a = rows.row(i);
+  const int b = rows.row(j);
+  if (i == j) return matrix(a, a);
+  // Rows are shared only where the distance of two sequences does not depend on which
+  // is read first: the later row's cells hold both orders.
+  if (a != b) return i > j ? matrix(std::max(a, b), std::min(a, b)) : matrix(std::min(a, b), std::max(a, b));
+  const auto r = static_cast<std::size_t>(a);
+  return i > j ? rows.self[r] : rows.self_sd[r];
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+class RectMat;
+
+// Entries of a sample's haplotype list that hold the same sequence are at the same
+// distance from every other entry: they share one row of the sample's distance matrix,
+// so that the matrix and the sums over pairs of gene copies follow the distinct
+// sequences, not the lines. Two entries of one sequence count no difference: they are
+// at distance 0, with the sign the distance formula gives it, which only the matrix
+// written per entry shows.
+struct DistanceRows {
+  // Per entry of the list, its row, the rows numbered in the order of their first
+  // entry; empty when every entry has a row of its own.
+  std::vector<int> of_entry;
+  // Per row (one value each), the distance between two of its entries and its standard
+  // deviation.
+  std::vector<double> self;
+  std::vector<double> self_sd;
+
+  bool shared() const { return !of_entry.empty(); }
+  int row(int entry) const { return of_entry.empty() ? entry : of_entry[static_cast<std::size_t>(entry)]; }
+  void clear();
+};
+
+// Per text, its row: identical texts share one, numbered in the order of their first
+// appearance.
+std::vector<int> rows_of_texts(std::span<const std::string_view> texts);
+
+// Per row, the first entry holding it.
+std::vector<int> first_entries(std::span<const int> of_entry);
+
+// Per row, the number of its entries.
+std::vector<int> entries_per_row(std::span<const int> of_entry);
+
+// The gene copies of each row: the counts of its entries added up; the entry counts
+// themselves when every entry has a row of its own.
+std::vector<double> row_counts(const DistanceRows& rows, std::span<const double> entry_counts);
+
+// What a matrix with a row per entry holds at (i, j): the distance between entries i and
+// j below the diagonal (i > j), its standard deviation above it, the diagonal's value on
+// it.
+double entry_distance(RectMat& matrix, const DistanceRows& rows, int i, int j);
