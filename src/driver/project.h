@@ -87,6 +87,11 @@ class Project {
   int calc_dist_matrix(int& method, double& gamma, bool by_definition = false);
   // The same for the haplotypes of `list`, without the usable-loci report and file.
   int calc_dist_matrix(Haplo_DB& list, int& method, double& gamma);
+  // For the merge of identical haplotypes, which compares the definitions themselves:
+  // the first form by definition without its distances, which no one reads. The list's
+  // checks and sites, the log of the distance step, the usable-loci report and file;
+  // the project's matrix stays as it is. 1, or 0 where no matrix would have been stored.
+  int calc_merge_sites();
   // Per locus (site) of the haplotypes of `list`, 1 when its share of missing gene
   // copies over the list is at most AllowedLevelOfMissingData: the loci the computed
   // distances use. Empty when the list is empty or the flags cannot be had.
@@ -149,10 +154,14 @@ class Project {
   // after a MEMORY report. Given `rows` (one per position of the list), the sample has
   // an entry per row, holding the counts of the row's haplotypes.
   std::unique_ptr<PopGenetics> list_as_sample(Haplo_DB& list, std::span<const int> rows = {});
-  int compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, bool report_usable_loci,
+  int compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, bool report_usable_loci_now,
                           bool by_definition);
   // The warning for the usable loci (flags of the distance computation, with each locus's
   // fraction of missing copies over all samples) at which a sample of the pass lacks more
   // of its gene copies than the allowed level.
   void warn_missing_by_sample(std::span<const std::uint8_t> usable, std::span<const double> overall);
+  // Whether a structure task needs the usable-loci report of a matrix (uniform or not).
+  bool usable_loci_report_wanted(bool uniform_matrix) const;
+  // The usable-loci report and "MissDataPerLocus.txt" of the sample made of the list.
+  void report_usable_loci(PopGenetics& work);
 };

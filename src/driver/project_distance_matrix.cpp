@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <new>
 #include <span>
@@ -9,6 +10,7 @@
 #include "core/message_log.h"
 #include "core/restore_on_exit.h"
 #include "datatypes/data_type_classes.h"
+#include "datatypes/dna_driver_frame.h"
 #include "driver/project.h"
 #include "driver/usable_loci_report.h"
 #include "input/haplo_def.h"
@@ -104,7 +106,7 @@ void Project::warn_missing_by_sample(std::span<const std::uint8_t> usable, std::
         missing_by_sample_warning(loci, names, www.AllowedLevelOfMissingData, samples->group_level ? "group" : "sample"));
 }
 
-int Project::compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, bool report_usable_loci,
+int Project::compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, bool report_usable_loci_now,
                                  bool by_definition) {
   // Identical definitions have identical rows: computed once each, the matrix grows
   // with the distinct sequences, not with the lines. Allele frequencies have no
@@ -131,25 +133,49 @@ int Project::compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, boo
   RectMat& computed = *work->distance_matrix;
   take_matrix(computed, work->distance_rows, static_cast<int>(work->hapl_list.count()), dist_mat);
   dist_mat_rows = std::move(rows);
-
-  if (!report_usable_loci) {
-    work->clear();
-    return 1;
-  }
-  const long task = www.TaskNumber;
-  const bool structured = (task & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA);
-  if (!computed.uniform && (structured || (task & TASK_PAIRWISE_FST))) {
-    int num_loci = 0;
-    if (work->hapl_list.count() > 0 && work->hapl_list[0] && work->hapl_list[0]->def)
-      num_loci = static_cast<int>(work->hapl_list[0]->def->alleles.size());
-    if (www.ResultStream)
-      write_usable_loci_report(*www.ResultStream, work->num_usable_loci, www.AllowedLevelOfMissingData, num_loci,
-                               work->locus_usable);
-    warn_missing_by_sample(work->locus_usable, work->locus_missing_freq);
-    const std::string missing_file = path_directory(www.ResultFileName) + "MissDataPerLocus.txt";
-    www.diagnostics().note_unwritten_file(missing_file,
-                                          write_missing_data_file(missing_file, num_loci, work->locus_missing_freq));
-  }
+  if (report_usable_loci_now && usable_loci_report_wanted(computed.uniform != 0)) report_usable_loci(*work);
   work->clear();
   return 1;
+}
+
+int Project::calc_merge_sites() {
+  // Where the data type's driver would stop before its distances (no result stream, a
+  // stop request, an empty list), it runs, and fails as it does.
+  if (!www.ResultStream || www.StopFlag || haplo_db.haplotypes.count() == 0) {
+    int method = 0;
+    double gamma = 0.0;
+    return calc_dist_matrix(method, gamma, true);
+  }
+  std::unique_ptr<PopGenetics> work = list_as_sample(haplo_db, haplo_db.definition_rows());
+  if (!work) return 0;
+  // The steps of the distance task before its distances, and the log lines of the step
+  // as the allele data types write them. The sites are identified for the report alone.
+  work->check_data();
+  const bool report = www.in_selection_scan == 0 && usable_loci_report_wanted(false);
+  if (report) work->identify_haplotypes(www);
+  const std::clock_t start = std::clock();
+  *log_stream << "\t\tBeginning distance computations ...\n";
+  log_done(start, "\t\t");
+  if (report) report_usable_loci(*work);
+  work->clear();
+  return 1;
+}
+
+bool Project::usable_loci_report_wanted(bool uniform_matrix) const {
+  const long task = www.TaskNumber;
+  const bool structured = (task & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA);
+  return !uniform_matrix && (structured || (task & TASK_PAIRWISE_FST));
+}
+
+void Project::report_usable_loci(PopGenetics& work) {
+  int num_loci = 0;
+  if (work.hapl_list.count() > 0 && work.hapl_list[0] && work.hapl_list[0]->def)
+    num_loci = static_cast<int>(work.hapl_list[0]->def->alleles.size());
+  if (www.ResultStream)
+    write_usable_loci_report(*www.ResultStream, work.num_usable_loci, www.AllowedLevelOfMissingData, num_loci,
+                             work.locus_usable);
+  warn_missing_by_sample(work.locus_usable, work.locus_missing_freq);
+  const std::string missing_file = path_directory(www.ResultFileName) + "MissDataPerLocus.txt";
+  www.diagnostics().note_unwritten_file(missing_file,
+                                        write_missing_data_file(missing_file, num_loci, work.locus_missing_freq));
 }

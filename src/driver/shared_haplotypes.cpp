@@ -65,9 +65,9 @@ int Project::eliminate_redond_haplodef() {
       data_type_code = STANDARD;
       int method = 0;
       double gamma = 0.0;
-      // The merge compares the definitions themselves: its matrix only gives the usable
-      // sites, with a row per distinct definition.
-      if (!calc_dist_matrix(method, gamma, merge)) return 0;
+      // The merge compares the definitions themselves: of the matrix it needs the usable
+      // sites alone.
+      if (!(merge ? calc_merge_sites() : calc_dist_matrix(method, gamma))) return 0;
     }
     if (merge) {
       for (long p = 0; p < haplo_db.haplotypes.count(); ++p) haplo_db.haplotypes[p]->index = static_cast<int>(p);
@@ -108,11 +108,8 @@ int Project::eliminate_redond_haplodef() {
   const std::string rule66(66, '=');
   out << "\n" << rule66 << "\n" << "== Checking for haplotypes shared among populations:" << "\n" << rule66 << "\n";
   const my_string kind(samples->group_level ? "pop_shared" : "gr_shared");
-  const auto same = [&](int a, int b) {
-    if (!merge) return dist_mat(a, b) == 0.0;
-    const auto in_range = [&](int x) { return x >= 0 && x < static_cast<int>(classes.size()); };
-    return in_range(a) && in_range(b) && classes[static_cast<std::size_t>(a)] == classes[static_cast<std::size_t>(b)];
-  };
+  // Merged, the haplotypes of a class are one; otherwise those at distance 0.
+  const auto same = [&](int a, int b) { return dist_mat(a, b) == 0.0; };
   for (long a = 0; a < samples->populations.count(); ++a) {
     const Population* first = samples->populations[a];
     if (!first) continue;
@@ -120,7 +117,12 @@ int Project::eliminate_redond_haplodef() {
     out << std::string(69, '=') << "\n" << "== Population : " << markup_escape(first->name.view()) << "\n"
         << std::string(15, '=') << "\n";
     for (long b = 0; b < samples->populations.count(); ++b)
-      if (const Population* second = samples->populations[b]) first->print_shared_haplotypes(*second, out, same);
+      if (const Population* second = samples->populations[b]) {
+        if (merge)
+          first->print_shared_haplotypes(*second, out, classes);
+        else
+          first->print_shared_haplotypes(*second, out, same);
+      }
     out << "\n" << std::string(69, '-') << "\n" << std::endl;
   }
   samples->print_out_haplo_cl(out, dist_mat, haplo_db, classes);

@@ -224,6 +224,9 @@ class Population {
   // one) whose haplotypes `same` says are one (given their definition indices).
   int print_shared_haplotypes(const Population& other, std::ostream& result,
                               const std::function<bool(int, int)>& same) const;
+  // The same pairs where the haplotypes are one when their classes are (`classes`
+  // holds the class of each definition index, -1 for none), found class by class.
+  int print_shared_haplotypes(const Population& other, std::ostream& result, std::span<const int> classes) const;
 
   // One entry per locus (1 when the locus is polymorphic); empty until a haplotype
   // comparison builds it.

@@ -1,7 +1,11 @@
+#include <algorithm>
 #include <functional>
 #include <iomanip>
 #include <ostream>
+#include <span>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "input/haplo_def.h"
 #include "input/settings.h"
@@ -55,25 +59,66 @@ void Population::write_anchor_and_link(int level, settings& www, const my_string
   www.add_result_link(level, my_string("_") + kind + std::to_string(number).c_str(), name);
 }
 
+namespace {
+
+// The lines of shared haplotypes: the heading before the first pair, then one per pair.
+class SharedLines {
+ public:
+  SharedLines(std::ostream& result, const Population& a, const Population& b) : result_(result), a_(a), b_(b) {}
+  void pair(const HaploDef& mine, const HaploDef& theirs) {
+    if (first_) {
+      result_ << "\n   Haplotypes shared between \"" << markup_escape(a_.name.view()) << "\" and \""
+              << markup_escape(b_.name.view()) << "\":" << std::endl;
+      first_ = false;
+    }
+    result_ << "\t\t" << markup_escape(mine.id.view()) << " = " << markup_escape(theirs.id.view()) << "\n";
+  }
+
+ private:
+  std::ostream& result_;
+  const Population& a_;
+  const Population& b_;
+  bool first_ = true;
+};
+
+}  // namespace
+
 int Population::print_shared_haplotypes(const Population& other, std::ostream& result,
                                         const std::function<bool(int, int)>& same) const {
   const bool same_sample = this == &other;
-  bool first = true;
+  SharedLines lines(result, *this, other);
   for (long i = 0; i < hapl_list.count(); ++i) {
     const HaploFreq* mine = slot_at(hapl_list, i);
     if (!mine || !mine->def) continue;
     for (long j = same_sample ? i + 1 : 0; j < other.hapl_list.count(); ++j) {
       const HaploFreq* theirs = slot_at(other.hapl_list, j);
       if (!theirs || !theirs->def) continue;
-      if (!same(mine->def->index, theirs->def->index)) continue;
-      if (first) {
-        result << "\n   Haplotypes shared between \"" << markup_escape(name.view()) << "\" and \""
-               << markup_escape(other.name.view()) << "\":" << std::endl;
-        first = false;
-      }
-      result << "\t\t" << markup_escape(mine->def->id.view()) << " = " << markup_escape(theirs->def->id.view())
-             << "\n";
+      if (same(mine->def->index, theirs->def->index)) lines.pair(*mine->def, *theirs->def);
     }
+  }
+  return 1;
+}
+
+int Population::print_shared_haplotypes(const Population& other, std::ostream& result,
+                                        std::span<const int> classes) const {
+  const auto class_of = [&classes](const HaploFreq* e) {
+    if (!e || !e->def || e->def->index < 0 || e->def->index >= static_cast<int>(classes.size())) return -1;
+    return classes[static_cast<std::size_t>(e->def->index)];
+  };
+  // The entries of `other` by class, in list order.
+  std::unordered_map<int, std::vector<long>> members;
+  for (long j = 0; j < other.hapl_list.count(); ++j)
+    if (const int c = class_of(slot_at(other.hapl_list, j)); c >= 0) members[c].push_back(j);
+  const bool same_sample = this == &other;
+  SharedLines lines(result, *this, other);
+  for (long i = 0; i < hapl_list.count(); ++i) {
+    const HaploFreq* mine = slot_at(hapl_list, i);
+    const int c = class_of(mine);
+    const auto found = members.find(c);
+    if (c < 0 || found == members.end()) continue;
+    const std::vector<long>& theirs = found->second;
+    for (auto j = same_sample ? std::upper_bound(theirs.begin(), theirs.end(), i) : theirs.begin(); j != theirs.end(); ++j)
+      lines.pair(*mine->def, *slot_at(other.hapl_list, *j)->def);
   }
   return 1;
 }

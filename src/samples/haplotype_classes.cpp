@@ -1,30 +1,5 @@
 #include "samples/haplotype_classes.h"
 
-#include <algorithm>
-
-std::vector<int> haplotype_classes(std::span<const int> definition_index, const HaplotypeDistance& distance) {
-  const int n = static_cast<int>(definition_index.size());
-  // Two positions at distance 0 are at distance 0 from the same positions: always so
-  // for identical haplotypes, not for a haplotype with missing data that matches two
-  // haplotypes which differ. Those two positions have the same zero set.
-  const auto same_zeros = [&](int p, int q) {
-    for (int z = 0; z < n; ++z)
-      if ((distance(p, z) == 0.0) != (distance(q, z) == 0.0)) return false;
-    return true;
-  };
-  std::vector<int> classes(definition_index.begin(), definition_index.end());
-  std::vector<int> representatives;
-  for (int p = 0; p < n; ++p) {
-    const auto joined = std::find_if(representatives.begin(), representatives.end(),
-                                     [&](int q) { return distance(p, q) == 0.0 && same_zeros(p, q); });
-    if (joined == representatives.end())
-      representatives.push_back(p);
-    else
-      classes[p] = classes[*joined];
-  }
-  return classes;
-}
-
 std::vector<int> haplotype_class_list(int n, const HaplotypeDistance& distance) {
   std::vector<int> list;
   std::vector<char> placed(static_cast<std::size_t>(n > 0 ? n : 0), 0);

@@ -1,14 +1,23 @@
 #include "samples/haplotype_merge.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <numeric>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "input/haplo_db.h"
 #include "input/haplo_def.h"
 #include "popdata/allele.h"
-#include "samples/haplotype_classes.h"
 #include "samples/samples.h"
 
 namespace {
@@ -17,18 +26,248 @@ bool missing_allele(const TAllele* a, char missing) {
   return !a || a->name.view() == std::string_view(&missing, 1);
 }
 
-// Whether the two hold the same allele wherever both hold one.
-bool alleles_match(const HaploDef& a, const HaploDef& b, char missing) {
-  const std::size_t n = std::min(a.alleles.size(), b.alleles.size());
-  for (std::size_t k = 0; k < n; ++k) {
-    const TAllele* x = a.alleles[k];
-    const TAllele* y = b.alleles[k];
-    if (x != y && !missing_allele(x, missing) && !missing_allele(y, missing)) return false;
+// The columns every definition (null ones aside) was decoded with, or null when they
+// were not all decoded together (then each is read record by record).
+template <class Def>
+const AlleleColumns* common_columns(std::span<Def* const> defs) {
+  const AlleleColumns* columns = nullptr;
+  for (const HaploDef* def : defs) {
+    if (!def) continue;
+    const CodedAlleles* coded = def->alleles.coded();
+    if (!coded || (columns && coded->columns.get() != columns)) return nullptr;
+    columns = coded->columns.get();
+  }
+  return columns;
+}
+
+// The loci where two definitions hold different alleles, with those alleles. With
+// common columns, each split locus also has its coded position and, per byte code
+// there, the allele's position among its alleles (`no_allele` for missing data).
+struct SplitLoci {
+  static constexpr std::uint32_t no_allele = 0xFFFFFFFFu;
+  std::vector<std::size_t> locus;
+  std::vector<std::vector<const TAllele*>> alleles;  // per split locus
+  std::size_t widest = 0;                             // the most alleles at one of them
+  std::vector<std::uint32_t> coded;                    // per split locus
+  std::vector<std::array<std::uint32_t, 256>> by_code;  // per split locus
+
+  void add(std::size_t k, const std::vector<const TAllele*>& held, char missing) {
+    std::vector<const TAllele*> kept;
+    for (const TAllele* a : held)
+      if (!missing_allele(a, missing) && std::find(kept.begin(), kept.end(), a) == kept.end()) kept.push_back(a);
+    if (kept.size() < 2) return;
+    locus.push_back(k);
+    widest = std::max(widest, kept.size());
+    alleles.push_back(std::move(kept));
+  }
+};
+
+SplitLoci split_loci(std::span<const HaploDef* const> defs, char missing) {
+  std::size_t loci = 0;
+  for (const HaploDef* def : defs) loci = std::max(loci, def->alleles.size());
+  std::vector<std::vector<const TAllele*>> held(loci);
+  // Definition by definition, each one's loci in turn: the records of a definition lie
+  // together. The few records of a locus are told apart from missing data afterwards.
+  for (const HaploDef* def : defs) {
+    const AlleleRecords& records = def->alleles;
+    for (std::size_t k = 0; k < records.size(); ++k) {
+      const TAllele* a = records[k];
+      std::vector<const TAllele*>& list = held[k];
+      if (std::find(list.begin(), list.end(), a) == list.end()) list.push_back(a);
+    }
+  }
+  SplitLoci split;
+  for (std::size_t k = 0; k < loci; ++k) split.add(k, held[k], missing);
+  return split;
+}
+
+// The same from the columns of definitions decoded together: only their coded loci hold
+// more than one record. A record of the columns that none of the definitions holds
+// lets through only those missing the locus, which every allele lets through: it
+// changes no class.
+SplitLoci split_coded_loci(const AlleleColumns& columns, char missing) {
+  SplitLoci split;
+  std::vector<const TAllele*> held;
+  for (std::size_t s = 0; s < columns.coded.size(); ++s) {
+    // The records of the locus run to the first record of the next locus.
+    const std::size_t k = columns.coded[s].locus;
+    std::size_t end = columns.records.size();
+    if (k + 1 < columns.entry.size()) {
+      const std::uint32_t next = columns.entry[k + 1];
+      end = next & AlleleColumns::coded_flag ? columns.coded[next & ~AlleleColumns::coded_flag].first : next;
+    }
+    const std::size_t first = columns.coded[s].first;
+    if (end - first > 256) end = first + 256;
+    held.assign(columns.records.begin() + static_cast<std::ptrdiff_t>(first),
+                columns.records.begin() + static_cast<std::ptrdiff_t>(end));
+    const std::size_t before = split.locus.size();
+    split.add(k, held, missing);
+    if (split.locus.size() == before) continue;
+    const std::vector<const TAllele*>& alleles = split.alleles.back();
+    split.coded.push_back(static_cast<std::uint32_t>(s));
+    std::array<std::uint32_t, 256>& by_code = split.by_code.emplace_back();
+    by_code.fill(SplitLoci::no_allele);
+    for (std::size_t c = 0; c < held.size(); ++c) {
+      const auto a = std::find(alleles.begin(), alleles.end(), held[c]);
+      if (a != alleles.end()) by_code[c] = static_cast<std::uint32_t>(a - alleles.begin());
+    }
+  }
+  return split;
+}
+
+std::size_t hash_ints(std::span<const int> values) {
+  std::size_t h = values.size();
+  for (int v : values) h = h * 0x9E3779B97F4A7C15ull + static_cast<std::size_t>(v);
+  return h;
+}
+
+// Whether two rows of n codes agree wherever both hold an allele (a code other than the
+// largest): 64 codes at a time, each block without branches, so that the compiler
+// compares many at once.
+template <class Code>
+bool codes_agree(const Code* a, const Code* b, std::size_t n) {
+  constexpr Code none = std::numeric_limits<Code>::max();
+  for (std::size_t from = 0; from < n; from += 64) {
+    const std::size_t to = n - from > 64 ? from + 64 : n;
+    Code clash = 0;
+    for (std::size_t j = from; j < to; ++j)
+      clash |= static_cast<Code>((a[j] != b[j]) & (a[j] != none) & (b[j] != none));
+    if (clash) return false;
   }
   return true;
 }
 
-void set_definition_text(HaploDef& def, const std::vector<TAllele*>& alleles, char missing, char separator) {
+// The classes of distinct definitions (named by `index`) from their alleles at the
+// split loci, one `Code` each: the allele's position among the locus's alleles, or
+// the largest code for missing data (any other record). Two definitions match when their codes agree
+// wherever both hold one; a definition's matches are found among the definitions that
+// hold its rarest allele or miss its locus, so that the work follows the matches.
+template <class Code>
+std::vector<int> classes_by_code(std::span<const HaploDef* const> defs, std::span<const int> index,
+                                 const SplitLoci& split) {
+  constexpr Code none = std::numeric_limits<Code>::max();
+  const std::size_t d = defs.size();
+  const std::size_t loci = split.locus.size();
+  const std::size_t words = (d + 63) / 64;
+  std::vector<Code> codes(d * loci);
+  for (std::size_t x = 0; x < d; ++x) {
+    const AlleleRecords& records = defs[x]->alleles;
+    Code* row = codes.data() + x * loci;
+    if (!split.by_code.empty()) {
+      const std::vector<std::uint8_t>& bytes = records.coded()->codes;
+      for (std::size_t j = 0; j < loci; ++j) {
+        const std::uint32_t s = split.coded[j];
+        const std::uint32_t a = s < bytes.size() ? split.by_code[j][bytes[s]] : SplitLoci::no_allele;
+        row[j] = a == SplitLoci::no_allele ? none : static_cast<Code>(a);
+      }
+      continue;
+    }
+    for (std::size_t j = 0; j < loci; ++j) {
+      const std::size_t k = split.locus[j];
+      const std::vector<const TAllele*>& alleles = split.alleles[j];
+      const auto a = k < records.size() ? std::find(alleles.begin(), alleles.end(), records[k]) : alleles.end();
+      row[j] = a == alleles.end() ? none : static_cast<Code>(a - alleles.begin());
+    }
+  }
+  // The rows in the order of their codes with missing data read as the most common
+  // allele of the locus, so that the matches of a definition (mostly copies of one
+  // sequence, some missing a base) lie together. Definitions are then found by their
+  // place.
+  std::vector<std::size_t> place(d);
+  {
+    std::vector<Code> common(loci, 0);
+    {
+      std::vector<std::size_t> tally;
+      for (std::size_t j = 0; j < loci; ++j) {
+        tally.assign(split.alleles[j].size(), 0);
+        for (std::size_t x = 0; x < d; ++x)
+          if (const Code c = codes[x * loci + j]; c != none) ++tally[c];
+        common[j] = static_cast<Code>(std::max_element(tally.begin(), tally.end()) - tally.begin());
+      }
+    }
+    std::vector<Code> filled(codes);
+    for (std::size_t x = 0; x < d; ++x)
+      for (std::size_t j = 0; j < loci; ++j)
+        if (filled[x * loci + j] == none) filled[x * loci + j] = common[j];
+    std::vector<std::size_t> order(d);
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+      return std::lexicographical_compare(filled.begin() + static_cast<std::ptrdiff_t>(a * loci),
+                                          filled.begin() + static_cast<std::ptrdiff_t>((a + 1) * loci),
+                                          filled.begin() + static_cast<std::ptrdiff_t>(b * loci),
+                                          filled.begin() + static_cast<std::ptrdiff_t>((b + 1) * loci));
+    });
+    std::vector<Code>().swap(filled);
+    std::vector<Code> sorted(d * loci);
+    for (std::size_t at = 0; at < d; ++at) {
+      std::copy_n(codes.begin() + static_cast<std::ptrdiff_t>(order[at] * loci), loci,
+                  sorted.begin() + static_cast<std::ptrdiff_t>(at * loci));
+      place[order[at]] = at;
+    }
+    codes.swap(sorted);
+  }
+  // Per allele of each split locus, the places it lets through (its holders and those
+  // missing the locus), a bit each.
+  std::vector<std::size_t> first(loci + 1, 0);
+  for (std::size_t j = 0; j < loci; ++j) first[j + 1] = first[j] + split.alleles[j].size();
+  std::vector<std::uint64_t> passes(first[loci] * words, 0);
+  for (std::size_t x = 0; x < d; ++x) {
+    const std::uint64_t bit = std::uint64_t{1} << (x % 64);
+    for (std::size_t j = 0; j < loci; ++j) {
+      const Code c = codes[x * loci + j];
+      const std::size_t from = c == none ? first[j] : first[j] + c;
+      const std::size_t to = c == none ? first[j + 1] : from + 1;
+      for (std::size_t p = from; p < to; ++p) passes[p * words + x / 64] |= bit;
+    }
+  }
+  std::vector<std::size_t> pass_size(first[loci], 0);
+  for (std::size_t p = 0; p < pass_size.size(); ++p)
+    for (std::size_t w = 0; w < words; ++w) pass_size[p] += static_cast<std::size_t>(std::popcount(passes[p * words + w]));
+
+  const auto row = [&](std::size_t x) { return std::span<const Code>(codes.data() + x * loci, loci); };
+  const auto compatible = [](std::span<const Code> a, std::span<const Code> b) {
+    return codes_agree(a.data(), b.data(), a.size());
+  };
+  std::vector<int> classes(d);
+  std::unordered_multimap<std::size_t, std::size_t> by_codes;        // to the first definition of those codes
+  std::unordered_multimap<std::size_t, std::pair<std::vector<int>, int>> by_matches;  // to a class
+  std::vector<int> matches;
+  for (std::size_t x = 0; x < d; ++x) {
+    const std::span<const Code> mine = row(place[x]);
+    const std::size_t code_hash =
+        std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(mine.data()), mine.size_bytes()));
+    bool known = false;
+    for (auto [it, end] = by_codes.equal_range(code_hash); it != end && !known; ++it)
+      if ((known = std::equal(mine.begin(), mine.end(), row(place[it->second]).begin())))
+        classes[x] = classes[it->second];
+    if (known) continue;
+    by_codes.emplace(code_hash, x);
+    // The candidates: those let through by the allele of x that lets through fewest.
+    std::size_t narrowest = first[loci];
+    for (std::size_t j = 0; j < loci; ++j)
+      if (mine[j] != none && (narrowest == first[loci] || pass_size[first[j] + mine[j]] < pass_size[narrowest]))
+        narrowest = first[j] + mine[j];
+    matches.clear();
+    for (std::size_t w = 0; w < words; ++w) {
+      std::uint64_t bits = narrowest == first[loci] ? ~std::uint64_t{0} : passes[narrowest * words + w];
+      while (bits) {
+        const std::size_t y = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        bits &= bits - 1;
+        if (y < d && compatible(mine, row(y))) matches.push_back(static_cast<int>(y));
+      }
+    }
+    const std::size_t match_hash = hash_ints(matches);
+    int cls = index[x];
+    bool found = false;
+    for (auto [it, end] = by_matches.equal_range(match_hash); it != end && !found; ++it)
+      if ((found = it->second.first == matches)) cls = it->second.second;
+    if (!found) by_matches.emplace(match_hash, std::make_pair(matches, cls));
+    classes[x] = cls;
+  }
+  return classes;
+}
+
+my_string definition_text(const std::vector<TAllele*>& alleles, char missing, char separator) {
   std::string text;
   for (const TAllele* a : alleles) {
     if (separator != 0 && !text.empty()) text += separator;
@@ -37,7 +276,36 @@ void set_definition_text(HaploDef& def, const std::vector<TAllele*>& alleles, ch
     else
       text += missing;
   }
-  def.definition = my_string(text);
+  return my_string(text);
+}
+
+// The records of `sequence` for every member of `group`, coded in the columns the
+// members were decoded with: one copy for the whole class, where a plain list per member
+// would take a pointer per locus and member. Null when the members do not share their
+// columns or the columns do not hold the sequence.
+std::shared_ptr<const CodedAlleles> class_records(const std::vector<HaploDef*>& group,
+                                                  const std::vector<TAllele*>& sequence) {
+  const CodedAlleles* lead = group.front()->alleles.coded();
+  if (!lead) return nullptr;
+  for (const HaploDef* def : group) {
+    const CodedAlleles* c = def->alleles.coded();
+    if (!c || c->columns != lead->columns || c->size != sequence.size()) return nullptr;
+  }
+  const AlleleColumns& columns = *lead->columns;
+  auto coded = std::make_shared<CodedAlleles>();
+  coded->columns = lead->columns;
+  coded->size = sequence.size();
+  coded->codes.assign(lead->codes.size(), 0);
+  for (std::size_t s = 0; s < coded->codes.size(); ++s) {
+    const auto from = columns.records.begin() + columns.coded[s].first;
+    const auto to = columns.records.end() - from > 256 ? from + 256 : columns.records.end();
+    const auto found = std::find(from, to, sequence[columns.coded[s].locus]);
+    if (found == to) return nullptr;
+    coded->codes[s] = static_cast<std::uint8_t>(found - from);
+  }
+  for (std::size_t k = 0; k < sequence.size(); ++k)
+    if (coded->record(k) != sequence[k]) return nullptr;
+  return coded;
 }
 
 }  // namespace
@@ -49,10 +317,18 @@ std::vector<int> haplotype_merge_classes(std::span<HaploDef* const> defs, char m
   std::vector<const HaploDef*> distinct;
   std::vector<int> distinct_index;
   std::unordered_multimap<std::size_t, int> by_hash;
+  // Definitions decoded together are told apart by their codes.
+  const AlleleColumns* columns = common_columns(defs);
+  const auto hash = [columns](const AlleleRecords& records) {
+    if (!columns) return AlleleRecordsHash{}(records);
+    const std::vector<std::uint8_t>& codes = records.coded()->codes;
+    return std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(codes.data()), codes.size())) ^
+           records.size();
+  };
   for (std::size_t p = 0; p < defs.size(); ++p) {
     const HaploDef* def = defs[p];
     if (!def) continue;
-    const std::size_t h = AlleleRecordsHash{}(def->alleles);
+    const std::size_t h = hash(def->alleles);
     for (auto [it, end] = by_hash.equal_range(h); it != end; ++it) {
       if (distinct[static_cast<std::size_t>(it->second)]->alleles == def->alleles) {
         distinct_of[p] = it->second;
@@ -65,12 +341,18 @@ std::vector<int> haplotype_merge_classes(std::span<HaploDef* const> defs, char m
     distinct.push_back(def);
     distinct_index.push_back(def->index);
   }
-  const std::vector<int> distinct_classes = haplotype_classes(distinct_index, [&](int a, int b) {
-    return a == b || alleles_match(*distinct[static_cast<std::size_t>(a)], *distinct[static_cast<std::size_t>(b)],
-                                   missing)
-               ? 0.0
-               : 1.0;
-  });
+
+  // Two definitions share a class when they match the same definitions (each other
+  // included); the classes take the index of their first definition. Only the loci
+  // where two definitions hold different alleles can keep two from matching.
+  const SplitLoci split = columns ? split_coded_loci(*columns, missing) : split_loci(distinct, missing);
+  std::vector<int> distinct_classes;
+  if (split.widest < std::numeric_limits<std::uint8_t>::max())
+    distinct_classes = classes_by_code<std::uint8_t>(distinct, distinct_index, split);
+  else if (split.widest < std::numeric_limits<std::uint16_t>::max())
+    distinct_classes = classes_by_code<std::uint16_t>(distinct, distinct_index, split);
+  else
+    distinct_classes = classes_by_code<std::uint32_t>(distinct, distinct_index, split);
   std::vector<int> classes(defs.size(), -1);
   for (std::size_t p = 0; p < defs.size(); ++p)
     if (distinct_of[p] >= 0) classes[p] = distinct_classes[static_cast<std::size_t>(distinct_of[p])];
@@ -87,20 +369,31 @@ int fill_class_sequences(std::span<HaploDef* const> defs, std::span<const int> c
     if (group.size() < 2) continue;
     std::size_t loci = 0;
     for (const HaploDef* def : group) loci = std::max(loci, def->alleles.size());
+    // Per locus, the first allele a member holds there, else the first member's record.
     std::vector<TAllele*> sequence(loci, nullptr);
+    std::vector<char> held(loci, 0);
     for (const HaploDef* def : group)
-      for (std::size_t k = 0; k < def->alleles.size(); ++k)
-        if (missing_allele(sequence[k], missing) && !missing_allele(def->alleles[k], missing))
-          sequence[k] = def->alleles[k];
-        else if (!sequence[k])
-          sequence[k] = def->alleles[k];
+      for (std::size_t k = 0; k < def->alleles.size(); ++k) {
+        if (held[k]) continue;
+        TAllele* a = def->alleles[k];
+        if (!missing_allele(a, missing)) {
+          sequence[k] = a;
+          held[k] = 1;
+        } else if (!sequence[k]) {
+          sequence[k] = a;
+        }
+      }
+    const std::shared_ptr<const CodedAlleles> shared = class_records(group, sequence);
+    my_string text;
     for (HaploDef* def : group) {
       if (def->alleles.size() != loci) continue;
-      bool filled = false;
-      for (std::size_t k = 0; k < loci && !filled; ++k) filled = def->alleles[k] != sequence[k];
+      // Members in the class's columns compare their codes.
+      bool filled = shared && def->alleles.coded()->codes != shared->codes;
+      for (std::size_t k = 0; !shared && k < loci && !filled; ++k) filled = def->alleles[k] != sequence[k];
       if (!filled) continue;
-      def->alleles = AlleleRecords(sequence);
-      set_definition_text(*def, sequence, missing, separator);
+      def->alleles = shared ? AlleleRecords(shared) : AlleleRecords(sequence);
+      if (text.is_empty()) text = definition_text(sequence, missing, separator);
+      def->definition = text;
       ++changed;
     }
   }

@@ -192,4 +192,31 @@ TEST_F(SharedHaplotypes, PairsAtDistanceZero) {
   EXPECT_EQ(none.str(), "");
 }
 
+// Given the classes of the definitions, the pairs are those of the class relation, in
+// the same order; a definition outside the classes shares nothing.
+TEST_F(SharedHaplotypes, PairsOfOneClassAsByTheRelation) {
+  std::vector<HaploDef*> defs;
+  for (int k = 0; k < 6; ++k)
+    defs.push_back(add_definition(list, ("h" + std::to_string(k)).c_str(), "A", k));
+  const std::vector<int> classes = {0, 1, 0, 3, 1, 0};
+  defs[5]->index = 9;  // outside the classes
+  Population a;
+  a.name = "A";
+  for (int k : {2, 1, 0, 4, 2, 5, 3, 0}) add_entry(a, defs[static_cast<std::size_t>(k)], 1);
+  Population b;
+  b.name = "B";
+  for (int k : {4, 0, 3, 5, 2}) add_entry(b, defs[static_cast<std::size_t>(k)], 1);
+  const auto same = [&classes](int x, int y) {
+    const auto in = [&classes](int z) { return z >= 0 && z < static_cast<int>(classes.size()); };
+    return in(x) && in(y) && classes[static_cast<std::size_t>(x)] == classes[static_cast<std::size_t>(y)];
+  };
+  for (const Population* other : {&a, &b}) {
+    std::ostringstream by_relation, by_class;
+    a.print_shared_haplotypes(*other, by_relation, same);
+    a.print_shared_haplotypes(*other, by_class, classes);
+    EXPECT_EQ(by_class.str(), by_relation.str());
+    EXPECT_NE(by_class.str().find("h2 = h0"), std::string::npos) << by_class.str();
+  }
+}
+
 }  // namespace

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <map>
 #include <utility>
 #include <vector>
 
@@ -19,55 +17,22 @@ HaplotypeDistance zero_pairs(std::vector<std::pair<int, int>> zeros) {
   };
 }
 
-TEST(HaplotypeClasses, ClassesOfTheSameZeroSetsAgainstTheClassList) {
+TEST(HaplotypeClasses, ClassListByDistanceZeroToTheFirstPosition) {
   struct Case {
     const char* what;
     std::vector<std::pair<int, int>> zeros;
-    std::vector<int> classes;
     std::vector<int> class_list;
   };
   const std::vector<Case> cases = {
-      {"only 1 = 0", {{1, 0}}, {0, 0, 2}, {0, 1, -1, 2, -1}},
-      // 1 = 0 and 2 = 1 but 2 != 0: 1 matches two haplotypes that differ and stays
-      // apart from both; the class list, which only looks at the position opening each
-      // class, keeps {0, 1} and {2}.
-      {"not transitive", {{1, 0}, {2, 1}}, {0, 1, 2}, {0, 1, -1, 2, -1}},
-      {"all distinct", {}, {0, 1, 2}, {0, -1, 1, -1, 2, -1}},
-      {"all equal", {{1, 0}, {2, 0}, {2, 1}}, {0, 0, 0}, {0, 1, 2, -1}},
-      // 2 = 0 and 2 = 1 with 0 != 1: 2 stays apart whichever comes first.
-      {"a later one matching two", {{2, 0}, {2, 1}}, {0, 1, 2}, {0, 2, -1, 1, -1}},
+      {"only 1 = 0", {{1, 0}}, {0, 1, -1, 2, -1}},
+      // 1 = 0 and 2 = 1 but 2 != 0: the class list, which only looks at the position
+      // opening each class, keeps {0, 1} and {2}.
+      {"not transitive", {{1, 0}, {2, 1}}, {0, 1, -1, 2, -1}},
+      {"all distinct", {}, {0, -1, 1, -1, 2, -1}},
+      {"all equal", {{1, 0}, {2, 0}, {2, 1}}, {0, 1, 2, -1}},
+      {"a later one matching two", {{2, 0}, {2, 1}}, {0, 2, -1, 1, -1}},
   };
-  const std::vector<int> positions = {0, 1, 2};
-  for (const Case& c : cases) {
-    EXPECT_EQ(haplotype_classes(positions, zero_pairs(c.zeros)), c.classes) << c.what;
-    EXPECT_EQ(haplotype_class_list(3, zero_pairs(c.zeros)), c.class_list) << c.what;
-  }
-}
-
-TEST(HaplotypeClasses, IdenticalHaplotypesShareAClassInEveryOrder) {
-  // a = d, and c (with missing data) at distance 0 from a, b and d, while b differs
-  // from a and d: {a, d}, {b}, {c} in every order of the four.
-  std::vector<int> order = {0, 1, 2, 3};  // a b c d
-  const std::vector<std::pair<int, int>> zeros = {{0, 3}, {0, 2}, {2, 3}, {1, 2}};
-  do {
-    const auto distance = [&](int p, int q) { return zero_pairs(zeros)(order[p], order[q]); };
-    const std::vector<int> classes = haplotype_classes(std::vector<int>{0, 1, 2, 3}, distance);
-    std::vector<int> class_of(4);
-    for (int p = 0; p < 4; ++p) class_of[order[p]] = order[classes[p]];
-    EXPECT_EQ(class_of[0], class_of[3]);
-    EXPECT_NE(class_of[0], class_of[1]);
-    EXPECT_NE(class_of[0], class_of[2]);
-    EXPECT_NE(class_of[1], class_of[2]);
-  } while (std::next_permutation(order.begin(), order.end()));
-}
-
-TEST(HaplotypeClasses, ClassesHoldDefinitionIndicesNotPositions) {
-  // Definitions at positions 0, 1, 2 with matrix indices 5, 7, 9: a class takes the
-  // index of its first position.
-  const std::vector<int> index = {5, 7, 9};
-  EXPECT_EQ(haplotype_classes(index, zero_pairs({{1, 0}})), (std::vector<int>{5, 5, 9}));
-  EXPECT_EQ(haplotype_classes(index, zero_pairs({{2, 1}})), (std::vector<int>{5, 7, 7}));
-  EXPECT_EQ(haplotype_classes(index, zero_pairs({{1, 0}, {2, 1}, {2, 0}})), (std::vector<int>{5, 5, 5}));
+  for (const Case& c : cases) EXPECT_EQ(haplotype_class_list(3, zero_pairs(c.zeros)), c.class_list) << c.what;
 }
 
 TEST(HaplotypeClasses, ClassListOfAClassArray) {

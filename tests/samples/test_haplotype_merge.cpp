@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -52,10 +53,81 @@ TEST(HaplotypeMerge, DefinitionsMatchWhereBothHoldABaseAtEverySite) {
       {"missing data matching one", {"A?GTA", "ACGTA", "TCGCA", "ACG?A"}, {0, 0, 2, 0}},
       // N is a character of its own.
       {"N", {"ACGTA", "ACGTN"}, {0, 1}},
+      // The middle one matches both others, which differ: it joins neither.
+      {"not transitive", {"AAAAA", "AAA?A", "AAACA"}, {0, 1, 2}},
+      {"all matching", {"AA?AA", "AAAAA", "A?AAA"}, {0, 0, 0}},
+      // A shorter definition is compared over its own loci.
+      {"shorter", {"ACGT", "ACG", "TCG"}, {0, 0, 2}},
   };
   for (const Case& c : cases) {
     MergeList m(c.texts, 0);
     EXPECT_EQ(haplotype_merge_classes(m.defs, '?'), c.classes) << c.what;
+  }
+}
+
+TEST(HaplotypeMerge, ClassesHoldDefinitionIndicesNotPositions) {
+  // Definitions at positions 0, 1, 2 with indices 5, 7, 9: a class takes the index of
+  // its first position.
+  MergeList m({"ACGT", "AC?T", "TCGT"}, 0);
+  for (int p = 0; p < 3; ++p) m.defs[static_cast<std::size_t>(p)]->index = 5 + 2 * p;
+  EXPECT_EQ(haplotype_merge_classes(m.defs, '?'), (std::vector<int>{5, 5, 9}));
+  MergeList later({"TCGT", "AC?T", "ACGT"}, 0);
+  for (int p = 0; p < 3; ++p) later.defs[static_cast<std::size_t>(p)]->index = 5 + 2 * p;
+  EXPECT_EQ(haplotype_merge_classes(later.defs, '?'), (std::vector<int>{5, 7, 7}));
+}
+
+// Random sequences of few variants with scattered missing data: the classes are those
+// of the rule itself, sequence against sequence (two share a class when they match
+// exactly the same sequences, each other included), whatever the lengths and the
+// sites the variants differ at, for definitions decoded together as for others.
+TEST(HaplotypeMerge, ClassesAreThoseOfComparingEveryPair) {
+  std::mt19937 random(7);
+  for (int round = 0; round < 40; ++round) {
+    const int sites = 3 + round % 70;
+    const int variants = 1 + round % 6;
+    const int count = 5 + round % 60;
+    std::vector<std::string> bases;
+    for (int v = 0; v < variants; ++v) {
+      std::string seq(static_cast<std::size_t>(sites), 'A');
+      for (char& c : seq) c = "ACGT"[random() % (v == 0 ? 1 : 4)];
+      bases.push_back(seq);
+    }
+    std::vector<std::string> texts;
+    for (int k = 0; k < count; ++k) {
+      std::string seq = bases[random() % bases.size()];
+      for (int m = static_cast<int>(random() % 4); m > 0; --m) seq[random() % seq.size()] = '?';
+      if (random() % 9 == 0) seq.pop_back();
+      texts.push_back(seq);
+    }
+    MergeList m(texts, 0);
+    const auto match = [&](std::size_t a, std::size_t b) {
+      for (std::size_t k = 0; k < std::min(texts[a].size(), texts[b].size()); ++k)
+        if (texts[a][k] != texts[b][k] && texts[a][k] != '?' && texts[b][k] != '?') return false;
+      return true;
+    };
+    std::vector<int> expected(texts.size());
+    for (std::size_t p = 0; p < texts.size(); ++p) {
+      expected[p] = static_cast<int>(p);
+      for (std::size_t q = 0; q < p; ++q) {
+        bool same = true;
+        for (std::size_t z = 0; z < texts.size() && same; ++z) same = match(p, z) == match(q, z);
+        if (same) {
+          expected[p] = expected[q];
+          break;
+        }
+      }
+    }
+    EXPECT_EQ(haplotype_merge_classes(m.defs, '?'), expected) << round;
+    // The same definitions as allele names between separators, read record by record.
+    std::vector<std::string> named;
+    for (const std::string& t : texts) {
+      std::string n;
+      for (char c : t) n += (n.empty() ? "" : " ") + std::string(1, c);
+      named.push_back(n);
+    }
+    MergeList by_name(named, ' ');
+    ASSERT_EQ(by_name.defs[0]->alleles.coded(), nullptr);
+    EXPECT_EQ(haplotype_merge_classes(by_name.defs, '?'), expected) << round;
   }
 }
 
