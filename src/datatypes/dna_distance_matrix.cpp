@@ -127,15 +127,10 @@ DnaMatrixOutcome fill_by_row(const DnaMatrixInput& in, RectMat& matrix, const st
   const DnaSitePlanes planes(distinct, in.usable, in.params.missing);
   const auto measure = [&](int a, int b) { return dna_distance(in.method, planes.count(a, b), in.params); };
 
-  out.self.assign(first.size(), 0.0);
-  out.self_sd.assign(first.size(), 0.0);
   bool refused = false;
   for (int r = 0; r < k && !refused; ++r) {
-    const auto u = static_cast<std::size_t>(r);
-    if (entries[u] > 1) {
-      const DnaDistance d = measure(r, r);
-      if (!(refused = !d.computed)) store_distance(d, in.scale, out.self[u], out.self_sd[u], out.largest);
-    }
+    // Two entries of one sequence are at distance 0, unless the method refuses it.
+    if (entries[static_cast<std::size_t>(r)] > 1) refused = !measure(r, r).computed;
     for (int s = 0; s < r && !refused; ++s) {
       const DnaDistance d = measure(r, s);
       if (!(refused = !d.computed)) store_distance(d, in.scale, matrix(r, s), matrix(s, r), out.largest);

@@ -4,7 +4,6 @@
 #include <functional>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "core/rect_mat.h"
 #include "datatypes/dna_distances.h"
@@ -27,10 +26,6 @@ struct DnaMatrixOutcome {
   Status status = complete;
   DnaRefusal refusal;  // the failing pair's own reason, when refused
   int largest = 0;     // the largest scaled distance, truncated
-  // With rows: per row, the distance between two of its entries and its standard
-  // deviation (0 for a row of one entry).
-  std::vector<double> self;
-  std::vector<double> self_sd;
 };
 
 // Whether entries of one sequence may share a row: the distance of two sequences must

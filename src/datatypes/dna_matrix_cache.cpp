@@ -27,7 +27,7 @@ void DnaMatrixCache::restore(RectMat& matrix) const {
       matrix(i, j) = cells_[static_cast<std::size_t>(i) * static_cast<std::size_t>(size_) + static_cast<std::size_t>(j)];
 }
 
-void DnaMatrixCache::store(const DnaMatrixInput& in, RectMat& matrix, const DnaMatrixOutcome& outcome) {
+void DnaMatrixCache::store(const DnaMatrixInput& in, RectMat& matrix, int largest) {
   clear();
   try {
     method_ = in.method;
@@ -42,7 +42,7 @@ void DnaMatrixCache::store(const DnaMatrixInput& in, RectMat& matrix, const DnaM
     for (int i = 0; i < size_; ++i)
       for (int j = 0; j < size_; ++j)
         cells_[static_cast<std::size_t>(i) * static_cast<std::size_t>(size_) + static_cast<std::size_t>(j)] = matrix(i, j);
-    outcome_ = outcome;
+    largest_ = largest;
     valid_ = true;
   } catch (const std::bad_alloc&) {
     clear();
@@ -55,5 +55,4 @@ void DnaMatrixCache::clear() {
   sequences_.clear();
   std::vector<int>().swap(rows_);
   std::vector<double>().swap(cells_);
-  outcome_ = DnaMatrixOutcome{};
 }

@@ -18,11 +18,10 @@ class DnaMatrixCache {
   bool holds(const DnaMatrixInput& in) const;
   // Writes the stored values into `matrix`, of the stored size.
   void restore(RectMat& matrix) const;
-  // The outcome the stored matrix came with.
-  const DnaMatrixOutcome& outcome() const { return outcome_; }
-  // Keeps a copy of a complete matrix, its outcome and its inputs; without memory for
-  // the copy, nothing is kept.
-  void store(const DnaMatrixInput& in, RectMat& matrix, const DnaMatrixOutcome& outcome);
+  int largest() const { return largest_; }
+  // Keeps a copy of a complete matrix and its inputs; without memory for the copy,
+  // nothing is kept.
+  void store(const DnaMatrixInput& in, RectMat& matrix, int largest);
   // Forgets the matrix and frees its room.
   void clear();
 
@@ -37,5 +36,5 @@ class DnaMatrixCache {
   std::vector<int> rows_;
   int size_ = 0;
   std::vector<double> cells_;
-  DnaMatrixOutcome outcome_;
+  int largest_ = 0;
 };

@@ -173,12 +173,11 @@ int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled)
     in.params.missing = profile.MissingData;
     in.params.composition = nucl_composition;
     in.params.gc_content = gc_content;
-    DnaMatrixOutcome out;
     if (matrix_cache.holds(in)) {
       matrix_cache.restore(*distance_matrix);
-      out = matrix_cache.outcome();
+      max_pairwise_distance = matrix_cache.largest();
     } else {
-      out = fill_dna_distance_matrix(in, *distance_matrix, [&www] {
+      const DnaMatrixOutcome out = fill_dna_distance_matrix(in, *distance_matrix, [&www] {
         update_progress();
         return www.StopFlag != 0;
       });
@@ -193,10 +192,10 @@ int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled)
         }
         return 0;
       }
-      matrix_cache.store(in, *distance_matrix, out);
+      max_pairwise_distance = out.largest;
+      matrix_cache.store(in, *distance_matrix, out.largest);
     }
-    max_pairwise_distance = out.largest;
-    if (!rows.empty()) distance_rows = DistanceRows{std::move(rows), std::move(out.self), std::move(out.self_sd)};
+    distance_rows.of_entry = std::move(rows);
   }
   log_done(start, "\t\t\t");
   return 1;

@@ -174,19 +174,14 @@ int PopulRFLP::compute_distance_matrix(std::ofstream*, settings& www, int scaled
   };
   RectMat& m = *distance_matrix;
   const int size = m.nrows();
-  std::vector<double> self;
-  std::vector<double> self_sd;
-  std::vector<int> entries;
-  if (!rows.empty()) {
-    self.assign(distinct.size(), 0.0);
-    self_sd.assign(distinct.size(), 0.0);
-    entries = entries_per_row(rows);
-  }
+  const std::vector<int> entries = entries_per_row(rows);
+  double self = 0.0;
+  double self_sd = 0.0;
   for (int i = 0; i < size; ++i) {
     const std::string_view di = distinct[static_cast<std::size_t>(i)];
-    // Every pair fails alike (no usable site): which one fails first does not matter.
-    bool computed = entries.empty() || entries[static_cast<std::size_t>(i)] < 2 ||
-                    measure(di, di, self[static_cast<std::size_t>(i)], self_sd[static_cast<std::size_t>(i)]);
+    // Two entries of one definition are at distance 0, unless the sample has no usable
+    // site: then every pair fails alike, and which one fails first does not matter.
+    bool computed = entries.empty() || entries[static_cast<std::size_t>(i)] < 2 || measure(di, di, self, self_sd);
     for (int j = 0; j < i && computed; ++j) computed = measure(di, distinct[static_cast<std::size_t>(j)], m(i, j), m(j, i));
     if (!computed) {
       // A partly filled matrix is never left for later analyses.
@@ -202,7 +197,7 @@ int PopulRFLP::compute_distance_matrix(std::ofstream*, settings& www, int scaled
     }
     m(i, i) = 0.0;
   }
-  if (!rows.empty()) distance_rows = DistanceRows{std::move(rows), std::move(self), std::move(self_sd)};
+  distance_rows.of_entry = std::move(rows);
   return 1;
 }
 

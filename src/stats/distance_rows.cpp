@@ -6,12 +6,6 @@
 #include "core/rect_mat.h"
 #include "core/text_hash.h"
 
-void DistanceRows::clear() {
-  of_entry.clear();
-  self.clear();
-  self_sd.clear();
-}
-
 std::vector<int> rows_of_texts(std::span<const std::string_view> texts) {
   std::unordered_map<std::string_view, int, LongTextHash> row_of_text;
   row_of_text.reserve(texts.size());
@@ -42,7 +36,7 @@ std::vector<int> entries_per_row(std::span<const int> of_entry) {
 
 std::vector<double> row_counts(const DistanceRows& rows, std::span<const double> entry_counts) {
   if (!rows.shared()) return {entry_counts.begin(), entry_counts.end()};
-  std::vector<double> counts(rows.self.size(), 0.0);
+  std::vector<double> counts(entries_per_row(rows.of_entry).size(), 0.0);
   for (std::size_t e = 0; e < entry_counts.size() && e < rows.of_entry.size(); ++e)
     counts[static_cast<std::size_t>(rows.of_entry[e])] += entry_counts[e];
   return counts;
@@ -53,9 +47,8 @@ double entry_distance(RectMat& matrix, const DistanceRows& rows, int i, int j) {
   const int a = rows.row(i);
   const int b = rows.row(j);
   if (i == j) return matrix(a, a);
+  if (a == b) return 0.0;
   // Rows are shared only where the distance of two sequences does not depend on which
   // is read first: the later row's cells hold both orders.
-  if (a != b) return i > j ? matrix(std::max(a, b), std::min(a, b)) : matrix(std::min(a, b), std::max(a, b));
-  const auto r = static_cast<std::size_t>(a);
-  return i > j ? rows.self[r] : rows.self_sd[r];
+  return i > j ? matrix(std::max(a, b), std::min(a, b)) : matrix(std::min(a, b), std::max(a, b));
 }

@@ -10,20 +10,15 @@ class RectMat;
 // distance from every other entry: they share one row of the sample's distance matrix,
 // so that the matrix and the sums over pairs of gene copies follow the distinct
 // sequences, not the lines. Two entries of one sequence count no difference: they are
-// at distance 0, with the sign the distance formula gives it, which only the matrix
-// written per entry shows.
+// at distance 0, with a standard deviation of 0.
 struct DistanceRows {
   // Per entry of the list, its row, the rows numbered in the order of their first
   // entry; empty when every entry has a row of its own.
   std::vector<int> of_entry;
-  // Per row (one value each), the distance between two of its entries and its standard
-  // deviation.
-  std::vector<double> self;
-  std::vector<double> self_sd;
 
   bool shared() const { return !of_entry.empty(); }
   int row(int entry) const { return of_entry.empty() ? entry : of_entry[static_cast<std::size_t>(entry)]; }
-  void clear();
+  void clear() { of_entry.clear(); }
 };
 
 // Per text, its row: identical texts share one, numbered in the order of their first

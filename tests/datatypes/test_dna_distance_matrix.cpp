@@ -284,7 +284,7 @@ TEST(DnaDistanceMatrix, RowsOfIdenticalSequencesHoldTheCellsOfEveryEntry) {
           continue;
         }
         EXPECT_EQ(shared.largest, entries.largest) << method << " " << gamma;
-        const DistanceRows distance_rows{rows, shared.self, shared.self_sd};
+        const DistanceRows distance_rows{rows};
         for (int i = 0; i < n; ++i)
           for (int j = 0; j < n; ++j) {
             const double cell = entry_distance(by_row, distance_rows, i, j);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -28,17 +27,15 @@ TEST(DnaMatrixCache, GivesBackTheMatrixOfTheSameInputsOnly) {
   RectMat m(3, 3);
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) m(i, j) = 10 * i + j;
-  DnaMatrixOutcome outcome;
-  outcome.largest = 7;
   DnaMatrixCache cache;
   EXPECT_FALSE(cache.holds(base.in));
-  cache.store(base.in, m, outcome);
+  cache.store(base.in, m, 7);
   ASSERT_TRUE(cache.holds(base.in));
   RectMat back(3, 3);
   cache.restore(back);
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) EXPECT_EQ(back(i, j), 10 * i + j);
-  EXPECT_EQ(cache.outcome().largest, 7);
+  EXPECT_EQ(cache.largest(), 7);
 
   // Without gaps the deletion weight weighs nothing; every other input counts.
   const std::vector<std::function<void(Inputs&)>> changes{
@@ -74,24 +71,21 @@ TEST(DnaMatrixCache, GivesBackTheMatrixOfTheSameInputsOnly) {
   no_deletion_weight.in.params.deletion_weight = 0.0;
   EXPECT_TRUE(cache.holds(no_deletion_weight.in));
 
-  // Entries of one sequence sharing a row: the rows and their own distances are kept.
+  // Entries of one sequence sharing a row: the rows are part of the inputs.
   Inputs shared({"ACGT", "ACGT", "TCGA"});
   shared.rows = {0, 0, 1};
   shared.in.rows = shared.rows;
-  outcome.self = {-0.0, 0.0};
-  outcome.self_sd = {0.0, 0.0};
   RectMat rows(2, 2);
   rows(1, 0) = 2.0;
-  cache.store(shared.in, rows, outcome);
+  cache.store(shared.in, rows, 2);
   EXPECT_TRUE(cache.holds(shared.in));
   EXPECT_FALSE(cache.holds(base.in));
-  EXPECT_TRUE(std::signbit(cache.outcome().self[0]));
   RectMat rows_back(2, 2);
   cache.restore(rows_back);
   EXPECT_EQ(rows_back(1, 0), 2.0);
 
   Inputs gapped({"AC-T", "ACGA", "TCGA"});
-  cache.store(gapped.in, m, outcome);
+  cache.store(gapped.in, m, 7);
   EXPECT_TRUE(cache.holds(gapped.in));
   EXPECT_FALSE(cache.holds(base.in));
   gapped.in.params.deletion_weight = 0.0;

@@ -231,9 +231,8 @@ TEST_F(LinesAndCounts, RflpSamplesUnderEveryDistanceMethod) {
 }
 
 // The distance matrix and the minimum spanning tree and network of a sample of one line
-// per sequence list every line, as they did from a matrix with a row per line: two
-// lines of one sequence at the distance the method gives (-0.0000 for Jukes and Cantor
-// and for Tamura).
+// per sequence list every line, as they do from a matrix with a row per line: two lines
+// of one sequence at distance 0 with a standard deviation of 0, whatever the method.
 TEST_F(LinesAndCounts, MatrixAndNetworkOfTheLinesAreThoseOfAMatrixPerLine) {
   data_type_code = DNA;
   www.PrintHaplDistMat = 1;
@@ -274,6 +273,6 @@ TEST_F(LinesAndCounts, MatrixAndNetworkOfTheLinesAreThoseOfAMatrixPerLine) {
     sample.print_hapl_list_and_mst(by_line, www);
     EXPECT_EQ(by_row.str(), by_line.str());
     EXPECT_NE(by_row.str().find("MINIMUM SPANNING TREE between       12 OTUs"), std::string::npos);
-    EXPECT_EQ(by_row.str().find("-0.0000") != std::string::npos, method != 0);
+    EXPECT_EQ(by_row.str().find("-0.0000"), std::string::npos);
   }
 }
