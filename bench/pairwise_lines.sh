@@ -23,17 +23,7 @@ mkdir "$work/lines" "$work/counts"
 awk -v samples=2 -v per_sample=5000 -v sites=1000 -v mutations=8 -v distinct=71 -f "$here/make_project.awk" \
   > "$work/lines/p.zep"
 # The same samples with one line per distinct sequence, named after its first line.
-awk '
-  /^      s[0-9]+_h[0-9]+ 1 / {
-    if (!($3 in count)) { order[++n] = $3; name[$3] = $1 }
-    count[$3]++
-    next
-  }
-  /^    }/ && n > 0 {
-    for (i = 1; i <= n; i++) print "      " name[order[i]] " " count[order[i]] " " order[i]
-    delete count; delete order; delete name; n = 0
-  }
-  { print }' "$work/lines/p.zep" > "$work/counts/p.zep"
+awk -f "$here/count_lines.awk" "$work/lines/p.zep" > "$work/counts/p.zep"
 
 for form in lines counts; do
   dir="$work/$form"

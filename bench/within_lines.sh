@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Time and peak memory of the within-sample analyses on large samples of few distinct
+# sequences, written one line per sequence (as alignment converters and simulators
+# write them) and the same data written with counts.
+#
+#   bench/within_lines.sh [zelsumstat binary] [table | large | merge]
+#
+# table (the default): 2 samples of 5,000 sequences of 1,000 bp drawn from one
+#   coalescent genealogy (bench/make_project.awk with theta 30: 146 distinct), in one
+#   group; one call per TaskNumber 2, 4, 64 (1,000 simulations), 16384 (100 simulations),
+#   1, 512, 1024 and 8192, each on both forms.
+# large: one sample of 50,000 sequences of 1,000 bp (theta 40: 219 distinct), bits 1, 2,
+#   4, 64 and 16384 in one call with 100 simulations, on both forms.
+# merge: 2 samples of 2,000 and of 5,000 sequences of 1,000 bp, each sample's drawn from
+#   50 variants of one ancestor (bench/make_project.awk, 8 changes each) with 5 sites of
+#   each sequence turned into '?' (0.5 %, so that nearly every line is a distinct text),
+#   TaskNumber 1 with and without InferHaplotypeDefinitionFromDistanceMatrix.
+# Each line gives the wall and CPU time and the peak resident memory of the call
+# (/usr/bin/time) and its summary line (K, H, S, Pi, Tajima's D, Fs, the global FST and
+# the pairwise FST, where computed). Everything happens in a temporary directory, removed
+# at the end. ZEL_BENCH_MEMORY_KB, when set, caps the virtual memory of each call (ulimit
+# -v), for a build that would take more memory than the machine can spare.
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+binary="$(realpath "${1:-$here/../build/zelsumstat}")"
+mode="${2:-table}"
+[ -x "$binary" ] || { echo "no zelsumstat binary at $binary (run make build)" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "/usr/bin/time is needed" >&2; exit 1; }
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# run <label> <project> <key=value>...: one call on a copy of the project with
+# examples/zel_run.zes and the keys replaced.
+run() {
+  local label="$1" project="$2"
+  shift 2
+  local dir="$work/run" script=""
+  rm -rf "$dir"
+  mkdir "$dir"
+  cp "$project" "$dir/p.zep"
+  for kv in "$@"; do script+="s/^${kv%%=*}=.*/${kv}/;"; done
+  sed "$script" "$here/../examples/zel_run.zes" > "$dir/zel_run.zes"
+  printf 'POP_LEVEL\nMEAN_K\nMEAN_H\nMEAN_S\nMEAN_PI\nMEAN_TAJIMAD\nMEAN_FUFS\nGLOBAL_FSTAT\nPAIRWISE_FST\n' > "$dir/ssdefs.txt"
+  local status=0
+  (cd "$dir" && { [ -z "${ZEL_BENCH_MEMORY_KB:-}" ] || ulimit -v "$ZEL_BENCH_MEMORY_KB"; } &&
+    /usr/bin/time -o time.txt -f '%e %U %S %M' "$binary" p.zep out.txt 0 1 run_silent > /dev/null 2>&1) || status=$?
+  local values="(no summary line)"
+  [ -s "$dir/out.txt" ] && values="$(tail -n 1 "$dir/out.txt" | cut -c1-120)"
+  [ "$status" = 0 ] || values="exit status $status; $values"
+  awk -v label="$label" -v values="$values" '
+    /^[0-9]/ { printf "%s: %.2f s wall, %.2f s CPU, peak resident %.1f MB; %s\n", label, $1, $2 + $3, $4 / 1024, values }' \
+    "$dir/time.txt"
+}
+
+# forms <project stem>: the counted form beside the one-line form.
+forms() { awk -f "$here/count_lines.awk" "$1.lines.zep" > "$1.counts.zep"; }
+
+case "$mode" in
+  table)
+    awk -v samples=2 -v per_sample=5000 -v sites=1000 -v theta=30 -f "$here/make_project.awk" |
+      awk '{ print } END {
+        print "  [[Structure]]\n    StructureName=\"one group\"\n    NbGroups=1\n    Group={\n      \"pop1\"\n      \"pop2\"\n    }" }' \
+      > "$work/p.lines.zep"
+    forms "$work/p"
+    for task in 2 4 64 16384 1 512 1024 8192; do
+      keys=(TaskNumber=$task)
+      [ "$task" = 16384 ] && keys+=(NumSimulFuTest=100)
+      for form in lines counts; do run "TaskNumber $task, $form" "$work/p.$form.zep" "${keys[@]}"; done
+    done
+    ;;
+  large)
+    awk -v samples=1 -v per_sample=50000 -v sites=1000 -v theta=40 -f "$here/make_project.awk" > "$work/p.lines.zep"
+    forms "$work/p"
+    for form in lines counts; do
+      run "TaskNumber 16455, $form" "$work/p.$form.zep" TaskNumber=16455 NumSimulFuTest=100
+    done
+    ;;
+  merge)
+    for n in 2000 5000; do
+      awk -v samples=2 -v per_sample=$n -v sites=1000 -v distinct=50 -v mutations=8 -v missing=5 \
+        -f "$here/make_project.awk" > "$work/m$n.zep"
+      for key in 0 1; do
+        run "2 x $n, InferHaplotypeDefinitionFromDistanceMatrix=$key" "$work/m$n.zep" TaskNumber=1 \
+          InferHaplotypeDefinitionFromDistanceMatrix=$key
+      done
+    done
+    ;;
+  *)
+    echo "unknown mode $mode (table, large or merge)" >&2
+    exit 2
+    ;;
+esac
