@@ -2,7 +2,8 @@
 #include "input/haplo_db.h"
 
 #include <string_view>
-#include <unordered_map>
+
+#include "stats/distance_rows.h"
 
 void Haplo_DB::reindex() { by_definition_.clear(); }
 
@@ -20,14 +21,12 @@ HaploDef* Haplo_DB::find_id(const std::string& id) { return by_id_.find(haplotyp
 
 std::vector<int> Haplo_DB::definition_rows() {
   const long n = haplotypes.count();
-  std::vector<int> rows(static_cast<std::size_t>(n));
-  std::unordered_map<std::string_view, int> row_of_text;
-  row_of_text.reserve(static_cast<std::size_t>(n));
+  std::vector<std::string_view> texts;
+  texts.reserve(static_cast<std::size_t>(n));
   for (long i = 0; i < n; ++i) {
     const HaploDef* def = haplotypes.data()[i];
     if (!def || def->definition.is_empty()) return {};
-    const int next = static_cast<int>(row_of_text.size());
-    rows[static_cast<std::size_t>(i)] = row_of_text.try_emplace(def->definition.view(), next).first->second;
+    texts.push_back(def->definition.view());
   }
-  return rows;
+  return rows_of_texts(texts);
 }
