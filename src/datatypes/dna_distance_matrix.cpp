@@ -121,9 +121,7 @@ DnaMatrixOutcome fill_by_row(const DnaMatrixInput& in, RectMat& matrix, const st
   const std::vector<int> first = first_entries(in.rows);
   const std::vector<int> entries = entries_per_row(in.rows);
   const int k = static_cast<int>(first.size());
-  std::vector<std::string_view> distinct;
-  distinct.reserve(first.size());
-  for (int e : first) distinct.push_back(in.sequences[static_cast<std::size_t>(e)]);
+  const std::vector<std::string_view> distinct = row_texts(in.sequences, in.rows);
   const DnaSitePlanes planes(distinct, in.usable, in.params.missing);
   const auto measure = [&](int a, int b) { return dna_distance(in.method, planes.count(a, b), in.params); };
 

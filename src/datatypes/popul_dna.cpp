@@ -141,14 +141,8 @@ int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled)
   try {
     // Entries of one sequence share a row: the matrix follows the distinct sequences.
     if (!seqs.front().empty()) {
-      rows = rows_of_texts(seqs);
-      std::vector<std::string_view> distinct;
-      for (int e : first_entries(rows)) distinct.push_back(seqs[static_cast<std::size_t>(e)]);
-      size = static_cast<int>(distinct.size());
-      if (size == n || !dna_rows_can_be_shared(distinct)) {
-        rows.clear();
-        size = n;
-      }
+      rows = shared_rows(seqs, dna_rows_can_be_shared);
+      if (!rows.empty()) size = static_cast<int>(entries_per_row(rows).size());
     }
     distance_matrix = std::make_unique<RectMat>(size, size);
   } catch (const std::bad_alloc&) {

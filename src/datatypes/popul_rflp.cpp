@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -142,17 +143,13 @@ int PopulRFLP::compute_distance_matrix(std::ofstream*, settings& www, int scaled
   try {
     // Entries of one definition share a row, where definitions of one length make the
     // distance of two the same in both orders.
-    if (!defs.front().empty()) {
-      rows = rows_of_texts(defs);
-      for (int e : first_entries(rows)) distinct.push_back(defs[static_cast<std::size_t>(e)]);
-      const bool one_length = std::all_of(distinct.begin(), distinct.end(),
-                                          [&](std::string_view d) { return d.size() == distinct.front().size(); });
-      if (distinct.size() == defs.size() || !one_length) {
-        rows.clear();
-        distinct = defs;
-      }
-    }
-    const int size = rows.empty() ? k : static_cast<int>(distinct.size());
+    const auto one_length = [](std::span<const std::string_view> texts) {
+      return std::all_of(texts.begin(), texts.end(),
+                         [&](std::string_view d) { return d.size() == texts.front().size(); });
+    };
+    if (!defs.front().empty()) rows = shared_rows(defs, one_length);
+    distinct = row_texts(defs, rows);
+    const int size = static_cast<int>(distinct.size());
     distance_matrix = std::make_unique<RectMat>(size, size);
   } catch (const std::bad_alloc&) {
     message_log.report(MEMORY, "PopulRFLP::compute_distance_matrix()", MessageCode::not_enough_memory);

@@ -25,6 +25,21 @@ std::vector<int> first_entries(std::span<const int> of_entry) {
   return first;
 }
 
+std::vector<int> shared_rows(std::span<const std::string_view> texts,
+                             const std::function<bool(std::span<const std::string_view>)>& can_share) {
+  std::vector<int> rows = rows_of_texts(texts);
+  const std::vector<std::string_view> distinct = row_texts(texts, rows);
+  if (distinct.size() == texts.size() || !can_share(distinct)) return {};
+  return rows;
+}
+
+std::vector<std::string_view> row_texts(std::span<const std::string_view> texts, std::span<const int> of_entry) {
+  if (of_entry.empty()) return {texts.begin(), texts.end()};
+  std::vector<std::string_view> distinct;
+  for (int e : first_entries(of_entry)) distinct.push_back(texts[static_cast<std::size_t>(e)]);
+  return distinct;
+}
+
 std::vector<int> entries_per_row(std::span<const int> of_entry) {
   std::vector<int> entries;
   for (int r : of_entry) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,15 @@ struct DistanceRows {
 // Per text, its row: identical texts share one, numbered in the order of their first
 // appearance.
 std::vector<int> rows_of_texts(std::span<const std::string_view> texts);
+
+// Per entry, the row of its text, where entries of one text may share a row: empty when
+// every text is distinct or `can_share` refuses the distinct texts.
+std::vector<int> shared_rows(std::span<const std::string_view> texts,
+                             const std::function<bool(std::span<const std::string_view>)>& can_share);
+
+// The text of each row, its first entry's; the texts themselves where every entry has a
+// row of its own (`of_entry` empty).
+std::vector<std::string_view> row_texts(std::span<const std::string_view> texts, std::span<const int> of_entry);
 
 // Per row, the first entry holding it.
 std::vector<int> first_entries(std::span<const int> of_entry);
