@@ -13,12 +13,7 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-binary="$(realpath "${1:-$here/../build/zelsumstat}")"
-[ -x "$binary" ] || { echo "no zelsumstat binary at $binary (run make build)" >&2; exit 1; }
-[ -x /usr/bin/time ] || { echo "/usr/bin/time is needed" >&2; exit 1; }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$here/timed_calls.sh"
 
 for form in short long; do
   dir="$work/$form"
@@ -47,8 +42,5 @@ for form in short long; do
   printf 'HaplAMOVA=1\nNumPermutationsAMOVA=100\nComputePairwiseFST=1\nPrintFstVals=1\nNumPermutationsFST=100\n' \
     >> "$dir/zel_run.zes"
   printf 'POP_LEVEL ALL_H GLOBAL_FSTAT PAIRWISE_FST\n' > "$dir/ssdefs.txt"
-  (cd "$dir" && /usr/bin/time -o time.txt -f '%e %U %S %M' "$binary" p.zep out.txt 0 1 run_silent > /dev/null)
-  awk -v form="$form" -v values="$(tail -n 1 "$dir/out.txt")" '
-    { printf "%s name: %.2f s wall, %.2f s CPU, peak resident %.1f MB; %s\n", form, $1, $2 + $3, $4 / 1024, values }' \
-    "$dir/time.txt"
+  timed_call "$form name" "$dir"
 done

@@ -18,18 +18,12 @@
 # Each line gives the wall and CPU time and the peak resident memory of the call
 # (/usr/bin/time) and its summary line (K, H, S, Pi, Tajima's D, Fs, the global FST and
 # the pairwise FST, where computed). Everything happens in a temporary directory, removed
-# at the end. ZEL_BENCH_MEMORY_KB, when set, caps the virtual memory of each call (ulimit
-# -v), for a build that would take more memory than the machine can spare.
+# at the end. ZEL_BENCH_MEMORY_KB caps the memory of each call (bench/timed_calls.sh).
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
-binary="$(realpath "${1:-$here/../build/zelsumstat}")"
 mode="${2:-table}"
-[ -x "$binary" ] || { echo "no zelsumstat binary at $binary (run make build)" >&2; exit 1; }
-[ -x /usr/bin/time ] || { echo "/usr/bin/time is needed" >&2; exit 1; }
-
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$here/timed_calls.sh"
 
 # run <label> <project> <key=value>...: one call on a copy of the project with
 # examples/zel_run.zes and the keys replaced.
@@ -43,15 +37,7 @@ run() {
   for kv in "$@"; do script+="s/^${kv%%=*}=.*/${kv}/;"; done
   sed "$script" "$here/../examples/zel_run.zes" > "$dir/zel_run.zes"
   printf 'POP_LEVEL\nMEAN_K\nMEAN_H\nMEAN_S\nMEAN_PI\nMEAN_TAJIMAD\nMEAN_FUFS\nGLOBAL_FSTAT\nPAIRWISE_FST\n' > "$dir/ssdefs.txt"
-  local status=0
-  (cd "$dir" && { [ -z "${ZEL_BENCH_MEMORY_KB:-}" ] || ulimit -v "$ZEL_BENCH_MEMORY_KB"; } &&
-    /usr/bin/time -o time.txt -f '%e %U %S %M' "$binary" p.zep out.txt 0 1 run_silent > /dev/null 2>&1) || status=$?
-  local values="(no summary line)"
-  [ -s "$dir/out.txt" ] && values="$(tail -n 1 "$dir/out.txt" | cut -c1-120)"
-  [ "$status" = 0 ] || values="exit status $status; $values"
-  awk -v label="$label" -v values="$values" '
-    /^[0-9]/ { printf "%s: %.2f s wall, %.2f s CPU, peak resident %.1f MB; %s\n", label, $1, $2 + $3, $4 / 1024, values }' \
-    "$dir/time.txt"
+  timed_call "$label" "$dir"
 }
 
 # forms <project stem>: the counted form beside the one-line form.
