@@ -45,8 +45,6 @@ class FileTurn {
   const std::string& problem() const { return problem_; }
   // Whether there was no file to open (without `create`).
   bool missing() const { return missing_; }
-  // Whether the turn's file was made for it.
-  bool made() const { return made_; }
   // Whether the turn is the call's own: false where the file system takes no lock.
   bool locked() const { return locked_; }
   // The file when the turn began.
