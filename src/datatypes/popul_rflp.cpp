@@ -143,9 +143,9 @@ int PopulRFLP::compute_distance_matrix(std::ofstream*, settings& www, int scaled
   try {
     // Entries of one definition share a row, where definitions of one length make the
     // distance of two the same in both orders.
-    const auto one_length = [](std::span<const std::string_view> texts) {
-      return std::all_of(texts.begin(), texts.end(),
-                         [&](std::string_view d) { return d.size() == texts.front().size(); });
+    const auto one_length = [](std::span<const std::string_view> definitions) {
+      return std::all_of(definitions.begin(), definitions.end(),
+                         [&](std::string_view d) { return d.size() == definitions.front().size(); });
     };
     if (!defs.front().empty()) rows = shared_rows(defs, one_length);
     distinct = row_texts(defs, rows);
