@@ -5,6 +5,7 @@
 #include <ctime>
 #include <functional>
 #include <iomanip>
+#include <limits>
 #include <new>
 #include <span>
 #include <string>
@@ -144,6 +145,15 @@ double simulated_sd(const Moments& m, long N, const char* location) {
   return m.sd(N);
 }
 
+// Says on standard error that a test of Ewens' sampling formula did not run on a sample
+// of `n` gene copies in `k` alleles, beyond what the Stirling table takes.
+void warn_beyond_limits(const settings& www, const char* test, const PopGenetics& sample, double n, long k) {
+  www.diagnostics().warn_user(std::string(test) + " of sample \"" + sample.name.str() +
+                              "\" is not computed (N.A.): " + neutrality_limits_text + "; the sample has " +
+                              std::to_string(static_cast<long long>(n)) + " gene copies and " + std::to_string(k) +
+                              (k == 1 ? " allele" : " alleles"));
+}
+
 // Fs of a simulated sample; a fresh sample's Fs is 0 until a value is computed for it.
 double simulated_fs(double theta, int k, double n, bool report) {
   return ::fu_fs(stirling_table, stirling_table_ready, theta, k, n, report).fs.value_or(0.0);
@@ -252,7 +262,10 @@ bool ewens_watterson_section(PopGenetics& sample, DriverCall& call, const Neutra
   start = std::clock();
   *log_stream << "\tTesting neutrality (Ewens-Watterson )..." << "\n";
 
-  sample.neutrality_tests(www, out, test_counts(sample, flavour.location));
+  const std::vector<double> counts = test_counts(sample, flavour.location);
+  sample.neutrality_tests(www, out, counts);
+  if (sample.ewens_beyond_limits)
+    warn_beyond_limits(www, "Ewens-Watterson test", sample, sample.sample_size, static_cast<long>(counts.size()));
   log_done(start);
   return true;
 }
@@ -285,14 +298,18 @@ bool chakraborty_section(PopGenetics& sample, DriverCall& call, const Neutrality
   const std::clock_t start = std::clock();
   *log_stream << "\tPerforming Chakraborty's neutrality and amalgamation test ..." << "\n";
 
+  long k = sample.num_entries;
   if (!www.InferHaplotypeDefinitionFromDistanceMatrix) {
     sample.chakraborty_test(out);
   } else if (flavour.chakraborty_single_warning && sample.num_entries < 2) {
     write_single_haplotype_warning(out, "Chakraborty's test");
     write_chakraborty_na_row(sample);
   } else {
-    sample.chakraborty_test_real_hapl(out, test_counts(sample, flavour.location));
+    const std::vector<double> counts = test_counts(sample, flavour.location);
+    k = static_cast<long>(counts.size());
+    sample.chakraborty_test_real_hapl(out, counts);
   }
+  if (sample.chakraborty_beyond_limits) warn_beyond_limits(www, "Chakraborty's test", sample, sample.sample_size, k);
   log_done(start);
   return true;
 }
@@ -344,7 +361,9 @@ bool fu_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& 
     if (flavour.fu_logs_end_after_single_allele) log_done(start);
     return true;
   }
-  if (const FuFs r = ::fu_fs(stirling_table, stirling_table_ready, theta_obs, k, n, true); r.fs) sample.fu_fs = *r.fs;
+  const FuFs observed = ::fu_fs(stirling_table, stirling_table_ready, theta_obs, k, n, true);
+  if (observed.fs) sample.fu_fs = *observed.fs;
+  if (observed.beyond_limits) sample.fu_fs = std::numeric_limits<double>::quiet_NaN();
   const double fs_obs = sample.fu_fs;
   if (!merged) {
     out << "Original No. of alleles(k)   :" << std::setw(12) << k << "\n";
@@ -357,14 +376,28 @@ bool fu_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& 
       << "\n"
       << "Fs                           :";
   // An unbounded Fs (the largest float) in the notation of the summary line, not in 39 digits.
-  if (std::fabs(fs_obs) >= infinite_theta)
+  if (!std::isfinite(fs_obs) || std::fabs(fs_obs) >= infinite_theta)
     out << std::setw(12) << format_sum_stat(fs_obs) << "\n";
   else
     out << Fixed{fs_obs, 12, 5} << "\n";
   BatchFile* row = batch_streams.switches.fu_fs ? batch_streams.fu_fs.get() : nullptr;
-  if (row)
+  if (row) {
     *row << batch_prefix(sample.name) << static_cast<long>(n) << "\t" << sample.num_entries << "\t" << std::fixed
-         << std::setprecision(6) << theta_obs << "\t" << fs_obs;
+         << std::setprecision(6) << theta_obs << "\t";
+    if (!std::isfinite(fs_obs) || std::fabs(fs_obs) >= infinite_theta)
+      *row << format_sum_stat(fs_obs);
+    else
+      *row << fs_obs;
+  }
+  if (observed.beyond_limits) {
+    // Every simulated sample of this size is beyond the limits too: no P-value.
+    out << "\nFs is not computed (N.A.): " << neutrality_limits_text << "\n" << std::endl;
+    sample.fu_fs_p = -1.0;
+    if (row) *row << "\tN.A.\tN.A.\t0\n";
+    warn_beyond_limits(www, "Fu's Fs test", sample, n, k);
+    log_done(start);
+    return true;
+  }
 
   sample.tree.set_sample_size(static_cast<int>(n));
   const long N = www.NumSimulFuTest;

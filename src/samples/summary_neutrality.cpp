@@ -1,4 +1,6 @@
+#include <cmath>
 #include <iomanip>
+#include <limits>
 #include <string>
 
 #include "datatypes/popul_dna.h"
@@ -43,6 +45,14 @@ void allele_rows(WithinSummary& s) {
   }
 }
 
+constexpr double not_computed = std::numeric_limits<double>::quiet_NaN();
+
+// A value of a test that the sample's size or number of alleles put beyond its limits:
+// left as it started (negative: not computed), it is N.A. and left out of the mean.
+double beyond_limits(bool beyond, double value) { return beyond && value < 0.0 ? not_computed : value; }
+double ewens(const PopGenetics& p, double value) { return beyond_limits(p.ewens_beyond_limits, value); }
+double chakraborty(const PopGenetics& p, double value) { return beyond_limits(p.chakraborty_beyond_limits, value); }
+
 MeanSd row(WithinSummary& s, const char* label, double (*value)(const PopGenetics&), Na na, int width = kW) {
   const MeanSd r = s.table.double_row(label, width, s.per_sample(value), 5, 5, na);
   s.table.out << '\n';
@@ -74,18 +84,22 @@ void write_neutrality_table(WithinSummary& s) {
     block_title(o, "Ewens-Watterson test");
     sample_size_row(s);
     allele_rows(s);
-    row(s, "Observed F value", [](const PopGenetics& p) { return p.list_sum_sq_freq; }, Na::full);
-    row(s, "Expected F value", [](const PopGenetics& p) { return p.ewens_mean_f; }, Na::full);
-    row(s, "   Watterson test: Pr(rand F &lt;= obs F)", [](const PopGenetics& p) { return p.ewens_p; }, Na::full, 63);
-    row(s, "Slatkin's exact test P-value", [](const PopGenetics& p) { return p.slatkin_p; }, Na::full);
+    row(s, "Observed F value", [](const PopGenetics& p) { return ewens(p, p.list_sum_sq_freq); }, Na::full);
+    row(s, "Expected F value", [](const PopGenetics& p) { return ewens(p, p.ewens_mean_f); }, Na::full);
+    row(s, "   Watterson test: Pr(rand F &lt;= obs F)", [](const PopGenetics& p) { return ewens(p, p.ewens_p); },
+        Na::full, 63);
+    row(s, "Slatkin's exact test P-value", [](const PopGenetics& p) { return ewens(p, p.slatkin_p); }, Na::full);
   }
   if (task & TASK_CHAKRABORTY) {
     block_title(o, "Chakraborty's test");
     sample_size_row(s);
     allele_rows(s);
-    row(s, "Obs. homozygosity", [](const PopGenetics& p) { return p.homozygosity; }, Na::cells_then_mean);
-    row(s, "Exp. no. of alleles", [](const PopGenetics& p) { return p.exp_num_alleles; }, Na::none);
-    row(s, "P(k or more alleles)", [](const PopGenetics& p) { return p.chakraborty_p_last; }, Na::full);
+    row(s, "Obs. homozygosity", [](const PopGenetics& p) { return chakraborty(p, p.homozygosity); },
+        Na::cells_then_mean);
+    row(s, "Exp. no. of alleles",
+        [](const PopGenetics& p) { return p.chakraborty_beyond_limits ? not_computed : p.exp_num_alleles; }, Na::none);
+    row(s, "P(k or more alleles)", [](const PopGenetics& p) { return chakraborty(p, p.chakraborty_p_last); },
+        Na::full);
   }
   if (sequences && (task & TASK_TAJIMA)) {
     block_title(o, "Tajima's D test");
@@ -105,7 +119,9 @@ void write_neutrality_table(WithinSummary& s) {
     row(s, "Exp. no. of alleles", [](const PopGenetics& p) { return p.exp_num_alleles; }, Na::none);
     auto fs = [](const PopGenetics& p) { return p.fu_fs; };
     hand_over(s, summary_stats.FUFS, fs, row(s, "FS", fs, Na::none), SumStats::MEAN_FUFS, SumStats::SD_FUFS);
-    row(s, "FS p-value", [](const PopGenetics& p) { return p.fu_fs_p; }, Na::at_minus_one);
+    // Fs beyond the test's limits is not a number, and has no P-value either.
+    row(s, "FS p-value", [](const PopGenetics& p) { return std::isnan(p.fu_fs) ? not_computed : p.fu_fs_p; },
+        Na::at_minus_one);
   }
   write_dash_line(o, L);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <iomanip>
 
@@ -13,13 +14,14 @@
 
 namespace {
 
-// Mean and s.d. of the values whose flag is set (of all of them without flags).
+// Mean and s.d. of the values whose flag is set (of all of them without flags), values
+// not computed (not a number) left out.
 MeanSd mean_sd_of_counted(std::span<const double> values, std::span<const std::uint8_t> counted) {
   if (counted.empty()) return mean_sd_of(values);
-  MeanSdSums s;
+  std::vector<double> kept;
   for (std::size_t i = 0; i < values.size() && i < counted.size(); ++i)
-    if (counted[i]) s.add(values[i]);
-  return s.result();
+    if (counted[i]) kept.push_back(values[i]);
+  return mean_sd_of(kept);
 }
 
 // A value in fixed notation; one whose fixed text would not fit its cell (an unbounded
@@ -89,7 +91,9 @@ MeanSd SummaryTable::double_cells(std::string& line, std::span<const double> val
   bool any_na = false;
   for (double v : values) {
     const bool shown_na = (na == NaRule::at_minus_one) ? v <= -1.0 : (na != NaRule::none && v < 0.0);
-    if (shown_na) {
+    if (std::isnan(v)) {
+      append_text_cell(line, "N.A.", width_);
+    } else if (shown_na) {
       any_na = true;
       append_text_cell(line, "N.A.", width_);
     } else {
@@ -97,7 +101,9 @@ MeanSd SummaryTable::double_cells(std::string& line, std::span<const double> val
     }
   }
   const MeanSd r = mean_sd_of_counted(values, counted);
-  const bool summary_na = na == NaRule::cells_then_mean ? r.mean < 0.0 : (na != NaRule::none && (any_na || r.mean < 0.0));
+  const bool summary_na = std::isnan(r.mean) || (na == NaRule::cells_then_mean
+                                                     ? r.mean < 0.0
+                                                     : (na != NaRule::none && (any_na || r.mean < 0.0)));
   if (summary_na) {
     append_text_cell(line, "N.A.", 12);
     append_text_cell(line, "N.A.", 12);

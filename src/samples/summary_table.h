@@ -40,7 +40,8 @@ class SummaryTable {
   // How a row shows values that were not computed: not at all; negative cells and, when
   // any cell did or the mean is negative, both summary cells as "N.A."; negative cells,
   // and the summary cells only for a negative mean; cells of -1 or less, summary cells
-  // as for the full rule.
+  // as for the full rule. Under every rule a cell that is not a number is "N.A." and
+  // left out of the mean and s.d. (both "N.A." when no cell is left).
   enum class NaRule { none, full, cells_then_mean, at_minus_one };
   // A row of double cells with `cell_decimals` (negative: the stream's precision as it
   // stands) and mean and s.d. with `decimals`, which the stream's precision is then set

@@ -47,6 +47,10 @@ class BnumMat {
   int kmax_ = 0;
 };
 
+// What the tests that read the table take, in the words said where a sample is beyond it.
+inline constexpr const char* neutrality_limits_text =
+    "the test takes fewer than 5000 gene copies and fewer than 1000 alleles";
+
 // The process-wide table shared by the neutrality tests, and its ready flag
 // (set once the working-size table was built).
 extern BnumMat stirling_table;

@@ -42,12 +42,14 @@ ChakrabortyResult chakraborty_test(const ChakrabortyInput& in, BnumMat& table, i
     if (grow_stirling_table(table, table_ready, n, k) == 0 || n >= 5000 || k > 999) {
       out << "Chakraborty neutrality test not possible with more than " << 1000 << " alleles or\n"
           << "more than " << 5000 << " gene copy.\n" << std::endl;
+      r.beyond_limits = true;
       return untested();
     }
   } else {
     if (grow_stirling_table(table, table_ready, n, k) == 0 || k > 1000 || n >= 5000) {
       out << "Chakraborty neutrality test not possible with more than " << 1000 << " alleles or \n"
           << "with more than " << 5000 << " gene copies" << std::endl;
+      r.beyond_limits = true;
       return untested();
     }
     if (k == static_cast<int>(n)) {

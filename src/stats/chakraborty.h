@@ -22,6 +22,7 @@ struct ChakrabortyInput {
 struct ChakrabortyResult {
   std::optional<double> p_at_least_k;  // P(k or more alleles)
   std::optional<double> exp_num_alleles;
+  bool beyond_limits = false;  // n or k beyond what the Stirling table takes: no test
 };
 
 // Runs the test and writes its result text to `out`, its warnings to `log` and its

@@ -150,6 +150,7 @@ EwensTestResult neutrality_tests(const EwensTestInput& in, BnumMat& table, int& 
         << "\nThe test is impossible because the number of genes is bigger than " << 5000
         << "\n or the number of Alleles is bigger than " << 1000 << " ."
         << "\n" << dashes60 << "\n" << std::endl;
+    r.beyond_limits = true;
     return r;
   }
   const int ni = static_cast<int>(n);
@@ -167,6 +168,7 @@ EwensTestResult neutrality_tests(const EwensTestInput& in, BnumMat& table, int& 
     out << "Watterson F-test of selective neutrality is not possible with more than " << 1000
         << " alleles or \n"
         << "with more than " << 5000 << " gene copies" << std::endl;
+    r.beyond_limits = true;
     return r;
   }
   const int sims = in.num_simulations;

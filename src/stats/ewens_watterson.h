@@ -62,6 +62,7 @@ struct EwensTestResult {
   std::optional<double> ewens_mean_f;
   std::optional<double> ewens_p;
   std::optional<double> slatkin_p;
+  bool beyond_limits = false;  // n or k beyond what the Stirling table takes: no test
 };
 
 // Runs both tests and writes their result text to `out` and their row to the

@@ -23,6 +23,7 @@ FuFs fu_fs(BnumMat& table, int& table_ready, double theta, int k, double n, bool
   }
   if (grow_stirling_table(table, table_ready, n, k) == 0 || n >= 5000 || k > 999) {
     warn(report, MessageCode::too_many_alleles_or_too_large);
+    r.beyond_limits = true;
     return r;
   }
   if (theta > 10000) {

@@ -8,8 +8,9 @@
 // alleles in a sample of n gene copies under theta (Ewens' sampling formula).
 
 struct FuFs {
-  int computed = 0;          // 1 when Fs is a finite value
-  std::optional<double> fs;  // none: Fs left as it was
+  int computed = 0;             // 1 when Fs is a finite value
+  std::optional<double> fs;     // none: Fs left as it was
+  bool beyond_limits = false;   // n or k beyond what the Stirling table takes
 };
 
 // Grows `table` for n and k (clearing `table_ready` when it cannot). With

@@ -1,6 +1,7 @@
 #include "stats/locus_diversity.h"
 
 #include <cmath>
+#include <limits>
 
 #include "core/message_log.h"
 #include "datatypes/dna_pair_class.h"
@@ -32,7 +33,9 @@ MeanSd mean_sd_of(double sum, double sum_sq, std::int64_t m) {
 
 MeanSd mean_sd_of(std::span<const double> values) {
   MeanSdSums s;
-  for (double v : values) s.add(v);
+  for (double v : values)
+    if (!std::isnan(v)) s.add(v);
+  if (s.m == 0 && !values.empty()) return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
   return s.result();
 }
 

@@ -20,7 +20,8 @@ bool is_known_allele(std::string_view name, char missing, bool dna);
 
 // Mean and standard deviation of m values, the s.d. with the m - 1 divisor:
 // sqrt(m / (m - 1) (Q / m - mean^2)); the s.d. is 0 when m < 2 or the bracket is not
-// positive, both are 0 when m is 0.
+// positive, both are 0 when m is 0. Of a list, a value that is not a number (N.A.: not
+// computed) is left out; a list of such values only has neither mean nor s.d. (N.A.).
 struct MeanSd {
   double mean = 0.0;
   double sd = 0.0;

@@ -75,6 +75,7 @@ void PopGenetics::init() {
   mean_num_alleles = sd_num_alleles = mean_gene_copies = sd_gene_copies = 0.0;
   exp_num_alleles = 0.0;
   chakraborty_p_last = -1.0;
+  ewens_beyond_limits = chakraborty_beyond_limits = false;
   mismatch_fit_values.fill(0.0);
   num_private_sites = 0;
 }
@@ -114,6 +115,8 @@ PopGenetics& PopGenetics::operator=(const PopGenetics& source) {
   mean_pairwise_diff_sd = source.mean_pairwise_diff_sd;
   exp_num_alleles = source.exp_num_alleles;
   chakraborty_p_last = source.chakraborty_p_last;
+  ewens_beyond_limits = source.ewens_beyond_limits;
+  chakraborty_beyond_limits = source.chakraborty_beyond_limits;
   num_simulated_mutations = source.num_simulated_mutations;
   try {
     locus_missing_freq = source.locus_missing_freq;

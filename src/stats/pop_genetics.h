@@ -210,6 +210,10 @@ class PopGenetics : public Population {
          mean_num_alleles = 0.0, sd_num_alleles = 0.0, mean_gene_copies = 0.0, sd_gene_copies = 0.0;
   double exp_num_alleles = 0.0;
   double chakraborty_p_last = -1.0;
+  // The sample's size or number of alleles was beyond what the Ewens-Watterson or
+  // Chakraborty's test takes: the test's values are N.A. and left out of means.
+  bool ewens_beyond_limits = false;
+  bool chakraborty_beyond_limits = false;
   std::array<double, 38> mismatch_fit_values{};
   int num_private_sites = 0;
 

@@ -66,6 +66,7 @@ void PopGenetics::neutrality_tests(settings& www, std::ostream& out, std::span<c
   if (r.ewens_mean_f) ewens_mean_f = *r.ewens_mean_f;
   if (r.ewens_p) ewens_p = *r.ewens_p;
   if (r.slatkin_p) slatkin_p = *r.slatkin_p;
+  ewens_beyond_limits = r.beyond_limits;
 }
 
 void PopGenetics::chakraborty_test(std::ostream& out) {
@@ -80,6 +81,7 @@ void PopGenetics::chakraborty_test(std::ostream& out) {
                          batch_row(batch_streams.switches.chakraborty, batch_streams.chakra));
   if (r.p_at_least_k) chakraborty_p = chakraborty_p_last = *r.p_at_least_k;
   if (r.exp_num_alleles) exp_num_alleles = *r.exp_num_alleles;
+  chakraborty_beyond_limits = r.beyond_limits;
 }
 
 void PopGenetics::chakraborty_test_real_hapl(std::ostream& out, std::span<const double> list) {
@@ -96,4 +98,5 @@ void PopGenetics::chakraborty_test_real_hapl(std::ostream& out, std::span<const 
       batch_row(batch_streams.switches.chakraborty, batch_streams.chakra));
   if (r.p_at_least_k) chakraborty_p_last = *r.p_at_least_k;
   if (r.exp_num_alleles) exp_num_alleles = *r.exp_num_alleles;
+  chakraborty_beyond_limits = r.beyond_limits;
 }

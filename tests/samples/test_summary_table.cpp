@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "samples/summary_table.h"
@@ -35,6 +38,31 @@ TEST(RowNumbers, RepeatsOnlyTheSameNumbersBitForBit) {
   RowNumbers above;
   for (std::size_t i = 0; i < std::size(steps); ++i)
     EXPECT_EQ(above.repeat(steps[i].cells, steps[i].last), steps[i].repeats) << "step " << i;
+}
+
+// A value that is not a number is N.A. under every rule and left out of the mean and
+// s.d.: a row of N.A. cells only has neither. A -1 under the full rule stays as it was:
+// its cell and both summary cells N.A.
+TEST(SummaryTable, ValuesNotComputedAreLeftOutOfTheMean) {
+  const double na = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    std::vector<double> values;
+    SummaryTable::NaRule rule;
+    const char* cells;
+  } const cases[] = {
+      {{na, 2.0, 4.0}, SummaryTable::NaRule::none, "        N.A.     2.00000     4.00000     3.00000     1.41421"},
+      {{-1.5, na, 1.5}, SummaryTable::NaRule::none, "    -1.50000        N.A.     1.50000     0.00000     2.12132"},
+      {{na, 0.5, -1.0}, SummaryTable::NaRule::full, "        N.A.     0.50000        N.A.        N.A.        N.A."},
+      {{na, 0.5, 0.25}, SummaryTable::NaRule::at_minus_one, "        N.A.     0.50000     0.25000     0.37500     0.17678"},
+      {{na, na, na}, SummaryTable::NaRule::none, "        N.A.        N.A.        N.A.        N.A.        N.A."},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    SummaryTable table(out, {"a", "b", "c"});
+    std::string line;
+    table.double_cells(line, c.values, 5, 5, c.rule);
+    EXPECT_EQ(line, c.cells);
+  }
 }
 
 }  // namespace
