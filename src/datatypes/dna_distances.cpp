@@ -280,6 +280,11 @@ bool dna_method_needs_composition(int code) {
   return m == 4 || m == 5 || m == 6;
 }
 
+bool dna_method_sums_sites(int code) {
+  const int m = effective_dna_method(code);
+  return m == 0 || m == 3;
+}
+
 void report_refusal(const DnaRefusal& refusal) {
   message_log.report(refusal.level, refusal.location, refusal.code);
   if (refusal.then_matrix_warning) {

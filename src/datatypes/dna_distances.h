@@ -19,6 +19,11 @@ int effective_dna_method(int code);
 // Tajima and Nei, Tamura and Tamura and Nei use the sample's nucleotide composition.
 bool dna_method_needs_composition(int code);
 
+// The pairwise difference and the proportion of difference are sums over sites: the
+// distances between the gene copies of two genotypes of unknown phase sum to the same
+// whichever line each allele is written on. The corrected distances do not.
+bool dna_method_sums_sites(int code);
+
 struct DnaDistanceParams {
   double transition_weight = 1.0;
   double transversion_weight = 1.0;

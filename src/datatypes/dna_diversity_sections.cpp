@@ -1,8 +1,10 @@
 #include <ctime>
 #include <iomanip>
+#include <limits>
 #include <optional>
 #include <string>
 
+#include "core/diagnostics.h"
 #include "core/message_log.h"
 #include "datatypes/dna_driver_frame.h"
 #include "datatypes/popul_dna.h"
@@ -29,7 +31,7 @@ bool PopulDNA::molecular_diversity_section(DriverCall& call) {
                         www.TranversionWeight);
   ensure_haplotypes(*this, call);
   out << "Sample size                                  : " << sample_size << "\n"
-      << "No. of haplotypes                            : " << num_entries << "\n";
+      << "No. of haplotypes                            : " << haplotype_count_text(*this, call.phase_known) << "\n";
   if (www.InferHaplotypeDefinitionFromDistanceMatrix && !www.GenotypicData)
     out << "No. of original haplotypes in sample         : " << num_read_hapl;
   out << "\nDeletion weight                              : " << deletion_weight
@@ -87,9 +89,17 @@ bool PopulDNA::molecular_diversity_section(DriverCall& call) {
       *mold << gamma_a << "\t";
   }
 
-  // Without a distance matrix the values that rest on it are not written: the
+  // Without a distance matrix the values that rest on it are not computed (N.A.): the
   // failure has been reported, and the batch row ends with "none" in their columns.
   if (!compute_distance_matrix(nullptr, www, 0)) {
+    constexpr double na = std::numeric_limits<double>::quiet_NaN();
+    mean_pairwise_diff = mean_pairwise_diff_sd = na;
+    nucleotide_diversity = nucleotide_diversity_sd = na;
+    if (call.phase_known) out << "\nMean number of pairwise differences          :         N.A.\n";
+    out << "\nNucleotide diversity (average over loci)     :         N.A.\n";
+    www.diagnostics().warn_user("molecular diversity of sample \"" + name.str() +
+                                "\": pi, the nucleotide diversity and theta(pi) are not computed (N.A.): the "
+                                "distances between its gene copies could not be computed (the log says why)");
     if (mold) *mold << "none\tnone\n";
   } else {
     compute_molecular_diversity(www);
@@ -117,14 +127,19 @@ void PopulDNA::theta_estimators(DriverCall& call) {
   // The row names its sample whatever is computed; a theta asked for but not computed
   // is N.A. there.
   if (theta) *theta << batch_prefix(name);
-  const bool all_differ = num_entries == static_cast<int>(sample_size);
+  // The lines of genotypes of unknown phase are no haplotypes: nothing is said of them.
+  const bool all_differ = call.phase_known && num_entries == static_cast<int>(sample_size);
   if (bits & THETA_HOM) {
-    if (all_differ) {
+    if (!call.phase_known) {
+      refuse_theta_hom_for_unknown_phase(www, out, "\nUnable to compute Theta(Hom) for genotypes of unknown gametic phase");
+    } else if (all_differ) {
       out << "\nUnable to compute Theta(Hom) when all gene copies are different" << std::endl;
     } else {
       write_theta_hom(*this, out);
     }
-    if (theta) write_theta_entry(*theta, all_differ ? std::nullopt : std::optional<double>(theta_hom), "Hom");
+    if (theta)
+      write_theta_entry(*theta, all_differ || !call.phase_known ? std::nullopt : std::optional<double>(theta_hom),
+                        "Hom");
   }
   if (bits & THETA_K) {
     std::optional<double> k;

@@ -59,7 +59,7 @@ void PopulMicrosat::molecular_diversity_section(DriverCall& call) {
   if (matrix) compute_molecular_diversity(www);
 
   out << "Sample size                         : " << sample_size << "\n"
-      << "No. of haplotypes                   : " << num_entries << "\n";
+      << "No. of haplotypes                   : " << haplotype_count_text(*this, call.phase_known) << "\n";
   if (www.InferHaplotypeDefinitionFromDistanceMatrix && !profile.GenotypicData)
     out << "No. of original haplotypes in sample         : " << num_read_hapl;
   out << "\nAllowed level of missing data       : " << missing_data_level * 100.0 << " %"
@@ -93,7 +93,9 @@ void PopulMicrosat::theta_section(DriverCall& call) {
     out << "\nUnable to compute some theta values for microsatellite data type\n";
   std::optional<double> hom;
   if (bits & THETA_HOM) {
-    if (num_entries == static_cast<int>(sample_size)) {
+    if (!call.phase_known) {
+      refuse_theta_hom_for_unknown_phase(call.www, out, "\nUnable to compute theta(Hom) for genotypes of unknown gametic phase");
+    } else if (num_entries == static_cast<int>(sample_size)) {
       out << "\nUnable to compute theta(Hom) when all gene copies are different\n";
     } else {
       out << "\nInfinite allele model:\n";

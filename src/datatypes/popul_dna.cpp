@@ -5,7 +5,9 @@
 #include <cmath>
 #include <ctime>
 #include <new>
+#include <string>
 
+#include "core/diagnostics.h"
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "datatypes/dna_distance_matrix.h"
@@ -16,6 +18,18 @@
 #include "input/settings.h"
 #include "samples/substitution_site_marks.h"
 #include "stats/distance_rows.h"
+
+namespace {
+
+std::string unknown_phase_distance_warning(int method) {
+  return std::string("genotypes of unknown gametic phase: the ") + dna_method_name(method, "") +
+         " distance is not computed: it would take the two lines of a genotype as its haplotypes, and change "
+         "with the line each allele is written on; the values that rest on it (pi, the AMOVA, the pairwise "
+         "FSTs) are N.A. (the pairwise difference and the proportion of difference, sums over sites, are "
+         "computed)";
+}
+
+}  // namespace
 
 PopulDNA::PopulDNA() = default;
 
@@ -127,6 +141,14 @@ int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled)
     return 0;
   }
   const int method = effective_dna_method(distance_method);
+  if (profile.GenotypicData && !profile.GameticPhase && !dna_method_sums_sites(method)) {
+    distance_matrix.reset();
+    distance_rows.clear();
+    www.diagnostics().warn_user(unknown_phase_distance_warning(method));
+    message_log.report(ERROR, "PopulDNA::compute_distance_matrix(ofstream)",
+                       MessageCode::distance_matrix_could_not_computed);
+    return 0;
+  }
   if (dna_method_needs_composition(method)) comp_nucl_freq();
   // Per-site distances become numbers of differences over the usable sites.
   const double scale = scaled != 0 && method != 0 ? num_usable_loci : 1.0;

@@ -53,7 +53,7 @@ bool PopulRFLP::molecular_diversity_section(DriverCall& call) {
   compute_molecular_diversity(www);
 
   out << "Sample size                                  : " << sample_size << "\n"
-      << "No. of haplotypes                            : " << num_entries << "\n";
+      << "No. of haplotypes                            : " << haplotype_count_text(*this, call.phase_known) << "\n";
   if (www.InferHaplotypeDefinitionFromDistanceMatrix && !www.GenotypicData)
     out << "No. of original haplotypes in sample         : " << num_read_hapl;
   out << "\nAllowed level of missing data                : " << missing_data_level * 100.0 << " %"
@@ -78,7 +78,7 @@ void PopulRFLP::theta_estimators(DriverCall& call) {
   settings& www = call.www;
   std::ostream& out = call.out;
   const int bits = www.ComputeTheta;
-  write_theta_hom_and_k(*this, out, bits, call.phase_known, "\t\t\t", 10);
+  write_theta_hom_and_k(www, *this, out, bits, call.phase_known, "\t\t\t", 10);
   write_theta_s_and_pi(*this, out, bits, sites_with_substitutions, nullptr);
 }
 

@@ -1,10 +1,12 @@
 #include "datatypes/sequence_sections.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iomanip>
 #include <sstream>
 #include <vector>
 
+#include "core/diagnostics.h"
 #include "core/message_log.h"
 #include "datatypes/dna_driver_frame.h"
 #include "datatypes/expansion_fits.h"
@@ -97,6 +99,14 @@ void write_small_mismatch_variance(std::ostream& out) {
 
 void theta_label(std::ostream& out, const char* text) { out << std::setw(20) << text; }
 
+// A value of a theta line, or N.A. in its 12 places where it was not computed.
+void write_fixed_or_na(std::ostream& out, double value) {
+  if (std::isnan(value))
+    out << std::fixed << std::showpoint << std::setprecision(6) << std::setw(12) << "N.A.";
+  else
+    out << Fixed{value, 12, 6};
+}
+
 }  // namespace
 
 void write_theta_hom(PopGenetics& sample, std::ostream& out) {
@@ -115,14 +125,20 @@ void write_theta_k(PopGenetics& sample, std::ostream& out) {
   out << Fixed{sample.theta_k, 12, 6};
 }
 
-void write_theta_hom_and_k(PopGenetics& sample, std::ostream& out, int bits, bool phase_known,
+void write_theta_hom_and_k(settings& www, PopGenetics& sample, std::ostream& out, int bits, bool phase_known,
                            const char* log_indent, int width) {
+  // The lines of genotypes of unknown phase are no haplotypes: nothing is said of them.
+  if (!phase_known) {
+    if (bits & THETA_HOM)
+      refuse_theta_hom_for_unknown_phase(www, out, "\nUnable to compute theta(Hom) for genotypes of unknown gametic phase");
+    return;
+  }
   if (sample.num_entries == static_cast<int>(sample.sample_size)) {
     out << "\nUnable to compute theta(Hom) and theta(k) when all gene copies are different" << std::endl;
     return;
   }
   if (bits & THETA_HOM) write_theta_hom(sample, out);
-  if (!(bits & THETA_K) || !phase_known) return;
+  if (!(bits & THETA_K)) return;
   if (!compute_bmat_logged(log_indent, "\t\t\tFile 500k100.bnb not found... skipping task !\n")) return;
   write_theta_k(sample, out);
   // The interval is not worked out for so many alleles or gene copies.
@@ -142,14 +158,34 @@ void write_theta_s_and_pi(PopGenetics& sample, std::ostream& out, int bits, int 
     if (theta_row) write_theta_entry(*theta_row, sample.theta_s, "S");
   }
   if (bits & THETA_PI) {
-    sample.calc_theta_pi(sample.mean_pairwise_diff);
+    // A pi that could not be computed gives no theta(pi) either.
+    const bool computed = !std::isnan(sample.mean_pairwise_diff);
+    if (computed) {
+      sample.calc_theta_pi(sample.mean_pairwise_diff);
+    } else {
+      sample.theta_pi = sample.theta_pi_sd = sample.mean_pairwise_diff;
+    }
     out << "\n";
     theta_label(out, "Theta(Pi) : ");
-    out << Fixed{sample.theta_pi, 12, 6} << "\n";
+    write_fixed_or_na(out, sample.theta_pi);
+    out << "\n";
     theta_label(out, "S.D. Theta(Pi) : ");
-    out << Fixed{sample.theta_pi_sd, 12, 6} << "\n";
-    if (theta_row) write_theta_entry(*theta_row, sample.theta_pi, "Pi");
+    write_fixed_or_na(out, sample.theta_pi_sd);
+    out << "\n";
+    if (theta_row) write_theta_entry(*theta_row, computed ? std::optional(sample.theta_pi) : std::nullopt, "Pi");
   }
+}
+
+std::string haplotype_count_text(const PopGenetics& sample, bool haplotype_level) {
+  return haplotype_level ? std::to_string(sample.num_entries) : std::string("N.A.");
+}
+
+void refuse_theta_hom_for_unknown_phase(settings& www, std::ostream& out, const char* line) {
+  out << line << std::endl;
+  www.diagnostics().warn_user(
+      "genotypes of unknown gametic phase: theta(Hom) and the number of haplotypes of the molecular diversity are "
+      "not computed (N.A.): they count haplotypes, and the two lines of a genotype of unknown phase are not its "
+      "haplotypes");
 }
 
 void write_haplotype_count(std::ostream& row, const PopGenetics& sample, bool haplotype_level) {

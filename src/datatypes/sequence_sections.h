@@ -38,7 +38,15 @@ void write_locus_and_haplotype_diversity(PopGenetics& sample, settings& www, std
 void write_theta_hom(PopGenetics& sample, std::ostream& out);
 // theta(k) of the sample's haplotypes and its line, without its confidence interval.
 void write_theta_k(PopGenetics& sample, std::ostream& out);
+// A mean number of pairwise differences that is not a number (not computed) gives
+// theta(pi) N.A.
 void write_theta_s_and_pi(PopGenetics& sample, std::ostream& out, int bits, int S, std::ostream* theta_row);
+// The number of distinct haplotypes of a molecular diversity section, "N.A." for
+// genotypes of unknown phase (whose lines are no haplotypes).
+std::string haplotype_count_text(const PopGenetics& sample, bool haplotype_level);
+// Theta(Hom) asked of genotypes of unknown phase: `line` in the section, and why on
+// standard error.
+void refuse_theta_hom_for_unknown_phase(settings& www, std::ostream& out, const char* line);
 // The gen_div.sum fields of the haplotypes: their number (then a tab), and their gene
 // diversity (fixed, 6 decimals, then the line end). Genotypes of unknown phase have N.A.
 // in both: their haplotypes are not known, and the gametes as the data lines give them
@@ -49,10 +57,11 @@ void write_haplotype_diversity(std::ostream& row, std::optional<double> diversit
 // One entry of a theta.sum row: the value (precision 6), or N.A. where it was not
 // computed, then its label in parentheses.
 void write_theta_entry(std::ostream& row, std::optional<double> value, const char* label);
-// theta(Hom), and theta(k) with its confidence interval (cells `width` wide) when the phase
-// is known, by the bits of ComputeTheta; one line instead when all gene copies differ.
+// theta(Hom), and theta(k) with its confidence interval (cells `width` wide), by the bits
+// of ComputeTheta, when the phase is known; one line instead when all gene copies differ.
+// Unknown phase: the line that theta(Hom) is not computed, when it is asked for.
 // `log_indent` leads the log line of the Stirling table.
-void write_theta_hom_and_k(PopGenetics& sample, std::ostream& out, int bits, bool phase_known,
+void write_theta_hom_and_k(settings& www, PopGenetics& sample, std::ostream& out, int bits, bool phase_known,
                            const char* log_indent, int width);
 
 // The opening of the mismatch section, common to the four drivers: the refusal for

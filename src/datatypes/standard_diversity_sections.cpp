@@ -69,7 +69,8 @@ void PopulStandard::molecular_diversity_section(DriverCall& call) {
     log_done(start);
   }
   out << "Sample size                                  : " << sample_size << "\n"
-      << "No. of haplotypes                            : " << num_entries << "\n";
+      << "No. of haplotypes                            : " << haplotype_count_text(*this, project_phase_known(www))
+      << "\n";
   if (shows_original_haplotypes(*this, www)) out << "No. of original haplotypes in sample         : " << num_read_hapl;
   out << "\nAllowed level of missing data                : " << missing_data_level * 100.0 << " %"
       << "\nNumber of polymorphic loci                   : " << num_polymorphic_loci
@@ -100,7 +101,7 @@ void PopulStandard::theta_estimators(DriverCall& call) {
   settings& www = call.www;
   std::ostream& out = call.out;
   const int bits = www.ComputeTheta;
-  write_theta_hom_and_k(*this, out, bits, project_phase_known(www), "\t\t", 12);
+  write_theta_hom_and_k(www, *this, out, bits, project_phase_known(www), "\t\t", 12);
   if (bits & THETA_S) out << "\nUnable to compute theta(S) for standard data type " << std::endl;
   if (bits & THETA_PI) out << "\nUnable to compute theta(Pi) for standard data type " << std::endl;
 }

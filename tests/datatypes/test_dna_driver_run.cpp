@@ -221,3 +221,34 @@ TEST(DnaDriverRun, ValuesNotComputedAreSaidSo) {
   EXPECT_EQ(result.find("-0.0000"), std::string::npos);
   EXPECT_EQ(result.find("340282346638528859811704183484516925440"), std::string::npos);
 }
+
+// A pi that cannot be computed is not 0. "far" holds two sequences that differ at every
+// site, beyond the Jukes and Cantor correction: its pi, nucleotide diversity and
+// theta(pi) are N.A., and the mean over samples is that of "near" alone: 2 x 2 of its
+// 6 pairs of copies differ at 1 site of 4, each by d = -3/4 ln(1 - 4/3 x 1/4) =
+// 0.304099 per site, so pi = 4 x 4 x 0.304099 / 6 = 0.81093 (s.d. 0 for one value).
+TEST(DnaDriverRun, PiThatCannotBeComputedIsLeftOutOfTheMean) {
+  zeltest::TempDir dir;
+  write(dir.path() / "p.zep",
+        "[Profile]\n  Title=\"far apart\"\n  NbSamples=2\n  DataType=DNA\n  GenotypicData=0\n"
+        "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+        "    SampleName=\"near\"\n    SampleSize=4\n    SampleData={\n      h1 2 ACGT\n      h2 2 ACGA\n    }\n"
+        "    SampleName=\"far\"\n    SampleSize=2\n    SampleData={\n      h3 1 ACGT\n      h4 1 TGCA\n    }\n");
+  write(dir.path() / "zel_run.zes", "TaskNumber=2\nXMLOutput=0\nComputeTheta=8\nDistanceMethod=1\n");
+  write(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_PI MEAN_PI SD_PI\n");
+  write(dir.path() / "glbstreams.txt", "switches\n_THETA_\n");
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "Pi_1\tPi_2\tmean_Pi\tsd_Pi\t\n0.81093\tN.A.\t0.81093\t0\t\n");
+  EXPECT_NE(r.err.find("WARNING: molecular diversity of sample \"far\": pi, the nucleotide diversity and theta(pi) "
+                       "are not computed (N.A.)"),
+            std::string::npos)
+      << r.err;
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  for (const char* piece : {"Mean number of pairwise differences          :         N.A.\n",
+                            "Nucleotide diversity (average over loci)     :         N.A.\n",
+                            "        Theta(Pi) :         N.A.\n", "Pi       0.811        N.A.     0.81093     0.00000\n",
+                            "Theta_pi     0.81093        N.A.     0.81093     0.00000\n"})
+    EXPECT_NE(result.find(piece), std::string::npos) << piece;
+  EXPECT_NE(zeltest::read_file(dir.path() / "theta.sum").find("\"far\"\tN.A.\t(Pi)\t\n"), std::string::npos);
+}
