@@ -244,7 +244,7 @@ void compute_mismatch_counts(PopGenetics& sample) {
 }
 
 void mismatch_expansion_blocks(PopGenetics& sample, DriverCall& call, const std::string& sudden_header,
-                               const std::string& spatial_header, const std::function<void()>& after_spatial) {
+                               const std::string& spatial_header) {
   settings& www = call.www;
   std::ostream& out = call.out;
   const bool batch = batch_streams.switches.mismatch != 0;
@@ -270,7 +270,6 @@ void mismatch_expansion_blocks(PopGenetics& sample, DriverCall& call, const std:
     } else {
       fit_spatial_expansion(sample, www, out);
     }
-    after_spatial();
   }
 }
 
@@ -321,14 +320,15 @@ void write_observed_mismatch_table(const PopGenetics& sample, std::ostream& out)
   out << rule << "\n";
 }
 
-bool write_mismatch_batch_counts(const PopGenetics& sample) {
+void write_mismatch_batch_counts(const PopGenetics& sample) {
+  BatchFile* only = batch_streams.only_mismatch_sp.get();
+  // The distribution-only row names the sample even when it has no counts.
+  if (only) *only << batch_prefix(sample.name);
   if (!has_mismatch_counts(sample)) {
     for (BatchFile* f : {batch_streams.mismatch.get(), batch_streams.mismatch_sp3.get()})
       if (f) *f << gene_copy_pairs(sample.sample_size);
-    return false;
+    return;
   }
-  BatchFile* only = batch_streams.only_mismatch_sp.get();
-  if (only) *only << batch_prefix(sample.name);
   // Classes beyond the observed counts are never read.
   const int last = std::min(sample.max_pairwise_distance, static_cast<int>(sample.mismatch_observed.size()) - 1);
   for (int c = 0; c <= last; ++c) {
@@ -336,7 +336,6 @@ bool write_mismatch_batch_counts(const PopGenetics& sample) {
     for (BatchFile* f : {batch_streams.mismatch.get(), batch_streams.mismatch_sp3.get(), only})
       if (f) *f << count << "\t";
   }
-  return true;
 }
 
 void end_mismatch_batch_rows() {

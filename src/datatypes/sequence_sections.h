@@ -76,10 +76,9 @@ void compute_mismatch_counts(PopGenetics& sample);
 
 // The expansion fits that close a mismatch section, each selected by its settings key:
 // its header, the observed mean and variance (also into its batch row), then its fit,
-// or the notice that the variance is too small for one; `after_spatial` ends the
-// spatial block.
+// or the notice that the variance is too small for one.
 void mismatch_expansion_blocks(PopGenetics& sample, DriverCall& call, const std::string& sudden_header,
-                               const std::string& spatial_header, const std::function<void()>& after_spatial);
+                               const std::string& spatial_header);
 
 // The table of the mismatch classes, up to the last class of the distribution (or the
 // largest pairwise distance without one) and no further than the counts go, with their
@@ -94,8 +93,8 @@ void write_observed_mismatch_table(const PopGenetics& sample, std::ostream& out)
 // further than the counts go) into the rows of mismatch.sum and mismatch_sp3.sum, and
 // after the project and sample columns into the distribution-only row; where the table
 // above has its one row, only the number of pairs of gene copies into the first two
-// rows, and false.
-bool write_mismatch_batch_counts(const PopGenetics& sample);
+// rows, and the project and sample columns alone into the distribution-only row.
+void write_mismatch_batch_counts(const PopGenetics& sample);
 
 // Ends the sample's rows of the mismatch batch files. The two-size spatial model is
 // not fitted: its columns and the distribution of mismatch_sp4.sum hold "none".

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -110,6 +111,45 @@ TEST(BatchRows, RflpMismatchRowsEachStandOnTheirOwnLine) {
                         prefix + "\"" + sample + "\"\t#Diff\t inf\tnone\tnone\tnone\tnone\tnone\tnone\tnone"),
               sp4.end())
         << sample;
+}
+
+// The mismatch rows of RFLP data are those of DNA data: the class counts end them, with
+// or without the fits. The two projects have the same pairs; by hand, pop1 (3 x h1,
+// 2 x h2, 1 x h3) has 4 pairs without difference, 9 with one (h1-h2, h1-h3) and 2 with
+// two (h2-h3): mean 13/15 = 0.866667, variance (17 - 15 x 0.866667^2) / 14 = 0.409524;
+// pop2 has 2, 6 and 2.
+TEST(BatchRows, RflpMismatchRowsCarryTheCountsAsDnaRowsDo) {
+  const std::string prefix = "\"p\\.res/p\\.zep\"\t\"pop1\"\t#Diff\t inf\t";
+  const std::string moments = "0\\.866667\t0\\.409524\t";
+  const std::string fit = "([-0-9.e+]+\t){3}";
+  struct Case {
+    const char* settings;
+    std::string mismatch, sp3;
+  } cases[] = {
+      {"MismatchDemogExp=0\n", prefix + "4\t9\t2\t", prefix + "4\t9\t2\t"},
+      {"MismatchDemogExp=1\n", prefix + moments + fit + "4\t9\t2\t", prefix + "4\t9\t2\t"},
+  };
+  for (const char* project : {"two_dna_samples.zep", "two_rflp_samples.zep"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(project) + " " + c.settings);
+      zeltest::TempDir dir;
+      run_with_batch_files(dir, fs::path(ZEL_TEST_DATA_DIR) / "datatypes" / project,
+                           std::string("TaskNumber=4\nMismatchSpatialExp=0\nNumBootExpDem=0\n") + c.settings,
+                           "_MISMATCH_");
+      const std::vector<std::string> mismatch = lines_of(zeltest::read_file(dir.path() / "mismatch.sum"));
+      const std::vector<std::string> sp3 = lines_of(zeltest::read_file(dir.path() / "mismatch_sp3.sum"));
+      ASSERT_GE(mismatch.size(), 2u);
+      ASSERT_GE(sp3.size(), 2u);
+      EXPECT_TRUE(std::regex_match(mismatch[mismatch.size() - 2], std::regex(c.mismatch)))
+          << mismatch[mismatch.size() - 2];
+      EXPECT_TRUE(std::regex_match(sp3[sp3.size() - 2], std::regex(c.sp3))) << sp3[sp3.size() - 2];
+      EXPECT_TRUE(std::regex_match(mismatch.back(), std::regex(".*\t2\t6\t2\t"))) << mismatch.back();
+      const std::vector<std::string> only = lines_of(zeltest::read_file(dir.path() / "only_mismatch_sp.txt"));
+      ASSERT_GE(only.size(), 2u);
+      EXPECT_EQ(only[only.size() - 2], "\"p.res/p.zep\"\t\"pop1\"\t4\t9\t2\t");
+      EXPECT_EQ(only.back(), "\"p.res/p.zep\"\t\"pop2\"\t2\t6\t2\t");
+    }
+  }
 }
 
 // Unknown phase: the haplotypes are not known. The gene copies as the lines write them
