@@ -49,13 +49,16 @@ struct EmState {
       F = options.inbreeding ? options.F : 0.0;
   }
 
+  // The expected autozygous individuals of each haplotype, summed over the homozygous
+  // phenotypes that carry it.
   void inbreeding_step() {
+    std::fill(autozygous.begin(), autozygous.end(), 0.0);
     autozygous_sum = 0.0;
     for (const EmPhenotype& p : phenotypes) {
       if (!p.homozygous || p.genotypes.empty()) continue;
       const int h = p.genotypes.front().first;
       const double x = p.count * F / ((1.0 - F) * freqs[static_cast<std::size_t>(h)] + F);
-      autozygous[static_cast<std::size_t>(h)] = x;
+      autozygous[static_cast<std::size_t>(h)] += x;
       autozygous_sum += x;
     }
     if (F_estimated && individuals > 0.0) F = options.F_by_secant ? secant_F() : autozygous_sum / individuals;

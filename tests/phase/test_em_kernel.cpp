@@ -113,6 +113,36 @@ TEST_F(EmKernel, EstimatedInbreedingFromHomozygoteExcess) {
   EXPECT_NEAR(r.F, 11.0 / 21.0, 1e-6);
 }
 
+TEST_F(EmKernel, InbreedingCountsEveryEntryOfAHomozygote) {
+  // The sample above with its three AA individuals as three entries, as data list one
+  // individual per entry: the same F = 11/21 and p_A = 0.7. With F fixed at 0.3 the
+  // likelihood 3 ln(0.7 p^2 + 0.3 p) + ln(1.4 p q) + ln(0.7 q^2 + 0.3 q) is largest at
+  // p_A = 0.709457 (a golden-section search, run once), lnL -4.877099.
+  const std::vector<EmPhenotype> entries = {homozygote(1, 0), homozygote(1, 0), one_phase(1, 0, 1), homozygote(1, 0),
+                                            homozygote(1, 1)};
+  EmOptions o;
+  o.gene_copies = 10;
+  o.initial_conditions = 3;
+  o.max_iterations = 100000;
+  o.epsilon = 1e-14;
+  o.inbreeding = 1;
+  struct Case {
+    double F;
+    double p_A, expected_F, log_likelihood;
+  } cases[] = {{0.0, 0.7, 11.0 / 21.0, 3 * std::log(0.6) + 2 * std::log(0.2)}, {0.3, 0.709457, 0.3, -4.877099}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.F);
+    std::vector<EmPhenotype> phenotypes = entries;
+    std::vector<double> f(2, 0.0);
+    o.F = c.F;
+    const EmResult r = em_haplotype_frequencies(phenotypes, f, {}, o, nullptr);
+    EXPECT_NEAR(f[0] + f[1], 1.0, 1e-12);
+    EXPECT_NEAR(f[0], c.p_A, 1e-6);
+    EXPECT_NEAR(r.F, c.expected_F, 1e-6);
+    EXPECT_NEAR(r.best_log_likelihood, c.log_likelihood, 1e-6);
+  }
+}
+
 TEST_F(EmKernel, PhenotypesWithoutGenotypeAreLeftOutOfFrequenciesAndSampleSize) {
   // The known-phase sample above and two individuals without any genotype, whose four
   // gene copies are in the sample's 12: the frequencies and the likelihood are those of

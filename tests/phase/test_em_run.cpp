@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 
 #include "core/process_memory.h"
@@ -109,6 +110,52 @@ TEST(EmRun, RecessiveAllelesBehindEveryDominantPhenotype) {
                         "  ab\t      4\t          0.400000\n\nList of genotypes (    5)\n"),
             std::string::npos)
       << result;
+}
+
+namespace {
+
+// The number after `label` in a result, or NaN.
+double number_after(const std::string& result, const std::string& label) {
+  const std::size_t at = result.find(label);
+  return at == std::string::npos ? std::nan("") : std::stod(result.substr(at + label.size()));
+}
+
+// The estimated frequency listed for the haplotype written `haplotype`, or NaN.
+double listed_frequency(const std::string& result, const std::string& haplotype) {
+  std::smatch m;
+  const std::regex row("UNKNOWN +([0-9.]+) +[0-9.]+\t" + haplotype + " \n");
+  return std::regex_search(result, m, row) ? std::stod(m[1]) : std::nan("");
+}
+
+}  // namespace
+
+// Twelve individuals of two sites, one entry each (three AC/AC, two GT/GT, AT/AT,
+// GC/GC, AC/AT, AC/GC and AC/GT or AT/GC three times): merging identical entries first
+// changes nothing. An independent EM with an inbreeding coefficient (an individual is
+// autozygous with probability F; tests/phase/reference/em_inbreeding.py) gives F
+// 0.409588, AC 0.462908, AT = GC 0.132372, GT 0.272348, lnL -23.235333; with F fixed
+// at 0.3, AC 0.464757, AT = GC 0.130684, GT 0.273874, lnL -23.388959.
+TEST(EmRun, InbreedingCoefficientOfOneEntryPerIndividual) {
+  struct Case {
+    const char* settings;
+    double F, AC, AT, GT, log_likelihood;
+  } cases[] = {{"EMInbreedingFixedVal=0\n", 0.409588, 0.462908, 0.132372, 0.272348, -23.235333},
+               {"EMInbreedingFixedVal=0.3\n", 0.3, 0.464757, 0.130684, 0.273874, -23.388959}};
+  for (const Case& c : cases) {
+    for (const char* merge : {"EMCheckPhenRedundancy=0\n", "EMCheckPhenRedundancy=1\n"}) {
+      SCOPED_TRACE(std::string(c.settings) + merge);
+      zeltest::TempDir dir;
+      const std::string result =
+          run_em(dir, std::string("EMEstimateInbreedingCoeff=1\nInitialConditionsEM=10\n") + c.settings + merge,
+                 "em_inbred.zep");
+      EXPECT_NEAR(number_after(result, "Inbreeding coefficient                      : "), c.F, 2e-6) << result;
+      EXPECT_NEAR(number_after(result, "LogLHood  : "), c.log_likelihood, 2e-6);
+      EXPECT_NEAR(listed_frequency(result, "A C"), c.AC, 2e-6);
+      EXPECT_NEAR(listed_frequency(result, "A T"), c.AT, 2e-6);
+      EXPECT_NEAR(listed_frequency(result, "G C"), c.AT, 2e-6);
+      EXPECT_NEAR(listed_frequency(result, "G T"), c.GT, 2e-6);
+    }
+  }
 }
 
 // The bootstrap draws ten individuals per replicate from the estimate: every listed
