@@ -4,6 +4,8 @@
 #include <string>
 
 #include "comparisons/fdist2_kernel.h"
+#include "core/diagnostics.h"
+#include "input/settings.h"
 
 namespace {
 
@@ -93,4 +95,8 @@ void write_selection_file_notes(std::ostream& out) {
       << "File \"fdist2_ObsOut.txt\" contains observed F-statistics and their associated p-values\n"
       << "File \"fdist2_simOut.txt\" contains all simulated heterozygosities and F-statistics\n"
       << "These files can be used to produce graphical representations of observed  vs. simulated data\n\n";
+}
+
+void warn_selection_not_run(const settings& www, const std::string& reason) {
+  www.diagnostics().warn_on_standard_error("detection of loci under selection is not run: " + reason);
 }

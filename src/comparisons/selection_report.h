@@ -1,8 +1,11 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
 #include "core/my_vector.h"
+
+class settings;
 
 // Result texts of the detection of loci under selection.
 
@@ -26,3 +29,7 @@ void write_selection_quantile_table(std::ostream& out, const my_vector<double>& 
 
 // The closing notes on the two side files.
 void write_selection_file_notes(std::ostream& out);
+
+// Says on standard error why the detection of loci under selection gave up (the log and
+// the result file say it in their own words).
+void warn_selection_not_run(const settings& www, const std::string& reason);

@@ -222,6 +222,8 @@ void Project::detect_loci_under_selection(bool keep_groups) {
     write_both(log, result,
                "\tThe input file contains information on only " + std::to_string(L) + " loci!\n" +
                    "\tDetecting outlier loci is not possible when fewer than 10 loci are available\n");
+    warn_selection_not_run(www, "the project has " + std::to_string(L) + (L == 1 ? " locus" : " loci") +
+                                    ", fewer than the 10 it needs");
     return;
   }
   progress_total += static_cast<double>(L);
@@ -277,6 +279,11 @@ void Project::detect_loci_under_selection(bool keep_groups) {
     write_both(log, result,
                "\tObserved F-statistics lead to invalid migration rates. Coalescent simulations cannot be performed.\n"
                "Perform a simple AMOVA to check that all F-statistics are within the interval ]0..1[\n");
+    warn_selection_not_run(www, "the observed F-statistics give no migration rates: mean FST " +
+                                    format_sum_stat(mean_f).str() +
+                                    (G > 1 ? ", mean FCT " + format_sum_stat(mean_fct).str() : std::string()) +
+                                    (G > 1 ? "; both must" : "; it must") +
+                                    " lie between 0 and 1 (a simple AMOVA shows the F-statistics)");
     return;
   }
 

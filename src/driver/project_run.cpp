@@ -8,6 +8,7 @@
 #include <string>
 
 #include "comparisons/ind_likelihood.h"
+#include "comparisons/selection_report.h"
 #include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "core/phase_clock.h"
@@ -428,9 +429,11 @@ int Project::run() {
         if (data_type_code == FREQUENCY && structure->nb_groups > 0) {
           result << "Impossible to detect outlier loci with relative frequency data\n";
           *log_stream << "\tImpossible to detect outlier loci with relative frequency data\n";
+          warn_selection_not_run(www, "it cannot use relative frequency data");
         } else if (structure->nb_groups == 0) {
           result << "Impossible to detect outlier loci when no genetic structure is defined\n";
           *log_stream << "\tImpossible to detect outlier loci when no genetic structure is defined\n";
+          warn_selection_not_run(www, "no genetic structure is defined");
         } else {
           detect_loci_under_selection(www.UseHierarchicalIslandModel != 0);
         }

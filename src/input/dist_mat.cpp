@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
+#include <string>
 
 #include "core/message_log.h"
 #include "input/dist_mat_result.h"
+#include "input/read_problem.h"
 #include "input/project_line_functions.h"
 #include "output/text_escape.h"
 #include "output/xml_tag.h"
@@ -26,6 +28,14 @@ bool is_section_line(my_string upper) {
   upper.to_upper();
   return upper.contains("[SAMPLES]") || upper.contains("[STRUCTURE]") || upper.contains("[MANTEL]");
 }
+
+// Why the block is refused, for the failure line of the run (the log says it in its own
+// words).
+void note_refusal(const DistMat& matrix, const std::string& why) {
+  note_read_problem(matrix.profile, "the [[DistanceMatrix]] \"" + matrix.MatrixName.str() + "\": " + why);
+}
+
+std::string on_line(int counter) { return " on line " + std::to_string(counter); }
 
 // Reads one line of the block, cut at its comment.
 bool read_block_line(std::istream& is, my_string& line, int& counter) {
@@ -90,6 +100,7 @@ int DistMat::ReadDistanceMatrix(std::istream& is, int external, int& counter) {
       *log_stream << "\tUnexpected closing brace found on line " << counter
                   << ". Aborting reading distance matrix." << std::endl;
       message_log.report(ERROR, read_location, MessageCode::error_reading_haplotype_labels);
+      note_refusal(*this, "a \"}\"" + on_line(counter) + " where its labels were expected");
       return 0;
     }
     std::istringstream tokens(line.str());
@@ -102,6 +113,8 @@ int DistMat::ReadDistanceMatrix(std::istream& is, int external, int& counter) {
                     << " were expected. Last correctly read label was \"" << last
                     << "\". Aborting reading Distance Matrix" << std::endl;
         message_log.report(ERROR, read_location, MessageCode::error_reading_haplotype_labels);
+        note_refusal(*this, "line " + std::to_string(counter) + " holds " + std::to_string(k) + " labels of " +
+                                std::to_string(n));
         return 0;
       }
       last = label;
@@ -121,6 +134,7 @@ int DistMat::ReadDistanceMatrix(std::istream& is, int external, int& counter) {
                   << " rows were expected, but only " << i
                   << " were found. Aborting reading project." << std::endl;
       message_log.report(ERROR, read_location, MessageCode::error_reading_distance_matrix);
+      note_refusal(*this, std::to_string(n) + " rows were expected, " + std::to_string(i) + " were found");
       return 0;
     }
     if (!read_block_line(is, line, counter)) return 0;
@@ -136,6 +150,7 @@ int DistMat::ReadDistanceMatrix(std::istream& is, int external, int& counter) {
         *log_stream << "\tUnable to read label #" << i + 1 << " on line " << counter
                     << ". Aborting reading Distance Matrix" << std::endl;
         message_log.report(ERROR, read_location, MessageCode::error_reading_haplotype_labels);
+        note_refusal(*this, "label #" + std::to_string(i + 1) + on_line(counter) + " is missing");
         return 0;
       }
       labels[static_cast<std::size_t>(i)] = label;
@@ -146,6 +161,9 @@ int DistMat::ReadDistanceMatrix(std::istream& is, int external, int& counter) {
         *log_stream << "\tUnable to read distance #" << j + 1 << " on line " << counter
                     << ". Aborting reading distance matrix." << std::endl;
         message_log.report(ERROR, read_location, MessageCode::error_reading_distance_matrix);
+        note_refusal(*this, "distance #" + std::to_string(j + 1) + on_line(counter) + " is missing (row " +
+                                std::to_string(i + 1) + " of the lower triangle holds " + std::to_string(i + 1) +
+                                " distances)");
         return 0;
       }
       double value = 0.0;
@@ -153,6 +171,8 @@ int DistMat::ReadDistanceMatrix(std::istream& is, int external, int& counter) {
         *log_stream << "\tBad value (\"" << token << "\") for distance #" << j + 1 << " on line "
                     << counter << ". Aborting reading distance matrix." << std::endl;
         message_log.report(ERROR, read_location, MessageCode::error_reading_distance_matrix);
+        note_refusal(*this, "distance #" + std::to_string(j + 1) + on_line(counter) + ", \"" + token.str() +
+                                "\", is not a number");
         return 0;
       }
       (*this)(i, j) = value;
@@ -175,6 +195,7 @@ int DistMat::ReadDistanceMatrix(std::istream& is, int external, int& counter) {
       *log_stream << "\tNo closing brace in Matrix Data \"" << MatrixName << "\"definition."
                   << " Aborting reading project." << std::endl;
       message_log.report(ERROR, read_location, MessageCode::error_reading_distance_matrix_data);
+      note_refusal(*this, "its MatrixData have no closing \"}\"");
       return 0;
     }
   }

@@ -133,6 +133,8 @@ ProjectFileReader::Outcome ProjectFileReader::read_matrix_size() {
     *log_stream << "\tWarning: Unable to read MatrixSize on line " << line_number_
                 << ". Aborting project reading." << std::endl;
     message_log.report(ERROR, reader_location, MessageCode::invalid_value_assigned_matrixsize);
+    note_read_problem(project_.profile, "MatrixSize=" + value_as_written(line_) + " on line " +
+                                            std::to_string(line_number_) + " is not a number");
     return Outcome::fail;
   }
   // Sizes beyond the limit would ask for a triangle no machine here can hold.
@@ -140,6 +142,9 @@ ProjectFileReader::Outcome ProjectFileReader::read_matrix_size() {
     *log_stream << "\tBad size (" << value << ") for distance matrix \"" << matrix.MatrixName
                 << "\". Check size (" << value << ") reported on line " << line_number_ << std::endl;
     message_log.report(ERROR, reader_location, MessageCode::invalid_value_assigned_matrixsize);
+    note_read_problem(project_.profile, "MatrixSize=" + value_as_written(line_) + " on line " +
+                                            std::to_string(line_number_) + " is not a size from 1 to " +
+                                            std::to_string(max_matrix_size));
     return Outcome::fail;
   }
   const int size = static_cast<int>(value);
@@ -170,6 +175,8 @@ ProjectFileReader::Outcome ProjectFileReader::read_label_position() {
     *log_stream << "\tInvalid keyword for LabelPosition on line" << line_number_ << ". Aborting reading project."
                 << std::endl;
     message_log.report(ERROR, reader_location, MessageCode::invalid_value_assigned_labelposition);
+    note_read_problem(project_.profile, "LabelPosition=" + value_as_written(line_) + " on line " +
+                                            std::to_string(line_number_) + " is neither LINE nor COLUMN");
     return Outcome::fail;
   }
   return Outcome::go_on;

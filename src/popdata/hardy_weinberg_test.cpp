@@ -2,6 +2,7 @@
 #include <new>
 #include <string>
 
+#include "core/diagnostics.h"
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "input/settings.h"
@@ -139,6 +140,11 @@ void Population::test_hardy_weinberg(std::ostream& out, TPhenDB& phenotypes, lon
   const bool phase_known = profile.GameticPhase != 0;
   const bool haplotypes_only = www.TypeOfTestHW == 1 && phase_known;
   std::ostream* row = hw_batch_row();
+  const bool haplotype_level = www.TypeOfTestHW == 1 || www.TypeOfTestHW == 2;
+  if (www.MakeHWExactTest && haplotype_level && profile.GenotypicData != 0 && !phase_known)
+    www.diagnostics().warn_user("Hardy-Weinberg test: TypeOfTestHW=" + std::to_string(www.TypeOfTestHW) +
+                                " asks for the test at the haplotype level, which needs the gametic phase: "
+                                "genotypes of unknown phase are tested locus by locus only");
 
   if (!haplotypes_only) write_chain_lines(out, "Loci", www);
   write_dash_line(out);

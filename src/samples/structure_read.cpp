@@ -161,7 +161,16 @@ StructureReader::Step StructureReader::read_group() {
     return Step::failure;
   }
   if (s_.groups.empty() && !make_groups()) return Step::failure;
-  if (r_ >= s_.nb_groups) return Step::success;
+  if (r_ >= s_.nb_groups) {
+    // The groups NbGroups counts are read: this one and any after it are not.
+    my_string upper = line_;
+    upper.to_upper();
+    if (starts_group(upper))
+      warn_user(s_.profile, "[[Structure]]: NbGroups=" + std::to_string(s_.nb_groups) + ", but group #" +
+                                std::to_string(r_ + 1) + " begins on line " + std::to_string(counter_) +
+                                ": it and any group after it are not read");
+    return Step::success;
+  }
 
   if (checkForPresenceOfEqualSign(line_, "Group", counter_)) {
     const int opened_on = counter_;

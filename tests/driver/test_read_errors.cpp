@@ -42,6 +42,15 @@ std::string curly_name(std::string text) {
   return text.replace(text.find(name), name.size(), "\u201Cpop2\u201D");
 }
 
+// The project with a [[DistanceMatrix]] "dm" of h1, h2 and h3 first in its [Data]
+// section, whose rows are `rows`.
+std::string with_matrix(std::string text, const std::string& rows) {
+  const std::string data = "[Data]\n";
+  return text.insert(text.find(data) + data.size(),
+                     "  [[DistanceMatrix]]\n    MatrixName=\"dm\"\n    MatrixSize=3\n    LabelPosition=LINE\n"
+                     "    MatrixData={\n      h1 h2 h3\n      " + rows + "    }\n");
+}
+
 // The project saved with a carriage return alone at the end of each line.
 std::string cr_only(std::string text) {
   for (char& c : text)
@@ -109,6 +118,14 @@ TEST(ReadErrors, TheFailureLineCarriesTheReason) {
        unread + "SampleName=\u201Cpop2\u201D on line 16 cannot be read: curly quotes are not read as quotes: put "
                 "the value between \" or '",
        "\tError: SampleName=\u201Cpop2\u201D on line 16 cannot be read"},
+      // The matrix block opens the data (line 9); its rows are lines 15 to 17.
+      {"distance missing", with_matrix(project(dna, pop1, pop2), "0\n      0.1\n      0.3 0.2 0\n"),
+       unread + "the [[DistanceMatrix]] \"dm\": distance #2 on line 16 is missing (row 2 of the lower triangle "
+                "holds 2 distances)",
+       "\tUnable to read distance #2 on line 16."},
+      {"distance not a number", with_matrix(project(dna, pop1, pop2), "0\n      0.1 0\n      0.3 x 0\n"),
+       unread + "the [[DistanceMatrix]] \"dm\": distance #2 on line 17, \"x\", is not a number",
+       "\tBad value (\"x\") for distance #2 on line 17."},
       {"sample size not a number", project(dna, pop1, "    SampleSize=two\n" + pop2),
        unread + "SampleSize=two on line 18 is not a whole number", "\tError: SampleSize=two on line 18"},
       {"lines ended by a carriage return alone", cr_only(project(dna, pop1, pop2)),

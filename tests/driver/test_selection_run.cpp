@@ -265,3 +265,30 @@ TEST_F(SelectionRun, TheScanLeavesThePairwiseValuesAndBatchRowsAlone) {
 }
 
 }  // namespace
+
+// A scan that gives up says why on standard error, as the log and the result file do;
+// the call still succeeds. "crossed" groups each sample of one kind with one of the
+// other, so that its groups differ less than its samples: FCT comes out negative.
+TEST(SelectionGivesUp, SaysWhyOnStandardError) {
+  struct Case {
+    const char* project;  // in the test data folder
+    const char* reason;
+  } const cases[] = {
+      {"driver/selection_nine_sites.zep", "the project has 9 loci, fewer than the 10 it needs"},
+      {"datatypes/frequency_three_samples.zep", "it cannot use relative frequency data"},
+      {"driver/selection_crossed_groups.zep", "the observed F-statistics give no migration rates: mean FST "},
+      {"datatypes/two_dna_samples.zep", "no genetic structure is defined"},
+  };
+  for (const Case& c : cases) {
+    zeltest::TempDir dir;
+    fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / c.project, dir.path() / "p.zep");
+    std::ofstream(dir.path() / "zel_run.zes") << kSettings << "UseHierarchicalIslandModel=1\n";
+    std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nMEAN_K\n";
+    const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    EXPECT_EQ(r.status, 0) << c.project << r.err;
+    EXPECT_NE(r.err.find("zelsumstat: WARNING: detection of loci under selection is not run: " +
+                         std::string(c.reason)),
+              std::string::npos)
+        << c.project << "\n" << r.err;
+  }
+}

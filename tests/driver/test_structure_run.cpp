@@ -131,3 +131,29 @@ TEST(StructureRun, EachPassHasItsOwnLinkageValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// NbGroups smaller than the groups written: the groups it counts are read and the rest
+// are not, which standard error says, naming the first group left out and its line.
+TEST(StructureRun, GroupsBeyondNbGroupsAreSaid) {
+  zeltest::TempDir dir;
+  zeltest::write_text(dir.path() / "p.zep",
+                      "[Profile]\n  Title=\"t\"\n  NbSamples=2\n  DataType=DNA\n  GenotypicData=0\n"
+                      "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+                      "    SampleName=\"pop1\"\n    SampleSize=3\n    SampleData={\n"
+                      "      h1 2 ACGTACGT\n      h2 1 ACGAACGT\n    }\n"
+                      "    SampleName=\"pop2\"\n    SampleSize=2\n    SampleData={\n      h3 2 TCGAACGT\n    }\n"
+                      "  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=1\n"
+                      "    Group={\n      \"pop1\"\n    }\n    Group={\n      \"pop2\"\n    }\n");
+  zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=512\nXMLOutput=0\nHaplAMOVA=1\n");
+  zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\nMEAN_K\n");
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string warning =
+      "WARNING: [[Structure]]: NbGroups=1, but group #2 begins on line 27: it and any group after it are not read\n";
+  EXPECT_NE(r.err.find("zelsumstat: " + warning), std::string::npos) << r.err;
+  EXPECT_NE(zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt").find(warning), std::string::npos);
+}
+
+}  // namespace

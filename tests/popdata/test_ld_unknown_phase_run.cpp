@@ -86,3 +86,30 @@ TEST(LdUnknownPhaseRun, LocusTypedInNoIndividual) {
   EXPECT_NE(rows.find("\"p.res/p.zep\"\t\"s1\"\n1\t0.500000\t0.571429\t"), std::string::npos) << rows;
   EXPECT_NE(rows.find("\n2\tN.A.\tN.A.\tN.A.\tN.A.\n3\t0.500000\t0.571429\t"), std::string::npos) << rows;
 }
+
+namespace {
+
+// The test at the haplotype level needs the phase: asked of genotypes of unknown phase
+// (TypeOfTestHW 1 or 2), they are tested locus by locus only, which standard error says
+// once; at the locus level (0) nothing is said.
+TEST(HardyWeinbergUnknownPhaseRun, TheHaplotypeLevelAskedForIsSaidToBeLeftOut) {
+  for (const int type : {0, 1, 2}) {
+    zeltest::TempDir dir;
+    fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "phase" / "em_two_sites.zep", dir.path() / "p.zep");
+    std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=32\nXMLOutput=0\nMakeHWExactTest=1\n"
+                                                 "MarkovChainStepsHW=1000\nTypeOfTestHW="
+                                              << type << "\n";
+    std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nMEAN_K\n";
+    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string warning = "zelsumstat: WARNING: Hardy-Weinberg test: TypeOfTestHW=" + std::to_string(type) +
+                                " asks for the test at the haplotype level, which needs the gametic phase: genotypes "
+                                "of unknown phase are tested locus by locus only\n";
+    EXPECT_EQ(r.err.find(warning) != std::string::npos, type != 0) << type << "\n" << r.err;
+    // The locus test ran.
+    const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+    EXPECT_NE(result.find("Markov chain"), std::string::npos) << type;
+  }
+}
+
+}  // namespace
