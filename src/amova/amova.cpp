@@ -10,6 +10,7 @@
 #include "amova/amova_design.h"
 #include "amova/amova_head.h"
 #include "amova/index_warning.h"
+#include "comparisons/mantel.h"
 #include "core/message_log.h"
 #include "input/settings.h"
 #include "samples/samples.h"
@@ -21,8 +22,9 @@ bool design_part_selected(const settings& www) {
   return (www.TaskNumber & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA);
 }
 
-bool entry_condition(const settings& www) {
-  return design_part_selected(www) || www.ComputePairwiseFST || www.PrintMissIntermatchs;
+bool entry_condition(const settings& www, const Mantel& mantel) {
+  return design_part_selected(www) || www.ComputePairwiseFST || www.PrintMissIntermatchs ||
+         mantel.needs_pairwise_fst(www.TaskNumber);
 }
 
 }  // namespace
@@ -45,7 +47,7 @@ Amova::Amova(settings& www_, Structure& structure_, Samples& samples_, DistMat& 
   group_matrix.off_diagonal = 1.0;
 
   const bool design_part = design_part_selected(www);
-  if (entry_condition(www)) {
+  if (entry_condition(www, mantel)) {
     const bool genotypic = samples.profile.GenotypicData != 0;
     for (long i = 0; i < samples.populations.count(); ++i) {
       Population* p = samples.populations[i];
@@ -140,8 +142,9 @@ void Amova::report_not_estimable(const char* location) {
 
 void Amova::run_pairwise_step() {
   const long task = www.TaskNumber;
-  if (!(task & TASK_PAIRWISE_FST) && !(task & TASK_MANTEL) && !www.ComputeDeltaMuSqr) return;
-  if ((task & TASK_PAIRWISE_FST) || www.ComputeDeltaMuSqr) {
+  // Without bit 1024 the pairs are compared only for the FSTs of the Mantel test.
+  if (!(task & TASK_PAIRWISE_FST) && !(task & TASK_MANTEL)) return;
+  if (task & TASK_PAIRWISE_FST) {
     www.add_result_link(2, my_string(samples.group_level ? "_gr_pairw_diff" : "_pop_pairw_diff"),
                         my_string("Pairwise distances"));
   }

@@ -62,9 +62,15 @@ inline bool not_more_probable(long double log_ratio_sum) { return log_ratio_sum 
 // one (at least two).
 double batch_standard_deviation(std::span<const double> earlier_batches, double p_value);
 
-// A pair is significantly different when its P value is a real one (0 or more) below
-// the level.
-inline bool significantly_different(double p_value, double level) { return level > p_value && p_value >= 0.0; }
+// Whether a test ran: a P value that is a real one (0 or more), not the -1 of a test that
+// could not be done.
+inline bool exact_test_ran(double p_value) { return p_value >= 0.0; }
+
+// A pair is significantly different when it was tested and its P value is below the
+// level.
+inline bool significantly_different(double p_value, double level) {
+  return level > p_value && exact_test_ran(p_value);
+}
 
 struct ChainSettings {
   std::int64_t chain_length = 0;  // steps asked for (at least 1)

@@ -112,6 +112,13 @@ int DiffInterPop::build_table(bool genotypes, const Population* a, const Populat
     for (const Population* wanted : {a, b})
       for (long k = 0; k < n; ++k)
         if (samples->populations[k] == wanted) rows.push_back(sorted.rows[static_cast<std::size_t>(k)]);
+    // A sample with nothing in the table (every individual left out, or no gene copy)
+    // gives the pair nothing to test.
+    for (const auto& row : rows) {
+      long total = 0;
+      for (const auto& entry : row) total += entry.second;
+      if (total == 0) return 0;
+    }
   } else {
     rows = sorted.rows;
   }

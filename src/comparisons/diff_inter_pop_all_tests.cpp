@@ -13,8 +13,9 @@
 
 bool DiffInterPop::runs_tests() const {
   if (!samples || !www || !www->ResultStream || samples->populations.count() < 2) return false;
+  // The setting, not the project's RecessiveData, decides whether alleles may be recessive.
   const ProfileSettings& profile = samples->profile;
-  return !(profile.GenotypicData && profile.GameticPhase == 0 && profile.RecessiveData);
+  return !(profile.GenotypicData && profile.GameticPhase == 0 && www->RecessiveAllelesEM);
 }
 
 void DiffInterPop::report_missing_data(std::ostream& out, const std::vector<std::string>& names) {

@@ -65,6 +65,11 @@ void write_pair_exact_tests_row(std::ostream& out, int i) {
 }
 
 void write_pair_exact_test(std::ostream& out, double p_value, double standard_deviation) {
+  if (!exact_test_ran(p_value)) {
+    // The cell keeps its width: "N.A." in the place of P +- s.d.
+    out << std::fixed << std::setw(10) << "N.A." << std::string(8, ' ');
+    return;
+  }
   out << std::fixed << std::setprecision(5) << std::setw(10) << p_value << "+-" << std::setprecision(4)
       << std::setw(5) << standard_deviation;
 }
@@ -76,6 +81,10 @@ void write_significance_table(std::ostream& out, TriMat& p_values, int n, double
   for (int i = 0; i < n; ++i) {
     label(out, i + 1, 12);
     for (int j = 0; j < n; ++j) {
+      if (i != j && !exact_test_ran(p_values(i, j))) {
+        out << std::setw(10) << "N.A.";
+        continue;
+      }
       const char sign = i == j ? ' ' : significantly_different(p_values(i, j), level) ? '+' : '-';
       out << "         " << sign;
     }
@@ -102,7 +111,7 @@ void write_significance_histogram(std::ostream& out, TriMat& p_values, int n, do
 
 void write_untestable_pairs_note(std::ostream& out) {
   out << "\nAt for one population pair the test was not possible to\n"
-      << "be done. This is indicated by an absurde P-value of -1:";
+      << "be done. This is indicated by N.A.:";
 }
 
 void write_missing_data_left_out(std::ostream& out, const MissingDataLeftOut& report,

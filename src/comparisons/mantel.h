@@ -52,6 +52,10 @@ class Mantel {
   // or one value throughout) leaves the test out, as an undefined Y does, and says so.
   void do_mantel_test(TriMat& pairwise, std::span<Population* const> populations, int count, std::ostream& result,
                       long permutations);
+  // Whether the test that the task mask asks for derives its Y matrix from the pairwise
+  // FSTs of the samples: they are then computed for it, whether or not the pairwise
+  // comparisons (bit 1024) are asked for too.
+  bool needs_pairwise_fst(long task) const;
   // One element of Y from two Y-source rows; none where the YMatrix type is not defined
   // for their pairwise value.
   std::optional<double> y_value(int i, int j, TriMat& pairwise);

@@ -115,6 +115,11 @@ std::optional<double> Mantel::y_value(int i, int j, TriMat& pairwise) {
   return mantel_y_transform(YMatrix.view(), ratio_or_zero(pairwise(i, j)), i == j);
 }
 
+bool Mantel::needs_pairwise_fst(long task) const {
+  // Without used labels there is no test (no [MANTEL] section was read).
+  return (task & TASK_MANTEL) != 0 && !UsedYMatrixLabels.empty() && YMatrix != custom_ymatrix_type;
+}
+
 void Mantel::do_mantel_test(TriMat& pairwise, std::span<Population* const> populations, int count,
                             std::ostream& result, long permutations) {
   if (UsedYMatrixLabels.empty()) return;

@@ -44,6 +44,19 @@ std::vector<Population*> population_table(Samples& samples) {
 // The pairs' FST step runs (and with it the pairwise differences).
 bool fst_step_on(const settings& www) { return www.ComputePairwiseFST != 0 || www.PrintMissIntermatchs != 0; }
 
+// What the pass over the pairs computes: what the pairwise comparisons ask for, and the
+// FSTs that the Mantel test needs; for the Mantel test alone nothing else.
+struct PairSteps {
+  bool fst = false;
+  bool delta_mu = false;
+  bool divergence = false;
+};
+
+PairSteps pair_steps(const settings& www, bool comparisons_asked, bool fst_for_mantel) {
+  if (!comparisons_asked) return {fst_for_mantel, false, false};
+  return {fst_step_on(www) || fst_for_mantel, www.ComputeDeltaMuSqr != 0, www.UnequalPopSizeDiv != 0};
+}
+
 // Releases the count vectors of the samples whatever way the call ends.
 struct PermutationVectorsGuard {
   std::span<Population* const> table;
@@ -63,9 +76,10 @@ std::span<const double> mean_sizes(Population* p) {
 // One run of the comparisons.
 class PairComparisons {
  public:
-  PairComparisons(settings& www, Samples& samples, DistMat& distances, std::vector<Population*>& table)
+  PairComparisons(settings& www, Samples& samples, DistMat& distances, std::vector<Population*>& table,
+                  const PairSteps& steps)
       : www_(www), samples_(samples), d_(distances), table_(table), n_(static_cast<int>(table.size())),
-        m_(n_), divergence_(www.UnequalPopSizeDiv != 0) {}
+        m_(n_), steps_(steps), divergence_(steps.divergence) {}
 
   PairwiseMatrices& matrices() { return m_; }
 
@@ -99,8 +113,8 @@ class PairComparisons {
 
   // The pass over the pairs; false when it ended early.
   bool run_pairs(bool test_on, const PermutationPlan& plan) {
-    const bool delta_mu = www_.ComputeDeltaMuSqr != 0;
-    const bool fst_step = fst_step_on(www_);
+    const bool delta_mu = steps_.delta_mu;
+    const bool fst_step = steps_.fst;
     // Each sample's mean allele sizes once, read from its allele names, not once a pair.
     std::vector<std::span<const double>> sizes(delta_mu ? table_.size() : 0);
     for (std::size_t s = 0; s < sizes.size(); ++s) sizes[s] = mean_sizes(table_[s]);
@@ -226,6 +240,7 @@ class PairComparisons {
   std::vector<Population*>& table_;
   int n_;
   PairwiseMatrices m_;
+  PairSteps steps_;
   bool divergence_;  // divergence times of every pair
   TBroyden broyden_;
   std::vector<int> pair_vector_;
@@ -275,7 +290,11 @@ int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Ma
   std::ostream& result = www.ResultStream ? static_cast<std::ostream&>(*www.ResultStream) : discard_stream();
   const int n = static_cast<int>(samples.population_count());
   const long requested = www.NumPermutationsFST;
-  const bool test_on = requested >= 1 && fst_step_on(www);
+  // The report, its tests and the summary columns belong to the comparisons asked for;
+  // the Mantel test takes the FSTs alone.
+  const bool asked = (www.TaskNumber & TASK_PAIRWISE_FST) != 0;
+  const bool fst_for_mantel = mantel.needs_pairwise_fst(www.TaskNumber);
+  const bool test_on = asked && requested >= 1 && fst_step_on(www);
   if (samples.profile.GenotypicData != 0 && samples.profile.GameticPhase == 0 && www.RecessiveAllelesEM != 0) {
     result << "Population pairwise FSTs not possible with recessive Data" << std::endl;
     return 1;
@@ -294,14 +313,16 @@ int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Ma
   }
   const PermutationVectorsGuard release{table};
   for (Population* p : table) p->CreatePermutationVectors(&distances.MatrixSize);
-  PairComparisons pairs(www, samples, distances, table);
+  PairComparisons pairs(www, samples, distances, table, pair_steps(www, asked, fst_for_mantel));
   if (!pairs.allocate()) return 0;
 
-  if ((www.TaskNumber & TASK_PAIRWISE_FST) != 0 || www.ComputeDeltaMuSqr != 0) {
+  if (asked || fst_for_mantel) {
     if (!pairs.run_pairs(test_on, plan)) return 0;
     const auto ms = static_cast<long>(static_cast<double>(std::clock() - start) / 1e6 * 1000.0);
     *log_stream << '\n' << ms << " ms to compute pairwise differences" << (test_on ? " and test significance" : "")
                 << '\n';
+  }
+  if (asked) {
     std::vector<my_string> labels;
     for (Population* p : table) labels.push_back(p->name);
     PairwiseReportInput in;

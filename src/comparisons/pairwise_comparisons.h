@@ -12,6 +12,7 @@ struct PairwiseTableFailure {};
 // Compares every pair of the samples over the AMOVA's distance matrix: FST with its
 // permutation test, the pairwise differences and delta mu square, then the report, the
 // batch rows and the summary-statistics values, and the hand-over to the Mantel test.
+// Without bit 1024 the Mantel test gets its FSTs alone: no test, report, row or value.
 // 1 after a complete run (also after the refusal for recessive data); 0 when the stop
 // flag ends it, when a pair has no degrees of freedom, or when a work table cannot be
 // had (a sample too large for the int-indexed pair vector included).

@@ -192,11 +192,17 @@ void write_significance_matrix(std::ostream& out, const PairwiseReportInput& in)
   for (int r = 0; r < n; ++r) {
     label(out, r + 1, 12);
     for (int c = 0; c < n; ++c) {
+      const double value = p(std::max(r, c), std::min(r, c));
+      // A pair whose FST was not computed was not tested: no verdict.
+      if (r != c && !ratio_computed(value)) {
+        out << std::setw(10) << "N.A.";
+        continue;
+      }
       out << nine_blanks;
       if (r == c)
         out << ' ';
       else
-        out << (p(std::max(r, c), std::min(r, c)) < level ? '+' : '-');
+        out << (value < level ? '+' : '-');
     }
     out << '\n';
   }

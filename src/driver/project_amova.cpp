@@ -4,52 +4,22 @@
 #include <vector>
 
 #include "amova/amova.h"
-#include "amova/amova_design.h"
-#include "amova/index_warning.h"
-#include "core/diagnostics.h"
 #include "core/message_log.h"
 #include "driver/amova_numbering.h"
 #include "driver/project.h"
+#include "driver/structure_not_computed.h"
 #include "input/haplo_def.h"
-#include "output/sum_stats.h"
 
 namespace {
 
 const char* const project_amova_location = "Project::AMOVA()";
 
 // The AMOVA and the pairwise comparisons that the pass asked for and that could not run
-// for `reason`: the indices of the design and the selected pairwise families stand on
-// the summary line as N.A., and a WARNING says why.
+// for `reason`.
 void report_structure_not_computed(const settings& www, const Samples& samples, const Structure& groups,
                                    const std::string& reason) {
-  const long task = www.TaskNumber;
-  if ((task & TASK_AMOVA) && www.HaplAMOVA) {
-    AmovaDesignFacts facts;
-    facts.groups = groups.nb_groups;
-    facts.pops_in_first_group =
-        groups.groups.empty() || !groups.groups[0] ? 0 : static_cast<int>(groups.groups[0]->count());
-    facts.genotypic = samples.profile.GenotypicData != 0;
-    facts.phase_known = samples.profile.GameticPhase != 0;
-    facts.individual_level = www.IncludeIndividualLevel;
-    facts.recessive_alleles = www.RecessiveAllelesEM;
-    facts.conventional_fst = www.ComputeConventionalFST;
-    report_design_not_estimable(www, choose_amova_design(facts), reason);
-  }
-  if (!(task & TASK_PAIRWISE_FST) && !www.ComputeDeltaMuSqr) return;
-  const bool fst = www.PrintFstVals && (www.ComputePairwiseFST || www.PrintMissIntermatchs);
-  const bool pi = www.PrintMissIntermatchs != 0;
-  const bool dmusq = www.ComputeDeltaMuSqr != 0;
-  summary_stats.store_pairwise_not_computed(static_cast<int>(samples.population_count()), fst, pi, dmusq);
-  std::string names;
-  const std::pair<bool, const char*> families[] = {{fst, "FST"}, {pi, "PiXY"}, {dmusq, "delta mu-square"}};
-  for (const auto& [asked, name] : families) {
-    if (!asked) continue;
-    if (!names.empty()) names += ", ";
-    names += name;
-  }
-  if (!names.empty() && !www.in_selection_scan)
-    www.diagnostics().warn_user("pairwise comparisons: the " + names +
-                                " of the sample pairs are not computed (N.A.): " + reason);
+  if ((www.TaskNumber & TASK_AMOVA) && www.HaplAMOVA) report_amova_not_computed(www, samples, groups, reason);
+  report_pairwise_not_computed(www, samples, pairwise_families_asked(www), reason);
 }
 
 }  // namespace
@@ -58,13 +28,15 @@ int Project::AMOVA(DistMat& matrix, Haplo_DB& list, Samples& samples_to_test, St
                    AMOVA_result& result) {
   const long task = www.TaskNumber;
   const bool structured = (task & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA);
+  const bool mantel_fst = mantel.needs_pairwise_fst(task);
   if (structured && !IsAmovaStructure()) {
     message_log.report(WARNING, project_amova_location, MessageCode::project_contains_invalid_data_check);
     // The pairwise comparisons need no groups.
-    if (!(task & TASK_PAIRWISE_FST)) return 0;
+    if (!(task & TASK_PAIRWISE_FST) && !mantel_fst) return 0;
   }
-  if ((structured || www.ComputePairwiseFST || www.PrintMissIntermatchs) &&
-      (task & (TASK_AMOVA | TASK_PAIRWISE_FST))) {
+  if (((structured || www.ComputePairwiseFST || www.PrintMissIntermatchs) &&
+       (task & (TASK_AMOVA | TASK_PAIRWISE_FST))) ||
+      mantel_fst) {
     if (www.ComputeDistanceMatrixAMOVA) {
       // The project's computed matrix may have a row per distinct definition.
       const std::span<const int> rows =

@@ -164,7 +164,7 @@ int Project::calc_merge_sites() {
 bool Project::usable_loci_report_wanted(bool uniform_matrix) const {
   const long task = www.TaskNumber;
   const bool structured = (task & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA);
-  return !uniform_matrix && (structured || (task & TASK_PAIRWISE_FST));
+  return !uniform_matrix && (structured || (task & TASK_PAIRWISE_FST) || mantel.needs_pairwise_fst(task));
 }
 
 void Project::report_usable_loci(PopGenetics& work) {

@@ -1,9 +1,11 @@
 #include <ctime>
 
+#include "core/diagnostics.h"
 #include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "driver/project.h"
 #include "driver/run_checks.h"
+#include "driver/structure_not_computed.h"
 
 namespace {
 
@@ -91,6 +93,10 @@ int Project::make_run_possible() {
   if (samples->profile.GenotypicData && profile.RecessiveData && profile.GameticPhase &&
       ((task & (TASK_EXACT_DIFFERENTIATION | TASK_AMOVA | TASK_PAIRWISE_FST)) || frequency_merge)) {
     message_log.report(ERROR, run_checks_location, MessageCode::incompatibility_between_known_gametic_phase_recessive);
+    www.diagnostics().note_read_problem(
+        "incompatibility between known gametic phase and recessive data: with RecessiveData=1 the AMOVA, the "
+        "pairwise comparisons and the exact test of differentiation (TaskNumber bits 512, 1024, 8192) need "
+        "genotypes of unknown phase (GameticPhase=0)");
     return 0;
   }
   if (samples->profile.GenotypicData == 0 && (task & TASK_GENOTYPE_ASSIGNMENT)) {
@@ -130,7 +136,10 @@ int Project::make_run_possible() {
     }
   }
 
-  if ((task & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA) && !IsAmovaStructure()) {
+  // A structure whose every group holds one sample is refused pass by pass: the pooled
+  // groups of the group pass make a structure of their own.
+  if ((task & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA) && !IsAmovaStructure() &&
+      !every_group_holds_one_sample(*structure)) {
     remove_task(task, TASK_AMOVA);
     const char* const notice = "  An AMOVA analysis was selected and no Genetic structure\n";
     const char* const skipped = "  is defined, AMOVA task is skipped.";
@@ -173,8 +182,6 @@ int Project::make_run_possible() {
   }
   // Chakraborty's test stays: its section says, sample by sample, that it does not run.
   if (data_type_code == MICROSAT) remove_task(task, TASK_EWENS_WATTERSON);
-  if ((task & TASK_MANTEL) && !(task & TASK_PAIRWISE_FST) && mantel.YMatrix != Mantel::custom_ymatrix_type)
-    task += TASK_PAIRWISE_FST;
   if (profile.GenotypicData != 0 && profile.GameticPhase == 0) {
     www.PrintMinSpannNetworkPop = 0;
     www.PrintMinSpannNetworkGlob = 0;

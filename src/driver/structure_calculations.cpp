@@ -8,12 +8,10 @@
 #include "core/restore_on_exit.h"
 #include "driver/project.h"
 #include "driver/run_checks.h"
+#include "driver/structure_not_computed.h"
+#include "output/sum_stats.h"
 
 namespace {
-
-void remove_task(long& mask, long bit) {
-  if (mask & bit) mask -= bit;
-}
 
 // The anchors of the pass: group pass (pooled samples) or population pass.
 my_string pass_anchor(const Samples& samples, const char* group_key, const char* population_key) {
@@ -24,24 +22,19 @@ my_string pass_anchor(const Samples& samples, const char* group_key, const char*
 
 void Project::GenStructCalculations(std::ostream& out) {
   long& task = www.TaskNumber;
+  // What a refusal takes out of the settings holds for this pass only.
+  RestoreOnExit keep_for_pass(task, www.ComputeConventionalFST, www.ComputePairwiseFST, www.PrintFstVals);
+  bool amova_refused = false;
+  PairwiseFamilies fsts_refused;
   if (profile.GenotypicData == 0) {
     note_microsat_skip_if_microsat();
-  } else if (profile.RecessiveData) {
+  } else if (profile.GameticPhase == 0 && www.RecessiveAllelesEM) {
     note_microsat_skip_if_microsat();
-    remove_task(task, TASK_AMOVA);
-    remove_task(task, TASK_PAIRWISE_FST);
-    out << "\n\nThe computation of AMOVA and PAIRWISE FST is" << "\nnot implemented yet with recessive data, sorry\n"
-        << std::endl;
+    amova_refused = refuse_structure_of_recessive_alleles(www, *samples, *structure, out);
   } else {
     if (profile.GameticPhase == 0 && www.ComputeConventionalFST) {
-      const char* const notice[] = {"\n\nThe computation of AMOVA with the option \"CONVENTIONAL FST\" is",
-                                    "\nnot possible with unknown gametic phase data.\n",
-                                    "SKIPPING COMPUTATION OF GENETIC STRUCTURE\n"};
-      for (std::ostream* stream : {&out, log_stream}) *stream << notice[0] << notice[1] << notice[2] << std::endl;
-      message_log.report(WARNING, "GenStructCalculations()",
-                         MessageCode::unable_compute_genetic_structure_current_settings);
-      remove_task(task, TASK_AMOVA);
-      remove_task(task, TASK_PAIRWISE_FST);
+      amova_refused = (task & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA);
+      fsts_refused = refuse_conventional_fst_of_unknown_phase(www, *samples, *structure, out);
     }
     *log_stream << "\tConverting phenotypic to haplotypic data ...\n";
     const std::clock_t start = std::clock();
@@ -56,15 +49,21 @@ void Project::GenStructCalculations(std::ostream& out) {
     *log_stream << "\tdone ! (" << elapsed_ms(start) << " ms)\n";
     note_microsat_skip_if_microsat();
   }
+  if ((task & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA) && every_group_holds_one_sample(*structure)) {
+    refuse_amova_of_one_sample_groups(www, *samples, *structure, out);
+    amova_refused = true;
+  }
 
   const long t = task;
   const bool structured = (t & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA);
+  // The pairs of samples are compared when asked for, or for the FSTs of the Mantel test.
+  const bool pairs = (t & TASK_PAIRWISE_FST) || mantel.needs_pairwise_fst(t);
   if (t & (TASK_AMOVA | TASK_PAIRWISE_FST | TASK_EXACT_DIFFERENTIATION | TASK_MANTEL)) {
-    if (section_output_enabled && (structured || (t & (TASK_PAIRWISE_FST | TASK_EXACT_DIFFERENTIATION))))
+    if (section_output_enabled && (structured || pairs || (t & TASK_EXACT_DIFFERENTIATION)))
       www.add_result_folder(2, pass_anchor(*samples, "_gr_gen_struct", "_pop_gen_struct"),
                             my_string(samples->group_level ? "Genetic structure (samp=group)"
                                                            : "Genetic structure (samp=pop)"));
-    if ((structured || (t & TASK_PAIRWISE_FST)) && www.ResultStream) {
+    if ((structured || pairs) && www.ResultStream) {
       const std::string rule(79, '=');
       *www.ResultStream << rule << "\n" << "== GENETIC STRUCTURE ANALYSIS\n" << rule << "\n\n";
     }
@@ -83,7 +82,7 @@ void Project::GenStructCalculations(std::ostream& out) {
       *log_stream << "\t\tComputing F statistics ...\n";
     const std::clock_t start = std::clock();
     if (!www.in_selection_scan) progress_text = "Computing population genetic structure...";
-    if (www.HaplAMOVA) {
+    if (www.HaplAMOVA && !amova_refused) {
       if (section_output_enabled) www.add_result_link(2, pass_anchor(*samples, "_gr_amova", "_pop_amova"), my_string("AMOVA"));
       AMOVA(dist_mat, haplo_db, *samples, *structure, allele_db, amova_result);
     } else if (task & (TASK_PAIRWISE_FST | TASK_MANTEL)) {
@@ -92,7 +91,10 @@ void Project::GenStructCalculations(std::ostream& out) {
       if ((task & TASK_AMOVA) && !(task & TASK_MANTEL)) task -= TASK_AMOVA;
       AMOVA(dist_mat, haplo_db, *samples, *structure, allele_db, amova_result);
     }
-    if (www.LocByLocAMOVA) {
+    // The comparisons start with no pairwise value: the FSTs refused go in once they ran.
+    summary_stats.store_pairwise_not_computed(static_cast<int>(samples->population_count()), fsts_refused.fst,
+                                              false, false);
+    if (www.LocByLocAMOVA && !amova_refused) {
       RestoreOnExit keep(task, www.ComputePairwiseFST, www.ComputeDeltaMuSqr);
       task = TASK_AMOVA;
       www.ComputePairwiseFST = 0;

@@ -104,7 +104,7 @@ void Population::phen_db_to_gam(Haplo_DB& list, const settings& www) {
   hapl_list.resize(2 * phen_db.phenotypes.count());
   int k = static_cast<int>(list.haplotypes.count());
   EntryIndex entries(hapl_list);
-  const bool copies_wanted = (www.TaskNumber & (TASK_AMOVA | TASK_PAIRWISE_FST)) != 0;
+  const bool copies_wanted = (www.TaskNumber & (TASK_AMOVA | TASK_PAIRWISE_FST | TASK_MANTEL)) != 0;
 
   for (long p = 0; p < phen_db.phenotypes.count(); ++p) {
     const TPhenotype* phenotype = phen_db.phenotypes[p];

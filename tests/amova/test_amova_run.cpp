@@ -216,7 +216,8 @@ TEST_F(AmovaRun, PairwiseStepRunsWithoutTheAnalysisAndLinksOnlyForDistances) {
     int delta_mu;
     bool link;
   };
-  const Case cases[] = {{TASK_MANTEL, 0, false}, {TASK_PAIRWISE_FST, 0, true}, {0, 1, true}, {0, 0, false}};
+  // Delta mu square without bit 1024 compares no pair.
+  const Case cases[] = {{TASK_MANTEL, 0, false}, {TASK_PAIRWISE_FST, 0, true}, {0, 1, false}, {0, 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.task + c.delta_mu);
     www.TaskNumber = c.task;
@@ -225,7 +226,7 @@ TEST_F(AmovaRun, PairwiseStepRunsWithoutTheAnalysisAndLinksOnlyForDistances) {
     const std::size_t before = logged().size();
     EXPECT_NO_THROW(run());
     const std::string text = logged().substr(before);
-    const bool ran = c.task != 0 || c.delta_mu != 0;
+    const bool ran = c.task != 0;
     // The comparisons refuse the oversized sample between the two lines.
     const std::size_t opening = text.find("\tComputing pairwise Fst's ... \n");
     EXPECT_EQ(opening != std::string::npos && text.find("\tdone ! (", opening) != std::string::npos, ran) << text;

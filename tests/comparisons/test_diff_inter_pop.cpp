@@ -88,14 +88,13 @@ TEST_F(ExactDifferentiation, PairTestsAndTheUntestablePair) {
   EXPECT_GE(test.p_value, 0.0);
 }
 
-// A sample without gene copies: nothing can move, every table is the observed one.
+// A sample without gene copies gives its pairs nothing to test: no P value.
 TEST_F(ExactDifferentiation, SampleWithoutGeneCopies) {
   add_sample("A", {{0, 2}, {1, 3}});
   add_sample("empty", {});
   test.make_diff_test(1, 0);
-  EXPECT_EQ(test.p_value, 1.0);
-  EXPECT_EQ(test.standard_deviation, 0.0);
-  EXPECT_EQ(test.untestable, 0);
+  EXPECT_EQ(test.p_value, -1.0);
+  EXPECT_EQ(test.untestable, 1);
 }
 
 // No steps asked for, or a stop flag: the tests leave the values as they are.
@@ -178,26 +177,26 @@ TEST(ExactDifferentiationRun, SectionOfThreeSamples) {
   EXPECT_EQ(result.substr(pos + 10, 2), "+-");
   EXPECT_EQ(result.substr(pos + 18, 13), "\n           3");
   pos += 31;
-  EXPECT_EQ(result.substr(pos, 18), "  -1.00000+-1.0000");
+  EXPECT_EQ(result.substr(pos, 18), "      N.A.        ");
   EXPECT_NEAR(std::stod(result.substr(pos + 18, 10)), 1.0 / 56.0, 0.008);
 
   const std::string line(35, '-');
   const std::string tables =
       "\n\n" + std::string(32, '-') + "\nTable of significant differences (significance level=0.0500):\n" +
       std::string(32, '-') + "\n\n" + std::string(21, ' ') + "1         2         3\n" +
-      "           1                   +         -\n" + "           2         +                   +\n" +
-      "           3         -         +          \n" + "\n\n" + std::string(60, '-') +
+      "           1                   +      N.A.\n" + "           2         +                   +\n" +
+      "           3      N.A.         +          \n" + "\n\n" + std::string(60, '-') +
       "\nHistogram of the number of significant different populations (significance level=0.0500):\n" +
       std::string(60, '-') + "\n\n" + line + "\n|         1|         2|         3|\n" + line +
       "\n|         1|         2|         1|\n" + line + "\n" +
       "\nAt for one population pair the test was not possible to\n" +
-      "be done. This is indicated by an absurde P-value of -1:";
+      "be done. This is indicated by N.A.:";
   EXPECT_NE(result.find(tables, pos), std::string::npos) << result;
 }
 
 // Genotypic data with unknown phase: the columns are the four multi-locus genotypes,
 // table [[3, 1, 0, 0], [0, 0, 1, 3]] with the exact P value 4/70. XML result file.
-// With recessive data the analysis writes nothing.
+// With recessive alleles (RecessiveAllelesEM=1) the analysis writes nothing.
 TEST(ExactDifferentiationRun, GenotypeTableInXml) {
   for (bool recessive : {false, true}) {
     zeltest::TempDir dir;
@@ -205,7 +204,8 @@ TEST(ExactDifferentiationRun, GenotypeTableInXml) {
     if (recessive) project.replace(project.find("RecessiveData=0"), 15, "RecessiveData=1");
     std::ofstream(dir.path() / "p.zep") << project;
     std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=8192\nXMLOutput=1\nNumPermutPopDiff=100000\n"
-                                                 "NumDememoPopDiff=100\nPrintHistoPopDiff=0\n";
+                                                 "NumDememoPopDiff=100\nPrintHistoPopDiff=0\nRecessiveAllelesEM="
+                                              << (recessive ? 1 : 0) << "\n";
     std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\n";
     ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"}).status, 0);
     const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.xml");

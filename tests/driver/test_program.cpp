@@ -451,7 +451,11 @@ TEST(Program, EveryFailedRunSaysWhyOnStandardErrorAndChangesNothingOutsideTheRes
        "(\"NumPermutationsAMOVA\" on line 2: \"1,000\"); nothing was run" + log,
        {"randseed.txt"}},
       {"scheduled task impossible", recessive, "TaskNumber=512\n", {"p.zep", "out.txt"},
-       "zelsumstat: one of the scheduled tasks is not possible with the data of \"p.zep\"" + log, {"randseed.txt"}},
+       "zelsumstat: one of the scheduled tasks is not possible with the data of \"p.zep\": incompatibility between "
+       "known gametic phase and recessive data: with RecessiveData=1 the AMOVA, the pairwise comparisons and the "
+       "exact test of differentiation (TaskNumber bits 512, 1024, 8192) need genotypes of unknown phase "
+       "(GameticPhase=0)" + log,
+       {"randseed.txt"}},
       {"output file cannot be written", "", "TaskNumber=0\n", {"p.zep", "no_dir/out.txt"},
        "zelsumstat: Unable to write the summary statistics output file no_dir/out.txt: it cannot be opened: No such "
        "file or directory" + log,

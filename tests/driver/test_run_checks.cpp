@@ -66,7 +66,7 @@ TEST_F(RunChecks, MaskChangesByDataTypeAndMantelMatrix) {
   const Case cases[] = {
       {"MICROSAT", 1 + 128 + 256, "", 1 + 256},             // no Ewens-Watterson on sizes; Chakraborty refused by its section
       {"STANDARD", 1 + 128 + 256, "", 1 + 128 + 256},       // kept on other data
-      {"STANDARD", 65536, "fst", 65536 + 1024},             // the Y matrix needs pairwise FST
+      {"STANDARD", 65536, "fst", 65536},                    // its FSTs come without the comparisons' bit
       {"STANDARD", 65536, "custom", 65536},                 // the user's own Y matrix
       {"MICROSAT", 1 + 32768, "", 1},                       // assignment needs genotypic data
   };

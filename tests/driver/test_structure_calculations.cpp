@@ -61,15 +61,26 @@ class StructurePass : public ProjectReaderTest {
   std::ostringstream notices;
 };
 
-TEST_F(StructurePass, RecessiveDataLoseAmovaAndPairwiseFst) {
-  prepare(genotypic_project(true), TASK_AMOVA + TASK_PAIRWISE_FST + TASK_EXACT_DIFFERENTIATION);
+// RecessiveAllelesEM=1 on genotypes of unknown phase: the AMOVA, the pairwise FSTs and
+// the exact tests are refused for the pass (the mask is whole again after it); at 0 the
+// recessive allele is an ordinary allele and nothing is refused.
+TEST_F(StructurePass, RecessiveAllelesRefuseTheStructureAnalyses) {
+  const long mask = TASK_AMOVA + TASK_PAIRWISE_FST + TASK_EXACT_DIFFERENTIATION;
+  prepare(genotypic_project(true), mask);
+  project->www.RecessiveAllelesEM = 1;
   project->GenStructCalculations(notices);
   EXPECT_EQ(notices.str(),
-            "\n\nThe computation of AMOVA and PAIRWISE FST is\nnot implemented yet with recessive data, sorry\n\n");
-  EXPECT_EQ(project->www.TaskNumber, TASK_EXACT_DIFFERENTIATION);
-  // The exact tests are still attempted.
-  EXPECT_NE(menu_text().find("Exact tests"), std::string::npos) << menu_text();
+            "\n\nThe computation of AMOVA and PAIRWISE FST is\nnot implemented yet with recessive data, sorry\n\n"
+            "The exact test of differentiation is\nnot implemented yet with recessive data, sorry\n\n");
+  EXPECT_EQ(project->www.TaskNumber, mask);
+  EXPECT_EQ(menu_text().find("Exact tests"), std::string::npos) << menu_text();
   EXPECT_EQ(result_text().find("GENETIC STRUCTURE ANALYSIS"), std::string::npos);
+
+  std::ostringstream ordinary;
+  project->www.RecessiveAllelesEM = 0;
+  project->GenStructCalculations(ordinary);
+  EXPECT_EQ(ordinary.str(), "");
+  EXPECT_NE(menu_text().find("Exact tests"), std::string::npos) << menu_text();
 }
 
 TEST_F(StructurePass, ConventionalFstWithUnknownPhaseIsRefusedThenPhenotypesAreConverted) {
@@ -81,12 +92,14 @@ TEST_F(StructurePass, ConventionalFstWithUnknownPhaseIsRefusedThenPhenotypesAreC
   project->GenStructCalculations(notices);
   const std::string refusal =
       "\n\nThe computation of AMOVA with the option \"CONVENTIONAL FST\" is\n"
-      "not possible with unknown gametic phase data.\nSKIPPING COMPUTATION OF GENETIC STRUCTURE\n\n";
+      "not possible with unknown gametic phase data.\nSKIPPING COMPUTATION OF F-STATISTICS\n\n";
   EXPECT_EQ(notices.str(), refusal);
   EXPECT_TRUE(logged(refusal));
   EXPECT_TRUE(logged("from function \"GenStructCalculations()\" : "
                      "unable to compute Genetic Structure with current settings"));
-  EXPECT_EQ(project->www.TaskNumber, 0);
+  // Refused for the pass only.
+  EXPECT_EQ(project->www.TaskNumber, TASK_AMOVA + TASK_PAIRWISE_FST);
+  EXPECT_EQ(project->www.ComputeConventionalFST, 1);
   EXPECT_TRUE(logged("\tConverting phenotypic to haplotypic data ...\n\tdone ! ("));
   EXPECT_EQ(project->haplo_defs_built, 1);
   EXPECT_EQ(project->haplo_list_decoded, 1);
