@@ -20,6 +20,14 @@ class XmlChecker {
   explicit XmlChecker(std::string_view document) : d_(document) {}
 
   std::string run() {
+    // XML holds no control character but tab, line feed and carriage return.
+    const auto control = std::find_if(d_.begin(), d_.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r';
+    });
+    if (control != d_.end()) {
+      i_ = static_cast<std::size_t>(control - d_.begin());
+      return at_line("a control character (" + std::to_string(static_cast<int>(*control)) + ")");
+    }
     while (i_ < d_.size()) {
       std::string fault;
       if (starts("<?"))

@@ -6,7 +6,8 @@
 
 namespace zeltest {
 
-// Checks that `document` is well-formed XML (one root element, matching tags, quoted
+// Checks that `document` is well-formed XML (no control character but tab, line feed
+// and carriage return, one root element, matching tags, quoted
 // and unique attributes, every '&' a character or entity reference, no '<' in text or
 // attribute values, comments, processing instructions and CDATA closed). Gives "" when
 // it is, else the first fault with its line number.

@@ -1,6 +1,7 @@
 #include "support/run_binary.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -46,6 +47,10 @@ std::size_t fill_pipe(int write_end) {
 struct ChildLimits {
   const rlim_t* file_size_limit = nullptr;
   bool refuse_locks = false;
+  // The user (and group of the same number) the child runs as; none for the test's own.
+  std::optional<unsigned> user;
+  // Variables set in the child's environment.
+  const std::map<std::string, std::string>* environment = nullptr;
 };
 
 RunResult run_capturing(const std::filesystem::path& dir, std::vector<std::string> argv, bool search_path,
@@ -73,6 +78,11 @@ RunResult run_capturing(const std::filesystem::path& dir, std::vector<std::strin
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
     }
     if (limits.refuse_locks && !refuse_file_locks()) _exit(127);
+    if (limits.user && (setgroups(0, nullptr) != 0 || setgid(*limits.user) != 0 || setuid(*limits.user) != 0))
+      _exit(127);
+    if (limits.environment)
+      for (const auto& [name, value] : *limits.environment)
+        if (setenv(name.c_str(), value.c_str(), 1) != 0) _exit(127);
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
@@ -147,13 +157,38 @@ RunResult run_zelsumstat_held(const std::filesystem::path& dir, const std::vecto
 RunResult run_zelsumstat_limited(const std::filesystem::path& dir, const std::vector<std::string>& args,
                                  std::uint64_t file_size_limit) {
   const rlim_t limit = file_size_limit;
-  return run_capturing(dir, binary_and(args), false, nullptr, {&limit, false});
+  ChildLimits limits;
+  limits.file_size_limit = &limit;
+  return run_capturing(dir, binary_and(args), false, nullptr, limits);
 }
 
 RunResult run_zelsumstat_without_locks(const std::filesystem::path& dir, const std::vector<std::string>& args,
                                        std::optional<std::uint64_t> file_size_limit) {
   const rlim_t limit = file_size_limit.value_or(0);
-  return run_capturing(dir, binary_and(args), false, nullptr, {file_size_limit ? &limit : nullptr, true});
+  ChildLimits limits;
+  limits.file_size_limit = file_size_limit ? &limit : nullptr;
+  limits.refuse_locks = true;
+  return run_capturing(dir, binary_and(args), false, nullptr, limits);
+}
+
+RunResult run_zelsumstat_as(const std::filesystem::path& dir, const std::vector<std::string>& args, unsigned user) {
+  ChildLimits limits;
+  limits.user = user;
+  return run_capturing(dir, binary_and(args), false, nullptr, limits);
+}
+
+RunResult run_zelsumstat_with_faults(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                                     const std::map<std::string, std::string>& faults) {
+  std::map<std::string, std::string> environment = faults;
+  environment["LD_PRELOAD"] = ZEL_FAULT_LIBRARY;
+  // A sanitized program wants its own library loaded first; the faults come before it.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  environment["ASAN_OPTIONS"] = std::string(asan ? asan : "") + (asan && *asan ? ":" : "") + "verify_asan_link_order=0";
+  std::vector<std::string> argv{ZEL_PRELOADABLE_BINARY};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ChildLimits limits;
+  limits.environment = &environment;
+  return run_capturing(dir, argv, false, nullptr, limits);
 }
 
 RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& command) {

@@ -40,6 +40,17 @@ RunResult run_zelsumstat_limited(const std::filesystem::path& dir, const std::ve
 RunResult run_zelsumstat_without_locks(const std::filesystem::path& dir, const std::vector<std::string>& args,
                                        std::optional<std::uint64_t> file_size_limit = std::nullopt);
 
+// Runs the built binary as run_zelsumstat does, as the user and group of number `user`
+// (the test must be run by the superuser). Status 127 where the user cannot be taken.
+RunResult run_zelsumstat_as(const std::filesystem::path& dir, const std::vector<std::string>& args, unsigned user);
+
+// Runs the program as run_zelsumstat does, with the library of injected faults loaded
+// into it (tests/preload/fault_injection.cpp), driven by `faults`: the variables
+// ZEL_FAULT_OPEN, ZEL_FAULT_READ, ... and their values. The program run is linked
+// dynamically (a statically linked one would load no library), from the same code.
+RunResult run_zelsumstat_with_faults(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                                     const std::map<std::string, std::string>& faults);
+
 // Runs a program found on the PATH (the first element of `command`) in `dir`, as
 // run_zelsumstat does; status 127 when it could not be started.
 RunResult run_program(const std::filesystem::path& dir, const std::vector<std::string>& command);

@@ -25,6 +25,9 @@ TEST(MarkupCheck, XmlWellFormedness) {
       {"<r>]]></r>", false},
       {"", false},
       {"<r></data>3</r>", false},
+      {"<r>a\fb</r>", false},
+      {"<r a=\"\x1b\"/>", false},
+      {"<r>\ta\r\n</r>", true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(zeltest::xml_well_formedness_error(c.document).empty(), c.well_formed) << c.document;

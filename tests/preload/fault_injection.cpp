@@ -1,0 +1,214 @@
+// A library preloaded into the program by the tests (LD_PRELOAD) that makes chosen file
+// operations fail, as a network file system or a failing disk makes them fail. It is
+// driven by the environment; each variable holds "<part of a path>:<errno number>":
+//   ZEL_FAULT_OPEN   the first open of a file whose path holds the part fails;
+//   ZEL_FAULT_READ   every read of such a file fails;
+//   ZEL_FAULT_WRITE  every write into such a file fails;
+//   ZEL_FAULT_CLOSE  the first close of such a file opened for writing closes it and
+//                    reports the error (a network file system that could not store
+//                    what was written);
+//   ZEL_FAULT_FLOCK  "<errno number>": every flock fails, as without lock support;
+//   ZEL_FAULT_REPLACE "<part of a path>:<file>": after the first write into such a
+//                    file, <file> is renamed onto it, as another program replacing it.
+// A file's path is what /proc/self/fd names for its descriptor. Only the C library's
+// functions are used: the library runs inside the program's own calls.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+// The rule of a variable: whether it is set, the part of a path it matches and what
+// follows the ':'.
+struct Rule {
+  bool set = false;
+  char part[1024] = {};
+  const char* value = "";
+};
+
+Rule rule_of(const char* variable) {
+  Rule rule;
+  const char* text = getenv(variable);
+  if (!text) return rule;
+  const char* colon = strrchr(text, ':');
+  const size_t length = colon ? static_cast<size_t>(colon - text) : 0;
+  if (length >= sizeof rule.part) return rule;
+  memcpy(rule.part, text, length);
+  rule.part[length] = '\0';
+  rule.value = colon ? colon + 1 : text;
+  rule.set = true;
+  return rule;
+}
+
+// The path of an open file descriptor; false when it cannot be told.
+bool path_of(int fd, char* path, size_t size) {
+  char link[64];
+  snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = readlink(link, path, size - 1);
+  if (n < 0) return false;
+  path[n] = '\0';
+  return true;
+}
+
+// The errno a rule gives for a path, or 0 when it does not apply.
+int fault_for_path(const char* variable, const char* path) {
+  const Rule rule = rule_of(variable);
+  if (!rule.set || !path || !strstr(path, rule.part)) return 0;
+  return atoi(rule.value);
+}
+
+int fault_for_fd(const char* variable, int fd) {
+  if (!getenv(variable)) return 0;
+  char path[4096];
+  return path_of(fd, path, sizeof path) ? fault_for_path(variable, path) : 0;
+}
+
+// Whether the first open of a matching path is still to fail.
+bool open_fault_spent = false;
+
+int open_fault(const char* path) {
+  if (open_fault_spent) return 0;
+  const int error = fault_for_path("ZEL_FAULT_OPEN", path);
+  if (error != 0) open_fault_spent = true;
+  return error;
+}
+
+bool replace_done = false;
+
+// After a write into a matching file, the rule's file takes its place once.
+void replace_after_write(int fd) {
+  if (replace_done) return;
+  const Rule rule = rule_of("ZEL_FAULT_REPLACE");
+  char path[4096];
+  if (!rule.set || !path_of(fd, path, sizeof path) || !strstr(path, rule.part)) return;
+  replace_done = true;
+  rename(rule.value, path);
+}
+
+template <class F>
+F next(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+mode_t mode_argument(int flags, va_list arguments) {
+  return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = mode_argument(flags, arguments);
+  va_end(arguments);
+  if (const int error = open_fault(path)) {
+    errno = error;
+    return -1;
+  }
+  return next<int (*)(const char*, int, ...)>("open")(path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = mode_argument(flags, arguments);
+  va_end(arguments);
+  if (const int error = open_fault(path)) {
+    errno = error;
+    return -1;
+  }
+  return next<int (*)(const char*, int, ...)>("open64")(path, flags, mode);
+}
+
+int openat(int dir, const char* path, int flags, ...) {
+  va_list arguments;
+  va_start(arguments, flags);
+  const mode_t mode = mode_argument(flags, arguments);
+  va_end(arguments);
+  if (const int error = open_fault(path)) {
+    errno = error;
+    return -1;
+  }
+  return next<int (*)(int, const char*, int, ...)>("openat")(dir, path, flags, mode);
+}
+
+FILE* fopen(const char* path, const char* mode) {
+  if (const int error = open_fault(path)) {
+    errno = error;
+    return nullptr;
+  }
+  return next<FILE* (*)(const char*, const char*)>("fopen")(path, mode);
+}
+
+FILE* fopen64(const char* path, const char* mode) {
+  if (const int error = open_fault(path)) {
+    errno = error;
+    return nullptr;
+  }
+  return next<FILE* (*)(const char*, const char*)>("fopen64")(path, mode);
+}
+
+ssize_t read(int fd, void* buffer, size_t size) {
+  if (const int error = fault_for_fd("ZEL_FAULT_READ", fd)) {
+    errno = error;
+    return -1;
+  }
+  return next<ssize_t (*)(int, void*, size_t)>("read")(fd, buffer, size);
+}
+
+ssize_t pread(int fd, void* buffer, size_t size, off_t offset) {
+  if (const int error = fault_for_fd("ZEL_FAULT_READ", fd)) {
+    errno = error;
+    return -1;
+  }
+  return next<ssize_t (*)(int, void*, size_t, off_t)>("pread")(fd, buffer, size, offset);
+}
+
+ssize_t write(int fd, const void* buffer, size_t size) {
+  if (const int error = fault_for_fd("ZEL_FAULT_WRITE", fd)) {
+    errno = error;
+    return -1;
+  }
+  const ssize_t written = next<ssize_t (*)(int, const void*, size_t)>("write")(fd, buffer, size);
+  if (written > 0 && getenv("ZEL_FAULT_REPLACE")) {
+    const int saved = errno;
+    replace_after_write(fd);
+    errno = saved;
+  }
+  return written;
+}
+
+int close(int fd) {
+  static bool close_fault_spent = false;
+  int error = 0;
+  if (!close_fault_spent && getenv("ZEL_FAULT_CLOSE") && (fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY)
+    error = fault_for_fd("ZEL_FAULT_CLOSE", fd);
+  if (error != 0) close_fault_spent = true;
+  const int closed = next<int (*)(int)>("close")(fd);
+  if (error == 0) return closed;
+  errno = error;
+  return -1;
+}
+
+// The function has the name of the record of fcntl(2)'s locks, which it hides.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+int flock(int fd, int operation) {
+  if (const char* error = getenv("ZEL_FAULT_FLOCK")) {
+    errno = atoi(error);
+    return -1;
+  }
+  return next<int (*)(int, int)>("flock")(fd, operation);
+}
+#pragma GCC diagnostic pop
+
+}  // extern "C"
