@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/stop_signals.h"
@@ -52,10 +53,12 @@ class FileTurn {
   bool plain() const { return S_ISREG(status_.st_mode); }
   // A file made for the turn that a failed write left empty is removed, so that the
   // path is as it was; what stays where that fails.
-  std::string remove_if_made_empty(const std::string& path) const {
-    if (!made_ || plain_file_size(fd_) != 0 || ::unlink(path.c_str()) == 0) return "";
+  std::string remove_if_made_empty() const {
+    if (made_.empty() || plain_file_size(fd_) != 0 || ::unlink(made_.c_str()) == 0) return "";
     return "; an empty file stays (" + errno_text(errno) + ")";
   }
+  // The file made for the turn; empty when the file was there.
+  const std::string& made() const { return made_; }
   // Ends the turn; why closing the file failed, or an empty text.
   std::string close() {
     const int fd = fd_;
@@ -66,11 +69,28 @@ class FileTurn {
  private:
   int fd_ = -1;
   bool missing_ = false;
-  bool made_ = false;
+  std::string made_;  // the file made for the turn, the end of the path's links
   bool locked_ = false;
   struct stat status_ {};
   std::string problem_;
 };
+
+// Where the path leads: the end of its chain of symbolic links (a file not made yet
+// that a link names is made there, as open(2) without O_EXCL would), or the path itself.
+std::string link_end(const std::string& path) {
+  std::string end = path;
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st;
+    if (::lstat(end.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4095) + 1, '\0');
+    const ssize_t n = ::readlink(end.c_str(), target.data(), target.size());
+    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) break;
+    target.resize(static_cast<std::size_t>(n));
+    const std::size_t slash = end.rfind('/');
+    end = target.starts_with('/') || slash == std::string::npos ? target : end.substr(0, slash + 1) + target;
+  }
+  return end;
+}
 
 FileTurn::FileTurn(const std::string& path, bool create) {
   // A path replaced each time a turn comes gives up in the end.
@@ -85,16 +105,18 @@ FileTurn::FileTurn(const std::string& path, bool create) {
     // A plain file is read too: its end in the turn. A pipe opened for reading would
     // take what is written into it.
     // A file made here is made anew (another call that made it meanwhile has it).
+    // O_EXCL follows no link: a file a link names is made where the link leads.
+    const std::string opened = exists ? path : link_end(path);
     const int flags = O_APPEND | O_CLOEXEC | (exists ? 0 : O_CREAT | O_EXCL);
     const bool readable = !exists || S_ISREG(named.st_mode);
-    fd_ = ::open(path.c_str(), flags | (readable ? O_RDWR : O_WRONLY), 0666);
-    if (fd_ < 0 && readable && errno == EACCES) fd_ = ::open(path.c_str(), flags | O_WRONLY, 0666);
+    fd_ = ::open(opened.c_str(), flags | (readable ? O_RDWR : O_WRONLY), 0666);
+    if (fd_ < 0 && readable && errno == EACCES) fd_ = ::open(opened.c_str(), flags | O_WRONLY, 0666);
     if (fd_ < 0 && (errno == EEXIST || (errno == ENOENT && exists))) continue;
     if (fd_ < 0) {
       problem_ = "it cannot be opened: " + errno_text(errno);
       return;
     }
-    made_ = !exists;
+    if (!exists) made_ = opened;
     int lock = -1;
     do {
       lock = ::flock(fd_, LOCK_EX);
@@ -111,21 +133,6 @@ FileTurn::FileTurn(const std::string& path, bool create) {
     fd_ = -1;
   }
   problem_ = "it cannot be opened: another program replaced it each time its turn came";
-}
-
-// Where the line that ends at `end` begins: just after the last line end before it, 0
-// when there is none; -1 when the file cannot be read.
-off_t line_start(int fd, off_t end) {
-  std::vector<char> block(1 << 16);
-  while (end > 0) {
-    const off_t from = end > static_cast<off_t>(block.size()) ? end - static_cast<off_t>(block.size()) : 0;
-    const auto size = static_cast<std::size_t>(end - from);
-    if (::pread(fd, block.data(), size, from) != static_cast<ssize_t>(size)) return -1;
-    for (std::size_t i = size; i > 0; --i)
-      if (block[i - 1] == '\n') return from + static_cast<off_t>(i);
-    end = from;
-  }
-  return 0;
 }
 
 // Takes back the `written` bytes of a text appended at `start`: where nothing was
@@ -149,19 +156,13 @@ WholeWrite append_in_turn(const std::string& path, const FileTurn& turn, const S
   std::string joined;  // the text after a line end of its own
   char last = '\n';
   if (mend_part_line && !text.empty() && start > 0 && ::pread(fd, &last, 1, start - 1) == 1 && last != '\n') {
-    // A call stopped while it wrote leaves part of a line: in a turn of its own, the
-    // call cuts it; without one, the part may be another call's write under way.
-    const off_t cut = turn.locked() ? line_start(fd, start) : -1;
-    if (cut >= 0 && ::ftruncate(fd, cut) == 0) {
-      result.notice = "ended in " + std::to_string(start - cut) +
-                      " bytes without a line end (the part of a line of a call stopped while it wrote), which were "
-                      "cut off";
-      start = cut;
-    } else {
-      joined.reserve(text.size() + 1);
-      joined.append(1, '\n').append(text);
-      text = joined;
-    }
+    // Every line this program writes ends in a line end, so the tail is another's text
+    // (a row typed without a final Enter, a header of printf, a line of a killed call):
+    // it stays, ended by a line end, and the text starts on a line of its own.
+    joined.reserve(text.size() + 1);
+    joined.append(1, '\n').append(text);
+    text = joined;
+    result.notice = "did not end with a line end: one was added, and the new text starts on a line of its own";
   }
   int error = 0;
   const std::size_t written = write_all(fd, text, error);
@@ -201,14 +202,86 @@ NewFile new_file_beside(const std::string& target) {
   return file;
 }
 
+// The whole content of a file opened for reading; false, with the error, when it
+// cannot be read.
+bool read_whole(int fd, std::string& content, int& error) {
+  content.clear();
+  char block[1 << 16];
+  for (off_t at = 0;;) {
+    const ssize_t n = ::pread(fd, block, sizeof block, at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = errno;
+      return false;
+    }
+    if (n == 0) return true;
+    content.append(block, static_cast<std::size_t>(n));
+    at += n;
+  }
+}
+
+// Writes `old` back as the whole content of the file open at `fd` for appending: what
+// the file holds then.
+std::string write_back(int fd, std::string_view old) {
+  int error = ::ftruncate(fd, 0) == 0 ? 0 : errno;
+  if (error == 0) write_all(fd, old, error);
+  return error == 0 ? left_as_it_was : "its old text could not be written back whole (" + errno_text(error) + ")";
+}
+
+// Writes `text` over the whole file in the turn, where the file must keep what makes it
+// itself (its other names, its owner, a folder that takes no new file): its old content
+// is kept to be written back when the new text does not reach the file whole.
+// `old` receives the old content, to be written back should closing the file fail.
+WholeWrite replace_in_place(const FileTurn& turn, const StopSignalsHeld& signals, std::string_view text,
+                            std::optional<std::string>& old) {
+  WholeWrite result;
+  const int fd = turn.fd();
+  int error = 0;
+  old.emplace();
+  if (!read_whole(fd, *old, error)) {
+    old.reset();
+    result.problem = "it cannot be written in place, as its text cannot be kept (" + errno_text(error) + "); " +
+                     left_as_it_was;
+    return result;
+  }
+  // Opened for appending: after the cut every write goes to the start.
+  if (::ftruncate(fd, 0) != 0) {
+    result.problem = errno_text(errno) + "; " + left_as_it_was;
+    old.reset();
+    return result;
+  }
+  write_all(fd, text, error);
+  if (error == 0 && !signals.stop_came()) return result;
+  result.problem = (error != 0 ? errno_text(error) : std::string(stopped_by_signal)) + "; " + write_back(fd, *old);
+  old.reset();
+  return result;
+}
+
+// Whether a new file, made beside the file to replace it, has the file's owner and group,
+// or can be given them.
+bool takes_owner(int fd, const struct stat& file) {
+  struct stat made;
+  if (::fstat(fd, &made) != 0) return false;
+  if (made.st_uid == file.st_uid && made.st_gid == file.st_gid) return true;
+  return ::fchown(fd, file.st_uid, file.st_gid) == 0;
+}
+
+// Where the text was written in place, `old` receives the file's old content.
 WholeWrite replace_in_turn(const std::string& path, const FileTurn& turn, const StopSignalsHeld& signals,
-                           std::string_view text) {
+                           std::string_view text, std::optional<std::string>& old) {
   if (!turn.plain()) return append_in_turn(path, turn, signals, text, false);
+  // A new file put in its place would leave its other names with the old text.
+  if (turn.status().st_nlink > 1) return replace_in_place(turn, signals, text, old);
   WholeWrite result;
   const std::string target = named_file(path);
   NewFile part = new_file_beside(target);
-  if (part.fd < 0) {
-    result.problem = "no new file can be made beside it (" + errno_text(part.error) + "); " + left_as_it_was;
+  // A folder that takes no new file still lets the file be written.
+  if (part.fd < 0) return replace_in_place(turn, signals, text, old);
+  if (!takes_owner(part.fd, turn.status())) {
+    ::close(part.fd);
+    const int kept = ::unlink(part.name.c_str()) == 0 ? 0 : errno;
+    result = replace_in_place(turn, signals, text, old);
+    if (kept != 0) result.notice = "has an empty \"" + part.name + "\" beside it (" + errno_text(kept) + ")";
     return result;
   }
   int error = ::fchmod(part.fd, turn.status().st_mode & 07777) == 0 ? 0 : errno;
@@ -227,31 +300,85 @@ WholeWrite replace_in_turn(const std::string& path, const FileTurn& turn, const 
   return result;
 }
 
+// Writes `old` back as the whole content of the file at `path`, in a turn of its own,
+// where the path still names `file`: what the file holds then.
+std::string write_back_in_turn(const std::string& path, const struct stat& file, std::string_view old) {
+  FileTurn turn(path, false);
+  if (!turn.problem().empty()) return "its old text could not be written back (" + turn.problem() + ")";
+  if (turn.status().st_dev != file.st_dev || turn.status().st_ino != file.st_ino)
+    return "its old text could not be written back: another program replaced it";
+  std::string result = write_back(turn.fd(), old);
+  const std::string closing = turn.close();
+  if (!closing.empty() && result == left_as_it_was) result = "its old text may not be whole (" + closing + ")";
+  return result;
+}
+
+// Removes a file this call made, where it is still empty.
+void remove_if_empty(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) ::unlink(path.c_str());
+}
+
 }  // namespace
 
-WholeWrite append_text_whole(const std::string& path, std::string_view text, bool mend_part_line) {
+namespace {
+
+// Appends in one turn; `locked` tells whether the turn was the call's own.
+WholeWrite append_in_a_turn(const std::string& path, std::string_view text, bool mend_part_line, bool& locked) {
   FileTurn turn(path, true);
+  locked = turn.locked();
   if (!turn.problem().empty()) return {turn.problem(), "", {}};
   // Held from the start of the turn, not while waiting for it.
   const StopSignalsHeld signals;
   WholeWrite result = append_in_turn(path, turn, signals, text, mend_part_line);
-  if (!result.problem.empty()) result.problem += turn.remove_if_made_empty(path);
+  if (!result.problem.empty()) result.problem += turn.remove_if_made_empty();
+  const std::string made = turn.made();
   const std::string closing = turn.close();
   if (result.problem.empty() && !closing.empty()) {
-    result.problem = closing;
+    // A file system that stores the text only when the file is closed (a network file
+    // system) may not hold it whole: it is taken back.
+    const std::string stays = take_back_appended(result.appended);
+    result.problem = closing + "; " + (stays.empty() ? left_as_it_was : "the text may stay at its end (" + stays + ")");
+    if (stays.empty() && !made.empty() && result.appended.start == 0) remove_if_empty(made);
     result.appended = {};
   }
   return result;
+}
+
+// Whether the path names another file than the one the text went into.
+bool replaced_since(const std::string& path, const AppendedText& appended) {
+  struct stat named;
+  return ::stat(path.c_str(), &named) == 0 && (static_cast<std::uint64_t>(named.st_dev) != appended.device ||
+                                               static_cast<std::uint64_t>(named.st_ino) != appended.inode);
+}
+
+}  // namespace
+
+WholeWrite append_text_whole(const std::string& path, std::string_view text, bool mend_part_line) {
+  // Without a lock, a call that replaces the file (append 0) may put its new file in
+  // place after the text went into the old one, which goes with the text: the text then
+  // goes into the new file too.
+  for (int attempt = 1;; ++attempt) {
+    bool locked = true;
+    WholeWrite result = append_in_a_turn(path, text, mend_part_line, locked);
+    if (locked || !result.problem.empty() || !replaced_since(path, result.appended)) return result;
+    if (attempt == 100) return {"another program replaced it each time the text went in", "", {}};
+  }
 }
 
 WholeWrite replace_text_whole(const std::string& path, std::string_view text) {
   FileTurn turn(path, true);
   if (!turn.problem().empty()) return {turn.problem(), "", {}};
   const StopSignalsHeld signals;
-  WholeWrite result = replace_in_turn(path, turn, signals, text);
-  if (!result.problem.empty()) result.problem += turn.remove_if_made_empty(path);
+  std::optional<std::string> old;
+  WholeWrite result = replace_in_turn(path, turn, signals, text, old);
+  if (!result.problem.empty()) result.problem += turn.remove_if_made_empty();
+  const bool in_place = result.problem.empty() && old.has_value();
   const std::string closing = turn.close();
-  if (result.problem.empty() && !closing.empty() && !turn.plain()) result.problem = closing;
+  // A file replaced by a new one is closed as the new one was; one written in place may
+  // not hold the text whole when closing it fails, and gets its old text back.
+  if (result.problem.empty() && !closing.empty() && (!turn.plain() || in_place))
+    result.problem = closing + (in_place ? "; " + write_back_in_turn(path, turn.status(), *old) : std::string());
   return result;
 }
 
@@ -265,7 +392,10 @@ std::string take_back_appended(const AppendedText& appended) {
       static_cast<std::uint64_t>(turn.status().st_ino) != appended.inode)
     return "";
   const off_t end = static_cast<off_t>(appended.start) + static_cast<off_t>(appended.size);
-  if (plain_file_size(turn.fd()) != end) return "the file changed after it";
+  const off_t size = plain_file_size(turn.fd());
+  // A file that ends where the text began never took it (a write a failed close lost).
+  if (size == static_cast<off_t>(appended.start)) return "";
+  if (size != end) return "the file changed after it";
   if (::ftruncate(turn.fd(), static_cast<off_t>(appended.start)) != 0) return "cutting it failed: " + errno_text(errno);
   return "";
 }

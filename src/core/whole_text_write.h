@@ -26,31 +26,36 @@ struct WholeWrite {
   // Empty when every byte reached the file; otherwise why not and what the file holds
   // then ("it was left as it was", or which part of the text stays at its end).
   std::string problem;
-  // What the call did to another call's text, for standard error: a line cut by a call
-  // that was stopped while it wrote, cut back. Empty when nothing was done.
+  // What the call did to another's text, for standard error: a last line without its
+  // line end, ended. Empty when nothing was done.
   std::string notice;
   AppendedText appended;  // the text appended, when it reached the file whole
 };
 
-// Appends `text` at the end of the file at `path` (created when missing). Where a text
+// Appends `text` at the end of the file at `path` (created when missing). Without a lock
+// (a file system without lock support), a text whose file another program replaced
+// meanwhile goes into the file the path names then. Where a text
 // stops part way, and nothing was appended after it (the file's size is its start plus
 // what was written, with or without a lock), it is cut back; otherwise it is ended with a
-// line end where that can be done. With `mend_part_line`, a file that ends in a part of a
-// line (left by a call stopped while it wrote) is cut back to its last line end in the
-// call's turn, or, where no lock can be taken, the text starts on a line of its own.
+// line end where that can be done. With `mend_part_line`, a file that does not end with a
+// line end keeps every byte: a line end is added and the text starts on a line of its own.
 WholeWrite append_text_whole(const std::string& path, std::string_view text, bool mend_part_line);
 
 // Makes `text` the whole content of the file at `path` (created when missing): written
 // into a new file beside it, which takes the file's permissions and replaces it in the
 // call's turn only once whole, so that a call that fails leaves the file as it was. A
 // file that is no plain file (a device, a pipe) is written into as by appending; a file
-// whose folder takes no new file is written in place, its old content written back when
-// the new text does not fit.
+// that a new one would not replace as itself (one with other hard links, one whose owner
+// or group a new file cannot take, one whose folder takes no new file) is written in
+// place in the turn, its old content written back when the new text does not fit.
 WholeWrite replace_text_whole(const std::string& path, std::string_view text);
 
 // Takes back an appended text, in a turn of its own: where nothing was appended after it,
 // or the file was replaced meanwhile (the text is gone with it). Empty when no part of it
 // stays in the file; otherwise why it stays.
+// Closing a file can fail after its text was written (a network file system stores it
+// then): an appended text is then taken back as one that did not reach the file whole,
+// and a text written in place gets the old text back.
 std::string take_back_appended(const AppendedText& appended);
 
 // Hands every byte of `text` to `fd`, again after an interrupted write; the bytes

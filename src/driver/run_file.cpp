@@ -1,6 +1,7 @@
 #include "driver/run_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +14,38 @@ namespace {
 
 std::string chosen_run_file_name;  // set once the run file exists
 bool run_file_created = false;
+
+// The run file's name for a stop signal's handler, which may only call functions that
+// are safe in a signal handler; 1 while the file is this process's.
+char stop_run_file_name[64];
+volatile sig_atomic_t stop_removes_run_file = 0;
+
+// A stop signal (SIGTERM, SIGINT, SIGHUP) removes the run file, then stops the process
+// as the signal's default action would.
+void remove_run_file_and_stop(int signal_number) {
+  if (stop_removes_run_file) ::unlink(stop_run_file_name);
+  ::raise(signal_number);
+}
+
+// The stop signals that would end the process remove the run file first; one the caller
+// ignores (nohup) stays ignored.
+void remove_run_file_on_stop(const std::string& name) {
+  if (name.size() >= sizeof stop_run_file_name) return;
+  name.copy(stop_run_file_name, name.size());
+  stop_run_file_name[name.size()] = '\0';
+  stop_removes_run_file = 1;
+  for (const int s : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction before {};
+    if (::sigaction(s, nullptr, &before) != 0 || before.sa_handler != SIG_DFL) continue;
+    struct sigaction stop {};
+    stop.sa_handler = remove_run_file_and_stop;
+    sigemptyset(&stop.sa_mask);
+    // Reset to the default action on entry, and not held back while the handler runs, so
+    // that raising the signal again stops the process.
+    stop.sa_flags = SA_RESETHAND | SA_NODEFER;
+    ::sigaction(s, &stop, nullptr);
+  }
+}
 
 std::string run_file_candidate(int attempt) {
   const std::string pid = std::to_string(static_cast<long>(::getpid()));
@@ -53,6 +86,7 @@ int write_run_file_text(std::string_view text) {
     }
     chosen_run_file_name = name;
     run_file_created = true;
+    remove_run_file_on_stop(name);
     int error = 0;
     write_all(fd, text, error);
     return (::close(fd) == 0 && error == 0) ? 1 : 0;
@@ -66,6 +100,7 @@ int write_run_file(std::string_view project_path) {
 
 void remove_run_file() {
   if (!run_file_created) return;
+  stop_removes_run_file = 0;
   ::unlink(chosen_run_file_name.c_str());
   run_file_created = false;
 }

@@ -126,6 +126,49 @@ TEST(WholeTextWrite, ReplacingKeepsThePermissionsAndTheLink) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 2);
 }
 
+// A path that is a symbolic link to a file not made yet (through a chain of links, a
+// link relative to its own folder) makes the file where the link leads, appending or
+// replacing; a write that fails there removes the file it made, never the link.
+TEST(WholeTextWrite, ALinkToAFileNotMadeYetMakesIt) {
+  zeltest::TempDir dir;
+  fs::create_directory(dir.path() / "sums");
+  fs::create_directory(dir.path() / "links");
+  const fs::path link = dir.path() / "links" / "out.txt";
+  const fs::path target = dir.path() / "sums" / "out.txt";
+  fs::create_symlink("via.txt", link);
+  fs::create_symlink("../sums/out.txt", dir.path() / "links" / "via.txt");
+  for (const bool replace : {false, true}) {
+    SCOPED_TRACE(replace);
+    fs::remove(target);
+    const WholeWrite written = replace ? replace_text_whole(link, "a\n") : append_text_whole(link, "a\n", true);
+    EXPECT_EQ(written.problem, "");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(zeltest::read_file(target), "a\n");
+    fs::remove(target);
+    EXPECT_EQ(replace ? replace_limited(link, "b\n", 1) : append_limited(link, "b\n", 1),
+              "File too large; it was left as it was");
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_TRUE(fs::is_symlink(link));
+  }
+}
+
+// A file with a second hard link is replaced in place, so that both names hold the new
+// text; a new text that does not fit gives the file its old text back.
+TEST(WholeTextWrite, AFileWithOtherLinksIsReplacedInPlace) {
+  zeltest::TempDir dir;
+  const fs::path file = dir.path() / "out.txt";
+  const fs::path other = dir.path() / "other.txt";
+  const std::string earlier(300, 'o');
+  zeltest::write_text(file, earlier);
+  fs::create_hard_link(file, other);
+  EXPECT_EQ(replace_limited(file, std::string(2000, 'y'), 1000), "File too large; it was left as it was");
+  EXPECT_EQ(zeltest::read_file(other), earlier);
+  EXPECT_EQ(replace_text_whole(file, "new\n").problem, "");
+  EXPECT_EQ(zeltest::read_file(other), "new\n");
+  EXPECT_EQ(fs::hard_link_count(file), 2u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), {}), 2);
+}
+
 // Where the file system takes no lock, a failed append is still taken back when
 // nothing was appended after it.
 TEST(WholeTextWrite, WithoutALockAFailedAppendIsStillTakenBack) {
@@ -165,23 +208,25 @@ TEST(WholeTextWrite, AStopSignalWhileWritingTakesTheTextBack) {
   }
 }
 
-// A file that ends in a part of a line (a call stopped while it wrote) gets no line
-// glued to it: in a turn of its own the call cuts the part back to the last line end
-// and says so; without a lock its text starts on a line of its own. Batch files, which
-// may end in an open row, keep it.
-TEST(WholeTextWrite, APartLineIsCutBackOrEnded) {
+// A file that does not end with a line end keeps every byte (a row typed without a
+// final Enter, a header written by printf, lines ended by CRs alone, the part of a line
+// of a killed call): the tail is ended by a line end and the text starts on a line of its
+// own, with or without a lock, and the call says so. Batch files, which may end in an
+// open row, get the text glued to it.
+TEST(WholeTextWrite, ATailWithoutALineEndIsEndedNotCut) {
   zeltest::TempDir dir;
   const fs::path file = dir.path() / "out.txt";
-  for (const std::string part : {"1\t2\t3", "\t"}) {
-    for (const std::string before : {"", "h1\th2\t\n4\t5\t\n"}) {
-      zeltest::write_text(file, before + part);
-      const WholeWrite written = append_text_whole(file, "6\t7\t\n", true);
-      EXPECT_EQ(written.problem, "");
-      EXPECT_EQ(written.notice, "ended in " + std::to_string(part.size()) +
-                                    " bytes without a line end (the part of a line of a call stopped while it "
-                                    "wrote), which were cut off");
-      EXPECT_EQ(zeltest::read_file(file), before + "6\t7\t\n");
-    }
+  const std::string ended = "did not end with a line end: one was added, and the new text starts on a line of its own";
+  for (const std::string before : {"7 3 2", "run K_1 K_2\n7 3 2", "h1\th2\t\n4\t5\t\n1\t2", "a\rb\rc", "\t"}) {
+    SCOPED_TRACE(before);
+    zeltest::write_text(file, before);
+    const WholeWrite written = append_text_whole(file, "6\t7\t\n", true);
+    EXPECT_EQ(written.problem, "");
+    EXPECT_EQ(written.notice, ended);
+    EXPECT_EQ(zeltest::read_file(file), before + "\n6\t7\t\n");
+    // Taken back, the line end goes with the text.
+    EXPECT_EQ(take_back_appended(written.appended), "");
+    EXPECT_EQ(zeltest::read_file(file), before);
   }
   zeltest::write_text(file, "4\t5\t\n");
   EXPECT_EQ(append_text_whole(file, "6\t7\t\n", true).notice, "");
@@ -196,7 +241,7 @@ TEST(WholeTextWrite, APartLineIsCutBackOrEnded) {
               const WholeWrite written = append_text_whole(file, "6\t7\t\n", true);
               return written.problem + written.notice;
             }),
-            "");
+            ended);
   EXPECT_EQ(zeltest::read_file(file), "4\t5\t\n1\t2\n6\t7\t\n");
 }
 

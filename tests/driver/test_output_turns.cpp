@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <filesystem>
 #include <future>
 #include <string>
 
@@ -44,26 +46,54 @@ TEST(OutputTurns, AppendZeroTruncatesInItsTurn) {
   EXPECT_TRUE(out == values || out == values + header + values) << out;
 }
 
-// A call stopped while it appended leaves part of a line at the end of the output file
-// (here a file that ends so while nobody holds it): the next call cuts it back to the
-// last line end in its turn and says so; where no lock can be taken, its line starts on
-// a line of its own. Either way no line is glued to the part.
-TEST(OutputTurns, ALineCutByAStoppedCallGetsNoLineGluedToIt) {
+// A call stopped while it waits for its turn on the output file stops when the turn
+// comes, leaving the output file as it was and no run file in the working folder.
+TEST(OutputTurns, AStoppedCallLeavesNoRunFile) {
+  if (!zeltest::lock_waiters_can_be_seen()) GTEST_SKIP() << "/proc/locks cannot be read: nobody is seen waiting";
   CallDir d;
-  const std::string part = "2\t1\t1.5\t0.66";
-  zeltest::write_text(d.at("out.txt"), header + part);
-  const auto r = zeltest::run_zelsumstat(d.dir.path(), {"p.zep", "out.txt"});
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err,
-            "zelsumstat: WARNING: the summary statistics output file out.txt ended in 12 bytes without a line end (the "
-            "part of a line of a call stopped while it wrote), which were cut off\n");
-  EXPECT_EQ(zeltest::read_file(d.at("out.txt")), header + values);
+  zeltest::write_text(d.at("out.txt"), values);
+  zeltest::HeldLock lock(d.at("out.txt"));
+  ASSERT_TRUE(lock.held());
+  bool waited = false;
+  const auto r = zeltest::run_zelsumstat_held(d.dir.path(), {"p.zep", "out.txt", "1", "0", "run_silent"},
+                                              "silent mode", [&](int pid) {
+                                                waited = zeltest::wait_for_lock_waiters(d.at("out.txt"), 1);
+                                                ::kill(pid, SIGTERM);
+                                                // It stops when its turn comes.
+                                                lock.release();
+                                              });
+  EXPECT_TRUE(waited);
+  EXPECT_EQ(r.status, -1);  // stopped by the signal
+  EXPECT_EQ(zeltest::read_file(d.at("out.txt")), values);
+  for (const auto& entry : std::filesystem::directory_iterator(d.dir.path()))
+    EXPECT_FALSE(entry.path().filename().string().starts_with("zel_run_")) << entry.path();
+}
+
+// An output file that does not end with a line end loses no byte: a row the user typed
+// without a final Enter, a file of one such line, the part of a line of a killed call.
+// The call ends it with a line end and writes its line on a line of its own, with or
+// without a lock, and says so without blaming anyone.
+TEST(OutputTurns, ATailWithoutALineEndIsKept) {
+  CallDir d;
+  const std::string warning =
+      "zelsumstat: WARNING: the summary statistics output file out.txt did not end with a line end: one was added, "
+      "and the new text starts on a line of its own\n";
+  for (const std::string& before : {std::string("run K_1 K_2\n7 3 2"), std::string("7 3 2"), header + "2\t1\t1.5\t0.66"}) {
+    SCOPED_TRACE(before);
+    zeltest::write_text(d.at("out.txt"), before);
+    const auto r = zeltest::run_zelsumstat(d.dir.path(), {"p.zep", "out.txt"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, warning);
+    EXPECT_EQ(zeltest::read_file(d.at("out.txt")), before + "\n" + values);
+  }
 
   if (!zeltest::file_locks_can_be_refused()) GTEST_SKIP() << "locks cannot be refused here (no seccomp filters)";
-  zeltest::write_text(d.at("out.txt"), header + part);
+  const std::string part = header + "2\t1\t1.5\t0.66";
+  zeltest::write_text(d.at("out.txt"), part);
   const auto unlocked = zeltest::run_zelsumstat_without_locks(d.dir.path(), {"p.zep", "out.txt"});
   EXPECT_EQ(unlocked.status, 0) << unlocked.err;
-  EXPECT_EQ(zeltest::read_file(d.at("out.txt")), header + part + "\n" + values);
+  EXPECT_EQ(unlocked.err, warning);
+  EXPECT_EQ(zeltest::read_file(d.at("out.txt")), part + "\n" + values);
 }
 
 }  // namespace

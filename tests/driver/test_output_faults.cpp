@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "driver/call_dir.h"
+#include "support/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using zeltest::CallDir;
+
+const std::string line_of_call = "2\t1\t1.5\t0.666667\t0\t\n";
+
+// A close that fails (a network file system that could not store the write, injected
+// here) is a failed write: the call exits 1 and leaves the output file and the batch
+// file as they were, appended to, replaced, or written in place (a file with a second
+// hard link gets its old text back).
+TEST(OutputFaults, AFailingCloseTakesTheTextBack) {
+  struct Case {
+    const char* name;
+    const char* closing;  // the file whose close fails
+    const char* append;
+    bool hard_link;
+    std::string said;
+  };
+  const std::string output_failed =
+      "zelsumstat: Unable to write the summary statistics output file out.txt: closing it failed: Input/output "
+      "error; it was left as it was; the log is p.res/Zelmoran_log.txt\n";
+  const Case cases[] = {
+      {"appended", "/out.txt", "1", false, output_failed},
+      {"written in place", "/out.txt", "0", true, output_failed},
+      {"replaced", "/out.txt.part-", "0", false,
+       "zelsumstat: Unable to write the summary statistics output file out.txt: Input/output error; it was left as "
+       "it was; the log is p.res/Zelmoran_log.txt\n"},
+      {"batch rows", "/gen_div.sum", "1", false,
+       "zelsumstat: the batch file \"gen_div.sum\" could not be written whole: closing it failed: Input/output "
+       "error; it was left as it was; the log is p.res/Zelmoran_log.txt\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CallDir d;
+    zeltest::write_text(d.at("glbstreams.txt"), "batch files\n_GENE_DIVERSITY_\n");
+    zeltest::write_text(d.at("gen_div.sum"), "earlier\n");
+    zeltest::write_text(d.at("out.txt"), "old\n");
+    if (c.hard_link) fs::create_hard_link(d.at("out.txt"), d.at("other.txt"));
+    const auto r = zeltest::run_zelsumstat_with_faults(d.dir.path(), {"p.zep", "out.txt", c.append, "0"},
+                                                       {{"ZEL_FAULT_CLOSE", std::string(c.closing) + ":5"}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.said);
+    EXPECT_EQ(zeltest::read_file(d.at("out.txt")), "old\n");
+    EXPECT_EQ(zeltest::read_file(d.at("gen_div.sum")), "earlier\n");
+    // A call run again adds its line once.
+    ASSERT_EQ(zeltest::run_zelsumstat(d.dir.path(), {"p.zep", "out.txt", "1", "0"}).status, 0);
+    EXPECT_EQ(zeltest::read_file(d.at("out.txt")), "old\n" + line_of_call);
+  }
+}
+
+// On a file system without locks (every flock fails), a call that appends while an
+// append-0 call puts its new file in place (here: right after the line went into the old
+// file) does not lose its line: it goes into the new file.
+TEST(OutputFaults, WithoutLocksALineAppendedMeanwhileIsNotSwallowed) {
+  CallDir d;
+  zeltest::write_text(d.at("out.txt"), "old\n");
+  zeltest::write_text(d.at("replacement.txt"), "new\n");
+  const auto r = zeltest::run_zelsumstat_with_faults(
+      d.dir.path(), {"p.zep", "out.txt", "1", "0"},
+      {{"ZEL_FAULT_FLOCK", "37"}, {"ZEL_FAULT_REPLACE", "/out.txt:" + d.at("replacement.txt").string()}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(d.at("replacement.txt")));
+  EXPECT_EQ(zeltest::read_file(d.at("out.txt")), "new\n" + line_of_call);
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "driver/call_dir.h"
+#include "support/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using zeltest::CallDir;
+
+const std::string call_header = "K_1\tK_2\tmean_K\tH_1\tH_2\t\n";
+const std::string call_values = "2\t1\t1.5\t0.666667\t0\t\n";
+
+// An output file and a batch file named through symbolic links to files not made yet
+// are made where the links lead, whatever the append value: the links stay links.
+TEST(OutputIdentity, ALinkToAFileNotMadeYetIsFollowed) {
+  CallDir d;
+  zeltest::write_text(d.at("glbstreams.txt"), "batch files\n_GENE_DIVERSITY_\n");
+  fs::create_directory(d.at("sums"));
+  fs::create_symlink("sums/out.txt", d.at("out.txt"));
+  fs::create_symlink("sums/gen_div.sum", d.at("gen_div.sum"));
+  for (const char* append : {"1", "0"}) {
+    SCOPED_TRACE(append);
+    fs::remove(d.at("sums/out.txt"));
+    fs::remove(d.at("sums/gen_div.sum"));
+    const auto r = zeltest::run_zelsumstat(d.dir.path(), {"p.zep", "out.txt", append, "1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(zeltest::read_file(d.at("sums/out.txt")), call_header + call_values);
+    EXPECT_NE(zeltest::read_file(d.at("sums/gen_div.sum")).find("\"p.res/p.zep\"\t\"pop2\""), std::string::npos);
+    EXPECT_TRUE(fs::is_symlink(d.at("out.txt")));
+    EXPECT_TRUE(fs::is_symlink(d.at("gen_div.sum")));
+  }
+}
+
+// Append 0 keeps what makes the output file itself: a second hard link sees the new
+// text, a file of another owner keeps its owner and group, and a file whose folder
+// takes no new file is written in place (append 1 works there, so must append 0).
+TEST(OutputIdentity, AppendZeroKeepsLinksOwnerAndFolder) {
+  CallDir d;
+  zeltest::write_text(d.at("out.txt"), "old\n");
+  fs::create_hard_link(d.at("out.txt"), d.at("other.txt"));
+  auto r = zeltest::run_zelsumstat(d.dir.path(), {"p.zep", "out.txt", "0", "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(zeltest::read_file(d.at("other.txt")), call_header + call_values);
+  EXPECT_EQ(fs::hard_link_count(d.at("out.txt")), 2u);
+
+  if (::geteuid() != 0) GTEST_SKIP() << "files of another owner can be made by the superuser only";
+  const unsigned other = 65534;  // nobody, as a number: it needs no entry in the user list
+  fs::remove(d.at("other.txt"));
+  ASSERT_EQ(::chown(d.at("out.txt").c_str(), 12345, 12346), 0);
+  r = zeltest::run_zelsumstat(d.dir.path(), {"p.zep", "out.txt", "0", "0"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  struct stat st {};
+  ASSERT_EQ(::stat(d.at("out.txt").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 12345u);
+  EXPECT_EQ(st.st_gid, 12346u);
+  EXPECT_EQ(zeltest::read_file(d.at("out.txt")), call_values);
+
+  // A folder the caller cannot add a file to, holding a file the caller may write.
+  fs::remove_all(d.at("p.res"));
+  fs::permissions(d.dir.path(), fs::perms::all);
+  fs::create_directory(d.at("closed"));
+  zeltest::write_text(d.at("closed/out.txt"), "old\n");
+  fs::permissions(d.at("closed/out.txt"), fs::perms::all);
+  fs::permissions(d.at("closed"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                      fs::perms::others_read | fs::perms::others_exec);
+  for (const char* append : {"1", "0"}) {
+    SCOPED_TRACE(append);
+    r = zeltest::run_zelsumstat_as(d.dir.path(), {"p.zep", "closed/out.txt", append, "0"}, other);
+    EXPECT_EQ(r.status, 0) << r.err;
+  }
+  EXPECT_EQ(zeltest::read_file(d.at("closed/out.txt")), call_values);
+  EXPECT_EQ(std::distance(fs::directory_iterator(d.at("closed")), {}), 1);
+}
+
+}  // namespace
