@@ -93,12 +93,13 @@ void ran3_fill(long* idum, std::span<double> out) {
   for (std::size_t i = 1; i < out.size(); ++i) out[i] = static_cast<double>(next_raw()) * FAC;
 }
 
-void initialize_ran3(long* seed) {
+std::string initialize_ran3(long* seed) {
+  std::string unwritten;
   if (*seed >= 0) {
     long lidum = fixed_seed < 0 ? fixed_seed : negative_clock_seed();
     *log_stream << "Random number generator initialized with lidum=" << lidum << std::endl;
-    replace_file_whole("randseed.txt", "Random number generator initialized with lidum=" +
-                                                   std::to_string(lidum) + "\n");
+    unwritten = replace_file_whole("randseed.txt", "Random number generator initialized with lidum=" +
+                                                       std::to_string(lidum) + "\n");
     ran3(&lidum);
   } else if (*seed >= -MSEED) {
     long copy = *seed;
@@ -110,6 +111,7 @@ void initialize_ran3(long* seed) {
     long lidum = negative_clock_seed();
     ran3(&lidum);
   }
+  return unwritten;
 }
 
 long random_index(long* n) {

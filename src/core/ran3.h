@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 // The process's one uniform random generator: the subtractive lagged-Fibonacci
 // generator (55-entry table, lags 24 and 55, modulus 10^9).
@@ -17,7 +18,9 @@ void ran3_fill(long* idum, std::span<double> out);
 // seed of set_ran3_fixed_seed), writes "Random number generator initialized with
 // lidum=<seed>" to the log stream and to "randseed.txt". -161803398 <= *seed < 0: seeds
 // with *seed. Lower: WARNING and clock seeding. The caller's variable is not changed.
-void initialize_ran3(long* seed);
+// Why "randseed.txt" could not be written (the system's reason; the file keeps what it
+// held), or an empty text.
+std::string initialize_ran3(long* seed);
 
 // A uniform integer in [0, n); exactly one draw.
 long random_index(long* n);

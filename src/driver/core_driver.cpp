@@ -173,9 +173,30 @@ std::string run_listed_project(const RunContext& context, const ListedProject& l
     return refuse_project("the settings file \"" + settings_path + "\" cannot be opened; nothing was run");
   }
   long seed = 1;
-  initialize_ran3(&seed);
+  const std::string seed_unwritten = initialize_ran3(&seed);
+  if (!seed_unwritten.empty()) {
+    // The guide tells users to keep that file as the record of a call's seed.
+    *log_stream << "ERROR: the seed record randseed.txt could not be written: " << seed_unwritten
+                << "; nothing was run" << std::endl;
+    return refuse_project("the seed record \"randseed.txt\" could not be written: " + seed_unwritten +
+                          "; nothing was run");
+  }
   *log_stream << "Reading project profile section..." << std::endl << "done !" << std::endl;
   const settings::ReadReport settings_report = www.read(my_string(settings_path));
+  if (mode != "explore") {
+    // A file cut short by a read error, or one that gives no key (an empty file, one being
+    // rewritten while calls run), would run other analyses than asked for, or none.
+    std::string unusable;
+    if (!settings_report.read_problem.empty())
+      unusable = "could not be read: " + settings_report.read_problem;
+    else if (settings_report.no_key)
+      unusable = "gives no key (it is empty, or being written)";
+    if (!unusable.empty()) {
+      *log_stream << "ERROR: the settings file " << settings_path << " " << unusable << "; nothing was run"
+                  << std::endl;
+      return refuse_project("the settings file \"" + settings_path + "\" " + unusable + "; nothing was run");
+    }
+  }
   const std::vector<std::string>& missing_keys = settings_report.missing_keys;
   log_unknown_keys(diagnostics, settings_path, settings_report.unknown_keys);
   if (settings_report.lines_unread) {
@@ -224,7 +245,12 @@ int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics
   global_allele_db.clear();
 
   core_dir = core_directory;
-  read_global_stream_switches(core_dir);
+  const std::string switches_problem = read_global_stream_switches(core_dir);
+  if (!switches_problem.empty()) {
+    // Batch rows asked for would be missing without a word.
+    note_failure("the switch file \"" + core_dir + "glbstreams.txt\" " + switches_problem + "; nothing was run");
+    return 1;
+  }
   initialize_zelmoran_global_objects();
 
   std::ifstream run(core_dir + Public::get_run_file_name());

@@ -40,6 +40,13 @@ std::string log_to_read() {
 int run_projects(const std::string& project_path, Diagnostics& diagnostics, const CallEnd& end_of_call) {
   try {
     summary_stats.read_definitions("ssdefs.txt");
+    if (!summary_stats.definitions_problem.empty()) {
+      // Without its definitions a call writes no line: a pipeline must not read that as
+      // success.
+      diagnostics.note_run_failure("the definitions file \"ssdefs.txt\" " + summary_stats.definitions_problem +
+                                   "; nothing was run");
+      return 1;
+    }
     summary_stats.active = 1;
     return run_core_routine("", diagnostics, end_of_call);
   } catch (const std::bad_alloc&) {
@@ -138,12 +145,16 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     err << "zelsumstat: " << output_problem << std::endl;
     return 1;
   }
-  // The core driver notes this only in "zel_pro.txt": the result folder, and with it
-  // the log, is never made for a project that does not open.
+  // A project that does not open is noted only in "zel_pro.txt": no result folder, and
+  // with it no log, is made for it. Nothing runs, also where a later open would succeed
+  // (a transient error): the reason said is the reason the call failed.
   const std::string open_problem = project_file_problem(command_line.project_path);
-  if (!open_problem.empty())
+  if (!open_problem.empty()) {
     err << "zelsumstat: cannot open the project file \"" << command_line.project_path << "\": " << open_problem
         << std::endl;
+    write_profile_error_marker(my_string(""));
+    return 1;
+  }
 
   summary_stats.output_file_name = command_line.output_file;
   summary_stats.append = command_line.append != 0 ? 1 : 0;
@@ -165,8 +176,7 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     status = run_projects(command_line.project_path, diagnostics, [&](const FilesRead& files_read) {
       return append_summary_text(command_line, files_read, diagnostics);
     });
-    // A project that does not open was said above.
-    if (status != 0 && open_problem.empty()) err << failure_line(diagnostics) << std::endl;
+    if (status != 0) err << failure_line(diagnostics) << std::endl;
     for (const std::string& line : diagnostics.warning_lines(summary_stats.no_selection_warning()))
       err << "zelsumstat: " << line << std::endl;
   } else {

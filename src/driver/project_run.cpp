@@ -287,6 +287,10 @@ int Project::run() {
 
     const bool opened = [&] {
       const PhaseScope phase(Phase::read);
+      if (!copier.copy_problem().empty()) {
+        log_read_problem(profile, copier.copy_problem());
+        return false;
+      }
       if (copied && copier.cr_only_line_ends()) {
         // The reader would see one line, and say what that one line lacks.
         log_read_problem(profile, "its lines end with a carriage return alone (as old Mac OS programs save text): "
@@ -300,7 +304,7 @@ int Project::run() {
     www.ResultDir = result_dir;
     if (!opened) {
       stop_reason = "the project file \"" + project_file + "\" cannot be read" + because_of(diagnostics.read_problem());
-      if (reads_in_keyword_grammar(project_file, diagnostics.read_problem())) {
+      if (copier.copy_problem().empty() && reads_in_keyword_grammar(project_file, diagnostics.read_problem())) {
         const std::string older = "it is written in the older keyword grammar, which runs do not read: rewrite it in "
                                   "the line grammar (the guide to the project file lists the differences)";
         *log_stream << "\t" << older << std::endl;

@@ -172,7 +172,9 @@ int run_translate_mode(std::istream& run) {
   *log_stream << "Log file path: " << log_path << "\n"
               << "Core Program Directory: " << core_dir << "\n";
   long seed = 1;
-  initialize_ran3(&seed);
+  const std::string seed_unwritten = initialize_ran3(&seed);
+  if (!seed_unwritten.empty())
+    *log_stream << "WARNING: the seed record randseed.txt could not be written: " << seed_unwritten << std::endl;
   const bool converted = translate(c, translator);
   if (!converted) {
     *log_stream << "Error during run of " << c.input << std::endl;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,21 @@
 #include "input/result_folder.h"
 
 namespace {
+
+// Names are copied into the result file as they stand, and XML takes no control
+// character but tab, line feed and carriage return (which the clean-up makes blanks).
+std::string control_character_problem(std::string_view cleaned_line, int line_number) {
+  const auto at = std::find_if(cleaned_line.begin(), cleaned_line.end(),
+                               [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+  if (at == cleaned_line.end()) return "";
+  char code[8];
+  std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(*at)));
+  return "line " + std::to_string(line_number) + " holds the control character " + code +
+         ", which no result file can hold";
+}
+
+// Why reading a stream failed, once it is bad: the system's reason.
+std::string read_failure(int error) { return "reading it failed: " + std::string(std::strerror(error != 0 ? error : EIO)); }
 
 std::string upper_case(std::string_view text) {
   std::string upper(text);
@@ -142,13 +159,20 @@ int InputFileCopier::copy_to_result_dir(std::size_t i) {
   pending.reserve(copy_piece + copy_piece / 2);
   source_lines_.clear();
   for (int source_line = 1; in.good(); ++source_line) {
+    errno = 0;
     std::getline(in, raw);
+    if (in.bad()) {
+      copy_problem_ = read_failure(errno);
+      break;
+    }
     // Line ends of CRs alone leave the whole file on its first line, a CR after each line.
     if (source_line == 1) {
       const std::size_t cr = raw.find('\r');
       cr_only_line_ends_ = cr != std::string::npos && raw.find_first_not_of('\r', cr) != std::string::npos;
     }
     std::string line = clean_line(raw, separator_);
+    copy_problem_ = control_character_problem(line, source_line);
+    if (!copy_problem_.empty()) break;
     if (line.size() < 1001) handle_extern(line);
     rewrite_locus_separator(line);
     if (line.empty()) continue;
@@ -160,6 +184,13 @@ int InputFileCopier::copy_to_result_dir(std::size_t i) {
   pending += '\n';
   out << pending;
   out.close();
+  if (!copy_problem_.empty()) {
+    // A project cut short, or holding what no result file can hold, is not read.
+    std::error_code ignored;
+    std::filesystem::remove(copy, ignored);
+    sources_[i].created = false;
+    return 0;
+  }
   if (!out) {
     // A partial copy would be read as if it were the whole project.
     log_line("\tUnable to write the project copy \"" + copy + "\"");
@@ -251,11 +282,25 @@ int InputFileCopier::copy_file(std::size_t i) {
   if (!out) return 0;
   source.created = true;
   std::string line;
-  while (in.good()) {
+  std::string problem;
+  for (int line_number = 1; in.good() && problem.empty(); ++line_number) {
+    errno = 0;
     std::getline(in, line);
-    out << clean_line(line, separator_) << '\n';
+    if (in.bad()) {
+      problem = read_failure(errno);
+      break;
+    }
+    const std::string cleaned = clean_line(line, separator_);
+    problem = control_character_problem(cleaned, line_number);
+    out << cleaned << '\n';
   }
   out.close();
+  if (!problem.empty()) {
+    if (copy_problem_.empty()) copy_problem_ = "the external file \"" + source.name + "\": " + problem;
+    std::filesystem::remove(source.copy, ec);
+    source.created = false;
+    return 0;
+  }
   if (!out) {
     log_line("\tUnable to write the copy of EXTERN file \"" + source.name + "\"");
     std::filesystem::remove(source.copy, ec);

@@ -37,6 +37,12 @@ class InputFileCopier {
   // Whether the lines of the project file end with a carriage return alone: the file is
   // then one line to the reader.
   bool cr_only_line_ends() const { return cr_only_line_ends_; }
+  // Why the project file, or a file it names, could not be copied as it stands: a read
+  // error ("reading it failed: <reason>"), or a control character, which no result file
+  // can hold ("line <n> holds the control character 0x0C, ..."; other than a tab or a
+  // carriage return, outside a comment); the file is named when it is not the project.
+  // Empty when every file read whole and held none.
+  const std::string& copy_problem() const { return copy_problem_; }
 
   // The user's line number of every line of the project copy.
   const SourceLineNumbers& source_lines() const { return source_lines_; }
@@ -80,6 +86,7 @@ class InputFileCopier {
   bool plain_names_only_ = false;
   bool extern_refused_ = false;
   bool cr_only_line_ends_ = false;
+  std::string copy_problem_;
   std::string copy_folder_;
   FilesRead* files_read_ = nullptr;
   std::string source_dir_;

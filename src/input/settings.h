@@ -326,6 +326,12 @@ class settings : public settings_values {
     std::vector<std::string> refused_values;
     // Whether the file has more lines than are read (ProfileFileLines::max_lines).
     bool lines_unread = false;
+    // Why the file could not be opened or read whole (the keys of the lines before a read
+    // error are read); such a file must not be run.
+    std::string read_problem;
+    // Whether the file gives no key at all (an empty file, one being rewritten): every
+    // key would take its default, and nothing would run.
+    bool no_key = false;
   };
   ReadReport read(const my_string& file_name);
   void write(const my_string& file_name) const;

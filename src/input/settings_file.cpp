@@ -1,6 +1,8 @@
 #include "input/settings_file.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -17,7 +19,9 @@
 #include "input/settings_number.h"
 
 ProfileFileLines::ProfileFileLines(const std::string& file_name) {
+  errno = 0;
   std::ifstream in(file_name);
+  if (!in) read_problem_ = std::strerror(errno != 0 ? errno : ENOENT);
   std::string line;
   // The lines one after the other in one text; their views once it is whole.
   std::vector<std::size_t> ends;
@@ -26,8 +30,11 @@ ProfileFileLines::ProfileFileLines(const std::string& file_name) {
     if (ends.empty()) line.erase(0, line.size() - without_byte_order_mark(line).size());
     text_ += line;
     ends.push_back(text_.size());
+    errno = 0;
   }
   has_unread_lines_ = ends.size() == max_lines && in.peek() != std::char_traits<char>::eof();
+  // A read error is no end of the file: the lines read are not the whole file.
+  if (in.bad() && read_problem_.empty()) read_problem_ = std::strerror(errno != 0 ? errno : EIO);
   lines_.reserve(ends.size());
   std::size_t begin = 0;
   for (const std::size_t end : ends) {
@@ -132,8 +139,9 @@ settings::ReadReport settings::read(const my_string& file_name) {
   const ProfileFileLines file(file_name.str());
   settings_values defaults;
   defaults.MarkovChainStepsLD = default_ld_chain_steps(GenotypicData, GameticPhase);
-  ReadReport report{{}, file.unknown_key_lines(), {}, file.has_unread_lines()};
+  ReadReport report{{}, file.unknown_key_lines(), {}, file.has_unread_lines(), file.read_problem(), false};
   std::vector<std::string>& missing = report.missing_keys;
+  bool any_key = false;
   std::string value;
   ld_chain_steps_given = false;
   for (int k = 0; k < settings_key_count; ++k) {
@@ -142,6 +150,7 @@ settings::ReadReport settings::read(const my_string& file_name) {
     const std::size_t size = name == "SimFileNameForFDist2" ? 400 : 100;
     std::size_t line = 0;
     if (file.read_profile_string(name, size, value, &line)) {
+      any_key = true;
       if (!store_value(*this, key, value)) {
         std::string named(1, '"');
         named.append(name).append("\" on line ").append(std::to_string(line)).append(": \"").append(value).append(1, '"');
@@ -159,6 +168,7 @@ settings::ReadReport settings::read(const my_string& file_name) {
   }
   EstimateHaplotypeFreqs =
       (ComputeAllAllelesEM != 0 || ComputeAllHaplotypesEM != 0 || GibbsInferGamPhase != 0) ? 1 : 0;
+  report.no_key = !any_key;
   return report;
 }
 

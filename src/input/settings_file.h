@@ -12,8 +12,10 @@ class ProfileFileLines {
   // Only the first lines count; the reader says when a file has more.
   static constexpr std::size_t max_lines = 2000;
 
-  // Reads the file; an unreadable file gives no lines. A trailing CR of a line is dropped,
-  // so CRLF files read like LF files, and so is a byte-order mark before the first line.
+  // Reads the file; a file that cannot be opened gives no lines, one that cannot be read
+  // whole the lines before the error, and read_problem() says why. A trailing CR of a
+  // line is dropped, so CRLF files read like LF files, and so is a byte-order mark before
+  // the first line.
   explicit ProfileFileLines(const std::string& file_name);
   // The lines view the object's own text.
   ProfileFileLines(const ProfileFileLines&) = delete;
@@ -40,9 +42,12 @@ class ProfileFileLines {
 
   // Whether the file goes on after its first max_lines lines.
   bool has_unread_lines() const { return has_unread_lines_; }
+  // Why the file could not be opened or read whole (the system's reason); empty when it was.
+  const std::string& read_problem() const { return read_problem_; }
 
  private:
   std::string text_;
+  std::string read_problem_;
   std::vector<std::string_view> lines_;  // into text_
   bool has_unread_lines_ = false;
 };

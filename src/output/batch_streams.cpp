@@ -1,6 +1,9 @@
 #include "output/batch_streams.h"
 
 #include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <new>
 #include <string>
@@ -144,20 +147,32 @@ std::string title_block() {
 
 }  // namespace
 
-void read_global_stream_switches(std::string_view directory) {
+std::string read_global_stream_switches(std::string_view directory) {
   batch_streams.switches = BatchSwitches{};
-  if (directory.size() > max_directory_length) return;
-  std::ifstream in(std::string(directory) + "glbstreams.txt");
-  if (!in || in.peek() == std::ifstream::traits_type::eof()) return;
+  if (directory.size() > max_directory_length) return "";
+  const std::string path = std::string(directory) + "glbstreams.txt";
+  errno = 0;
+  std::ifstream in(path);
+  if (!in) {
+    // No file asks for no batch file; one that is there must be read.
+    const int error = errno;
+    std::error_code ec;
+    if (error == ENOENT || !std::filesystem::exists(path, ec)) return "";
+    return "cannot be opened: " + std::string(std::strerror(error != 0 ? error : EIO));
+  }
   std::string line;
-  std::getline(in, line);  // title line
+  if (in.peek() != std::ifstream::traits_type::eof()) std::getline(in, line);  // title line
   for (int n = 0; n < max_switch_lines && in.good(); ++n) {
+    errno = 0;
     std::getline(in, line);
     for (char& c : line)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     for (const auto& t : switch_tokens)
       if (line.find(t.token) != std::string::npos) batch_streams.switches.*(t.flag) = 1;
   }
+  if (!in.bad()) return "";
+  batch_streams.switches = BatchSwitches{};
+  return "could not be read: " + std::string(std::strerror(errno != 0 ? errno : EIO));
 }
 
 void initialize_zelmoran_global_objects() {

@@ -65,8 +65,10 @@ struct BatchSummaryStreams {
 inline BatchSummaryStreams batch_streams;
 
 // Clears the switches, then sets those whose tokens appear in
-// `directory` + "glbstreams.txt" (the first line is a title and is skipped).
-void read_global_stream_switches(std::string_view directory);
+// `directory` + "glbstreams.txt" (the first line is a title and is skipped). Why a file
+// that is there could not be opened or read whole ("cannot be opened: <reason>", "could
+// not be read: <reason>"; every switch stays off then), or an empty text.
+std::string read_global_stream_switches(std::string_view directory);
 
 // Opens the batch files of every switch that is on, each with its title block and
 // column header, which are written with the first rows. Out of memory: closes them again

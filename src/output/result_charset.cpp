@@ -47,5 +47,5 @@ bool declare_result_charset(const std::string& path, bool xml) {
   // A file continued from one that declares its charset otherwise keeps its head.
   if (at == std::string_view::npos) return true;
   text.replace(at, utf8.size(), charset_declaration(xml, false));
-  return replace_file_whole(path, text);
+  return replace_file_whole(path, text).empty();
 }

@@ -1,6 +1,8 @@
 #include "output/sum_stats.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -219,22 +221,32 @@ void SumStats::read_definitions(const my_string& file_name) {
   values_line = "";
   flags.fill(0);
   unknown_words.clear();
+  definitions_problem.clear();
+  errno = 0;
   std::ifstream in(file_name.str());
-  definitions_opened = static_cast<bool>(in);
-  if (!in) return;
+  if (!in) {
+    definitions_problem = "cannot be opened: " + std::string(std::strerror(errno != 0 ? errno : ENOENT));
+    return;
+  }
   my_string line;
   while (in) {
+    errno = 0;
     line.getline(in);
-    if (in.bad() || (in.fail() && !in.eof())) break;
+    // A read error is no end of the file: what was read is not the whole selection.
+    if (in.bad()) {
+      definitions_problem = "could not be read: " + std::string(std::strerror(errno != 0 ? errno : EIO));
+      flags.fill(0);
+      return;
+    }
+    if (in.fail() && !in.eof()) break;
     parse_line(line);
   }
 }
 
 std::string SumStats::no_selection_warning() const {
-  if (is_set(POP_LEVEL) || is_set(GROUP_LEVEL)) return "";
-  const std::string name = "\"" + definitions_file_name.str() + "\"";
-  return "WARNING: no summary statistics were selected: " +
-         (definitions_opened ? name + " selects neither POP_LEVEL nor GROUP_LEVEL" : name + " cannot be opened");
+  if (is_set(POP_LEVEL) || is_set(GROUP_LEVEL) || !definitions_problem.empty()) return "";
+  return "WARNING: no summary statistics were selected: \"" + definitions_file_name.str() +
+         "\" selects neither POP_LEVEL nor GROUP_LEVEL";
 }
 
 namespace {
@@ -378,6 +390,8 @@ std::string SumStats::output_text(int header_mode) const {
 
 WholeWrite SumStats::write(int header_mode) const {
   const std::string text = output_text(header_mode);
+  // A call that selects nothing writes over nothing, whatever its append value.
+  if (text.empty()) return {};
   if (append == 0) return replace_text_whole(output_file_name.str(), text);
   return append_text_whole(output_file_name.str(), text, true);
 }

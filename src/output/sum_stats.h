@@ -45,13 +45,14 @@ class SumStats {
   };
 
   // Reads the definitions file: clears every flag and both lines, then sets the flags
-  // of the keywords found. A missing file selects nothing.
+  // of the keywords found. A file that cannot be opened or read whole selects nothing,
+  // and `definitions_problem` says why.
   void read_definitions(const my_string& file_name);
   // Sets the flags of the keywords of one definitions line; each word of the line that
   // holds a letter but no keyword goes to `unknown_words`.
   void parse_line(const my_string& line);
-  // Why no summary statistic can be written: the definitions file could not be opened
-  // or selects neither POP_LEVEL nor GROUP_LEVEL; empty when a level is selected.
+  // Why no summary statistic can be written although the definitions file was read: it
+  // selects neither POP_LEVEL nor GROUP_LEVEL; empty when a level is selected.
   std::string no_selection_warning() const;
 
   // Appends the column names, or the values, of the pass that just ended.
@@ -67,8 +68,9 @@ class SumStats {
   // whole_text_write.h): appended with one write, or, when the append flag is clear, as
   // the file's whole new content, which replaces it only once whole. Processes sharing
   // the file never cut each other's lines, a text that does not reach the file whole is
-  // taken back, and a line that a call stopped while it wrote left without its line end
-  // is cut back (or, without a turn of its own, the text starts on a line of its own).
+  // taken back, and a file that does not end with a line end gets one, so that the text
+  // starts on a line of its own. An empty text leaves the file as it was (not made, not
+  // emptied).
   WholeWrite write(int header_mode) const;
 
   // How far both lines reach, to take back what a project added to them.
@@ -113,7 +115,9 @@ class SumStats {
   my_string values_line;
   unsigned char append = 0;
   unsigned char active = 0;
-  bool definitions_opened = false;  // by the last `read_definitions`
+  // Why the last `read_definitions` could not read its file whole ("cannot be opened:
+  // <reason>", "could not be read: <reason>"); empty when it did.
+  std::string definitions_problem;
   std::vector<std::string> unknown_words;  // of the definitions read, in file order
   std::array<unsigned char, FLAG_COUNT> flags{};
 

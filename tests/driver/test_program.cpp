@@ -313,12 +313,11 @@ TEST(Program, BothLevelsGiveGroupColumnsThenPopulationColumnsOnOneLine) {
 TEST(Program, DefinitionsWithoutALevelAreReportedOnStandardErrorAndInTheLog) {
   struct Case {
     const char* name;
-    const char* definitions;  // null: no "ssdefs.txt"
-    std::string reason;       // empty: a level is selected, nothing to say
+    const char* definitions;
+    std::string reason;  // empty: a level is selected, nothing to say
   };
   const std::string level_less = "\"ssdefs.txt\" selects neither POP_LEVEL nor GROUP_LEVEL";
   const std::vector<Case> cases = {
-      {"missing", nullptr, "\"ssdefs.txt\" cannot be opened"},
       {"empty", "", level_less},
       {"levels only in a comment", "ALL_K # POP_LEVEL GROUP_LEVEL\n", level_less},
       {"statistics without a level", "ALL_K MEAN_H\nPAIRWISE_FST\n", level_less},
@@ -326,8 +325,7 @@ TEST(Program, DefinitionsWithoutALevelAreReportedOnStandardErrorAndInTheLog) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    RunDir d(c.definitions ? c.definitions : "");
-    if (!c.definitions) fs::remove(d.at("ssdefs.txt"));
+    RunDir d(c.definitions);
     write(d.at("out.txt"), "old\n");
     const auto r = run_zelsumstat(d.dir.path(), {"p.zep", "out.txt", "1", "1"});
     EXPECT_EQ(r.status, 0);

@@ -93,4 +93,45 @@ TEST(HostileNames, HtmlResultAndBrowserHoldNoInjectedElement) {
   EXPECT_EQ(menu.find("<zz>"), std::string::npos) << menu;
 }
 
+// A name holding a control character that no XML file can hold (a form feed, an escape,
+// as converters of other formats copy them byte for byte) is refused at reading, with
+// its line and the character; one inside a comment is no name, and the XML result file
+// of such a project is well-formed.
+TEST(HostileNames, ANameWithAControlCharacterIsRefusedWithItsLine) {
+  const std::string project =
+      "[Profile]\n  NbSamples=2\n  DataType=DNA\n  GenotypicData=0\n  LocusSeparator=NONE\n[Data]\n"
+      "  [[Samples]]\n    SampleName=\"pop<1>\"\n    SampleSize=3\n    SampleData={\n      h<2> 2 ACGTACGT\n"
+      "      h3 1 ACGAACGT # from a\x0c converter\n    }\n"
+      "    SampleName=\"pop2\"\n    SampleSize=2\n    SampleData={\n      h4 2 TCGAACGT\n    }\n";
+  struct Case {
+    std::string replaced;
+    std::string by;
+    std::string said;  // empty: the call runs
+  };
+  const Case cases[] = {
+      {"pop<1>", "pop\x0c" "1", "line 8 holds the control character 0x0C"},
+      {"h<2>", "h\x1b" "2", "line 11 holds the control character 0x1B"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    zeltest::TempDir dir;
+    std::string text = project;
+    if (!c.replaced.empty()) text.replace(text.find(c.replaced), c.replaced.size(), c.by);
+    zeltest::write_text(dir.path() / "p.zep", text);
+    zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=1\n");
+    zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
+    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    if (c.said.empty()) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(zeltest::xml_well_formedness_error(zeltest::read_file(dir.path() / "p.res" / "p.xml")), "");
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zelsumstat: the project file \"p.zep\" cannot be read: " + c.said +
+                         ", which no result file can hold; the log is p.res/Zelmoran_log.txt\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "out.txt"));
+  }
+}
+
 }  // namespace

@@ -284,7 +284,8 @@ TEST(SumStatsWrite, ModesAppendAndTruncate) {
       {1, 1, "old\nh1\th2\t\nv1\tv2\t\n"},
       {2, 1, "old\nh1\th2\t\n"},
       {1, 0, "h1\th2\t\nv1\tv2\t\n"},
-      {7, 0, ""},
+      // No text writes over nothing, whatever the append value.
+      {7, 0, "old\n"},
       {7, 1, "old\n"},
   };
   for (const auto& c : cases) {
