@@ -15,7 +15,8 @@
 #   smaller ones with missing data and gaps, with several samples, genotypic data of
 #   unknown and of known phase;
 # - every project of tests/data and examples/ with the settings of the within-sample
-#   tasks, of the structure tasks, and the within-sample tasks written as XML;
+#   tasks, of the structure tasks, and the within-sample tasks written as XML; the
+#   microsatellite and standard ones also with the AMOVA alone;
 # - the pseudo-Gibbs sampler on a short chain, with its sample phase files, on the
 #   generated genotypic projects of unknown phase and on those of tests/data and
 #   examples/.
@@ -91,6 +92,13 @@ settings_file structure TaskNumber=77312 HaplAMOVA=1 LocByLocAMOVA=1 NumPermutat
   PrintSlatkinsDist=1 PrintMissIntermatchs=1 NumPermutPopDiff=1000 NumDememoPopDiff=100 NumPermMantel=100 \
   PrintDistanceMatrix=1 PrintMinSpannNetworkGlob=1
 sed 's/^XMLOutput=.*/XMLOutput=1/' "$work/settings.within" > "$work/settings.xml"
+# The AMOVA alone, which reads microsatellite and standard data as alleles per locus: the
+# number of different alleles at the gene-copy level, squared size differences with the
+# individual level.
+settings_file amova TaskNumber=512 HaplAMOVA=1 NumPermutationsAMOVA=100 KeepNullDistrib=1 PopSpecificFST=1 \
+  DistanceMethodAMOVA=0 IncludeIndividualLevel=0
+settings_file amova_ind TaskNumber=512 HaplAMOVA=1 NumPermutationsAMOVA=100 KeepNullDistrib=1 PopSpecificFIS=1 \
+  DistanceMethodAMOVA=1 IncludeIndividualLevel=1
 # The pseudo-Gibbs phases of genotypes of unknown phase, on a short chain with the sample
 # phase files: the influence zone of the examples with recombination steps, and every
 # site as the zone without.
@@ -146,6 +154,9 @@ for p in gibbs_dna gibbs_missing genotypic; do
 done
 while IFS= read -r zep; do
   for s in within structure xml; do cases+=("${zep#"$root"/} $s"); done
+  if grep -qiE '^ *DataType *= *(MICROSAT|STANDARD)' "$zep"; then
+    for s in amova amova_ind; do cases+=("${zep#"$root"/} $s"); done
+  fi
   # Genotypes of unknown phase also run the pseudo-Gibbs sampler.
   if grep -qi '^ *GenotypicData *= *1' "$zep" && grep -qi '^ *GameticPhase *= *0' "$zep"; then
     for s in gibbs gibbs_all; do cases+=("${zep#"$root"/} $s"); done

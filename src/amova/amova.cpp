@@ -30,7 +30,8 @@ bool entry_condition(const settings& www, const Mantel& mantel) {
 }  // namespace
 
 Amova::Amova(settings& www_, Structure& structure_, Samples& samples_, DistMat& dist_mat_, Haplo_DB& haplo_db_,
-             TAlleleDB& allele_db_, Mantel& mantel_, int print_flag_, int locus_by_locus_, AMOVA_result* result_)
+             TAlleleDB& allele_db_, Mantel& mantel_, int print_flag_, int locus_by_locus_, AMOVA_result* result_,
+             const LocusAlleleTable* allele_table_)
     : www(www_),
       structure(structure_),
       samples(samples_),
@@ -40,7 +41,8 @@ Amova::Amova(settings& www_, Structure& structure_, Samples& samples_, DistMat& 
       mantel(mantel_),
       print_flag(print_flag_),
       locus_by_locus(locus_by_locus_),
-      result(result_) {
+      result(result_),
+      allele_table(allele_table_) {
   population_matrix.diagonal = 0.0;
   population_matrix.off_diagonal = 1.0;
   group_matrix.diagonal = 0.0;

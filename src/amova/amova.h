@@ -4,6 +4,7 @@
 #include <ostream>
 #include <vector>
 
+#include "amova/allele_count_ssd.h"
 #include "amova/amova_permutation.h"
 #include "amova/amova_result.h"
 #include "core/my_string.h"
@@ -15,6 +16,7 @@ class Mantel;
 class Population;
 class Samples;
 class Structure;
+struct LocusAlleleTable;
 class TAlleleDB;
 class settings;
 
@@ -29,8 +31,11 @@ class Amova {
   // callers abandon their AMOVA.
   class AmovaFatalError {};
 
+  // With `allele_table` (not owned) the sums come from the gene copies' alleles, locus
+  // by locus, and `dist_mat` is not read: the table's rows are the haplotype indices.
   Amova(settings& www, Structure& structure, Samples& samples, DistMat& dist_mat, Haplo_DB& haplo_db,
-        TAlleleDB& allele_db, Mantel& mantel, int print_flag, int locus_by_locus, AMOVA_result* result);
+        TAlleleDB& allele_db, Mantel& mantel, int print_flag, int locus_by_locus, AMOVA_result* result,
+        const LocusAlleleTable* allele_table = nullptr);
   Amova(const Amova&) = delete;
   Amova& operator=(const Amova&) = delete;
   ~Amova();
@@ -59,6 +64,13 @@ class Amova {
   void fill_permutation_vector();
   void set_up_vectors_after_permutation();
   double ssd_within_individuals();
+  // Sums over the current arrangement: a population's own pairs of gene copies (kept in
+  // the population as its within sum and mean), and its cross pairs with another.
+  double within_pop_ssd(Population& p);
+  double mean_within_pop_ssd(Population& p);
+  double between_pop_ssd(const Population& p, const Population& q);
+  // Half the summed distances of the pairs of positions (0,1), (2,3), ... below `copies`.
+  double within_pairs_ssd(int copies);
   void fill_population_matrix();
   void sum_population_matrix();
 
@@ -138,6 +150,7 @@ class Amova {
   int print_flag = 0;        // 1: the report goes into the result file
   int locus_by_locus = 0;    // 1 for the per-locus runs
   AMOVA_result* result = nullptr;  // not owned
+  const LocusAlleleTable* allele_table = nullptr;  // not owned; null: the matrix
 
  private:
   // Head of the section, design choice and the design's routine.
@@ -155,4 +168,6 @@ class Amova {
   std::vector<double> scratch_sums;
   std::vector<double> scratch_population_sizes;
   std::vector<double> scratch_first_sizes;
+  // With the allele table: each population's counts, by sample index.
+  std::vector<AlleleCounts> allele_counts;
 };

@@ -69,7 +69,7 @@ int test_va(Amova& a, const OnePopulationOfIndividuals& r) {
         a.permute_gene_copies_within_populations();
         a.set_up_vectors_after_permutation();
         const double ssd_wi = a.ssd_within_individuals();
-        const double ssd_wp = population.GetMeanWithinPopSSD(a.dist_mat);
+        const double ssd_wp = a.mean_within_pop_ssd(population);
         if (pop_fis) count_population_fis(a);
         return permuted_va(r, ssd_wp, ssd_wi);
       });
@@ -96,7 +96,7 @@ int Amova::AMOVA_1G_1P_I() {
   if (!pops_by_index.empty()) {
     fill_permutation_vector();
     const double ssd_wi = ssd_within_individuals();
-    const double ssd_wp = pops_by_index.front()->GetMeanWithinPopSSD(dist_mat);
+    const double ssd_wp = mean_within_pop_ssd(*pops_by_index.front());
     observed = estimate_one_population_of_individuals(individuals, ssd_wp, ssd_wi);
   }
   if (!observed) {

@@ -41,9 +41,9 @@ std::optional<OneGroupAmova> observed_amova(Amova& a) {
   cross.reserve(P * (P > 0 ? P - 1 : 0) / 2);
   for (std::size_t p = 0; p < P; ++p) {
     Population& pop = *a.pops_by_index[p];
-    within[p] = pop.ComputeWithinPopSSD(a.dist_mat);
+    within[p] = a.within_pop_ssd(pop);
     sizes[p] = pop.sample_size;
-    for (std::size_t q = p + 1; q < P; ++q) cross.push_back(pop.ComputeBetweenPopSSD(*a.pops_by_index[q], a.dist_mat));
+    for (std::size_t q = p + 1; q < P; ++q) cross.push_back(a.between_pop_ssd(pop, *a.pops_by_index[q]));
   }
   return estimate_one_group_amova(within, sizes, cross, a.www.PopSpecificFST != 0);
 }
@@ -116,7 +116,7 @@ int test_va(Amova& a, const OneGroupAmova& r, bool by_individuals) {
       a.permute_gene_copies_within_groups();
     a.set_up_vectors_after_permutation();
     double within = 0.0;
-    for (Population* p : a.pops_by_index) within += p->GetMeanWithinPopSSD(a.dist_mat);
+    for (Population* p : a.pops_by_index) within += a.mean_within_pop_ssd(*p);
     const double va = permuted_va(r, within);
     tally->add(i, va, r.va);
     null_values.push_back(va);

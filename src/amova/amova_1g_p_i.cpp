@@ -8,7 +8,6 @@
 
 #include "amova/amova.h"
 #include "amova/amova_head.h"
-#include "amova/amova_ssd.h"
 #include "amova/component_tests.h"
 #include "amova/index_warning.h"
 #include "amova/variance_ratio.h"
@@ -39,9 +38,9 @@ void population_sums(Amova& a, PopulationSums& s) {
   s.cross.clear();
   for (std::size_t p = 0; p < P; ++p) {
     Population& pop = *a.pops_by_index[p];
-    s.within[p] = pop.ComputeWithinPopSSD(a.dist_mat);
+    s.within[p] = a.within_pop_ssd(pop);
     s.sizes[p] = pop.sample_size;
-    for (std::size_t q = p + 1; q < P; ++q) s.cross.push_back(pop.ComputeBetweenPopSSD(*a.pops_by_index[q], a.dist_mat));
+    for (std::size_t q = p + 1; q < P; ++q) s.cross.push_back(a.between_pop_ssd(pop, *a.pops_by_index[q]));
   }
 }
 
@@ -138,7 +137,7 @@ int run_tests(Amova& a, const PopulationsOfIndividuals& r) {
       {'c', Tail::lower, r.vc, "Vc and FIT : P(rand. value &lt; obs. value)  = ", WARNING, false}, [&] {
         a.permute_gene_copies_within_groups();
         a.set_up_vectors_after_permutation();
-        return permuted_vc(r, within_pairs_ssd(a.permutation_vector, copies, a.dist_mat));
+        return permuted_vc(r, a.within_pairs_ssd(copies));
       });
   if (!p_fit) return 0;
   if (a.result) a.result->p_fit = *p_fit;

@@ -146,7 +146,7 @@ class ComponentTests {
   double within_populations_ssd() {
     a_.set_up_vectors_after_permutation();
     double ssd = 0.0;
-    for (Population* p : a_.pops_by_index) ssd += p->GetMeanWithinPopSSD(a_.dist_mat);
+    for (Population* p : a_.pops_by_index) ssd += a_.mean_within_pop_ssd(*p);
     return ssd;
   }
 

@@ -10,7 +10,6 @@
 #include "amova/amova.h"
 #include "amova/amova_head.h"
 #include "amova/amova_matrices.h"
-#include "amova/amova_ssd.h"
 #include "amova/component_tests.h"
 #include "amova/index_warning.h"
 #include "amova/variance_ratio.h"
@@ -98,7 +97,7 @@ int run_tests(Amova& a, const GroupsOfIndividuals& r, const std::vector<double>&
       {'d', Tail::lower, r.vd, "Vd and FIT : P(rand. value &lt; obs. value)  = ", WARNING, false}, [&] {
         a.permute_gene_copies();
         a.set_up_vectors_after_permutation();
-        return permuted_vd(r, within_pairs_ssd(a.permutation_vector, copies, a.dist_mat));
+        return permuted_vd(r, a.within_pairs_ssd(copies));
       });
   if (!p_fit) return 0;
   if (a.result) a.result->p_fit = *p_fit;

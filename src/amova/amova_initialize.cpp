@@ -12,6 +12,7 @@
 #include "input/dist_mat.h"
 #include "input/settings.h"
 #include "samples/structure.h"
+#include "stats/locus_allele_table.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ void Amova::initialize() {
     throw AmovaFatalError{};
   }
 
-  const int length = dist_mat.MatrixSize;
+  const int length = allele_table ? allele_table->haplotypes : dist_mat.MatrixSize;
   for (int g = 0; g < groups && g < static_cast<int>(structure.groups.size()); ++g) {
     PopulationList* group = structure.groups[static_cast<std::size_t>(g)].get();
     if (!group) continue;
@@ -97,8 +98,20 @@ void Amova::initialize() {
       gene_copy_total += p->sample_size;
       list.push_back(p);
       pops_by_index[static_cast<std::size_t>(p->number)] = p;
-      p->CreatePermutationVectors(&length);
+      if (allele_table) {
+        // The counts are kept per allele, here: the population keeps the number of rows.
+        p->DeletePermutationVectors();
+        p->num_hapl_slots = length;
+      } else {
+        p->CreatePermutationVectors(&length);
+      }
     }
+  }
+  try {
+    if (allele_table) allele_counts.assign(static_cast<std::size_t>(P), AlleleCounts{});
+  } catch (const std::bad_alloc&) {
+    message_log.report(MEMORY, where, MessageCode::not_enough_memory);
+    throw AmovaFatalError{};
   }
 
   try {
@@ -128,6 +141,7 @@ void Amova::release_memory() {
   std::vector<double>().swap(pop_fst_values);
   std::vector<double>().swap(pop_fis_values);
   std::vector<double>().swap(pop_work_values);
+  std::vector<AlleleCounts>().swap(allele_counts);
   population_matrix.free_matrix();
   group_matrix.free_matrix();
 }

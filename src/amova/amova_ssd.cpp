@@ -57,32 +57,3 @@ double between_pop_ssd(std::span<const double> counts_a, std::span<const int> pr
   }
   return s;
 }
-
-double ssd_within_individuals(std::span<const int> vector, std::span<const int> population_sizes,
-                              TriMat& d, std::span<double> per_population,
-                              std::span<double> per_individual) {
-  double total = 0.0;
-  std::size_t s = 0;
-  std::size_t t = 0;
-  for (std::size_t p = 0; p < population_sizes.size(); ++p) {
-    double sum = 0.0;
-    const std::size_t pairs = static_cast<std::size_t>(population_sizes[p]) / 2;
-    for (std::size_t k = 0; k < pairs; ++k) {
-      const double x = d(vector[s + 2 * k], vector[s + 2 * k + 1]);
-      sum += x;
-      if (t < per_individual.size()) per_individual[t] += x;
-      ++t;
-    }
-    s += 2 * pairs;
-    per_population[p] = sum * 0.5;
-    total += per_population[p];
-  }
-  return total;
-}
-
-double within_pairs_ssd(std::span<const int> vector, int copies, TriMat& d) {
-  double sum = 0.0;
-  const auto end = std::min(static_cast<std::size_t>(std::max(copies, 0)), vector.size());
-  for (std::size_t k = 0; k + 1 < end; k += 2) sum += d(vector[k], vector[k + 1]);
-  return sum * 0.5;
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <span>
 #include <vector>
 
@@ -28,14 +29,38 @@ double between_pop_ssd(std::span<const double> counts_a, std::span<const int> pr
                        TriMat& d);
 
 // Within-individuals sum: individuals are the consecutive pairs of gene copies of each
-// population's slice (populations of even size, slices in order). Each population's
-// halved sum goes to `per_population`; each individual's distance is added to
-// `per_individual` (which accumulates;
-// individuals past its end are not kept). Returns the sum of the halved population sums.
-double ssd_within_individuals(std::span<const int> vector, std::span<const int> population_sizes,
-                              TriMat& d, std::span<double> per_population,
-                              std::span<double> per_individual);
+// population's slice (populations of even size, slices in order), `d` the distance of
+// two haplotype indices. Each population's halved sum goes to `per_population`; each
+// individual's distance is added to `per_individual` (which accumulates; individuals
+// past its end are not kept). Returns the sum of the halved population sums.
+template <class Distance>
+double ssd_within_individuals(std::span<const int> vector, std::span<const int> population_sizes, Distance&& d,
+                              std::span<double> per_population, std::span<double> per_individual) {
+  double total = 0.0;
+  std::size_t s = 0;
+  std::size_t t = 0;
+  for (std::size_t p = 0; p < population_sizes.size(); ++p) {
+    double sum = 0.0;
+    const std::size_t pairs = static_cast<std::size_t>(population_sizes[p]) / 2;
+    for (std::size_t k = 0; k < pairs; ++k) {
+      const double x = d(vector[s + 2 * k], vector[s + 2 * k + 1]);
+      sum += x;
+      if (t < per_individual.size()) per_individual[t] += x;
+      ++t;
+    }
+    s += 2 * pairs;
+    per_population[p] = sum * 0.5;
+    total += per_population[p];
+  }
+  return total;
+}
 
 // Within-individuals sum over a whole vector: half the summed distances of the pairs of
 // positions (0,1), (2,3), ... below `copies`.
-double within_pairs_ssd(std::span<const int> vector, int copies, TriMat& d);
+template <class Distance>
+double within_pairs_ssd(std::span<const int> vector, int copies, Distance&& d) {
+  double sum = 0.0;
+  const auto end = std::min(static_cast<std::size_t>(std::max(copies, 0)), vector.size());
+  for (std::size_t k = 0; k + 1 < end; k += 2) sum += d(vector[k], vector[k + 1]);
+  return sum * 0.5;
+}

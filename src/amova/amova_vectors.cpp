@@ -1,14 +1,29 @@
 // The permutation vector of an AMOVA, the population counts rebuilt from it and the
-// sums formed from those counts.
+// sums formed from those counts: over the distance matrix, or over the alleles of the
+// gene copies when the analysis has an allele table.
 
 #include <span>
 #include <vector>
 
+#include "amova/allele_count_ssd.h"
 #include "amova/amova.h"
 #include "amova/amova_ssd.h"
 #include "input/dist_mat.h"
 #include "input/haplo_def.h"
 #include "popdata/population.h"
+#include "stats/locus_allele_table.h"
+
+namespace {
+
+// Calls `f` with the distance of two haplotype indices: the table's, or the matrix's.
+template <class F>
+double with_distance(Amova& a, F&& f) {
+  if (a.allele_table)
+    return f([&table = *a.allele_table](int x, int y) { return static_cast<double>(table.distance(x, y)); });
+  return f(a.dist_mat);
+}
+
+}  // namespace
 
 void Amova::fill_permutation_vector() {
   std::size_t position = 0;
@@ -28,7 +43,15 @@ void Amova::fill_permutation_vector() {
 void Amova::set_up_vectors_after_permutation() {
   std::size_t offset = 0;
   for (Population* p : pops_by_index) {
-    p->SetUpVectorsAfterPermutation(permutation_vector.data() + offset);
+    const int* slice = permutation_vector.data() + offset;
+    if (allele_table) {
+      const auto size = static_cast<std::size_t>(std::max(p->sample_size, 0.0));
+      const int bad = count_alleles(*allele_table, std::span<const int>(slice, size),
+                                    allele_counts[static_cast<std::size_t>(p->number)]);
+      if (bad >= 0) p->report_copy_outside(slice, bad);
+    } else {
+      p->SetUpVectorsAfterPermutation(slice);
+    }
     offset += static_cast<std::size_t>(p->sample_size);
   }
 }
@@ -39,19 +62,42 @@ double Amova::ssd_within_individuals() {
   scratch_sums.resize(pops_by_index.size());
   for (std::size_t i = 0; i < pops_by_index.size(); ++i)
     scratch_sizes[i] = static_cast<int>(pops_by_index[i]->sample_size);
-  ssd_indiv = ::ssd_within_individuals(permutation_vector, scratch_sizes, dist_mat, scratch_sums,
-                                       individual_distances);
+  ssd_indiv = with_distance(*this, [&](auto&& d) {
+    return ::ssd_within_individuals(permutation_vector, scratch_sizes, d, scratch_sums, individual_distances);
+  });
   for (std::size_t i = 0; i < pops_by_index.size(); ++i) pops_by_index[i]->ssd_within_indiv = scratch_sums[i];
   return ssd_indiv;
+}
+
+double Amova::within_pairs_ssd(int copies) {
+  return with_distance(*this, [&](auto&& d) { return ::within_pairs_ssd(permutation_vector, copies, d); });
+}
+
+double Amova::within_pop_ssd(Population& p) {
+  if (!allele_table) return p.ComputeWithinPopSSD(dist_mat);
+  p.set_within_ssd(
+      static_cast<double>(within_allele_ssd(*allele_table, allele_counts[static_cast<std::size_t>(p.number)])));
+  return p.ssd_within;
+}
+
+double Amova::mean_within_pop_ssd(Population& p) {
+  within_pop_ssd(p);
+  return p.mean_ssd_within;
+}
+
+double Amova::between_pop_ssd(const Population& p, const Population& q) {
+  if (!allele_table) return p.ComputeBetweenPopSSD(q, dist_mat);
+  return static_cast<double>(between_allele_ssd(*allele_table, allele_counts[static_cast<std::size_t>(p.number)],
+                                                allele_counts[static_cast<std::size_t>(q.number)]));
 }
 
 void Amova::fill_population_matrix() {
   for (std::size_t a = 0; a < pops_by_index.size(); ++a) {
     Population& p = *pops_by_index[a];
-    population_matrix(p.number, p.number) = p.ComputeWithinPopSSD(dist_mat);
+    population_matrix(p.number, p.number) = within_pop_ssd(p);
     for (std::size_t b = a + 1; b < pops_by_index.size(); ++b) {
       const Population& q = *pops_by_index[b];
-      population_matrix(p.number, q.number) = p.ComputeBetweenPopSSD(q, dist_mat);
+      population_matrix(p.number, q.number) = between_pop_ssd(p, q);
     }
   }
 }

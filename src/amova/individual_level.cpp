@@ -14,7 +14,7 @@
 double rebuilt_within_populations_ssd(Amova& a) {
   a.set_up_vectors_after_permutation();
   double ssd = 0.0;
-  for (Population* p : a.pops_by_index) ssd += p->GetMeanWithinPopSSD(a.dist_mat);
+  for (Population* p : a.pops_by_index) ssd += a.mean_within_pop_ssd(*p);
   return ssd;
 }
 

@@ -29,18 +29,24 @@ void Population::SetUpVectorsAfterPermutation(const int* slice) {
   const auto size = static_cast<std::size_t>(std::max(sample_size, 0.0));
   const std::span<const int> copies(slice, slice ? size : 0);
   const int bad = count_slice(copies, hapl_counts, present_hapl, num_present);
-  if (bad < 0) return;
+  if (bad >= 0) report_copy_outside(slice, bad);
+}
+
+void Population::report_copy_outside(const int* slice, int bad) const {
   *log_stream << "\nAbnormal behaviour for pop:" << name << "\nnb_gene_copies=" << sample_size
-              << "\nHDB.Nb_haplo=" << num_hapl_slots << "\ni=" << bad
-              << " H_vect:" << copies[static_cast<std::size_t>(bad)] << '\n';
+              << "\nHDB.Nb_haplo=" << num_hapl_slots << "\ni=" << bad << " H_vect:" << slice[bad] << '\n';
   message_log.report(MEMORY, "Population::SetUpVectorsAfterPermutation", MessageCode::array_out_of_bounds);
 }
 
 double& Population::ComputeWithinPopSSD(TriMat& distances) {
   const std::span<const int> present(present_hapl.data(), static_cast<std::size_t>(num_present));
-  ssd_within = within_pop_ssd(hapl_counts, present, distances);
-  mean_ssd_within = sample_size > 0.0 ? ssd_within / sample_size : 0.0;
+  set_within_ssd(within_pop_ssd(hapl_counts, present, distances));
   return ssd_within;
+}
+
+void Population::set_within_ssd(double sum) {
+  ssd_within = sum;
+  mean_ssd_within = sample_size > 0.0 ? ssd_within / sample_size : 0.0;
 }
 
 double& Population::GetMeanWithinPopSSD(TriMat& distances) {

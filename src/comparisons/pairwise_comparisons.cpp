@@ -285,6 +285,10 @@ PairwiseReportOptions report_options(const settings& www, int data_type, bool te
 
 }  // namespace
 
+bool pairwise_comparisons_read_distances(const settings& www) {
+  return ((www.TaskNumber & TASK_PAIRWISE_FST) != 0 || www.ComputeDeltaMuSqr != 0) && fst_step_on(www);
+}
+
 int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Mantel& mantel) {
   summary_stats.empty_pairwise_values();
   std::ostream& result = www.ResultStream ? static_cast<std::ostream&>(*www.ResultStream) : discard_stream();

@@ -17,3 +17,7 @@ struct PairwiseTableFailure {};
 // flag ends it, when a pair has no degrees of freedom, or when a work table cannot be
 // had (a sample too large for the int-indexed pair vector included).
 int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Mantel& mantel);
+
+// Whether the comparisons of a run with these settings read the distance matrix (the
+// pairs' FST step does).
+bool pairwise_comparisons_read_distances(const settings& www);

@@ -49,6 +49,11 @@ bool open_allele_distance_matrix(PopGenetics& sample, const char* location) {
   sample.num_entries = static_cast<int>(k);
   sample.distance_matrix.reset();
   sample.distance_rows.clear();
+  sample.locus_table.reset();
+  return sample.locus_table_wanted || allocate_allele_distance_matrix(sample, location);
+}
+
+bool allocate_allele_distance_matrix(PopGenetics& sample, const char* location) {
   try {
     sample.distance_matrix = std::make_unique<RectMat>(sample.num_entries, sample.num_entries);
   } catch (const std::bad_alloc&) {

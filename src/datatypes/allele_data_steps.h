@@ -27,8 +27,11 @@ int identify_allele_haplotypes(PopGenetics& sample, settings& www);
 
 // The opening of a distance matrix: ERROR 108 from `location` for an empty haplotype
 // list (false; a matrix already there stays); otherwise the number of haplotypes becomes
-// the list's and the sample gets a fresh square matrix of zeros (MEMORY on failure).
+// the list's, any matrix or allele table goes, and, unless the caller asks for an allele
+// table (`locus_table_wanted`), the sample gets a fresh square matrix of zeros.
 bool open_allele_distance_matrix(PopGenetics& sample, const char* location);
+// The fresh square matrix of zeros (MEMORY on failure: false).
+bool allocate_allele_distance_matrix(PopGenetics& sample, const char* location);
 
 // The close of a distance computation begun at `start`: a matrix `stopped` by a stop
 // request is partly filled and is dropped (0); otherwise `largest` becomes the largest

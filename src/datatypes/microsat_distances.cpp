@@ -1,8 +1,10 @@
 #include "datatypes/microsat_distances.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 namespace {
@@ -82,4 +84,21 @@ MicrosatMatrixOutcome fill_microsat_distance_matrix(const AlleleSizeTable& table
   constexpr double kIntMax = std::numeric_limits<int>::max();
   out.largest = largest >= kIntMax ? std::numeric_limits<int>::max() : static_cast<int>(largest);
   return out;
+}
+
+std::optional<LocusAlleleTable> microsat_locus_table(const AlleleSizeTable& table, int kind, double gene_copies) {
+  constexpr double kLargestSize = 2147483648.0;
+  std::vector<std::optional<std::int64_t>> keys(table.sizes.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) {
+    const double x = table.sizes[i];
+    if (std::isnan(x)) continue;
+    if (kind == 0) {
+      // Sizes are equal or not as doubles: -0 is 0.
+      keys[i] = std::bit_cast<std::int64_t>(x + 0.0);
+      continue;
+    }
+    if (x != std::trunc(x) || !(std::fabs(x) <= kLargestSize)) return std::nullopt;
+    keys[i] = static_cast<std::int64_t>(x);
+  }
+  return locus_allele_table(table.num_haplotypes, table.num_loci, keys, kind != 0, gene_copies);
 }

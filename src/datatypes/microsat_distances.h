@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/rect_mat.h"
+#include "stats/locus_allele_table.h"
 
 // Distances between the haplotypes of a microsatellite sample: the number of loci
 // with different alleles, or the sum of squared allele-size differences, over the
@@ -64,3 +65,8 @@ struct MicrosatMatrixOutcome {
 // stops.
 MicrosatMatrixOutcome fill_microsat_distance_matrix(const AlleleSizeTable& table, int kind, RectMat& matrix,
                                                     const std::function<bool()>& row_done);
+
+// The same distances as an allele table: the alleles of a locus told apart by their
+// sizes. None with squared size differences where a size is not a whole number of at
+// most 2^31 in magnitude, or where the sums over `gene_copies` copies might not be exact.
+std::optional<LocusAlleleTable> microsat_locus_table(const AlleleSizeTable& table, int kind, double gene_copies);

@@ -72,6 +72,16 @@ int PopulMicrosat::compute_distance_matrix(std::ofstream*, settings& www, int) {
                 << name.view() << "\" is not an allele size\n";
     return 0;
   }
+  if (locus_table_wanted) {
+    try {
+      locus_table = microsat_locus_table(sizes.table, distance_kind, sample_size);
+    } catch (const std::bad_alloc&) {
+      message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+      return 0;
+    }
+    if (locus_table) return close_allele_distance_matrix(*this, false, 0, start);
+    if (!allocate_allele_distance_matrix(*this, location)) return 0;
+  }
   const MicrosatMatrixOutcome out =
       fill_microsat_distance_matrix(sizes.table, distance_kind, *distance_matrix, [&www] {
         update_progress();

@@ -44,6 +44,16 @@ int PopulStandard::compute_distance_matrix(std::ofstream*, settings& www, int) {
   *log_stream << "\t\tBeginning distance computations ...\n";
   const std::clock_t start = std::clock();
   max_pairwise_distance = 0;
+  if (locus_table_wanted) {
+    try {
+      locus_table = standard_locus_table(table, sample_size);
+    } catch (const std::bad_alloc&) {
+      message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+      return 0;
+    }
+    if (locus_table) return close_allele_distance_matrix(*this, false, 0, start);
+    if (!allocate_allele_distance_matrix(*this, location)) return 0;
+  }
   const AlleleMatrixOutcome out = fill_allele_distance_matrix(table, *distance_matrix, [&www] {
     update_progress();
     return www.StopFlag != 0;

@@ -1,6 +1,7 @@
 #include "datatypes/standard_distances.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "input/haplo_def.h"
@@ -54,4 +55,11 @@ AlleleMatrixOutcome fill_allele_distance_matrix(const AlleleRecordTable& table, 
     }
   }
   return out;
+}
+
+std::optional<LocusAlleleTable> standard_locus_table(const AlleleRecordTable& table, double gene_copies) {
+  std::vector<std::optional<std::int64_t>> keys(table.alleles.size());
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    if (const TAllele* a = table.alleles[i]) keys[i] = static_cast<std::int64_t>(reinterpret_cast<std::uintptr_t>(a));
+  return locus_allele_table(table.num_haplotypes, table.num_loci, keys, false, gene_copies);
 }

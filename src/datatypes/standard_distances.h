@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "core/rect_mat.h"
+#include "stats/locus_allele_table.h"
 
 class HaploDef;
 class TAllele;
@@ -46,3 +48,7 @@ struct AlleleMatrixOutcome {
 // stops.
 AlleleMatrixOutcome fill_allele_distance_matrix(const AlleleRecordTable& table, RectMat& matrix,
                                                 const std::function<bool()>& row_done);
+
+// The same distances as an allele table: the alleles of a locus told apart by their
+// records. None where the sums over `gene_copies` copies might not be exact.
+std::optional<LocusAlleleTable> standard_locus_table(const AlleleRecordTable& table, double gene_copies);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -18,6 +19,7 @@
 #include "popdata/allele_db.h"
 #include "samples/samples.h"
 #include "samples/structure.h"
+#include "stats/locus_allele_table.h"
 
 class PopGenetics;
 
@@ -83,8 +85,11 @@ class Project {
   // matrix of the project file; with the usable-loci report and "MissDataPerLocus.txt"
   // when a structure task needs them. 1 when a matrix was stored, 0 otherwise. With
   // `by_definition`, haplotypes of the same definition text share a row (dist_mat_rows),
-  // wherever the distances depend on the definitions alone.
-  int calc_dist_matrix(int& method, double& gamma, bool by_definition = false);
+  // wherever the distances depend on the definitions alone. With `table_enough` (only the
+  // AMOVA reads the distances), distances that add over loci are kept as the rows'
+  // alleles in `locus_table`, wherever that gives the same sums, and `dist_mat` is left
+  // empty.
+  int calc_dist_matrix(int& method, double& gamma, bool by_definition = false, bool table_enough = false);
   // The same for the haplotypes of `list`, without the usable-loci report and file.
   int calc_dist_matrix(Haplo_DB& list, int& method, double& gamma);
   // For the merge of identical haplotypes, which compares the definitions themselves:
@@ -132,6 +137,8 @@ class Project {
   // Per position of haplo_db, its row of dist_mat when the matrix was computed by
   // definition; empty when the rows are the positions.
   std::vector<int> dist_mat_rows;
+  // The distances of the structure as the alleles of the rows, in place of dist_mat.
+  std::optional<LocusAlleleTable> locus_table;
   std::unique_ptr<Samples> samples;
   std::unique_ptr<Structure> structure;
   Mantel mantel;
@@ -155,7 +162,7 @@ class Project {
   // an entry per row, holding the counts of the row's haplotypes.
   std::unique_ptr<PopGenetics> list_as_sample(Haplo_DB& list, std::span<const int> rows = {});
   int compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, bool report_usable_loci_now,
-                          bool by_definition);
+                          bool by_definition, bool table_enough = false);
   // The warning for the usable loci (flags of the distance computation, with each locus's
   // fraction of missing copies over all samples) at which a sample of the pass lacks more
   // of its gene copies than the allowed level.

@@ -27,6 +27,8 @@ void report_structure_not_computed(const settings& www, const Samples& samples, 
 int Project::AMOVA(DistMat& matrix, Haplo_DB& list, Samples& samples_to_test, Structure& groups, TAlleleDB& db,
                    AMOVA_result& result) {
   const long task = www.TaskNumber;
+  const LocusAlleleTable* table =
+      &matrix == &dist_mat && www.ComputeDistanceMatrixAMOVA && locus_table ? &*locus_table : nullptr;
   const bool structured = (task & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA);
   const bool mantel_fst = mantel.needs_pairwise_fst(task);
   if (structured && !IsAmovaStructure()) {
@@ -38,10 +40,11 @@ int Project::AMOVA(DistMat& matrix, Haplo_DB& list, Samples& samples_to_test, St
        (task & (TASK_AMOVA | TASK_PAIRWISE_FST))) ||
       mantel_fst) {
     if (www.ComputeDistanceMatrixAMOVA) {
-      // The project's computed matrix may have a row per distinct definition.
+      // The project's computed distances may have a row per distinct definition, in a
+      // matrix or an allele table.
       const std::span<const int> rows =
           &matrix == &dist_mat ? std::span<const int>(dist_mat_rows) : std::span<const int>();
-      if (!list.associate_with2(matrix, rows)) {
+      if (!(table ? list.associate_with_rows(table->haplotypes, rows) : list.associate_with2(matrix, rows))) {
         message_log.report(ERROR, project_amova_location, MessageCode::haplotype_list_incompatible_distance_matrix);
         report_structure_not_computed(www, samples_to_test, groups,
                                       "the distances between the haplotypes could not be computed (the log says why)");
@@ -67,7 +70,7 @@ int Project::AMOVA(DistMat& matrix, Haplo_DB& list, Samples& samples_to_test, St
   www.current_haplo_db = &list;
   www.allele_db = &db;
   try {
-    Amova analysis(www, groups, samples_to_test, matrix, list, db, mantel, 1, 0, &result);
+    Amova analysis(www, groups, samples_to_test, matrix, list, db, mantel, 1, 0, &result, table);
   } catch (const Amova::AmovaFatalError&) {
     // The AMOVA reported the cause before it gave up.
     return 0;

@@ -43,8 +43,8 @@ void take_matrix(RectMat& source, const DistanceRows& rows, int n, DistMat& targ
 
 // The simulated loci of the selection test get no usable-loci report: it would replace
 // the project's "MissDataPerLocus.txt" by one of a simulated locus.
-int Project::calc_dist_matrix(int& method, double& gamma, bool by_definition) {
-  return compute_dist_matrix(haplo_db, method, gamma, www.in_selection_scan == 0, by_definition);
+int Project::calc_dist_matrix(int& method, double& gamma, bool by_definition, bool table_enough) {
+  return compute_dist_matrix(haplo_db, method, gamma, www.in_selection_scan == 0, by_definition, table_enough);
 }
 
 int Project::calc_dist_matrix(Haplo_DB& list, int& method, double& gamma) {
@@ -107,14 +107,16 @@ void Project::warn_missing_by_sample(std::span<const std::uint8_t> usable, std::
 }
 
 int Project::compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, bool report_usable_loci_now,
-                                 bool by_definition) {
+                                 bool by_definition, bool table_enough) {
   // Identical definitions have identical rows: computed once each, the matrix grows
   // with the distinct sequences, not with the lines. Allele frequencies have no
   // sequences, and the conventional F-statistics tell every definition from the others.
   std::vector<int> rows;
   if (by_definition && data_type_code != FREQUENCY && !www.ComputeConventionalFST) rows = list.definition_rows();
+  locus_table.reset();
   std::unique_ptr<PopGenetics> work = list_as_sample(list, rows);
   if (!work) return 0;
+  work->locus_table_wanted = table_enough && (data_type_code == MICROSAT || data_type_code == STANDARD);
   {
     // The driver sees a mask of the distances between haplotypes only.
     RestoreOnExit keep(www.DistanceMethodAMOVA, www.GammaAValueAMOVA, www.TaskNumber,
@@ -124,6 +126,17 @@ int Project::compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, boo
     www.TaskNumber = TASK_PAIRWISE_DISTANCES;
     www.InferHaplotypeDefinitionFromDistanceMatrix = 0;
     work->test_methods(www);
+  }
+  if (work->locus_table) {
+    // Nothing reads a matrix: the previous one goes too.
+    dist_mat.TriMat::free_matrix();
+    dist_mat.uniform = 0;
+    dist_mat.MatrixSize = 0;
+    locus_table = std::move(work->locus_table);
+    dist_mat_rows = std::move(rows);
+    if (report_usable_loci_now && usable_loci_report_wanted(false)) report_usable_loci(*work);
+    work->clear();
+    return 1;
   }
   if (!work->distance_matrix) {
     work->clear();

@@ -195,6 +195,7 @@ int Project::make_run_possible() {
 void Project::clean_up() {
   dist_mat.clear();
   dist_mat_rows.clear();
+  locus_table.reset();
   structure->flush_groups();
   samples->flush_populations();
   haplo_db.clear();

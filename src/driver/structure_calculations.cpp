@@ -2,6 +2,7 @@
 #include <string>
 
 #include "comparisons/diff_inter_pop.h"
+#include "comparisons/pairwise_comparisons.h"
 #include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "core/progress.h"
@@ -16,6 +17,14 @@ namespace {
 // The anchors of the pass: group pass (pooled samples) or population pass.
 my_string pass_anchor(const Samples& samples, const char* group_key, const char* population_key) {
   return my_string(samples.group_level ? group_key : population_key);
+}
+
+// The AMOVA is the only reader of the structure's distances: no matrix printed, no
+// Mantel test, no pairwise FST over them.
+bool amova_reads_distances_alone(const settings& www) {
+  const long t = www.TaskNumber;
+  return (t & TASK_AMOVA) && www.HaplAMOVA && !www.ComputeConventionalFST && !www.PrintDistanceMatrix &&
+         !www.PrintMinSpannNetworkGlob && !(t & TASK_MANTEL) && !pairwise_comparisons_read_distances(www);
 }
 
 }  // namespace
@@ -73,7 +82,7 @@ void Project::GenStructCalculations(std::ostream& out) {
       (((t & TASK_AMOVA) && www.HaplAMOVA) ||
        ((t & TASK_PAIRWISE_FST) && (www.ComputePairwiseFST || www.UnequalPopSizeDiv || www.PrintMissIntermatchs)) ||
        (t & TASK_MANTEL))) {
-    calc_dist_matrix(www.DistanceMethodAMOVA, www.GammaAValueAMOVA, true);
+    calc_dist_matrix(www.DistanceMethodAMOVA, www.GammaAValueAMOVA, true, amova_reads_distances_alone(www));
     if (www.PrintDistanceMatrix || www.PrintMinSpannNetworkGlob) output_structure_distances();
   }
 

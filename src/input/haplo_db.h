@@ -50,6 +50,8 @@ class Haplo_DB {
   // row of each position in a matrix computed by definition); 1, or 0 (ERROR) when the
   // matrix does not have those rows and is not uniform.
   int associate_with2(DistMat& matrix, std::span<const int> rows = {});
+  // The same for `size` rows of distances held otherwise (a negative size: any).
+  int associate_with_rows(long size, std::span<const int> rows);
   // Each definition's `index` becomes the position of the matrix label equal to its
   // identifier; 0 when the matrix has no labels or a definition stays without label.
   int associate_with1(DistMat& matrix);

@@ -72,11 +72,15 @@ int HaploDef::same_alleles(const HaploDef& other) const {
 }
 
 int Haplo_DB::associate_with2(DistMat& matrix, std::span<const int> rows) {
+  return associate_with_rows(matrix.uniform ? -1L : static_cast<long>(matrix.MatrixSize), rows);
+}
+
+int Haplo_DB::associate_with_rows(long size, std::span<const int> rows) {
   const long n = haplotypes.count();
-  long size = n;
+  long needed = n;
   if (!rows.empty())
-    size = rows.size() == static_cast<std::size_t>(n) ? *std::max_element(rows.begin(), rows.end()) + 1L : -1L;
-  if (size < 0 || (matrix.MatrixSize != size && !matrix.uniform)) {
+    needed = rows.size() == static_cast<std::size_t>(n) ? *std::max_element(rows.begin(), rows.end()) + 1L : -1L;
+  if (needed < 0 || (size >= 0 && size != needed)) {
     message_log.report(ERROR, "Haplo_DB::associate_with2()", MessageCode::invalid_distance_matrix_size);
     return 0;
   }

@@ -18,6 +18,7 @@
 #include "stats/ld_exact_test.h"
 #include "stats/ld_table.h"
 #include "stats/ld_values.h"
+#include "stats/locus_allele_table.h"
 #include "stats/simulated_sample.h"
 
 class settings;
@@ -187,6 +188,11 @@ class PopGenetics : public Population {
   // The rows of distance_matrix when entries of one sequence share one (DNA and RFLP
   // samples); otherwise a row per entry of the haplotype list.
   DistanceRows distance_rows;
+  // Set by a caller that can read distances adding over loci as an allele table: the
+  // distance task of microsatellite and standard data then keeps `locus_table` instead
+  // of a matrix wherever the table gives the same sums.
+  bool locus_table_wanted = false;
+  std::optional<LocusAlleleTable> locus_table;
   TTree tree;
   std::int64_t num_simulated_mutations = 0;
   double mean_pairwise_diff = 0.0, mean_pairwise_diff_sd = 0.0;

@@ -1,0 +1,70 @@
+#include "amova/allele_count_ssd.h"
+
+#include <algorithm>
+
+#include "stats/locus_allele_table.h"
+
+int count_alleles(const LocusAlleleTable& table, std::span<const int> haplotypes, AlleleCounts& counts) {
+  const std::size_t L = static_cast<std::size_t>(table.loci);
+  counts.typed.assign(L, 0);
+  if (table.squared_sizes) {
+    counts.size_sum.assign(L, 0);
+    counts.size_square_sum.assign(L, 0);
+  } else {
+    counts.copies.assign(static_cast<std::size_t>(table.first_slot.empty() ? 0 : table.first_slot.back()), 0);
+  }
+  int bad = -1;
+  for (std::size_t t = 0; t < haplotypes.size(); ++t) {
+    const int h = haplotypes[t];
+    if (h < 0 || h >= table.haplotypes) {
+      if (bad < 0) bad = static_cast<int>(t);
+      continue;
+    }
+    const std::span<const int> row = table.row(h);
+    for (std::size_t l = 0; l < L; ++l) {
+      const int slot = row[l];
+      if (slot < 0) continue;
+      ++counts.typed[l];
+      if (table.squared_sizes) {
+        const std::int64_t x = table.sizes[static_cast<std::size_t>(slot)];
+        counts.size_sum[l] += x;
+        counts.size_square_sum[l] += x * x;
+      } else {
+        ++counts.copies[static_cast<std::size_t>(slot)];
+      }
+    }
+  }
+  return bad;
+}
+
+std::int64_t within_allele_ssd(const LocusAlleleTable& table, const AlleleCounts& counts) {
+  std::int64_t s = 0;
+  for (std::size_t l = 0; l < counts.typed.size(); ++l) {
+    const std::int64_t n = counts.typed[l];
+    if (table.squared_sizes) {
+      // Sum over the pairs of (x - y)^2 = n sum x^2 - (sum x)^2.
+      s += n * counts.size_square_sum[l] - counts.size_sum[l] * counts.size_sum[l];
+      continue;
+    }
+    // The pairs of typed copies less those of one allele.
+    s += n * (n - 1) / 2;
+    const auto first = static_cast<std::size_t>(table.first_slot[l]), last = static_cast<std::size_t>(table.first_slot[l + 1]);
+    for (std::size_t a = first; a < last; ++a) s -= counts.copies[a] * (counts.copies[a] - 1) / 2;
+  }
+  return s;
+}
+
+std::int64_t between_allele_ssd(const LocusAlleleTable& table, const AlleleCounts& a, const AlleleCounts& b) {
+  std::int64_t s = 0;
+  const std::size_t L = std::min(a.typed.size(), b.typed.size());
+  if (table.squared_sizes) {
+    // Sum over the pairs of (x - y)^2 = n_b sum x^2 + n_a sum y^2 - 2 sum x sum y.
+    for (std::size_t l = 0; l < L; ++l)
+      s += b.typed[l] * a.size_square_sum[l] + a.typed[l] * b.size_square_sum[l] - 2 * a.size_sum[l] * b.size_sum[l];
+    return s;
+  }
+  for (std::size_t l = 0; l < L; ++l) s += a.typed[l] * b.typed[l];
+  const std::size_t slots = std::min(a.copies.size(), b.copies.size());
+  for (std::size_t k = 0; k < slots; ++k) s -= a.copies[k] * b.copies[k];
+  return s;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+// Distances between haplotypes that add over loci (microsatellite and standard data),
+// kept as each haplotype's allele at every locus instead of a matrix between all
+// haplotypes. The distance of two haplotypes is the sum, over the loci where both are
+// typed, of 1 for different alleles, or of the squared difference of their sizes.
+struct LocusAlleleTable {
+  int haplotypes = 0;
+  int loci = 0;
+  bool squared_sizes = false;
+  // Per locus its first allele slot, then the number of slots: loci + 1 entries.
+  std::vector<int> first_slot;
+  // Haplotype by locus: the slot of the haplotype's allele, -1 where it is not typed
+  // (missing, or at a locus left out).
+  std::vector<int> slots;
+  // Per slot, with squared sizes: the allele's size less the smallest size of its locus.
+  std::vector<std::int64_t> sizes;
+
+  std::span<const int> row(int haplotype) const {
+    return std::span<const int>(slots).subspan(static_cast<std::size_t>(haplotype) * static_cast<std::size_t>(loci),
+                                               static_cast<std::size_t>(loci));
+  }
+  std::int64_t distance(int a, int b) const;
+};
+
+// The table of `haplotypes` x `loci` allele keys (haplotype by locus; none where the
+// haplotype is not typed), the alleles of a locus told apart by their keys. With
+// `squared_sizes` the keys are the allele sizes. None when a sum of these distances
+// over the pairs of `gene_copies` copies might not be a whole number that a double
+// holds exactly (2^53): sums over the table are then those of a matrix of the same
+// distances, whatever their order.
+std::optional<LocusAlleleTable> locus_allele_table(int haplotypes, int loci,
+                                                   std::span<const std::optional<std::int64_t>> keys,
+                                                   bool squared_sizes, double gene_copies);
