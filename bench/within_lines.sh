@@ -3,7 +3,7 @@
 # sequences, written one line per sequence (as alignment converters and simulators
 # write them) and the same data written with counts.
 #
-#   bench/within_lines.sh [zelsumstat binary] [table | large | merge]
+#   bench/within_lines.sh [zelsumstat binary] [table | large | merge | linkage]
 #
 # table (the default): 2 samples of 5,000 sequences of 1,000 bp drawn from one
 #   coalescent genealogy (bench/make_project.awk with theta 30: 146 distinct), in one
@@ -15,6 +15,8 @@
 #   50 variants of one ancestor (bench/make_project.awk, 8 changes each) with 5 sites of
 #   each sequence turned into '?' (0.5 %, so that nearly every line is a distinct text),
 #   TaskNumber 1 with and without InferHaplotypeDefinitionFromDistanceMatrix.
+# linkage: the linkage disequilibrium of the 2 samples of `table` (TaskNumber 16 with the
+#   D tables, ComputeDvalues=1, no exact test), on both forms.
 # Each line gives the wall and CPU time and the peak resident memory of the call
 # (/usr/bin/time) and its summary line (K, H, S, Pi, Tajima's D, Fs, the global FST and
 # the pairwise FST, where computed). Everything happens in a temporary directory, removed
@@ -73,8 +75,15 @@ case "$mode" in
       done
     done
     ;;
+  linkage)
+    awk -v samples=2 -v per_sample=5000 -v sites=1000 -v theta=30 -f "$here/make_project.awk" > "$work/p.lines.zep"
+    forms "$work/p"
+    for form in lines counts; do
+      run "TaskNumber 16, $form" "$work/p.$form.zep" TaskNumber=16 ComputeDvalues=1
+    done
+    ;;
   *)
-    echo "unknown mode $mode (table, large or merge)" >&2
+    echo "unknown mode $mode (table, large, merge or linkage)" >&2
     exit 2
     ;;
 esac

@@ -15,6 +15,7 @@
 #include "popdata/population.h"
 #include "simulation/tree.h"
 #include "stats/distance_rows.h"
+#include "stats/ld_entries.h"
 #include "stats/ld_exact_test.h"
 #include "stats/ld_table.h"
 #include "stats/ld_values.h"
@@ -225,18 +226,21 @@ class PopGenetics : public Population {
 
  private:
   enum class TableBuild { built, too_few_alleles, bad_index };
-  // Two-locus table of loci a and b from the haplotype list.
-  TableBuild make_all_table(int a, int b, TwoLocusTable& table);
+  // Two-locus table of loci a and b from the entries.
+  TableBuild make_all_table(std::span<const LdEntry> entries, int a, int b, TwoLocusTable& table);
   // Exact test of one pair: the short chain, or the batched long one.
-  ChainResult calc_gam_des_prob2(int a, int b, long chain_length, settings& www);
-  ChainResult calc_gam_des_prob3(int a, int b, long chain_length, settings& www);
+  ChainResult calc_gam_des_prob2(std::span<const LdEntry> entries, int a, int b, long chain_length, settings& www);
+  ChainResult calc_gam_des_prob3(std::span<const LdEntry> entries, int a, int b, long chain_length, settings& www);
   // Second-allele count of each listed locus.
-  std::vector<std::int64_t> init_all_min_allele(const std::vector<int>& loci);
-  void print_ld_histo(std::ostream& out, const std::vector<int>& loci, TriMat& p_values, settings& www);
+  std::vector<std::int64_t> init_all_min_allele(std::span<const LdEntry> entries, const std::vector<int>& loci);
+  void print_ld_histo(std::ostream& out, std::span<const LdEntry> entries, const std::vector<int>& loci,
+                      TriMat& p_values, settings& www);
   // Tables of one pair; adds the pair's |D'| and |r2| (when selected) to the sums and
   // gives the last cell's values when the D tables were made. 0 after a failed
   // allocation, else 1.
-  int calc_d_sd_values(std::ostream& out, int a, int b, settings& www, double& sum_dprime, double& sum_r2,
-                       int flank_first, int flank_last, std::optional<LdLastCell>& last);
-  void disequilibrium_pass(std::ostream& out, const std::vector<int>& loci, settings& www);
+  int calc_d_sd_values(std::ostream& out, std::span<const LdEntry> entries, int a, int b, settings& www,
+                       double& sum_dprime, double& sum_r2, int flank_first, int flank_last,
+                       std::optional<LdLastCell>& last);
+  void disequilibrium_pass(std::ostream& out, std::span<const LdEntry> entries, const std::vector<int>& loci,
+                           settings& www);
 };

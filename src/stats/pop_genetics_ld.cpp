@@ -42,22 +42,21 @@ ChainProgress run_progress(settings& www) {
 
 }  // namespace
 
-PopGenetics::TableBuild PopGenetics::make_all_table(int a, int b, TwoLocusTable& table) {
-  std::vector<PairEntry> entries;
+PopGenetics::TableBuild PopGenetics::make_all_table(std::span<const LdEntry> entries, int a, int b,
+                                                    TwoLocusTable& table) {
+  std::vector<PairEntry> pairs;
   try {
-    for (long h = 0; h < hapl_list.count(); ++h) {
-      const HaploFreq* e = slot_at(hapl_list, h);
-      if (!e) continue;
-      const std::size_t loci = e->def ? e->def->alleles.size() : 0;
+    for (const LdEntry& e : entries) {
+      const std::size_t loci = e.def ? e.def->alleles.size() : 0;
       if (a < 0 || b < 0 || static_cast<std::size_t>(a) >= loci || static_cast<std::size_t>(b) >= loci) {
         message_log.report(ERROR, "PopGenetics::make_all_table()", MessageCode::invalid_index_contingency_table);
         return TableBuild::bad_index;
       }
-      entries.push_back({e->def->alleles[static_cast<std::size_t>(a)], e->def->alleles[static_cast<std::size_t>(b)],
-                         e->count});
+      pairs.push_back({e.def->alleles[static_cast<std::size_t>(a)], e.def->alleles[static_cast<std::size_t>(b)],
+                       e.count});
     }
-    return build_two_locus_table(entries, profile.MissingData, table) ? TableBuild::built
-                                                                      : TableBuild::too_few_alleles;
+    return build_two_locus_table(pairs, profile.MissingData, table) ? TableBuild::built
+                                                                    : TableBuild::too_few_alleles;
   } catch (const std::bad_alloc&) {
     table = TwoLocusTable{};
     message_log.report(MEMORY, "PopGenetics::make_all_table()", MessageCode::not_enough_memory);
@@ -65,9 +64,10 @@ PopGenetics::TableBuild PopGenetics::make_all_table(int a, int b, TwoLocusTable&
   }
 }
 
-ChainResult PopGenetics::calc_gam_des_prob2(int a, int b, long chain_length, settings& www) {
+ChainResult PopGenetics::calc_gam_des_prob2(std::span<const LdEntry> entries, int a, int b, long chain_length,
+                                            settings& www) {
   TwoLocusTable table;
-  if (make_all_table(a, b, table) != TableBuild::built) {
+  if (make_all_table(entries, a, b, table) != TableBuild::built) {
     progress_done += static_cast<double>(chain_length / 1000);
     update_progress();
     www.LdAuxReal = 1.0;
@@ -83,9 +83,10 @@ ChainResult PopGenetics::calc_gam_des_prob2(int a, int b, long chain_length, set
   }
 }
 
-ChainResult PopGenetics::calc_gam_des_prob3(int a, int b, long chain_length, settings& www) {
+ChainResult PopGenetics::calc_gam_des_prob3(std::span<const LdEntry> entries, int a, int b, long chain_length,
+                                            settings& www) {
   TwoLocusTable table;
-  const TableBuild built = make_all_table(a, b, table);
+  const TableBuild built = make_all_table(entries, a, b, table);
   if (built != TableBuild::built) {
     if (built != TableBuild::too_few_alleles)
       message_log.report(ERROR, "PopGenetics::calc_gam_des_prob3()", MessageCode::unable_build_contingency_table);
@@ -103,22 +104,21 @@ ChainResult PopGenetics::calc_gam_des_prob3(int a, int b, long chain_length, set
   }
 }
 
-std::vector<std::int64_t> PopGenetics::init_all_min_allele(const std::vector<int>& loci) {
+std::vector<std::int64_t> PopGenetics::init_all_min_allele(std::span<const LdEntry> entries,
+                                                           const std::vector<int>& loci) {
   std::vector<std::int64_t> second(loci.size(), 0);
   std::vector<const TAllele*> alleles;
   std::vector<std::int64_t> counts;
   for (std::size_t k = 0; k < loci.size(); ++k) {
     alleles.clear();
     counts.clear();
-    for (long h = 0; h < hapl_list.count(); ++h) {
-      const HaploFreq* e = slot_at(hapl_list, h);
-      if (!e) continue;
-      if (!e->def || static_cast<std::size_t>(loci[k]) >= e->def->alleles.size()) {
+    for (const LdEntry& e : entries) {
+      if (!e.def || static_cast<std::size_t>(loci[k]) >= e.def->alleles.size()) {
         message_log.report(ERROR, "PopGenetics::init_all_min_allele()", MessageCode::invalid_index_contingency_table);
         continue;
       }
-      alleles.push_back(e->def->alleles[static_cast<std::size_t>(loci[k])]);
-      counts.push_back(e->count);
+      alleles.push_back(e.def->alleles[static_cast<std::size_t>(loci[k])]);
+      counts.push_back(e.count);
     }
     second[k] = second_allele_count(alleles, counts, profile.MissingData);
   }
@@ -146,6 +146,14 @@ void PopGenetics::calc_all_gam_des(std::ostream& out, long chain_length, setting
                        MessageCode::linkage_disequilibrium_cannot_computed_single_locus);
     return;
   }
+  // Every pair of loci counts the same entries: lines of one sequence are counted once.
+  std::vector<LdEntry> entries;
+  try {
+    entries = ld_entries(hapl_list);
+  } catch (const std::bad_alloc&) {
+    message_log.report(MEMORY, "PopGenetics::calc_all_gam_des()", MessageCode::not_enough_memory);
+    return;
+  }
 
   // A chain length below 1 asks for no test.
   if (www.MakeExactTestLD && chain_length > 0) {
@@ -163,8 +171,9 @@ void PopGenetics::calc_all_gam_des(std::ostream& out, long chain_length, setting
           stopped = true;
           break;
         }
-        const ChainResult r = chain_length <= kShortChainMax ? calc_gam_des_prob2(loci[l], loci[k], chain_length, www)
-                                                             : calc_gam_des_prob3(loci[l], loci[k], chain_length, www);
+        const ChainResult r = chain_length <= kShortChainMax
+                                  ? calc_gam_des_prob2(entries, loci[l], loci[k], chain_length, www)
+                                  : calc_gam_des_prob3(entries, loci[l], loci[k], chain_length, www);
         // A stopped chain has no P-value: the pair stays untested.
         if (r.stopped) {
           stopped = true;
@@ -181,12 +190,13 @@ void PopGenetics::calc_all_gam_des(std::ostream& out, long chain_length, setting
     }
     if (www.PrintFlagHistogramLD != 3) www.PrintFlagHistogramLD = 2;
     www.print_signif_LD_table(p_values, npoly, loci.data());
-    print_ld_histo(out, loci, p_values, www);
+    print_ld_histo(out, entries, loci, p_values, www);
   }
-  disequilibrium_pass(out, loci, www);
+  disequilibrium_pass(out, entries, loci, www);
 }
 
-void PopGenetics::disequilibrium_pass(std::ostream& out, const std::vector<int>& loci, settings& www) {
+void PopGenetics::disequilibrium_pass(std::ostream& out, std::span<const LdEntry> entries,
+                                      const std::vector<int>& loci, settings& www) {
   SumStats& s = summary_stats;
   const long adj_dprime_before = s.adj_dprime_values.count();
   const long adj_r2_before = s.adj_r2_values.count();
@@ -206,7 +216,7 @@ void PopGenetics::disequilibrium_pass(std::ostream& out, const std::vector<int>&
       double pair_dprime = 0.0;
       double pair_r2 = 0.0;
       std::optional<LdLastCell> last;
-      calc_d_sd_values(out, loci[l], loci[m], www, pair_dprime, pair_r2, loci.front(), loci.back(), last);
+      calc_d_sd_values(out, entries, loci[l], loci[m], www, pair_dprime, pair_r2, loci.front(), loci.back(), last);
       sum_dprime += pair_dprime;
       sum_r2 += pair_r2;
       ++pairs;

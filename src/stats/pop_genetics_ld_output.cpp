@@ -50,11 +50,12 @@ void add_value(my_vector<double>& values, double v) { values.add(v); }
 
 }  // namespace
 
-int PopGenetics::calc_d_sd_values(std::ostream& out, int a, int b, settings& www, double& sum_dprime, double& sum_r2,
-                                  int flank_first, int flank_last, std::optional<LdLastCell>& last) {
+int PopGenetics::calc_d_sd_values(std::ostream& out, std::span<const LdEntry> entries, int a, int b, settings& www,
+                                  double& sum_dprime, double& sum_r2, int flank_first, int flank_last,
+                                  std::optional<LdLastCell>& last) {
   last.reset();
   TwoLocusTable t;
-  const TableBuild built = make_all_table(a, b, t);
+  const TableBuild built = make_all_table(entries, a, b, t);
   if (built != TableBuild::built) {
     if (built != TableBuild::too_few_alleles)
       message_log.report(WARNING, "PopGenetics::calc_d_sd_values", MessageCode::unable_build_contingency_table);
@@ -159,12 +160,14 @@ int PopGenetics::calc_d_sd_values(std::ostream& out, int a, int b, settings& www
   return 1;
 }
 
-void PopGenetics::print_ld_histo(std::ostream& out, const std::vector<int>& loci, TriMat& p_values, settings& www) {
+void PopGenetics::print_ld_histo(std::ostream& out, std::span<const LdEntry> entries, const std::vector<int>& loci,
+                                 TriMat& p_values, settings& www) {
   WrittenFile file(www.LdDistFileName);
   const double level = www.SignificanceLevelLD;
   std::vector<LinkedLociRow> rows;
   try {
-    rows = linked_loci_rows([&p_values](int i, int j) { return p_values(i, j); }, init_all_min_allele(loci), level);
+    rows = linked_loci_rows([&p_values](int i, int j) { return p_values(i, j); }, init_all_min_allele(entries, loci),
+                            level);
   } catch (const std::bad_alloc&) {
     message_log.report(MEMORY, "PopGenetics::print_ld_histo()", MessageCode::not_enough_memory);
     return;
