@@ -129,9 +129,8 @@ int allele_section(PopGenetics& pop, settings& www, EmCall& em, std::ostream& ou
   return 1;
 }
 
-}  // namespace
-
-int PopGenetics::comp_gam_phase_EM(settings& www) {
+// The section; 1, or -1000 after a stop.
+int em_section(PopGenetics& pop, settings& www) {
   EmCall em{www.InitialConditionsEM, www.MaximumNumOfIterationsEM, www.EpsilonValue, www.EMEstimateInbreedingCoeff,
             www.EMInbreedingFixedVal};
   int& initial_conditions = em.initial_conditions;
@@ -147,7 +146,7 @@ int PopGenetics::comp_gam_phase_EM(settings& www) {
   if (www.EMUseZipper == 1 && www.ComputeAllHaplotypesEM) {
     int zipped;
     try {
-      zipped = run_zipper(*this, www, em, out);
+      zipped = run_zipper(pop, www, em, out);
     } catch (const std::bad_alloc&) {
       message_log.report(MEMORY, "PopGenetics::comp_gam_phase_EM()", MessageCode::not_enough_memory);
       return 1;
@@ -156,22 +155,22 @@ int PopGenetics::comp_gam_phase_EM(settings& www) {
     if (!www.ComputeAllAllelesEM) return 1;
     compact = 0;
   } else if (!www.ComputeAllHaplotypesEM) {
-    return allele_section(*this, www, em, out);
+    return allele_section(pop, www, em, out);
   }
 
-  const double L = calc_ML_hapl_freq_hill95_LD(phen_db, hapl_db, www, &distinct, &inbreeding, &em.F, &compact,
+  const double L = pop.calc_ML_hapl_freq_hill95_LD(pop.phen_db, pop.hapl_db, www, &distinct, &inbreeding, &em.F, &compact,
                                                &initial_conditions, &max_iterations, &epsilon);
   if (L == -1000.0 && www.StopFlag) return -1000;
   if (www.SampleBanner) {
     EmHeader header;
-    header.left_out = left_out_individuals(phen_db);
-    header.gene_copies = sample_size - 2.0 * header.left_out;
+    header.left_out = left_out_individuals(pop.phen_db);
+    header.gene_copies = pop.sample_size - 2.0 * header.left_out;
     header.initial_conditions = initial_conditions;
     header.distinct_maxima = distinct;
     header.epsilon = epsilon;
     header.log_likelihood = L;
     header.inbreeding = inbreeding;
-    header.inbreeding_coeff = phen_db.inbreeding_coeff;
+    header.inbreeding_coeff = pop.phen_db.inbreeding_coeff;
     write_one_pass_header(out, header);
     *log_stream << "\t\tdone." << std::endl;
   }
@@ -183,13 +182,13 @@ int PopGenetics::comp_gam_phase_EM(settings& www) {
     if (stop_requested(www, "Computing ML hapl. freq. standard deviations ...")) return -1000;
     *log_stream << "\t\tComputing ML haplotype frequencies standard deviations ...\n";
     double bootstrap_epsilon = 1e-7;
-    bootstrap_hapl_freq_sd(phen_db, hapl_db, www, &initial_conditions, &replicates, &max_iterations,
+    pop.bootstrap_hapl_freq_sd(pop.phen_db, pop.hapl_db, www, &initial_conditions, &replicates, &max_iterations,
                            &bootstrap_epsilon);
     *log_stream << "\t\tdone !" << std::endl;
   }
 
-  hapl_db.print(out, 1, www.FrequencyThreshold);
-  phen_db.print_ML_genotype_freqs(out, &www.FrequencyThreshold);
+  pop.hapl_db.print(out, 1, www.FrequencyThreshold);
+  pop.phen_db.print_ML_genotype_freqs(out, &www.FrequencyThreshold);
 
   if (www.ComputeAllSubHaplotypesEM) {
     if (stop_requested(www, "Computing bi-locus haplotype ML frequencies ...")) return -1000;
@@ -197,8 +196,19 @@ int PopGenetics::comp_gam_phase_EM(settings& www) {
         << " \n\nBi-locus ML haplotype frequencies : \n\n"
         << "(" << replicates << " bootstrap replicates)" << "\n";
     *log_stream << "\t\tAnalyzing all pairs of loci...\n";
-    estimate_all_pair_freqs(out, phen_db, www, &initial_conditions, &replicates, &max_iterations, &epsilon);
+    pop.estimate_all_pair_freqs(out, pop.phen_db, www, &initial_conditions, &replicates, &max_iterations, &epsilon);
     *log_stream << "\t\tdone !" << std::endl;
   }
-  return allele_section(*this, www, em, out);
+  return allele_section(pop, www, em, out);
+}
+
+}  // namespace
+
+int PopGenetics::comp_gam_phase_EM(settings& www) {
+  const int status = em_section(*this, www);
+  // The section has written the estimate and nothing after it reads it: a sample keeps
+  // none of its genotypes and haplotypes, so that a run holds one sample's at a time.
+  phen_db.release_genotypes();
+  hapl_db.clear();
+  return status;
 }

@@ -135,6 +135,15 @@ TPhenDB& TPhenDB::operator=(const TPhenDB& other) {
 
 void TPhenDB::flush() { phenotypes.flush(); }
 
+void TPhenDB::release_genotypes() {
+  for (long i = 0; i < phenotypes.count(); ++i) {
+    if (TPhenotype* p = phenotypes[i]) {
+      std::vector<TGenotype>().swap(p->genotypes);
+      p->num_genotypes = 0;
+    }
+  }
+}
+
 int TPhenDB::num_loci() {
   const TPhenotype* first = slot_at(phenotypes, 0);
   if (!first || !first->pseudo_hapl1) return 0;

@@ -135,6 +135,9 @@ class TPhenDB {
 
   // Deletes every phenotype; the capacity and the numbers stay.
   void flush();
+  // Gives back the storage of every phenotype's genotypes, as if none had been listed;
+  // the estimation results stay.
+  void release_genotypes();
   // rel_freq = count / total count (0 for every phenotype when the total is 0).
   void compute_rel_freqs();
   // Number of loci of the first phenotype's first pseudo-haplotype; 0 when none.

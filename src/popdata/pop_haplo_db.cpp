@@ -66,7 +66,9 @@ void TPopHaploDB::rebuild_index() {
 
 void TPopHaploDB::clear() {
   forget_all();
-  locus_selection.clear();
+  decltype(haplotypes_)().swap(haplotypes_);
+  decltype(index_)().swap(index_);
+  std::vector<int>().swap(locus_selection);
   reference.reset();
 }
 

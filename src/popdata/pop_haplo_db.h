@@ -33,7 +33,8 @@ class TPopHaploDB {
   // Deletes the haplotype at position i (nothing for a position outside the list).
   void remove(long i);
 
-  // Every haplotype deleted, then the selection and the reference haplotype.
+  // Every haplotype deleted, then the selection and the reference haplotype; the
+  // storage of the list and its index is given back.
   void clear();
   // Every haplotype deleted; reference and selection stay.
   void clear_haplotypes();
