@@ -2,6 +2,7 @@
 
 #include "stats/ld_table.h"
 #include "popdata/phen_db.h"
+#include "popdata/slot_access.h"
 
 int individuals_of_entry(double count) { return static_cast<int>(count + 0.0001); }
 
@@ -31,6 +32,24 @@ bool locus_typed(TPhenDB& db, int locus, char missing) {
         !is_missing_allele(p->pseudo_hapl1->allele(locus), missing) &&
         !is_missing_allele(p->pseudo_hapl2->allele(locus), missing))
       return true;
+  }
+  return false;
+}
+
+bool locus_polymorphic(const TPhenDB& db, int locus, char missing) {
+  const TAllele* first = nullptr;
+  for (long i = 0; i < db.phenotypes.count(); ++i) {
+    const TPhenotype* p = slot_at(db.phenotypes, i);
+    if (!p || individuals_of_entry(p->count) < 1) continue;
+    for (const TPopHaplotype* gamete : {p->pseudo_hapl1.get(), p->pseudo_hapl2.get()}) {
+      const TAllele* a = gamete ? gamete->allele(locus) : nullptr;
+      if (is_missing_allele(a, missing)) continue;
+      // One record per allele name of a locus: the records tell the alleles apart.
+      if (!first)
+        first = a;
+      else if (a != first)
+        return true;
+    }
   }
   return false;
 }

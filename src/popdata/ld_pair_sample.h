@@ -18,3 +18,7 @@ int typed_pair_sample(sel_loci pair, TPhenDB& source, char missing, TPhenDB& typ
 // Whether an entry of at least one individual of `db` is typed at `locus`: both its
 // alleles there present and not named with `missing`.
 bool locus_typed(TPhenDB& db, int locus, char missing);
+
+// Whether entries of at least one individual of `db` carry two different alleles at
+// `locus`, neither absent nor named with `missing`.
+bool locus_polymorphic(const TPhenDB& db, int locus, char missing);

@@ -81,8 +81,11 @@ PairFit observed_fit(Population& pop, TPhenDB& typed, settings& www, LdPairStati
 }  // namespace
 
 bool Population::locus_is_polymorphic(int locus) const {
-  if (locus < 0 || static_cast<std::size_t>(locus) >= polymorphic_loci.size()) return true;
-  return polymorphic_loci[static_cast<std::size_t>(locus)] != 0;
+  // Judged by the phenotypes themselves: the flags that an identification of the
+  // haplotypes left depend on which one ran (the diversity indices, with the phenotypes
+  // entered as gametes, leave out the sites with too much missing data), and no other
+  // analysis may change this test.
+  return locus_polymorphic(phen_db, locus, profile.MissingData);
 }
 
 double Population::calc_link_dis_prob(sel_loci pair, TPhenDB& db, settings& www, LdPairStatistics& stats,

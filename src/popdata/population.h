@@ -153,8 +153,8 @@ class Population {
   // Appends the sample's linked-loci counts to the histogram file; why the file did not
   // take them whole, or an empty text.
   std::string print_ld_histogram(const std::string& file_name, int num_loci, std::span<const int> counts) const;
-  // 1 unless the sample's polymorphism flags say the locus is monomorphic (a locus they
-  // do not cover counts as polymorphic).
+  // Whether the sample's phenotypes carry two different known alleles at the locus: the
+  // rule of the linkage tests of unknown phase, whatever identification ran before.
   bool locus_is_polymorphic(int locus) const;
 
   // Maximum-likelihood haplotype frequencies of the phenotypes of unknown phase by EM

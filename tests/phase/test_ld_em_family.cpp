@@ -148,7 +148,9 @@ TEST_F(LdEmFamily, PlainPermutationTest) {
   EXPECT_EQ(s.replicates, 0);
   EXPECT_EQ(www.LdAuxReal, 1.0);
 
-  pop.polymorphic_loci = {0, 1};
+  // A locus is judged by the phenotypes: the first site is all A here.
+  pop.phen_db.flush();
+  read("i1 2 AC\n AT\n i2 3 AC\n AC\n}\n");
   EXPECT_EQ(pop.ld_pair_permutation_test(pair, pop.phen_db, www, s, 3, 30, 10000, 1e-12), 1.0);
   EXPECT_EQ(s.lnL_LD, 0.0);
 }
@@ -227,7 +229,8 @@ TEST_F(LdEmFamilyRows, InbreedingTestWritesItsFits) {
   EXPECT_EQ(text.rfind("\"proj.zep\"\t\"s1\"\t1\t", 0), 0u) << text;
   EXPECT_NEAR(s.chi2, 0.2139736787, 1e-7);
 
-  pop.polymorphic_loci = {1, 0};
+  pop.phen_db.flush();
+  read("i1 2 AC\n GC\n i2 3 AC\n AC\n}\n");  // the second site all C
   EXPECT_EQ(pop.calc_link_dis_prob_inbreeding(pair, pop.phen_db, www, s, 0, 0.0, 0, 3, 10, 10000, 1e-12), 1.0);
   EXPECT_EQ(www.LdAuxReal, 1.0);
   EXPECT_EQ(s.replicates, 0);

@@ -198,8 +198,7 @@ TEST_F(LdUnknownPhase, UnlinkedLociGiveSpreadPValues) {
 // A monomorphic locus: the permutation test gives P 1 and nothing else; the resampling
 // test (recessive alleles may hide behind it) still runs.
 TEST_F(LdUnknownPhase, MonomorphicLocusAndWrongSelections) {
-  read(kTwoSites);
-  pop.polymorphic_loci = {1, 0};
+  read("i1 2 AC\n GC\n i2 3 AC\n AC\n i3 1 GC\n GC\n}\n");  // the second site all C
   pop.chi2_df = 5;
   www.LdAuxReal = 0.3;
   LdPairStatistics s;
@@ -216,7 +215,8 @@ TEST_F(LdUnknownPhase, MonomorphicLocusAndWrongSelections) {
   pair_test(0, 1, s, 10);
   EXPECT_EQ(s.replicates, 12);
   EXPECT_LT(s.lnL_LD, 0.0);
-  pop.polymorphic_loci = {0, 0};
+  pop.phen_db.flush();
+  read("i1 2 AC\n AC\n}\n");
   www.LdAuxReal = 0.3;
   EXPECT_EQ(pair_test(0, 1, s, 10), 1.0);
   EXPECT_EQ(www.LdAuxReal, 0.3);
@@ -293,20 +293,22 @@ TEST_F(LdUnknownPhase, SectionsWithoutPairs) {
 // The histogram file: not written while PrintFlagHistogramLD is 0 (which becomes 2),
 // appended for every later sample; 3 stays 3.
 TEST_F(LdUnknownPhase, HistogramFileFromTheSecondSample) {
-  read("a 6 AC\n AC\n b 8 AC\n GT\n c 6 GT\n GT\n}\n");
-  pop.polymorphic_loci = {1, 1};
+  const char* const linked = "a 6 AC\n AC\n b 8 AC\n GT\n c 6 GT\n GT\n}\n";
+  read(linked);
   pop.name = "first";
   section(10);
   EXPECT_EQ(www.PrintFlagHistogramLD, 2);
   EXPECT_EQ(read_file(www.LdDistFileName), "");
   pop.name = "second";
-  pop.polymorphic_loci = {1, 0};
+  pop.phen_db.flush();
+  read("a 6 AC\n AC\n b 8 AC\n GC\n c 6 GC\n GC\n}\n");  // the second site all C
   section(10);
   EXPECT_EQ(read_file(www.LdDistFileName),
             "Histogram for population : second\n\nLoci \t  Number of linked loci\t Polymorphic Locus\n"
             "0\t0\t1\n1\t0\t0\n\n\n");
   www.PrintFlagHistogramLD = 3;
-  pop.polymorphic_loci = {1, 1};
+  pop.phen_db.flush();
+  read(linked);
   section(100);
   EXPECT_EQ(www.PrintFlagHistogramLD, 3);
   EXPECT_NE(read_file(www.LdDistFileName).find("0\t1\t1\n1\t1\t1\n\n\n"), std::string::npos);
