@@ -62,3 +62,40 @@ TEST(PerSiteReading, TheLinkageTestIsNotChangedByTheDiversityIndices) {
     }
   }
 }
+
+// `N` is no allele in any per-site analysis, as in the diversity indices: an individual
+// with `N` at a site is left out there. Hardy-Weinberg of p1: site 1 is G/G three times
+// and N/G once, monomorphic once N is left out; site 2 holds A/C, A/A, C/C and A/N: 3
+// genotypes, Obs.Het 1/3, Exp.Het 6/5 x (1 - 1/4 - 1/4) = 0.6. The exact test of
+// differentiation: p1 holds 4 G/G, 4 N/G and 2 A/G, p2 4 G/G and 2 A/G; without N both
+// samples hold G/G and A/G as 2 to 1, the most probable table of its margins, so P is 1
+// (with N/G as a genotype of its own, found in p1 alone, it is below 1).
+// The linkage test leaves i4 out with N at site 3 as with `?` (the test above).
+TEST(PerSiteReading, AnAmbiguityCodeIsNoAllele) {
+  const std::string hw = project("DNA",
+                                 "      i1 1 GA\n           GC\n      i2 1 GA\n           GA\n"
+                                 "      i3 1 GC\n           GC\n      i4 1 NA\n           GN\n");
+  const Call h = run(hw, "XMLOutput=0\nTaskNumber=32\nMakeHWExactTest=1\nMarkovChainStepsHW=100\n"
+                         "MarkovChainDememorisationStepsHW=100\n");
+  EXPECT_NE(h.result.find("\n    1   This locus is monomorphic: no test done.\n"
+                          "    2       3       0.33333      0.60000"),
+            std::string::npos);
+
+  std::string exact = project("DNA", "      i1 4 G\n           G\n      i2 4 N\n           G\n      i3 2 A\n           G\n");
+  exact.replace(exact.find("NbSamples=1"), 11, "NbSamples=2");
+  exact.replace(exact.find("SampleSize=6"), 12, "SampleSize=10");
+  exact += "    SampleName=\"p2\"\n    SampleSize=6\n    SampleData={\n      j1 4 G\n           G\n"
+           "      j2 2 A\n           G\n    }\n"
+           "  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=1\n    Group={\n      \"p1\"\n      \"p2\"\n    }\n";
+  const Call e = run(exact, "XMLOutput=0\nTaskNumber=8192\nNumPermutPopDiff=1000\nNumDememoPopDiff=100\n");
+  EXPECT_NE(e.result.find("Non-differentiation: Exact P value = 1.00000 +- 0.00000"), std::string::npos);
+
+  const Call ld = run(project("DNA",
+                              "      i1 1 ACG\n           TCA\n      i2 1 ACG\n           ACG\n"
+                              "      i3 1 TCA\n           TCA\n      i4 1 ACN\n           TCA\n"
+                              "      i5 1 ACG\n           TCG\n      i6 1 TCA\n           ACG\n"),
+                      "XMLOutput=0\nMarkovChainStepsLD=4\nMakeExactTestLD=1\nTaskNumber=16\n");
+  EXPECT_NE(ld.result.find("Pair(0, 2)\n          LnLHood LD :   -7.35404          LnLHood LE :  -10.19585\n"),
+            std::string::npos);
+  EXPECT_NE(ld.result.find("Individuals not typed at both loci, left out: 1"), std::string::npos);
+}
