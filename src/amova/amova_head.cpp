@@ -5,7 +5,6 @@
 
 #include "amova/amova_design.h"
 #include "output/batch_streams.h"
-#include "output/current_project.h"
 
 std::string format_amova_start_time(const std::tm& local_time) {
   char buffer[80];
@@ -25,7 +24,7 @@ void write_amova_method_line(std::ostream& os, int conventional_fst, int compute
 }
 
 void start_amova_batch_line() {
-  if (batch_streams.switches.amova_res && batch_streams.amovares) *batch_streams.amovares << current_project_path << '\t';
+  if (batch_streams.switches.amova_res && batch_streams.amovares) *batch_streams.amovares << batch_row_project() << '\t';
 }
 
 std::ostream* amova_batch_stream() {

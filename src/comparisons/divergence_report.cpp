@@ -64,7 +64,6 @@ void write_p_values(std::ostream& out, const char* title, std::size_t dashes, Tr
 
 void write_divergence_tables(std::ostream& out, const PairwiseReportInput& in, int width) {
   using namespace pairwise_cells;
-  if (!in.matrices->divergence) return;
   DivergenceMatrices& m = *in.matrices->divergence;
   const int n = static_cast<int>(in.labels.size());
   const bool test_on = in.options.test_on;

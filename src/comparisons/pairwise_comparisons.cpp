@@ -21,7 +21,6 @@
 #include "input/dist_mat.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
-#include "output/current_project.h"
 #include "output/sum_stats.h"
 #include "samples/samples.h"
 #include "stats/pop_genetics.h"
@@ -333,7 +332,7 @@ int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Ma
     in.labels = labels;
     in.matrices = &pairs.matrices();
     in.options = report_options(www, data_type_code, test_on, plan.total());
-    in.project_path = current_project_path;
+    in.project_path = batch_row_project();
     in.batch = batch_rows();
     write_pairwise_report(result, *log_stream, in, summary_stats);
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <iomanip>
 #include <string>
 
@@ -77,12 +78,15 @@ void write_fst_matrix_head(std::ostream& out) {
       << "\n------------------------\n\n";
 }
 
-// Every batch row of the report starts with the quoted project path.
-void write_batch_row_heads(const PairwiseReportInput& in) {
-  const PairwiseBatchRows& b = in.batch;
-  for (std::ostream* row : {b.pairdist, b.FSTdist, b.VCompdist, b.pairdiff, b.tau_uneq, b.coanst_c, b.slatkin,
-                            b.NM_value})
+// Every batch row of the report starts with the quoted project path, and is written
+// only with the table it holds.
+void write_batch_row_heads(const PairwiseReportInput& in, std::initializer_list<std::ostream*> rows) {
+  for (std::ostream* row : rows)
     if (row) *row << '"' << in.project_path << '"' << '\t';
+}
+
+void end_batch_rows(std::initializer_list<std::ostream*> rows) {
+  for (std::ostream* row : rows) pairwise_cells::batch_text(row, "\n");
 }
 
 constexpr const char* fst_not_computed_text = "Pairwise FSTs were not computed (ComputePairwiseFST is 0)";
@@ -116,7 +120,6 @@ void write_fst_matrix(std::ostream& out, const PairwiseReportInput& in, SumStats
   open_element(out, "PairFstMat");
   write_fst_method_line(out, in.options);
   column_header(out, n, 22, 10);
-  write_batch_row_heads(in);
   empty_values(stats.pairwise_FST_values);
   const bool selected = stats.is_set(SumStats::PAIRWISE_FST);
   TriMat& fst = in.matrices->fst;
@@ -138,10 +141,9 @@ void write_fst_matrix(std::ostream& out, const PairwiseReportInput& in, SumStats
   close_element(out, "PairFstMat");
 }
 
-void write_fst_not_computed(std::ostream& out, const PairwiseReportInput& in, SumStats& stats) {
+void write_fst_not_computed(std::ostream& out, SumStats& stats) {
   write_fst_matrix_head(out);
   out << fst_not_computed_text << '\n';
-  write_batch_row_heads(in);
   empty_values(stats.pairwise_FST_values);
 }
 
@@ -332,26 +334,38 @@ void write_pairwise_report(std::ostream& out, std::ostream& log, const PairwiseR
   // FSTs that were never computed are zeros: no table may show them.
   const bool show_fst = o.print_fst_values && o.fst_computed;
   if (show_fst) {
+    write_batch_row_heads(in, {b.pairdist, b.FSTdist, b.VCompdist});
     write_fst_matrix(out, in, stats);
     if (o.test_on) {
       write_fst_p_values(out, in);
       write_significance_matrix(out, in);
     }
+    end_batch_rows({b.pairdist, b.FSTdist, b.VCompdist});
   } else if (o.print_fst_values) {
-    write_fst_not_computed(out, in, stats);
+    write_fst_not_computed(out, stats);
   }
-  for (std::ostream* row : {b.pairdist, b.FSTdist, b.VCompdist}) batch_text(row, "\n");
-  if (o.print_differences) write_pairwise_differences(out, in, stats);
-  batch_text(b.pairdiff, "\n");
+  if (o.print_differences) {
+    write_batch_row_heads(in, {b.pairdiff});
+    write_pairwise_differences(out, in, stats);
+    end_batch_rows({b.pairdiff});
+  }
   const int width = pairwise_width_base(o);
   if (o.compute_delta_mu_square) write_delta_mu_square(out, in, width, stats);
-  if (o.unequal_pop_size_div && o.print_differences) write_divergence_tables(out, in, width);
-  batch_text(b.tau_uneq, "\n");
-  if (o.print_coancestry && show_fst) write_coancestry(out, in, width);
-  batch_text(b.coanst_c, "\n");
-  if (o.print_slatkin && show_fst) write_slatkin_and_m(out, in, width);
-  batch_text(b.slatkin, "\n");
-  batch_text(b.NM_value, "\n");
+  if (o.unequal_pop_size_div && o.print_differences && in.matrices->divergence) {
+    write_batch_row_heads(in, {b.tau_uneq});
+    write_divergence_tables(out, in, width);
+    end_batch_rows({b.tau_uneq});
+  }
+  if (o.print_coancestry && show_fst) {
+    write_batch_row_heads(in, {b.coanst_c});
+    write_coancestry(out, in, width);
+    end_batch_rows({b.coanst_c});
+  }
+  if (o.print_slatkin && show_fst) {
+    write_batch_row_heads(in, {b.slatkin, b.NM_value});
+    write_slatkin_and_m(out, in, width);
+    end_batch_rows({b.slatkin, b.NM_value});
+  }
   if (o.fst_computed)
     log << "\nAll FST distances have been computed and written to file\n" << '\n';
   else

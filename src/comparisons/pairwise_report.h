@@ -58,17 +58,19 @@ void write_pairwise_report(std::ostream& out, std::ostream& log, const PairwiseR
 // the matrix alone, 13 with its P-value tables too.
 int pairwise_width_base(const PairwiseReportOptions& options);
 
-// The pieces, each writing what its table writes.
+// The pieces, each writing what its table writes (the report writes the heads and ends
+// of the batch rows around them).
 void write_pairwise_banner(std::ostream& out, std::span<const my_string> labels);
 void write_fst_matrix(std::ostream& out, const PairwiseReportInput& in, SumStats& stats);
-// In place of the FST matrix when no FST was computed: the same head, a note, the
-// heads of the batch rows, and no PAIRWISE_FST value.
-void write_fst_not_computed(std::ostream& out, const PairwiseReportInput& in, SumStats& stats);
+// In place of the FST matrix when no FST was computed: the same head, a note, and no
+// PAIRWISE_FST value.
+void write_fst_not_computed(std::ostream& out, SumStats& stats);
 void write_fst_p_values(std::ostream& out, const PairwiseReportInput& in);
 void write_significance_matrix(std::ostream& out, const PairwiseReportInput& in);
 void write_pairwise_differences(std::ostream& out, const PairwiseReportInput& in, SumStats& stats);
 void write_delta_mu_square(std::ostream& out, const PairwiseReportInput& in, int width, SumStats& stats);
-// The divergence times with their P values, the relative and the ancestral sizes.
+// The divergence times with their P values, the relative and the ancestral sizes (the
+// matrices of the divergence model must be there).
 void write_divergence_tables(std::ostream& out, const PairwiseReportInput& in, int width);
 void write_coancestry(std::ostream& out, const PairwiseReportInput& in, int width);
 void write_slatkin_and_m(std::ostream& out, const PairwiseReportInput& in, int width);

@@ -10,7 +10,7 @@
 #include "core/written_file.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
-#include "output/current_project.h"
+#include "output/batch_streams.h"
 #include "output/references.h"
 #include "output/text_escape.h"
 #include "output/xml_tag.h"
@@ -71,7 +71,7 @@ bool compute_bmat_logged(const char* indent, const char* no_table) {
 }
 
 std::string batch_prefix(const my_string& sample_name) {
-  return "\"" + current_project_path + "\"\t\"" + std::string(sample_name.view()) + "\"\t";
+  return quoted_batch_row_project() + "\t\"" + std::string(sample_name.view()) + "\"\t";
 }
 
 const char* dna_method_name(int method, const char* other) {

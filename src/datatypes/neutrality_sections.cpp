@@ -17,7 +17,6 @@
 #include "datatypes/neutrality_simulation.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
-#include "output/current_project.h"
 #include "output/references.h"
 #include "output/sum_stats.h"
 #include "stats/bnum_mat.h"
@@ -101,7 +100,7 @@ namespace {
 // The chakra.sum row of a sample the test does not run on (values N.A.).
 void write_chakraborty_na_row(const PopGenetics& sample) {
   if (batch_streams.switches.chakraborty && batch_streams.chakra)
-    write_chakraborty_untested_row(*batch_streams.chakra, current_project_path, std::string(sample.name.view()));
+    write_chakraborty_untested_row(*batch_streams.chakra, batch_row_project(), std::string(sample.name.view()));
 }
 
 // Log and result lines of a neutrality test skipped because the sample holds a

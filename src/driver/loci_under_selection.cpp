@@ -559,7 +559,7 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   diagnostics.note_unwritten_file(folder + "fdist2_ObsOut.txt", obs_out.close_checked());
   if (batch) {
     BatchFile& row = *batch_streams.selectionDetection;
-    row << current_project_path << "\t" << num_sims << "\t" << tested_loci;
+    row << batch_row_project() << "\t" << num_sims << "\t" << tested_loci;
     for (int n : lower.below) row << "\t" << n;
     for (int n : upper.below) row << "\t" << n;
     row << "\n";

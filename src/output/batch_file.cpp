@@ -12,7 +12,10 @@ char BatchFile::last() const {
 
 std::string BatchFile::write_held(int round) {
   const std::string_view text = held_.view();
-  if (text.empty() && mode_ == Mode::append) return "";
+  // A file gets its title block and column names with its first rows: an analysis that
+  // did not run leaves no trace in it.
+  const bool nothing_held = text.empty() || (!opening_written_ && text == opening_);
+  if (nothing_held && mode_ == Mode::append) return "";
   const bool replace = mode_ == Mode::truncate;
   const WholeWrite write = replace ? replace_text_whole(path_, text) : append_text_whole(path_, text, false);
   if (!write.problem.empty()) return write.problem;

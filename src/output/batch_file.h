@@ -26,7 +26,8 @@ class BatchFile : public std::ostream {
   const std::string& path() const { return path_; }
 
   // Writes the text held in one write, counted in the writing `round`: why not all of
-  // it reached the file (none of it stays then), or an empty text.
+  // it reached the file (none of it stays then), or an empty text. An appended file that
+  // holds its opening text alone is not written: the opening comes with the first rows.
   std::string write_held(int round);
   // Forgets the rows held since the last write.
   void drop_held();

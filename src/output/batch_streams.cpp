@@ -9,6 +9,8 @@
 #include <string>
 
 #include "core/message_log.h"
+#include "output/current_project.h"
+#include "output/sum_stats.h"
 
 namespace {
 
@@ -124,15 +126,13 @@ const std::array<BatchFileSpec, 28>& batch_file_specs() {
       {&S::pairwise_dist, &B::NM_value, "NM_value.sum", "\tfile_name"},
       {&S::amova_res, &B::amovares, "amovares.sum", "\nAMOVA computations ...\nfile_name\n", false, false},
       {&S::detect_selection, &B::selectionDetection, "selectionDetection.sum",
+       // One name per field of the rows: the loci below the mean FST, then those above it,
+       // with a P-value at each level.
        "\nDetection of loci under selection:"
        "\nfileName\tnumSims\tNumTestedLoci\tnumLowFSTLociBelow_1e-3\tnumLowFSTLociBelow_5e-3"
-       "\tnumLowFSTLociBelow_1e-2\tnumLowFSTLociBelow_2.5e-2\tnumLociBelow_5e-2"
-       "\tnumHighFCTLociBelow_1e-3\tnumHighFCTLociBelow_5e-3\tnumHighFCTLociBelow_1e-2"
-       "\tnumHighFCTLociBelow_2.5e-2\tnumHighFCTLociBelow_5e-2"
-       "\tnumLowFCTLociBelow_1e-3\tnumLowFCTLociBelow_5e-3\tnumLowFCTLociBelow_1e-2"
-       "\tnumLowFCTLociBelow_2.5e-2\tnumLociBelow_5e-2"
-       "\tnumHighFCTLociBelow_1e-3\tnumHighFCTLociBelow_5e-3\tnumHighFCTLociBelow_1e-2"
-       "\tnumHighFCTLociBelow_2.5e-2\tnumHighFCTLociBelow_5e-2\n",
+       "\tnumLowFSTLociBelow_1e-2\tnumLowFSTLociBelow_2.5e-2\tnumLowFSTLociBelow_5e-2"
+       "\tnumHighFSTLociBelow_1e-3\tnumHighFSTLociBelow_5e-3\tnumHighFSTLociBelow_1e-2"
+       "\tnumHighFSTLociBelow_2.5e-2\tnumHighFSTLociBelow_5e-2\n",
        false, false},
       {&S::allele_freqs, &B::allele_freqs, "allele_freqs.sum",
        "Allele frequencies\nfile_name\n"
@@ -238,4 +238,15 @@ std::string take_back_batch_rows(BatchRows which) {
 
 void delete_global_objects() {
   for (const auto& spec : batch_file_specs()) (batch_streams.*(spec.stream)).reset();
+}
+
+std::string batch_row_project() {
+  return summary_stats.is_set(SumStats::GROUP_PASS) ? current_project_path + " (group pass)" : current_project_path;
+}
+
+std::string quoted_batch_row_project() {
+  std::string text(1, '"');
+  text += batch_row_project();
+  text += '"';
+  return text;
 }

@@ -71,8 +71,8 @@ inline BatchSummaryStreams batch_streams;
 std::string read_global_stream_switches(std::string_view directory);
 
 // Opens the batch files of every switch that is on, each with its title block and
-// column header, which are written with the first rows. Out of memory: closes them again
-// and reports it.
+// column header, which are written with the first rows (a file without rows is not
+// written). Out of memory: closes them again and reports it.
 void initialize_zelmoran_global_objects();
 
 // A call that fails leaves no row in the batch files: the rows of a project are held
@@ -94,3 +94,10 @@ std::string take_back_batch_rows(BatchRows which);
 
 // Closes every batch file; rows still held are dropped.
 void delete_global_objects();
+
+// The project as the first field of a batch row names it: its path, followed in the
+// group pass by " (group pass)", which tells the rows of the pooled groups from those of
+// the samples.
+std::string batch_row_project();
+// The same between double quotes, as most rows write it.
+std::string quoted_batch_row_project();

@@ -12,7 +12,6 @@
 #include "core/numerical.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
-#include "output/current_project.h"
 #include "popdata/ld_pair_test.h"
 #include "popdata/population.h"
 #include "stats/pop_genetics.h"
@@ -78,7 +77,7 @@ void write_inbreeding_row(const Population& pop, int inbreeding, double L1, doub
                           double statistic, int df, double chi2_p) {
   if (!batch_streams.switches.linkage_disequilibrium || !batch_streams.l_d_proIBD) return;
   std::ostream& row = *batch_streams.l_d_proIBD;
-  row << std::defaultfloat << std::setprecision(6) << "\"" << current_project_path << "\"\t\"" << pop.name << "\"\t"
+  row << std::defaultfloat << std::setprecision(6) << "\"" << batch_row_project() << "\"\t\"" << pop.name << "\"\t"
       << inbreeding << "\t" << L1 << "\t" << F1 << "\t" << L0 << "\t" << F0 << "\t" << statistic << "\t" << df << "\t"
       << chi2_p << "\n";
 }

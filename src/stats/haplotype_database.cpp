@@ -8,7 +8,6 @@
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
-#include "output/current_project.h"
 #include "output/text_escape.h"
 #include "popdata/allele.h"
 #include "popdata/allele_db.h"
@@ -50,7 +49,7 @@ class AlleleFreqsRow {
   ~AlleleFreqsRow() {
     if (!file_) return;
     const std::string values = values_.str();
-    *file_ << "\"" + current_project_path + "\"\t" + (values.empty() ? "none" : values) + "\n";
+    *file_ << quoted_batch_row_project() + "\t" + (values.empty() ? "none" : values) + "\n";
   }
   AlleleFreqsRow(const AlleleFreqsRow&) = delete;
   AlleleFreqsRow& operator=(const AlleleFreqsRow&) = delete;

@@ -10,7 +10,6 @@
 #include "input/haplo_def.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
-#include "output/current_project.h"
 #include "output/sum_stats.h"
 #include "popdata/slot_access.h"
 #include "stats/ld_exact_test.h"
@@ -20,7 +19,7 @@ namespace {
 
 // The linkage-disequilibrium batch rows begin with the project and the sample.
 std::string ld_batch_prefix(const my_string& sample_name) {
-  return "\"" + current_project_path + "\"\t\"" + std::string(sample_name.view()) + "\"\t";
+  return quoted_batch_row_project() + "\t\"" + std::string(sample_name.view()) + "\"\t";
 }
 
 double mean_since(const my_vector<double>& v, long first) {

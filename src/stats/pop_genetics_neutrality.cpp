@@ -11,7 +11,6 @@
 #include "core/ran3.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
-#include "output/current_project.h"
 #include "output/xml_tag.h"
 #include "stats/bnum_mat.h"
 #include "stats/chakraborty.h"
@@ -33,7 +32,7 @@ std::ostream* batch_row(int switch_on, const std::unique_ptr<BatchFile>& file) {
 
 void PopGenetics::neutrality_tests(settings& www, std::ostream& out, std::span<const double> list) {
   EwensTestInput in;
-  in.project_path = current_project_path;
+  in.project_path = batch_row_project();
   in.sample_name = std::string(name.view());
   in.n = sample_size;
   in.values = list;
@@ -71,7 +70,7 @@ void PopGenetics::neutrality_tests(settings& www, std::ostream& out, std::span<c
 
 void PopGenetics::chakraborty_test(std::ostream& out) {
   ChakrabortyInput in;
-  in.project_path = current_project_path;
+  in.project_path = batch_row_project();
   in.sample_name = std::string(name.view());
   in.n = sample_size;
   in.k = num_entries;
@@ -86,7 +85,7 @@ void PopGenetics::chakraborty_test(std::ostream& out) {
 
 void PopGenetics::chakraborty_test_real_hapl(std::ostream& out, std::span<const double> list) {
   ChakrabortyInput in;
-  in.project_path = current_project_path;
+  in.project_path = batch_row_project();
   in.sample_name = std::string(name.view());
   in.n = sample_size;
   in.k = static_cast<int>(list.size());

@@ -75,7 +75,7 @@ TEST(DivergenceReport, WrittenOnlyWithThePairwiseDifferences) {
   r.options.print_differences = 0;
   const std::string text = r.write();
   EXPECT_EQ(text.find("tau values"), std::string::npos);
-  EXPECT_EQ(r.tau_uneq.str(), "\n");
+  EXPECT_EQ(r.tau_uneq.str(), "");
 }
 
 TEST(DivergenceReport, XmlElementsAndPValueTables) {
@@ -141,7 +141,7 @@ TEST(DivergenceReport, PairsNotEstimatedAreMarkedAndHaveNoPValues) {
     EXPECT_NE(text.find(p_table, at), std::string::npos) << text.substr(at);
   }
   EXPECT_EQ(r.tau_uneq.str(),
-            "0\t1.25\t0\t-0.5\t0\t0\t\n"
+            "\"proj.zep\"\t0\t1.25\t0\t-0.5\t0\t0\t\n"
             "\n0.5\t\n0\t0\t\n"
             "0\t\n0.4\t0\t\n1.5\t0\t0\t\n"
             "\n0.25\t\n0\t0\t\n"

@@ -134,7 +134,7 @@ TEST(PairwiseReport, TwoSamplesWithEveryTable) {
   EXPECT_EQ(r.FSTdist.str(), "\"proj.zep\"\t0\t0.5\t0\t\n");
   EXPECT_EQ(r.VCompdist.str(), "\"proj.zep\"\t0\t0\t0.25\t0.5\t0\t0\t\n");
   EXPECT_EQ(r.pairdiff.str(), "\"proj.zep\"\t1.5\t3\t\n2\t0.5\t\n\n0.1\t\n\n0.2\t\n\n");
-  EXPECT_EQ(r.tau_uneq.str(), "\"proj.zep\"\t\n");
+  EXPECT_EQ(r.tau_uneq.str(), "");  // no divergence times asked for: no row
   EXPECT_EQ(r.coanst_c.str(), "\"proj.zep\"\t0\t0.693147\t0\t\n");
   EXPECT_EQ(r.slatkin.str(), "\"proj.zep\"\t0\t1\t0\t\n");
   EXPECT_EQ(r.NM_value.str(), "\"proj.zep\"\t0.5\t\n");
@@ -231,6 +231,7 @@ TEST(PairwiseReport, OneSampleKeepsTheFstDecimalsForTheLevel) {
   EXPECT_NE(text.find(sp(21) + "1\n" + sp(11) + "1" + sp(9) + " \n"), std::string::npos);
 }
 
+// A table not written gives no batch row, not even the project alone.
 TEST(PairwiseReport, WithoutFstValuesTheRowsStayEmpty) {
   xml_output = false;
   Report r({"a", "b"});
@@ -242,12 +243,8 @@ TEST(PairwiseReport, WithoutFstValuesTheRowsStayEmpty) {
   r.stats.pairwise_FST_values.add(7.0);
   const std::string text = r.write();
   EXPECT_EQ(text.find("FST"), std::string::npos);
-  EXPECT_EQ(r.pairdist.str(), "\n");
-  EXPECT_EQ(r.FSTdist.str(), "\n");
-  EXPECT_EQ(r.VCompdist.str(), "\n");
-  EXPECT_EQ(r.pairdiff.str(), "\n");
-  EXPECT_EQ(r.coanst_c.str(), "\n");
-  EXPECT_EQ(r.NM_value.str(), "\n");
+  for (const std::ostringstream* row : {&r.pairdist, &r.FSTdist, &r.VCompdist, &r.pairdiff, &r.coanst_c, &r.NM_value})
+    EXPECT_EQ(row->str(), "");
   EXPECT_EQ(r.stats.pairwise_FST_values.count(), 1);  // kept
 }
 
@@ -264,9 +261,9 @@ TEST(PairwiseReport, FstsNotComputedGiveANoteInsteadOfZeros) {
             "\n------------------------\nPopulation pairwise FSTs\n------------------------\n\n"
             "Pairwise FSTs were not computed (ComputePairwiseFST is 0)\n");
   EXPECT_EQ(r.stats.pairwise_FST_values.count(), 0);
-  // The batch rows keep their heads, so that the other tables' rows stay whole.
-  EXPECT_EQ(r.FSTdist.str(), "\"proj.zep\"\t\n");
-  EXPECT_EQ(r.coanst_c.str(), "\"proj.zep\"\t\n");
+  // No FST, no row of the FSTs or of what is derived from them.
+  EXPECT_EQ(r.FSTdist.str(), "");
+  EXPECT_EQ(r.coanst_c.str(), "");
   EXPECT_EQ(r.log.str(), "\nPairwise FSTs were not computed (ComputePairwiseFST is 0)\n\n");
 }
 

@@ -67,7 +67,7 @@ TEST(PairwiseRun, FstsThatWereNotComputedAreNeverShown) {
         EXPECT_EQ(result.find(derived), std::string::npos) << derived;
       EXPECT_NE(log.find("\n" + note + "\n"), std::string::npos) << log;
       EXPECT_EQ(log.find("All FST distances have been computed"), std::string::npos);
-      EXPECT_NE(fst_batch_row.find("p.zep\"\t\n"), std::string::npos) << fst_batch_row;
+      EXPECT_FALSE(fs::exists(dir.path() / "FSTdist.sum")) << fst_batch_row;
     }
   }
 }

@@ -98,6 +98,25 @@ TEST_F(SelectionRun, FilesSectionBatchRowAndTheProjectsOwnSummaryLine) {
   int counters = 0;
   for (int v = 0; row >> v;) ++counters;
   EXPECT_EQ(counters, 10) << batch;
+  // One column name per field: the loci below the mean FST at the five levels, then
+  // those above it.
+  std::string levels;
+  for (const char* tail : {"LociBelow_1e-3", "LociBelow_5e-3", "LociBelow_1e-2", "LociBelow_2.5e-2", "LociBelow_5e-2"})
+    levels += std::string("\tnum%FST") + tail;
+  std::string header = "\nfileName\tnumSims\tNumTestedLoci";
+  for (const char* side : {"Low", "High"}) {
+    std::string block = levels;
+    for (std::size_t at = block.find('%'); at != std::string::npos; at = block.find('%')) block.replace(at, 1, side);
+    header += block;
+  }
+  EXPECT_NE(batch.find(header + "\n"), std::string::npos) << batch;
+}
+
+// With the switch on and the scan off, selectionDetection.sum gets nothing: no row and
+// no title block, which come only with a row.
+TEST_F(SelectionRun, NoScanNoTitleBlock) {
+  ASSERT_EQ(run("TaskNumber=512\nXMLOutput=0\nNumPermutationsAMOVA=0\n"), 0);
+  EXPECT_FALSE(fs::exists(dir.path() / "selectionDetection.sum"));
 }
 
 // Simulated loci from a file named relative to the project's folder: nothing is

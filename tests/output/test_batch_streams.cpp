@@ -104,6 +104,18 @@ TEST_F(BatchStreamsTest, OpeningTextsOfEveryFile) {
   read_global_stream_switches("");
   EXPECT_EQ(switches_on(), 15);
   initialize_zelmoran_global_objects();
+  // A file gets its opening text with its first rows: without rows only the file that
+  // every call starts anew is written.
+  EXPECT_EQ(write_batch_rows(), "");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);  // + glbstreams.txt
+  EXPECT_EQ(read_file("only_mismatch_sp.txt"), "Mismatch distributions\n");
+  BatchSummaryStreams& b = batch_streams;
+  for (const auto* file :
+       {&b.gen_div, &b.nucl_comp, &b.mold_div, &b.mismatch, &b.mismatch_sp3, &b.mismatch_sp4, &b.only_mismatch_sp,
+        &b.theta, &b.link_dis, &b.l_d_pro, &b.l_d_proIBD, &b.l_d_val, &b.hw, &b.tajima, &b.fu_fs, &b.ewens, &b.chakra,
+        &b.pairdist, &b.FSTdist, &b.VCompdist, &b.pairdiff, &b.tau_uneq, &b.coanst_c, &b.slatkin, &b.NM_value,
+        &b.amovares, &b.allele_freqs, &b.selectionDetection})
+    **file << "row\n";
   EXPECT_EQ(write_batch_rows(), "");
   delete_global_objects();
   EXPECT_EQ(batch_streams.gen_div, nullptr);
@@ -162,19 +174,16 @@ TEST_F(BatchStreamsTest, OpeningTextsOfEveryFile) {
       {"selectionDetection.sum",
        "\nDetection of loci under selection:\nfileName\tnumSims\tNumTestedLoci\t"
        "numLowFSTLociBelow_1e-3\tnumLowFSTLociBelow_5e-3\tnumLowFSTLociBelow_1e-2\t"
-       "numLowFSTLociBelow_2.5e-2\tnumLociBelow_5e-2\tnumHighFCTLociBelow_1e-3\t"
-       "numHighFCTLociBelow_5e-3\tnumHighFCTLociBelow_1e-2\tnumHighFCTLociBelow_2.5e-2\t"
-       "numHighFCTLociBelow_5e-2\tnumLowFCTLociBelow_1e-3\tnumLowFCTLociBelow_5e-3\t"
-       "numLowFCTLociBelow_1e-2\tnumLowFCTLociBelow_2.5e-2\tnumLociBelow_5e-2\t"
-       "numHighFCTLociBelow_1e-3\tnumHighFCTLociBelow_5e-3\tnumHighFCTLociBelow_1e-2\t"
-       "numHighFCTLociBelow_2.5e-2\tnumHighFCTLociBelow_5e-2\n"},
+       "numLowFSTLociBelow_2.5e-2\tnumLowFSTLociBelow_5e-2\tnumHighFSTLociBelow_1e-3\t"
+       "numHighFSTLociBelow_5e-3\tnumHighFSTLociBelow_1e-2\tnumHighFSTLociBelow_2.5e-2\t"
+       "numHighFSTLociBelow_5e-2\n"},
       {"allele_freqs.sum", title_block + "Allele frequencies\nfile_name\nPopulation 1 id\tFreq. all. 1\t"
                                          "Freq. all. 2\t...\tPopulation 2 id\tFreq. all. 1\t"
                                          "Freq. all. 2\t...\n"},
   };
   int files = 0;
   for (const auto& e : expected) {
-    EXPECT_EQ(read_file(e.file), e.text) << e.file;
+    EXPECT_EQ(read_file(e.file), e.text + "row\n") << e.file;
     ++files;
   }
   EXPECT_EQ(files, 28);
@@ -207,10 +216,8 @@ TEST_F(BatchStreamsTest, EachProcessAppendsItsBlockExceptOnlyMismatchWhichStarts
   EXPECT_EQ(read_file("theta.sum"),
             title_block + "\tfile_name\n\"a.zep\"\t1.5\n" + title_block + "\tfile_name\n\"b.zep\"\t2.5\n");
   EXPECT_EQ(read_file("only_mismatch_sp.txt"), "Mismatch distributions\n\"b.zep\"\t2.5\n");
-  const std::string mismatch = read_file("mismatch.sum");
-  const auto second = mismatch.find(title_block, 1);
-  ASSERT_NE(second, std::string::npos);
-  EXPECT_EQ(mismatch.substr(second), mismatch.substr(0, second));
+  // No process gave mismatch.sum a row: it has no title block either.
+  EXPECT_FALSE(std::filesystem::exists("mismatch.sum"));
 }
 
 // A batch file that cannot be written fails the project, whose rows go back from every
