@@ -1,5 +1,22 @@
 #include "comparisons/divergence.h"
 
+#include <limits>
+
+namespace {
+
+constexpr double not_a_value = std::numeric_limits<double>::quiet_NaN();
+
+void no_solution(DivergenceFit& fit) {
+  fit.no_solution = true;
+  fit.tau = fit.k = fit.theta0 = not_a_value;
+}
+
+}  // namespace
+
+bool within_model(const DivergenceFit& fit) {
+  return fit.tau >= 0.0 && fit.k > 0.0 && fit.k < 1.0 && fit.theta0 > 0.0;
+}
+
 DivergenceFit fit_divergence(TBroyden& solver, double d1, double d2, double d3, int tries) {
   solver.set_problem(d1, d2, d3);
   DivergenceFit fit;
@@ -9,6 +26,21 @@ DivergenceFit fit_divergence(TBroyden& solver, double d1, double d2, double d3, 
   fit.tau = static_cast<double>(solver.tau());
   fit.k = static_cast<double>(solver.k());
   fit.theta0 = static_cast<double>(solver.theta0());
+  return fit;
+}
+
+DivergenceFit fit_observed_divergence(TBroyden& solver, double d1, double d2, double d3, int tries) {
+  if (d1 == 0.0 || d2 == 0.0 || d3 == 0.0 || (d3 > d1 && d3 > d2)) {
+    DivergenceFit fit = fit_divergence(solver, d1, d2, d3, tries);
+    if (fit.converged && !within_model(fit)) no_solution(fit);
+    return fit;
+  }
+  // Any root of the equations lies outside the model, and restarts find a different one
+  // each time: none is an estimate.
+  solver.set_problem(d1, d2, d3);
+  DivergenceFit fit;
+  fit.fitted = true;
+  no_solution(fit);
   return fit;
 }
 
@@ -32,7 +64,8 @@ DivergencePValues DivergenceTestCounts::p_values() const {
 }
 
 bool DivergenceMatrices::complete(int n) const {
-  for (const TriMat* m : {&tau, &k, &theta0, &not_converged, &not_estimated, &p_tau, &p_k, &p_theta0, &p_not_computed})
+  for (const TriMat* m :
+       {&tau, &k, &theta0, &not_converged, &not_estimated, &no_solution, &p_tau, &p_k, &p_theta0, &p_not_computed})
     if (m->dim != n) return false;
   return true;
 }
@@ -41,8 +74,9 @@ void DivergenceMatrices::store(int i, int j, const DivergenceFit& fit) {
   tau(i, j) = fit.tau;
   k(i, j) = fit.k;
   theta0(i, j) = fit.theta0;
-  not_converged(i, j) = fit.fitted && !fit.converged ? 1.0 : 0.0;
+  not_converged(i, j) = fit.fitted && !fit.converged && !fit.no_solution ? 1.0 : 0.0;
   not_estimated(i, j) = fit.fitted ? 0.0 : 1.0;
+  no_solution(i, j) = fit.no_solution ? 1.0 : 0.0;
 }
 
 DivergenceFit DivergenceMatrices::observed(int i, int j) {
@@ -54,8 +88,9 @@ DivergenceFit DivergenceMatrices::observed(int i, int j) {
 }
 
 void DivergenceMatrices::store_p_values(int i, int j, const DivergencePValues& p) {
-  p_tau(i, j) = p.tau;
-  p_k(i, j) = p.k;
-  p_theta0(i, j) = p.theta0;
-  p_not_computed(i, j) = p.computed && not_estimated(i, j) == 0.0 ? 0.0 : 1.0;
+  const bool solved = no_solution(i, j) == 0.0;
+  p_tau(i, j) = solved ? p.tau : not_a_value;
+  p_k(i, j) = solved ? p.k : not_a_value;
+  p_theta0(i, j) = solved ? p.theta0 : not_a_value;
+  p_not_computed(i, j) = p.computed && solved && not_estimated(i, j) == 0.0 ? 0.0 : 1.0;
 }

@@ -11,11 +11,14 @@ constexpr const char* not_converged_note =
 constexpr const char* not_estimated_note =
     "A # denotes the cases not estimated, as the mean number of pairwise differences within a sample or "
     "between the samples is 0\n";
+constexpr const char* no_solution_note =
+    "N.A. denotes the cases where the model has no solution with tau >= 0 and 0 &lt; k &lt; 1: the mean number of "
+    "pairwise differences between the samples must be above the mean within each\n";
 
-bool any_not_estimated(TriMat& not_estimated, int n) {
+bool any_marked(TriMat& marks, int n) {
   for (int r = 0; r < n; ++r)
     for (int c = 0; c < r; ++c)
-      if (not_estimated(r, c) == 1.0) return true;
+      if (marks(r, c) == 1.0) return true;
   return false;
 }
 
@@ -49,7 +52,8 @@ void write_triangle(std::ostream& out, TriMat& values, DivergenceMatrices& m, in
 
 void write_notes(std::ostream& out, DivergenceMatrices& m, int n) {
   out << not_converged_note;
-  if (any_not_estimated(m.not_estimated, n)) out << not_estimated_note;
+  if (any_marked(m.not_estimated, n)) out << not_estimated_note;
+  if (any_marked(m.no_solution, n)) out << no_solution_note;
 }
 
 void write_p_values(std::ostream& out, const char* title, std::size_t dashes, TriMat& p, TriMat& not_computed, int n,

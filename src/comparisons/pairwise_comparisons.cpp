@@ -7,6 +7,7 @@
 #include <new>
 #include <ostream>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "amova/variance_ratio.h"
@@ -114,6 +115,7 @@ class PairComparisons {
   bool run_pairs(bool test_on, const PermutationPlan& plan) {
     const bool delta_mu = steps_.delta_mu;
     const bool fst_step = steps_.fst;
+    std::vector<std::string> unsolved;  // the pairs without divergence times
     // Each sample's mean allele sizes once, read from its allele names, not once a pair.
     std::vector<std::span<const double>> sizes(delta_mu ? table_.size() : 0);
     for (std::size_t s = 0; s < sizes.size(); ++s) sizes[s] = mean_sizes(table_[s]);
@@ -124,17 +126,39 @@ class PairComparisons {
         if (delta_mu)
           m_.delta_mu_square(i, j) =
               delta_mu_square(sizes[static_cast<std::size_t>(i)], sizes[static_cast<std::size_t>(j)]);
-        if (divergence_)
-          m_.divergence->store(i, j, fit_divergence(broyden_, m_.differences(i, i), m_.differences(j, j),
-                                                    m_.differences(i, j), observed_divergence_tries));
+        if (divergence_) {
+          const DivergenceFit fit = fit_observed_divergence(broyden_, m_.differences(i, i), m_.differences(j, j),
+                                                            m_.differences(i, j), observed_divergence_tries);
+          m_.divergence->store(i, j, fit);
+          if (fit.no_solution) unsolved.push_back(quoted(pop(i).name) + " and " + quoted(pop(j).name));
+        }
         if (test_on && !test_pair(i, j, plan, observed)) return false;
       }
     }
+    warn_divergence_without_solution(unsolved);
     return true;
   }
 
  private:
   Population& pop(int s) { return *table_[static_cast<std::size_t>(s)]; }
+
+  static std::string quoted(const my_string& name) {
+    std::string text(1, '"');
+    text += name.view();
+    text += '"';
+    return text;
+  }
+
+  void warn_divergence_without_solution(const std::vector<std::string>& pairs) {
+    if (pairs.empty()) return;
+    std::string names;
+    for (const std::string& pair : pairs) names += (names.empty() ? "" : ", ") + pair;
+    www_.diagnostics().warn_user(
+        "divergence times with unequal population sizes: the model has no solution for the " +
+        std::string(pairs.size() == 1 ? "pair " : "pairs ") + names +
+        " (a solution has tau >= 0 and 0 < k < 1, which needs a mean number of differences between the two samples "
+        "above the mean within each): their tau, k and theta0 and the P-values of them are N.A.");
+  }
 
   // The pair's N entries of the pair vector, filled with the observed copies, and the
   // samples' counts set from them.
@@ -214,7 +238,8 @@ class PairComparisons {
     };
     DivergenceTestCounts divergence;
     PermutedDifferences refit;
-    if (divergence_)
+    // A pair without a solution has nothing to compare permuted fits with.
+    if (divergence_ && m_.divergence->no_solution(i, j) == 0.0)
       refit = [&, fit = m_.divergence->observed(i, j)](double pi_x, double pi_y, double pi_xy) {
         divergence.add(fit_divergence(broyden_, pi_x, pi_y, pi_xy, permuted_divergence_tries), fit);
       };

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <cmath>
+
 #include "comparisons/broyden.h"
 #include "comparisons/divergence.h"
 #include "core/ran3.h"
@@ -225,6 +227,41 @@ TEST(DivergenceModel, NoNonNegativeSolutionUsesEveryTryAndItsDraws) {
   DivergenceMatrices m(2);
   m.store(0, 1, fit);
   EXPECT_EQ(m.not_converged(0, 1), 1.0);
+}
+
+// The model has a solution (tau >= 0, 0 < k < 1) only where the between-sample mean is
+// above both within-sample ones: below or at either, the observed fit of the pair has no
+// values, is not solved (no draw is made), is not marked as failing to converge, and its
+// P values are no result.
+TEST(DivergenceModel, BetweenNotAboveBothWithinHasNoSolution) {
+  TBroyden solver;
+  for (const Observed d : {Observed{0.001, 2.0, 0.1}, Observed{6.0, 6.0, 5.0}, Observed{2.0, 1.0, 2.0}}) {
+    SCOPED_TRACE(testing::Message() << d.d1 << " " << d.d2 << " " << d.d3);
+    long s = -17;
+    ran3(&s);
+    const DivergenceFit fit = fit_observed_divergence(solver, d.d1, d.d2, d.d3, observed_divergence_tries);
+    long draw = 1;
+    const double next = ran3(&draw);
+    s = -17;
+    ran3(&s);
+    EXPECT_EQ(next, ran3(&draw));
+    EXPECT_TRUE(fit.fitted);
+    EXPECT_TRUE(fit.no_solution);
+    for (double v : {fit.tau, fit.k, fit.theta0}) EXPECT_TRUE(std::isnan(v));
+    DivergenceMatrices m(2);
+    m.store(0, 1, fit);
+    m.store_p_values(0, 1, DivergencePValues{0.5, 0.5, 0.5, true});
+    EXPECT_EQ(m.no_solution(1, 0), 1.0);
+    EXPECT_EQ(m.not_converged(1, 0), 0.0);
+    EXPECT_EQ(m.p_not_computed(1, 0), 1.0);
+    EXPECT_TRUE(std::isnan(m.p_tau(1, 0)));
+  }
+  // Where the model has its solution, the observed fit is the one of the solver.
+  const Observed d = model_values(2.0, 0.3, 1.5);
+  const DivergenceFit fit = fit_observed_divergence(solver, d.d1, d.d2, d.d3, observed_divergence_tries);
+  EXPECT_TRUE(fit.converged);
+  EXPECT_FALSE(fit.no_solution);
+  EXPECT_NEAR(fit.k, 0.3, 5e-4);
 }
 
 TEST(DivergenceModel, ZeroInputsAreNotFittedAndNoTriesTouchNothing) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "support/run_binary.h"
@@ -147,6 +148,66 @@ TEST(DivergenceRun, PairsWithoutDifferencesAreMarkedNotEstimated) {
                        "\n" + p + "\n" + p + p + "\n" + p + p + p + "\n"
                        "0\t\n0\t0\t\n0\t0\t0\t\n0\t0\t1\\.66[0-9]+\t0\t\n");
   EXPECT_TRUE(std::regex_search(batch, row)) << batch;
+}
+
+// "mixed1" and "mixed2" hold the same two sequences, 10 sites apart, 3 copies each:
+// PiX = PiY = 9 x 10 / 15 = 6 and PiXY = 18 x 10 / 36 = 5, below both, where the model
+// (PiXY = tau + theta0, each PiX at most theta0) has no solution with tau >= 0 and
+// 0 < k < 1: tau, k and theta0 of the pair are N.A., and so are their P values.
+// "far" (3 x 10 A and 10 G, 3 x the same with a T last) has PiX 9 / 15 = 0.6 and PiXY
+// 540 / 36 = 15 with either: theta0 = 6.460268, k = 0.907125 (the share of the sample
+// of the column, the first of the pair), tau = 8.539732 (Newton's method on the two
+// equations with tau = 15 - theta0).
+TEST(DivergenceRun, PairsWithoutASolutionAreNotAvailable) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "comparisons" / "divergence_no_solution.zep", dir.path() / "p.zep");
+  std::ofstream(dir.path() / "zel_run.zes")
+      << "TaskNumber=1024\nXMLOutput=0\nComputePairwiseFST=1\nPrintMissIntermatchs=1\nUnequalPopSizeDiv=1\n"
+         "NumPermutationsFST=20\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\n";
+  std::ofstream(dir.path() / "glbstreams.txt") << "switches\n_PAIRWISE_DIST_\n";
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("zelsumstat: WARNING: divergence times with unequal population sizes: the model has no "
+                       "solution for the pair \"mixed1\" and \"mixed2\" (a solution has tau >= 0 and 0 < k < 1, which "
+                       "needs a mean number of differences between the two samples above the mean within each): "
+                       "their tau, k and theta0 and the P-values of them are N.A.\n"),
+            std::string::npos)
+      << r.err;
+
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  const std::string b9(9, ' ');
+  const std::string zero = std::string(6, ' ') + "0.00000" + b9;
+  struct Table {
+    const char* head;
+    double far;       // pairs (3, 1) and (3, 2)
+    double accuracy;  // the solver stops at residuals of 1e-4 of the largest input, 15
+  } const tables[] = {{"\ntau values\n", 8.539732, 3e-3},
+                      {"\nUnequal population sizes (k)\n", 0.907125, 5e-4},
+                      {"\nAncestral population sizes (theta0)\n", 6.460268, 3e-3}};
+  for (const Table& t : tables) {
+    SCOPED_TRACE(t.head);
+    const std::size_t at = result.find(t.head);
+    ASSERT_NE(at, std::string::npos);
+    const std::string pair_2_1 = std::string(14, ' ') + "2" + std::string(9, ' ') + "N.A." + b9 + zero + "\n";
+    const std::size_t row_2 = result.find(pair_2_1, at);
+    ASSERT_NE(row_2, std::string::npos) << result.substr(at, 900);
+    double first = 0.0, second = 0.0;
+    std::istringstream(result.substr(row_2 + pair_2_1.size() + 15)) >> first >> second;
+    EXPECT_NEAR(first, t.far, t.accuracy);
+    EXPECT_EQ(first, second);
+    EXPECT_NE(result.find("N.A. denotes the cases where the model has no solution", at), std::string::npos);
+  }
+  for (const char* head : {"\ntau P values\n", "\nk P values\n", "\ntheta0 P values\n"}) {
+    const std::size_t at = result.find(head);
+    ASSERT_NE(at, std::string::npos) << head;
+    EXPECT_NE(result.find("\n" + std::string(14, ' ') + "2" + std::string(9, ' ') + "N.A.\n", at), std::string::npos)
+        << head << result.substr(at, 400);
+  }
+  // The batch row: N.A. where the table has it, the P values of the pair too.
+  const std::string batch = zeltest::read_file(dir.path() / "tau_uneq.sum");
+  EXPECT_NE(batch.find("\"p.res/p.zep\"\t0\tN.A.\t0\t8.53"), std::string::npos) << batch;
+  EXPECT_NE(batch.find("\nN.A.\t\n"), std::string::npos) << batch;
 }
 
 }  // namespace
