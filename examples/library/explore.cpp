@@ -1,7 +1,8 @@
 // Explores the projects named on the command line with the core driver of libzelcore.a:
 // their profiles, samples and groups go into their result folders. Standard error says
-// why each project that could not be explored failed; the status is 0 when every project
-// was explored, 1 when one was not, 2 for a wrong command line.
+// why each project that could not be explored failed, then the warnings of the call (a
+// value of a project that was refused and replaced, for instance); the status is 0 when
+// every project was explored, 1 when one was not, 2 for a wrong command line.
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   Diagnostics diagnostics;  // what the call has to say
   const int status = run_core_routine("", diagnostics);
   for (const std::string& failure : diagnostics.failures()) std::cerr << "explore: " << failure << '\n';
+  for (const std::string& warning : diagnostics.warning_lines("")) std::cerr << "explore: " << warning << '\n';
   global_project.reset();
   remove_run_file();
   return status;

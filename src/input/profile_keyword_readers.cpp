@@ -1,4 +1,5 @@
 #include <cstring>
+#include <string>
 
 #include "core/message_log.h"
 #include "core/public_utils.h"
@@ -6,6 +7,7 @@
 #include "input/keyword_table.h"
 #include "input/profile_settings.h"
 #include "input/project_line_functions.h"
+#include "input/read_problem.h"
 #include "input/required_profile_keys.h"
 
 namespace {
@@ -14,10 +16,19 @@ bool failed(const std::istream& is) { return is.fail() || is.bad(); }
 
 void warn(const char* location, MessageCode code) { message_log.report(WARNING, location, code); }
 
+// A value refused and replaced: the log's warning, and for standard error the value as
+// written with what is read instead, as the line grammar's reader says it.
+void replace(const ProfileSettings& p, const char* location, MessageCode code, const std::string& written,
+             const std::string& read_as) {
+  warn(location, code);
+  keep_refused_value(p, written + " (read as " + read_as + ")");
+}
+
 // A 0/1 flag read by integer extraction: `fallback` and the `other` warning for any
 // other value (negative values included). 0 after a failed read, which reports `missing`.
-int read_flag(std::istream& is, int& field, int fallback, MessageType missing_level, MessageCode missing,
-              MessageCode other, const char* location, bool reset_on_failure) {
+int read_flag(const ProfileSettings& p, const char* key, std::istream& is, int& field, int fallback,
+              MessageType missing_level, MessageCode missing, MessageCode other, const char* location,
+              bool reset_on_failure) {
   int value = 0;
   is >> value;
   if (failed(is)) {
@@ -27,7 +38,7 @@ int read_flag(std::istream& is, int& field, int fallback, MessageType missing_le
   }
   if (value != 0 && value != 1) {
     field = fallback;
-    warn(location, other);
+    replace(p, location, other, std::string(key) + "=" + std::to_string(value), std::to_string(fallback));
     return 1;
   }
   field = value;
@@ -52,7 +63,7 @@ int read_tolerance(std::istream& is, double& field, double lo, double hi, double
 }  // namespace
 
 int ProfileSettings::read_GenotypicData(std::istream& is) {
-  return read_flag(is, GenotypicData, 0, WARNING, MessageCode::missing_value_genotypicdata_setting_default,
+  return read_flag(*this, "GenotypicData", is, GenotypicData, 0, WARNING, MessageCode::missing_value_genotypicdata_setting_default,
                    MessageCode::invalid_value_assigned_genotypicdata_setting_default,
                    "ProfileSettings::read_GenotypicData()", false);
 }
@@ -69,7 +80,8 @@ int ProfileSettings::read_DataType(std::istream& is) {
     }
   }
   set_data_type(STANDARD);
-  warn("ProfileSettings::read_DataType()", MessageCode::invalid_value_assigned_datatype_setting_default);
+  replace(*this, "ProfileSettings::read_DataType()", MessageCode::invalid_value_assigned_datatype_setting_default,
+          "DataType=" + value.str(), "STANDARD");
   return 1;
 }
 
@@ -104,33 +116,40 @@ int ProfileSettings::read_MissingData(std::istream& is) {
     MissingData = value;
   } else {
     MissingData = '?';
-    warn("ProfileSettings::read_MissingData()", MessageCode::missing_value_missingdata_setting_default);
+    replace(*this, "ProfileSettings::read_MissingData()", MessageCode::missing_value_missingdata_setting_default,
+            "MissingData without a value", "'?'");
   }
   return 1;
 }
 
 int ProfileSettings::read_LocusListing(std::istream& is) {
   my_string value;
+  const char* const location = "ProfileSettings::read_LocusListing()";
+  const char* const kept = LocusListing == 1 ? "ONE_BY_ONE" : "TABLE";
   if (!read_word_value(is, value)) {
-    warn("ProfileSettings::read_LocusListing()", MessageCode::missing_value_locuslisting_setting_default);
+    replace(*this, location, MessageCode::missing_value_locuslisting_setting_default, "LocusListing without a value",
+            kept);
     return 1;
   }
+  const std::string written = "LocusListing=" + value.str();
   value.to_upper();
   if (value == "TABLE") {
     LocusListing = 0;
   } else if (value == "ONE_BY_ONE") {
     LocusListing = 1;
   } else {
-    warn("ProfileSettings::read_LocusListing()", MessageCode::invalid_value_locuslisting_setting_default);
+    replace(*this, location, MessageCode::invalid_value_locuslisting_setting_default, written, kept);
   }
   return 1;
 }
 
 int ProfileSettings::read_NbLoci(std::istream& is) {
   int value = 0;
-  if (!read_int_value(is, value) || value < 0 || value > 10) {
+  const bool read = read_int_value(is, value);
+  if (!read || value < 0 || value > 10) {
     NbLoci = 0;
-    warn("ProfileSettings::read_NbLoci()", MessageCode::invalid_value_nbloci_setting_default);
+    replace(*this, "ProfileSettings::read_NbLoci()", MessageCode::invalid_value_nbloci_setting_default,
+            read ? "NbLoci=" + std::to_string(value) : std::string("NbLoci without a whole number"), "0");
     return 1;
   }
   NbLoci = value;
@@ -146,7 +165,8 @@ int ProfileSettings::read_LocusSeparator(std::istream& is) {
       set_separator(token[0]);
     } else {
       set_separator(' ');
-      warn(location, MessageCode::invalid_value_locusseparator_setting_default);
+      replace(*this, location, MessageCode::invalid_value_locusseparator_setting_default,
+              "LocusSeparator=" + token.str(), "WHITESPACE");
     }
     return 1;
   }
@@ -163,20 +183,21 @@ int ProfileSettings::read_LocusSeparator(std::istream& is) {
       set_separator(value[0]);
     } else {
       set_separator(' ');
-      warn(location, MessageCode::invalid_value_locusseparator_setting_default);
+      replace(*this, location, MessageCode::invalid_value_locusseparator_setting_default,
+              "LocusSeparator=" + token.str(), "WHITESPACE");
     }
   }
   return 1;
 }
 
 int ProfileSettings::read_IndividualLevel(std::istream& is) {
-  return read_flag(is, IndividualLevel, 0, ERROR, MessageCode::missing_value_individuallevel,
+  return read_flag(*this, "IndividualLevel", is, IndividualLevel, 0, ERROR, MessageCode::missing_value_individuallevel,
                    MessageCode::invalid_value_individuallevel_setting_default,
                    "ProfileSettings::read_IndividualLevel()", false);
 }
 
 int ProfileSettings::read_Interleave(std::istream& is) {
-  return read_flag(is, Interleave, 0, WARNING, MessageCode::missing_value_interleave_setting_default,
+  return read_flag(*this, "Interleave", is, Interleave, 0, WARNING, MessageCode::missing_value_interleave_setting_default,
                    MessageCode::invalid_value_interleave_setting_default, "ProfileSettings::read_Interleave()", true);
 }
 
@@ -188,6 +209,7 @@ int ProfileSettings::read_Frequency(std::istream& is) {
     warn(location, MessageCode::invalid_value_frequency_setting_default);
     return 0;
   }
+  const std::string written = value.str();
   value.to_upper();
   if (value == "ABS") {
     Frequency = 0;
@@ -195,13 +217,13 @@ int ProfileSettings::read_Frequency(std::istream& is) {
     Frequency = 1;
   } else {
     Frequency = 0;
-    warn(location, MessageCode::invalid_value_frequency_setting_default);
+    replace(*this, location, MessageCode::invalid_value_frequency_setting_default, "Frequency=" + written, "ABS");
   }
   return 1;
 }
 
 int ProfileSettings::read_GameticPhase(std::istream& is) {
-  return read_flag(is, GameticPhase, 1, WARNING, MessageCode::missing_value_gameticphase_setting_default,
+  return read_flag(*this, "GameticPhase", is, GameticPhase, 1, WARNING, MessageCode::missing_value_gameticphase_setting_default,
                    MessageCode::invalid_value_gameticphase_setting_default, "ProfileSettings::read_GameticPhase()",
                    true);
 }
@@ -219,7 +241,9 @@ int ProfileSettings::read_RecessiveAllele(std::istream& is) {
   if (value.contains(' ')) {
     RecessiveAllele = "null";
     RecessiveData = 0;
-    warn("ProfileSettings::read_RecessiveAllele()", MessageCode::invalid_recessive_allele_switching_off_recessive);
+    replace(*this, "ProfileSettings::read_RecessiveAllele()",
+            MessageCode::invalid_recessive_allele_switching_off_recessive, "RecessiveAllele=\"" + value.str() + "\"",
+            "\"null\", and RecessiveData as 0");
   } else {
     RecessiveAllele = value;
   }

@@ -1,5 +1,6 @@
 #include "input/read_problem.h"
 
+#include "core/diagnostics.h"
 #include "core/message_log.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
@@ -14,6 +15,10 @@ void log_read_problem(const ProfileSettings& profile, const std::string& text) {
     sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
   *log_stream << "\tError: " << sentence << std::endl;
   note_read_problem(profile, text);
+}
+
+void keep_refused_value(const ProfileSettings& profile, const std::string& text) {
+  if (profile.run_settings) profile.run_settings->diagnostics().keep_invalid_value(text);
 }
 
 void say_on_standard_error(const ProfileSettings& profile, const std::string& text) {

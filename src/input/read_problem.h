@@ -14,6 +14,11 @@ void note_read_problem(const ProfileSettings& profile, const std::string& text);
 // The same, after the log line "\tError: " and the text, its first letter upper-cased.
 void log_read_problem(const ProfileSettings& profile, const std::string& text);
 
+// Keeps a value the reader refused and replaced, as written and with what is read
+// instead ("Key=value (read as X)"), for the warning line on standard error; the log
+// says it in its own words.
+void keep_refused_value(const ProfileSettings& profile, const std::string& text);
+
 // Keeps a finding for standard error that the log says in its own words.
 void say_on_standard_error(const ProfileSettings& profile, const std::string& text);
 // Writes "WARNING: " and the finding to the log, and keeps it for standard error.

@@ -49,4 +49,22 @@ TEST(LibraryExample, ExploresEveryProjectAndSaysEachFailure) {
     EXPECT_FALSE(entry.path().filename().string().starts_with("zel_run_")) << "left " << entry.path();
 }
 
+// The warnings of the call reach the library's caller, which prints them after the
+// failures: here the values of the explored project that its reader refused and
+// replaced (the reader of the older grammar reads its words in lower case).
+TEST(LibraryExample, PrintsTheWarningsOfTheCall) {
+  zeltest::TempDir dir;
+  std::string project = read_file(fs::path(ZEL_TEST_DATA_DIR) / "input" / "keyword_grammar.zep");
+  const std::string frequency = "  Frequency=ABS\n";
+  ASSERT_NE(project.find(frequency), std::string::npos);
+  project.replace(project.find(frequency), frequency.size(), "  Frequency=ABSOLUTE\n  Interleave=7\n");
+  zeltest::write_text(dir.path() / "k.zep", project);
+  const zeltest::RunResult r = zeltest::run_program(dir.path(), {ZEL_EXPLORE_EXAMPLE, "k.zep"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "explore: WARNING: invalid values were replaced: Frequency=absolute (read as ABS); Interleave=7 (read as 0) "
+            "(see the log)\n");
+  EXPECT_EQ(read_file(dir.path() / "k.res" / "samples.txt"), "3\npop1\npop2\npop3\n");
+}
+
 }  // namespace
