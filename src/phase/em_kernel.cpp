@@ -49,17 +49,41 @@ struct EmState {
       F = options.inbreeding ? options.F : 0.0;
   }
 
-  // The expected autozygous individuals of each haplotype, summed over the homozygous
-  // phenotypes that carry it.
+  // The probability of genotype `g` of phenotype `p` at the current frequencies and F.
+  double genotype_probability(const EmPhenotype& p, const EmGenotype& g) const {
+    const bool inbred = options.inbreeding != 0;
+    const double f1 = freqs[static_cast<std::size_t>(g.first)];
+    const double f2 = freqs[static_cast<std::size_t>(g.second)];
+    if (p.homozygous) return inbred ? (1.0 - F) * f2 * f2 + F * f2 : f2 * f2;
+    if (g.first == g.second) return inbred ? F * f1 + (1.0 - F) * f1 * f1 : f1 * f1;
+    return inbred ? 2.0 * (1.0 - F) * f1 * f2 : 2.0 * f1 * f2;
+  }
+
+  // The expected autozygous individuals of each haplotype, summed over the phenotypes:
+  // every genotype of a haplotype paired with itself takes its share n F f / P of its
+  // phenotype's n individuals (P the phenotype's probability). Beside the homozygotes,
+  // an apparent homozygote of dominant data lists such a genotype among its others.
   void inbreeding_step() {
     std::fill(autozygous.begin(), autozygous.end(), 0.0);
     autozygous_sum = 0.0;
-    for (const EmPhenotype& p : phenotypes) {
-      if (!p.homozygous || p.genotypes.empty()) continue;
-      const int h = p.genotypes.front().first;
-      const double x = p.count * F / ((1.0 - F) * freqs[static_cast<std::size_t>(h)] + F);
+    const auto add = [this](int h, double x) {
       autozygous[static_cast<std::size_t>(h)] += x;
       autozygous_sum += x;
+    };
+    const auto paired_with_itself = [](const EmGenotype& g) { return g.first == g.second; };
+    for (const EmPhenotype& p : phenotypes) {
+      if (p.genotypes.empty()) continue;
+      if (p.homozygous) {
+        const int h = p.genotypes.front().first;
+        add(h, p.count * F / ((1.0 - F) * freqs[static_cast<std::size_t>(h)] + F));
+        continue;
+      }
+      if (std::none_of(p.genotypes.begin(), p.genotypes.end(), paired_with_itself)) continue;
+      double probability = 0.0;
+      for (const EmGenotype& g : p.genotypes) probability += genotype_probability(p, g);
+      if (!(probability > 0.0)) continue;
+      for (const EmGenotype& g : p.genotypes)
+        if (paired_with_itself(g)) add(g.first, p.count * F * freqs[static_cast<std::size_t>(g.first)] / probability);
     }
     if (F_estimated && individuals > 0.0) F = options.F_by_secant ? secant_F() : autozygous_sum / individuals;
   }
@@ -101,18 +125,10 @@ struct EmState {
   }
 
   void expectation_step() {
-    const bool inbred = options.inbreeding != 0;
     for (EmPhenotype& p : phenotypes) {
       p.exp_freq = 0.0;
       for (EmGenotype& g : p.genotypes) {
-        const double f1 = freqs[static_cast<std::size_t>(g.first)];
-        const double f2 = freqs[static_cast<std::size_t>(g.second)];
-        if (p.homozygous)
-          g.prob = inbred ? (1.0 - F) * f2 * f2 + F * f2 : f2 * f2;
-        else if (g.first == g.second)
-          g.prob = inbred ? F * f1 + (1.0 - F) * f1 * f1 : f1 * f1;
-        else
-          g.prob = inbred ? 2.0 * (1.0 - F) * f1 * f2 : 2.0 * f1 * f2;
+        g.prob = genotype_probability(p, g);
         p.exp_freq += g.prob;
       }
     }

@@ -171,6 +171,10 @@ class TPhenDB {
   // from the frequencies of `source` (two ran3 draws each). A draw that finds no
   // haplotype is reported (ERROR 116) and retried; the 101st failure ends the list.
   void create_random_list(int n, const TPopHaploDB& source);
+  // Shows every phenotype as data with recessive alleles are read: at a locus where one
+  // gamete carries the locus's recessive allele (its first allele in `adb`) and the
+  // other another allele, both show the other one.
+  void hide_recessive_alleles(TAlleleDB& adb);
   // Replaces the content by n two-locus phenotypes whose alleles are drawn at each locus
   // from the one-locus haplotypes of db1 and db2 (recessive alleles masked as observed).
   // Frequencies that do not sum to 1 (within 0.001) leave the database empty.

@@ -1,5 +1,6 @@
 // Phenotype databases made at random: drawn from haplotype frequencies, resampled from
 // the allele frequencies of two loci, and permuted among gene copies.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <memory>
@@ -73,6 +74,28 @@ void TPhenDB::create_random_list(int n, const TPopHaploDB& source) {
     }
     phenotypes.add(std::make_unique<TPhenotype>(h1, h2, i));
     ++i;
+  }
+}
+
+void TPhenDB::hide_recessive_alleles(TAlleleDB& adb) {
+  for (long i = 0; i < phenotypes.count(); ++i) {
+    TPhenotype* p = phenotypes[i];
+    if (!p || !p->pseudo_hapl1 || !p->pseudo_hapl2) continue;
+    TPopHaplotype& g1 = *p->pseudo_hapl1;
+    TPopHaplotype& g2 = *p->pseudo_hapl2;
+    for (long k = 0; k < std::min(g1.num_loci(), g2.num_loci()); ++k) {
+      TAllele* a = g1.allele(k);
+      TAllele* b = g2.allele(k);
+      if (!a || !b || a == b) continue;
+      TLocus* locus = adb.locus(a->locus);
+      const TAllele* recessive = locus && locus->num_alleles() > 0 ? locus->allele(0) : nullptr;
+      if (a == recessive)
+        g1.set_allele(k, b);
+      else if (b == recessive)
+        g2.set_allele(k, a);
+    }
+    // Gametes as read, not haplotypes that received a recessive allele.
+    g1.fixed = g2.fixed = 0;
   }
 }
 

@@ -120,11 +120,16 @@ double number_after(const std::string& result, const std::string& label) {
   return at == std::string::npos ? std::nan("") : std::stod(result.substr(at + label.size()));
 }
 
-// The estimated frequency listed for the haplotype written `haplotype`, or NaN.
-double listed_frequency(const std::string& result, const std::string& haplotype) {
+// The estimated frequency (column 1) or its standard deviation (column 2) listed for
+// the haplotype written `haplotype`, or NaN.
+double listed_value(const std::string& result, const std::string& haplotype, int column) {
   std::smatch m;
-  const std::regex row("UNKNOWN +([0-9.]+) +[0-9.]+\t" + haplotype + " \n");
-  return std::regex_search(result, m, row) ? std::stod(m[1]) : std::nan("");
+  const std::regex row("UNKNOWN +([0-9.]+) +([0-9.]+)\t" + haplotype + " \n");
+  return std::regex_search(result, m, row) ? std::stod(m[column]) : std::nan("");
+}
+
+double listed_frequency(const std::string& result, const std::string& haplotype) {
+  return listed_value(result, haplotype, 1);
 }
 
 }  // namespace
@@ -155,6 +160,52 @@ TEST(EmRun, InbreedingCoefficientOfOneEntryPerIndividual) {
       EXPECT_NEAR(listed_frequency(result, "G C"), c.AT, 2e-6);
       EXPECT_NEAR(listed_frequency(result, "G T"), c.GT, 2e-6);
     }
+  }
+}
+
+// Dominant data: at each locus "null" is recessive, so an individual showing A may be
+// A/A or A/null. Seventeen individuals of two loci; the independent EM of
+// tests/phase/reference/em_inbreeding.py gives, with F estimated, F 0.742390,
+// AC 0.383811, AD 0.154783, BC 0.154572, BD 0.238477, null C 0.068357 (the others 0),
+// lnL -33.004550 (at F = 0 the best is -36.094937); with F fixed at 0.3, AC 0.318528,
+// AD 0.124413, BC 0.122595, BD 0.202975, null C 0.082891, null null 0.148599,
+// lnL -35.557107.
+TEST(EmRun, InbreedingOfDominantData) {
+  struct Case {
+    const char* settings;
+    double F, AC, AD, BC, BD, nullC, log_likelihood;
+  } cases[] = {{"EMInbreedingFixedVal=0\n", 0.742390, 0.383811, 0.154783, 0.154572, 0.238477, 0.068357, -33.004550},
+               {"EMInbreedingFixedVal=0.3\n", 0.3, 0.318528, 0.124413, 0.122595, 0.202975, 0.082891, -35.557107}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    zeltest::TempDir dir;
+    const std::string result = run_em(
+        dir, std::string("RecessiveAllelesEM=1\nEMEstimateInbreedingCoeff=1\nInitialConditionsEM=10\n") + c.settings,
+        "em_dominant_inbred.zep");
+    EXPECT_NEAR(number_after(result, "Inbreeding coefficient                      : "), c.F, 2e-6) << result;
+    EXPECT_NEAR(number_after(result, "LogLHood  : "), c.log_likelihood, 2e-6);
+    EXPECT_NEAR(listed_frequency(result, "A C"), c.AC, 2e-6);
+    EXPECT_NEAR(listed_frequency(result, "A D"), c.AD, 2e-6);
+    EXPECT_NEAR(listed_frequency(result, "B C"), c.BC, 2e-6);
+    EXPECT_NEAR(listed_frequency(result, "B D"), c.BD, 2e-6);
+    EXPECT_NEAR(listed_frequency(result, "null C"), c.nullC, 2e-6);
+  }
+}
+
+// One dominant locus: 15 individuals show A (A/A or A/null), 5 null/null, so null has
+// the frequency sqrt(5/20) = 0.5. A replicate of 20 individuals drawn from it shows k
+// null/null, k binomial (20, 1/4), the others A, and estimates null at sqrt(k / 20):
+// its standard deviation is 0.103166 (summed over the 21 values of k, run once). A
+// replicate that showed A/null as it was drawn would give about 0.06. Over 2000
+// replicates the standard deviation found has a standard error of about 0.002.
+TEST(EmRun, BootstrapOfDominantDataDrawsWhatTheDataShow) {
+  zeltest::TempDir dir;
+  const std::string result = run_em(dir, "RecessiveAllelesEM=1\nNumBootstrapReplicatesEM=2000\nNumInitCondBootstrapEM=1\n",
+                                    "em_dominant_one_locus.zep");
+  EXPECT_NE(result.find("No. of bootstraps for generating s.d.'s      : 2000\n"), std::string::npos) << result;
+  for (const char* haplotype : {"A", "null"}) {
+    EXPECT_NEAR(listed_frequency(result, haplotype), 0.5, 1e-6) << result;
+    EXPECT_NEAR(listed_value(result, haplotype, 2), 0.103166, 0.01) << result;
   }
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Independent EM of haplotype frequencies with an inbreeding coefficient, for
-test_em_run.cpp.
+"""Independent EM of haplotype frequencies with an inbreeding coefficient, and the
+bootstrap standard deviation of one dominant locus, for test_em_run.cpp.
 
 The model: an individual is autozygous (two copies of one haplotype, identical by
 descent) with probability F, else it carries two haplotypes drawn at random. The
@@ -100,3 +100,22 @@ if __name__ == "__main__":
         pairs("GC", "GC"), pairs("AC", "GT")]
     report("em_inbred.zep, F estimated", best_of_starts(inbred, 10))
     report("em_inbred.zep, F = 0.3", best_of_starts(inbred, 10, F_fixed=0.3))
+
+    # em_dominant_inbred.zep: "null" recessive at both loci.
+    R = "null"
+    dominant = []
+    for a, b, n in [(("A", "C"), ("B", "D"), 1), (("A", "C"), ("A", "C"), 5), (("B", "D"), ("B", "D"), 4),
+                    (("A", "D"), ("A", "D"), 2), (("B", "C"), ("B", "C"), 2), ((R, "C"), (R, "C"), 1),
+                    (("A", "C"), ("B", "C"), 1), (("A", "C"), ("A", "D"), 1)]:
+        dominant += [pairs(a, b)] * n
+    report("em_dominant_inbred.zep, F estimated", best_of_starts(dominant, 6, recessive=R))
+    report("em_dominant_inbred.zep, F = 0", best_of_starts(dominant, 6, F_fixed=0.0, recessive=R))
+    report("em_dominant_inbred.zep, F = 0.3", best_of_starts(dominant, 6, F_fixed=0.3, recessive=R))
+
+    # em_dominant_one_locus.zep: null at sqrt(5/20) = 0.5; a replicate of 20 individuals
+    # shows k ~ binomial(20, 1/4) null/null and estimates null at sqrt(k / 20).
+    n, P = 20, 0.25
+    weights = [math.comb(n, k) * P ** k * (1 - P) ** (n - k) for k in range(n + 1)]
+    mean = sum(w * math.sqrt(k / n) for k, w in enumerate(weights))
+    second = sum(w * k / n for k, w in enumerate(weights))
+    print("em_dominant_one_locus.zep: bootstrap s.d. %.6f" % math.sqrt(second - mean * mean))
