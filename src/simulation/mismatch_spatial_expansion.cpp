@@ -98,7 +98,7 @@ int mismatchSpatialExpansion::estimate_parameters_2theta(std::ostream& out) {
       fit_least_square_2theta(p, observed.x, observed.y, observed.n, max_steps, epsilon);
   set_params(p);
   observed_ssd = fit.ssd;
-  if (fit.unconverged_searches > 0) no_convergence = 1;
+  no_convergence = fit.converged != 0 ? 0 : 1;
   if (out.good()) {
     out << "\n\nParameters of the spatial expansion assuming different deme size before (theta0) "
            "and after (theta1) expansion\n"

@@ -190,10 +190,7 @@ LeastSquareFit fit_least_square(SpatialExpansionParams& p, std::span<const doubl
       best = s;
       best_params = p;
     }
-    if (criterion < epsilon)
-      fit.converged = 1;
-    else
-      ++fit.unconverged_searches;
+    if (criterion < epsilon) fit.converged = 1;
     fit.iterations = iterations;
     fit.criterion = criterion;
   }
@@ -203,67 +200,101 @@ LeastSquareFit fit_least_square(SpatialExpansionParams& p, std::span<const doubl
   return fit;
 }
 
-LeastSquareFit fit_least_square_2theta(SpatialExpansionParams& p, std::span<const double> x,
-                                       std::span<const double> y, int n, int max_steps,
-                                       double epsilon) {
-  const StartScale scale = start_scale(y, n);
-  auto ssd_now = [&] { return ssd_2theta(p, x, y, n); };
+namespace {
+
+// Where one search of the two-size model ended.
+struct SearchEnd {
+  bool converged = false;  // its steps fell to epsilon within its iterations
+  int iterations = 0;
+  double criterion = 0.0;
+};
+
+// One pattern search of the two-size model from `p` with fresh steps, within `max_steps`
+// iterations. Steps never grow: one that did not move is halved.
+template <class Ssd>
+SearchEnd search_2theta(SpatialExpansionParams& p, Ssd ssd_now, int max_steps, double epsilon) {
   auto nothing = [] {};
   auto theta0_capped = [&] {
     if (p.theta0 > p.theta1) p.theta0 = p.theta1;
-  };
-  // Steps never grow here: one that did not move is halved.
-  auto adapt = [](double& step, bool moved) {
-    if (!moved) step *= 0.5;
   };
   double step_theta1 = 0.95;
   double step_tau = 0.89;
   double step_M = 1.1;
   double step_theta0 = 1.0;
+  SearchEnd end;
+  end.criterion = 0.95;
+  while (end.iterations < max_steps && end.criterion > epsilon) {
+    double ssd0 = ssd_now();
+    const SpatialExpansionParams old = p;
+    auto treat = [&](double& value, double remembered, double& step, auto after) {
+      if (step < epsilon)
+        step = 0.0;
+      else
+        try_moves(value, remembered, step, ssd0, ssd_now, after, true);
+      if (value == remembered) step *= 0.5;
+    };
+    treat(p.theta1, old.theta1, step_theta1, theta0_capped);
+    treat(p.tau, old.tau, step_tau, nothing);
+    treat(p.M, old.M, step_M, nothing);
+    treat(p.theta0, old.theta0, step_theta0, nothing);
+    end.criterion = std::max({step_theta1, step_tau, step_theta0 / 10.0, step_M / 20.0});
+    ++end.iterations;
+  }
+  end.converged = end.criterion <= epsilon;
+  return end;
+}
+
+}  // namespace
+
+LeastSquareFit fit_least_square_2theta(SpatialExpansionParams& p, std::span<const double> x,
+                                       std::span<const double> y, int n, int max_steps,
+                                       double epsilon) {
+  const StartScale scale = start_scale(y, n);
+  auto ssd_now = [&] { return ssd_2theta(p, x, y, n); };
+  // The constant deme size is the model with theta0 = theta1: the first start is its
+  // best fit, so that the two sizes never fit worse.
+  SpatialExpansionParams constant;
+  fit_least_square(constant, x, y, n, max_steps, epsilon);
+  constant.theta0 = constant.theta1;
   LeastSquareFit fit;
-  fit.criterion = 0.95;
   double best = kLargestSsd;
   SpatialExpansionParams best_params = p;
-  for (int restart = 0; restart < 10; ++restart) {
-    const double u1 = uniform();
-    const double u2 = uniform();
-    const double u3 = uniform();
-    const double u4 = uniform();
-    p.theta1 = 5.0 * u1;
-    p.theta0 = 2.0 * u2;
-    p.tau = scale.mean * (0.5 + 1.5 * u3);
-    p.M = scale.m0 * (0.5 + 1.5 * u4);
-    int iterations = 0;
-    while (max_steps > 0 && iterations < max_steps && fit.criterion > epsilon) {
-      double ssd0 = ssd_now();
-      const SpatialExpansionParams old = p;
-      auto treat = [&](double& value, double remembered, double& step, auto after) {
-        if (step < epsilon)
-          step = 0.0;
-        else
-          try_moves(value, remembered, step, ssd0, ssd_now, after, true);
-        adapt(step, value != remembered);
-      };
-      treat(p.theta1, old.theta1, step_theta1, theta0_capped);
-      treat(p.tau, old.tau, step_tau, nothing);
-      treat(p.M, old.M, step_M, nothing);
-      treat(p.theta0, old.theta0, step_theta0, nothing);
-      fit.criterion = std::max({step_theta1, step_tau, step_theta0 / 10.0, step_M / 20.0});
-      ++iterations;
+  for (int start = 0; start <= 10; ++start) {
+    if (start == 0) {
+      p = constant;
+    } else {
+      const double u1 = uniform();
+      const double u2 = uniform();
+      const double u3 = uniform();
+      const double u4 = uniform();
+      p.theta1 = 5.0 * u1;
+      p.theta0 = 2.0 * u2;
+      p.tau = scale.mean * (0.5 + 1.5 * u3);
+      p.M = scale.m0 * (0.5 + 1.5 * u4);
     }
+    // A search stops where its steps have shrunk, which in a narrow valley is short of
+    // the bottom: a fresh search goes on from there while it lowers the SSD.
+    SearchEnd end;
+    int iterations = 0;
+    double before = ssd_now();
+    for (;;) {
+      end = search_2theta(p, ssd_now, max_steps - iterations, epsilon);
+      iterations += end.iterations;
+      const double after = ssd_now();
+      if (!end.converged || !(after < before)) break;
+      before = after;
+    }
+    if (!end.converged) log_no_convergence(iterations, end.criterion);
     const double s = ssd_now();
     if (s < best) {
       best = s;
       best_params = p;
+      fit.converged = end.converged ? 1 : 0;
+      fit.iterations = iterations;
+      fit.criterion = end.criterion;
     }
-    if (fit.criterion > epsilon) {
-      log_no_convergence(iterations, fit.criterion);
-      ++fit.unconverged_searches;
-    }
-    fit.iterations = iterations;
   }
   p = best_params;
   fit.ssd = best;
-  fit.converged = fit.criterion <= epsilon ? 1 : 0;
   return fit;
 }

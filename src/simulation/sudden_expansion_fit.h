@@ -29,7 +29,6 @@ struct LeastSquareFit {
   double ssd = 0.0;        // SSD at the parameters left
   int iterations = 0;      // iterations made
   double criterion = 0.0;  // last convergence criterion
-  int unconverged_searches = 0;  // searches of a multi-start fit that did not converge
 };
 
 // Start steps and step changes of a coordinate pattern search: a parameter

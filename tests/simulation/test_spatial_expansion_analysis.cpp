@@ -71,9 +71,10 @@ const char* const kTwoSizeTitle =
 }  // namespace
 
 TEST_F(SpatialExpansionAnalysis, VariantsChosenByTheNumberOfParameters) {
-  // Each constant-size fit draws 3 x 3 start values, each two-size fit 10 x 4.
+  // Each constant-size fit draws 3 x 3 start values, each two-size fit those of a
+  // constant-size fit and 10 x 4.
   struct Case { int num_params; int draws; bool constant, two_sizes; };
-  const Case cases[] = {{3, 9, true, false}, {4, 40, false, true}, {2, 49, true, true},
+  const Case cases[] = {{3, 9, true, false}, {4, 49, false, true}, {2, 58, true, true},
                         {5, 0, false, false}, {0, 0, false, false}};
   for (const Case& c : cases) {
     mismatchSpatialExpansion a(sample, www);
@@ -120,6 +121,28 @@ TEST_F(SpatialExpansionAnalysis, VariantsChosenByTheNumberOfParameters) {
     }
   }
   EXPECT_EQ(zeltest::read_file(dir_.path() / "glob_res.xl"), kHeader);
+}
+
+// The two-size fit of the mismatch 217, 105, 17, 84, 12 of 30 genes converges in the
+// program's 2000 steps and says nothing; within one step it says it did not converge.
+TEST_F(SpatialExpansionAnalysis, TwoSizeFitSaysWhetherItConverged) {
+  const std::vector<int> pairs{217, 105, 17, 84, 12};
+  sample.counts = pairs;
+  sample.class_bound = 4;
+  sample.largest_difference = 4;
+  sample.sample_size = 30;
+  for (int steps : {1, 2000}) {
+    SCOPED_TRACE(steps);
+    mismatchSpatialExpansion a(sample, www);
+    set_up(a, 0);
+    a.max_steps = steps;
+    std::ostringstream out;
+    a.estimate_selected_variants(4, out);
+    EXPECT_EQ(contains(out.str(), "and observed distribution did not converge after " + std::to_string(steps)),
+              steps == 1)
+        << out.str();
+    EXPECT_EQ(a.no_convergence, steps == 1 ? 1 : 0);
+  }
 }
 
 TEST_F(SpatialExpansionAnalysis, SummaryFileHeaderOnlyWhenTheFileIsNew) {

@@ -91,16 +91,53 @@ TEST(SpatialExpansionFit, StartPointsComeFromThreeDrawsPerSearch) {
   EXPECT_DOUBLE_EQ(p.M, best.M);
 }
 
-TEST(SpatialExpansionFit, TwoSizeSearchDrawsFourValuesForEachOfTenStarts) {
+TEST(SpatialExpansionFit, TwoSizeSearchStartsFromTheConstantSizeFitThenFromTenDrawnPoints) {
   std::vector<double> freq;
   SpatialExpansionParams truth{0.5, 3.0, 5.0, 2.0};
   for (int i = 0; i < 40; ++i) freq.push_back(expected_freq_2theta(truth, i));
   const auto a = class_arrays(freq);
-  const auto u = reference_draws(5, 41);
+  // The constant-size fit's nine draws, then four for each of ten starts.
+  const auto u = reference_draws(5, 50);
   seed_ran3(5);
   SpatialExpansionParams p;
   fit_least_square_2theta(p, a.x, a.y, a.n, 2000, 0.001);
-  EXPECT_EQ(next_draw(), u[40]);
+  EXPECT_EQ(next_draw(), u[49]);
+}
+
+// Mismatch counts 217, 105, 17, 84 and 12 of 435 pairs. An independent least squares
+// (tests/simulation/reference/spatial_least_squares.py: Nelder-Mead from 40 starts)
+// finds the two-size minimum at tau 3.015, theta0 0, theta1 0.698, M 0.391, SSD
+// 0.0208336 (0.0208337 with theta0 held at 0.01, where the model puts any theta0 not
+// above 0), and the constant-size minimum at tau 2.358, theta 0.682, M 0.417, SSD
+// 0.0211291: the two-size model holds the constant one, so its fit is never worse.
+// The fits start from random points: every seed reaches the same optimum.
+TEST(SpatialExpansionFit, TwoSizeFitReachesTheLeastSquaresMinimum) {
+  const auto a = class_arrays({217.0 / 435, 105.0 / 435, 17.0 / 435, 84.0 / 435, 12.0 / 435});
+  for (long seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
+    SCOPED_TRACE(seed);
+    seed_ran3(seed);
+    SpatialExpansionParams constant;
+    const LeastSquareFit one = fit_least_square(constant, a.x, a.y, a.n, 2000, 0.001);
+    EXPECT_NEAR(one.ssd, 0.0211291, 1e-6);
+    SpatialExpansionParams p;
+    const LeastSquareFit two = fit_least_square_2theta(p, a.x, a.y, a.n, 2000, 0.001);
+    EXPECT_EQ(two.converged, 1);
+    EXPECT_LE(two.ssd, one.ssd);
+    EXPECT_NEAR(two.ssd, 0.0208336, 1e-6);
+    EXPECT_NEAR(p.tau, 3.015, 0.03);
+    EXPECT_LE(p.theta0, 0.011);
+    EXPECT_NEAR(p.theta1, 0.698, 0.01);
+    EXPECT_NEAR(p.M, 0.391, 0.01);
+  }
+}
+
+// Within one iteration no search gets its steps down to epsilon.
+TEST(SpatialExpansionFit, TwoSizeFitSaysWhenItDidNotConverge) {
+  const auto a = class_arrays({217.0 / 435, 105.0 / 435, 17.0 / 435, 84.0 / 435, 12.0 / 435});
+  seed_ran3(4);
+  SpatialExpansionParams p;
+  EXPECT_EQ(fit_least_square_2theta(p, a.x, a.y, a.n, 1, 0.001).converged, 0);
+  EXPECT_EQ(fit_least_square_2theta(p, a.x, a.y, a.n, 2000, 0.001).converged, 1);
 }
 
 TEST(SpatialExpansionFit, RecoversTheModelThatMadeTheDistribution) {
