@@ -31,7 +31,7 @@ struct EmCall {
   int max_iterations;
   double epsilon;
   int inbreeding;
-  double F;  // carries an estimated coefficient from one call to the next
+  double F;  // EMInbreedingFixedVal: with inbreeding, 0 has every estimate find its own
   int distinct = 0;
 };
 
@@ -67,7 +67,10 @@ int run_zipper(PopGenetics& pop, settings& www, EmCall& em, std::ostream& out) {
     flag(A, 0);
     flag(B, 0);
     P1->create_temp_PhenDB(A, pop.phen_db);
-    double order_L = pop.calc_ML_hapl_freq_hill95_LD(*P1, *D1, www, &em.distinct, &em.inbreeding, &em.F,
+    // Each window's estimate covers every locus so far, its inbreeding coefficient too:
+    // the coefficient of the first window alone is not carried on.
+    double F = em.F;
+    double order_L = pop.calc_ML_hapl_freq_hill95_LD(*P1, *D1, www, &em.distinct, &em.inbreeding, &F,
                                                      &no_compaction, &em.initial_conditions, &em.max_iterations,
                                                      &em.epsilon);
     if (www.StopFlag) return -1000;
@@ -75,7 +78,8 @@ int run_zipper(PopGenetics& pop, settings& www, EmCall& em, std::ostream& out) {
       flag(A, w);
       P2->create_temp_PhenDB(A, pop.phen_db);
       D2->clear_haplotypes();
-      order_L = pop.calc_ML_hapl_freq_hill95_LD(*P2, *D2, www, &em.distinct, &em.inbreeding, &em.F, D1.get(), B.data(),
+      F = em.F;
+      order_L = pop.calc_ML_hapl_freq_hill95_LD(*P2, *D2, www, &em.distinct, &em.inbreeding, &F, D1.get(), B.data(),
                                                 &no_compaction, &em.initial_conditions, &em.max_iterations, &em.epsilon);
       if (www.StopFlag) return -1000;
       flag(B, w);

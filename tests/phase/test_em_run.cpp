@@ -163,6 +163,19 @@ TEST(EmRun, InbreedingCoefficientOfOneEntryPerIndividual) {
   }
 }
 
+// The zipper over windows of one site: its second window estimates the two sites as
+// the one pass does (the first site's estimate keeps every allele), F included, which
+// the first site alone would put at 1 - (4/12) / (2 x 14/24 x 10/24) = 0.314.
+TEST(EmRun, ZipperInbreedingCoefficientCoversAllItsLoci) {
+  zeltest::TempDir dir;
+  const std::string result =
+      run_em(dir, "EMUseZipper=1\nEMWinSize=1\nEMEstimateInbreedingCoeff=1\nInitialConditionsEM=10\n", "em_inbred.zep");
+  ASSERT_NE(result.find("Zipper version of the EM algorithm"), std::string::npos) << result;
+  EXPECT_NEAR(number_after(result, "Inbreeding coefficient                      : "), 0.409588, 2e-6) << result;
+  EXPECT_NEAR(number_after(result, "LogLhood  : "), -23.235333, 2e-6);
+  EXPECT_NEAR(listed_frequency(result, "A C"), 0.462908, 2e-6);
+}
+
 // Dominant data: at each locus "null" is recessive, so an individual showing A may be
 // A/A or A/null. Seventeen individuals of two loci; the independent EM of
 // tests/phase/reference/em_inbreeding.py gives, with F estimated, F 0.742390,
