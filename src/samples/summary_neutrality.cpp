@@ -128,15 +128,16 @@ void write_neutrality_table(WithinSummary& s) {
 
 namespace {
 
-// One mismatch row of fit value `index`; M cells of 100000 or more in scientific notation.
+// One mismatch row of fit value `index`, five decimals; M cells of 100000 or more in
+// scientific notation.
 // A value not computed (a fit that did not run, a bootstrap that kept no replicate) is -1
 // and shows "N.A.", as do the mean and s.d. of its row.
-void fit_row(WithinSummary& s, const char* label, int index, bool first_of_block = false, bool m_row = false) {
+void fit_row(WithinSummary& s, const char* label, int index, bool m_row = false) {
   std::ostream& o = s.table.out;
   const std::vector<double> v =
       s.per_sample([index](const PopGenetics& p) { return p.mismatch_fit_values[static_cast<std::size_t>(index)]; });
   if (!m_row) {
-    s.table.double_row(label, 25, v, first_of_block ? -1 : 5, 5, Na::at_minus_one);
+    s.table.double_row(label, 25, v, 5, 5, Na::at_minus_one);
     o << '\n';
     return;
   }
@@ -175,7 +176,7 @@ void write_mismatch_table(WithinSummary& s) {
   write_dash_line(o, L);
   if (s.www.MismatchDemogExp) {
     o << "\nDemographic expansion\n" << std::string(21, '-') << '\n';
-    fit_row(s, "Tau", 0, true);
+    fit_row(s, "Tau", 0);
     if (boot) quantile_rows(s, "Tau", 7);
     fit_row(s, "Theta0", 1);
     if (boot) quantile_rows(s, "Theta0", 11);
@@ -188,11 +189,11 @@ void write_mismatch_table(WithinSummary& s) {
   }
   if (s.www.MismatchSpatialExp) {
     o << "\nSpatial expansion\n" << std::string(17, '-') << '\n';
-    fit_row(s, "Tau", 19, true);
+    fit_row(s, "Tau", 19);
     if (boot) quantile_rows(s, "Tau", 26);
     fit_row(s, "Theta", 20);
     if (boot) quantile_rows(s, "Theta", 30);
-    fit_row(s, "M", 21, false, true);
+    fit_row(s, "M", 21, true);
     if (boot) quantile_rows(s, "M", 34);
     fit_row(s, "SSD", 22);
     if (boot) fit_row(s, "Model (SSD) p-value", 23);

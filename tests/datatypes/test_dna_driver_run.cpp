@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -112,7 +113,8 @@ TEST(DnaDriverRun, FrequencySectionsAfterTheDiversitySections) {
 
 // A sample of identical sequences has a mismatch variance of 0: neither expansion is
 // fitted, and the summary table shows its cells, and the mean and s.d. of each row, as
-// not computed rather than as fitted zeros; the varying sample keeps its values.
+// not computed rather than as fitted zeros; the varying sample keeps its values, each
+// with five decimals (the first row of each block, tau, too).
 TEST(DnaDriverRun, MismatchOfASampleWithoutVariationIsNotFitted) {
   zeltest::TempDir dir;
   write(dir.path() / "p.zep",
@@ -147,6 +149,7 @@ TEST(DnaDriverRun, MismatchOfASampleWithoutVariationIsNotFitted) {
       const std::string row = result.substr(at + 26, result.find('\n', at + 1) - at - 26);
       ASSERT_EQ(row.size(), 48u) << row;
       EXPECT_NE(row.substr(0, 12), na) << row;  // the varying sample was fitted
+      EXPECT_TRUE(std::regex_match(row.substr(0, 12), std::regex(" *[0-9]+\\.[0-9]{5}"))) << row;
       EXPECT_EQ(row.substr(12), na + na + na) << row;
     }
   }
