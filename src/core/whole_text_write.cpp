@@ -116,7 +116,8 @@ FileTurn::FileTurn(const std::string& path, bool create) {
       problem_ = "it cannot be opened: " + errno_text(errno);
       return;
     }
-    if (!exists) made_ = opened;
+    // A file made here that another program replaces before the turn is not this one's.
+    made_ = exists ? std::string() : opened;
     int lock = -1;
     do {
       lock = ::flock(fd_, LOCK_EX);

@@ -101,6 +101,15 @@ mode_t mode_argument(int flags, va_list arguments) {
   return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
 
+// The C library's `name` (open or open64), unless the open is to fail.
+int open_or_fault(const char* name, const char* path, int flags, mode_t mode) {
+  if (const int error = open_fault(path)) {
+    errno = error;
+    return -1;
+  }
+  return next<int (*)(const char*, int, ...)>(name)(path, flags, mode);
+}
+
 }  // namespace
 
 extern "C" {
@@ -110,11 +119,7 @@ int open(const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
-  if (const int error = open_fault(path)) {
-    errno = error;
-    return -1;
-  }
-  return next<int (*)(const char*, int, ...)>("open")(path, flags, mode);
+  return open_or_fault("open", path, flags, mode);
 }
 
 int open64(const char* path, int flags, ...) {
@@ -122,11 +127,7 @@ int open64(const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
-  if (const int error = open_fault(path)) {
-    errno = error;
-    return -1;
-  }
-  return next<int (*)(const char*, int, ...)>("open64")(path, flags, mode);
+  return open_or_fault("open64", path, flags, mode);
 }
 
 int openat(int dir, const char* path, int flags, ...) {
