@@ -11,6 +11,7 @@
 #include "driver/core_driver.h"
 #include "driver/project.h"
 #include "driver/run_file.h"
+#include "input/profile_settings.h"
 #include "output/sum_stats.h"
 #include "output/xml_tag.h"
 #include "support/run_binary.h"
@@ -50,6 +51,9 @@ class CoreDriverTest : public ::testing::Test {
     // A run stamps its date on the section elements and chooses the result form.
     run_time_tag = saved_run_time_tag_;
     xml_output = saved_xml_output_;
+    // The projects run here leave their profile behind for the tests that follow.
+    data_type_code = saved_type_;
+    locus_separator = saved_separator_;
     fs::current_path(saved_cwd_);
   }
   fs::path at(const std::string& name) const { return dir.path() / name; }
@@ -70,6 +74,8 @@ class CoreDriverTest : public ::testing::Test {
   fs::path saved_cwd_;
   my_string saved_run_time_tag_ = run_time_tag;
   bool saved_xml_output_ = xml_output;
+  int saved_type_ = data_type_code;
+  char saved_separator_ = locus_separator;
 };
 
 }  // namespace

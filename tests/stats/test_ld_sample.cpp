@@ -9,6 +9,7 @@
 
 #include "core/ran3.h"
 #include "input/haplo_def.h"
+#include "input/profile_settings.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
 #include "output/current_project.h"
@@ -39,6 +40,10 @@ class LdSampleTest : public zeltest::LogCaptureTest {
     clear_sum_stats();
     saved_path_ = current_project_path;
     current_project_path = "proj.zep";
+    // Allele names such as "B" are ambiguity codes in DNA data: the sample is of
+    // standard data, whatever a test before it read.
+    saved_type_ = data_type_code;
+    data_type_code = STANDARD;
     pop.name = "pop1";
     pop.missing_data_level = 1.0;
     www.MarkovChainDememorisationStepsLD = 100;
@@ -50,6 +55,7 @@ class LdSampleTest : public zeltest::LogCaptureTest {
   void TearDown() override {
     clear_sum_stats();
     current_project_path = saved_path_;
+    data_type_code = saved_type_;
     batch_streams.switches.linkage_disequilibrium = 0;
     batch_streams.l_d_pro.reset();
     batch_streams.l_d_val.reset();
@@ -129,6 +135,7 @@ class LdSampleTest : public zeltest::LogCaptureTest {
   std::vector<std::unique_ptr<HaploDef>> defs_;
   std::map<std::pair<std::size_t, std::string>, std::unique_ptr<TAllele>> alleles_;
   std::string saved_path_;
+  int saved_type_ = STANDARD;
 };
 
 TEST_F(LdSampleTest, TwoBiallelicLociWriteTheTestTablesAndHistograms) {
