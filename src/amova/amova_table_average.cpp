@@ -71,7 +71,9 @@ void Project::AMOVA_table::print_table(std::ostream& out, settings& run_settings
   if (list.empty()) return;
   const int kind = list.front()->kind;
   const AverageLayout* layout = average_layout(kind);
-  const bool hand_over = summary_stats.is_set(SumStats::GLOBAL_FSTAT);
+  // The summary line holds the AMOVA over all loci where it runs; the average stands
+  // for it only when the locus-by-locus analysis runs alone.
+  const bool hand_over = summary_stats.is_set(SumStats::GLOBAL_FSTAT) && !run_settings.HaplAMOVA;
   if (hand_over && layout) set_summary_indices(*layout, IndexValues{});
 
   const std::string equals(52, '='), dashes(52, '-'), rule(72, '-');

@@ -88,8 +88,11 @@ class Project {
   // wherever the distances depend on the definitions alone. With `table_enough` (only the
   // AMOVA reads the distances), distances that add over loci are kept as the rows'
   // alleles in `locus_table`, wherever that gives the same sums, and `dist_mat` is left
-  // empty.
-  int calc_dist_matrix(int& method, double& gamma, bool by_definition = false, bool table_enough = false);
+  // empty. Given `copy_counts` (one per definition, see structure_copy_counts), the
+  // missing data of a locus are judged over those gene copies instead of the
+  // definitions' own counts.
+  int calc_dist_matrix(int& method, double& gamma, bool by_definition = false, bool table_enough = false,
+                       std::span<const int> copy_counts = {});
   // The same for the haplotypes of `list`, without the usable-loci report and file.
   int calc_dist_matrix(Haplo_DB& list, int& method, double& gamma);
   // For the merge of identical haplotypes, which compares the definitions themselves:
@@ -99,8 +102,9 @@ class Project {
   int calc_merge_sites();
   // Per locus (site) of the haplotypes of `list`, 1 when its share of missing gene
   // copies over the list is at most AllowedLevelOfMissingData: the loci the computed
-  // distances use. Empty when the list is empty or the flags cannot be had.
-  std::vector<std::uint8_t> usable_loci(Haplo_DB& list);
+  // distances use (judged over `copy_counts` when given, as calc_dist_matrix does). Empty
+  // when the list is empty or the flags cannot be had.
+  std::vector<std::uint8_t> usable_loci(Haplo_DB& list, std::span<const int> copy_counts = {});
   // The distance matrix and minimum spanning network sections of the structure.
   void output_structure_distances();
   // Detection of loci under selection: per-locus FST against loci simulated under an
@@ -159,16 +163,21 @@ class Project {
  private:
   // The haplotypes of `list` with their counts as one sample of the data type; null
   // after a MEMORY report. Given `rows` (one per position of the list), the sample has
-  // an entry per row, holding the counts of the row's haplotypes.
-  std::unique_ptr<PopGenetics> list_as_sample(Haplo_DB& list, std::span<const int> rows = {});
+  // an entry per row, holding the counts of the row's haplotypes. Given `copy_counts`
+  // (one per position of the list), they stand for the definitions' own counts.
+  std::unique_ptr<PopGenetics> list_as_sample(Haplo_DB& list, std::span<const int> rows = {},
+                                              std::span<const int> copy_counts = {});
   int compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, bool report_usable_loci_now,
-                          bool by_definition, bool table_enough = false);
+                          bool by_definition, bool table_enough, std::span<const int> copy_counts);
   // The warning for the usable loci (flags of the distance computation, with each locus's
-  // fraction of missing copies over all samples) at which a sample of the pass lacks more
-  // of its gene copies than the allowed level.
-  void warn_missing_by_sample(std::span<const std::uint8_t> usable, std::span<const double> overall);
+  // fraction of missing copies over all samples, or over the samples of the structure when
+  // `structure_only`) at which a sample of the pass lacks more of its gene copies than the
+  // allowed level.
+  void warn_missing_by_sample(std::span<const std::uint8_t> usable, std::span<const double> overall,
+                              bool structure_only);
   // Whether a structure task needs the usable-loci report of a matrix (uniform or not).
   bool usable_loci_report_wanted(bool uniform_matrix) const;
-  // The usable-loci report and "MissDataPerLocus.txt" of the sample made of the list.
-  void report_usable_loci(PopGenetics& work);
+  // The usable-loci report and "MissDataPerLocus.txt" of the sample made of the list
+  // (its counts those of the samples of the structure when `structure_only`).
+  void report_usable_loci(PopGenetics& work, bool structure_only);
 };

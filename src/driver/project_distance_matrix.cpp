@@ -17,6 +17,7 @@
 #include "input/result_folder.h"
 #include "popdata/missing_by_sample.h"
 #include "popdata/population.h"
+#include "samples/structure_copy_counts.h"
 #include "stats/distance_rows.h"
 
 namespace {
@@ -43,15 +44,18 @@ void take_matrix(RectMat& source, const DistanceRows& rows, int n, DistMat& targ
 
 // The simulated loci of the selection test get no usable-loci report: it would replace
 // the project's "MissDataPerLocus.txt" by one of a simulated locus.
-int Project::calc_dist_matrix(int& method, double& gamma, bool by_definition, bool table_enough) {
-  return compute_dist_matrix(haplo_db, method, gamma, www.in_selection_scan == 0, by_definition, table_enough);
+int Project::calc_dist_matrix(int& method, double& gamma, bool by_definition, bool table_enough,
+                              std::span<const int> copy_counts) {
+  return compute_dist_matrix(haplo_db, method, gamma, www.in_selection_scan == 0, by_definition, table_enough,
+                             copy_counts);
 }
 
 int Project::calc_dist_matrix(Haplo_DB& list, int& method, double& gamma) {
-  return compute_dist_matrix(list, method, gamma, false, false);
+  return compute_dist_matrix(list, method, gamma, false, false, false, {});
 }
 
-std::unique_ptr<PopGenetics> Project::list_as_sample(Haplo_DB& list, std::span<const int> rows) {
+std::unique_ptr<PopGenetics> Project::list_as_sample(Haplo_DB& list, std::span<const int> rows,
+                                                     std::span<const int> copy_counts) {
   std::unique_ptr<PopGenetics> work;
   try {
     work = new_population(data_type_code);
@@ -62,34 +66,42 @@ std::unique_ptr<PopGenetics> Project::list_as_sample(Haplo_DB& list, std::span<c
   work->name = profile.Title;
   work->allele_db = &allele_db;
   work->profile = profile;
-  if (rows.empty()) {
+  const auto copies = [&](long i, const HaploDef& def) {
+    return copy_counts.empty() ? def.count : copy_counts[static_cast<std::size_t>(i)];
+  };
+  if (rows.empty() && copy_counts.empty()) {
     work->haplotype_transf(list);
+  } else if (rows.empty()) {
+    for (long i = 0; i < list.haplotypes.count(); ++i)
+      if (HaploDef* def = list.haplotypes[i])
+        work->hapl_list.add(std::make_unique<HaploFreq>(HaploFreq{def, copies(i, *def)}));
   } else {
     HaploFreqList& entries = work->hapl_list;
     for (long i = 0; i < list.haplotypes.count(); ++i) {
       HaploDef* def = list.haplotypes[i];
       const long row = rows[static_cast<std::size_t>(i)];
       if (row == entries.count())
-        entries.add(std::make_unique<HaploFreq>(HaploFreq{def, def->count}));
+        entries.add(std::make_unique<HaploFreq>(HaploFreq{def, copies(i, *def)}));
       else
-        entries[row]->count += def->count;
+        entries[row]->count += copies(i, *def);
     }
   }
   work->gametes_entered = haplo_defs_built;
   return work;
 }
 
-std::vector<std::uint8_t> Project::usable_loci(Haplo_DB& list) {
+std::vector<std::uint8_t> Project::usable_loci(Haplo_DB& list, std::span<const int> copy_counts) {
   // An empty list has no loci to judge (and would be reported as an error).
   if (list.haplotypes.count() == 0) return {};
-  std::unique_ptr<PopGenetics> work = list_as_sample(list);
+  std::unique_ptr<PopGenetics> work = list_as_sample(list, {}, copy_counts);
   if (!work) return {};
   work->check_data();
   work->identify_haplotypes(www);
   return std::move(work->locus_usable);
 }
 
-void Project::warn_missing_by_sample(std::span<const std::uint8_t> usable, std::span<const double> overall) {
+void Project::warn_missing_by_sample(std::span<const std::uint8_t> usable, std::span<const double> overall,
+                                     bool structure_only) {
   // Conventional F-statistics read no locus: a missing copy changes nothing there.
   if (!samples || www.ComputeConventionalFST) return;
   std::vector<const Population*> pops;
@@ -100,21 +112,24 @@ void Project::warn_missing_by_sample(std::span<const std::uint8_t> usable, std::
     names.push_back(p ? p->name.str() : std::string());
   }
   const std::vector<LocusMissingInSamples> loci =
-      loci_missing_above_level(pops, usable, overall, www.AllowedLevelOfMissingData, profile.MissingData);
+      loci_missing_above_level(pops, usable, overall, www.AllowedLevelOfMissingData, profile.MissingData,
+                               !structure_only);
   if (!loci.empty())
     www.diagnostics().warn_user(
-        missing_by_sample_warning(loci, names, www.AllowedLevelOfMissingData, samples->group_level ? "group" : "sample"));
+        missing_by_sample_warning(loci, names, www.AllowedLevelOfMissingData, samples->group_level ? "group" : "sample",
+                                  structure_only));
 }
 
 int Project::compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, bool report_usable_loci_now,
-                                 bool by_definition, bool table_enough) {
+                                 bool by_definition, bool table_enough, std::span<const int> copy_counts) {
   // Identical definitions have identical rows: computed once each, the matrix grows
   // with the distinct sequences, not with the lines. Allele frequencies have no
   // sequences, and the conventional F-statistics tell every definition from the others.
   std::vector<int> rows;
   if (by_definition && data_type_code != FREQUENCY && !www.ComputeConventionalFST) rows = list.definition_rows();
   locus_table.reset();
-  std::unique_ptr<PopGenetics> work = list_as_sample(list, rows);
+  const bool structure_only = !copy_counts.empty() && !structure_holds_every_sample(*samples, *structure);
+  std::unique_ptr<PopGenetics> work = list_as_sample(list, rows, copy_counts);
   if (!work) return 0;
   work->locus_table_wanted = table_enough && (data_type_code == MICROSAT || data_type_code == STANDARD);
   {
@@ -134,7 +149,7 @@ int Project::compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, boo
     dist_mat.MatrixSize = 0;
     locus_table = std::move(work->locus_table);
     dist_mat_rows = std::move(rows);
-    if (report_usable_loci_now && usable_loci_report_wanted(false)) report_usable_loci(*work);
+    if (report_usable_loci_now && usable_loci_report_wanted(false)) report_usable_loci(*work, structure_only);
     work->clear();
     return 1;
   }
@@ -146,7 +161,8 @@ int Project::compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, boo
   RectMat& computed = *work->distance_matrix;
   take_matrix(computed, work->distance_rows, static_cast<int>(work->hapl_list.count()), dist_mat);
   dist_mat_rows = std::move(rows);
-  if (report_usable_loci_now && usable_loci_report_wanted(computed.uniform != 0)) report_usable_loci(*work);
+  if (report_usable_loci_now && usable_loci_report_wanted(computed.uniform != 0))
+    report_usable_loci(*work, structure_only);
   work->clear();
   return 1;
 }
@@ -169,7 +185,7 @@ int Project::calc_merge_sites() {
   const std::clock_t start = std::clock();
   *log_stream << "\t\tBeginning distance computations ...\n";
   log_done(start, "\t\t");
-  if (report) report_usable_loci(*work);
+  if (report) report_usable_loci(*work, false);
   work->clear();
   return 1;
 }
@@ -180,14 +196,14 @@ bool Project::usable_loci_report_wanted(bool uniform_matrix) const {
   return !uniform_matrix && (structured || (task & TASK_PAIRWISE_FST) || mantel.needs_pairwise_fst(task));
 }
 
-void Project::report_usable_loci(PopGenetics& work) {
+void Project::report_usable_loci(PopGenetics& work, bool structure_only) {
   int num_loci = 0;
   if (work.hapl_list.count() > 0 && work.hapl_list[0] && work.hapl_list[0]->def)
     num_loci = static_cast<int>(work.hapl_list[0]->def->alleles.size());
   if (www.ResultStream)
     write_usable_loci_report(*www.ResultStream, work.num_usable_loci, www.AllowedLevelOfMissingData, num_loci,
                              work.locus_usable);
-  warn_missing_by_sample(work.locus_usable, work.locus_missing_freq);
+  warn_missing_by_sample(work.locus_usable, work.locus_missing_freq, structure_only);
   const std::string missing_file = path_directory(www.ResultFileName) + "MissDataPerLocus.txt";
   www.diagnostics().note_unwritten_file(missing_file,
                                         write_missing_data_file(missing_file, num_loci, work.locus_missing_freq));

@@ -11,6 +11,7 @@
 #include "driver/run_checks.h"
 #include "driver/structure_not_computed.h"
 #include "output/sum_stats.h"
+#include "samples/structure_copy_counts.h"
 
 namespace {
 
@@ -82,7 +83,8 @@ void Project::GenStructCalculations(std::ostream& out) {
       (((t & TASK_AMOVA) && www.HaplAMOVA) ||
        ((t & TASK_PAIRWISE_FST) && (www.ComputePairwiseFST || www.UnequalPopSizeDiv || www.PrintMissIntermatchs)) ||
        (t & TASK_MANTEL))) {
-    calc_dist_matrix(www.DistanceMethodAMOVA, www.GammaAValueAMOVA, true, amova_reads_distances_alone(www));
+    calc_dist_matrix(www.DistanceMethodAMOVA, www.GammaAValueAMOVA, true, amova_reads_distances_alone(www),
+                     structure_copy_counts(haplo_db, *samples, *structure));
     if (www.PrintDistanceMatrix || www.PrintMinSpannNetworkGlob) output_structure_distances();
   }
 
@@ -117,7 +119,8 @@ void Project::GenStructCalculations(std::ostream& out) {
     www.add_result_link(2, pass_anchor(*samples, "_gr_exct_tests", "_pop_exct_tests"), my_string("Exact tests"));
     DiffInterPop test(0, &www, samples.get());
     // Genotype tables use the loci the AMOVA's distances use.
-    if (test.runs_tests() && test.genotype_table()) test.usable_loci = usable_loci(haplo_db);
+    if (test.runs_tests() && test.genotype_table())
+      test.usable_loci = usable_loci(haplo_db, structure_copy_counts(haplo_db, *samples, *structure));
     test.make_all_tests();
   }
 }

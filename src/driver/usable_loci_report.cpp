@@ -60,16 +60,17 @@ std::string write_missing_data_file(const std::string& path, int num_loci, std::
 }
 
 std::string missing_by_sample_warning(std::span<const LocusMissingInSamples> loci, std::span<const std::string> names,
-                                      double level, const char* noun) {
+                                      double level, const char* noun, bool structure_only) {
   constexpr std::size_t kNamedLoci = 10;
   const std::string nouns = std::string(noun) + "s";
-  std::string text = "AllowedLevelOfMissingData=" + default_format(level) + ", judged over all " + nouns +
+  const std::string scope = structure_only ? "the " + nouns + " of the structure" : "all " + nouns;
+  std::string text = "AllowedLevelOfMissingData=" + default_format(level) + ", judged over " + scope +
                      ", keeps loci at which a " + noun + " lacks a larger fraction of its gene copies: ";
   for (std::size_t i = 0; i < loci.size() && i < kNamedLoci; ++i) {
     const LocusMissingInSamples& locus = loci[i];
     if (i > 0) text += "; ";
     text += "locus " + std::to_string(locus.locus + 1) + " (" + default_format(locus.overall) +
-            " missing over all " + nouns + ") in " + (locus.samples.size() == 1 ? noun : nouns) + " ";
+            " missing over " + scope + ") in " + (locus.samples.size() == 1 ? noun : nouns) + " ";
     for (std::size_t k = 0; k < locus.samples.size(); ++k) {
       const SampleMissing& m = locus.samples[k];
       if (k > 0) text += k + 1 == locus.samples.size() ? " and " : ", ";
@@ -83,7 +84,7 @@ std::string missing_by_sample_warning(std::span<const LocusMissingInSamples> loc
   }
   text += ". A missing gene copy counts no difference in the distances, so such a " + std::string(noun) +
           " looks like every other " + noun + " at that locus and its FSTs fall toward 0. To leave a locus out, set "
-          "AllowedLevelOfMissingData below its fraction over all " + nouns + "; LocByLocAMOVA=1 gives global indices "
+          "AllowedLevelOfMissingData below its fraction over " + scope + "; LocByLocAMOVA=1 gives global indices "
           "in which each locus leaves out its missing gene copies";
   return text;
 }

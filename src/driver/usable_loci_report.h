@@ -19,9 +19,10 @@ void write_usable_loci_report(std::ostream& out, int num_usable, double allowed_
 std::string write_missing_data_file(const std::string& path, int num_loci, std::span<const double> missing);
 
 // The warning for loci kept for the distances although samples lack more of their gene
-// copies there than `level` (the allowed level, judged over all samples): names each
-// locus (from 1) with its fraction over all samples and each such sample with its own,
-// says what the missing copies do to the distances and how to avoid it. `names` are the
-// samples' names, `noun` "sample" or "group". At most 10 loci are named.
+// copies there than `level` (the allowed level, judged over all samples, or over the
+// samples of the structure when `structure_only`): names each locus (from 1) with its
+// fraction over those samples and each such sample with its own, says what the missing
+// copies do to the distances and how to avoid it. `names` are the samples' names, `noun`
+// "sample" or "group". At most 10 loci are named.
 std::string missing_by_sample_warning(std::span<const LocusMissingInSamples> loci, std::span<const std::string> names,
-                                      double level, const char* noun);
+                                      double level, const char* noun, bool structure_only = false);

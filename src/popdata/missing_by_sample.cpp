@@ -10,13 +10,13 @@
 std::vector<LocusMissingInSamples> loci_missing_above_level(std::span<const Population* const> samples,
                                                             std::span<const std::uint8_t> usable,
                                                             std::span<const double> overall, double level,
-                                                            char missing) {
+                                                            char missing, bool overall_of_every_sample) {
   std::vector<LocusMissingInSamples> found;
   const char missing_text[2] = {missing, '\0'};
   const std::size_t L = std::min(usable.size(), overall.size());
   for (std::size_t k = 0; k < L; ++k) {
     // A locus without missing copies over all samples has none in any sample.
-    if (!usable[k] || !(overall[k] > 0.0)) continue;
+    if (!usable[k] || (overall_of_every_sample && !(overall[k] > 0.0))) continue;
     LocusMissingInSamples locus{static_cast<int>(k), overall[k], {}};
     for (std::size_t s = 0; s < samples.size(); ++s) {
       if (!samples[s]) continue;

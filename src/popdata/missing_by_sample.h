@@ -22,9 +22,10 @@ struct LocusMissingInSamples {
 
 // The usable loci (flag not 0) at which a sample's fraction of missing gene copies (an
 // allele named `missing` alone, or none) exceeds `level`, in locus order, each with those
-// samples in the order given; `overall` holds the fraction of each locus over all samples.
-// Samples without gene copies are left out.
+// samples in the order given; `overall` holds the fraction of each locus over all samples,
+// or over some of them only when `overall_of_every_sample` is false. Samples without gene
+// copies are left out.
 std::vector<LocusMissingInSamples> loci_missing_above_level(std::span<const Population* const> samples,
                                                             std::span<const std::uint8_t> usable,
                                                             std::span<const double> overall, double level,
-                                                            char missing);
+                                                            char missing, bool overall_of_every_sample = true);

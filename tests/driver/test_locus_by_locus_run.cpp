@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "support/run_binary.h"
 
@@ -123,6 +124,30 @@ TEST(LocusByLocusRun, AnIndexNotComputedHasNoBootstrapAndNoPValue) {
                        "loci and FST are not computed (N.A.)\n"),
             std::string::npos)
       << r.err;
+}
+
+// Sample a = AAA x2, ABA, A?A and sample c = BBA x2, BBB x2 in one group. An independent
+// AMOVA over all loci (a missing copy counting no difference): Va 3/4, Vb 1/4, FST 0.75;
+// locus by locus, each locus from its typed copies: Va 1/2, 11/60, 1/12 and totals 1/2,
+// 19/60, 1/4, so the average FST is (47/60) / (16/15) = 0.71875. The summary line holds
+// the AMOVA over all loci whenever it runs; the average only without it.
+TEST(LocusByLocusRun, GlobalFstatHoldsTheAmovaOverAllLociWheneverItRuns) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"HaplAMOVA=1\nLocByLocAMOVA=1\n", "0.75\t\n"},
+      {"HaplAMOVA=1\nLocByLocAMOVA=0\n", "0.75\t\n"},
+      {"HaplAMOVA=0\nLocByLocAMOVA=1\n", "0.71875\t\n"},
+  };
+  for (const auto& [keys, line] : cases) {
+    SCOPED_TRACE(keys);
+    zeltest::TempDir dir;
+    fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / "one_missing_copy.zep", dir.path() / "p.zep");
+    std::ofstream(dir.path() / "zel_run.zes")
+        << "TaskNumber=512\nXMLOutput=0\nNumPermutationsAMOVA=0\nAllowedLevelOfMissingData=0.2\n" << keys;
+    std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nGLOBAL_FSTAT\n";
+    const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), line);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct UngroupedCase {
+  const char* project;
+  const char* ssdefs;
+  const char* line;  // expected values line
+};
+
+// A sample outside the structure, untyped at one locus (site), does not remove that
+// locus from the AMOVA of the samples of the structure, which typed it completely.
+// Values from an independent AMOVA (textbook formulas, distances counting the loci at
+// which two typed copies differ), over all loci:
+// - ungrouped_untyped_locus (STANDARD) and ungrouped_untyped_site (DNA, the same
+//   copies): group {c, a}, a = AAA x2 ABA x2, c = BBA x2 BBB x2: SSD among 3, within 2,
+//   Va 2/3, Vb 1/3, FST 2/3 (the first and third loci alone: 7/9);
+// - ungrouped_untyped_three_groups: groups {S1, S2}, {S3, S5}, {S6} of 3 copies each,
+//   S4 ungrouped and untyped at locus 2: Va 0.0763889, Vb 0.238889, Vc 0.533333, FST
+//   0.371522, FCT 0.0900164, FSC 0.309353 (without locus 2: 0.414634, 0.121951,
+//   0.333333); the group pass, three pooled groups: FST 0.235254.
+TEST(StructureMissingData, ASampleInNoGroupDecidesNoLocusOfTheAmova) {
+  const UngroupedCase cases[] = {
+      {"ungrouped_untyped_locus.zep", "POP_LEVEL\nGLOBAL_FSTAT\n", "0.666667\t\n"},
+      {"ungrouped_untyped_site.zep", "POP_LEVEL\nGLOBAL_FSTAT\n", "0.666667\t\n"},
+      {"ungrouped_untyped_three_groups.zep", "GROUP_LEVEL\nPOP_LEVEL\nGLOBAL_FSTAT\n",
+       "0.235254\t0.371522\t0.0900164\t0.309353\t\n"},
+  };
+  for (const UngroupedCase& c : cases) {
+    SCOPED_TRACE(c.project);
+    zeltest::TempDir dir;
+    fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / c.project, dir.path() / "p.zep");
+    std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=512\nXMLOutput=0\nHaplAMOVA=1\nNumPermutationsAMOVA=0\n";
+    std::ofstream(dir.path() / "ssdefs.txt") << c.ssdefs;
+    const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), c.line);
+    EXPECT_EQ(zeltest::read_file(dir.path() / "p.res" / "MissDataPerLocus.txt"),
+              "Locus#\tFreq. missing data\n1\t0\n2\t0\n3\t0\n");
+  }
+}
+
+// The samples of the structure decide the level, but the pairwise FSTs take every
+// sample: the ungrouped sample "b", untyped at the kept locus 2, is named, with the
+// fraction over the samples of the structure.
+TEST(StructureMissingData, AnUngroupedSampleLackingAKeptLocusIsSaid) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / "ungrouped_untyped_locus.zep", dir.path() / "p.zep");
+  std::ofstream(dir.path() / "zel_run.zes")
+      << "TaskNumber=1536\nXMLOutput=0\nHaplAMOVA=1\nNumPermutationsAMOVA=0\nComputePairwiseFST=1\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nGLOBAL_FSTAT\n";
+  const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "0"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("WARNING: AllowedLevelOfMissingData=0.05, judged over the samples of the structure, keeps "
+                       "loci at which a sample lacks a larger fraction of its gene copies: locus 2 (0 missing over "
+                       "the samples of the structure) in sample \"b\" (1)."),
+            std::string::npos)
+      << r.err;
+}
+
+}  // namespace
