@@ -91,13 +91,20 @@ void Amova::run_design_part() {
   if (print_flag && individual_level && !facts.genotypic)
     *log_stream << "\nAMOVA: the individual level needs genotypic data; the gene copies of these haplotypic samples "
                    "are analysed without it\n";
+  if (locus_by_locus && !www.in_selection_scan && (design == 7 || design == 8) && !gene_copies_pair_up()) {
+    // A locus leaves out its own missing copies, so that an individual may keep one of
+    // its two: the locus is analysed as gene copies, and its permutations move copies.
+    *log_stream << "\t\tAMOVA of locus #" << (result ? result->locus + 1 : 0)
+                << ": an individual keeps one gene copy; gene copies are permuted\n";
+    design = design == 7 ? 3 : 5;
+  }
   if (amova_design_pairs_gene_copies(design) && !refuse_unpaired_gene_copies()) design = 0;
   if (print_flag && www.PopSpecificFST && design != 0 && design != 3 && design != 7)
     *log_stream << "WARNING: PopSpecificFST is set, but population-specific FST indices are computed only for one "
                    "group of several samples analysed without the individual level; this AMOVA gives none"
                 << std::endl;
 
-  start_amova_batch_line();
+  start_amova_batch_line(locus_by_locus && result ? result->locus : -1);
   // A switch, not a table of member pointers: the sanitizer build misreads such tables.
   switch (design) {
     case 2: AMOVA_1G_1P_I(); break;
@@ -111,15 +118,20 @@ void Amova::run_design_part() {
     case 10: AMOVA_recessive_G(); break;
     default: break;
   }
-  end_amova_batch_line();
+  // The row of a locus that could not be estimated says so.
+  end_amova_batch_line(locus_by_locus && (design == 0 || !not_estimable.empty()));
   if (design != 0 && result) result->kind = amova_result_kind(design);
 }
 
-bool Amova::refuse_unpaired_gene_copies() {
+bool Amova::gene_copies_pair_up() const {
   std::vector<double> sizes;
   sizes.reserve(pops_by_index.size());
   for (const Population* p : pops_by_index) sizes.push_back(p->sample_size);
-  if (amova_sizes_pair_up(sizes)) return true;
+  return amova_sizes_pair_up(sizes);
+}
+
+bool Amova::refuse_unpaired_gene_copies() {
+  if (gene_copies_pair_up()) return true;
   std::string odd;
   for (const Population* p : pops_by_index) {
     if (amova_sizes_pair_up(std::span<const double>(&p->sample_size, 1))) continue;
@@ -129,17 +141,18 @@ bool Amova::refuse_unpaired_gene_copies() {
     if (odd.empty()) odd = "sample \"" + p->name.str() + "\" holds an odd number of gene copies, which cannot be taken two by two as individuals";
   }
   message_log.report(ERROR, "Amova::Amova()", MessageCode::ill_defined_genetic_structure);
+  not_estimable = odd;
   if (print_flag && !locus_by_locus) report_design_not_estimable(www, design, odd);
   return false;
 }
 
 void Amova::report_not_estimable(const char* location) {
   message_log.report(ERROR, location, MessageCode::ill_defined_genetic_structure);
-  if (!print_flag || locus_by_locus) return;
   std::vector<double> sizes;
   sizes.reserve(pops_by_index.size());
   for (const Population* p : pops_by_index) sizes.push_back(p ? p->sample_size : 0.0);
-  report_design_not_estimable(www, design, amova_not_estimable_reason(design, sizes, structure.nb_groups));
+  not_estimable = amova_not_estimable_reason(design, sizes, structure.nb_groups);
+  if (print_flag && !locus_by_locus) report_design_not_estimable(www, design, not_estimable);
 }
 
 void Amova::run_pairwise_step() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "amova/allele_count_ssd.h"
@@ -151,6 +152,8 @@ class Amova {
   int locus_by_locus = 0;    // 1 for the per-locus runs
   AMOVA_result* result = nullptr;  // not owned
   const LocusAlleleTable* allele_table = nullptr;  // not owned; null: the matrix
+  // Why the design could not be estimated, in words for the user; empty when it was.
+  std::string not_estimable;
 
  private:
   // Head of the section, design choice and the design's routine.
@@ -158,6 +161,8 @@ class Amova {
   // False, after saying why in the log, when a sample holds an odd number of gene copies
   // (an individual-level design would pair copies across samples).
   bool refuse_unpaired_gene_copies();
+  // Whether every population holds an even number of gene copies.
+  bool gene_copies_pair_up() const;
   // The pairwise population comparisons, timed in the log.
   void run_pairwise_step();
   // The sizes the permutation schemes need, from the current arrangement.

@@ -23,16 +23,20 @@ void write_amova_method_line(std::ostream& os, int conventional_fst, int compute
   }
 }
 
-void start_amova_batch_line() {
-  if (batch_streams.switches.amova_res && batch_streams.amovares) *batch_streams.amovares << batch_row_project() << '\t';
+void start_amova_batch_line(int locus) {
+  if (!batch_streams.switches.amova_res || !batch_streams.amovares) return;
+  *batch_streams.amovares << batch_row_project() << '\t';
+  if (locus >= 0) *batch_streams.amovares << "locus " << locus + 1;
 }
 
 std::ostream* amova_batch_stream() {
   return batch_streams.switches.amova_res && batch_streams.amovares ? batch_streams.amovares.get() : nullptr;
 }
 
-void end_amova_batch_line() {
-  if (batch_streams.switches.amova_res && batch_streams.amovares) batch_streams.amovares->end_open_row();
+void end_amova_batch_line(bool not_estimated) {
+  if (!batch_streams.switches.amova_res || !batch_streams.amovares) return;
+  if (not_estimated) *batch_streams.amovares << '\t';
+  batch_streams.amovares->end_open_row();
 }
 
 bool amova_sizes_pair_up(std::span<const double> population_sizes) {

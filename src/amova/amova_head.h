@@ -15,16 +15,19 @@ void write_amova_method_line(std::ostream& os, int conventional_fst, int compute
                              int data_type, int method);
 
 // Opens this analysis's line of amovares.sum with the project path and a tab, when the
-// file is on; the design continues the line.
-void start_amova_batch_line();
+// file is on; the design continues the line. The line of the AMOVA of one locus (`locus`
+// 0 or more) names it after the path, "locus 3", in place of the observed fields, which
+// that AMOVA does not write.
+void start_amova_batch_line(int locus = -1);
 
 // The amovares.sum stream when the file is on, else null.
 std::ostream* amova_batch_stream();
 
 // Ends the line that start_amova_batch_line opened, when the design left it open (no
 // design, a design that computes nothing, a failure part-way): a line without values
-// gets "none".
-void end_amova_batch_line();
+// gets "none", and so does the line of a locus `not_estimated` (a line that nothing
+// continued after its locus).
+void end_amova_batch_line(bool not_estimated = false);
 
 // Individual-level designs take gene copies two by two: every population must hold an
 // even number of them, or an individual would straddle two populations.

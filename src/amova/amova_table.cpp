@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iomanip>
+#include <limits>
 #include <vector>
 
 #include "amova/variance_ratio.h"
@@ -74,6 +75,17 @@ const LocusLayout* locus_layout(int kind) {
 
 const char* const component_names[] = {"Va", "Vb", "Vc", "Vd"};
 
+// Why a record's row gives no components (its total variance is not above 1e-17), or
+// null when it gives them.
+const char* no_components_reason(const AMOVA_result& r) {
+  if (r.var_total > 1e-17) return nullptr;
+  if (!ratio_computed(r.var_total)) return "a sum of squares came out negative";
+  if (!(r.ssd_total > 0.0))
+    return "no variation: no two of its gene copies differ, an ambiguity code or a missing character counting no "
+           "difference with any base it may stand for";
+  return "its variance components sum to 0 or less";
+}
+
 }  // namespace
 
 std::vector<const AMOVA_result*> Project::AMOVA_table::records() {
@@ -104,16 +116,32 @@ void Project::AMOVA_table::print_locus_results(std::ostream& out) {
   out << std::endl;
 }
 
+std::vector<Project::AMOVA_table::LocusNote> Project::AMOVA_table::rows_without_components() {
+  std::vector<LocusNote> notes = not_estimated;
+  for (const AMOVA_result* r : records())
+    if (const char* reason = no_components_reason(*r); reason && ratio_computed(r->var_total))
+      notes.push_back({r->locus, reason});
+  return notes;
+}
+
 void Project::AMOVA_table::print_summary(std::ostream& out) {
   const auto list = records();
-  if (list.empty()) return;
-  const LocusLayout* layout = locus_layout(list.front()->kind);
+  const LocusLayout* layout = list.empty() ? nullptr : locus_layout(list.front()->kind);
   const int w = column_width;
   // Without permutations no locus has P-values (the average over loci says so too).
-  const bool permuted = list.front()->null_va.count() > 0;
+  const bool permuted = !list.empty() && list.front()->null_va.count() > 0;
   out << std::fixed << std::right << std::showpoint << std::setprecision(5);
+  auto note = not_estimated.begin();
+  const auto write_notes_before = [&](int locus) {
+    for (; note != not_estimated.end() && note->locus < locus; ++note)
+      out << std::setw(7) << note->locus + 1 << "   not estimated: " << note->reason << std::endl;
+  };
   for (const AMOVA_result* r : list) {
-    if (!(r->var_total > 1e-17)) continue;
+    write_notes_before(r->locus);
+    if (const char* reason = no_components_reason(*r)) {
+      out << std::setw(7) << r->locus + 1 << "   N.A.: " << reason << std::endl;
+      continue;
+    }
     if (!layout) {
       out << "Invalid AMOVA case" << std::endl;
       continue;
@@ -133,12 +161,13 @@ void Project::AMOVA_table::print_summary(std::ostream& out) {
     }
     out << std::endl;
   }
+  write_notes_before(std::numeric_limits<int>::max());
 }
 
 void Project::AMOVA_table::print_pop_specific_fst(std::ostream& out, int width, bool relative) {
   const auto list = records();
   if (list.empty()) return;
-  const long populations_count = list.front()->df_a + 1;
+  const long populations_count = list.front()->pop_fst.count();
   out << std::right;
   for (const AMOVA_result* r : list) {
     if (!(r->ssd_total > 0.0)) continue;

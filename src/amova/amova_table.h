@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "amova/amova_result.h"
@@ -19,8 +20,9 @@ class Project::AMOVA_table {
 
   // The two header lines of the per-locus table.
   void print_locus_results(std::ostream& out);
-  // One row per record whose total variance is above 1e-17; its P-values "N.A." when
-  // the first record has no permutation.
+  // One row per locus in locus order: per record whose total variance is above 1e-17
+  // its components and indices, its P-values "N.A." when the first record has no
+  // permutation; per other record and per locus not estimated the reason it has none.
   void print_summary(std::ostream& out);
   // Rows of population-specific FST (or FIS), absolute or relative to the locus value.
   void print_pop_specific_fst(std::ostream& out, int width, bool relative);
@@ -28,13 +30,28 @@ class Project::AMOVA_table {
   // The AMOVA over all loci: sums, indices, bootstrap over loci, significance tests,
   // and the indices handed to the summary statistics.
   void print_table(std::ostream& out, settings& run_settings);
-  // Deletes every record.
-  void flush() { results.flush(); }
+  // Deletes every record and note.
+  void flush() {
+    results.flush();
+    not_estimated.clear();
+  }
   // The records in list order.
   std::vector<const AMOVA_result*> records();
 
+  // A locus whose row gives no components, and why, in words for the user.
+  struct LocusNote {
+    int locus = 0;  // 0-based
+    std::string reason;
+  };
+  // The polymorphic loci that have no record, since their AMOVA could not be estimated
+  // (they are left out of the average), then the records whose components sum to 0 or
+  // less, each in locus order; the records whose components are not computed (a sum of
+  // squares came out negative, which the average over loci names) are left out.
+  std::vector<LocusNote> rows_without_components();
+
   double tolerance = 1e-10;
   my_ptr_vector<AMOVA_result> results{10, 10};  // owning; room for 11
+  std::vector<LocusNote> not_estimated;         // in locus order; rows that say why
   int column_width = 15;
   int precision = 4;
 };

@@ -80,6 +80,11 @@ void Project::AMOVA_table::print_table(std::ostream& out, settings& run_settings
   out << "\n" << equals << "\nGlobal AMOVA results as a weighted average over loci\n" << equals << "\n";
   out << "\n" << dashes << "\nAMOVA design and results (average over " << list.size() << " loci):\n" << dashes
       << "\n\n";
+  if (!not_estimated.empty()) {
+    out << (not_estimated.size() == 1 ? "Locus" : "Loci") << " not estimated, left out of the average:";
+    for (const LocusNote& note : not_estimated) out << " " << note.locus + 1;
+    out << "\n\n";
+  }
   out << rule << "\n"
       << " Source of               Sum of           Variance            Percentage\n"
       << " variation               squares          components          variation\n"
@@ -118,11 +123,11 @@ void Project::AMOVA_table::print_table(std::ostream& out, settings& run_settings
     out << line.label << std::setprecision(5) << std::setw(12) << RatioText{indices.get(line.index)} << "\n";
     named.push_back({index_name(line.index), indices.get(line.index)});
   }
-  int loci_not_euclidean = 0;
+  std::vector<int> loci_not_euclidean;
   for (const AMOVA_result* r : list)
     if (std::any_of(layout->sources.begin(), layout->sources.end(),
                     [r](const AverageSource& source) { return !ratio_computed(r->*source.ssd); }))
-      ++loci_not_euclidean;
+      loci_not_euclidean.push_back(r->locus + 1);
   warn_average_not_computed(run_settings, loci_not_euclidean, named);
   if (hand_over) set_summary_indices(*layout, indices);
 

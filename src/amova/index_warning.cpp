@@ -23,6 +23,16 @@ int names_not_computed(std::span<const NamedIndex> values, std::string& names) {
   return count;
 }
 
+// "locus 3", "loci 1, 2 and 5": loci numbered from 1, in the order given.
+std::string locus_list_text(std::span<const int> loci) {
+  std::string text = loci.size() == 1 ? "locus " : "loci ";
+  for (std::size_t i = 0; i < loci.size(); ++i) {
+    if (i > 0) text += i + 1 == loci.size() ? " and " : ", ";
+    text += std::to_string(loci[i]);
+  }
+  return text;
+}
+
 }  // namespace
 
 void warn_indices_not_computed(const settings& www, const char* analysis, std::span<const NamedIndex> indices) {
@@ -51,9 +61,10 @@ void warn_amova_not_computed(const settings& www, std::initializer_list<NamedInd
                               (count > 0 ? " and " + index_names : std::string()) + " are not computed (N.A.)");
 }
 
-void warn_average_not_computed(const settings& www, int loci_not_euclidean, std::span<const NamedIndex> indices) {
+void warn_average_not_computed(const settings& www, std::span<const int> loci_not_euclidean,
+                               std::span<const NamedIndex> indices) {
   const char* const analysis = "AMOVA averaged over loci";
-  if (loci_not_euclidean == 0) {
+  if (loci_not_euclidean.empty()) {
     warn_indices_not_computed(www, analysis, indices);
     return;
   }
@@ -61,7 +72,7 @@ void warn_average_not_computed(const settings& www, int loci_not_euclidean, std:
   std::string names;
   const int count = names_not_computed(indices, names);
   www.diagnostics().warn_user(std::string(analysis) + ": a sum of squares came out negative at " +
-                              std::to_string(loci_not_euclidean) + (loci_not_euclidean == 1 ? " locus: " : " loci: ") +
+                              locus_list_text(loci_not_euclidean) + ": " +
                               distances_not_euclidean + "; the components summed over loci" +
                               (count > 0 ? " and " + names : std::string()) + " are not computed (N.A.)");
 }

@@ -28,9 +28,10 @@ inline void warn_indices_not_computed(const settings& www, const char* analysis,
 void warn_amova_not_computed(const settings& www, std::initializer_list<NamedIndex> sums,
                              std::initializer_list<NamedIndex> indices);
 
-// The same for the AMOVA averaged over loci, where `loci_not_euclidean` loci have a sum of
-// squares that came out negative.
-void warn_average_not_computed(const settings& www, int loci_not_euclidean, std::span<const NamedIndex> indices);
+// The same for the AMOVA averaged over loci, where the loci `loci_not_euclidean` (numbered
+// from 1) have a sum of squares that came out negative.
+void warn_average_not_computed(const settings& www, std::span<const int> loci_not_euclidean,
+                               std::span<const NamedIndex> indices);
 
 // An AMOVA design that cannot be estimated at all: the summary line writes each index
 // the design gives as N.A. (when GLOBAL_FSTAT is selected), and a WARNING (log and

@@ -1,13 +1,16 @@
 #include <algorithm>
 #include <fstream>
 #include <iomanip>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "amova/amova.h"
+#include "amova/amova_head.h"
 #include "amova/amova_table.h"
 #include "amova/variance_ratio.h"
+#include "core/diagnostics.h"
 #include "core/message_log.h"
 #include "core/restore_on_exit.h"
 #include "driver/amova_numbering.h"
@@ -51,6 +54,60 @@ void write_distance_method(std::ostream& out, const settings& www) {
     }
   }
   out << std::endl;
+}
+
+// The first group of `one_locus` that kept no sample, numbered from 1; 0 when each
+// group kept one.
+int group_without_sample(const Structure& one_locus) {
+  for (std::size_t g = 0; g < one_locus.groups.size(); ++g)
+    if (!one_locus.groups[g] || one_locus.groups[g]->count() == 0) return static_cast<int>(g) + 1;
+  return 0;
+}
+
+// The population-specific values of a locus analysed without the samples that typed
+// nothing there, put back under the samples of the structure (in the order in which
+// the AMOVA numbers them) with N.A. in the columns of those samples.
+void align_population_values(my_vector<double>& values, const Structure& structure,
+                             const std::vector<my_string>& untyped) {
+  if (untyped.empty() || values.count() == 0) return;
+  std::vector<my_string> seen;
+  my_vector<double> aligned(values.count() + static_cast<long>(untyped.size()), 10);
+  long next = 0;
+  for (const auto& group : structure.groups) {
+    if (!group) continue;
+    for (long i = 0; i < group->count(); ++i) {
+      const Population* p = (*group)[i];
+      if (!p || std::find(seen.begin(), seen.end(), p->name) != seen.end()) continue;
+      seen.push_back(p->name);
+      const bool left_out = std::find(untyped.begin(), untyped.end(), p->name) != untyped.end();
+      if (left_out)
+        aligned.add(std::numeric_limits<double>::quiet_NaN());
+      else if (next < values.count())
+        aligned.add(values[next++]);
+    }
+  }
+  values = aligned;
+}
+
+// The loci whose rows give no components, with why, on standard error.
+void warn_rows_without_components(const settings& www, Project::AMOVA_table& table) {
+  const std::vector<Project::AMOVA_table::LocusNote> notes = table.rows_without_components();
+  if (notes.empty() || www.in_selection_scan) return;
+  constexpr std::size_t kNamedLoci = 10;
+  std::string text = "AMOVA locus by locus: ";
+  for (std::size_t i = 0; i < notes.size() && i < kNamedLoci; ++i) {
+    if (i > 0) text += "; ";
+    const bool estimated = i >= table.not_estimated.size();
+    text += "locus " + std::to_string(notes[i].locus + 1) +
+            (estimated ? " gives no variance components (" : " is not estimated (") + notes[i].reason +
+            (estimated ? ")" : ") and is left out of the average over loci");
+  }
+  if (notes.size() > kNamedLoci) {
+    const std::size_t more = notes.size() - kNamedLoci;
+    text += "; and " + std::to_string(more) + (more == 1 ? " more locus" : " more loci") +
+            " (the table of the result file says why)";
+  }
+  www.diagnostics().warn_user(text);
 }
 
 int longest_name(const std::vector<const Population*>& samples) {
@@ -115,8 +172,11 @@ void Project::AMOVA(std::ostream& out) {
     Haplo_DB list;  // outlives the samples that point at its definitions
     auto one_locus = std::make_unique<Samples>();
     Structure one_structure;
+    // Each locus is analysed from the gene copies typed there; the detection of loci
+    // under selection leaves a locus that a sample did not type untested.
+    std::vector<my_string> untyped;
     if (!one_locus->build_one_loci_sample(static_cast<int>(l), *samples, *structure, list,
-                                          www.IncludeIndividualLevel)) {
+                                          www.IncludeIndividualLevel, www.in_selection_scan ? nullptr : &untyped)) {
       set_locus_values(locus, -2.0);
       continue;
     }
@@ -127,6 +187,14 @@ void Project::AMOVA(std::ostream& out) {
     if (!IsAmovaStructure()) {
       message_log.report(WARNING, "Project::AMOVA()", MessageCode::project_contains_invalid_data_check);
       return;
+    }
+    if (const int group = group_without_sample(one_structure)) {
+      table.not_estimated.push_back(
+          {static_cast<int>(l), "no sample of group " + std::to_string(group) + " typed a gene copy at it"});
+      start_amova_batch_line(static_cast<int>(l));
+      end_amova_batch_line(true);
+      set_locus_values(locus, -2.0);
+      continue;
     }
     RestoreOnExit keep_task(www.TaskNumber, www.KeepNullDistrib);
     www.TaskNumber &= ~static_cast<long>(TASK_PAIRWISE_FST | TASK_MANTEL);
@@ -154,17 +222,27 @@ void Project::AMOVA(std::ostream& out) {
     }
     auto record = std::make_unique<AMOVA_result>();
     record->locus = static_cast<int>(l);
+    std::string not_estimable;
     try {
       Amova analysis(www, one_structure, *one_locus, dist_mat, list, allele_db, mantel, 0, 1, record.get());
+      not_estimable = analysis.not_estimable;
     } catch (const Amova::AmovaFatalError&) {
       // The AMOVA reported the cause; no locus-by-locus output is written then.
       return;
     }
-    if (record->kind == 0) {
-      // No design could run on this locus (reported): it has no fixation index.
+    if (record->kind == 0 || (!www.in_selection_scan && !not_estimable.empty())) {
+      // No design could run on this locus, or its structure leaves a source without a
+      // degree of freedom (reported): it has no fixation index. A structure that no
+      // design fits at any locus (one sample) is the AMOVA's to say, not the locus's.
+      if (!www.in_selection_scan && (record->kind != 0 || !untyped.empty())) {
+        if (not_estimable.empty()) not_estimable = "only one sample typed a gene copy at it";
+        table.not_estimated.push_back({static_cast<int>(l), not_estimable});
+      }
       set_locus_values(locus, -2.0);
       continue;
     }
+    align_population_values(record->pop_fst, *structure, untyped);
+    align_population_values(record->pop_fis, *structure, untyped);
     store_locus_values(*locus, *record);
     table.results.add(std::move(record));
   }
@@ -182,10 +260,11 @@ void Project::AMOVA(std::ostream& out) {
   *log_stream << "\tPrinting locus-by_locus AMOVA results in table...";
   table.print_summary(out);
   *log_stream << " done!\n";
+  warn_rows_without_components(www, table);
 
   const int first_kind = table.results.count() > 0 ? table.results.data()[0]->kind : 0;
   if (www.PopSpecificFST && (first_kind == 1 || first_kind == 7)) {
-    const long k = table.results.data()[0]->df_a + 1;
+    const long k = table.results.data()[0]->pop_fst.count();
     std::vector<const Population*> columns;
     if (!structure->groups.empty() && structure->groups.front()) {
       PopulationList& first_group = *structure->groups.front();

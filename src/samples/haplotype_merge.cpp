@@ -443,5 +443,11 @@ void Samples::merge_identical_haplotypes(Haplo_DB& list, std::span<const int> cl
       if (entry && entry->count == 0) entries.remove(e);
     }
     pop->num_entries = static_cast<int>(entries.count());
+    // The gene copies of genotypes, which the AMOVA and the pairwise comparisons read
+    // one by one, are of the class too.
+    HaploFreqList& copies = pop->gene_copy_list;
+    for (long e = 0; e < copies.count(); ++e)
+      if (HaploFreq* copy = copies[e])
+        if (HaploDef* kept = class_of(copy->def)) copy->def = kept;
   }
 }

@@ -1,6 +1,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "core/message_log.h"
 #include "input/haplo_db.h"
@@ -71,7 +72,7 @@ bool is_missing(const TAllele* allele, const my_string& missing) { return !allel
 }  // namespace
 
 int Samples::build_one_loci_sample(int locus, Samples& source, Structure& structure, Haplo_DB& list,
-                                   int include_individual_level) {
+                                   int include_individual_level, std::vector<my_string>* untyped) {
   profile = source.profile;
   const my_string missing(std::string(1, profile.MissingData));
   for (long s = 0; s < source.populations.count(); ++s) {
@@ -127,6 +128,14 @@ int Samples::build_one_loci_sample(int locus, Samples& source, Structure& struct
     merge_same_definitions(p->hapl_list);
     p->num_entries = static_cast<int>(p->hapl_list.count());
     const my_string name = p->name;
+    if (genes == 0 && untyped) {
+      // The locus is analysed over the samples that typed it.
+      *log_stream << "\t\tSamples::build_one_loci_sample(..): Population '" << name
+                  << "' does not contain any data at locus #" << locus + 1
+                  << ".\n\t\tThe AMOVA of this locus leaves it out" << std::endl;
+      untyped->push_back(name);
+      continue;
+    }
     populations.add(std::move(p));
     if (genes == 0) {
       message_log.report(WARNING, one_locus_samples_location, MessageCode::population_not_contain_any_data_given);

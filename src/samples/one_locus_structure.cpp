@@ -25,15 +25,19 @@ int Structure::build_one_loci_str(Samples& one_locus, const Structure& source) {
         Population* candidate = one_locus.populations.data()[i];
         if (candidate && candidate->name == member->name) match = candidate;
       }
-      if (match)
+      if (match) {
         groups[g]->add(match);
-      else
-        complete = false;
+        continue;
+      }
+      // A member without a one-locus sample (it typed nothing there) is left out.
+      complete = false;
+      if (member) {
+        if (g < group_sizes.size() && group_sizes[g] > 0) --group_sizes[g];
+        --nb_grouped_samples;
+      }
     }
   }
-  if (!complete) {
+  if (one_locus.populations.count() == 0)
     *log_stream << "\tStructure::build_one_loci_str(): impossible to reproduce structure" << std::endl;
-    return 0;
-  }
-  return 1;
+  return complete ? 1 : 0;
 }

@@ -119,17 +119,19 @@ class Samples {
   // the class's definition) one haplotype over all samples: every entry takes its
   // class's definition, which takes the counts of the other definitions of the class,
   // and within a sample the first entry of a class takes the counts of the others,
-  // which are removed. Sets each sample's numbers of original and of different
-  // haplotypes.
+  // which are removed; each gene copy of genotypes takes its class's definition. Sets
+  // each sample's numbers of original and of different haplotypes.
   void merge_identical_haplotypes(Haplo_DB& list, std::span<const int> classes);
 
   // Fills this empty collection with one-locus copies of the samples of `source` that
   // belong to `structure`: the alleles at `locus` become haplotypes of `list` ("h<i>",
   // the allele name as text). With `include_individual_level` an individual missing an
-  // allele at the locus adds no gene. 1, or 0 (after its log lines) when a structured
-  // sample holds no data at the locus or the locus index is too large.
+  // allele at the locus adds no gene. Given `untyped`, a structured sample that holds no
+  // data at the locus gets no copy and its name is appended there. 1, or 0 (after its
+  // log lines) when, without `untyped`, a structured sample holds no data at the locus,
+  // or when the locus index is too large.
   int build_one_loci_sample(int locus, Samples& source, Structure& structure, Haplo_DB& list,
-                            int include_individual_level);
+                            int include_individual_level, std::vector<my_string>* untyped = nullptr);
 
   long population_count() const { return populations.count(); }
 

@@ -53,7 +53,8 @@ class Structure {
   int explore_content(std::istream& is, const my_string& key, std::ostream& out);
 
   // This structure becomes the copy of `source` over the one-locus samples, matched by
-  // name. 1, or 0 (after a log line) when a member has no one-locus sample.
+  // name; a member without a one-locus sample is left out of its group. 1, or 0 (after a
+  // log line) when a member has no one-locus sample.
   int build_one_loci_str(Samples& one_locus, const Structure& source);
 
   ProfileSettings profile;

@@ -97,7 +97,7 @@ void fill_two_loci(Project::AMOVA_table& table, int permutations = 100) {
   a->fst = 0.36842, a->p_fst = 0.01;
   for (int p = 0; p < permutations; ++p) a->null_va.add(0.01 * p);
   a->pop_fst.add(0.5), a->pop_fst.add(0.25);
-  auto b = record(1, 2, 0, 0, 0, 0);  // no variance: left out of the summary rows only
+  auto b = record(1, 2, 0, 0, 0, 0);  // no variance: a summary row that says so
   b->ssd_total = 1.0, b->df_a = 1;
   b->pop_fst.add(0.1), b->pop_fst.add(0.2);
   table.results.add(a.release());
@@ -116,7 +116,8 @@ TEST(LocusAmovaTable, PrintersWriteTheLayoutOfTheFirstRecordsKind) {
             "  Locus       SSD   d.f.        Va% variation       SSD   d.f.        Vb% variation       FST"
             "   P-value\n"
             "      1   0.53333      1   0.12963  36.84240   0.66667      3   0.22222  63.15760   0.36842"
-            "   0.01000\n");
+            "   0.01000\n"
+            "      3   N.A.: its variance components sum to 0 or less\n");
 
   std::ostringstream fst;
   fst << std::fixed;
@@ -146,7 +147,7 @@ TEST(LocusAmovaTable, RowsWithoutPermutationsHaveNoPValues) {
   std::ostringstream out;
   one_level.print_summary(out);
   EXPECT_EQ(out.str(), "      1   0.53333      1   0.12963  36.84240   0.66667      3   0.22222  63.15760   0.36842"
-                       "      N.A.\n");
+                       "      N.A.\n      3   N.A.: its variance components sum to 0 or less\n");
 
   Project::AMOVA_table individuals;
   auto r = record(2, 1, 0.25, 0.25, 0.5, 1.0);

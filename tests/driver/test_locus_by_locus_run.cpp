@@ -74,19 +74,97 @@ TEST(LocusByLocusRun, OneAmovaPerPolymorphicLocusAndTheirAverage) {
   EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "FST\t\n0.73913\t\n");
 }
 
-// Genotypic samples over 10 loci; at locus 5 sample "B" holds an odd number of gene
-// copies, so no AMOVA of individuals can take it: the locus has no row and no part in
-// the average over loci.
-TEST(LocusByLocusRun, ALocusWithoutAmovaIsLeftOutOfTheAverage) {
+// Genotypic samples of unknown phase over 10 loci, without the individual level; at
+// locus 5 an individual of sample "B" lacks one allele, so that B holds an odd number of
+// gene copies there: the locus is analysed from its typed gene copies (permuted one by
+// one) and takes its part in the average over loci.
+TEST(LocusByLocusRun, ALocusWhereAnIndividualLacksOneAlleleIsAnalysed) {
   zeltest::TempDir dir;
   fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / "selection_missing_copy.zep", dir.path() / "p.zep");
   std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=512\nXMLOutput=0\nLocByLocAMOVA=1\nNumPermutationsAMOVA=0\n";
   std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nGLOBAL_FSTAT\n";
   ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "1", "1"}).status, 0);
   const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
-  EXPECT_NE(result.find("AMOVA design and results (average over 9 loci):"), std::string::npos) << result;
+  EXPECT_NE(result.find("AMOVA design and results (average over 10 loci):"), std::string::npos) << result;
   EXPECT_NE(result.find("\n      4     "), std::string::npos) << result;
-  EXPECT_EQ(result.find("\n      5     "), std::string::npos) << result;
+  EXPECT_NE(result.find("\n      5     "), std::string::npos) << result;
+}
+
+// Each locus from its typed gene copies, checked against an independent AMOVA
+// (textbook formulas, a copy missing at a locus left out of that locus):
+// - one_allele_missing: genotypes of unknown phase, 2 loci, individual i1 of pop1 typed
+//   "A" and "B" at locus 1 but only "B" at locus 2 (5 typed copies there). Locus 1: Va
+//   11/90, Vb 4/15; locus 2: Va 0.0524691, Vb 0.225926; average FST 0.261795 (locus 1
+//   alone, as when locus 2 was dropped: 0.314286);
+// - untyped_sample: p1 AAA x2 BAA, p2 BBB x2 ABA, p3 A?A x2 B?B in one group, p3 typing
+//   nothing at locus 2: locus 1 Va -2/27, total 7/27; locus 2 over p1 and p2 Va 1/2,
+//   total 1/2; locus 3 Va 1/27, total 7/27; average FST 5/11 (without locus 2: -1/14).
+TEST(LocusByLocusRun, EachLocusIsAnalysedFromItsTypedGeneCopies) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"one_allele_missing.zep", "0.261795\t\n"},
+      {"untyped_sample.zep", "0.454545\t\n"},
+  };
+  for (const auto& [project, line] : cases) {
+    SCOPED_TRACE(project);
+    zeltest::TempDir dir;
+    fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / project, dir.path() / "p.zep");
+    std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=512\nXMLOutput=0\nLocByLocAMOVA=1\nNumPermutationsAMOVA=0\n";
+    std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nGLOBAL_FSTAT\n";
+    std::ofstream(dir.path() / "glbstreams.txt") << "batch files\n_AMOVA_RES_\n";
+    const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), line);
+    EXPECT_EQ(r.err, "");
+    // Every analysed locus has its row of amovares.sum, named.
+    const std::string batch = zeltest::read_file(dir.path() / "amovares.sum");
+    EXPECT_NE(batch.find("p.res/p.zep\tlocus 1\np.res/p.zep\tlocus 2\n"), std::string::npos) << batch;
+  }
+}
+
+// Group 2 holds only p3, which typed nothing at locus 2: that locus cannot be
+// estimated. Its row says so, the average says it leaves it out, and so does standard
+// error.
+TEST(LocusByLocusRun, ALocusThatCannotBeEstimatedIsSaid) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / "untyped_group.zep", dir.path() / "p.zep");
+  std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=512\nXMLOutput=0\nLocByLocAMOVA=1\nNumPermutationsAMOVA=0\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nGLOBAL_FSTAT\n";
+  std::ofstream(dir.path() / "glbstreams.txt") << "batch files\n_AMOVA_RES_\n";
+  const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "0"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  EXPECT_NE(result.find("\n      2   not estimated: no sample of group 2 typed a gene copy at it\n      3   "),
+            std::string::npos)
+      << result;
+  EXPECT_NE(result.find("(average over 2 loci):\n" + std::string(52, '-') +
+                        "\n\nLocus not estimated, left out of the average: 2\n\n"),
+            std::string::npos)
+      << result;
+  EXPECT_NE(r.err.find("zelsumstat: WARNING: AMOVA locus by locus: locus 2 is not estimated (no sample of group 2 "
+                       "typed a gene copy at it) and is left out of the average over loci\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_NE(zeltest::read_file(dir.path() / "amovares.sum").find("\np.res/p.zep\tlocus 2\tnone\n"), std::string::npos);
+}
+
+// Site 1 holds A and R only, and R counts no difference with A: the site is polymorphic
+// by its names but no two copies differ there. Its row and standard error say so.
+TEST(LocusByLocusRun, ALocusWithoutVariationIsNamed) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / "ambiguity_one_site.zep", dir.path() / "p.zep");
+  std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=512\nXMLOutput=0\nLocByLocAMOVA=1\nNumPermutationsAMOVA=0\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nGLOBAL_FSTAT\n";
+  const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "0"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string no_variation =
+      "no variation: no two of its gene copies differ, an ambiguity code or a missing character counting no "
+      "difference with any base it may stand for";
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  EXPECT_NE(result.find("\n      1   N.A.: " + no_variation + "\n      2   "), std::string::npos) << result;
+  EXPECT_NE(r.err.find("zelsumstat: WARNING: AMOVA locus by locus: locus 1 gives no variance components (" +
+                       no_variation + ")\n"),
+            std::string::npos)
+      << r.err;
 }
 
 // Six sites, pop1 {A, G} and pop2 {R, R}, R counting no difference with A nor G: at each
@@ -118,8 +196,10 @@ TEST(LocusByLocusRun, AnIndexNotComputedHasNoBootstrapAndNoPValue) {
                         "\n             P(rand. value = obs. value)  =     N.A."
                         "\n                                  P-value =     N.A."),
             std::string::npos)
-      << result;  EXPECT_NE(r.err.find("zelsumstat: WARNING: AMOVA averaged over loci: a sum of squares came out negative at 6 "
-                       "loci: the distances between the gene copies are not Euclidean (an ambiguity code or a missing "
+      << result;
+  EXPECT_NE(result.find("\n      1   N.A.: a sum of squares came out negative\n"), std::string::npos) << result;
+  EXPECT_NE(r.err.find("zelsumstat: WARNING: AMOVA averaged over loci: a sum of squares came out negative at "
+                       "loci 1, 2, 3, 4, 5 and 6: the distances between the gene copies are not Euclidean (an ambiguity code or a missing "
                        "character counts no difference with any base it may stand for); the components summed over "
                        "loci and FST are not computed (N.A.)\n"),
             std::string::npos)

@@ -175,6 +175,26 @@ TEST(MergedHaplotypes, AClassIsOneHaplotypeOverAllSamples) {
   }
 }
 
+// Genotypes of known phase: pop1 holds the gametes AA, A?, AA, BB, pop2 BB, BB, A?, BB;
+// merged, A? is of the class of AA. The conventional FST counts the classes, as K does:
+// pop1 {AA x3, BB}, pop2 {AA, BB x3}, 0.2 by hand as above (the two texts AA and A? kept
+// apart would give 0.111111), the AMOVA over all loci and the pairwise FST alike.
+TEST(MergedHaplotypes, TheConventionalFstOfGenotypesCountsTheClasses) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / "merge_class_genotypes.zep", dir.path() / "p.zep");
+  std::ofstream(dir.path() / "zel_run.zes")
+      << "TaskNumber=1537\nXMLOutput=0\nHaplAMOVA=1\nNumPermutationsAMOVA=0\nComputeConventionalFST=1\n"
+         "InferHaplotypeDefinitionFromDistanceMatrix=1\nComputePairwiseFST=1\nPrintFstVals=1\nNumPermutationsFST=0\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nALL_K GLOBAL_FSTAT PAIRWISE_FST\n";
+  const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto values = zeltest::summary_values(dir.path() / "out.txt");
+  ASSERT_TRUE(values.count("FST") && values.count("FST_2_1")) << zeltest::read_file(dir.path() / "out.txt");
+  EXPECT_NEAR(values.at("FST"), 0.2, 1e-6);
+  EXPECT_NEAR(values.at("FST_2_1"), 0.2, 1e-6);
+  EXPECT_EQ(values.at("K_1"), 2);
+}
+
 // At the allowed level 0, the '?' of pop2 at site 4 has the distances leave that site
 // out, but the merge compares it: pop1's AAAAA and the two AAACA stay two haplotypes
 // (K 2, S 1, Pi 2 pairs of 3 differing by one site: 2/3), and pop2's AAA?A, which could
