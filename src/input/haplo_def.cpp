@@ -8,6 +8,7 @@
 
 #include "core/message_log.h"
 #include "input/keyword_table.h"
+#include "input/microsat_size_text.h"
 #include "input/profile_settings.h"
 
 HaploDef::HaploDef() { alleles.reserve(11); }
@@ -144,6 +145,8 @@ int HaploDef::read_data(std::string_view text, const ProfileSettings& profile) {
     }
     if (definition.is_empty()) return 0;
     trim_trailing_blanks(definition);
+    if (type == MICROSAT && separator)
+      definition = canonical_microsat_text(definition.view(), separator, profile.MissingData);
   } catch (const std::bad_alloc&) {
     message_log.report(MEMORY, "HaploDef::read_data()", MessageCode::not_enough_memory);
     return 0;
@@ -179,6 +182,8 @@ int HaploDef::read_data(std::istream& is, const ProfileSettings& profile) {
     }
     if (type != STANDARD && definition.is_empty()) return 0;
     trim_trailing_blanks(definition);
+    if (type == MICROSAT && separator)
+      definition = canonical_microsat_text(definition.view(), separator, profile.MissingData);
   } catch (const std::bad_alloc&) {
     message_log.report(MEMORY, "HaploDef::read_data()", MessageCode::not_enough_memory);
     return 0;

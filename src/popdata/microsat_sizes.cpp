@@ -16,6 +16,8 @@ std::string microsat_allele_problem(std::string_view token, char missing) {
   const bool whole =
       !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
   const std::string_view significant = digits.substr(std::min(digits.find_first_not_of('0'), digits.size()));
+  // A token of zeros is the missing allele where that is '0' (the readers write it "0").
+  if (whole && !negative && significant.empty() && missing == '0') return {};
   const std::string_view largest = "2147483647";
   if (whole && !negative && !significant.empty() &&
       (significant.size() < largest.size() || (significant.size() == largest.size() && significant <= largest)))

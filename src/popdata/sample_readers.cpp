@@ -138,8 +138,9 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
         }
       }
 
-      enter_count(*this, entries, def, value, merged);
+      enter_or_hold(*this, entries, def, value, merged, sums);
     }
+    enter_held_counts(*this, entries, sums, merged);
     log_merged_entries(*this, merged);
     return end_of_block(*this, sums, location, MessageCode::sum_haplotype_frequencies_not_match_specified, 1.0);
   } catch (const std::bad_alloc&) {
@@ -228,11 +229,12 @@ int Population::New_read_genotypic_data(std::istream& is, int external, int& lin
           return 0;
         }
         note_first_entry(sums, text.loci, id, at);
-        (gamete == 0 ? phenotype->data1 : phenotype->data2) = text.text;
+        (gamete == 0 ? phenotype->data1 : phenotype->data2) = genotype_text(text.text, profile);
         ++num_entries;
       }
       phen_db.phenotypes.add(std::move(phenotype));
     }
+    settle_relative_genotypes(*this, sums);
     return end_of_block(*this, sums, location, MessageCode::sum_genotype_frequencies_not_match_specified, 2.0);
   } catch (const std::bad_alloc&) {
     message_log.report(MEMORY, location, MessageCode::not_enough_memory);

@@ -133,8 +133,9 @@ int Population::read_gametic_data(std::istream& is, Haplo_DB& list, int external
         }
       }
 
-      enter_count(*this, entries, def, value, merged);
+      enter_or_hold(*this, entries, def, value, merged, sums);
     }
+    enter_held_counts(*this, entries, sums, merged);
     log_merged_entries(*this, merged);
     return end_of_block(*this, sums, location, MessageCode::sum_haplotype_frequencies_not_match_specified, 1.0);
   } catch (const std::bad_alloc&) {
@@ -195,11 +196,12 @@ int Population::read_genotypic_data(std::istream& is, int external) {
         return 0;
       }
       auto phenotype = std::make_unique<TPhenotype>(my_string(id), value);
-      phenotype->data1 = data1.text;
-      phenotype->data2 = data2.text;
+      phenotype->data1 = genotype_text(data1.text, profile);
+      phenotype->data2 = genotype_text(data2.text, profile);
       num_entries += 2;
       phen_db.phenotypes.add(std::move(phenotype));
     }
+    settle_relative_genotypes(*this, sums);
     return end_of_block(*this, sums, location, MessageCode::sum_genotype_frequencies_not_match_specified, 2.0);
   } catch (const std::bad_alloc&) {
     message_log.report(MEMORY, location, MessageCode::not_enough_memory);

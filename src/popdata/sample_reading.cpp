@@ -1,13 +1,16 @@
 #include "popdata/sample_reading.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/message_log.h"
 #include "input/haplo_db.h"
 #include "input/haplo_def.h"
+#include "input/microsat_size_text.h"
 #include "input/read_problem.h"
 #include "popdata/entry_index.h"
 #include "popdata/population.h"
@@ -29,12 +32,71 @@ bool entered_count(const Population& pop, const std::string& token, BlockSums& s
     const double scaled = value * pop.sample_size + 0.5;
     if (!sample_block::usable_count(std::floor(scaled))) return false;
     sums.relative += value;
-    value = static_cast<int>(scaled);
-  } else if (!sample_block::usable_count(value)) {
-    return false;
+    sums.frequencies.push_back(value);
+    value = 0.0;
+    return true;
   }
+  if (!sample_block::usable_count(value)) return false;
   sums.counts += value;
   return true;
+}
+
+void enter_or_hold(Population& pop, EntryIndex& entries, HaploDef* def, double value, int& merged, BlockSums& sums) {
+  if (pop.profile.Frequency == relative_frequencies)
+    sums.held.push_back(def);
+  else
+    enter_count(pop, entries, def, value, merged);
+}
+
+std::vector<int> settle_relative_counts(const Population& pop, BlockSums& sums, const char* unit) {
+  const std::size_t n = sums.frequencies.size();
+  std::vector<int> counts(n, 0);
+  double total = 0.0;
+  for (const double f : sums.frequencies) total += f;
+  if (n == 0 || !(total > 0.0)) return counts;
+  // Each line's share of the declared size, its whole part first; the copies left go
+  // one each to the largest remainders.
+  const long long size = sample_block::truncated(pop.sample_size);
+  std::vector<double> remainders(n, 0.0);
+  long long given = 0;
+  bool whole = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double share = sums.frequencies[i] / total * static_cast<double>(size);
+    const double floor_share = std::floor(share + 1e-9);
+    counts[i] = static_cast<int>(floor_share);
+    remainders[i] = share - floor_share;
+    if (std::fabs(share - std::round(share)) > 1e-9) whole = false;
+    given += counts[i];
+  }
+  std::vector<std::size_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return remainders[a] > remainders[b]; });
+  for (std::size_t k = 0; k < n && given < size; ++k, ++given) ++counts[order[k]];
+  for (const int c : counts) sums.counts += c;
+  if (!whole) {
+    std::string used;
+    for (std::size_t i = 0; i < n; ++i) used += (i > 0 ? ", " : "") + std::to_string(counts[i]);
+    say_on_standard_error(pop.profile, "sample \"" + pop.name.str() + "\": its relative frequencies are no whole "
+                                           "numbers of " + unit + " of SampleSize=" + std::to_string(size) +
+                                           "; the counts used, in the order of the data, are " + used);
+  }
+  return counts;
+}
+
+void enter_held_counts(Population& pop, EntryIndex& entries, BlockSums& sums, int& merged) {
+  if (pop.profile.Frequency != relative_frequencies) return;
+  const std::vector<int> counts = settle_relative_counts(pop, sums, "gene copies");
+  for (std::size_t i = 0; i < counts.size() && i < sums.held.size(); ++i)
+    enter_count(pop, entries, sums.held[i], counts[i], merged);
+}
+
+void settle_relative_genotypes(Population& pop, BlockSums& sums) {
+  if (pop.profile.Frequency != relative_frequencies) return;
+  const std::vector<int> counts = settle_relative_counts(pop, sums, "individuals");
+  auto& phenotypes = pop.phen_db.phenotypes;
+  const long first = phenotypes.count() - static_cast<long>(counts.size());
+  for (std::size_t i = 0; i < counts.size() && first >= 0; ++i)
+    if (TPhenotype* p = phenotypes[first + static_cast<long>(i)]) p->count = counts[i];
 }
 
 void enter_count(Population& pop, EntryIndex& entries, HaploDef* def, double value, int& merged) {
@@ -99,6 +161,12 @@ HaploDef* append_definition(Haplo_DB& list, const std::string& id) {
   def->id = id;
   HaploDef* added = def.get();
   return list.haplotypes.add(std::move(def)) ? added : nullptr;
+}
+
+std::string genotype_text(const std::string& text, const ProfileSettings& profile) {
+  const char separator = profile.separator();
+  if (profile.data_type() != MICROSAT || !separator) return text;
+  return canonical_microsat_text(text, separator, profile.MissingData);
 }
 
 }  // namespace sample_reading

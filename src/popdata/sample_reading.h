@@ -4,6 +4,7 @@
 // project haplotype list.
 
 #include <string>
+#include <vector>
 
 #include "core/message_catalogue.h"
 
@@ -11,6 +12,7 @@ class EntryIndex;
 class HaploDef;
 class Haplo_DB;
 class Population;
+class ProfileSettings;
 
 namespace sample_reading {
 
@@ -24,6 +26,10 @@ struct BlockSums {
   int first_line = 0;
   double counts = 0.0;
   double relative = 0.0;
+  // Relative frequencies: each line's frequency, and for haplotypes its definition,
+  // until the block's counts are settled together.
+  std::vector<double> frequencies;
+  std::vector<HaploDef*> held;
 };
 
 // The first entry's loci, identifier and line, when `sums` has none yet.
@@ -43,15 +49,31 @@ void report_unreadable_definition(const Population& pop, const std::string& id, 
 // False after a log line and an ERROR.
 bool relative_size_usable(const Population& pop, const char* location);
 
-// The count entered for a frequency token: the token itself for absolute counts,
-// int(f x declared size + 0.5) for relative ones, added to the sums. False when the
-// token is no usable count (the caller reports it).
+// The count entered for a frequency token: the token itself for absolute counts, added
+// to the sums; a relative frequency is kept in the sums, its count settled with the
+// block's others (`value` 0 until then). False when the token is no usable count (the
+// caller reports it).
 bool entered_count(const Population& pop, const std::string& token, BlockSums& sums, double& value);
 
 // An entry of `def` with `value` gene copies in the sample's haplotype list (a value of
 // 0 enters nothing); the definition counts them too. A haplotype the sample lists
 // already is one haplotype: its count is added to its first entry, and `merged` grows.
 void enter_count(Population& pop, EntryIndex& entries, HaploDef* def, double value, int& merged);
+// The same for the line just read, whose count waits in the sums with relative
+// frequencies.
+void enter_or_hold(Population& pop, EntryIndex& entries, HaploDef* def, double value, int& merged, BlockSums& sums);
+
+// Relative frequencies: the counts of the block's lines, in line order, that sum to the
+// declared size (the frequencies' shares of it, rounded by largest remainders, the
+// earlier line first among equal remainders), with a warning for standard error giving
+// the counts used where the shares are not whole (`unit` "gene copies" or
+// "individuals"). Added to the sums' counts.
+std::vector<int> settle_relative_counts(const Population& pop, BlockSums& sums, const char* unit);
+// The haplotypes held back, entered with their settled counts.
+void enter_held_counts(Population& pop, EntryIndex& entries, BlockSums& sums, int& merged);
+// The genotypes of the block (the sample's phenotypes in reading order) take their
+// settled counts.
+void settle_relative_genotypes(Population& pop, BlockSums& sums);
 
 // The log line of a sample in which `merged` entries repeated a listed haplotype.
 void log_merged_entries(const Population& pop, int merged);
@@ -64,5 +86,9 @@ int end_of_block(Population& pop, const BlockSums& sums, const char* location, M
 // A new definition with the identifier `id` appended to the project haplotype list
 // (whose identifier index takes it in); null when it cannot be.
 HaploDef* append_definition(Haplo_DB& list, const std::string& id);
+
+// The alleles of one gene copy of a genotype as read; microsatellite sizes in their
+// canonical text (see canonical_microsat_text).
+std::string genotype_text(const std::string& text, const ProfileSettings& profile);
 
 }  // namespace sample_reading
