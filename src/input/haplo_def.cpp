@@ -191,7 +191,7 @@ int HaploDef::read_data(std::istream& is, const ProfileSettings& profile) {
   return 1;
 }
 
-std::string definition_problem(std::string_view text, const ProfileSettings& profile) {
+std::string character_problem(std::string_view text, const ProfileSettings& profile) {
   const int type = profile.data_type();
   if (type == STANDARD || type == FREQUENCY) return "";
   const std::string_view data = text.substr(0, text.find('#'));
@@ -201,6 +201,14 @@ std::string definition_problem(std::string_view text, const ProfileSettings& pro
     if (c == '"' || c == '\'') problem += ": alleles are written without quotes";
     return problem;
   }
+  return "";
+}
+
+std::string definition_problem(std::string_view text, const ProfileSettings& profile) {
+  const int type = profile.data_type();
+  if (type == STANDARD || type == FREQUENCY) return "";
+  if (std::string problem = character_problem(text, profile); !problem.empty()) return problem;
+  const std::string_view data = text.substr(0, text.find('#'));
   return data.find_first_not_of(" \0") == std::string_view::npos ? "it holds no allele" : "";
 }
 

@@ -47,6 +47,9 @@ class HaploDef {
 // the user: the first character the type does not hold, or no allele at all; empty when
 // it would read it.
 std::string definition_problem(std::string_view text, const ProfileSettings& profile);
+// The first part alone: the first character the data type does not hold (DNA and RFLP
+// data; a quote says that alleles are written without quotes), or an empty text.
+std::string character_problem(std::string_view text, const ProfileSettings& profile);
 
 // Writes the identifier, a tab and the definition (a blank and the identifier when
 // the definition is empty).

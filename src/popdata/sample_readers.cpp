@@ -220,6 +220,10 @@ int Population::New_read_genotypic_data(std::istream& is, int external, int& lin
           cursor = Cursor(line.view());
         }
         DataText text = data_text(cursor, dna, locus_separator);
+        if (!genotype_line_readable(*this, id, at, text.text)) {
+          message_log.report(ERROR, location, MessageCode::unable_read_genotype_data);
+          return 0;
+        }
         if (sums.first_loci >= 0 && text.loci != sums.first_loci) {
           *log_stream << "\tNumber of loci for genotype \"" << id << "\" is different (" << text.loci
                       << ") from that previously defined (" << sums.first_loci << ") on line " << at << std::endl;

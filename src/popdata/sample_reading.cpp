@@ -138,6 +138,17 @@ void report_unreadable_definition(const Population& pop, const std::string& id, 
                                     std::to_string(line) + " cannot be read: " + definition_problem(text, pop.profile));
 }
 
+bool genotype_line_readable(const Population& pop, const std::string& id, int line, std::string_view text) {
+  // Microsatellite alleles are judged token by token once the sample is read.
+  const int type = pop.profile.data_type();
+  if (type != DNA && type != RFLP) return true;
+  const std::string problem = character_problem(text, pop.profile);
+  if (problem.empty()) return true;
+  log_read_problem(pop.profile, "sample \"" + pop.name.str() + "\": genotype \"" + id + "\" on line " +
+                                    std::to_string(line) + " cannot be read: " + problem);
+  return false;
+}
+
 int end_of_block(Population& pop, const BlockSums& sums, const char* location, MessageCode size_code,
                  double copies_per_entry) {
   if (pop.profile.Frequency != relative_frequencies && sums.counts != pop.sample_size) {

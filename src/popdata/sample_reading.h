@@ -4,6 +4,7 @@
 // project haplotype list.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/message_catalogue.h"
@@ -44,6 +45,12 @@ void report_loci_mismatch(const Population& pop, const BlockSums& sums, const ch
 // After the log line of a definition that cannot be read: its reason, in the log and
 // for the failure line.
 void report_unreadable_definition(const Population& pop, const std::string& id, int line, const std::string& text);
+
+// Whether one gene copy of a genotype holds only characters that a haplotype of the data
+// type holds (DNA, RFLP); otherwise the reason goes to the log and the failure line, and
+// the copy is not read, as a haplotype's definition is not: a quoted sequence would give
+// its quotes as sites.
+bool genotype_line_readable(const Population& pop, const std::string& id, int line, std::string_view text);
 
 // Relative frequencies become counts of the declared size, which must therefore exist.
 // False after a log line and an ERROR.

@@ -36,6 +36,14 @@ const std::string dna = "  DataType=DNA\n";
 const std::string pop1 = "      h1 2 ACGTACGT\n      h2 1 ACGAACGT\n";
 const std::string pop2 = "    SampleData={\n      h3 2 TCGAACGT\n    }\n";
 
+// One sample of genotypes of unknown phase; its data lines begin on line 14.
+std::string genotypes(const char* data_type, const std::string& data) {
+  return std::string("[Profile]\n  Title=\"t\"\n  NbSamples=1\n  DataType=") + data_type +
+         "\n  GenotypicData=1\n  GameticPhase=0\n  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+         "    SampleName=\"pop1\"\n    SampleSize=2\n    SampleData={\n" +
+         data + "    }\n";
+}
+
 // The project with pop2's name between curly quotes, as a word processor writes them.
 std::string curly_name(std::string text) {
   const std::string name = "\"pop2\"";
@@ -114,6 +122,15 @@ TEST(ReadErrors, TheFailureLineCarriesTheReason) {
        unread + "sample \"pop1\": the definition of haplotype \"h1\" on line 13 cannot be read: it holds '\"', "
                 "which DNA data do not hold: alleles are written without quotes",
        "\tError: Sample \"pop1\": the definition of haplotype \"h1\" on line 13 cannot be read"},
+      // Quoted genotypes as quoted haplotypes: the quotes would be read as sites (5 for 3).
+      {"quoted genotype", genotypes("DNA", "      i1 1 \"ACG\"\n           \"ACT\"\n      i2 1 ACG\n           AGG\n"),
+       unread + "sample \"pop1\": genotype \"i1\" on line 14 cannot be read: it holds '\"', which DNA data do not "
+                "hold: alleles are written without quotes",
+       "\tError: Sample \"pop1\": genotype \"i1\" on line 14 cannot be read"},
+      {"quoted second gene copy", genotypes("RFLP", "      i1 1 011\n           '010'\n"),
+       unread + "sample \"pop1\": genotype \"i1\" on line 15 cannot be read: it holds ''', which RFLP data do not "
+                "hold: alleles are written without quotes",
+       "\tError: Sample \"pop1\": genotype \"i1\" on line 15 cannot be read"},
       {"curly quotes around a name", curly_name(project(dna, pop1, pop2)),
        unread + "SampleName=\u201Cpop2\u201D on line 16 cannot be read: curly quotes are not read as quotes: put "
                 "the value between \" or '",
