@@ -38,6 +38,7 @@ TGenotSample::TGenotSample(TPhenDB& phenotypes, TAlleleDB& alleles, char missing
   current.resize(static_cast<std::size_t>(N));
   estimated.resize(static_cast<std::size_t>(N));
   names.resize(static_cast<std::size_t>(N));
+  untyped_non_sites.resize(static_cast<std::size_t>(N));
   for (int i = 0; i < N; ++i) {
     TGenotIndividual& ind = current[static_cast<std::size_t>(i)];
     ind.init(num_sites, microsat);
@@ -46,8 +47,15 @@ TGenotSample::TGenotSample(TPhenDB& phenotypes, TAlleleDB& alleles, char missing
     names[static_cast<std::size_t>(i)] = p->name.str();
     const TPopHaplotype* gametes[2] = {p->pseudo_hapl1.get(), p->pseudo_hapl2.get()};
     int s = 0;
-    for (int l = 0; l < num_loci && s < num_sites; ++l) {
-      if (!is_site(l)) continue;
+    for (int l = 0; l < num_loci; ++l) {
+      if (!is_site(l)) {
+        for (int h = 0; h < 2; ++h) {
+          const TAllele* a = gametes[h] ? gametes[h]->allele(l) : nullptr;
+          if (a && begins_with(a->name, missing)) untyped_non_sites[static_cast<std::size_t>(i)][h].push_back(l);
+        }
+        continue;
+      }
+      if (s >= num_sites) continue;
       for (int h = 0; h < 2; ++h) {
         const TAllele* a = gametes[h] ? gametes[h]->allele(l) : nullptr;
         if (!a || begins_with(a->name, missing)) continue;  // stays missing (-1)
@@ -108,11 +116,15 @@ bool TGenotSample::is_site(int locus) const {
   return locus >= 0 && static_cast<std::size_t>(locus) < site_flags.size() && site_flags[static_cast<std::size_t>(locus)];
 }
 
-std::string TGenotSample::allele_text(const TGenotHaplotype& h) const {
+std::string TGenotSample::allele_text(const TGenotHaplotype& h, std::span<const int> untyped) const {
   std::string text;
   std::size_t s = 0;
+  std::size_t next_untyped = 0;
   for (int l = 0; l < num_loci; ++l) {
-    if (is_site(l)) {
+    if (next_untyped < untyped.size() && untyped[next_untyped] == l) {
+      ++next_untyped;
+      text += missing;
+    } else if (is_site(l)) {
       const int code = s < h.alleles.size() ? h.alleles[s] : -1;
       const std::vector<std::string>* by_code = s < site_allele_names.size() ? &site_allele_names[s] : nullptr;
       ++s;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -161,8 +162,9 @@ class TGenotSample {
   WindowTerms window(const GibbsWindow& w, int x, int p) const;
 
   // Every locus's allele, each followed by a blank: a site's allele name (the missing-data
-  // character for a missing one), a non-site locus's reference allele.
-  std::string allele_text(const TGenotHaplotype& h) const;
+  // character for a missing one), a non-site locus's reference allele, or the missing-data
+  // character at the non-site loci `untyped` lists (in increasing order).
+  std::string allele_text(const TGenotHaplotype& h, std::span<const int> untyped = {}) const;
   bool is_site(int locus) const;
 
   int N = 0;          // individuals
@@ -177,6 +179,9 @@ class TGenotSample {
   std::vector<TGenotPhase> estimated;     // modal phase of each individual with its count
   std::vector<TGenotHaplotype> haplotypes;
   std::vector<std::string> names;  // individual names
+  // Per individual and gene copy, the non-site loci where the copy is missing: the phase
+  // files keep the data's missing alleles there.
+  std::vector<std::array<std::vector<int>, 2>> untyped_non_sites;
 
  private:
   int constructReferenceHaplotype(TAlleleDB& alleles);

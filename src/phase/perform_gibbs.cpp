@@ -120,8 +120,10 @@ void TGenotSample::write_sample_phase_files(settings& www, const std::vector<std
     for (int i = 0; i < N; ++i) {
       const std::vector<TGenotPhase>& distinct = phases[static_cast<std::size_t>(i)];
       const TGenotPhase& phase = distinct[drawPhase(distinct, samples)];
-      os << "\t\t\t" << words[static_cast<std::size_t>(i)] << "\t" << "1 \t" << allele_text(phase.hap[0]) << "\n"
-         << "\t\t\t" << "\t" << std::setw(11) << " " << "\t" << allele_text(phase.hap[1]) << "\n";
+      const std::array<std::vector<int>, 2>& untyped = untyped_non_sites[static_cast<std::size_t>(i)];
+      os << "\t\t\t" << words[static_cast<std::size_t>(i)] << "\t" << "1 \t" << allele_text(phase.hap[0], untyped[0])
+         << "\n"
+         << "\t\t\t" << "\t" << std::setw(11) << " " << "\t" << allele_text(phase.hap[1], untyped[1]) << "\n";
     }
   }
 }

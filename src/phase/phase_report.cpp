@@ -80,8 +80,9 @@ void TGenotSample::writeResults(settings& www, std::ostream& out) {
   for (int i = 0; i < N; ++i) {
     const TGenotPhase& P = estimated[static_cast<std::size_t>(i)];
     const std::string& name = names[static_cast<std::size_t>(i)];
-    const std::string first = allele_text(P.hap[0]);
-    const std::string second = allele_text(P.hap[1]);
+    const std::array<std::vector<int>, 2>& untyped = untyped_non_sites[static_cast<std::size_t>(i)];
+    const std::string first = allele_text(P.hap[0], untyped[0]);
+    const std::string second = allele_text(P.hap[1], untyped[1]);
     out << std::setw(W) << markup_escape(name) << "\t" << std::setw(11)
         << static_cast<double>(P.count) / samples << "\t" << "[ " << std::setw(5) << P.hap[0].id + 1 << "]\t"
         << first << "\n";

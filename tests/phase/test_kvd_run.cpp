@@ -89,4 +89,35 @@ TEST(KvdRun, PhaseFilesParseBackWithTheGenotypes) {
   }
 }
 
+
+// Missing alleles at the loci of one allele stay missing in the phase files: ind2's
+// first copy misses locus 1 (all C), ind6 misses locus 4 (all A) in both copies. Written
+// as the locus's allele, they would make the files projects of data that were not typed.
+TEST(KvdRun, PhaseFilesKeepTheMissingAllelesOfLociOfOneAllele) {
+  zeltest::TempDir dir;
+  std::string project = read_file(fs::path(ZEL_TEST_DATA_DIR) / "phase" / "kvd_dna.zep");
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"ind2 1 ACGTA", "ind2 1 A?GTA"},
+                                 {"ind6 1 GCGTA\n             GCGTA", "ind6 1 GCGT?\n             GCGT?"}}) {
+    ASSERT_NE(project.find(from), std::string::npos) << from;
+    project.replace(project.find(from), from.size(), to);
+  }
+  write_text(dir.path() / "p.zep", project);
+  write_text(dir.path() / "zel_run.zes",
+             "[Setting for Calculations]\nTaskNumber=8\nXMLOutput=0\nGibbsInferGamPhase=1\nGibbsBurnIn=1000\n"
+             "GibbsSamplingInterval=5\nGibbsNumSamples=3\nGibbsOutputGamPhase=1\n");
+  write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
+  ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"}).status, 0);
+  std::vector<std::pair<std::string, std::string>> individuals = kIndividuals;
+  individuals[1].first = "A?GTA";
+  individuals[5] = {"GCGT?", "GCGT?"};
+  const fs::path folder = dir.path() / "p.res" / "PhaseDistribution";
+  for (const char* name : {"KVD_Best_Phases.zep", "KVD_EstimatedPhase#0.zep", "KVD_EstimatedPhase#2.zep"}) {
+    const std::vector<std::string> g = gametes(read_file(folder / name));
+    ASSERT_EQ(g.size(), 2 * individuals.size()) << name;
+    for (std::size_t i = 0; i < individuals.size(); ++i)
+      EXPECT_TRUE(same_genotype(g[2 * i], g[2 * i + 1], individuals[i].first, individuals[i].second))
+          << name << " " << i << ": " << g[2 * i] << "/" << g[2 * i + 1];
+  }
+}
+
 }  // namespace
