@@ -3,6 +3,7 @@
 
 #include "amova/amova.h"
 
+#include <algorithm>
 #include <ctime>
 #include <span>
 #include <vector>
@@ -127,13 +128,27 @@ bool Amova::gene_copies_pair_up() const {
   std::vector<double> sizes;
   sizes.reserve(pops_by_index.size());
   for (const Population* p : pops_by_index) sizes.push_back(p->sample_size);
-  return amova_sizes_pair_up(sizes);
+  // An individual whose other copy was left out (only missing data) has one copy left:
+  // the copies after it no longer pair up, whatever the number of copies.
+  return amova_sizes_pair_up(sizes) &&
+         std::none_of(pops_by_index.begin(), pops_by_index.end(),
+                      [](const Population* p) { return p->untyped_gene_copies() > 0; });
 }
 
 bool Amova::refuse_unpaired_gene_copies() {
   if (gene_copies_pair_up()) return true;
+  const auto untyped = [](const Population* p) { return p->untyped_gene_copies() > 0; };
   std::string odd;
   for (const Population* p : pops_by_index) {
+    if (untyped(p)) {
+      *log_stream << "\nAMOVA at the individual level takes the gene copies of a sample two by two, but sample \""
+                  << p->name << "\" holds individuals with one gene copy of only missing data, left out: no AMOVA "
+                  << "design is run\n";
+      if (odd.empty())
+        odd = "sample \"" + p->name.str() +
+              "\" holds individuals with one gene copy of only missing data, which cannot be taken as individuals";
+      continue;
+    }
     if (amova_sizes_pair_up(std::span<const double>(&p->sample_size, 1))) continue;
     *log_stream << "\nAMOVA at the individual level takes the gene copies of a sample two by two, but sample \""
                 << p->name << "\" holds an odd number of gene copies (" << p->sample_size

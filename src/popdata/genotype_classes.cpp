@@ -5,6 +5,7 @@
 
 #include "popdata/allele.h"
 #include "popdata/phen_db.h"
+#include "popdata/pop_haplotype.h"
 #include "stats/ld_table.h"
 
 namespace {
@@ -43,13 +44,14 @@ bool locus_genotype_classes(TPhenDB& db, int locus, char missing, GenotypeClasse
   return true;
 }
 
-bool haplotype_genotype_classes(TPhenDB& db, GenotypeClasses& classes) {
+bool haplotype_genotype_classes(TPhenDB& db, char missing, GenotypeClasses& classes) {
   classes = GenotypeClasses();
   std::vector<const TPopHaplotype*> seen;
   const auto same_alleles = [](const TPopHaplotype& x, const TPopHaplotype& y) { return x == y; };
   for (long k = 0; k < db.phenotypes.count(); ++k) {
     const TPhenotype& p = *db.phenotypes[k];
     if (!p.pseudo_hapl1 || !p.pseudo_hapl2) return false;
+    if (holds_only_missing(p.pseudo_hapl1.get(), missing) || holds_only_missing(p.pseudo_hapl2.get(), missing)) continue;
     const int a = class_index(seen, p.pseudo_hapl1.get(), same_alleles);
     const int b = class_index(seen, p.pseudo_hapl2.get(), same_alleles);
     add_entry(classes, a, b, p.count);

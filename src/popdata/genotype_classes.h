@@ -11,6 +11,7 @@ class TPhenDB;
 // pseudo-haplotype does not reach the locus.
 bool locus_genotype_classes(TPhenDB& db, int locus, char missing, GenotypeClasses& classes);
 
-// The classes of whole pseudo-haplotypes (equal when they hold the same records), no
-// phenotype left out. False when a phenotype lacks a pseudo-haplotype.
-bool haplotype_genotype_classes(TPhenDB& db, GenotypeClasses& classes);
+// The classes of whole pseudo-haplotypes (equal when they hold the same records). A
+// phenotype with a gene copy of only missing data, no haplotype, is left out. False when
+// a phenotype lacks a pseudo-haplotype.
+bool haplotype_genotype_classes(TPhenDB& db, char missing, GenotypeClasses& classes);

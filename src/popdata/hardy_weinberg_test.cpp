@@ -59,7 +59,7 @@ int Population::make_hw_table(std::span<int> loci) {
         return 0;
       }
     } else {
-      if (!haplotype_genotype_classes(phen_db, classes)) {
+      if (!haplotype_genotype_classes(phen_db, profile.MissingData, classes)) {
         message_log.report(ERROR, "Population::make_hw_table()", MessageCode::invalid_index_contingency_table);
         return 0;
       }

@@ -17,7 +17,7 @@ void Population::print_heterozygosity(settings& www) {
   if (!www.ResultStream) return;
   GenotypeClasses classes;
   Heterozygosity h;
-  if (haplotype_genotype_classes(phen_db, classes)) h = heterozygosity_of(classes);
+  if (haplotype_genotype_classes(phen_db, profile.MissingData, classes)) h = heterozygosity_of(classes);
   std::ostream& out = *www.ResultStream;
   out << "No. of Heterozygotes     : " << h.heterozygotes << "\n"
       << "No. of Homozygotes       : " << h.homozygotes << "\n"

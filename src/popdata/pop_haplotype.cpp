@@ -23,6 +23,15 @@ void report_copy_failure() {
 
 const AlleleName& allele_name_or_empty(const TAllele* a) { return a ? a->name : empty_name(); }
 
+bool holds_only_missing(const TPopHaplotype* h, char missing) {
+  if (!h || h->num_loci() == 0) return false;
+  for (long k = 0; k < h->num_loci(); ++k) {
+    const AlleleName& name = allele_name_or_empty(h->allele(k));
+    if (name.length() != 1 || name[0] != missing) return false;
+  }
+  return true;
+}
+
 TPopHaplotype::TPopHaplotype() { alleles_.reserve(10); }
 
 TPopHaplotype::TPopHaplotype(const TPopHaplotype& other) { *this = other; }

@@ -89,3 +89,7 @@ void write_result_allele(std::ostream& os, const TAllele* a, char separator);
 // The allele name written for a locus: the record's name, or nothing for a locus
 // without allele.
 const AlleleName& allele_name_or_empty(const TAllele* a);
+
+// Whether a gene copy has loci and only the missing-data character at each: no
+// haplotype.
+bool holds_only_missing(const TPopHaplotype* h, char missing);

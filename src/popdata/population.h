@@ -86,7 +86,13 @@ class Population {
   void make_all_blanks(const char* separator);
   int make_allele_db(const char* separator);
   void haplotype_transf(Haplo_DB& list);
+  // The gene copies of the phenotypes as haplotypes of `list` and entries of the sample
+  // (and, for the AMOVA and pairwise tasks, one by one in the gene-copy list). Known
+  // phase: a copy of only missing data is left out, the sample size becomes the copies
+  // entered, and a warning names the individuals.
   void phen_db_to_gam(Haplo_DB& list, const settings& www);
+  // Known phase: the gene copies of only missing data that phen_db_to_gam leaves out.
+  int untyped_gene_copies() const;
   void h_pop_db_to_gam(Haplo_DB& list, HaploFreqList* target);
   // Adds the other sample's entries (or individuals) to this one's; entries of one
   // haplotype of the given data type (a DataTypeCode) are merged.

@@ -6,10 +6,12 @@
 
 #include "core/message_log.h"
 #include "input/haplo_db.h"
+#include "input/read_problem.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "popdata/allele.h"
 #include "popdata/entry_index.h"
+#include "popdata/pop_haplotype.h"
 #include "popdata/population.h"
 #include "popdata/slot_access.h"
 
@@ -105,6 +107,12 @@ void Population::phen_db_to_gam(Haplo_DB& list, const settings& www) {
   int k = static_cast<int>(list.haplotypes.count());
   EntryIndex entries(hapl_list);
   const bool copies_wanted = (www.TaskNumber & (TASK_AMOVA | TASK_PAIRWISE_FST | TASK_MANTEL)) != 0;
+  // Known phase: a gene copy of only missing data is no haplotype and no gene copy of
+  // the sample, as a haplotype of only missing data is none in haplotypic data.
+  const bool known_phase = profile.GenotypicData && profile.GameticPhase;
+  double copies = 0.0;
+  std::vector<std::string> untyped;
+  int untyped_copies = 0;
 
   for (long p = 0; p < phen_db.phenotypes.count(); ++p) {
     const TPhenotype* phenotype = phen_db.phenotypes[p];
@@ -112,6 +120,13 @@ void Population::phen_db_to_gam(Haplo_DB& list, const settings& www) {
     const int c = static_cast<int>(phenotype->count);
     HaploDef* gametes[2] = {nullptr, nullptr};
     for (int g = 0; g < 2; ++g) {
+      const TPopHaplotype* copy = g == 0 ? phenotype->pseudo_hapl1.get() : phenotype->pseudo_hapl2.get();
+      if (known_phase && holds_only_missing(copy, profile.MissingData)) {
+        untyped.push_back(phenotype->name.str());
+        untyped_copies += c;
+        continue;
+      }
+      copies += c;
       my_string text = g == 0 ? phenotype->data1 : phenotype->data2;
       if (locus_separator) collapse_char_runs(my_string(text), text, locus_separator);
       HaploDef* def = list.find(text);
@@ -123,8 +138,8 @@ void Population::phen_db_to_gam(Haplo_DB& list, const settings& www) {
     }
     if (copies_wanted) {
       for (int i = 0; i < c; ++i) {
-        gene_copy_list.add(std::make_unique<HaploFreq>(HaploFreq{gametes[0], 1}));
-        gene_copy_list.add(std::make_unique<HaploFreq>(HaploFreq{gametes[1], 1}));
+        for (HaploDef* def : gametes)
+          if (def) gene_copy_list.add(std::make_unique<HaploFreq>(HaploFreq{def, 1}));
       }
     }
     for (HaploDef* def : gametes) {
@@ -133,6 +148,31 @@ void Population::phen_db_to_gam(Haplo_DB& list, const settings& www) {
   }
   num_entries = static_cast<int>(hapl_list.count());
   gametes_entered = 1;
+  if (!known_phase) return;
+  sample_size = copies;
+  inv_sample_size = sample_size != 0.0 ? 1.0 / sample_size : 1.0;
+  // Said once, of the samples of the project: a pooled group sample holds their copies.
+  if (untyped.empty() || alt_anchor_flag) return;
+  std::string names;
+  for (const std::string& n : untyped) names += (names.empty() ? "\"" : ", \"") + n + "\"";
+  const bool one = untyped.size() == 1;
+  warn_user(profile, "sample \"" + name.str() + "\": " + (one ? "a gene copy of individual " : "gene copies of individuals ") +
+                         names + (one ? " holds" : " hold") + " only missing data and " + (one ? "is" : "are") +
+                         " left out (" + std::to_string(untyped_copies) +
+                         (untyped_copies == 1 ? " gene copy" : " gene copies") + "); the sample has " +
+                         std::to_string(static_cast<long long>(sample_size)) + " gene copies");
+}
+
+int Population::untyped_gene_copies() const {
+  if (!profile.GenotypicData || !profile.GameticPhase) return 0;
+  int n = 0;
+  for (long p = 0; p < phen_db.phenotypes.count(); ++p) {
+    const TPhenotype* phenotype = slot_at(phen_db.phenotypes, p);
+    if (!phenotype) continue;
+    for (const TPopHaplotype* h : {phenotype->pseudo_hapl1.get(), phenotype->pseudo_hapl2.get()})
+      if (holds_only_missing(h, profile.MissingData)) n += static_cast<int>(phenotype->count);
+  }
+  return n;
 }
 
 void Population::h_pop_db_to_gam(Haplo_DB& list, HaploFreqList* target) {
