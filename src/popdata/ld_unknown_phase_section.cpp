@@ -31,15 +31,19 @@ void write_histogram(std::ostream& o, const std::vector<int>& counts) {
 }
 
 // The sentence that replaces the test of a pair with a locus typed in no individual, or
-// an empty text when both loci are typed.
+// an empty text when both loci are typed. The loci are numbered as the pairs, from 0,
+// and as the per-locus tables (the Hardy-Weinberg test's), from 1.
 std::string untyped_pair_text(const std::vector<bool>& typed, int first, int second) {
   const bool a = typed[static_cast<std::size_t>(first)];
   const bool b = typed[static_cast<std::size_t>(second)];
   if (a && b) return {};
   if (!a && !b)
-    return "Loci " + std::to_string(first) + " and " + std::to_string(second) +
-           " are not typed in any individual: no test done.";
-  return "Locus " + std::to_string(a ? second : first) + " is not typed in any individual: no test done.";
+    return "Loci " + std::to_string(first) + " and " + std::to_string(second) + " (loci " +
+           std::to_string(first + 1) + " and " + std::to_string(second + 1) +
+           " of the per-locus tables) are not typed in any individual: no test done.";
+  const int locus = a ? second : first;
+  return "Locus " + std::to_string(locus) + " (locus " + std::to_string(locus + 1) +
+         " of the per-locus tables) is not typed in any individual: no test done.";
 }
 
 int entries_without_individual(TPhenDB& db) {

@@ -122,6 +122,26 @@ TEST(StructureNotComputedRun, KnownPhaseWithRecessiveDataSaysWhyItFails) {
       << r.call.err;
 }
 
+// A [[DistanceMatrix]] whose labels do not fit the haplotype list (h9 for h3): the AMOVA
+// and the pairwise comparisons that were asked for keep their columns as N.A. and say why.
+TEST(StructureNotComputedRun, DistanceMatrixThatDoesNotFitTheHaplotypes) {
+  std::string project = fixture("input/full_dna.zep");
+  project.replace(project.find("h1 h2 h3"), 8, "h1 h2 h9");
+  project.erase(project.find("[Mantel]"));
+  zeltest::TempDir dir;
+  const ProjectRun r =
+      run(dir, project,
+          "TaskNumber=1536\nHaplAMOVA=1\nComputeDistanceMatrixAMOVA=0\nComputePairwiseFST=1\nPrintFstVals=1\n"
+          "PrintMissIntermatchs=1\nComputeDeltaMuSqr=1\nNumPermutationsFST=0\nNumPermutationsAMOVA=0\n",
+          "POP_LEVEL GLOBAL_FSTAT PAIRWISE_FST PAIRWISE_PI PAIRWISE_DMUSQR\n");
+  ASSERT_EQ(r.call.status, 0) << r.call.err;
+  EXPECT_EQ(r.line, "FST\tFST_2_1\tPI_2_1\tDMUSQ_2_1\t\nN.A.\tN.A.\tN.A.\tN.A.\t\n");
+  const std::string reason = "the distance matrix of the project does not fit its haplotype list";
+  expect_warnings(r, {"AMOVA: FST is not computed (N.A.): " + reason,
+                      "pairwise comparisons: the FST, PiXY, delta mu-square of the sample pairs are not computed "
+                      "(N.A.): " + reason});
+}
+
 // Three groups of one sample each: no degree of freedom among samples within groups. The
 // AMOVA of groups keeps FST, FCT and FSC as N.A. and says the true reason. The group pass
 // pools each group into one sample (here each sample alone) in one group: its AMOVA runs,

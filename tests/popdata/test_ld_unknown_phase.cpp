@@ -425,9 +425,14 @@ TEST_F(LdUnknownPhase, PairWithALocusTypedInNoIndividual) {
     const std::string pair_12 = exact_test ? "Pair(1, 2)\n" : "";
     const std::string text = section(10);
     EXPECT_NE(text.find("Number of initial conditions for EM  : 3\n\n" + pair_01 + indent +
-                        "Locus 1 is not typed in any individual: no test done.\n" + pair_02 + indent +
-                        "Locus 2 is not typed in any individual: no test done.\n" + pair_12 + indent +
-                        "Loci 1 and 2 are not typed in any individual: no test done.\n" +
+                        "Locus 1 (locus 2 of the per-locus tables) is not typed in any individual: no test "
+                        "done.\n" +
+                        pair_02 + indent +
+                        "Locus 2 (locus 3 of the per-locus tables) is not typed in any individual: no test "
+                        "done.\n" +
+                        pair_12 + indent +
+                        "Loci 1 and 2 (loci 2 and 3 of the per-locus tables) are not typed in any individual: no "
+                        "test done.\n" +
                         histogram("    0    1    2", "    0    0    0")),
               std::string::npos)
         << text;

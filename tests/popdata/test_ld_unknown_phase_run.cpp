@@ -64,7 +64,8 @@ TEST(LdUnknownPhaseRun, MissingChainStepsTakeTheDefaultOfTheProject) {
 }
 
 // The second locus of the sample is typed in no individual: its linkage pairs and its
-// Hardy-Weinberg row say so, and hw.sum gives N.A. for its values.
+// Hardy-Weinberg row say so, and hw.sum gives N.A. for its values. The pairs count the
+// loci from 0, the Hardy-Weinberg table from 1: the pairs name it both ways.
 TEST(LdUnknownPhaseRun, LocusTypedInNoIndividual) {
   zeltest::TempDir dir;
   fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "popdata" / "untyped_locus.zep", dir.path() / "p.zep");
@@ -76,7 +77,8 @@ TEST(LdUnknownPhaseRun, LocusTypedInNoIndividual) {
   ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"}).status, 0);
   const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
   for (const char* pair : {"Pair(0, 1)\n", "Pair(1, 2)\n"})
-    EXPECT_NE(result.find(pair + std::string(10, ' ') + "Locus 1 is not typed in any individual: no test done.\n"),
+    EXPECT_NE(result.find(pair + std::string(10, ' ') +
+                          "Locus 1 (locus 2 of the per-locus tables) is not typed in any individual: no test done.\n"),
               std::string::npos)
         << pair << result;
   EXPECT_NE(result.find("\n    2   This locus is not typed in any individual: no test done.\n"), std::string::npos)

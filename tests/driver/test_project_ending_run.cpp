@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/run_binary.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZEL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace {
+
+// pop2 holds 500,000,000 copies of one haplotype: its gene diversity is at hand, but the
+// pairwise comparisons lay out an int per copy of the pair (4 GB), which a process
+// limited to 1 GB of address space cannot have.
+const char* const kLargeCount =
+    "[Profile]\n  NbSamples=2\n  DataType=DNA\n  GenotypicData=0\n  LocusSeparator=NONE\n  MissingData='?'\n"
+    "[Data]\n  [[Samples]]\n    SampleName=\"pop1\"\n    SampleSize=3\n    SampleData={\n      h1 2 ACGT\n"
+    "      h2 1 ACGA\n    }\n    SampleName=\"pop2\"\n    SampleSize=500000000\n    SampleData={\n"
+    "      h3 500000000 TCGA\n    }\n";
+
+// A project whose run runs out of memory after its gene diversity rows were made leaves
+// the batch file and the output file as the call before left them.
+TEST(ProjectEndingRun, ARunOutOfMemoryTakesItsBatchRowsBack) {
+#ifdef ZEL_ADDRESS_SANITIZER
+  GTEST_SKIP() << "a sanitizer's shadow memory does not fit under the address-space limit";
+#endif
+  zeltest::TempDir dir;
+  zeltest::write_text(dir.path() / "p.zep", kLargeCount);
+  zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL MEAN_H\n");
+  zeltest::write_text(dir.path() / "glbstreams.txt", "switches\n_GENE_DIVERSITY_ 1\n");
+  zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
+  ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"}).status, 0);
+  const std::string rows = zeltest::read_file(dir.path() / "gen_div.sum");
+  ASSERT_NE(rows.find("\"p.res/p.zep\"\t\"pop2\"\t500000000\t"), std::string::npos) << rows;
+  const std::string line = zeltest::read_file(dir.path() / "out.txt");
+  ASSERT_EQ(line, "mean_H\t\n0.333333\t\n");
+
+  zeltest::write_text(dir.path() / "zel_run.zes",
+                      "TaskNumber=1025\nXMLOutput=0\nComputePairwiseFST=1\nNumPermutationsFST=0\n");
+  const auto r = zeltest::run_program(
+      dir.path(), {"sh", "-c", "ulimit -v 1000000 && exec \"$0\" p.zep out.txt", ZEL_BINARY});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("zelsumstat: the run stopped: not enough memory"), std::string::npos) << r.err;
+  EXPECT_EQ(zeltest::read_file(dir.path() / "gen_div.sum"), rows);
+  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), line);
+}
+
+}  // namespace
