@@ -235,8 +235,10 @@ class Population {
   // one) whose haplotypes `same` says are one (given their definition indices).
   int print_shared_haplotypes(const Population& other, std::ostream& result,
                               const std::function<bool(int, int)>& same) const;
-  // The same pairs where the haplotypes are one when their classes are (`classes`
-  // holds the class of each definition index, -1 for none), found class by class.
+  // Where the haplotypes are one when their classes are (`classes` holds the class of
+  // each definition index, -1 for none): a line per class instead of a pair, its
+  // entries of this sample joined by " = " within this sample; otherwise its entries of
+  // this sample, then " = ", then those of `other`, each joined by ", ".
   int print_shared_haplotypes(const Population& other, std::ostream& result, std::span<const int> classes) const;
 
   // One entry per locus (1 when the locus is polymorphic); empty until a haplotype

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <functional>
 #include <iomanip>
 #include <ostream>
@@ -61,20 +60,40 @@ void Population::write_anchor_and_link(int level, settings& www, const my_string
 
 namespace {
 
-// The lines of shared haplotypes: the heading before the first pair, then one per pair.
+// The lines of shared haplotypes: the heading before the first line, then one per pair
+// or per class.
 class SharedLines {
  public:
   SharedLines(std::ostream& result, const Population& a, const Population& b) : result_(result), a_(a), b_(b) {}
   void pair(const HaploDef& mine, const HaploDef& theirs) {
-    if (first_) {
-      result_ << "\n   Haplotypes shared between \"" << markup_escape(a_.name.view()) << "\" and \""
-              << markup_escape(b_.name.view()) << "\":" << std::endl;
-      first_ = false;
-    }
+    heading();
     result_ << "\t\t" << markup_escape(mine.id.view()) << " = " << markup_escape(theirs.id.view()) << "\n";
+  }
+  // One class: its members of this sample, then those of the other one (none within a
+  // sample), each list joined by `separator`.
+  void members(std::span<const HaploDef* const> mine, std::span<const HaploDef* const> theirs,
+               const char* separator) {
+    heading();
+    result_ << "\t\t";
+    join(mine, separator);
+    if (!theirs.empty()) {
+      result_ << " = ";
+      join(theirs, separator);
+    }
+    result_ << "\n";
   }
 
  private:
+  void heading() {
+    if (!first_) return;
+    result_ << "\n   Haplotypes shared between \"" << markup_escape(a_.name.view()) << "\" and \""
+            << markup_escape(b_.name.view()) << "\":" << std::endl;
+    first_ = false;
+  }
+  void join(std::span<const HaploDef* const> defs, const char* separator) {
+    for (std::size_t k = 0; k < defs.size(); ++k) result_ << (k ? separator : "") << markup_escape(defs[k]->id.view());
+  }
+
   std::ostream& result_;
   const Population& a_;
   const Population& b_;
@@ -105,20 +124,33 @@ int Population::print_shared_haplotypes(const Population& other, std::ostream& r
     if (!e || !e->def || e->def->index < 0 || e->def->index >= static_cast<int>(classes.size())) return -1;
     return classes[static_cast<std::size_t>(e->def->index)];
   };
-  // The entries of `other` by class, in list order.
-  std::unordered_map<int, std::vector<long>> members;
-  for (long j = 0; j < other.hapl_list.count(); ++j)
-    if (const int c = class_of(slot_at(other.hapl_list, j)); c >= 0) members[c].push_back(j);
+  // The members of each class in a sample, in list order; this sample's classes in the
+  // order of their first member.
+  using Members = std::unordered_map<int, std::vector<const HaploDef*>>;
+  const auto members_of = [&class_of](const Population& p, std::vector<int>* order) {
+    Members members;
+    for (long i = 0; i < p.hapl_list.count(); ++i) {
+      const HaploFreq* e = slot_at(p.hapl_list, i);
+      if (const int c = class_of(e); c >= 0) {
+        auto [at, added] = members.try_emplace(c);
+        if (added && order) order->push_back(c);
+        at->second.push_back(e->def);
+      }
+    }
+    return members;
+  };
+  std::vector<int> order;
+  const Members mine = members_of(*this, &order);
   const bool same_sample = this == &other;
+  const Members theirs = same_sample ? Members{} : members_of(other, nullptr);
   SharedLines lines(result, *this, other);
-  for (long i = 0; i < hapl_list.count(); ++i) {
-    const HaploFreq* mine = slot_at(hapl_list, i);
-    const int c = class_of(mine);
-    const auto found = members.find(c);
-    if (c < 0 || found == members.end()) continue;
-    const std::vector<long>& theirs = found->second;
-    for (auto j = same_sample ? std::upper_bound(theirs.begin(), theirs.end(), i) : theirs.begin(); j != theirs.end(); ++j)
-      lines.pair(*mine->def, *slot_at(other.hapl_list, *j)->def);
+  for (int c : order) {
+    const std::vector<const HaploDef*>& here = mine.at(c);
+    if (same_sample) {
+      if (here.size() > 1) lines.members(here, {}, " = ");
+    } else if (const auto found = theirs.find(c); found != theirs.end()) {
+      lines.members(here, found->second, ", ");
+    }
   }
   return 1;
 }

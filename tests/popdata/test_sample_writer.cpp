@@ -192,9 +192,11 @@ TEST_F(SharedHaplotypes, PairsAtDistanceZero) {
   EXPECT_EQ(none.str(), "");
 }
 
-// Given the classes of the definitions, the pairs are those of the class relation, in
-// the same order; a definition outside the classes shares nothing.
-TEST_F(SharedHaplotypes, PairsOfOneClassAsByTheRelation) {
+// Given the classes of the definitions, each class is one line: within a sample its
+// members when it has two or more, between samples its members in each (the pairs of the
+// class relation, written once per class); a definition outside the classes shares
+// nothing.
+TEST_F(SharedHaplotypes, EachClassOnceWithItsMembers) {
   std::vector<HaploDef*> defs;
   for (int k = 0; k < 6; ++k)
     defs.push_back(add_definition(list, ("h" + std::to_string(k)).c_str(), "A", k));
@@ -202,21 +204,30 @@ TEST_F(SharedHaplotypes, PairsOfOneClassAsByTheRelation) {
   defs[5]->index = 9;  // outside the classes
   Population a;
   a.name = "A";
-  for (int k : {2, 1, 0, 4, 2, 5, 3, 0}) add_entry(a, defs[static_cast<std::size_t>(k)], 1);
+  for (int k : {2, 1, 0, 4, 5, 3}) add_entry(a, defs[static_cast<std::size_t>(k)], 1);
   Population b;
   b.name = "B";
   for (int k : {4, 0, 3, 5, 2}) add_entry(b, defs[static_cast<std::size_t>(k)], 1);
-  const auto same = [&classes](int x, int y) {
-    const auto in = [&classes](int z) { return z >= 0 && z < static_cast<int>(classes.size()); };
-    return in(x) && in(y) && classes[static_cast<std::size_t>(x)] == classes[static_cast<std::size_t>(y)];
-  };
-  for (const Population* other : {&a, &b}) {
-    std::ostringstream by_relation, by_class;
-    a.print_shared_haplotypes(*other, by_relation, same);
-    a.print_shared_haplotypes(*other, by_class, classes);
-    EXPECT_EQ(by_class.str(), by_relation.str());
-    EXPECT_NE(by_class.str().find("h2 = h0"), std::string::npos) << by_class.str();
-  }
+
+  std::ostringstream self;
+  EXPECT_EQ(a.print_shared_haplotypes(a, self, classes), 1);
+  EXPECT_EQ(self.str(), "\n   Haplotypes shared between \"A\" and \"A\":\n\t\th2 = h0\n\t\th1 = h4\n");
+  std::ostringstream pair;
+  a.print_shared_haplotypes(b, pair, classes);
+  EXPECT_EQ(pair.str(),
+            "\n   Haplotypes shared between \"A\" and \"B\":\n\t\th2, h0 = h0, h2\n\t\th1, h4 = h4\n\t\th3 = h3\n");
+  std::ostringstream other_way;
+  b.print_shared_haplotypes(a, other_way, classes);
+  EXPECT_EQ(other_way.str(),
+            "\n   Haplotypes shared between \"B\" and \"A\":\n\t\th4 = h1, h4\n\t\th0, h2 = h2, h0\n\t\th3 = h3\n");
+
+  std::ostringstream none;
+  Population c;
+  add_entry(c, defs[3], 1);
+  add_entry(c, defs[5], 1);
+  c.print_shared_haplotypes(c, none, classes);
+  b.print_shared_haplotypes(Population(), none, classes);
+  EXPECT_EQ(none.str(), "");
 }
 
 }  // namespace
