@@ -1,9 +1,10 @@
 // The section of the linkage-disequilibrium tests for unknown gametic phase: every pair
-// of loci, the histogram of linked loci and the table of significant pairs.
+// of loci the test runs on, the histogram of linked loci and the table of significant
+// pairs.
+#include <algorithm>
 #include <iomanip>
 #include <new>
 #include <ios>
-#include <numeric>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -46,6 +47,16 @@ std::string untyped_pair_text(const std::vector<bool>& typed, int first, int sec
          " of the per-locus tables) is not typed in any individual: no test done.";
 }
 
+// How many monomorphic loci the pairs listed leave out.
+void write_left_out(std::ostream& o, int monomorphic, bool recessive) {
+  if (monomorphic < 1) return;
+  if (recessive)
+    o << "Only pairs with a polymorphic locus are tested; monomorphic loci paired with each other left out: "
+      << monomorphic << "\n\n";
+  else
+    o << "Only pairs of polymorphic loci are tested; monomorphic loci left out: " << monomorphic << "\n\n";
+}
+
 int entries_without_individual(TPhenDB& db) {
   int n = 0;
   for (long i = 0; i < db.phenotypes.count(); ++i) {
@@ -60,21 +71,41 @@ int entries_without_individual(TPhenDB& db) {
 void Population::calc_all_link_des(std::ostream& o, TPhenDB& db, settings& www, int, long permutations,
                                    int max_iterations, double epsilon) {
   const int L = db.num_loci();
+  const bool recessive = www.RecessiveAllelesEM != 0;
   TriMat p_values;
   std::vector<int> counts;
-  std::vector<int> labels;
   std::vector<bool> typed;
+  // The test returns at once for a pair with a monomorphic locus (with recessive
+  // alleles, for a pair of two): such pairs are left out of the listing. A locus typed
+  // in no individual stays, its pairs saying so.
+  std::vector<bool> kept;
+  const auto listed = [&kept, recessive](int k, int j) {
+    const bool a = kept[static_cast<std::size_t>(k)];
+    const bool b = kept[static_cast<std::size_t>(j)];
+    return recessive ? a || b : a && b;
+  };
+  std::vector<int> loci;      // the loci of the pairs listed, in order: the significance table's
+  std::vector<int> position;  // per locus, its place among them (-1 for none)
   try {
-    p_values.resize(L);
     counts.assign(static_cast<std::size_t>(L), 0);
-    labels.resize(static_cast<std::size_t>(L));
-    for (int l = 0; l < L; ++l) typed.push_back(locus_typed(db, l, profile.MissingData));
+    for (int l = 0; l < L; ++l) {
+      typed.push_back(locus_typed(db, l, profile.MissingData));
+      kept.push_back(locus_is_polymorphic(l) || !typed.back());
+    }
+    position.assign(static_cast<std::size_t>(L), -1);
+    for (int l = 0; l < L; ++l) {
+      for (int m = 0; m < L; ++m) {
+        if (m == l || !listed(l, m)) continue;
+        position[static_cast<std::size_t>(l)] = static_cast<int>(loci.size());
+        loci.push_back(l);
+        break;
+      }
+    }
+    p_values.resize(static_cast<int>(loci.size()));
   } catch (const std::bad_alloc&) {
     message_log.report(MEMORY, "Population::calc_all_link_des(", MessageCode::not_enough_memory);
     return;
   }
-  std::iota(labels.begin(), labels.end(), 0);
-  const bool recessive = www.RecessiveAllelesEM != 0;
 
   if (www.LdAuxFlag || www.MakeExactTestLD) {
     o << std::endl << std::endl << "Test of linkage disequilibrium for all pairs of loci:\n" << std::string(53, '-')
@@ -87,6 +118,7 @@ void Population::calc_all_link_des(std::ostream& o, TPhenDB& db, settings& www, 
       o << "\nThe permutation test is not possible without permutations" << "\n";
       *log_stream << "\t\tNo permutation asked: P-values of linkage disequilibrium set to 1\n";
     }
+    if (L > 1) write_left_out(o, static_cast<int>(std::count(kept.begin(), kept.end(), false)), recessive);
     const int empty_entries = entries_without_individual(db);
     if (empty_entries > 0)
       *log_stream << "\t\tEntries of count 0 left out of the linkage disequilibrium test, as they carry no gene "
@@ -95,10 +127,13 @@ void Population::calc_all_link_des(std::ostream& o, TPhenDB& db, settings& www, 
     bool stopped = false;
     for (int j = 1; j < L && !stopped; ++j) {
       for (int k = 0; k < j && !stopped; ++k) {
+        if (!listed(k, j)) continue;
+        const int row = position[static_cast<std::size_t>(j)];
+        const int column = position[static_cast<std::size_t>(k)];
         www.LdAuxReal = 1.0;
         const std::string untyped = untyped_pair_text(typed, k, j);
         if (!untyped.empty()) {
-          p_values(j, k) = 1.0;
+          p_values(row, column) = 1.0;
           if (www.MakeExactTestLD) o << "Pair(" << k << ", " << j << ")\n";
           o << std::string(10, ' ') << untyped << "\n";
           www.LdAuxFlag = 1;
@@ -111,7 +146,7 @@ void Population::calc_all_link_des(std::ostream& o, TPhenDB& db, settings& www, 
           calc_link_dis_recess(pair, db, www, s, permutations, max_iterations, epsilon);
         else
           calc_link_dis_prob(pair, db, www, s, permutations, max_iterations, epsilon);
-        p_values(j, k) = www.LdAuxReal;
+        p_values(row, column) = www.LdAuxReal;
         o.setf(std::ios::fixed, std::ios::floatfield);
         o.setf(std::ios::right, std::ios::adjustfield);
         o << std::setprecision(5);
@@ -145,7 +180,7 @@ void Population::calc_all_link_des(std::ostream& o, TPhenDB& db, settings& www, 
   } else {
     www.PrintFlagHistogramLD = 2;
   }
-  www.print_signif_LD_table(p_values, L, labels.data());
+  www.print_signif_LD_table(p_values, static_cast<int>(loci.size()), loci.data());
 }
 
 std::string Population::print_ld_histogram(const std::string& file_name, int num_loci,

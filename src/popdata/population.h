@@ -138,10 +138,13 @@ class Population {
   // Writes the haplotype-level heterozygosity block of the sample to www.ResultStream.
   void print_heterozygosity(settings& www);
   // Linkage disequilibrium of genotypic data with unknown phase: for every pair of loci
-  // of `db`, the likelihood ratio of EM haplotype frequencies against linkage
-  // equilibrium, its P-value by permutation (by resampling with recessive alleles), and
-  // the section with its histogram of linked loci and table of significant pairs. The
-  // EM starts of every fit are InitialCondEMLD; `initial_conditions` is not used.
+  // of `db` but those the test leaves out as monomorphic (a pair with one such locus, or
+  // with recessive alleles a pair of two), the likelihood ratio of EM haplotype
+  // frequencies against linkage equilibrium and its P-value by permutation (by
+  // resampling with recessive alleles); the section lists those pairs, says how many
+  // monomorphic loci it leaves out, and ends with its histogram of linked loci (every
+  // locus) and table of significant pairs (the loci of the pairs listed). The EM starts
+  // of every fit are InitialCondEMLD; `initial_conditions` is not used.
   void calc_all_link_des(std::ostream& out, TPhenDB& db, settings& www, int initial_conditions, long permutations,
                          int max_iterations, double epsilon);
   // One pair {2, k, j} of `db`: P-value by `permutations` replicates in batches (the

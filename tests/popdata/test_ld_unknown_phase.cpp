@@ -228,6 +228,48 @@ TEST_F(LdUnknownPhase, MonomorphicLocusAndWrongSelections) {
   EXPECT_TRUE(logged("\"Population::calc_link_dis_prob()\" : invalid number of selected loci"));
 }
 
+// Site 1 is monomorphic: the pairs with it are not tested and not listed, the section
+// says how many loci it leaves out, and the significance table has the loci of the
+// pairs listed; the histogram still counts every locus. The pair (0, 2) is the
+// hand-worked pair of kTwoSites. With recessive alleles only a pair of two monomorphic
+// loci is left out.
+TEST_F(LdUnknownPhase, PairsWithAMonomorphicLocusAreLeftOut) {
+  read("i1 1 AGC\n AGC\n i2 2 AGC\n AGT\n i3 2 AGC\n GGC\n i4 1 AGT\n GGT\n i5 1 GGC\n GGT\n i6 3 AGC\n GGT\n}\n");
+  www.MakeExactTestLD = 1;
+  www.PrintFlagHistogramLD = 2;
+  const std::string indent(10, ' ');
+  std::string text = section(0);
+  EXPECT_NE(text.find("\nThe permutation test is not possible without permutations\n"
+                      "Only pairs of polymorphic loci are tested; monomorphic loci left out: 1\n\n"
+                      "Pair(0, 2)\n" +
+                      indent + "LnLHood LD :  -18.49571" + indent + "LnLHood LE :  -18.60270\n" + indent +
+                      "Exact P=  1.00000  +-   0.00000 (0 permutations done)   " +
+                      "  Chi-square test value= 0.21397 (P =  0.64367,  1 d.f.)\n" +
+                      histogram("    0    1    2", "    0    0    0") +
+                      "\nTable of significant linkage disequilibrium (significance level=0.0500):\n\n" +
+                      "          --------\n" + "Locus  # |  0|  2|\n" + "          --------\n" +
+                      "       0 |  *   - \n" + "       2 |  -   * \n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("Pair(0, 1)"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Pair(1, 2)"), std::string::npos) << text;
+  EXPECT_EQ(text.find("-1.00000"), std::string::npos) << text;
+
+  // Sites 1 and 2 monomorphic.
+  pop.phen_db.flush();
+  read("i1 2 AGC\n GGC\n i2 3 AGC\n AGC\n i3 1 GGC\n GGC\n}\n");
+  www.RecessiveAllelesEM = 1;
+  pop.recessive_em = 1;
+  text = section(0);
+  EXPECT_NE(text.find("Only pairs with a polymorphic locus are tested; monomorphic loci paired with each other left "
+                      "out: 2\n\nPair(0, 1)\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Pair(0, 2)\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Pair(1, 2)"), std::string::npos) << text;
+  EXPECT_NE(text.find("Locus  # |  0|  1|  2|\n"), std::string::npos) << text;
+}
+
 // N = 10: B = 3 batches of 4. Replicates 1, 2 and 5 count: batch proportions 1/2, 1/4
 // and 0, P = 1/4, s.d. = sqrt((1/16 + 0 + 1/16) / 6).
 TEST_F(LdUnknownPhase, BatchesOfReplicates) {
