@@ -23,6 +23,7 @@
 #include "stats/simulated_sample.h"
 
 class settings;
+class LdAlleleNames;
 class TriMat;
 
 // The shared within-sample statistics of every data type: the results more than one
@@ -235,11 +236,12 @@ class PopGenetics : public Population {
   std::vector<std::int64_t> init_all_min_allele(std::span<const LdEntry> entries, const std::vector<int>& loci);
   void print_ld_histo(std::ostream& out, std::span<const LdEntry> entries, const std::vector<int>& loci,
                       TriMat& p_values, settings& www);
-  // Tables of one pair; adds the pair's |D'| and |r2| (when selected) to the sums and
-  // gives the last cell's values when the D tables were made. 0 after a failed
-  // allocation, else 1.
+  // Tables of one pair, alleles named as `names` says (a long name whole before the
+  // first tables that show it, cut in them); adds the pair's |D'| and |r2| (when
+  // selected) to the sums and gives the last cell's values when the D tables were made.
+  // 0 after a failed allocation, else 1.
   int calc_d_sd_values(std::ostream& out, std::span<const LdEntry> entries, int a, int b, settings& www,
-                       double& sum_dprime, double& sum_r2, int flank_first, int flank_last,
+                       LdAlleleNames& names, double& sum_dprime, double& sum_r2, int flank_first, int flank_last,
                        std::optional<LdLastCell>& last);
   void disequilibrium_pass(std::ostream& out, std::span<const LdEntry> entries, const std::vector<int>& loci,
                            settings& www);

@@ -12,6 +12,7 @@
 #include "output/batch_streams.h"
 #include "output/sum_stats.h"
 #include "popdata/slot_access.h"
+#include "stats/ld_allele_names.h"
 #include "stats/ld_exact_test.h"
 #include "stats/pop_genetics.h"
 
@@ -204,6 +205,7 @@ void PopGenetics::disequilibrium_pass(std::ostream& out, std::span<const LdEntry
   int pairs = 0;
   BatchFile* row = batch_streams.switches.linkage_disequilibrium ? batch_streams.l_d_val.get() : nullptr;
   const int npoly = static_cast<int>(loci.size());
+  LdAlleleNames names;
   bool stopped = false;
   for (int m = 1; m < npoly && !stopped; ++m) {
     for (int l = 0; l < m; ++l) {
@@ -215,7 +217,8 @@ void PopGenetics::disequilibrium_pass(std::ostream& out, std::span<const LdEntry
       double pair_dprime = 0.0;
       double pair_r2 = 0.0;
       std::optional<LdLastCell> last;
-      calc_d_sd_values(out, entries, loci[l], loci[m], www, pair_dprime, pair_r2, loci.front(), loci.back(), last);
+      calc_d_sd_values(out, entries, loci[l], loci[m], www, names, pair_dprime, pair_r2, loci.front(), loci.back(),
+                       last);
       sum_dprime += pair_dprime;
       sum_r2 += pair_r2;
       ++pairs;

@@ -15,6 +15,7 @@
 #include "output/sum_stats.h"
 #include "output/text_escape.h"
 #include "popdata/allele.h"
+#include "stats/ld_allele_names.h"
 #include "stats/ld_histogram.h"
 #include "stats/pop_genetics.h"
 
@@ -22,21 +23,21 @@ namespace {
 
 constexpr int kLabelWidth = 15;
 
-std::string_view allele_name(const TAllele* a) { return a->name.view(); }
-
 // Header line of a pair's table: the corner label, then one column per allele of the
 // second locus, each closed by "|".
-void table_header(std::ostream& out, const std::string& corner, const TwoLocusTable& t, int width) {
+void table_header(std::ostream& out, const std::string& corner, const TwoLocusTable& t, const LdAlleleNames& names,
+                  int width) {
   out << std::right << std::setw(kLabelWidth) << corner << "|";
-  for (const TAllele* a : t.col_alleles) out << std::setw(width) << as_markup(allele_name(a)) << "|";
+  for (const TAllele* a : t.col_alleles) out << std::setw(width) << as_markup(names.label(a)) << "|";
 }
 
 // The rows of one table: each allele of the first locus, then one value per cell in
 // `width` columns, each closed by "|"; `row_end` ends row i.
-void table_rows(std::ostream& out, const TwoLocusTable& t, int width, const std::function<void(int, int)>& cell,
-                const std::function<void(int)>& row_end) {
+void table_rows(std::ostream& out, const TwoLocusTable& t, const LdAlleleNames& names, int width,
+                const std::function<void(int, int)>& cell, const std::function<void(int)>& row_end) {
   for (int i = 0; i < t.rows(); ++i) {
-    out << std::right << std::setw(kLabelWidth) << as_markup(allele_name(t.row_alleles[static_cast<std::size_t>(i)])) << "|";
+    out << std::right << std::setw(kLabelWidth) << as_markup(names.label(t.row_alleles[static_cast<std::size_t>(i)]))
+        << "|";
     for (int j = 0; j < t.cols(); ++j) {
       out << std::setw(width);
       cell(i, j);
@@ -51,8 +52,8 @@ void add_value(my_vector<double>& values, double v) { values.add(v); }
 }  // namespace
 
 int PopGenetics::calc_d_sd_values(std::ostream& out, std::span<const LdEntry> entries, int a, int b, settings& www,
-                                  double& sum_dprime, double& sum_r2, int flank_first, int flank_last,
-                                  std::optional<LdLastCell>& last) {
+                                  LdAlleleNames& names, double& sum_dprime, double& sum_r2, int flank_first,
+                                  int flank_last, std::optional<LdLastCell>& last) {
   last.reset();
   TwoLocusTable t;
   const TableBuild built = make_all_table(entries, a, b, t);
@@ -68,9 +69,10 @@ int PopGenetics::calc_d_sd_values(std::ostream& out, std::span<const LdEntry> en
     message_log.report(ERROR, "PopGenetics::calc_d_sd_values", MessageCode::not_enough_memory);
     return 0;
   }
+  names.introduce(out, t, a, b);
   std::size_t longest = 3;
   for (const auto* list : {&t.row_alleles, &t.col_alleles})
-    for (const TAllele* al : *list) longest = std::max(longest, allele_name(al).size());
+    for (const TAllele* al : *list) longest = std::max(longest, names.label(al).size());
   const int w = static_cast<int>(longest);
   // The D tables give their extra width to decimals.
   const int wd = w == 3 ? 3 : w - 3;
@@ -79,18 +81,18 @@ int PopGenetics::calc_d_sd_values(std::ostream& out, std::span<const LdEntry> en
   auto newline = [&out](int) { out << "\n"; };
 
   out << "\n  1: Observed contingency table\n" << std::endl;
-  table_header(out, corner, t, w + 1);
+  table_header(out, corner, t, names, w + 1);
   out << std::endl;
-  table_rows(out, t, w + 1, [&](int i, int j) { out << t.at(i, j); },
+  table_rows(out, t, names, w + 1, [&](int i, int j) { out << t.at(i, j); },
              [&](int i) { out << "   " << v.row_sums[static_cast<std::size_t>(i)] << std::endl; });
   out << std::setw(kLabelWidth) << "   " << "|";
   for (std::int64_t c : v.col_sums) out << std::setw(w + 1) << c << "|";
   out << std::endl << "  Total number of gametes : " << v.n << std::endl;
 
   out << "\n  2: Expected table\n" << std::endl;
-  table_header(out, corner, t, w + 5);
+  table_header(out, corner, t, names, w + 5);
   out << std::endl << std::fixed << std::showpoint << std::setprecision(2);
-  table_rows(out, t, w + 5, [&](int i, int j) { out << v.at(i, j).expected; }, line_end);
+  table_rows(out, t, names, w + 5, [&](int i, int j) { out << v.at(i, j).expected; }, line_end);
 
   if (www.ComputeDvalues) {
     const SumStats& s = summary_stats;
@@ -103,15 +105,15 @@ int PopGenetics::calc_d_sd_values(std::ostream& out, std::span<const LdEntry> en
     cell.d = lc.d;
 
     out << "\n 3: Table of disequilibrium values (D=pab-pa*pb) for all two-locus haplotypes\n\n";
-    table_header(out, corner, t, wd + 5);
+    table_header(out, corner, t, names, wd + 5);
     out << std::endl << std::fixed << std::showpoint << std::right << std::setprecision(wd + 1);
-    table_rows(out, t, wd + 5, [&](int i, int j) { out << v.at(i, j).d; }, newline);
+    table_rows(out, t, names, wd + 5, [&](int i, int j) { out << v.at(i, j).d; }, newline);
 
     out << "\n 4: Table of standardized disequilibrium values (D'=D/Dmax)\n" << std::endl;
-    table_header(out, corner, t, wd + 5);
+    table_header(out, corner, t, names, wd + 5);
     out << std::endl;
     table_rows(
-        out, t, wd + 5,
+        out, t, names, wd + 5,
         [&](int i, int j) {
           if (v.at(i, j).dmax > 0.0) {
             out << v.at(i, j).dprime;
@@ -134,9 +136,9 @@ int PopGenetics::calc_d_sd_values(std::ostream& out, std::span<const LdEntry> en
     }
 
     out << "\n 4: Table of standardized disequilibrium values (r2)\n" << std::endl;
-    table_header(out, corner, t, wd + 5);
+    table_header(out, corner, t, names, wd + 5);
     out << "\n";
-    table_rows(out, t, wd + 5, [&](int i, int j) { out << v.at(i, j).r2; }, newline);
+    table_rows(out, t, names, wd + 5, [&](int i, int j) { out << v.at(i, j).r2; }, newline);
     if ((s.is_set(SumStats::ALL_ADJ_R2) || s.is_set(SumStats::MEAN_ADJ_R2)) && adjacent)
       add_value(summary_stats.adj_r2_values, lc.r2);
     if (s.is_set(SumStats::MEAN_ALL_R2)) sum_r2 += std::fabs(lc.r2);
@@ -146,14 +148,14 @@ int PopGenetics::calc_d_sd_values(std::ostream& out, std::span<const LdEntry> en
     cell.sum_r2 = v.sum_r2;
 
     out << "\n 5: Table of Chi-square values ( Chi2=sqr(D)*n/(pa*(1-pa)*pb*(1-pb)) )\n" << std::endl;
-    table_header(out, corner, t, wd + 5);
+    table_header(out, corner, t, names, wd + 5);
     out << std::endl;
-    table_rows(out, t, wd + 5, [&](int i, int j) { out << v.at(i, j).chi2; }, line_end);
+    table_rows(out, t, names, wd + 5, [&](int i, int j) { out << v.at(i, j).chi2; }, line_end);
 
     out << "\n 6: Table of Chi-square P values (1 d.f.)\n" << std::endl;
-    table_header(out, corner, t, wd + 5);
+    table_header(out, corner, t, names, wd + 5);
     out << std::endl;
-    table_rows(out, t, wd + 5, [&](int i, int j) { out << v.at(i, j).chi2_p; }, newline);
+    table_rows(out, t, names, wd + 5, [&](int i, int j) { out << v.at(i, j).chi2_p; }, newline);
     last = cell;
   }
   out << std::setprecision(8);

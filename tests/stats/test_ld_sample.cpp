@@ -434,4 +434,32 @@ TEST_F(LdSampleTest, LongAlleleNamesWidenTheCountTablesAndNarrowTheDTables) {
   EXPECT_NE(text.find("             A2| -0.33|  0.33|\n"), std::string::npos);
 }
 
+// A name longer than 15 characters is written whole once, before the first tables that
+// show it, and cut to 15 (its first characters, '~' and its number at the locus) in every
+// table: the columns take the width of 15 and the D tables 15 - 3 + 1 = 13 decimals.
+TEST_F(LdSampleTest, ALongAlleleNameIsWrittenOnceAndCutInTheTables) {
+  const std::string long_name(20, 'X');
+  hapl({long_name, "B", "C"}, 2);
+  hapl({long_name, "b", "c"}, 1);
+  hapl({"a", "B", "C"}, 1);
+  hapl({"a", "b", "c"}, 2);
+  www.ComputeDvalues = 1;
+  const std::string text = run(1000);
+  const std::string cut = "XXXXXXXXXXXXX~1";
+  EXPECT_NE(text.find("\n--------------------\nLoci 0 and 1\n--------------------\n"
+                      "  Allele " + cut + " of locus 0 stands for " + long_name + "\n"
+                      "\n  1: Observed contingency table\n\n"
+                      "  Locus0\\Locus1|               B|               b|\n" +
+                      cut + "|               2|               1|   3\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find(long_name), text.rfind(long_name)) << text;
+  EXPECT_NE(text.find("\n--------------------\nLoci 0 and 2\n--------------------\n\n  1: Observed"),
+            std::string::npos)
+      << text;
+  // D = 1/12, D' = 1/3 (the tied sample's values).
+  EXPECT_NE(text.find(cut + "|  0.0833333333333| -0.0833333333333|\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(cut + "|  0.3333333333333| -0.3333333333333|\n"), std::string::npos) << text;
+}
+
 }  // namespace
