@@ -3,7 +3,7 @@
 # sequences, written one line per sequence (as alignment converters and simulators
 # write them) and the same data written with counts.
 #
-#   bench/within_lines.sh [zelsumstat binary] [table | large | merge | linkage]
+#   bench/within_lines.sh [zelsumstat binary] [table | large | merge | linkage | scattered]
 #
 # table (the default): 2 samples of 5,000 sequences of 1,000 bp drawn from one
 #   coalescent genealogy (bench/make_project.awk with theta 30: 146 distinct), in one
@@ -17,6 +17,10 @@
 #   TaskNumber 1 with and without InferHaplotypeDefinitionFromDistanceMatrix.
 # linkage: the linkage disequilibrium of the 2 samples of `table` (TaskNumber 16 with the
 #   D tables, ComputeDvalues=1, no exact test), on both forms.
+# scattered: 2 samples of 2,000 and of 5,000 sequences of 1,000 bp from one coalescent
+#   genealogy (theta 30) with 5 sites of each sequence turned into '?' (0.5 %, so that
+#   every line is a distinct text), TaskNumber 2 (molecular diversity) and 67 (with the
+#   standard indices and Tajima's D, no simulations), without the merge key.
 # Each line gives the wall and CPU time and the peak resident memory of the call
 # (/usr/bin/time) and its summary line (K, H, S, Pi, Tajima's D, Fs, the global FST and
 # the pairwise FST, where computed). Everything happens in a temporary directory, removed
@@ -82,8 +86,18 @@ case "$mode" in
       run "TaskNumber 16, $form" "$work/p.$form.zep" TaskNumber=16 ComputeDvalues=1
     done
     ;;
+  scattered)
+    for n in 2000 5000; do
+      awk -v samples=2 -v per_sample=$n -v sites=1000 -v theta=30 -v missing=5 -f "$here/make_project.awk" \
+        > "$work/s$n.zep"
+      for task in 2 67; do
+        run "2 x $n, TaskNumber $task" "$work/s$n.zep" TaskNumber=$task NumIterationsNeutralityTests=0 \
+          NumSimulFuTest=0
+      done
+    done
+    ;;
   *)
-    echo "unknown mode $mode (table, large, merge or linkage)" >&2
+    echo "unknown mode $mode (table, large, merge, linkage or scattered)" >&2
     exit 2
     ;;
 esac

@@ -91,7 +91,10 @@ bool PopulDNA::molecular_diversity_section(DriverCall& call) {
 
   // Without a distance matrix the values that rest on it are not computed (N.A.): the
   // failure has been reported, and the batch row ends with "none" in their columns.
-  if (!compute_distance_matrix(nullptr, www, 0)) {
+  // The values alone need no matrix where the distance is a sum over sites.
+  const bool printed = www.PrintHaplDistMat || www.PrintMinSpannNetworkPop;
+  const bool by_sites = !printed && molecular_diversity_by_sites(www);
+  if (!by_sites && !compute_distance_matrix(nullptr, www, 0)) {
     constexpr double na = std::numeric_limits<double>::quiet_NaN();
     mean_pairwise_diff = mean_pairwise_diff_sd = na;
     nucleotide_diversity = nucleotide_diversity_sd = na;
@@ -102,8 +105,8 @@ bool PopulDNA::molecular_diversity_section(DriverCall& call) {
                                 "distances between its gene copies could not be computed (the log says why)");
     if (mold) *mold << "none\tnone\n";
   } else {
-    compute_molecular_diversity(www);
-    if (www.PrintHaplDistMat || www.PrintMinSpannNetworkPop) print_hapl_list_and_mst(out, www);
+    if (!by_sites) compute_molecular_diversity(www);
+    if (printed) print_hapl_list_and_mst(out, www);
     if (call.phase_known)
       out << "\nMean number of pairwise differences          : " << Fixed{mean_pairwise_diff, 12, 6} << " +/- "
           << Fixed{mean_pairwise_diff_sd, 12, 6} << "\n";

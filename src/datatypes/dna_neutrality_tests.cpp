@@ -18,8 +18,10 @@ std::optional<TajimaObserved> PopulDNA::tajima_observed(DriverCall& call) {
   ensure_identified(*this, call);
   // Without a distance matrix there is no pi: the failure has been reported and no
   // value is made up from it.
-  if (!compute_distance_matrix(nullptr, www, 0)) return std::nullopt;
-  compute_molecular_diversity(www);
+  if (!molecular_diversity_by_sites(www)) {
+    if (!compute_distance_matrix(nullptr, www, 0)) return std::nullopt;
+    compute_molecular_diversity(www);
+  }
   const int n = static_cast<int>(sample_size);
   const int S = sites_with_substitutions;
   calc_tajima_D(n, mean_pairwise_diff, S);
@@ -36,7 +38,9 @@ std::optional<double> PopulDNA::fu_diversity(DriverCall& call) {
   settings& www = call.www;
   ensure_haplotypes(*this, call);
   set_distance_settings(0, 0.0, www.DeletionWeight, www.TransitionWeight, www.TranversionWeight);
-  if (!compute_distance_matrix(nullptr, www, 0)) return std::nullopt;
-  compute_molecular_diversity(www);
+  if (!molecular_diversity_by_sites(www)) {
+    if (!compute_distance_matrix(nullptr, www, 0)) return std::nullopt;
+    compute_molecular_diversity(www);
+  }
   return mean_pairwise_diff;
 }

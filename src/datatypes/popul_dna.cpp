@@ -5,12 +5,14 @@
 #include <cmath>
 #include <ctime>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "core/diagnostics.h"
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "datatypes/dna_distance_matrix.h"
+#include "datatypes/dna_site_difference_sum.h"
 #include "datatypes/dna_diversity.h"
 #include "datatypes/dna_sites.h"
 #include "datatypes/haplotype_list.h"
@@ -242,10 +244,39 @@ int PopulDNA::compute_molecular_diversity(settings& www) {
   if (first_definition_empty(*this)) return 1;
   double S = pairwise_difference_sum(*distance_matrix, row_counts(distance_rows, list_counts()));
   if (effective_dna_method(distance_method) != 0) S *= num_usable_loci;
+  set_molecular_diversity(S);
+  return 1;
+}
+
+void PopulDNA::set_molecular_diversity(double S) {
   const MolecularDiversity d = molecular_diversity(S, sample_size, num_usable_loci);
   mean_pairwise_diff = d.mean_pairwise_differences;
   mean_pairwise_diff_sd = d.mean_pairwise_differences_sd;
   nucleotide_diversity = d.nucleotide_diversity;
   nucleotide_diversity_sd = d.nucleotide_diversity_sd;
+}
+
+int PopulDNA::molecular_diversity_by_sites(settings& www) {
+  if (effective_dna_method(distance_method) != 0 || www.StopFlag || hapl_list.count() == 0 ||
+      first_definition_empty(*this))
+    return 0;
+  const PhaseScope phase(Phase::distances);
+  const std::clock_t start = std::clock();
+  DnaDistanceParams params;
+  params.transition_weight = transition_weight;
+  params.transversion_weight = transversion_weight;
+  params.deletion_weight = deletion_weight;
+  params.missing = profile.MissingData;
+  std::optional<double> S;
+  try {
+    S = site_difference_sum(list_definitions(*this), list_counts(), locus_usable, params);
+  } catch (const std::bad_alloc&) {
+    return 0;  // the distance matrix is tried instead
+  }
+  if (!S) return 0;
+  num_entries = static_cast<int>(hapl_list.count());
+  set_molecular_diversity(*S);
+  *log_stream << "\t\t\tBeginning distance computations ...\n";
+  log_done(start, "\t\t\t");
   return 1;
 }

@@ -43,6 +43,11 @@ class PopulDNA : public PopGenetics {
   // Mean number of pairwise differences and nucleotide diversity with their s.d.;
   // 0 when no distance matrix could be had or the haplotype list is empty.
   int compute_molecular_diversity(settings& www);
+  // The same values without a distance matrix, where the current distance is the
+  // pairwise difference and its sum over the pairs of gene copies can be taken site by
+  // site to the last bit (site_difference_sum): 1 when done, 0 when the matrix is
+  // needed (the values are then untouched).
+  int molecular_diversity_by_sites(settings& www);
 
   // Runs the analyses the task mask selects, in their fixed order, writing their
   // result sections, log lines and batch rows.
@@ -83,6 +88,8 @@ class PopulDNA : public PopGenetics {
   // The sections of one sample ask for the same matrix in turn.
   DnaMatrixCache matrix_cache;
   void set_distance_settings(int method, double gamma, double del, double ts, double tv);
+  // The values of compute_molecular_diversity from the sum of the pairs' distances.
+  void set_molecular_diversity(double S);
   bool molecular_diversity_section(DriverCall& call);
   void theta_estimators(DriverCall& call);
   bool mismatch_section(DriverCall& call);

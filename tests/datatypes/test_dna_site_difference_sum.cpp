@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/ran3.h"
+#include "datatypes/dna_distances.h"
+#include "datatypes/dna_pair_counts.h"
+#include "datatypes/dna_site_difference_sum.h"
+#include "datatypes/popul_dna.h"
+#include "input/haplo_def.h"
+#include "input/log_capture.h"
+#include "input/settings.h"
+#include "samples/substitution_site_marks.h"
+
+namespace {
+
+// The sum pair by pair, as the distance matrix gives it: every later entry against
+// every earlier one, its copies times the other's times their pairwise difference.
+double sum_by_pairs(const std::vector<std::string_view>& sequences, const std::vector<double>& copies,
+                    const std::vector<std::uint8_t>& usable, const DnaDistanceParams& params) {
+  double S = 0.0;
+  for (std::size_t i = 0; i < sequences.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j)
+      S += copies[i] * copies[j] *
+           dna_distance(0, count_pair_sites(sequences[i], sequences[j], usable, params.missing), params).distance;
+  return S;
+}
+
+// Hand-worked: ACGT x2, ACGA x1 and TCG? x1 differ pairwise at one site each (the '?'
+// compares nothing), so S = 2*1 + 2*1 + 1*1 = 5. With the transversion weighing 3 the
+// A-T and T-A differences count 3 each: S = 15.
+TEST(SiteDifferenceSum, HandWorkedSample) {
+  const std::vector<std::string_view> sequences = {"ACGT", "ACGA", "TCG?"};
+  const std::vector<double> copies = {2, 1, 1};
+  DnaDistanceParams params;
+  EXPECT_EQ(site_difference_sum(sequences, copies, {}, params), 5.0);
+  params.transversion_weight = 3.0;
+  EXPECT_EQ(site_difference_sum(sequences, copies, {}, params), 15.0);
+  // Site 0 not usable: only the last site differs, between ACGT and ACGA.
+  params.transversion_weight = 1.0;
+  const std::vector<std::uint8_t> usable = {0, 1, 1, 1};
+  EXPECT_EQ(site_difference_sum(sequences, copies, usable, params), 2.0);
+}
+
+// Random samples of bases, missing data, gaps, ambiguity codes and unequal lengths, with
+// whole weights: the sum site by site is the sum pair by pair, to the last bit. Half the
+// samples are short and diverse, half long with a change here and there (long stretches
+// that the sequences share with the first one).
+TEST(SiteDifferenceSum, EqualsTheSumOverThePairs) {
+  long seed = -91;
+  ran3(&seed);
+  const std::string alphabet = "ACGTACGTACGT?-NRYK";
+  struct Weights {
+    double transition, transversion, deletion;
+  };
+  for (const Weights w : {Weights{1, 1, 1}, Weights{2, 1, 0}, Weights{0, 3, 1}, Weights{1, 0, 5}}) {
+    for (int trial = 0; trial < 20; ++trial) {
+      std::vector<std::string> texts;
+      std::vector<double> copies;
+      const int n = 2 + static_cast<int>(ran3(&seed) * 30);
+      const bool diverse = trial < 10;
+      const int base_length = diverse ? 40 : 1000;
+      const double change = diverse ? 0.2 : 0.002;
+      for (int e = 0; e < n; ++e) {
+        const int length = base_length + static_cast<int>(ran3(&seed) * 3);
+        std::string s;
+        for (int k = 0; k < length; ++k)
+          s.push_back(ran3(&seed) >= change ? "ACGT"[k % 4] : alphabet[static_cast<std::size_t>(ran3(&seed) * 18)]);
+        texts.push_back(s);
+        copies.push_back(1 + static_cast<int>(ran3(&seed) * 4));
+      }
+      const std::vector<std::string_view> sequences(texts.begin(), texts.end());
+      std::vector<std::uint8_t> usable;
+      if (trial % 2)
+        for (int k = 0; k < base_length + 1; ++k) usable.push_back(ran3(&seed) < 0.9 ? 1 : 0);
+      DnaDistanceParams params;
+      params.transition_weight = w.transition;
+      params.transversion_weight = w.transversion;
+      params.deletion_weight = w.deletion;
+      const std::optional<double> S = site_difference_sum(sequences, copies, usable, params);
+      ASSERT_TRUE(S.has_value());
+      EXPECT_EQ(*S, sum_by_pairs(sequences, copies, usable, params)) << trial;
+    }
+  }
+}
+
+// Where the sum could differ from the pairs' in its last bit, or where two characters
+// differ by another amount in the other order, the matrix is left to do it.
+TEST(SiteDifferenceSum, NothingWhereItCouldDifferFromThePairs) {
+  const std::vector<std::string_view> sequences = {"ACGT", "ACGA"};
+  const std::vector<double> copies = {1, 1};
+  DnaDistanceParams params;
+  params.transition_weight = 0.5;
+  EXPECT_FALSE(site_difference_sum(sequences, copies, {}, params).has_value());
+  params.transition_weight = 1.0;
+  const std::vector<double> part = {0.5, 1.0};
+  EXPECT_FALSE(site_difference_sum(sequences, part, {}, params).has_value());
+  // A digit code against '-' is a deletion one way only.
+  const std::vector<std::string_view> coded = {"A0", "A-"};
+  EXPECT_FALSE(site_difference_sum(coded, copies, {}, params).has_value());
+  // Both orders alike: an empty sample sums to 0.
+  EXPECT_EQ(site_difference_sum({}, {}, {}, params), 0.0);
+}
+
+// A sample whose lines all differ (a '?' here and there): molecular diversity taken
+// site by site has the values that the matrix gives, which is still made where the
+// distance is not a sum over sites (Jukes and Cantor) or where the matrix is printed.
+class SiteDiversity : public ::testing::Test {
+ protected:
+  SiteDiversity() {
+    locus_separator = 0;
+    substitution_site_marks.clear();
+    www.AllowedLevelOfMissingData = 0.5;
+  }
+  ~SiteDiversity() override {
+    locus_separator = saved_separator_;
+    substitution_site_marks.clear();
+  }
+  void add(const char* sequence, int count) {
+    defs.push_back(std::make_unique<HaploDef>());
+    defs.back()->definition = sequence;
+    dna.hapl_list.add(std::make_unique<HaploFreq>(HaploFreq{defs.back().get(), count}));
+    dna.sample_size += count;
+  }
+
+  zeltest::LogCapture log;
+  std::vector<std::unique_ptr<HaploDef>> defs;
+  PopulDNA dna;
+  settings www;
+
+ private:
+  char saved_separator_ = locus_separator;
+};
+
+TEST_F(SiteDiversity, SameValuesAsTheMatrix) {
+  add("ACGTACGTAC", 2);
+  add("ACGTAC?TAT", 1);
+  add("GCGT-CGTAC", 1);
+  add("ACGTACGT?C", 3);
+  add("ACRTACGTAC", 1);
+  ASSERT_EQ(dna.identify_haplotypes(www), 1);
+  ASSERT_EQ(dna.molecular_diversity_by_sites(www), 1);
+  EXPECT_EQ(dna.distance_matrix, nullptr);
+  const double pi = dna.mean_pairwise_diff, pi_sd = dna.mean_pairwise_diff_sd;
+  const double per_site = dna.nucleotide_diversity, per_site_sd = dna.nucleotide_diversity_sd;
+  EXPECT_GT(pi, 0.0);
+  dna.mean_pairwise_diff = dna.nucleotide_diversity = 0.0;
+  ASSERT_EQ(dna.compute_molecular_diversity(www), 1);
+  EXPECT_EQ(dna.mean_pairwise_diff, pi);
+  EXPECT_EQ(dna.mean_pairwise_diff_sd, pi_sd);
+  EXPECT_EQ(dna.nucleotide_diversity, per_site);
+  EXPECT_EQ(dna.nucleotide_diversity_sd, per_site_sd);
+
+  // Not a sum over sites, or asked to stop: the values are left to the matrix.
+  dna.distance_method = 1;
+  EXPECT_EQ(dna.molecular_diversity_by_sites(www), 0);
+  dna.distance_method = 0;
+  dna.transition_weight = 0.5;
+  EXPECT_EQ(dna.molecular_diversity_by_sites(www), 0);
+  dna.transition_weight = 1.0;
+  www.StopFlag = 1;
+  EXPECT_EQ(dna.molecular_diversity_by_sites(www), 0);
+  EXPECT_EQ(dna.mean_pairwise_diff, pi);
+}
+
+}  // namespace
