@@ -150,13 +150,10 @@ DnaMatrixOutcome fill_by_row(const DnaMatrixInput& in, RectMat& matrix, const st
 }  // namespace
 
 bool dna_rows_can_be_shared(std::span<const std::string_view> sequences) {
-  bool digit = false;
-  bool gap = false;
-  for (std::string_view s : sequences) {
-    digit = digit || has_digit_code(s);
-    gap = gap || s.find('-') != std::string_view::npos;
-  }
-  return !(digit && gap);
+  // Gaps are looked for first: most samples have none, and then no digit matters.
+  const auto gap = [](std::string_view s) { return s.find('-') != std::string_view::npos; };
+  if (std::none_of(sequences.begin(), sequences.end(), gap)) return true;
+  return std::none_of(sequences.begin(), sequences.end(), has_digit_code);
 }
 
 DnaMatrixOutcome fill_dna_distance_matrix(const DnaMatrixInput& in, RectMat& matrix,

@@ -4,9 +4,11 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <cstring>
 #include <vector>
+
+#include "popdata/allele.h"
+#include "popdata/allele_records.h"
 
 namespace {
 
@@ -23,9 +25,59 @@ std::optional<double> site_difference(char c1, char c2, const DnaDistanceParams&
   return d;
 }
 
+// The copies holding each character at the sites where some sequence holds another
+// character than the others (elsewhere every pair holds one character: no difference).
+class SiteCounts {
+ public:
+  // The characters, numbered in the order they are entered.
+  void enter(char c) {
+    int& k = number_[static_cast<unsigned char>(c)];
+    if (k < 0) {
+      k = static_cast<int>(chars_.size());
+      chars_.push_back(c);
+    }
+  }
+  // Room for `sites` sites once every character is entered.
+  void make_room(std::size_t sites) { held_.assign(sites * chars_.size(), 0.0); }
+  double& at(std::size_t site, char c) {
+    return held_[site * chars_.size() + static_cast<std::size_t>(number_[static_cast<unsigned char>(c)])];
+  }
+
+  // Over the sites, the copies of every two characters times what the two add to a pair.
+  std::optional<double> sum(const DnaDistanceParams& params) const {
+    const std::size_t m = chars_.size();
+    std::vector<std::optional<double>> difference(m * m);
+    for (std::size_t a = 1; a < m; ++a)
+      for (std::size_t b = 0; b < a; ++b) difference[a * m + b] = site_difference(chars_[a], chars_[b], params);
+    double total = 0.0;
+    for (std::size_t first = 0; first < held_.size(); first += m) {
+      const double* at = held_.data() + first;
+      for (std::size_t a = 1; a < m; ++a) {
+        if (at[a] == 0.0) continue;
+        for (std::size_t b = 0; b < a; ++b) {
+          if (at[b] == 0.0) continue;
+          const std::optional<double>& d = difference[a * m + b];
+          if (!d) return std::nullopt;
+          total += at[a] * at[b] * *d;
+        }
+      }
+    }
+    return total;
+  }
+
+ private:
+  std::array<int, 256> number_ = [] {
+    std::array<int, 256> none;
+    none.fill(-1);
+    return none;
+  }();
+  std::vector<char> chars_;
+  std::vector<double> held_;
+};
+
 // Calls `at(k, c)` for every usable site k below `sites` where `s` holds another
 // character c than `lead`, either holding missing data past its end; the stretches
-// where both hold the same are passed over 256 sites at a time, then eight.
+// where both hold the same are passed over 64 sites at a time, then eight.
 template <class At>
 void each_difference(std::string_view s, std::string_view lead, std::size_t sites,
                      std::span<const std::uint8_t> usable, char missing, At at) {
@@ -33,24 +85,27 @@ void each_difference(std::string_view s, std::string_view lead, std::size_t site
     if (usable.empty() || usable[k]) at(k, c);
   };
   const std::size_t common = std::min({s.size(), lead.size(), sites});
-  constexpr std::size_t kStretch = 256;
+  constexpr std::size_t kStretch = 64;
   std::size_t k = 0;
   while (k < common) {
-    if (k % kStretch == 0 && k + kStretch <= common && std::memcmp(s.data() + k, lead.data() + k, kStretch) == 0) {
-      k += kStretch;
+    const std::size_t end = std::min(common, k + kStretch);
+    if (end - k == kStretch && std::memcmp(s.data() + k, lead.data() + k, kStretch) == 0) {
+      k = end;
       continue;
     }
-    if (k + 8 <= common) {
-      std::uint64_t a, b;
-      std::memcpy(&a, s.data() + k, 8);
-      std::memcpy(&b, lead.data() + k, 8);
-      if (a == b) {
-        k += 8;
-        continue;
+    while (k < end) {
+      if (k + 8 <= end) {
+        std::uint64_t a, b;
+        std::memcpy(&a, s.data() + k, 8);
+        std::memcpy(&b, lead.data() + k, 8);
+        if (a == b) {
+          k += 8;
+          continue;
+        }
       }
+      if (s[k] != lead[k]) report(k, s[k]);
+      ++k;
     }
-    if (s[k] != lead[k]) report(k, s[k]);
-    ++k;
   }
   for (; k < sites; ++k) {
     const char c = k < s.size() ? s[k] : missing;
@@ -58,9 +113,111 @@ void each_difference(std::string_view s, std::string_view lead, std::size_t site
   }
 }
 
+// The counts from the texts: every sequence against the first one (the lead), the
+// sites where any differs first, then the copies moved from the lead's character.
+SiteCounts counts_of_texts(std::span<const std::string_view> sequences, std::span<const double> copies,
+                           std::span<const std::uint8_t> usable, std::size_t sites, double total, char missing) {
+  const std::string_view lead = sequences.front();
+  const auto lead_at = [&](std::size_t k) { return k < lead.size() ? lead[k] : missing; };
+  SiteCounts counts;
+  std::vector<int> slot(sites, -1);
+  std::vector<std::size_t> slot_site;
+  for (std::size_t e = 1; e < sequences.size(); ++e)
+    each_difference(sequences[e], lead, sites, usable, missing, [&](std::size_t k, char c) {
+      counts.enter(c);
+      if (slot[k] >= 0) return;
+      counts.enter(lead_at(k));
+      slot[k] = static_cast<int>(slot_site.size());
+      slot_site.push_back(k);
+    });
+  counts.make_room(slot_site.size());
+  for (std::size_t s = 0; s < slot_site.size(); ++s) counts.at(s, lead_at(slot_site[s])) = total;
+  for (std::size_t e = 1; e < sequences.size(); ++e) {
+    const double c = copies[e];
+    each_difference(sequences[e], lead, sites, usable, missing, [&](std::size_t k, char ch) {
+      const auto s = static_cast<std::size_t>(slot[k]);
+      counts.at(s, ch) += c;
+      counts.at(s, lead_at(k)) -= c;
+    });
+  }
+  return counts;
+}
+
+// The counts from the alleles the sequences were decoded into, where all of them were
+// decoded together (one set of columns, one length, that of the texts): only the coded
+// loci, where the definitions hold several records, are read, one code per sequence.
+// Each record is named by its site's character. Nothing when the sequences were not
+// decoded so.
+std::optional<SiteCounts> counts_of_codes(std::span<const std::string_view> sequences,
+                                          std::span<const AlleleRecords* const> decoded, std::span<const double> copies,
+                                          std::span<const std::uint8_t> usable) {
+  if (decoded.size() != sequences.size()) return std::nullopt;
+  const CodedAlleles* lead = decoded.front() ? decoded.front()->coded() : nullptr;
+  if (!lead) return std::nullopt;
+  for (std::size_t e = 0; e < decoded.size(); ++e) {
+    const CodedAlleles* c = decoded[e] ? decoded[e]->coded() : nullptr;
+    if (!c || c->columns != lead->columns || c->size != lead->size || sequences[e].size() != c->size)
+      return std::nullopt;
+  }
+  const AlleleColumns& columns = *lead->columns;
+  const std::size_t coded = lead->codes.size();
+  // The records of each coded locus: from its first to the first of the next locus.
+  const auto records_end = [&](std::size_t s) -> std::size_t {
+    const std::size_t next = columns.coded[s].locus + 1;
+    if (next >= columns.entry.size()) return columns.records.size();
+    const std::uint32_t e = columns.entry[next];
+    return e & AlleleColumns::coded_flag ? columns.coded[e & ~AlleleColumns::coded_flag].first : e;
+  };
+  const auto read = [&](std::size_t s) {
+    const std::size_t k = columns.coded[s].locus;
+    return usable.empty() || (k < usable.size() && usable[k]);
+  };
+  // The character of each record of the coded loci read.
+  SiteCounts counts;
+  std::vector<char> record_char(columns.records.size(), '\0');
+  for (std::size_t s = 0; s < coded; ++s) {
+    if (!read(s)) continue;
+    for (std::size_t r = columns.coded[s].first; r < records_end(s); ++r) {
+      const TAllele* record = columns.records[r];
+      if (!record || record->name.view().size() > 1) return std::nullopt;
+      record_char[r] = record->name.view().empty() ? '\0' : record->name.view().front();
+      counts.enter(record_char[r]);
+    }
+  }
+  // All copies hold code 0 (the first text's record), moved to the records the other
+  // codes name; the codes are read eight at a time where they are all 0.
+  std::vector<std::size_t> slot(coded);
+  std::size_t slots = 0;
+  for (std::size_t s = 0; s < coded; ++s) slot[s] = read(s) ? slots++ : coded;
+  counts.make_room(slots);
+  double total = 0.0;
+  for (std::size_t e = 0; e < decoded.size(); ++e) total += copies[e];
+  for (std::size_t s = 0; s < coded; ++s)
+    if (slot[s] != coded) counts.at(slot[s], record_char[columns.coded[s].first]) = total;
+  for (std::size_t e = 0; e < decoded.size(); ++e) {
+    const std::vector<std::uint8_t>& codes = decoded[e]->coded()->codes;
+    for (std::size_t s = 0; s < coded; ++s) {
+      if (s + 8 <= coded) {
+        std::uint64_t eight;
+        std::memcpy(&eight, codes.data() + s, 8);
+        if (eight == 0) {
+          s += 7;
+          continue;
+        }
+      }
+      if (codes[s] == 0 || slot[s] == coded) continue;
+      const std::size_t first = columns.coded[s].first;
+      counts.at(slot[s], record_char[first + codes[s]]) += copies[e];
+      counts.at(slot[s], record_char[first]) -= copies[e];
+    }
+  }
+  return counts;
+}
+
 }  // namespace
 
 std::optional<double> site_difference_sum(std::span<const std::string_view> sequences,
+                                          std::span<const AlleleRecords* const> decoded,
                                           std::span<const double> copies, std::span<const std::uint8_t> usable,
                                           const DnaDistanceParams& params) {
   if (!whole(params.transition_weight) || !whole(params.transversion_weight) || !whole(params.deletion_weight))
@@ -81,63 +238,9 @@ std::optional<double> site_difference_sum(std::span<const std::string_view> sequ
                                           std::fabs(params.transversion_weight), std::fabs(params.deletion_weight)});
   if (0.5 * total * total * static_cast<double>(sites) * largest_weight >= 9.0e15) return std::nullopt;
 
-  // Only the sites where some sequence holds another character than the first one (the
-  // lead) add anything. First those sites and the characters met there.
-  const std::string_view lead = sequences[0];
-  const auto lead_at = [&](std::size_t k) { return k < lead.size() ? lead[k] : params.missing; };
-  constexpr int kNone = -1;
-  std::vector<int> slot(sites, kNone);
-  std::vector<std::size_t> slot_site;
-  std::array<int, 256> number;
-  number.fill(kNone);
-  std::vector<char> chars;
-  const auto enter = [&](char c) {
-    int& k = number[static_cast<unsigned char>(c)];
-    if (k == kNone) {
-      k = static_cast<int>(chars.size());
-      chars.push_back(c);
-    }
-  };
-  for (std::size_t e = 1; e < n; ++e)
-    each_difference(sequences[e], lead, sites, usable, params.missing, [&](std::size_t k, char c) {
-      enter(c);
-      if (slot[k] != kNone) return;
-      enter(lead_at(k));
-      slot[k] = static_cast<int>(slot_site.size());
-      slot_site.push_back(k);
-    });
-  const std::size_t m = chars.size();
-
-  // Per such site, the copies holding each character: all of them the lead's, moved to
-  // the characters the other sequences hold there.
-  std::vector<double> held(slot_site.size() * m, 0.0);
-  for (std::size_t s = 0; s < slot_site.size(); ++s)
-    held[s * m + static_cast<std::size_t>(number[static_cast<unsigned char>(lead_at(slot_site[s]))])] = total;
-  for (std::size_t e = 1; e < n; ++e) {
-    const double c = copies[e];
-    each_difference(sequences[e], lead, sites, usable, params.missing, [&](std::size_t k, char ch) {
-      double* at = held.data() + static_cast<std::size_t>(slot[k]) * m;
-      at[number[static_cast<unsigned char>(ch)]] += c;
-      at[number[static_cast<unsigned char>(lead_at(k))]] -= c;
-    });
-  }
-
-  // What each two characters add to a pair (the first numbered after the second).
-  std::vector<std::optional<double>> difference(m * m);
-  for (std::size_t a = 1; a < m; ++a)
-    for (std::size_t b = 0; b < a; ++b) difference[a * m + b] = site_difference(chars[a], chars[b], params);
-  double sum = 0.0;
-  for (std::size_t s = 0; s < slot_site.size(); ++s) {
-    const double* at = held.data() + s * m;
-    for (std::size_t a = 1; a < m; ++a) {
-      if (at[a] == 0.0) continue;
-      for (std::size_t b = 0; b < a; ++b) {
-        if (at[b] == 0.0) continue;
-        const std::optional<double>& d = difference[a * m + b];
-        if (!d) return std::nullopt;
-        sum += at[a] * at[b] * *d;
-      }
-    }
-  }
-  return sum;
+  const std::span<const std::string_view> entries = sequences.first(n);
+  if (std::optional<SiteCounts> by_codes = counts_of_codes(entries, decoded.first(std::min(n, decoded.size())),
+                                                           copies, usable))
+    return by_codes->sum(params);
+  return counts_of_texts(entries, copies, usable, sites, total, params.missing).sum(params);
 }

@@ -14,6 +14,16 @@ std::vector<std::string_view> list_definitions(const Population& sample) {
   return defs;
 }
 
+std::vector<const AlleleRecords*> list_decoded(const Population& sample) {
+  std::vector<const AlleleRecords*> decoded;
+  decoded.reserve(static_cast<std::size_t>(sample.hapl_list.count()));
+  for (long i = 0; i < sample.hapl_list.count(); ++i) {
+    const HaploFreq* entry = slot_at(sample.hapl_list, i);
+    decoded.push_back(entry && entry->def ? &entry->def->alleles : nullptr);
+  }
+  return decoded;
+}
+
 std::vector<int> list_entry_counts(const Population& sample) {
   std::vector<int> c;
   c.reserve(static_cast<std::size_t>(sample.hapl_list.count()));

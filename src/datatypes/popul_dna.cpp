@@ -165,7 +165,7 @@ int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled)
   try {
     // Entries of one sequence share a row: the matrix follows the distinct sequences.
     if (!seqs.front().empty()) {
-      rows = shared_rows(seqs, dna_rows_can_be_shared);
+      rows = shared_rows(seqs, list_decoded(*this), dna_rows_can_be_shared);
       if (!rows.empty()) size = static_cast<int>(entries_per_row(rows).size());
     }
     distance_matrix = std::make_unique<RectMat>(size, size);
@@ -269,7 +269,7 @@ int PopulDNA::molecular_diversity_by_sites(settings& www) {
   params.missing = profile.MissingData;
   std::optional<double> S;
   try {
-    S = site_difference_sum(list_definitions(*this), list_counts(), locus_usable, params);
+    S = site_difference_sum(list_definitions(*this), list_decoded(*this), list_counts(), locus_usable, params);
   } catch (const std::bad_alloc&) {
     return 0;  // the distance matrix is tried instead
   }

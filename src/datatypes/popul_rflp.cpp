@@ -147,7 +147,7 @@ int PopulRFLP::compute_distance_matrix(std::ofstream*, settings& www, int scaled
       return std::all_of(definitions.begin(), definitions.end(),
                          [&](std::string_view d) { return d.size() == definitions.front().size(); });
     };
-    if (!defs.front().empty()) rows = shared_rows(defs, one_length);
+    if (!defs.front().empty()) rows = shared_rows(defs, list_decoded(*this), one_length);
     distinct = row_texts(defs, rows);
     const int size = static_cast<int>(distinct.size());
     distance_matrix = std::make_unique<RectMat>(size, size);

@@ -1,10 +1,12 @@
 #include "stats/distance_rows.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 #include "core/rect_mat.h"
 #include "core/text_hash.h"
+#include "popdata/allele_records.h"
 
 std::vector<int> rows_of_texts(std::span<const std::string_view> texts) {
   std::unordered_map<std::string_view, int, LongTextHash> row_of_text;
@@ -25,11 +27,36 @@ std::vector<int> first_entries(std::span<const int> of_entry) {
   return first;
 }
 
-std::vector<int> shared_rows(std::span<const std::string_view> texts,
+std::optional<std::vector<int>> rows_of_codes(std::span<const AlleleRecords* const> decoded) {
+  const CodedAlleles* first = decoded.empty() || !decoded.front() ? nullptr : decoded.front()->coded();
+  if (!first) return std::nullopt;
+  for (const AlleleRecords* records : decoded) {
+    const CodedAlleles* c = records ? records->coded() : nullptr;
+    if (!c || c->columns != first->columns || c->size != first->size) return std::nullopt;
+  }
+  std::unordered_map<std::string_view, int, LongTextHash> row_of_codes;
+  row_of_codes.reserve(decoded.size());
+  std::vector<int> rows;
+  rows.reserve(decoded.size());
+  for (const AlleleRecords* records : decoded) {
+    const std::vector<std::uint8_t>& codes = records->coded()->codes;
+    const std::string_view key(reinterpret_cast<const char*>(codes.data()), codes.size());
+    const int next = static_cast<int>(row_of_codes.size());
+    rows.push_back(row_of_codes.try_emplace(key, next).first->second);
+  }
+  return rows;
+}
+
+std::vector<int> shared_rows(std::span<const std::string_view> texts, std::span<const AlleleRecords* const> decoded,
                              const std::function<bool(std::span<const std::string_view>)>& can_share) {
-  std::vector<int> rows = rows_of_texts(texts);
+  std::optional<std::vector<int>> by_codes;
+  if (decoded.size() == texts.size()) by_codes = rows_of_codes(decoded);
+  std::vector<int> rows = by_codes ? std::move(*by_codes) : rows_of_texts(texts);
+  // Rows are kept only where lines repeat.
+  if (rows.empty() || static_cast<std::size_t>(*std::max_element(rows.begin(), rows.end())) + 1 == texts.size())
+    return {};
   const std::vector<std::string_view> distinct = row_texts(texts, rows);
-  if (distinct.size() == texts.size() || !can_share(distinct)) return {};
+  if (!can_share(distinct)) return {};
   return rows;
 }
 

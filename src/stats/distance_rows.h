@@ -1,10 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+class AlleleRecords;
 class RectMat;
 
 // Entries of a sample's haplotype list that hold the same sequence are at the same
@@ -26,9 +28,18 @@ struct DistanceRows {
 // appearance.
 std::vector<int> rows_of_texts(std::span<const std::string_view> texts);
 
+// The rows of rows_of_texts, found from the alleles the definitions were decoded into
+// where all of them were decoded together (one set of columns, one length): there two
+// definitions hold the same codes exactly when they hold the same text, and a code
+// stands only for a site where the definitions differ. Nothing when some definition was
+// not decoded so.
+std::optional<std::vector<int>> rows_of_codes(std::span<const AlleleRecords* const> decoded);
+
 // Per entry, the row of its text, where entries of one text may share a row: empty when
-// every text is distinct or `can_share` refuses the distinct texts.
-std::vector<int> shared_rows(std::span<const std::string_view> texts,
+// every text is distinct or `can_share` refuses the distinct texts. The rows come from
+// the decoded alleles of the entries' definitions (`decoded`, one per text) where
+// rows_of_codes can, from the texts otherwise.
+std::vector<int> shared_rows(std::span<const std::string_view> texts, std::span<const AlleleRecords* const> decoded,
                              const std::function<bool(std::span<const std::string_view>)>& can_share);
 
 // The text of each row, its first entry's; the texts themselves where every entry has a

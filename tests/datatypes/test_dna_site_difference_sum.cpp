@@ -15,6 +15,8 @@
 #include "input/haplo_def.h"
 #include "input/log_capture.h"
 #include "input/settings.h"
+#include "popdata/allele_db.h"
+#include "popdata/allele_records.h"
 #include "samples/substitution_site_marks.h"
 
 namespace {
@@ -38,13 +40,13 @@ TEST(SiteDifferenceSum, HandWorkedSample) {
   const std::vector<std::string_view> sequences = {"ACGT", "ACGA", "TCG?"};
   const std::vector<double> copies = {2, 1, 1};
   DnaDistanceParams params;
-  EXPECT_EQ(site_difference_sum(sequences, copies, {}, params), 5.0);
+  EXPECT_EQ(site_difference_sum(sequences, {}, copies, {}, params), 5.0);
   params.transversion_weight = 3.0;
-  EXPECT_EQ(site_difference_sum(sequences, copies, {}, params), 15.0);
+  EXPECT_EQ(site_difference_sum(sequences, {}, copies, {}, params), 15.0);
   // Site 0 not usable: only the last site differs, between ACGT and ACGA.
   params.transversion_weight = 1.0;
   const std::vector<std::uint8_t> usable = {0, 1, 1, 1};
-  EXPECT_EQ(site_difference_sum(sequences, copies, usable, params), 2.0);
+  EXPECT_EQ(site_difference_sum(sequences, {}, copies, usable, params), 2.0);
 }
 
 // Random samples of bases, missing data, gaps, ambiguity codes and unequal lengths, with
@@ -67,7 +69,7 @@ TEST(SiteDifferenceSum, EqualsTheSumOverThePairs) {
       const int base_length = diverse ? 40 : 1000;
       const double change = diverse ? 0.2 : 0.002;
       for (int e = 0; e < n; ++e) {
-        const int length = base_length + static_cast<int>(ran3(&seed) * 3);
+        const int length = base_length + (trial % 3 == 0 ? 0 : static_cast<int>(ran3(&seed) * 3));
         std::string s;
         for (int k = 0; k < length; ++k)
           s.push_back(ran3(&seed) >= change ? "ACGT"[k % 4] : alphabet[static_cast<std::size_t>(ran3(&seed) * 18)]);
@@ -82,11 +84,35 @@ TEST(SiteDifferenceSum, EqualsTheSumOverThePairs) {
       params.transition_weight = w.transition;
       params.transversion_weight = w.transversion;
       params.deletion_weight = w.deletion;
-      const std::optional<double> S = site_difference_sum(sequences, copies, usable, params);
+      const double by_pairs = sum_by_pairs(sequences, copies, usable, params);
+      const std::optional<double> S = site_difference_sum(sequences, {}, copies, usable, params);
       ASSERT_TRUE(S.has_value());
-      EXPECT_EQ(*S, sum_by_pairs(sequences, copies, usable, params)) << trial;
+      EXPECT_EQ(*S, by_pairs) << trial;
+      // Decoded together, the codes give the same sum (texts of one length only).
+      TAlleleDB db;
+      const std::vector<AlleleRecords> records = db.add_first_char_alleles(sequences, 1.0);
+      std::vector<const AlleleRecords*> decoded;
+      for (const AlleleRecords& r : records) decoded.push_back(&r);
+      EXPECT_EQ(site_difference_sum(sequences, decoded, copies, usable, params), by_pairs) << trial;
     }
   }
+}
+
+// Where the sequences were decoded together, their codes are what is read: here codes
+// of texts that differ at one site, against texts that do not differ.
+TEST(SiteDifferenceSum, TheCodesOfSequencesDecodedTogetherAreRead) {
+  TAlleleDB db;
+  const std::vector<std::string_view> decoded_texts = {"ACGT", "ACGA"};
+  const std::vector<AlleleRecords> records = db.add_first_char_alleles(decoded_texts, 1.0);
+  const std::vector<const AlleleRecords*> decoded = {&records[0], &records[1]};
+  const std::vector<std::string_view> sequences = {"AAAA", "AAAA"};
+  const std::vector<double> copies = {2, 3};
+  const DnaDistanceParams params;
+  EXPECT_EQ(site_difference_sum(sequences, decoded, copies, {}, params), 6.0);
+  EXPECT_EQ(site_difference_sum(sequences, {}, copies, {}, params), 0.0);
+  // Of another length than the texts: the texts are read.
+  const std::vector<std::string_view> longer = {"AAAAA", "AAAAA"};
+  EXPECT_EQ(site_difference_sum(longer, decoded, copies, {}, params), 0.0);
 }
 
 // Where the sum could differ from the pairs' in its last bit, or where two characters
@@ -96,15 +122,15 @@ TEST(SiteDifferenceSum, NothingWhereItCouldDifferFromThePairs) {
   const std::vector<double> copies = {1, 1};
   DnaDistanceParams params;
   params.transition_weight = 0.5;
-  EXPECT_FALSE(site_difference_sum(sequences, copies, {}, params).has_value());
+  EXPECT_FALSE(site_difference_sum(sequences, {}, copies, {}, params).has_value());
   params.transition_weight = 1.0;
   const std::vector<double> part = {0.5, 1.0};
-  EXPECT_FALSE(site_difference_sum(sequences, part, {}, params).has_value());
+  EXPECT_FALSE(site_difference_sum(sequences, {}, part, {}, params).has_value());
   // A digit code against '-' is a deletion one way only.
   const std::vector<std::string_view> coded = {"A0", "A-"};
-  EXPECT_FALSE(site_difference_sum(coded, copies, {}, params).has_value());
+  EXPECT_FALSE(site_difference_sum(coded, {}, copies, {}, params).has_value());
   // Both orders alike: an empty sample sums to 0.
-  EXPECT_EQ(site_difference_sum({}, {}, {}, params), 0.0);
+  EXPECT_EQ(site_difference_sum({}, {}, {}, {}, params), 0.0);
 }
 
 // A sample whose lines all differ (a '?' here and there): molecular diversity taken
