@@ -18,25 +18,8 @@ source "$here/timed_calls.sh"
 for form in short long; do
   dir="$work/$form"
   mkdir "$dir"
-  awk -v length_of_name="$([ "$form" = long ] && echo 1500000 || echo 1)" '
-    function allele(locus) { seed = (seed * 1103515245 + 12345) % 2147483648; return substr("ABC", seed % 3 + 1, 1) locus }
-    BEGIN {
-      seed = 7
-      name = "Z"; while (length(name) < length_of_name) name = name name; name = substr(name, 1, length_of_name)
-      print "[Profile]\n  Title=\"one long allele\"\n  NbSamples=2\n  GenotypicData=1\n  GameticPhase=0"
-      print "  DataType=STANDARD\n  LocusSeparator=WHITESPACE\n  MissingData=\x27?\x27\n[Data]\n  [[Samples]]"
-      for (s = 1; s <= 2; s++) {
-        print "    SampleName=\"p" s "\"\n    SampleSize=10\n    SampleData={"
-        for (i = 1; i <= 10; i++)
-          for (g = 1; g <= 2; g++) {
-            line = (g == 1) ? "      i" s "_" i " 1" : "           "
-            for (l = 0; l < 5; l++) line = line " " ((s == 1 && i == 1 && g == 1 && l == 0) ? name : allele(l))
-            print line
-          }
-        print "    }"
-      }
-      print "  [[Structure]]\n    StructureName=\"both\"\n    NbGroups=1\n    Group={\n      \"p1\"\n      \"p2\"\n    }"
-    }' > "$dir/p.zep"
+  awk -v length_of_name="$([ "$form" = long ] && echo 1500000 || echo 1)" -f "$here/long_allele_project.awk" \
+    > "$dir/p.zep"
   printf 'XMLOutput=0\nTaskNumber=1585\nMakeExactTestLD=1\nMarkovChainStepsLD=1000\nMakeHWExactTest=1\n%s\n' \
     'MarkovChainStepsHW=10000' > "$dir/zel_run.zes"
   printf 'HaplAMOVA=1\nNumPermutationsAMOVA=100\nComputePairwiseFST=1\nPrintFstVals=1\nNumPermutationsFST=100\n' \

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,13 +10,8 @@
 #include "datatypes/dna_distances.h"
 #include "datatypes/dna_pair_counts.h"
 #include "datatypes/dna_site_difference_sum.h"
-#include "datatypes/popul_dna.h"
-#include "input/haplo_def.h"
-#include "input/log_capture.h"
-#include "input/settings.h"
 #include "popdata/allele_db.h"
 #include "popdata/allele_records.h"
-#include "samples/substitution_site_marks.h"
 
 namespace {
 
@@ -131,67 +125,6 @@ TEST(SiteDifferenceSum, NothingWhereItCouldDifferFromThePairs) {
   EXPECT_FALSE(site_difference_sum(coded, {}, copies, {}, params).has_value());
   // Both orders alike: an empty sample sums to 0.
   EXPECT_EQ(site_difference_sum({}, {}, {}, {}, params), 0.0);
-}
-
-// A sample whose lines all differ (a '?' here and there): molecular diversity taken
-// site by site has the values that the matrix gives, which is still made where the
-// distance is not a sum over sites (Jukes and Cantor) or where the matrix is printed.
-class SiteDiversity : public ::testing::Test {
- protected:
-  SiteDiversity() {
-    locus_separator = 0;
-    substitution_site_marks.clear();
-    www.AllowedLevelOfMissingData = 0.5;
-  }
-  ~SiteDiversity() override {
-    locus_separator = saved_separator_;
-    substitution_site_marks.clear();
-  }
-  void add(const char* sequence, int count) {
-    defs.push_back(std::make_unique<HaploDef>());
-    defs.back()->definition = sequence;
-    dna.hapl_list.add(std::make_unique<HaploFreq>(HaploFreq{defs.back().get(), count}));
-    dna.sample_size += count;
-  }
-
-  zeltest::LogCapture log;
-  std::vector<std::unique_ptr<HaploDef>> defs;
-  PopulDNA dna;
-  settings www;
-
- private:
-  char saved_separator_ = locus_separator;
-};
-
-TEST_F(SiteDiversity, SameValuesAsTheMatrix) {
-  add("ACGTACGTAC", 2);
-  add("ACGTAC?TAT", 1);
-  add("GCGT-CGTAC", 1);
-  add("ACGTACGT?C", 3);
-  add("ACRTACGTAC", 1);
-  ASSERT_EQ(dna.identify_haplotypes(www), 1);
-  ASSERT_EQ(dna.molecular_diversity_by_sites(www), 1);
-  EXPECT_EQ(dna.distance_matrix, nullptr);
-  const double pi = dna.mean_pairwise_diff, pi_sd = dna.mean_pairwise_diff_sd;
-  const double per_site = dna.nucleotide_diversity, per_site_sd = dna.nucleotide_diversity_sd;
-  EXPECT_GT(pi, 0.0);
-  dna.mean_pairwise_diff = dna.nucleotide_diversity = 0.0;
-  ASSERT_EQ(dna.compute_molecular_diversity(www), 1);
-  EXPECT_EQ(dna.mean_pairwise_diff, pi);
-  EXPECT_EQ(dna.mean_pairwise_diff_sd, pi_sd);
-  EXPECT_EQ(dna.nucleotide_diversity, per_site);
-  EXPECT_EQ(dna.nucleotide_diversity_sd, per_site_sd);
-
-  // Not a sum over sites, or asked to stop: the values are left to the matrix.
-  dna.distance_method = 1;
-  EXPECT_EQ(dna.molecular_diversity_by_sites(www), 0);
-  dna.distance_method = 0;
-  dna.transition_weight = 0.5;
-  EXPECT_EQ(dna.molecular_diversity_by_sites(www), 0);
-  dna.transition_weight = 1.0;
-  www.StopFlag = 1;
-  EXPECT_EQ(dna.molecular_diversity_by_sites(www), 0);
-  EXPECT_EQ(dna.mean_pairwise_diff, pi);
 }
 
 }  // namespace

@@ -160,6 +160,41 @@ TEST_F(PopulDNATest, ACodeDifferenceCountsInTheMeanPairwiseDifferenceOfEveryMeth
   }
 }
 
+// A sample whose lines all differ (a '?' here and there): molecular diversity taken
+// site by site has the values that the matrix gives, which is still made where the
+// distance is not a sum over sites (Jukes and Cantor) or where the matrix is printed.
+TEST_F(PopulDNATest, MolecularDiversityBySitesHasTheValuesOfTheMatrix) {
+  www.AllowedLevelOfMissingData = 0.5;
+  add("ACGTACGTAC", 2);
+  add("ACGTAC?TAT", 1);
+  add("GCGT-CGTAC", 1);
+  add("ACGTACGT?C", 3);
+  add("ACRTACGTAC", 1);
+  ASSERT_EQ(dna.identify_haplotypes(www), 1);
+  ASSERT_EQ(dna.molecular_diversity_by_sites(www), 1);
+  EXPECT_EQ(dna.distance_matrix, nullptr);
+  const double pi = dna.mean_pairwise_diff, pi_sd = dna.mean_pairwise_diff_sd;
+  const double per_site = dna.nucleotide_diversity, per_site_sd = dna.nucleotide_diversity_sd;
+  EXPECT_GT(pi, 0.0);
+  dna.mean_pairwise_diff = dna.nucleotide_diversity = 0.0;
+  ASSERT_EQ(dna.compute_molecular_diversity(www), 1);
+  EXPECT_EQ(dna.mean_pairwise_diff, pi);
+  EXPECT_EQ(dna.mean_pairwise_diff_sd, pi_sd);
+  EXPECT_EQ(dna.nucleotide_diversity, per_site);
+  EXPECT_EQ(dna.nucleotide_diversity_sd, per_site_sd);
+
+  // Not a sum over sites, or asked to stop: the values are left to the matrix.
+  dna.distance_method = 1;
+  EXPECT_EQ(dna.molecular_diversity_by_sites(www), 0);
+  dna.distance_method = 0;
+  dna.transition_weight = 0.5;
+  EXPECT_EQ(dna.molecular_diversity_by_sites(www), 0);
+  dna.transition_weight = 1.0;
+  www.StopFlag = 1;
+  EXPECT_EQ(dna.molecular_diversity_by_sites(www), 0);
+  EXPECT_EQ(dna.mean_pairwise_diff, pi);
+}
+
 TEST_F(PopulDNATest, RefusedMatrixIsNotKept) {
   add("AAAA", 1);
   add("CCCA", 1);
