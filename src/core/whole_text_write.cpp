@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/file_beside.h"
 #include "core/stop_signals.h"
 
 namespace {
@@ -184,23 +185,9 @@ std::string named_file(const std::string& path) {
   return resolved ? std::string(resolved.get()) : path;
 }
 
-// A new file of this call beside `target`: its descriptor and name, or -1 and why not.
-struct NewFile {
-  int fd = -1;
-  std::string name;
-  int error = 0;
-};
-
-NewFile new_file_beside(const std::string& target) {
-  NewFile file;
-  const std::string stem = target + ".part-" + std::to_string(static_cast<long>(::getpid())) + "-";
-  for (int n = 0; n < 100; ++n) {
-    file.name = stem + std::to_string(n);
-    file.fd = ::open(file.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (file.fd >= 0 || errno != EEXIST) break;
-  }
-  if (file.fd < 0) file.error = errno;
-  return file;
+// The end of the name of a new file of this call beside the file it replaces.
+std::string numbered_part(int attempt) {
+  return ".part-" + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(attempt);
 }
 
 // The whole content of a file opened for reading; false, with the error, when it
@@ -274,30 +261,30 @@ WholeWrite replace_in_turn(const std::string& path, const FileTurn& turn, const 
   // A new file put in its place would leave its other names with the old text.
   if (turn.status().st_nlink > 1) return replace_in_place(turn, signals, text, old);
   WholeWrite result;
-  const std::string target = named_file(path);
-  NewFile part = new_file_beside(target);
+  FileBeside part(named_file(path), numbered_part, 0600);
   // A folder that takes no new file still lets the file be written.
-  if (part.fd < 0) return replace_in_place(turn, signals, text, old);
-  if (!takes_owner(part.fd, turn.status())) {
-    ::close(part.fd);
-    const int kept = ::unlink(part.name.c_str()) == 0 ? 0 : errno;
+  if (part.make() != 0) return replace_in_place(turn, signals, text, old);
+  if (!takes_owner(part.fd(), turn.status())) {
+    const std::string name = part.name();
+    const int kept = part.remove();
     result = replace_in_place(turn, signals, text, old);
-    if (kept != 0) result.notice = "has an empty \"" + part.name + "\" beside it (" + errno_text(kept) + ")";
+    if (kept != 0) result.notice = "has an empty \"" + name + "\" beside it (" + errno_text(kept) + ")";
     return result;
   }
-  int error = ::fchmod(part.fd, turn.status().st_mode & 07777) == 0 ? 0 : errno;
-  if (error == 0) write_all(part.fd, text, error);
-  if (::close(part.fd) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-  if (error == 0 && signals.stop_came()) {
-    result.problem = std::string(stopped_by_signal) + "; " + left_as_it_was;
-  } else if (error == 0 && ::rename(part.name.c_str(), target.c_str()) != 0) {
-    result.problem = "the new text cannot take its place (" + errno_text(errno) + "); " + left_as_it_was;
-  } else if (error != 0) {
+  int error = ::fchmod(part.fd(), turn.status().st_mode & 07777) == 0 ? 0 : errno;
+  if (error == 0) write_all(part.fd(), text, error);
+  if (const int closing = part.close(); closing != 0 && error == 0) error = closing;
+  if (error != 0) {
     result.problem = errno_text(error) + "; " + left_as_it_was;
+  } else if (signals.stop_came()) {
+    result.problem = std::string(stopped_by_signal) + "; " + left_as_it_was;
+  } else if (const int placing = part.take_place(); placing != 0) {
+    result.problem = "the new text cannot take its place (" + errno_text(placing) + "); " + left_as_it_was;
   } else {
     return result;
   }
-  if (::unlink(part.name.c_str()) != 0) result.problem += "; \"" + part.name + "\" stays beside it";
+  const std::string name = part.name();
+  if (part.remove() != 0) result.problem += "; \"" + name + "\" stays beside it";
   return result;
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include <unistd.h>
 
@@ -51,38 +52,27 @@ bool create_new_file(const std::string& path) {
   return true;
 }
 
-StagedOutput::~StagedOutput() {
-  if (committed_ || temporary_.empty()) return;
-  stream_.close();
-  std::error_code ignored;
-  fs::remove(temporary_, ignored);
-}
+namespace {
+
+// The end of the name of an output file written beside its target.
+std::string part_suffix(int) { return ".part-" + unique_suffix(); }
+
+}  // namespace
+
+StagedOutput::StagedOutput(std::string target) : file_(std::move(target), part_suffix, 0666) {}
 
 bool StagedOutput::open() {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = target_ + ".part-" + unique_suffix();
-    if (!create_new_file(name)) {
-      std::error_code ec;
-      if (fs::exists(name, ec)) continue;
-      return false;
-    }
-    temporary_ = name;
-    stream_.open(temporary_, std::ios::out | std::ios::trunc);
-    return stream_.is_open();
-  }
-  return false;
+  // The stream writes into the file by its name: the file made here is closed first.
+  if (file_.make() != 0 || file_.close() != 0) return false;
+  stream_.open(file_.name(), std::ios::out | std::ios::trunc);
+  return stream_.is_open();
 }
 
 bool StagedOutput::commit() {
-  if (temporary_.empty()) return false;
+  if (file_.name().empty()) return false;
   stream_.close();
-  std::error_code ec;
-  if (!stream_.fail()) fs::rename(temporary_, target_, ec);
-  if (stream_.fail() || ec) {
-    fs::remove(temporary_, ec);
-    temporary_.clear();
-    return false;
-  }
-  committed_ = true;
-  return true;
+  if (!stream_.fail() && file_.take_place() == 0) return true;
+  // Where it cannot be removed, it is left beside the target, which stays as it was.
+  file_.remove();
+  return false;
 }

@@ -4,6 +4,8 @@
 #include <ostream>
 #include <string>
 
+#include "core/file_beside.h"
+
 // A folder of the process's own under the system's temporary folder: created only when
 // no such folder exists yet, open to its owner alone, removed with its contents by the
 // destructor. The translator keeps its intermediate files there.
@@ -31,24 +33,18 @@ bool create_new_file(const std::string& path);
 // commit: a step that fails leaves the file as it was.
 class StagedOutput {
  public:
-  explicit StagedOutput(std::string target) : target_(std::move(target)) {}
-  StagedOutput(const StagedOutput&) = delete;
-  StagedOutput& operator=(const StagedOutput&) = delete;
-  // Removes the temporary file unless it was committed.
-  ~StagedOutput();
+  explicit StagedOutput(std::string target);
 
   // Creates the temporary file; false when it cannot be created.
   bool open();
   std::ostream& stream() { return stream_; }
   // The temporary file's name; empty until open succeeded.
-  const std::string& temporary() const { return temporary_; }
+  const std::string& temporary() const { return file_.name(); }
   // Closes the temporary file and renames it to the target; false (the temporary file
   // removed, the target untouched) when writing or renaming failed.
   bool commit();
 
  private:
-  std::string target_;
-  std::string temporary_;
+  FileBeside file_;  // removed unless committed
   std::ofstream stream_;
-  bool committed_ = false;
 };

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+
+// A new file that takes a target's place once it is whole: made beside the target (so
+// that renaming it over the target is one step of the file system, and a reader sees
+// the old file or the new one, never a part), under a name no file has, and renamed
+// over the target. A file that does not take the target's place is removed, so that a
+// step that fails on the way leaves the target as it was. Every step says its error.
+class FileBeside {
+ public:
+  // The end of the name of the attempt-th try (from 0) at a name no file has.
+  using Suffix = std::string (*)(int attempt);
+
+  // A file to be made as the target's name followed by a suffix, with the permissions
+  // `mode` (less the process's umask).
+  FileBeside(std::string target, Suffix suffix, mode_t mode)
+      : target_(std::move(target)), suffix_(suffix), mode_(mode) {}
+  // Closes and removes the file unless it took the target's place.
+  ~FileBeside();
+  FileBeside(const FileBeside&) = delete;
+  FileBeside& operator=(const FileBeside&) = delete;
+
+  // Makes the file and opens it for writing: 0, or the error that stopped it.
+  int make();
+  // The open file; -1 before make and after close.
+  int fd() const { return fd_; }
+  // The file's name; empty before make, once removed and once in the target's place.
+  const std::string& name() const { return name_; }
+  // Closes the file: 0, or the error (the bytes written may not be whole).
+  int close();
+  // Renames the closed file over the target: 0, or the error (the file stays, to be
+  // removed).
+  int take_place();
+  // Removes the file, closed first where it is open: 0, or the error of removing it
+  // (the file then stays). Either way the file is no longer this one's.
+  int remove();
+
+ private:
+  std::string target_;
+  Suffix suffix_;
+  mode_t mode_;
+  std::string name_;
+  int fd_ = -1;
+};
