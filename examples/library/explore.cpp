@@ -11,6 +11,7 @@
 #include "driver/core_driver.h"
 #include "driver/project.h"
 #include "driver/run_file.h"
+#include "output/sum_stats.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   Diagnostics diagnostics;  // what the call has to say
-  const int status = run_core_routine("", diagnostics);
+  SumStats summary_stats;   // the call's summary line (exploring composes none)
+  const int status = run_core_routine("", diagnostics, summary_stats);
   for (const std::string& failure : diagnostics.failures()) std::cerr << "explore: " << failure << '\n';
   for (const std::string& warning : diagnostics.warning_lines("")) std::cerr << "explore: " << warning << '\n';
   global_project.reset();

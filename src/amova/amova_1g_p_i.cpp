@@ -70,14 +70,10 @@ void report_observed(Amova& a, const PopulationsOfIndividuals& r) {
     write_amova_results_head(*out);
     write_populations_of_individuals_table(*out, r);
   }
-  if (summary_stats.is_set(SumStats::GLOBAL_FSTAT)) {
-    summary_stats.set(SumStats::FIS_PRESENT);
-    summary_stats.set(SumStats::FST_PRESENT);
-    summary_stats.set(SumStats::FIT_PRESENT);
-    summary_stats.FIS = r.fis;
-    summary_stats.FST = r.fst;
-    summary_stats.FIT = r.fit;
-  }
+  SumStats& line = a.www.sum_stats();
+  line.take_amova_index("FIS", r.fis);
+  line.take_amova_index("FST", r.fst);
+  line.take_amova_index("FIT", r.fit);
   warn_amova_not_computed(a.www,
                           {{"among populations", r.ssd_ap}, {"among individuals within populations", r.ssd_aiwp}},
                           {{"FIS", r.fis}, {"FST", r.fst}, {"FIT", r.fit}});

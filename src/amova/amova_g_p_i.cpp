@@ -61,16 +61,11 @@ void report_observed(Amova& a, const GroupsOfIndividuals& r) {
     write_amova_results_head(*out);
     write_groups_of_individuals_table(*out, r);
   }
-  if (summary_stats.is_set(SumStats::GLOBAL_FSTAT)) {
-    summary_stats.set(SumStats::FIS_PRESENT);
-    summary_stats.set(SumStats::FSC_PRESENT);
-    summary_stats.set(SumStats::FCT_PRESENT);
-    summary_stats.set(SumStats::FIT_PRESENT);
-    summary_stats.FIS = r.fis;
-    summary_stats.FSC = r.fsc;
-    summary_stats.FCT = r.fct;
-    summary_stats.FIT = r.fit;
-  }
+  SumStats& line = a.www.sum_stats();
+  line.take_amova_index("FIS", r.fis);
+  line.take_amova_index("FSC", r.fsc);
+  line.take_amova_index("FCT", r.fct);
+  line.take_amova_index("FIT", r.fit);
   warn_amova_not_computed(a.www,
                           {{"among groups", r.ssd_ag},
                            {"among populations within groups", r.ssd_apwg},

@@ -16,33 +16,6 @@ namespace {
 
 constexpr double kIndexNotComputed = std::numeric_limits<double>::quiet_NaN();
 
-void set_summary_indices(const AverageLayout& layout, const IndexValues& v) {
-  for (const AverageIndexLine& line : layout.index_lines) {
-    switch (line.index) {
-      case FixationIndex::FST:
-        summary_stats.set(SumStats::FST_PRESENT);
-        summary_stats.FST = v.fst;
-        break;
-      case FixationIndex::FIS:
-        summary_stats.set(SumStats::FIS_PRESENT);
-        summary_stats.FIS = v.fis;
-        break;
-      case FixationIndex::FIT:
-        summary_stats.set(SumStats::FIT_PRESENT);
-        summary_stats.FIT = v.fit;
-        break;
-      case FixationIndex::FSC:
-        summary_stats.set(SumStats::FSC_PRESENT);
-        summary_stats.FSC = v.fsc;
-        break;
-      case FixationIndex::FCT:
-        summary_stats.set(SumStats::FCT_PRESENT);
-        summary_stats.FCT = v.fct;
-        break;
-    }
-  }
-}
-
 const char* index_name(FixationIndex i) {
   switch (i) {
     case FixationIndex::FST: return "FST";
@@ -64,6 +37,11 @@ bool ends_with_groups(const char* label) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+void set_summary_indices(SumStats& summary_line, const AverageLayout& layout, const IndexValues& v) {
+  for (const AverageIndexLine& line : layout.index_lines)
+    summary_line.take_amova_index(index_name(line.index), v.get(line.index));
+}
+
 }  // namespace
 
 void Project::AMOVA_table::print_table(std::ostream& out, settings& run_settings) {
@@ -73,8 +51,9 @@ void Project::AMOVA_table::print_table(std::ostream& out, settings& run_settings
   const AverageLayout* layout = average_layout(kind);
   // The summary line holds the AMOVA over all loci where it runs; the average stands
   // for it only when the locus-by-locus analysis runs alone.
-  const bool hand_over = summary_stats.is_set(SumStats::GLOBAL_FSTAT) && !run_settings.HaplAMOVA;
-  if (hand_over && layout) set_summary_indices(*layout, IndexValues{});
+  SumStats& summary_line = run_settings.sum_stats();
+  const bool hand_over = !run_settings.HaplAMOVA;
+  if (hand_over && layout) set_summary_indices(summary_line, *layout, IndexValues{});
 
   const std::string equals(52, '='), dashes(52, '-'), rule(72, '-');
   out << "\n" << equals << "\nGlobal AMOVA results as a weighted average over loci\n" << equals << "\n";
@@ -129,12 +108,12 @@ void Project::AMOVA_table::print_table(std::ostream& out, settings& run_settings
                     [r](const AverageSource& source) { return !ratio_computed(r->*source.ssd); }))
       loci_not_euclidean.push_back(r->locus + 1);
   warn_average_not_computed(run_settings, loci_not_euclidean, named);
-  if (hand_over) set_summary_indices(*layout, indices);
+  if (hand_over) set_summary_indices(summary_line, *layout, indices);
 
   if (list.size() > 5) {
     if (run_settings.current_samples)
       run_settings.current_samples->add_summary_anchor(
-          2, run_settings, my_string(summary_stats.is_set(SumStats::GROUP_PASS) ? "gr_bootstrap" : "bootstrap"),
+          2, run_settings, my_string(summary_line.is_set(SumStats::GROUP_PASS) ? "gr_bootstrap" : "bootstrap"),
           my_string("F-stat bootstraps"));
     const auto values = bootstrap_over_loci(kind, *layout, list, bootstrap_replicates);
     for (std::size_t i = 0; i < layout->bootstrap.size(); ++i) {

@@ -82,8 +82,7 @@ void report_design_not_estimable(const settings& www, int design, const std::str
   if (indices.empty()) return;
   std::string names;
   for (const char* index : indices) {
-    if (summary_stats.is_set(SumStats::GLOBAL_FSTAT))
-      summary_stats.store_fixation_index(index, std::numeric_limits<double>::quiet_NaN());
+    www.sum_stats().take_amova_index(index, std::numeric_limits<double>::quiet_NaN());
     if (!names.empty()) names += ", ";
     names += index;
   }

@@ -314,6 +314,7 @@ bool pairwise_comparisons_read_distances(const settings& www) {
 }
 
 int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Mantel& mantel) {
+  SumStats& summary_stats = www.sum_stats();
   summary_stats.empty_pairwise_values();
   std::ostream& result = www.ResultStream ? static_cast<std::ostream&>(*www.ResultStream) : discard_stream();
   const int n = static_cast<int>(samples.population_count());

@@ -198,7 +198,7 @@ std::string run_listed_project(const RunContext& context, const ListedProject& l
     }
   }
   const std::vector<std::string>& missing_keys = settings_report.missing_keys;
-  log_unknown_keys(diagnostics, settings_path, settings_report.unknown_keys);
+  log_unknown_keys(diagnostics, www.sum_stats(), settings_path, settings_report.unknown_keys);
   if (settings_report.lines_unread) {
     const std::string limit = std::to_string(ProfileFileLines::max_lines);
     diagnostics.warn_user("the settings file \"" + settings_path + "\" has more than " + limit +
@@ -234,13 +234,15 @@ std::string run_listed_project(const RunContext& context, const ListedProject& l
 
 }  // namespace
 
-int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics, const CallEnd& end_of_call) {
+int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics, SumStats& summary_stats,
+                     const CallEnd& end_of_call) {
   global_project = std::make_unique<Project>();
   Project& project = *global_project;
   settings& www = project.www;
   www.attach_diagnostics(diagnostics);
   FilesRead files_read;
   www.attach_files_read(files_read);
+  www.attach_sum_stats(summary_stats);
   const auto note_failure = [&diagnostics](const std::string& text) { diagnostics.note_run_failure(text); };
   global_allele_db.clear();
 

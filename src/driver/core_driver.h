@@ -9,6 +9,7 @@
 class Diagnostics;
 class FilesRead;
 class Project;
+class SumStats;
 
 // The one project object of the process: created by the core driver, deleted by the
 // program's exit path.
@@ -36,9 +37,10 @@ using CallEnd = std::function<std::string(const FilesRead& files_read)>;
 // each project's with its path) and the files its projects read in a list of the call's
 // own. Then `end_of_call` runs once, when at least one project succeeded, after the last
 // one (whose log, when that project succeeded, it ends as the failure of its run when
-// it fails); a project that failed leaves nothing of its own in the summary-statistics
-// lines. Returns 0 when every
+// it fails). The analyses hand their values to `summary_stats`, the call's summary line;
+// a project that failed leaves nothing of its own in its lines. Returns 0 when every
 // listed project ran and the end of the call succeeded, 1 when the run file could not
 // be read, a project could not be opened, read or run, or its files did not all take
 // their place, or the end of the call failed.
-int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics, const CallEnd& end_of_call = {});
+int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics, SumStats& summary_stats,
+                     const CallEnd& end_of_call = {});

@@ -60,9 +60,10 @@ class SelectionScanState {
         defs_built_(project.haplo_defs_built),
         list_decoded_(project.haplo_list_decoded),
         amova_result_(project.amova_result),
-        fixation_{summary_stats.FIS, summary_stats.FST, summary_stats.FCT, summary_stats.FSC, summary_stats.FIT} {
+        fixation_{project.www.sum_stats().FIS, project.www.sum_stats().FST, project.www.sum_stats().FCT,
+                  project.www.sum_stats().FSC, project.www.sum_stats().FIT} {
     for (int f = SumStats::FIS_PRESENT; f <= SumStats::FIT_PRESENT; ++f)
-      present_.push_back(summary_stats.is_set(static_cast<SumStats::Flag>(f)));
+      present_.push_back(project.www.sum_stats().is_set(static_cast<SumStats::Flag>(f)));
     for (long l = 0; l < project.allele_db.num_loci(); ++l) locus_values_.push_back(project.allele_db.locus(l)->values());
     // The analyses called from here write into streams that keep nothing; their
     // reports are counted but copied nowhere, the result file included.
@@ -100,6 +101,7 @@ class SelectionScanState {
     p_.haplo_defs_built = defs_built_;
     p_.haplo_list_decoded = list_decoded_;
     p_.amova_result = amova_result_;
+    SumStats& summary_stats = p_.www.sum_stats();
     summary_stats.FIS = fixation_[0];
     summary_stats.FST = fixation_[1];
     summary_stats.FCT = fixation_[2];

@@ -37,7 +37,8 @@ std::string log_to_read() {
 }
 
 // The core driver with every failure turned into a failed status.
-int run_projects(const std::string& project_path, Diagnostics& diagnostics, const CallEnd& end_of_call) {
+int run_projects(const std::string& project_path, SumStats& summary_stats, Diagnostics& diagnostics,
+                 const CallEnd& end_of_call) {
   try {
     summary_stats.read_definitions("ssdefs.txt");
     if (!summary_stats.definitions_problem.empty()) {
@@ -48,7 +49,7 @@ int run_projects(const std::string& project_path, Diagnostics& diagnostics, cons
       return 1;
     }
     summary_stats.active = 1;
-    return run_core_routine("", diagnostics, end_of_call);
+    return run_core_routine("", diagnostics, summary_stats, end_of_call);
   } catch (const std::bad_alloc&) {
   } catch (ExceptionType) {
   } catch (const std::exception&) {
@@ -79,7 +80,7 @@ class ProgramCleanup {
 };
 
 // Writes the summary-statistics output file.
-WholeWrite write_summary_output(int header_mode) {
+WholeWrite write_summary_output(const SumStats& summary_stats, int header_mode) {
   const PhaseScope phase(Phase::result_writing);
   try {
     return summary_stats.write(header_mode);
@@ -91,12 +92,12 @@ WholeWrite write_summary_output(int header_mode) {
 // The end of a call whose project ran and whose files took their place: its summary
 // text goes to the output file, unless that is a file the project read. Why it was not
 // written, or an empty text; what the writing did to another call's line is a warning.
-std::string append_summary_text(const CommandLine& command_line, const FilesRead& files_read,
-                                Diagnostics& diagnostics) {
+std::string append_summary_text(const CommandLine& command_line, const SumStats& summary_stats,
+                                const FilesRead& files_read, Diagnostics& diagnostics) {
   if (command_line.output_file.empty()) return "";
   const std::string refused = output_read_problem(command_line.output_file, files_read);
   if (!refused.empty()) return refused;
-  const WholeWrite written = write_summary_output(command_line.header_mode);
+  const WholeWrite written = write_summary_output(summary_stats, command_line.header_mode);
   const std::string file = "the summary statistics output file " + command_line.output_file;
   if (!written.notice.empty()) diagnostics.warn_on_standard_error(file + " " + written.notice);
   if (written.problem.empty()) return "";
@@ -119,6 +120,8 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
       return 0;
     }
   }
+  // The summary line of this call.
+  SumStats summary_stats;
   summary_stats.definitions_file_name = "ssdefs.txt";
   const CommandLine command_line = parse_command_line(args);
   if (!command_line.refused.empty()) {
@@ -173,8 +176,8 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     // The output file is opened only here, once the call has succeeded: a call that fails
     // leaves it as it was, also where it names a file that only the reading shows the
     // project reads.
-    status = run_projects(command_line.project_path, diagnostics, [&](const FilesRead& files_read) {
-      return append_summary_text(command_line, files_read, diagnostics);
+    status = run_projects(command_line.project_path, summary_stats, diagnostics, [&](const FilesRead& files_read) {
+      return append_summary_text(command_line, summary_stats, files_read, diagnostics);
     });
     if (status != 0) err << failure_line(diagnostics) << std::endl;
     for (const std::string& line : diagnostics.warning_lines(summary_stats.no_selection_warning()))

@@ -23,6 +23,7 @@
 #include "input/read_problem.h"
 #include "input/result_folder.h"
 #include "input/source_line_numbers.h"
+#include "output/batch_streams.h"
 #include "output/references.h"
 #include "output/result_charset.h"
 #include "output/result_file.h"
@@ -99,9 +100,17 @@ const std::string line78(78, '=');
 
 // Ends one analysis pass: its column names (first project of the process only) and
 // its values go to the summary-statistics line.
-void hand_pass_to_summary_stats() {
+void hand_pass_to_summary_stats(SumStats& summary_stats) {
   if (projects_processed == 0) summary_stats.compose_header(data_type_code);
   summary_stats.compose_values(data_type_code);
+}
+
+// Starts an analysis pass with none of the values of the pass or project before; the
+// summary line's columns and the batch rows tell the group pass from the population pass.
+void start_analysis_pass(SumStats& summary_stats, bool group_pass) {
+  summary_stats.set(SumStats::GROUP_PASS, group_pass);
+  summary_stats.start_pass();
+  batch_streams.group_pass = group_pass;
 }
 
 // A run that continues the results takes the result folder's files into its own folder.
@@ -350,6 +359,7 @@ int Project::run() {
     // What the run checks removed or repaired stays so for both passes.
     const settings_values checked_settings = www;
 
+    SumStats& summary_stats = www.sum_stats();
     const bool group_pass = summary_stats.active ? summary_stats.is_set(SumStats::GROUP_LEVEL)
                                                  : www.ComputeSumStatsWithinGroups != 0;
     const bool population_pass = summary_stats.active ? summary_stats.is_set(SumStats::POP_LEVEL) : true;
@@ -377,8 +387,7 @@ int Project::run() {
         samples->profile = pooled.own_samples().profile;
         structure->profile = pooled.own_structure().profile;
         build_group_structure(pooled.own_samples().profile, pooled.own_structure(), *samples, *structure);
-        summary_stats.set(SumStats::GROUP_PASS);
-        summary_stats.start_pass();
+        start_analysis_pass(summary_stats, true);
         substitution_site_marks.clear();
         samples->group_level = true;
         www.current_samples = samples.get();
@@ -397,13 +406,12 @@ int Project::run() {
       }
       profile = saved_profile;
       static_cast<settings_values&>(www) = checked_settings;
-      hand_pass_to_summary_stats();
+      hand_pass_to_summary_stats(summary_stats);
       haplo_defs_built = saved_defs_built;
     }
 
     if (population_pass) {
-      summary_stats.set(SumStats::GROUP_PASS, false);
-      summary_stats.start_pass();
+      start_analysis_pass(summary_stats, false);
       substitution_site_marks.clear();
       // The pooled allele counts are those of this pass's samples only: the group pass
       // has entered the same gene copies once already.
@@ -443,7 +451,7 @@ int Project::run() {
         }
         *log_stream << "done with detection of loci under selection! (" << elapsed_ms(start) << " ms)\n";
       }
-      hand_pass_to_summary_stats();
+      hand_pass_to_summary_stats(summary_stats);
     }
 
     const std::string end_date = now_text();

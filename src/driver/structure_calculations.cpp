@@ -103,7 +103,7 @@ void Project::GenStructCalculations(std::ostream& out) {
       AMOVA(dist_mat, haplo_db, *samples, *structure, allele_db, amova_result);
     }
     // The comparisons start with no pairwise value: the FSTs refused go in once they ran.
-    summary_stats.store_pairwise_not_computed(static_cast<int>(samples->population_count()), fsts_refused.fst,
+    www.sum_stats().store_pairwise_not_computed(static_cast<int>(samples->population_count()), fsts_refused.fst,
                                               false, false);
     if (www.LocByLocAMOVA && !amova_refused) {
       RestoreOnExit keep(task, www.ComputePairwiseFST, www.ComputeDeltaMuSqr);

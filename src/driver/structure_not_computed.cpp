@@ -51,7 +51,7 @@ PairwiseFamilies pairwise_families_asked(const settings& www) {
 
 void report_pairwise_not_computed(const settings& www, const Samples& samples, PairwiseFamilies families,
                                   const std::string& reason) {
-  summary_stats.store_pairwise_not_computed(static_cast<int>(samples.population_count()), families.fst,
+  www.sum_stats().store_pairwise_not_computed(static_cast<int>(samples.population_count()), families.fst,
                                             families.pi, families.dmusq);
   std::string names;
   const std::pair<bool, const char*> named[] = {

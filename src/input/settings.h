@@ -10,6 +10,7 @@
 #include "core/diagnostics.h"
 #include "core/my_string.h"
 #include "input/files_read.h"
+#include "output/sum_stats.h"
 
 class DistMat;
 class Haplo_DB;
@@ -304,7 +305,7 @@ class settings : public settings_values {
   ~settings();
   settings(const settings&) = delete;
   // Copies every option and text; the stop flag, result stream, work buffers, phase
-  // files, diagnostics and files read stay this object's own.
+  // files, diagnostics, files read and summary values stay this object's own.
   settings& operator=(const settings& other);
 
   // Back to the defaults; the profile copies GenotypicData and GameticPhase stay, since
@@ -366,6 +367,10 @@ class settings : public settings_values {
   // call's own list once attached, this object's own before.
   FilesRead& files_read() const { return *files_read_; }
   void attach_files_read(FilesRead& call) { files_read_ = &call; }
+  // Where the analyses hand the values of the summary line (see SumStats), in the same
+  // way: the call's own once attached, this object's own before.
+  SumStats& sum_stats() const { return *sum_stats_; }
+  void attach_sum_stats(SumStats& call) { sum_stats_ = &call; }
 
  private:
   void set_dependent_defaults();
@@ -374,6 +379,8 @@ class settings : public settings_values {
   Diagnostics* diagnostics_ = &own_diagnostics_;
   FilesRead own_files_read_;
   FilesRead* files_read_ = &own_files_read_;
+  SumStats own_sum_stats_;
+  SumStats* sum_stats_ = &own_sum_stats_;
 };
 
 // MarkovChainStepsLD's default: with unknown gametic phase the LD test is a permutation

@@ -6,7 +6,7 @@
 #include "core/message_log.h"
 #include "output/sum_stats.h"
 
-void log_unknown_keys(Diagnostics& diagnostics, const std::string& settings_path,
+void log_unknown_keys(Diagnostics& diagnostics, const SumStats& summary_stats, const std::string& settings_path,
                       const std::vector<std::string>& unknown_settings_lines) {
   for (const std::string& line : unknown_settings_lines) {
     *log_stream << "WARNING: unknown key " << line << " of the settings file " << settings_path

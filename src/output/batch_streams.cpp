@@ -149,6 +149,7 @@ std::string title_block() {
 
 std::string read_global_stream_switches(std::string_view directory) {
   batch_streams.switches = BatchSwitches{};
+  batch_streams.group_pass = false;
   if (directory.size() > max_directory_length) return "";
   const std::string path = std::string(directory) + "glbstreams.txt";
   errno = 0;
@@ -241,7 +242,7 @@ void delete_global_objects() {
 }
 
 std::string batch_row_project() {
-  return summary_stats.is_set(SumStats::GROUP_PASS) ? current_project_path + " (group pass)" : current_project_path;
+  return batch_streams.group_pass ? current_project_path + " (group pass)" : current_project_path;
 }
 
 std::string quoted_batch_row_project() {

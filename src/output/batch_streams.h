@@ -31,6 +31,8 @@ struct BatchSwitches {
 // own title block and column header below those of earlier processes, with its rows.
 struct BatchSummaryStreams {
   BatchSwitches switches;
+  // Set while the group pass runs: its rows name the project with " (group pass)".
+  bool group_pass = false;
 
   std::unique_ptr<BatchFile> gen_div;             // gen_div.sum
   std::unique_ptr<BatchFile> nucl_comp;           // nucl_comp.sum
@@ -64,7 +66,7 @@ struct BatchSummaryStreams {
 
 inline BatchSummaryStreams batch_streams;
 
-// Clears the switches, then sets those whose tokens appear in
+// Clears the switches and the group pass, then sets those whose tokens appear in
 // `directory` + "glbstreams.txt" (the first line is a title and is skipped). Why a file
 // that is there could not be opened or read whole ("cannot be opened: <reason>", "could
 // not be read: <reason>"; every switch stays off then), or an empty text.

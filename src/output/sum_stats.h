@@ -21,7 +21,7 @@ struct SumStatFamily {
 
 // The summary-statistics line: which statistics "ssdefs.txt" selects, the values the
 // analyses store for them, and the header and values lines composed pass by pass.
-// One process-wide instance, `summary_stats`.
+// Each call owns one and hands it down with its run settings (settings::sum_stats).
 class SumStats {
  public:
   // Selection flags (one per keyword) and the presence flags of the fixation
@@ -102,6 +102,12 @@ class SumStats {
   // Stores the fixation index of a summary-line name ("FIS", "FST", "FCT", "FSC" or
   // "FIT") and sets its presence flag; any other name stores nothing.
   void store_fixation_index(std::string_view name, double value);
+  // A fixation index the AMOVA hands to the line: stored as above only where
+  // GLOBAL_FSTAT is selected. The AMOVA over all loci hands its indices; the average
+  // over loci hands its own only where that AMOVA is not asked for.
+  void take_amova_index(std::string_view name, double value) {
+    if (is_set(GLOBAL_FSTAT)) store_fixation_index(name, value);
+  }
   // A pairwise comparison of `samples` samples that was asked for and did not run: each
   // selected family named gets its columns, every value not a number (N.A.).
   void store_pairwise_not_computed(int samples, bool fst, bool pi, bool dmusq);
@@ -150,9 +156,6 @@ class SumStats {
   // Recomputes the NGW mean and s.d. from the NGW values.
   void recompute_ngw();
 };
-
-// The summary-statistics object of the process.
-inline SumStats summary_stats;
 
 // Default text form of a double: six significant digits, exponent below 1e-4 and from
 // 1e6, no trailing zeros ("0.5", "12.25", "1e-05", "1.5e+06"); "N.A." for not a number

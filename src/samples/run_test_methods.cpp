@@ -67,7 +67,7 @@ void note_unwritten_phase_files(settings& www) {
 
 int Samples::run_test_methods(Project& project, settings& www) {
   // The linkage-disequilibrium values of the line are this pass's, one per sample.
-  summary_stats.empty_linkage_values();
+  www.sum_stats().empty_linkage_values();
   if ((www.TaskNumber & TASK_LINKAGE_DISEQUILIBRIUM) && std::ifstream(www.LdDistFileName))
     Public::truncate_file(www.LdDistFileName.c_str());
   const long n = population_count();

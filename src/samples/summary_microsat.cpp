@@ -58,7 +58,7 @@ void write_microsat_tables(WithinSummary& s) {
   s.table.header("Locus#", 6, "Tot. range");
   write_dash_line(o, L);
   o << std::fixed;
-  summary_stats.GW.total = 0.0;
+  s.www.sum_stats().GW.total = 0.0;
   std::vector<double> R;
   MeanSdSums r_sums;
   for (int k = 0; k < nl; ++k) {
@@ -71,18 +71,18 @@ void write_microsat_tables(WithinSummary& s) {
     R.push_back(static_cast<double>(r));
     r_sums.add(static_cast<double>(r));
     const double T = k < static_cast<int>(s.total_allele_counts.size()) ? s.total_allele_counts[k] : 0.0;
-    summary_stats.GW.total += T / (static_cast<double>(r) + 1.0);
+    s.www.sum_stats().GW.total += T / (static_cast<double>(r) + 1.0);
   }
-  if (nl >= 1) summary_stats.GW.total /= nl;
+  if (nl >= 1) s.www.sum_stats().GW.total /= nl;
   write_dash_line(o, L);
   MeanSd mean_row, sd_row;
-  family_rows(s, summary_stats.RANGE, "Mean", [](const PopGenetics& p) { return p.mean_allele_range; },
+  family_rows(s, s.www.sum_stats().RANGE, "Mean", [](const PopGenetics& p) { return p.mean_allele_range; },
               [](const PopGenetics& p) { return p.sd_allele_range; }, 3, mean_row, sd_row);
   const MeanSd over_loci = r_sums.result();
   o << std::setw(12) << over_loci.mean << '\n';
-  summary_stats.RANGE.mean = mean_row.mean;
-  summary_stats.RANGE.sd = mean_row.sd;
-  summary_stats.RANGE.total = over_loci.mean;
+  s.www.sum_stats().RANGE.mean = mean_row.mean;
+  s.www.sum_stats().RANGE.sd = mean_row.sd;
+  s.www.sum_stats().RANGE.total = over_loci.mean;
   s.table.double_row("s.d.", 6, s.per_sample([](const PopGenetics& p) { return p.sd_allele_range; }), 3, 3);
   o << std::setw(12) << over_loci.sd << '\n';
   write_dash_line(o, L);
@@ -102,11 +102,11 @@ void write_microsat_tables(WithinSummary& s) {
     o << '\n';
   }
   write_dash_line(o, L);
-  family_rows(s, summary_stats.GW, "Mean", [](const PopGenetics& p) { return p.mean_gw_index; },
+  family_rows(s, s.www.sum_stats().GW, "Mean", [](const PopGenetics& p) { return p.mean_gw_index; },
               [](const PopGenetics& p) { return p.sd_gw_index; }, 5, mean_row, sd_row);
   o << '\n';
-  if (summary_stats.is_set(SumStats::MEAN_GW)) summary_stats.GW.mean = mean_row.mean;
-  if (summary_stats.is_set(SumStats::SD_GW)) summary_stats.GW.sd = mean_row.sd;
+  if (s.www.sum_stats().is_set(SumStats::MEAN_GW)) s.www.sum_stats().GW.mean = mean_row.mean;
+  if (s.www.sum_stats().is_set(SumStats::SD_GW)) s.www.sum_stats().GW.sd = mean_row.sd;
   s.table.double_row("s.d.", 6, s.per_sample([](const PopGenetics& p) { return p.sd_gw_index; }), 5, 5);
   o << '\n';
   write_dash_line(o, L);
@@ -145,11 +145,11 @@ void write_microsat_tables(WithinSummary& s) {
     p->mean_mod_gw_index = m.mean;
     p->sd_mod_gw_index = m.sd;
   }
-  family_rows(s, summary_stats.NGW, "Mean", [](const PopGenetics& p) { return p.mean_mod_gw_index; },
+  family_rows(s, s.www.sum_stats().NGW, "Mean", [](const PopGenetics& p) { return p.mean_mod_gw_index; },
               [](const PopGenetics& p) { return p.sd_mod_gw_index; }, 5, mean_row, sd_row);
   o << '\n';
-  if (summary_stats.is_set(SumStats::MEAN_NGW)) summary_stats.NGW.mean = mean_row.mean;
-  if (summary_stats.is_set(SumStats::SD_NGW)) summary_stats.NGW.sd = mean_row.sd;
+  if (s.www.sum_stats().is_set(SumStats::MEAN_NGW)) s.www.sum_stats().NGW.mean = mean_row.mean;
+  if (s.www.sum_stats().is_set(SumStats::SD_NGW)) s.www.sum_stats().NGW.sd = mean_row.sd;
   s.table.double_row("s.d.", 6, s.per_sample([](const PopGenetics& p) { return p.sd_mod_gw_index; }), 5, 5);
   o << '\n';
   write_dash_line(o, L);

@@ -101,10 +101,10 @@ void write_molecular_diversity_table(WithinSummary& s) {
       if (r.member == &PopulDNA::sites_with_substitutions) o << "  Total:" << std::setw(12) << total_sites;
       o << '\n';
     }
-    if (summary_stats.is_set(SumStats::TOT_S)) summary_stats.S.total = total_sites;
-    empty_values(summary_stats.private_S_values);
+    if (s.www.sum_stats().is_set(SumStats::TOT_S)) s.www.sum_stats().S.total = total_sites;
+    empty_values(s.www.sum_stats().private_S_values);
     const std::vector<double> priv = s.per_sample([](const PopGenetics& p) { return double(p.num_private_sites); });
-    for (double v : priv) summary_stats.private_S_values.add(v);
+    for (double v : priv) s.www.sum_stats().private_S_values.add(v);
     s.table.integer_row("No. private subst. sites", 25, priv, 3);
     o << '\n';
     s.table.integer_row("No. of indel sites", 25,
@@ -113,12 +113,12 @@ void write_molecular_diversity_table(WithinSummary& s) {
     const std::vector<double> pi = s.per_sample([](const PopGenetics& p) { return p.mean_pairwise_diff; });
     const MeanSd r = s.table.double_row("Pi", 25, pi, -1, 5);
     o << "\n\n";
-    empty_values(summary_stats.PI.values);
-    for (double v : pi) summary_stats.PI.values.add(v);
-    if (summary_stats.is_set(SumStats::MEAN_PI)) summary_stats.PI.mean = r.mean;
-    if (summary_stats.is_set(SumStats::SD_PI)) summary_stats.PI.sd = r.sd;
-  } else if (summary_stats.is_set(SumStats::TOT_S)) {
-    summary_stats.S.total = total_sites;
+    empty_values(s.www.sum_stats().PI.values);
+    for (double v : pi) s.www.sum_stats().PI.values.add(v);
+    if (s.www.sum_stats().is_set(SumStats::MEAN_PI)) s.www.sum_stats().PI.mean = r.mean;
+    if (s.www.sum_stats().is_set(SumStats::SD_PI)) s.www.sum_stats().PI.sd = r.sd;
+  } else if (s.www.sum_stats().is_set(SumStats::TOT_S)) {
+    s.www.sum_stats().S.total = total_sites;
   }
   const int theta = s.www.ComputeTheta;
   bool first_row = !dna;

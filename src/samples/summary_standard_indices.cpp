@@ -87,15 +87,15 @@ void write_basic_indices(WithinSummary& s) {
   s.table.integer_row("No. of usable loci", 20,
                       s.per_sample([](const PopGenetics& p) { return double(p.num_usable_loci); }), 3);
   o << '\n';
-  SumStatFamily& S = summary_stats.S;
+  SumStatFamily& S = s.www.sum_stats().S;
   empty_values(S.values);
   empty_values(S.sd_values);
   const std::vector<double> polym = s.per_sample(polymorphic_count);
   for (double v : polym) S.values.add(v);
   const MeanSd r = s.table.integer_row("No. of polym. loci", 20, polym, 3);
   o << '\n';
-  if (summary_stats.is_set(SumStats::MEAN_S)) S.mean = r.mean;
-  if (summary_stats.is_set(SumStats::SD_S)) S.sd = r.sd;
+  if (s.www.sum_stats().is_set(SumStats::MEAN_S)) S.mean = r.mean;
+  if (s.www.sum_stats().is_set(SumStats::SD_S)) S.sd = r.sd;
   write_dash_line(o, L);
 }
 
@@ -137,7 +137,7 @@ void write_heterozygosity_table(WithinSummary& s) {
   MeanSd t = tot.result();
   if (data_type_code == FREQUENCY) t.mean = pooled_haplotype_diversity(s.pops);
   o << std::setw(12) << t.mean << '\n';
-  SumStatFamily& H = summary_stats.H;
+  SumStatFamily& H = s.www.sum_stats().H;
   empty_values(H.values);
   empty_values(H.sd_values);
   for (std::size_t i = 0; i < s.pops.size(); ++i) {
@@ -145,9 +145,9 @@ void write_heterozygosity_table(WithinSummary& s) {
     H.sd_values.add(s.phase_known ? s.pops[i]->gene_diversity_sd : s.pops[i]->sd_exp_het);
   }
   const MeanSd gd = mean_sd_of(s.per_sample([](const PopGenetics& p) { return p.gene_diversity; }));
-  if (summary_stats.is_set(SumStats::MEAN_H)) H.mean = s.phase_known ? gd.mean : row.mean;
-  if (summary_stats.is_set(SumStats::SD_H)) H.sd = s.phase_known ? gd.sd : row.sd;
-  if (summary_stats.is_set(SumStats::TOT_H)) H.total = t.mean;
+  if (s.www.sum_stats().is_set(SumStats::MEAN_H)) H.mean = s.phase_known ? gd.mean : row.mean;
+  if (s.www.sum_stats().is_set(SumStats::SD_H)) H.sd = s.phase_known ? gd.sd : row.sd;
+  if (s.www.sum_stats().is_set(SumStats::TOT_H)) H.total = t.mean;
   if (nl != 0) {
     s.table.double_row("s.d.", 6, s.per_sample([](const PopGenetics& p) { return p.sd_exp_het; }), 5, 5);
     o << std::setw(12) << t.sd << '\n';
@@ -256,7 +256,7 @@ void write_num_alleles_table(WithinSummary& s) {
       "Mean", 6, s.per_sample([](const PopGenetics& p) { return p.mean_num_alleles; }), 3, 3);
   const MeanSd t_all = all.result(), t_above = above_one.result();
   o << std::setw(12) << t_all.mean << '\n';
-  SumStatFamily& K = summary_stats.K;
+  SumStatFamily& K = s.www.sum_stats().K;
   empty_values(K.values);
   empty_values(K.sd_values);
   for (const PopGenetics* p : s.pops) {
@@ -265,9 +265,9 @@ void write_num_alleles_table(WithinSummary& s) {
   }
   const MeanSd distinct =
       mean_sd_of(s.per_sample([](const PopGenetics& p) { return static_cast<double>(p.hapl_list.count()); }));
-  if (summary_stats.is_set(SumStats::MEAN_K)) K.mean = s.phase_known ? distinct.mean : row.mean;
-  if (summary_stats.is_set(SumStats::SD_K)) K.sd = s.phase_known ? distinct.sd : row.sd;
-  if (summary_stats.is_set(SumStats::TOT_K)) {
+  if (s.www.sum_stats().is_set(SumStats::MEAN_K)) K.mean = s.phase_known ? distinct.mean : row.mean;
+  if (s.www.sum_stats().is_set(SumStats::SD_K)) K.sd = s.phase_known ? distinct.sd : row.sd;
+  if (s.www.sum_stats().is_set(SumStats::TOT_K)) {
     if (s.phase_known) {
       s.samples.nb_distinct_haplotypes = static_cast<int>(s.project.haplo_db.haplotypes.count());
       K.total = s.samples.nb_distinct_haplotypes;

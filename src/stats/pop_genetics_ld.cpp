@@ -197,7 +197,7 @@ void PopGenetics::calc_all_gam_des(std::ostream& out, long chain_length, setting
 
 void PopGenetics::disequilibrium_pass(std::ostream& out, std::span<const LdEntry> entries,
                                       const std::vector<int>& loci, settings& www) {
-  SumStats& s = summary_stats;
+  SumStats& s = www.sum_stats();
   const long adj_dprime_before = s.adj_dprime_values.count();
   const long adj_r2_before = s.adj_r2_values.count();
   double sum_dprime = 0.0;

@@ -15,20 +15,18 @@ namespace zeltest {
 
 // An AMOVA fixture whose run writes a result file ("result.htm", which also names the
 // null-distribution files) and, when opened, the AMOVA batch file of a project "p.zep",
-// in the test's folder. The summary-statistics flags are restored after the test.
+// in the test's folder.
 class AmovaOutputFixture : public AmovaFixture {
  protected:
   void SetUp() override {
     AmovaFixture::SetUp();
     www.ResultFileName = (dir.path() / "result.htm").string();
-    saved_summary_ = summary_stats.flags;
     saved_project_ = current_project_path;
     current_project_path = "\"p.zep\"";
   }
   void TearDown() override {
     batch_streams.amovares.reset();
     batch_streams.switches.amova_res = 0;
-    summary_stats.flags = saved_summary_;
     current_project_path = saved_project_;
     AmovaFixture::TearDown();
   }
@@ -57,7 +55,6 @@ class AmovaOutputFixture : public AmovaFixture {
   }
 
   std::fstream result_file_;
-  decltype(summary_stats.flags) saved_summary_{};
   std::string saved_project_;
 };
 

@@ -99,7 +99,7 @@ TEST_F(AlleleTableAmova, EveryDesignWritesWhatTheMatrixGives) {
   www.KeepNullDistrib = 1;
   www.PopSpecificFST = 1;
   www.PopSpecificFIS = 1;
-  summary_stats.set(SumStats::GLOBAL_FSTAT);
+  www.sum_stats().set(SumStats::GLOBAL_FSTAT);
   for (const bool sizes : {false, true}) {
     set_alleles(sizes);
     ASSERT_TRUE(table);

@@ -204,22 +204,19 @@ TEST(LocusAmovaTable, AverageWithBootstrapAndSignificanceTests) {
 }
 
 TEST(LocusAmovaTable, KindsWithoutAnAverageWriteTheHeadingOnly) {
-  const auto saved = summary_stats.flags;
-  summary_stats.set(SumStats::GLOBAL_FSTAT);
-  summary_stats.set(SumStats::FST_PRESENT, false);
+  settings www;
+  www.sum_stats().set(SumStats::GLOBAL_FSTAT);
   for (int kind : {8, 0}) {
     Project::AMOVA_table table;
     table.results.add(record(kind, 0, 1, 1, 0, 2).release());
     std::ostringstream out;
-    settings www;
     table.print_table(out, www);
     const std::string text = out.str();
     EXPECT_NE(text.find("AMOVA design and results (average over 1 loci):"), std::string::npos);
     EXPECT_EQ(text.find("Average F-Statistics"), std::string::npos);
     EXPECT_EQ(text.find("Invalid AMOVA case\n") != std::string::npos, kind == 0);
   }
-  EXPECT_FALSE(summary_stats.is_set(SumStats::FST_PRESENT));
-  summary_stats.flags = saved;
+  EXPECT_FALSE(www.sum_stats().is_set(SumStats::FST_PRESENT));
 }
 
 }  // namespace

@@ -42,15 +42,16 @@ class PairwiseComparisons : public ::testing::Test {
     www.ComputeDistanceMatrixAMOVA = 1;
     result.open(dir.path() / "result.htm", std::ios::out | std::ios::trunc);
     www.ResultStream = &result;
-    summary_stats.reset();
-    for (my_vector<double>* v : {&summary_stats.pairwise_FST_values, &summary_stats.pairwise_PI_values}) v->resize(10);
-    summary_stats.set(SumStats::PAIRWISE_FST);
-    summary_stats.set(SumStats::PAIRWISE_PI);
+    www.sum_stats().reset();
+    for (my_vector<double>* v : {&www.sum_stats().pairwise_FST_values, &www.sum_stats().pairwise_PI_values})
+      v->resize(10);
+    www.sum_stats().set(SumStats::PAIRWISE_FST);
+    www.sum_stats().set(SumStats::PAIRWISE_PI);
     xml_output = false;
   }
   ~PairwiseComparisons() override {
     data_type_code = saved_type;
-    summary_stats.reset();
+    www.sum_stats().reset();
   }
 
   // A sample holding one gene copy per listed haplotype index.
@@ -73,9 +74,9 @@ class PairwiseComparisons : public ::testing::Test {
     return r;
   }
   std::string result_text() const { return zeltest::read_file(dir.path() / "result.htm"); }
-  static std::vector<my_vector<double>*> pairwise_vectors() {
-    return {&summary_stats.pairwise_FST_values, &summary_stats.pairwise_PI_values,
-            &summary_stats.pairwise_DMUSQ_values};
+  std::vector<my_vector<double>*> pairwise_vectors() {
+    return {&www.sum_stats().pairwise_FST_values, &www.sum_stats().pairwise_PI_values,
+            &www.sum_stats().pairwise_DMUSQ_values};
   }
 
   zeltest::LogCapture log;
@@ -98,11 +99,11 @@ TEST_F(PairwiseComparisons, ThreeSamplesGiveTheOneGroupAmovaOfEachPair) {
   // Phi_ST of each pair from its own AMOVA (B-A, C-A, C-B), and PiXY of (A,B), (A,C), (B,C).
   const double fst[] = {0.629392971246006, -0.247311827956989, 0.777777777777778};
   const double pi[] = {2.5833333333333335, 0.75, 3.0};
-  ASSERT_EQ(summary_stats.pairwise_FST_values.count(), 3);
-  ASSERT_EQ(summary_stats.pairwise_PI_values.count(), 3);
+  ASSERT_EQ(www.sum_stats().pairwise_FST_values.count(), 3);
+  ASSERT_EQ(www.sum_stats().pairwise_PI_values.count(), 3);
   for (long k = 0; k < 3; ++k) {
-    EXPECT_NEAR(summary_stats.pairwise_FST_values[k], fst[k], 1e-12);
-    EXPECT_NEAR(summary_stats.pairwise_PI_values[k], pi[k], 1e-12);
+    EXPECT_NEAR(www.sum_stats().pairwise_FST_values[k], fst[k], 1e-12);
+    EXPECT_NEAR(www.sum_stats().pairwise_PI_values[k], pi[k], 1e-12);
   }
   const std::string text = result_text();
   // PiX on the diagonal (7/6, 2/3, 2/3); corrected PiXY below it.
@@ -128,8 +129,8 @@ TEST_F(PairwiseComparisons, PermutationTestOfOneCopyPairs) {
   ASSERT_EQ(run(), 1);
   // N = 2: Va = 1/2, Vb = 0, FST = 1. Both arrangements have the same Va (the copies
   // just trade places), so every permutation ties: P = 110 / 111.
-  ASSERT_EQ(summary_stats.pairwise_FST_values.count(), 1);
-  EXPECT_DOUBLE_EQ(summary_stats.pairwise_FST_values[0], 1.0);
+  ASSERT_EQ(www.sum_stats().pairwise_FST_values.count(), 1);
+  EXPECT_DOUBLE_EQ(www.sum_stats().pairwise_FST_values[0], 1.0);
   const std::string text = result_text();
   EXPECT_NE(text.find("Number of permutations : 110\n"), std::string::npos);
   EXPECT_NE(text.find("           2   0.99099+-"), std::string::npos) << text;
@@ -178,10 +179,10 @@ TEST_F(PairwiseComparisons, MantelAloneVisitsNoPair) {
   add_sample("A", {0, 1});
   add_sample("B", {2});
   www.TaskNumber = TASK_MANTEL;
-  summary_stats.pairwise_FST_values.add(5.0);
+  www.sum_stats().pairwise_FST_values.add(5.0);
   EXPECT_EQ(run(), 1);
   EXPECT_EQ(result_text(), "\n");
-  EXPECT_EQ(summary_stats.pairwise_FST_values.count(), 0);  // no earlier value stays
+  EXPECT_EQ(www.sum_stats().pairwise_FST_values.count(), 0);  // no earlier value stays
 }
 
 TEST_F(PairwiseComparisons, WithoutTheFstTableNoFstValueStays) {
@@ -189,12 +190,12 @@ TEST_F(PairwiseComparisons, WithoutTheFstTableNoFstValueStays) {
   add_sample("A", {0, 1});
   add_sample("B", {2});
   www.PrintFstVals = 0;
-  summary_stats.pairwise_FST_values.add(5.0);
+  www.sum_stats().pairwise_FST_values.add(5.0);
   EXPECT_EQ(run(), 1);
-  EXPECT_EQ(summary_stats.pairwise_FST_values.count(), 0);
+  EXPECT_EQ(www.sum_stats().pairwise_FST_values.count(), 0);
   // The differences table still runs: PiXY = (2 + 1) / 2.
-  ASSERT_EQ(summary_stats.pairwise_PI_values.count(), 1);
-  EXPECT_EQ(summary_stats.pairwise_PI_values[0], 1.5);
+  ASSERT_EQ(www.sum_stats().pairwise_PI_values.count(), 1);
+  EXPECT_EQ(www.sum_stats().pairwise_PI_values[0], 1.5);
 }
 
 }  // namespace
@@ -254,14 +255,14 @@ TEST_F(PairwiseFromAmova, AmovaHandsItsDistancesToTheComparisons) {
   www.ComputePairwiseFST = 1;
   www.PrintFstVals = 1;
   www.NumPermutationsFST = 0;
-  summary_stats.reset();
-  summary_stats.pairwise_FST_values.resize(10);
-  summary_stats.set(SumStats::PAIRWISE_FST);
+  www.sum_stats().reset();
+  www.sum_stats().pairwise_FST_values.resize(10);
+  www.sum_stats().set(SumStats::PAIRWISE_FST);
   EXPECT_NO_THROW(run());
   // Phi_ST of the one-group AMOVA of the pair.
-  ASSERT_EQ(summary_stats.pairwise_FST_values.count(), 1);
-  EXPECT_NEAR(summary_stats.pairwise_FST_values[0], 0.629392971246006, 1e-12);
-  summary_stats.reset();
+  ASSERT_EQ(www.sum_stats().pairwise_FST_values.count(), 1);
+  EXPECT_NEAR(www.sum_stats().pairwise_FST_values[0], 0.629392971246006, 1e-12);
+  www.sum_stats().reset();
 }
 
 }  // namespace

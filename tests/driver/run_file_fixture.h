@@ -20,14 +20,13 @@
 namespace zeltest {
 
 // Runs the core driver in this process on a run file that the test writes into its
-// own folder, which is also the working directory meanwhile (the process-wide summary
-// statistics and log are reset afterwards; the data type, locus separator, run date and
+// own folder, which is also the working directory meanwhile (the process-wide log is
+// reset afterwards; the data type, locus separator, run date and
 // result form a run sets are put back).
 class RunFileTest : public ::testing::Test {
  protected:
   RunFileTest() : saved_cwd_(std::filesystem::current_path()) {
     std::filesystem::current_path(dir.path());
-    summary_stats.reset();
     summary_stats.active = 1;
     projects_processed = 0;
     summary_stats.set(SumStats::POP_LEVEL);
@@ -37,8 +36,6 @@ class RunFileTest : public ::testing::Test {
     message_log.close();
     message_log.open((dir.path() / "missing" / "x.txt").string().c_str(), false);
     global_project.reset();
-    summary_stats.reset();
-    summary_stats.active = 0;
     locus_separator = saved_separator_;
     data_type_code = saved_data_type_;
     run_time_tag = saved_run_time_tag_;
@@ -62,7 +59,7 @@ class RunFileTest : public ::testing::Test {
     std::string text = dir.path().string() + "\n";
     for (const std::string& line : lines) text += line + "\n";
     write(Public::get_run_file_name(), text);
-    return run_core_routine(dir.path().string() + "/", diagnostics, end_of_call);
+    return run_core_routine(dir.path().string() + "/", diagnostics, summary_stats, end_of_call);
   }
   // A run file in `mode` listing the projects (each followed by the two integer lines).
   int run_mode(const std::string& mode, const std::vector<std::string>& projects, const CallEnd& end_of_call = {}) {
@@ -79,6 +76,8 @@ class RunFileTest : public ::testing::Test {
   TempDir dir;
   // The findings of the runs for standard error.
   Diagnostics diagnostics;
+  // The summary line the runs compose.
+  SumStats summary_stats;
 
  private:
   std::filesystem::path saved_cwd_;

@@ -36,7 +36,6 @@ class CoreDriverTest : public ::testing::Test {
  protected:
   CoreDriverTest() : saved_cwd_(fs::current_path()) {
     fs::current_path(dir.path());
-    summary_stats.reset();
     summary_stats.active = 1;
     projects_processed = 0;
     summary_stats.set(SumStats::POP_LEVEL);
@@ -46,8 +45,6 @@ class CoreDriverTest : public ::testing::Test {
     message_log.close();
     message_log.open((dir.path() / "missing" / "x.txt").string().c_str(), false);
     global_project.reset();
-    summary_stats.reset();
-    summary_stats.active = 0;
     // A run stamps its date on the section elements and chooses the result form.
     run_time_tag = saved_run_time_tag_;
     xml_output = saved_xml_output_;
@@ -63,12 +60,13 @@ class CoreDriverTest : public ::testing::Test {
   }
   int run(const std::string& run_file_text) {
     write_text(at(Public::get_run_file_name()), run_file_text);
-    return run_core_routine(dir.path().string() + "/", diagnostics);
+    return run_core_routine(dir.path().string() + "/", diagnostics, summary_stats);
   }
   std::string log_of(const std::string& stem) const { return read_file(at(stem + ".res/Zelmoran_log.txt")); }
 
   TempDir dir;
   Diagnostics diagnostics;
+  SumStats summary_stats;
 
  private:
   fs::path saved_cwd_;
@@ -180,7 +178,7 @@ TEST_F(CoreDriverTest, LongWorkingDirectoryAndPaths) {
   write_text(deep / "p.zep", kProject);
   write_text(at(Public::get_run_file_name()), deep.string() + "\nmode\n" + (deep / "p.zep").string() + "\n0\n0\nend\n");
   ASSERT_GT(deep.string().size(), 480u);
-  EXPECT_EQ(run_core_routine(dir.path().string() + "/", diagnostics), 0);
+  EXPECT_EQ(run_core_routine(dir.path().string() + "/", diagnostics, summary_stats), 0);
   EXPECT_TRUE(contains(read_file(deep / "p.res/Zelmoran_log.txt"), "Successful run of "));
 }
 
@@ -202,7 +200,7 @@ TEST(UserFiles, KeptAfterARunWhateverTheirNames) {
 }
 
 TEST_F(CoreDriverTest, MissingRunFileRunsNothing) {
-  EXPECT_EQ(run_core_routine((dir.path() / "nowhere").string() + "/", diagnostics), 1);
+  EXPECT_EQ(run_core_routine((dir.path() / "nowhere").string() + "/", diagnostics, summary_stats), 1);
   EXPECT_EQ(projects_processed, 0);
 }
 

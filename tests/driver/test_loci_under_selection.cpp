@@ -146,7 +146,7 @@ TEST_F(LociUnderSelection, CollapsedGroupsAndEverythingElseAreTheTestsOwn) {
   const long loci = project->allele_db.num_loci();
   TAllele* first_allele = project->allele_db.locus(0)->allele(0);
   for (long l = 0; l < loci; ++l) project->allele_db.locus(l)->values()[locus_value_fst] = 0.5 + l;
-  summary_stats.FST = 0.125;
+  project->www.sum_stats().FST = 0.125;
   project->detect_loci_under_selection(false);
 
   EXPECT_NE(result_text().find("No. of groups : 1\n"), std::string::npos) << result_text();
@@ -161,7 +161,7 @@ TEST_F(LociUnderSelection, CollapsedGroupsAndEverythingElseAreTheTestsOwn) {
   ASSERT_EQ(project->allele_db.num_loci(), loci);
   EXPECT_EQ(project->allele_db.locus(0)->allele(0), first_allele);
   for (long l = 0; l < loci; ++l) EXPECT_EQ(project->allele_db.locus(l)->values()[locus_value_fst], 0.5 + l);
-  EXPECT_EQ(summary_stats.FST, 0.125);
+  EXPECT_EQ(project->www.sum_stats().FST, 0.125);
   EXPECT_EQ(project->www.TaskNumber, 0);
   EXPECT_EQ(project->www.LocByLocAMOVA, 0);
   EXPECT_EQ(project->www.in_selection_scan, 0);

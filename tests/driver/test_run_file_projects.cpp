@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/public_utils.h"
+#include "output/sum_stats.h"
 #include "run_file_fixture.h"
 
 namespace {
@@ -114,6 +116,26 @@ TEST_F(RunFileProjects, AProjectThatFailsAfterItsRunLeavesNoLine) {
   EXPECT_EQ(lines, "2\t2\t\n");
   ASSERT_EQ(diagnostics.failures().size(), 1u);
   EXPECT_TRUE(diagnostics.failures()[0].starts_with("\"" + at("d.zep").string() + "\": ")) << diagnostics.failures()[0];
+}
+
+// Each call composes the line it is given: a second call, with definitions of its own,
+// adds nothing to the line of the first, and its own holds nothing of the first call's.
+TEST_F(RunFileProjects, EachCallComposesTheLineItIsGiven) {
+  write("a.zep", kOneSample);
+  write("d.zep", kTwoSamples);
+  EXPECT_EQ(run_projects({"d.zep"}), 0);
+  const std::string first = "K_1\tK_2\tmean_K\t\n1\t3\t2\t\n";
+  EXPECT_EQ(lines, first);
+
+  SumStats second;
+  second.active = 1;
+  second.set(SumStats::POP_LEVEL);
+  second.set(SumStats::MEAN_K);
+  write(Public::get_run_file_name(), dir.path().string() + "\nuse_interf_settings\n" + at("a.zep").string() +
+                                         "\n0\n0\nend\n");
+  EXPECT_EQ(run_core_routine(dir.path().string() + "/", diagnostics, second), 0);
+  EXPECT_EQ(second.output_text(1), "mean_K\t\n2\t\n");
+  EXPECT_EQ(summary_stats.output_text(1), first);
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ class WithinSummaryTest : public ::testing::Test {
     saved_type_ = data_type_code;
     data_type_code = 3;
     global_allele_db.clear();
-    summary_stats.reset();
+    www.sum_stats().reset();
     result_path_ = (dir_.path() / "result.htm").string();
     result_.open(result_path_, std::ios::out | std::ios::trunc);
     www.ResultStream = &result_;
@@ -44,7 +44,7 @@ class WithinSummaryTest : public ::testing::Test {
     samples.flush_populations();
     data_type_code = saved_type_;
     global_allele_db.clear();
-    summary_stats.reset();
+    www.sum_stats().reset();
   }
 
   template <class T = PopGenetics>
@@ -101,7 +101,7 @@ TEST_F(WithinSummaryTest, BasicIndicesTableAndTheKHSFamilies) {
   add_haplotypes(b, 1);
   for (int i = 0; i < 4; ++i) project.haplo_db.haplotypes.add(std::make_unique<HaploDef>());
   for (auto f : {SumStats::MEAN_S, SumStats::MEAN_H, SumStats::SD_H, SumStats::MEAN_K, SumStats::TOT_K})
-    summary_stats.set(f);
+    www.sum_stats().set(f);
 
   const std::string text = run();
   const std::string dash(2 * 12 + 44, '-');
@@ -117,18 +117,18 @@ TEST_F(WithinSummaryTest, BasicIndicesTableAndTheKHSFamilies) {
   EXPECT_NE(text.find("\n" + std::string(80, '=') + "\n== Summary of computations done within populations\n"),
             std::string::npos);
 
-  EXPECT_EQ(summary_stats.S.values.count(), 2);
-  EXPECT_EQ(summary_stats.S.values[1], 2.0);
-  EXPECT_DOUBLE_EQ(summary_stats.S.mean, 1.5);
+  EXPECT_EQ(www.sum_stats().S.values.count(), 2);
+  EXPECT_EQ(www.sum_stats().S.values[1], 2.0);
+  EXPECT_DOUBLE_EQ(www.sum_stats().S.mean, 1.5);
   // Haplotypic data: H from the gene diversities, K from the distinct haplotypes and
   // the K total from the project's list.
-  EXPECT_EQ(summary_stats.H.values[0], 0.5);
-  EXPECT_NEAR(summary_stats.H.mean, 0.4, 1e-12);
-  EXPECT_NEAR(summary_stats.H.sd, 0.141421356, 1e-9);
-  EXPECT_EQ(summary_stats.K.values[0], 3.0);
-  EXPECT_EQ(summary_stats.K.sd_values[0], 0.0);
-  EXPECT_DOUBLE_EQ(summary_stats.K.mean, 2.0);
-  EXPECT_EQ(summary_stats.K.total, 4.0);
+  EXPECT_EQ(www.sum_stats().H.values[0], 0.5);
+  EXPECT_NEAR(www.sum_stats().H.mean, 0.4, 1e-12);
+  EXPECT_NEAR(www.sum_stats().H.sd, 0.141421356, 1e-9);
+  EXPECT_EQ(www.sum_stats().K.values[0], 3.0);
+  EXPECT_EQ(www.sum_stats().K.sd_values[0], 0.0);
+  EXPECT_DOUBLE_EQ(www.sum_stats().K.mean, 2.0);
+  EXPECT_EQ(www.sum_stats().K.total, 4.0);
   EXPECT_EQ(samples.nb_distinct_haplotypes, 4);
 
   std::ifstream menu(www.TreeScriptFileName);
@@ -171,21 +171,21 @@ TEST_F(WithinSummaryTest, LongNamesWidenTheColumnsAndUnknownPhaseUsesLocusMeans)
   global_allele_db.add_allele(0, my_string("A"), 3.0);
   global_allele_db.add_allele(0, my_string("B"), 1.0);
   global_allele_db.add_allele(0, my_string("?"), 2.0);
-  summary_stats.set(SumStats::TOT_K);
-  summary_stats.set(SumStats::TOT_H);
+  www.sum_stats().set(SumStats::TOT_K);
+  www.sum_stats().set(SumStats::TOT_H);
   const std::string text = run();
   EXPECT_NE(text.find(pad("Statistics", 20) + pad("a_fifteen_chars", 17) + pad("Mean", 12)), std::string::npos);
   EXPECT_NE(text.find(std::string(17 + 44, '-') + "\n"), std::string::npos);
-  EXPECT_EQ(summary_stats.H.values[0], 0.25);
-  EXPECT_EQ(summary_stats.K.values[0], 2.0);
-  EXPECT_EQ(summary_stats.K.sd_values[0], 0.5);
+  EXPECT_EQ(www.sum_stats().H.values[0], 0.25);
+  EXPECT_EQ(www.sum_stats().K.values[0], 2.0);
+  EXPECT_EQ(www.sum_stats().K.sd_values[0], 0.5);
   // Two alleles once the missing-data record is left out.
   EXPECT_NE(text.find(pad("1", 6) + pad("2", 17) + pad("2.000", 12) + pad("0.000", 12) + pad("2", 12) + "\n"),
             std::string::npos)
       << text;
-  EXPECT_EQ(summary_stats.K.total, 2.0);
+  EXPECT_EQ(www.sum_stats().K.total, 2.0);
   // Pooled counts 3, 1, 2 of 6: (1 - 14/36) x 6/5.
-  EXPECT_NEAR(summary_stats.H.total, (1.0 - 14.0 / 36.0) * 6.0 / 5.0, 1e-12);
+  EXPECT_NEAR(www.sum_stats().H.total, (1.0 - 14.0 / 36.0) * 6.0 / 5.0, 1e-12);
 }
 
 TEST_F(WithinSummaryTest, ThetaHCellsAndMicrosatelliteRanges) {
@@ -241,18 +241,18 @@ TEST_F(WithinSummaryTest, ThetaHCellsAndMicrosatelliteRanges) {
                       pad("0", 12) + "\n"),
             std::string::npos);
   // GW total: locus 1 holds 5 alleles over a range of 20, the other loci none.
-  EXPECT_NEAR(summary_stats.GW.total, (5.0 / 21.0) / 3.0, 1e-12);
+  EXPECT_NEAR(www.sum_stats().GW.total, (5.0 / 21.0) / 3.0, 1e-12);
   // Modified index of pop1 at locus 1: (2 / 11) x 11 / 21; its mean is over that one
   // typed locus.
   EXPECT_NE(text.find(pad("1", 6) + pad("0.09524", 12)), std::string::npos);
-  EXPECT_NEAR(summary_stats.NGW.values[0], 2.0 / 21.0, 1e-12);
+  EXPECT_NEAR(www.sum_stats().NGW.values[0], 2.0 / 21.0, 1e-12);
 }
 
 TEST_F(WithinSummaryTest, MolecularDiversityPrivateSitesAndPi) {
   data_type_code = 0;
   www.TaskNumber = 2;
   www.ComputeTheta = THETA_S;
-  summary_stats.set(SumStats::MEAN_PI);
+  www.sum_stats().set(SumStats::MEAN_PI);
   substitution_site_marks.assign(10, 0);
   substitution_site_marks[5] = substitution_site_marks[9] = 1;
   PopulDNA& a = add_sample<PopulDNA>("pop1");
@@ -275,9 +275,9 @@ TEST_F(WithinSummaryTest, MolecularDiversityPrivateSitesAndPi) {
   EXPECT_NE(text.find(pad("No. private subst. sites", 25) + pad("1", 12) + pad("0", 12) + pad("0.500", 12)),
             std::string::npos)
       << text;
-  EXPECT_EQ(summary_stats.private_S_values[0], 1.0);
-  EXPECT_EQ(summary_stats.PI.values[1], 3.0);
-  EXPECT_DOUBLE_EQ(summary_stats.PI.mean, 2.5);
+  EXPECT_EQ(www.sum_stats().private_S_values[0], 1.0);
+  EXPECT_EQ(www.sum_stats().PI.values[1], 3.0);
+  EXPECT_DOUBLE_EQ(www.sum_stats().PI.mean, 2.5);
   EXPECT_NE(text.find(pad("Pi", 25) + pad("2.000", 12) + pad("3.000", 12) + pad("2.50000", 12) + pad("0.70711", 12) +
                       "\n\n"),
             std::string::npos);
@@ -301,8 +301,8 @@ TEST_F(WithinSummaryTest, NeutralityBlocksByDataTypeAndTheirFamilies) {
   WithinSummaryTest::SetUp();
   data_type_code = 0;
   www.TaskNumber = TASK_TAJIMA | TASK_FU_FS;
-  summary_stats.set(SumStats::MEAN_TAJIMAD);
-  summary_stats.set(SumStats::SD_FUFS);
+  www.sum_stats().set(SumStats::MEAN_TAJIMAD);
+  www.sum_stats().set(SumStats::SD_FUFS);
   PopGenetics& b = add_sample("pop1");
   PopGenetics& c = add_sample("pop2");
   b.tajima_d = -1.0;
@@ -313,9 +313,9 @@ TEST_F(WithinSummaryTest, NeutralityBlocksByDataTypeAndTheirFamilies) {
   c.fu_fs_p = 0.25;
   fixed_stream();
   text = run();
-  EXPECT_EQ(summary_stats.TAJIMAD.values.count(), 2);
-  EXPECT_DOUBLE_EQ(summary_stats.TAJIMAD.mean, 0.5);
-  EXPECT_NEAR(summary_stats.FUFS.sd, 1.414213562, 1e-9);
+  EXPECT_EQ(www.sum_stats().TAJIMAD.values.count(), 2);
+  EXPECT_DOUBLE_EQ(www.sum_stats().TAJIMAD.mean, 0.5);
+  EXPECT_NEAR(www.sum_stats().FUFS.sd, 1.414213562, 1e-9);
   EXPECT_NE(text.find(pad("FS p-value", 60) + pad("N.A.", 12) + pad("0.25000", 12) + pad("N.A.", 12)),
             std::string::npos)
       << text;

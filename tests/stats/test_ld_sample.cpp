@@ -62,19 +62,19 @@ class LdSampleTest : public zeltest::LogCaptureTest {
     batch_streams.link_dis.reset();
     LogCaptureTest::TearDown();
   }
-  static void clear_sum_stats() {
-    SumStats& s = summary_stats;
+  void clear_sum_stats() {
+    SumStats& s = www.sum_stats();
     s.reset();
     for (my_vector<double>* v : {&s.mean_all_dprime_values, &s.mean_all_r2_values, &s.adj_dprime_values,
                                  &s.adj_r2_values, &s.mean_adj_dprime_values, &s.mean_adj_r2_values,
                                  &s.flank_dprime_values, &s.flank_r2_values})
       v->resize(10);
   }
-  static void select_all_ld_families() {
+  void select_all_ld_families() {
     for (SumStats::Flag f : {SumStats::MEAN_ALL_DPRIME, SumStats::MEAN_ALL_R2, SumStats::ALL_ADJ_DPRIME,
                              SumStats::ALL_ADJ_R2, SumStats::MEAN_ADJ_DPRIME, SumStats::MEAN_ADJ_R2,
                              SumStats::FLANK_DPRIME, SumStats::FLANK_R2})
-      summary_stats.set(f);
+      www.sum_stats().set(f);
   }
   void open_batch_files() {
     batch_streams.switches.linkage_disequilibrium = 1;
@@ -208,7 +208,7 @@ TEST_F(LdSampleTest, TwoBiallelicLociWriteTheTestTablesAndHistograms) {
   EXPECT_EQ(www.LdAuxReal, 1.0);
 
   // One pair, adjacent and flanking: every family holds |D'| = 1/3 or r2 = 1/9.
-  const SumStats& s = summary_stats;
+  const SumStats& s = www.sum_stats();
   for (const my_vector<double>* v : {&s.mean_all_dprime_values, &s.adj_dprime_values, &s.mean_adj_dprime_values,
                                      &s.flank_dprime_values}) {
     ASSERT_EQ(v->count(), 1);
@@ -257,7 +257,7 @@ TEST_F(LdSampleTest, SummaryValuesFollowAdjacencyFlankingLociAndMissingData) {
   // Last cells: (0,1) and (0,3) are {{3,1},{2,2}}: D = 0.25 - 0.5 * 0.375, Dmax = 0.1875,
   // D' = 1/3, r2 = 0.0625^2 / (0.25 * 0.625 * 0.375) = 1/15. (1,3) is {{5,2},{2,1}}:
   // D = 0.1 - 0.09, Dmax = 0.21, D' = 1/21, r2 = 0.0001 / 0.0441.
-  const SumStats& s = summary_stats;
+  const SumStats& s = www.sum_stats();
   const double r2_13 = 0.0001 / 0.0441;
   EXPECT_EQ(values_of(s.adj_dprime_values).size(), 1u);
   EXPECT_NEAR(s.adj_dprime_values[0], 1.0 / 3.0, 1e-12);
@@ -277,7 +277,7 @@ TEST_F(LdSampleTest, WithoutDValuesOnlyTheCountTablesAppearAndTheMeansAreZero) {
   const std::string text = run(1000);
   EXPECT_NE(text.find("  2: Expected table"), std::string::npos);
   EXPECT_EQ(text.find(" 3: Table of disequilibrium values"), std::string::npos);
-  const SumStats& s = summary_stats;
+  const SumStats& s = www.sum_stats();
   EXPECT_EQ(s.adj_dprime_values.count(), 0);
   EXPECT_EQ(s.flank_r2_values.count(), 0);
   EXPECT_EQ(values_of(s.mean_all_dprime_values), std::vector<double>{0.0});
@@ -290,7 +290,7 @@ TEST_F(LdSampleTest, NoTestWithoutTheSwitchOrAChainButTheTablesStillRun) {
   for (const auto& [make_test, chain] : {std::pair{0, 1000L}, std::pair{1, 0L}, std::pair{1, -5L}}) {
     clear_sum_stats();
     select_all_ld_families();
-    summary_stats.adj_dprime_values.add(0.75);  // a value of an earlier sample stays
+    www.sum_stats().adj_dprime_values.add(0.75);  // a value of an earlier sample stays
     pop.hapl_list.flush();
     pop.sample_size = 0;
     tied_two_locus_sample();
@@ -301,9 +301,9 @@ TEST_F(LdSampleTest, NoTestWithoutTheSwitchOrAChainButTheTablesStillRun) {
     EXPECT_EQ(text.find("significant linkage"), std::string::npos);
     EXPECT_EQ(text.find("linked loci"), std::string::npos);
     EXPECT_NE(text.find("Loci 0 and 1"), std::string::npos);
-    ASSERT_EQ(summary_stats.adj_dprime_values.count(), 2);
-    EXPECT_EQ(summary_stats.adj_dprime_values[0], 0.75);
-    EXPECT_NEAR(summary_stats.adj_dprime_values[1], 1.0 / 3.0, 1e-12);
+    ASSERT_EQ(www.sum_stats().adj_dprime_values.count(), 2);
+    EXPECT_EQ(www.sum_stats().adj_dprime_values[0], 0.75);
+    EXPECT_NEAR(www.sum_stats().adj_dprime_values[1], 1.0 / 3.0, 1e-12);
   }
 }
 
@@ -313,15 +313,15 @@ TEST_F(LdSampleTest, TheTestKeepsTheValuesOfEarlierSamples) {
   www.MakeExactTestLD = 1;
   www.ComputeDvalues = 1;
   select_all_ld_families();
-  summary_stats.adj_dprime_values.add(0.75);
-  summary_stats.mean_all_r2_values.add(0.5);
+  www.sum_stats().adj_dprime_values.add(0.75);
+  www.sum_stats().mean_all_r2_values.add(0.5);
   run(100);
-  ASSERT_EQ(summary_stats.adj_dprime_values.count(), 2);
-  EXPECT_EQ(summary_stats.adj_dprime_values[0], 0.75);
-  EXPECT_NEAR(summary_stats.adj_dprime_values[1], 1.0 / 3.0, 1e-12);
-  ASSERT_EQ(summary_stats.mean_all_r2_values.count(), 2);
-  EXPECT_EQ(summary_stats.mean_all_r2_values[0], 0.5);
-  EXPECT_NEAR(summary_stats.mean_all_r2_values[1], 1.0 / 9.0, 1e-12);
+  ASSERT_EQ(www.sum_stats().adj_dprime_values.count(), 2);
+  EXPECT_EQ(www.sum_stats().adj_dprime_values[0], 0.75);
+  EXPECT_NEAR(www.sum_stats().adj_dprime_values[1], 1.0 / 3.0, 1e-12);
+  ASSERT_EQ(www.sum_stats().mean_all_r2_values.count(), 2);
+  EXPECT_EQ(www.sum_stats().mean_all_r2_values[0], 0.5);
+  EXPECT_NEAR(www.sum_stats().mean_all_r2_values[1], 1.0 / 9.0, 1e-12);
 }
 
 TEST_F(LdSampleTest, APairWithoutTwoKnownAllelesGetsPOneAndNoTables) {
@@ -411,11 +411,11 @@ TEST_F(LdSampleTest, EmptyListOrASinglePolymorphicLocusIsReported) {
   hapl({"a", "B"}, 2);
   www.MakeExactTestLD = 1;
   select_all_ld_families();
-  summary_stats.adj_dprime_values.add(0.75);
+  www.sum_stats().adj_dprime_values.add(0.75);
   EXPECT_EQ(run(1000), "");
   EXPECT_NE(log().find("linkage disequilibrium cannot be computed on a single locus"), std::string::npos);
-  EXPECT_EQ(values_of(summary_stats.adj_dprime_values), std::vector<double>{0.75});
-  EXPECT_EQ(values_of(summary_stats.mean_all_dprime_values), std::vector<double>{});
+  EXPECT_EQ(values_of(www.sum_stats().adj_dprime_values), std::vector<double>{0.75});
+  EXPECT_EQ(values_of(www.sum_stats().mean_all_dprime_values), std::vector<double>{});
 }
 
 TEST_F(LdSampleTest, LongAlleleNamesWidenTheCountTablesAndNarrowTheDTables) {

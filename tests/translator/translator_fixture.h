@@ -12,6 +12,7 @@
 #include "driver/project.h"
 #include "driver/run_file.h"
 #include "input/profile_settings.h"
+#include "output/sum_stats.h"
 #include "support/run_binary.h"
 
 namespace zeltest {
@@ -66,7 +67,7 @@ class TranslatorTest : public ::testing::Test {
         << dir.path().string() << "\ntranslate\n"
         << source << "\n" << target << "\n" << input << "\n" << output << "\n" << extra;
     diagnostics = Diagnostics();
-    return run_core_routine(dir.path().string() + "/", diagnostics);
+    return run_core_routine(dir.path().string() + "/", diagnostics, summary_stats);
   }
   // The same with input and output files of the test's folder.
   int convert(const std::string& source, const std::string& target, const std::string& input,
@@ -76,6 +77,7 @@ class TranslatorTest : public ::testing::Test {
 
   TempDir dir;
   Diagnostics diagnostics;
+  SumStats summary_stats;
 
  private:
   std::filesystem::path saved_cwd_;
