@@ -137,18 +137,14 @@ bool codes_agree(const Code* a, const Code* b, std::size_t n) {
   return true;
 }
 
-// The classes of distinct definitions (named by `index`) from their alleles at the
-// split loci, one `Code` each: the allele's position among the locus's alleles, or
-// the largest code for missing data (any other record). Two definitions match when their codes agree
-// wherever both hold one; a definition's matches are found among the definitions that
-// hold its rarest allele or miss its locus, so that the work follows the matches.
+// The codes of the distinct definitions at the split loci, a row of `split.locus.size()`
+// per definition: the allele's position among the locus's alleles, or the largest code
+// for missing data (any other record).
 template <class Code>
-std::vector<int> classes_by_code(std::span<const HaploDef* const> defs, std::span<const int> index,
-                                 const SplitLoci& split) {
+std::vector<Code> code_rows(std::span<const HaploDef* const> defs, const SplitLoci& split) {
   constexpr Code none = std::numeric_limits<Code>::max();
   const std::size_t d = defs.size();
   const std::size_t loci = split.locus.size();
-  const std::size_t words = (d + 63) / 64;
   std::vector<Code> codes(d * loci);
   for (std::size_t x = 0; x < d; ++x) {
     const AlleleRecords& records = defs[x]->alleles;
@@ -169,27 +165,39 @@ std::vector<int> classes_by_code(std::span<const HaploDef* const> defs, std::spa
       row[j] = a == alleles.end() ? none : static_cast<Code>(a - alleles.begin());
     }
   }
-  // The rows in the order of their codes with missing data read as the most common
-  // allele of the locus, so that the matches of a definition (mostly copies of one
-  // sequence, some missing a base) lie together. Definitions are then found by their
-  // place.
-  std::vector<std::size_t> place(d);
+  return codes;
+}
+
+// Per split locus, the code of the allele most rows hold there.
+template <class Code>
+std::vector<Code> most_common_codes(const std::vector<Code>& codes, std::size_t d, const SplitLoci& split) {
+  constexpr Code none = std::numeric_limits<Code>::max();
+  const std::size_t loci = split.locus.size();
+  std::vector<Code> common(loci, 0);
+  std::vector<std::size_t> tally;
+  for (std::size_t j = 0; j < loci; ++j) {
+    tally.assign(split.alleles[j].size(), 0);
+    for (std::size_t x = 0; x < d; ++x)
+      if (const Code c = codes[x * loci + j]; c != none) ++tally[c];
+    common[j] = static_cast<Code>(std::max_element(tally.begin(), tally.end()) - tally.begin());
+  }
+  return common;
+}
+
+// Puts the rows in the order of their codes with missing data read as the most common
+// allele of the locus, so that the matches of a definition (mostly copies of one
+// sequence, some missing a base) lie together: each definition's place then.
+template <class Code>
+std::vector<std::size_t> sort_rows(std::vector<Code>& codes, std::size_t d, const SplitLoci& split) {
+  constexpr Code none = std::numeric_limits<Code>::max();
+  const std::size_t loci = split.locus.size();
+  std::vector<std::size_t> order(d);
   {
-    std::vector<Code> common(loci, 0);
-    {
-      std::vector<std::size_t> tally;
-      for (std::size_t j = 0; j < loci; ++j) {
-        tally.assign(split.alleles[j].size(), 0);
-        for (std::size_t x = 0; x < d; ++x)
-          if (const Code c = codes[x * loci + j]; c != none) ++tally[c];
-        common[j] = static_cast<Code>(std::max_element(tally.begin(), tally.end()) - tally.begin());
-      }
-    }
+    const std::vector<Code> common = most_common_codes(codes, d, split);
     std::vector<Code> filled(codes);
     for (std::size_t x = 0; x < d; ++x)
       for (std::size_t j = 0; j < loci; ++j)
         if (filled[x * loci + j] == none) filled[x * loci + j] = common[j];
-    std::vector<std::size_t> order(d);
     std::iota(order.begin(), order.end(), std::size_t{0});
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
       return std::lexicographical_compare(filled.begin() + static_cast<std::ptrdiff_t>(a * loci),
@@ -197,72 +205,150 @@ std::vector<int> classes_by_code(std::span<const HaploDef* const> defs, std::spa
                                           filled.begin() + static_cast<std::ptrdiff_t>(b * loci),
                                           filled.begin() + static_cast<std::ptrdiff_t>((b + 1) * loci));
     });
-    std::vector<Code>().swap(filled);
-    std::vector<Code> sorted(d * loci);
-    for (std::size_t at = 0; at < d; ++at) {
-      std::copy_n(codes.begin() + static_cast<std::ptrdiff_t>(order[at] * loci), loci,
-                  sorted.begin() + static_cast<std::ptrdiff_t>(at * loci));
-      place[order[at]] = at;
-    }
-    codes.swap(sorted);
   }
-  // Per allele of each split locus, the places it lets through (its holders and those
-  // missing the locus), a bit each.
-  std::vector<std::size_t> first(loci + 1, 0);
+  std::vector<std::size_t> place(d);
+  std::vector<Code> sorted(d * loci);
+  for (std::size_t at = 0; at < d; ++at) {
+    std::copy_n(codes.begin() + static_cast<std::ptrdiff_t>(order[at] * loci), loci,
+                sorted.begin() + static_cast<std::ptrdiff_t>(at * loci));
+    place[order[at]] = at;
+  }
+  codes.swap(sorted);
+  return place;
+}
+
+// Per allele of each split locus, the places (rows) it lets through: its holders and
+// those missing the locus, a bit each.
+struct Passes {
+  std::size_t words = 0;            // per allele, of 64 places each
+  std::vector<std::size_t> first;   // per split locus and one past the last: its first allele
+  std::vector<std::uint64_t> bits;  // per allele, `words` words
+  std::vector<std::size_t> size;    // per allele, the places it lets through
+
+  // The allele `code` of split locus `j`.
+  std::size_t allele(std::size_t j, std::size_t code) const { return first[j] + code; }
+  std::size_t alleles() const { return first.back(); }
+};
+
+template <class Code>
+Passes passes_of(const std::vector<Code>& codes, std::size_t d, const SplitLoci& split) {
+  constexpr Code none = std::numeric_limits<Code>::max();
+  const std::size_t loci = split.locus.size();
+  Passes passes;
+  passes.words = (d + 63) / 64;
+  const std::size_t words = passes.words;
+  std::vector<std::size_t>& first = passes.first;
+  first.assign(loci + 1, 0);
   for (std::size_t j = 0; j < loci; ++j) first[j + 1] = first[j] + split.alleles[j].size();
-  std::vector<std::uint64_t> passes(first[loci] * words, 0);
+  passes.bits.assign(first[loci] * words, 0);
   for (std::size_t x = 0; x < d; ++x) {
     const std::uint64_t bit = std::uint64_t{1} << (x % 64);
     for (std::size_t j = 0; j < loci; ++j) {
       const Code c = codes[x * loci + j];
       const std::size_t from = c == none ? first[j] : first[j] + c;
       const std::size_t to = c == none ? first[j + 1] : from + 1;
-      for (std::size_t p = from; p < to; ++p) passes[p * words + x / 64] |= bit;
+      for (std::size_t p = from; p < to; ++p) passes.bits[p * words + x / 64] |= bit;
     }
   }
-  std::vector<std::size_t> pass_size(first[loci], 0);
-  for (std::size_t p = 0; p < pass_size.size(); ++p)
-    for (std::size_t w = 0; w < words; ++w) pass_size[p] += static_cast<std::size_t>(std::popcount(passes[p * words + w]));
+  passes.size.assign(first[loci], 0);
+  for (std::size_t p = 0; p < passes.size.size(); ++p)
+    for (std::size_t w = 0; w < words; ++w)
+      passes.size[p] += static_cast<std::size_t>(std::popcount(passes.bits[p * words + w]));
+  return passes;
+}
 
-  const auto row = [&](std::size_t x) { return std::span<const Code>(codes.data() + x * loci, loci); };
-  const auto compatible = [](std::span<const Code> a, std::span<const Code> b) {
-    return codes_agree(a.data(), b.data(), a.size());
-  };
+// The places whose rows agree with `mine` wherever both hold an allele, in order. The
+// candidates are those let through by the allele of `mine` that lets through fewest
+// (every place where `mine` holds none).
+template <class Code>
+void find_matches(std::span<const Code> mine, const std::vector<Code>& codes, std::size_t d, const Passes& passes,
+                  std::vector<int>& matches) {
+  constexpr Code none = std::numeric_limits<Code>::max();
+  const std::size_t loci = mine.size();
+  const std::size_t everyone = passes.alleles();
+  std::size_t narrowest = everyone;
+  for (std::size_t j = 0; j < loci; ++j)
+    if (mine[j] != none &&
+        (narrowest == everyone || passes.size[passes.allele(j, mine[j])] < passes.size[narrowest]))
+      narrowest = passes.allele(j, mine[j]);
+  matches.clear();
+  for (std::size_t w = 0; w < passes.words; ++w) {
+    std::uint64_t bits = narrowest == everyone ? ~std::uint64_t{0} : passes.bits[narrowest * passes.words + w];
+    while (bits) {
+      const std::size_t y = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      bits &= bits - 1;
+      if (y < d && codes_agree(mine.data(), codes.data() + y * loci, loci)) matches.push_back(static_cast<int>(y));
+    }
+  }
+}
+
+// The classes met so far, each by the places its definitions match.
+class ClassesByMatches {
+ public:
+  // The class of a definition with these matches: that of an earlier definition with
+  // the same, or else `index`, which then names a new class.
+  int class_of(const std::vector<int>& matches, int index) {
+    const std::size_t hash = hash_ints(matches);
+    for (auto [it, end] = classes_.equal_range(hash); it != end; ++it)
+      if (it->second.first == matches) return it->second.second;
+    classes_.emplace(hash, std::make_pair(matches, index));
+    return index;
+  }
+
+ private:
+  std::unordered_multimap<std::size_t, std::pair<std::vector<int>, int>> classes_;
+};
+
+// The first definitions of each row of codes met so far.
+template <class Code>
+class FirstOfCodes {
+ public:
+  // The first definition before `x` whose row is `mine` (rows by `row_of`), or -1 with
+  // `x` kept as the first of its row.
+  template <class RowOf>
+  std::ptrdiff_t first_before(std::size_t x, std::span<const Code> mine, const RowOf& row_of) {
+    const std::size_t hash =
+        std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(mine.data()), mine.size_bytes()));
+    for (auto [it, end] = firsts_.equal_range(hash); it != end; ++it) {
+      const std::span<const Code> theirs = row_of(it->second);
+      if (std::equal(mine.begin(), mine.end(), theirs.begin())) return static_cast<std::ptrdiff_t>(it->second);
+    }
+    firsts_.emplace(hash, x);
+    return -1;
+  }
+
+ private:
+  std::unordered_multimap<std::size_t, std::size_t> firsts_;
+};
+
+// The classes of distinct definitions (named by `index`) from their codes at the split
+// loci. Two definitions match when their codes agree wherever both hold one; a
+// definition's matches are found among the definitions that hold its rarest allele or
+// miss its locus, so that the work follows the matches.
+template <class Code>
+std::vector<int> classes_by_code(std::span<const HaploDef* const> defs, std::span<const int> index,
+                                 const SplitLoci& split) {
+  const std::size_t d = defs.size();
+  const std::size_t loci = split.locus.size();
+  std::vector<Code> codes = code_rows<Code>(defs, split);
+  // Definitions are found by their place from here on.
+  const std::vector<std::size_t> place = sort_rows(codes, d, split);
+  const Passes passes = passes_of(codes, d, split);
+  const auto row = [&](std::size_t x) { return std::span<const Code>(codes.data() + place[x] * loci, loci); };
+
   std::vector<int> classes(d);
-  std::unordered_multimap<std::size_t, std::size_t> by_codes;        // to the first definition of those codes
-  std::unordered_multimap<std::size_t, std::pair<std::vector<int>, int>> by_matches;  // to a class
+  FirstOfCodes<Code> first_of_codes;
+  ClassesByMatches by_matches;
   std::vector<int> matches;
   for (std::size_t x = 0; x < d; ++x) {
-    const std::span<const Code> mine = row(place[x]);
-    const std::size_t code_hash =
-        std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(mine.data()), mine.size_bytes()));
-    bool known = false;
-    for (auto [it, end] = by_codes.equal_range(code_hash); it != end && !known; ++it)
-      if ((known = std::equal(mine.begin(), mine.end(), row(place[it->second]).begin())))
-        classes[x] = classes[it->second];
-    if (known) continue;
-    by_codes.emplace(code_hash, x);
-    // The candidates: those let through by the allele of x that lets through fewest.
-    std::size_t narrowest = first[loci];
-    for (std::size_t j = 0; j < loci; ++j)
-      if (mine[j] != none && (narrowest == first[loci] || pass_size[first[j] + mine[j]] < pass_size[narrowest]))
-        narrowest = first[j] + mine[j];
-    matches.clear();
-    for (std::size_t w = 0; w < words; ++w) {
-      std::uint64_t bits = narrowest == first[loci] ? ~std::uint64_t{0} : passes[narrowest * words + w];
-      while (bits) {
-        const std::size_t y = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-        bits &= bits - 1;
-        if (y < d && compatible(mine, row(y))) matches.push_back(static_cast<int>(y));
-      }
+    const std::span<const Code> mine = row(x);
+    // Definitions with the same codes match the same definitions.
+    if (const std::ptrdiff_t twin = first_of_codes.first_before(x, mine, row); twin >= 0) {
+      classes[x] = classes[static_cast<std::size_t>(twin)];
+      continue;
     }
-    const std::size_t match_hash = hash_ints(matches);
-    int cls = index[x];
-    bool found = false;
-    for (auto [it, end] = by_matches.equal_range(match_hash); it != end && !found; ++it)
-      if ((found = it->second.first == matches)) cls = it->second.second;
-    if (!found) by_matches.emplace(match_hash, std::make_pair(matches, cls));
-    classes[x] = cls;
+    find_matches(mine, codes, d, passes, matches);
+    classes[x] = by_matches.class_of(matches, index[x]);
   }
   return classes;
 }

@@ -39,6 +39,30 @@ class MergeList {
   std::vector<HaploDef*> defs;
 };
 
+// The classes of the rule itself, sequence against sequence: two sequences match when
+// they agree wherever both hold an allele (`missing` for none, a shorter one over its
+// own loci), and share a class when they match exactly the same sequences, each other
+// included; a class is named by its first sequence.
+template <class Sequence>
+std::vector<int> classes_by_every_pair(const std::vector<Sequence>& seqs, const typename Sequence::value_type& missing) {
+  const std::size_t n = seqs.size();
+  std::vector<std::vector<char>> matches(n, std::vector<char>(n, 1));
+  for (std::size_t a = 0; a < n; ++a)
+    for (std::size_t b = 0; b < n; ++b)
+      for (std::size_t k = 0; k < std::min(seqs[a].size(), seqs[b].size()); ++k)
+        if (seqs[a][k] != seqs[b][k] && seqs[a][k] != missing && seqs[b][k] != missing) matches[a][b] = 0;
+  std::vector<int> classes(n);
+  for (std::size_t p = 0; p < n; ++p) {
+    classes[p] = static_cast<int>(p);
+    for (std::size_t q = 0; q < p; ++q)
+      if (matches[p] == matches[q]) {
+        classes[p] = classes[q];
+        break;
+      }
+  }
+  return classes;
+}
+
 TEST(HaplotypeMerge, DefinitionsMatchWhereBothHoldABaseAtEverySite) {
   struct Case {
     const char* what;
@@ -100,23 +124,7 @@ TEST(HaplotypeMerge, ClassesAreThoseOfComparingEveryPair) {
       texts.push_back(seq);
     }
     MergeList m(texts, 0);
-    const auto match = [&](std::size_t a, std::size_t b) {
-      for (std::size_t k = 0; k < std::min(texts[a].size(), texts[b].size()); ++k)
-        if (texts[a][k] != texts[b][k] && texts[a][k] != '?' && texts[b][k] != '?') return false;
-      return true;
-    };
-    std::vector<int> expected(texts.size());
-    for (std::size_t p = 0; p < texts.size(); ++p) {
-      expected[p] = static_cast<int>(p);
-      for (std::size_t q = 0; q < p; ++q) {
-        bool same = true;
-        for (std::size_t z = 0; z < texts.size() && same; ++z) same = match(p, z) == match(q, z);
-        if (same) {
-          expected[p] = expected[q];
-          break;
-        }
-      }
-    }
+    const std::vector<int> expected = classes_by_every_pair(texts, '?');
     EXPECT_EQ(haplotype_merge_classes(m.defs, '?'), expected) << round;
     // The same definitions as allele names between separators, read record by record.
     std::vector<std::string> named;
@@ -128,6 +136,38 @@ TEST(HaplotypeMerge, ClassesAreThoseOfComparingEveryPair) {
     MergeList by_name(named, ' ');
     ASSERT_EQ(by_name.defs[0]->alleles.coded(), nullptr);
     EXPECT_EQ(haplotype_merge_classes(by_name.defs, '?'), expected) << round;
+  }
+}
+
+// More distinct definitions than one word of bits holds (decoded together, and read
+// record by record), and a locus of more alleles than a byte codes: the same rule.
+TEST(HaplotypeMerge, ManyDefinitionsAndManyAllelesAtALocusFollowTheSameRule) {
+  std::mt19937 random(11);
+  std::vector<std::string> texts;
+  for (int k = 0; k < 200; ++k) {
+    std::string seq(30, 'A');
+    for (char& c : seq) c = "ACGT"[random() % 4 == 0 ? random() % 4 : 0];
+    for (int m = static_cast<int>(random() % 6); m > 0; --m) seq[random() % seq.size()] = '?';
+    texts.push_back(seq);
+  }
+  MergeList decoded(texts, 0);
+  EXPECT_EQ(haplotype_merge_classes(decoded.defs, '?'), classes_by_every_pair(texts, '?'));
+
+  for (const int alleles : {3, 300}) {
+    SCOPED_TRACE(alleles);
+    std::vector<std::vector<std::string>> sequences;
+    std::vector<std::string> named;
+    for (int k = 0; k < 400; ++k) {
+      std::vector<std::string> seq = {random() % 10 == 0 ? "?" : "a" + std::to_string(k % alleles)};
+      for (int locus = 0; locus < 4; ++locus)
+        seq.push_back(random() % 4 == 0 ? "?" : std::to_string(100 + random() % 2));
+      std::string text;
+      for (const std::string& allele : seq) text += (text.empty() ? "" : " ") + allele;
+      sequences.push_back(seq);
+      named.push_back(text);
+    }
+    MergeList by_name(named, ' ');
+    EXPECT_EQ(haplotype_merge_classes(by_name.defs, '?'), classes_by_every_pair(sequences, std::string("?")));
   }
 }
 
