@@ -57,6 +57,15 @@ void MessageLog::reset_counters() {
   numbers_ = Numbers{};
 }
 
+void MessageLog::start_afresh() {
+  if (file_ && log_stream == file_.get()) log_stream = &discard_stream();
+  enabled_ = 0;
+  open_problem_.clear();
+  file_name_ = my_string();
+  mirror_ = nullptr;
+  numbers_ = Numbers{};
+}
+
 MessageLog::Silence::Silence(MessageLog& log)
     : log_(log),
       stream_(log_stream),

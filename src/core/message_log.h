@@ -42,6 +42,9 @@ class MessageLog {
   void write(MessageType type, const my_string& location, MessageCode code);
   // Sets the line number and the level counts back to 1.
   void reset_counters();
+  // Forgets the log of an earlier call (closed by then): its file name, its numbers and
+  // its mirror; until a log is opened again, lines are discarded.
+  void start_afresh();
 
   int enabled() const { return enabled_; }
   const my_string& file_name() const { return file_name_; }

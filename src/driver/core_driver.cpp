@@ -12,6 +12,7 @@
 #include "core/message_log.h"
 #include "core/public_utils.h"
 #include "core/ran3.h"
+#include "driver/call_state.h"
 #include "driver/private_result_folder.h"
 #include "driver/project.h"
 #include "driver/project_ending.h"
@@ -23,7 +24,6 @@
 #include "output/batch_streams.h"
 #include "output/run_result_files.h"
 #include "output/sum_stats.h"
-#include "popdata/allele_db.h"
 
 std::unique_ptr<Project> global_project;
 
@@ -236,6 +236,7 @@ std::string run_listed_project(const RunContext& context, const ListedProject& l
 
 int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics, SumStats& summary_stats,
                      const CallEnd& end_of_call) {
+  start_call_state();
   global_project = std::make_unique<Project>();
   Project& project = *global_project;
   settings& www = project.www;
@@ -244,7 +245,6 @@ int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics
   www.attach_files_read(files_read);
   www.attach_sum_stats(summary_stats);
   const auto note_failure = [&diagnostics](const std::string& text) { diagnostics.note_run_failure(text); };
-  global_allele_db.clear();
 
   core_dir = core_directory;
   const std::string switches_problem = read_global_stream_switches(core_dir);

@@ -196,9 +196,6 @@ void initialize_zelmoran_global_objects() {
 
 namespace {
 
-// The writes of the call are counted, so that a project takes back its own.
-int batch_write_round = 0;
-
 // Each open batch file, in the order in which the files are created.
 template <class Visit>
 void each_batch_file(Visit visit) {
@@ -210,10 +207,10 @@ void each_batch_file(Visit visit) {
 
 std::string write_batch_rows() {
   std::string problem;
-  ++batch_write_round;
+  ++batch_streams.write_round;
   each_batch_file([&problem](BatchFile& file) {
     if (!problem.empty()) return;
-    const std::string unwritten = file.write_held(batch_write_round);
+    const std::string unwritten = file.write_held(batch_streams.write_round);
     if (!unwritten.empty()) problem = "the batch file \"" + file.path() + "\" could not be written whole: " + unwritten;
   });
   if (problem.empty()) return "";
@@ -230,7 +227,7 @@ void drop_batch_rows() {
 std::string take_back_batch_rows(BatchRows which) {
   std::string kept;
   each_batch_file([&kept, which](BatchFile& file) {
-    const std::string stays = file.take_back_written(which == BatchRows::call ? 0 : batch_write_round);
+    const std::string stays = file.take_back_written(which == BatchRows::call ? 0 : batch_streams.write_round);
     if (!stays.empty() && kept.empty())
       kept = "its rows stay in the batch file \"" + file.path() + "\": " + stays;
   });

@@ -62,6 +62,9 @@ struct BatchSummaryStreams {
   std::unique_ptr<BatchFile> amovares;            // amovares.sum
   std::unique_ptr<BatchFile> allele_freqs;        // allele_freqs.sum
   std::unique_ptr<BatchFile> selectionDetection;  // selectionDetection.sum
+
+  // The writes of the call, counted so that a project takes back its own.
+  int write_round = 0;
 };
 
 inline BatchSummaryStreams batch_streams;

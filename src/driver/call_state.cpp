@@ -1,0 +1,25 @@
+#include "driver/call_state.h"
+
+#include "core/message_log.h"
+#include "driver/core_driver.h"
+#include "input/profile_settings.h"
+#include "input/source_line_numbers.h"
+#include "output/batch_streams.h"
+#include "output/current_project.h"
+#include "output/xml_tag.h"
+#include "popdata/allele_db.h"
+#include "samples/substitution_site_marks.h"
+
+void start_call_state() {
+  data_type_code = STANDARD;
+  locus_separator = 0;
+  current_project_path.clear();
+  private_result_folder.clear();
+  global_allele_db.clear();
+  project_copy_lines.clear();
+  substitution_site_marks.clear();
+  xml_output = false;
+  run_time_tag = "not set yet";
+  message_log.start_afresh();
+  batch_streams = BatchSummaryStreams();
+}

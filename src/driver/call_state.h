@@ -1,0 +1,49 @@
+#pragma once
+
+// What one call of the core driver (run_core_routine) sets and the next call in the same
+// process must not see.
+//
+// Made by the call: the project and its settings (`global_project`, made afresh at the
+// start of every call; it keeps the last one after the call for the caller to look at),
+// the list of files read; the caller gives the diagnostics and the summary line. What one computation needs
+// between its steps is kept by the computation: the Poisson deviate's constants
+// (core/deviates.h) by the placement of one genealogy's mutations.
+//
+// Process-wide, set back at the start of every call by start_call_state (handed down,
+// each would touch the signatures of dozens of analysis functions, which reach them
+// from deep inside; they go the way the summary values go once the analyses hand those
+// to the call):
+// - `data_type_code`, `locus_separator` (input/profile_settings.h): the profile of the
+//   project being read; within a call they carry over from one listed project to the
+//   next where a project gives no value, as they always have;
+// - `current_project_path` (output/current_project.h), `private_result_folder`
+//   (driver/core_driver.h): the project being run;
+// - `global_allele_db` (popdata/allele_db.h): the scratch allele database;
+// - `project_copy_lines` (input/source_line_numbers.h), `substitution_site_marks`
+//   (samples/substitution_site_marks.h): what the run of a project read and marked;
+// - `xml_output`, `run_time_tag` (output/xml_tag.h): the result form and date of a run;
+// - the message log's file name, mirror and line numbers (core/message_log.h);
+// - `batch_streams` (output/batch_streams.h): the batch summary switches, files and the
+//   count of their writes by which a project takes back its own rows; the call opens
+//   the files and closes them at its end.
+//
+// Process-wide by nature, never set back:
+// - caches whose content depends only on their arguments: the Stirling table
+//   (stats/bnum_mat.h), the log-factorial tables, the batch files' opening texts;
+// - the random generator (core/ran3.h), which every project seeds before it draws;
+// - the message catalogue (core/message_log.h) and the texts of the result sections
+//   (the `const` tables of datatypes/);
+// - the run file's name and the stop signals' handler that removes it (driver/run_file.h):
+//   a signal handler reaches only process-wide state;
+// - the console's progress line and silent mode (core/progress.h), which belong to the
+//   process's terminal; the time spent per phase (core/phase_clock.h) and the advice on
+//   large pages (driver/large_pages.h), which belong to the process;
+// - what the selection scan saves while it runs and puts back at its end
+//   (driver/loci_under_selection.cpp).
+//
+// The simulations' working state (simulation/mutation_state.h, simulation/gamma_rates.h)
+// is set up afresh by every simulation before it is used.
+
+// Sets the state listed above back to what a fresh process holds; the first step of
+// every call.
+void start_call_state();
