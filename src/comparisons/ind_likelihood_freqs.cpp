@@ -58,7 +58,6 @@ void IndLikelihood::calc_alleles_freqs() {
   const long n = samples->population_count();
   // Vectors left by an earlier pass would pass for estimates of alleles a sample lacks.
   alleles.free_pop_freq_vector();
-  pop_freq_vector_length = static_cast<int>(n);
   const long L = alleles.num_loci();
   // Without a start or an iteration the EM leaves no estimate, and every allele would
   // pass for absent from every sample.

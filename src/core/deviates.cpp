@@ -28,12 +28,6 @@ int saturated_floor(double v) {
   return static_cast<int>(v);
 }
 
-// Cached constants of the last Poisson mean; both branches share oldm and g.
-float poisson_oldm = -1.0f;
-float poisson_g = 0.0f;
-float poisson_sq = 0.0f;
-float poisson_alxm = 0.0f;
-
 }  // namespace
 
 double gamma_deviate_int(int ia) {
@@ -90,39 +84,39 @@ double gamma_deviate(double a) {
   return x + g;
 }
 
-long poisson_deviate(float xm, long* idum) {
+long PoissonDeviate::draw(float xm, long* idum) {
   float em = 0.0f;
   if (xm < 12.0f) {
     // Direct method: multiply uniforms until the product falls to exp(-xm).
-    if (xm != poisson_oldm) {
-      poisson_oldm = xm;
-      poisson_g = static_cast<float>(std::exp(-static_cast<double>(xm)));
+    if (xm != oldm_) {
+      oldm_ = xm;
+      g_ = static_cast<float>(std::exp(-static_cast<double>(xm)));
     }
     em = -1.0f;
     float t = 1.0f;
     do {
       em += 1.0f;
       t = static_cast<float>(t * ran3(idum));
-    } while (t > poisson_g);
+    } while (t > g_);
     return static_cast<long>(em);
   }
   // Rejection from a Lorentzian comparison function.
-  if (xm != poisson_oldm) {
-    poisson_oldm = xm;
-    poisson_sq = static_cast<float>(std::sqrt(2.0 * xm));
-    poisson_alxm = static_cast<float>(std::log(static_cast<double>(xm)));
-    poisson_g = static_cast<float>(xm * poisson_alxm - log_gamma(xm + 1.0));
+  if (xm != oldm_) {
+    oldm_ = xm;
+    sq_ = static_cast<float>(std::sqrt(2.0 * xm));
+    alxm_ = static_cast<float>(std::log(static_cast<double>(xm)));
+    g_ = static_cast<float>(xm * alxm_ - log_gamma(xm + 1.0));
   }
   float t = 0.0f;
   do {
     float y = 0.0f;
     do {
       y = static_cast<float>(std::tan(3.141592654 * ran3(idum)));
-      em = poisson_sq * y + xm;
+      em = sq_ * y + xm;
     } while (em < 0.0f);
     em = std::floor(em);
     t = static_cast<float>(0.9 * (1.0 + y * y) *
-                           std::exp(em * poisson_alxm - log_gamma(em + 1.0) - poisson_g));
+                           std::exp(em * alxm_ - log_gamma(em + 1.0) - g_));
   } while (ran3(idum) > t);
   return static_cast<long>(em);
 }

@@ -9,8 +9,19 @@ double gamma_deviate_int(int ia);
 // Gamma deviate of real shape a; 0 for a <= 0.
 double gamma_deviate(double a);
 
-// Poisson deviate of mean xm; ran3 is called with the caller's seed variable.
-long poisson_deviate(float xm, long* idum);
+// Poisson deviates of one run of draws, which keeps the constants of the last mean
+// between draws of the same mean.
+class PoissonDeviate {
+ public:
+  // A deviate of mean xm; ran3 is called with the caller's seed variable.
+  long draw(float xm, long* idum);
+
+ private:
+  float oldm_ = -1.0f;  // the mean of the constants kept; both methods share it and g_
+  float g_ = 0.0f;
+  float sq_ = 0.0f;
+  float alxm_ = 0.0f;
+};
 
 // Number of trials minus one before a success of probability 1 - p; 0 when
 // p < 1e-10 or p == 1, without a draw.

@@ -10,9 +10,6 @@
 #include "core/message_log.h"
 #include "core/ran3.h"
 
-int pop_freq_vector_length = 0;
-int aux_freq_vector_length = 0;
-
 TAlleleDB global_allele_db;
 
 TAlleleDB::TAlleleDB() {
@@ -150,9 +147,7 @@ void TAlleleDB::create_pop_freq_vector(const int& n) {
   } catch (const std::bad_alloc&) {
     delete_pop_freq_vector();
     message_log.report(MEMORY, "TAlleleDB::create_pop_freq_vector", MessageCode::not_enough_memory);
-    return;
   }
-  pop_freq_vector_length = n;
 }
 
 void TAlleleDB::create_aux_freq_vector(const int& n) {
@@ -162,9 +157,7 @@ void TAlleleDB::create_aux_freq_vector(const int& n) {
     delete_aux_freq_vector();
     // The log has always named both kinds of vector alike.
     message_log.report(MEMORY, "TAlleleDB::create_pop_freq_vector", MessageCode::not_enough_memory);
-    return;
   }
-  aux_freq_vector_length = n;
 }
 
 void TAlleleDB::delete_pop_freq_vector() {

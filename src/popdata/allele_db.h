@@ -175,9 +175,5 @@ class TAlleleDB {
 // Writes the frequency table: one column per locus, one row per allele position.
 std::ostream& operator<<(std::ostream& os, TAlleleDB& db);
 
-// Lengths of the `pop_freqs` and `aux_freqs` vectors last created.
-extern int pop_freq_vector_length;
-extern int aux_freq_vector_length;
-
 // The process-wide scratch allele database; its users empty and refill it.
 extern TAlleleDB global_allele_db;

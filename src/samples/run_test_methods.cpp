@@ -15,8 +15,6 @@
 #include "popdata/allele_db.h"
 #include "samples/samples.h"
 
-std::string phase_batch_file;
-
 namespace {
 
 // Appends to every phase file of the pass (a file that cannot be opened is skipped).
@@ -39,7 +37,7 @@ void prepare_phase_files(settings& www, int num_samples) {
   www.PhaseOutputFileNames.clear();
   www.PhaseOutputStreams.clear();
   www.PhaseOutputFailureLogged = 0;
-  phase_batch_file = folder + "/KVD_PhaseDistribution.zeb";
+  const std::string phase_batch_file = folder + "/KVD_PhaseDistribution.zeb";
   WrittenFile batch(phase_batch_file);
   auto start_file = [&](const std::string& file_name, const char* title) {
     www.PhaseOutputFileNames.push_back(folder + "/" + file_name);

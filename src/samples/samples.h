@@ -196,6 +196,3 @@ void make_name_unique(std::unordered_set<std::string>& names, my_string& name, c
 // A sample left with no data: an ERROR from `where` that names the sample, and the
 // reason `sample "name" <what>` for the run's failure line.
 void report_sample_without_data(const char* where, const Population& pop, const char* what);
-
-// Name of the phase batch file of the last pass that wrote phase files.
-extern std::string phase_batch_file;

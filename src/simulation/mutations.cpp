@@ -75,6 +75,7 @@ struct Walk {
   bool every_node;
   std::vector<SiteAllele> undo;  // site and allele before each applied mutation
   std::vector<double> uniforms;  // draws of the root's nucleotides
+  PoissonDeviate mutation_count;  // of each branch
 };
 
 Walk& walk_storage() {
@@ -120,7 +121,7 @@ std::int64_t place(TNode& x, const Placement& p, int m, Walk& w) {
   for (TNode* child : {x.left, x.right}) {
     if (child == nullptr) continue;
     const float mean = static_cast<float>((x.time - child->time) * p.rate);
-    const int k = static_cast<int>(poisson_deviate(mean, p.seed));
+    const int k = static_cast<int>(w.mutation_count.draw(mean, p.seed));
     const std::size_t mark = w.undo.size();
     placed += k + place(*child, p, k, w);
     while (w.undo.size() > mark) {
@@ -160,6 +161,7 @@ std::int64_t start_placement(TNode& root, const Placement& p, int m, const doubl
   w.root = &root;
   w.every_node = sequences == NodeSequences::every_node;
   w.undo.clear();
+  w.mutation_count = PoissonDeviate();
   try {
     draw_root_sequence(root.sequence, q, w);
     return place(root, q, m, w);

@@ -2,14 +2,7 @@
 
 #include "simulation/mutation_state.h"
 
-int node_id_counter = 0;
-
-void reset_simulation_counters() {
-  node_id_counter = 0;
-  next_site_counter = 0;
-}
-
-TNode::TNode() : id(++node_id_counter) {}
+void reset_simulation_counters() { next_site_counter = 0; }
 
 void TNode::renew() {
   time = 0.0;
@@ -21,7 +14,6 @@ void TNode::renew() {
   branch_mutations.clear();
   sequence_length = 0;
   num_mutations = 0;
-  id = ++node_id_counter;
   group = 0;
   unique = 1;
   copy_count = 1;

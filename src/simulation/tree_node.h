@@ -11,10 +11,6 @@ constexpr int kBinaryModel = 1;      // alleles 0 and 1
 constexpr int kNucleotideModel = 2;  // codes 0..3; {0,1} and {2,3} are the transition classes
 constexpr int kNewAlleleModel = 3;   // every hit creates an allele new at its site
 
-// Process-wide counter of node ids: incremented before each node is built, the
-// new value being the node's id.
-extern int node_id_counter;
-
 // What a placement leaves in the nodes: a full sequence in every node, or only the
 // root's. Every node also keeps the mutations of its own branch, which with the
 // root's sequence tell every tip's alleles: statistics over the hit sites need no
@@ -27,14 +23,14 @@ struct SiteAllele {
   int allele = 0;
 };
 
-// Resets the node id counter and the next-site counter before a new genealogy.
+// Resets the next-site counter before a new genealogy.
 void reset_simulation_counters();
 
 // One node of a genealogy. Nodes live in their tree's array; the child and
 // ancestor pointers point into that array and own nothing.
 class TNode {
  public:
-  TNode();
+  TNode() = default;
   TNode(const TNode&) = delete;
   TNode& operator=(const TNode&) = delete;
 
@@ -75,7 +71,6 @@ class TNode {
   std::vector<SiteAllele> branch_mutations;
   int sequence_length = 0;
   std::int64_t num_mutations = 0;  // on the branch above the node
-  int id = 0;
   int group = 0;  // group of the lineage in the hierarchical island model
   unsigned char unique = 1;  // set by the tip marking: first tip of its sequence
   int copy_count = 1;  // number of tips that carry this tip's sequence

@@ -116,8 +116,9 @@ TEST(Deviates, SmallPoissonMeanMultipliesUniformsDownToItsExponential) {
   long idum = 1;
   std::size_t next = 0;
   const double limit = std::exp(-5.0);
+  PoissonDeviate poisson;
   for (int call = 0; call < 40; ++call) {
-    const long k = poisson_deviate(5.0f, &idum);
+    const long k = poisson.draw(5.0f, &idum);
     // k values keep the product above exp(-5); the (k + 1)-th takes it to or below.
     double product = 1.0;
     for (long j = 0; j < k; ++j) product *= u[next++];
@@ -132,7 +133,8 @@ TEST(Deviates, PoissonDeviatesHaveTheirMean) {
   long idum = 1;
   for (float xm : {0.5f, 5.0f, 20.0f, 150.0f}) {
     seed_generator();
-    const Moments m = moments_of(kDraws, [&] { return static_cast<double>(poisson_deviate(xm, &idum)); });
+    PoissonDeviate poisson;
+    const Moments m = moments_of(kDraws, [&] { return static_cast<double>(poisson.draw(xm, &idum)); });
     expect_moments(m, xm, xm, kDraws);
   }
 }
@@ -143,9 +145,10 @@ TEST(Deviates, AlternatingPoissonMeansKeepEachDistribution) {
   seed_generator();
   double sum_small = 0.0;
   double sum_large = 0.0;
+  PoissonDeviate poisson;
   for (int k = 0; k < kDraws; ++k) {
-    sum_small += poisson_deviate(5.0f, &idum);
-    sum_large += poisson_deviate(20.0f, &idum);
+    sum_small += poisson.draw(5.0f, &idum);
+    sum_large += poisson.draw(20.0f, &idum);
   }
   EXPECT_NEAR(sum_small / kDraws, 5.0, 5.0 * std::sqrt(5.0 / kDraws));
   EXPECT_NEAR(sum_large / kDraws, 20.0, 5.0 * std::sqrt(20.0 / kDraws));

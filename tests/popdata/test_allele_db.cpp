@@ -133,13 +133,11 @@ TEST(AlleleDB, WorkingVectorsInAnyOrder) {
   db.add_allele(0, my_string("G"), 1.0);
   db.add_allele(1, my_string("C"), 1.0);
   db.create_pop_freq_vector(3);
-  EXPECT_EQ(pop_freq_vector_length, 3);
   TAllele* a = db.find_allele(1, my_string("C"));
   ASSERT_TRUE(a->pop_freqs);
   ASSERT_EQ(a->pop_freqs.size(), 3);
   EXPECT_EQ(a->pop_freqs[2], 0.0);
   db.create_aux_freq_vector(2);
-  EXPECT_EQ(aux_freq_vector_length, 2);
   ASSERT_TRUE(a->aux_freqs());
   EXPECT_EQ(a->aux_freqs()->size(), 2);
   db.delete_pop_freq_vector();
@@ -221,7 +219,6 @@ TEST(AlleleDB, NegativeVectorLengthReleasesVectorsAndReportsMemory) {
   db.create_pop_freq_vector(2);
   EXPECT_THROW(db.create_pop_freq_vector(-1), ExceptionType);
   EXPECT_FALSE(db.locus(0)->allele(0)->pop_freqs);
-  EXPECT_EQ(pop_freq_vector_length, 2);
   EXPECT_EQ(read_file(log_name),
             "   1 #[MEMORY # 1] from function \"TAlleleDB::create_pop_freq_vector\" : not enough memory\n");
   message_log.open((dir.path() / "missing" / "log.txt").string().c_str(), false);

@@ -10,7 +10,7 @@ using simtest::next_draw;
 using simtest::reference_draws;
 using simtest::seed_ran3;
 
-TEST(Genealogy, SizingGivesFreshNodesWithIdsInArrayOrder) {
+TEST(Genealogy, SizingGivesFreshNodes) {
   TTree tree;
   reset_simulation_counters();
   ASSERT_EQ(tree.set_sample_size(4), 1);
@@ -18,7 +18,6 @@ TEST(Genealogy, SizingGivesFreshNodesWithIdsInArrayOrder) {
   ASSERT_EQ(tree.num_nodes(), 7);
   EXPECT_EQ(tree.root(), &tree.node(6));
   for (int i = 0; i < 7; ++i) {
-    EXPECT_EQ(tree.node(i).id, i + 1);
     EXPECT_EQ(tree.node(i).unique, 1);
     EXPECT_EQ(tree.node(i).copy_count, 1);
     EXPECT_EQ(tree.node(i).sequence.size(), 0);

@@ -185,6 +185,7 @@ TEST_F(Mutations, PlacementConsumesDrawsInGenealogyOrder) {
   for (int i = 0; i < 3 * (n - 1); ++i) next_draw();
   long s = 1;
   std::int64_t counter = 0, total = 0;
+  PoissonDeviate poisson;
   std::vector<std::vector<int>> seq(static_cast<std::size_t>(2 * n - 1));
   const TNode* base = &tree.node(0);
   std::function<void(const TNode*, int)> visit = [&](const TNode* x, int m) {
@@ -203,7 +204,7 @@ TEST_F(Mutations, PlacementConsumesDrawsInGenealogyOrder) {
     }
     for (const TNode* c : {x->left, x->right}) {
       if (c == nullptr) continue;
-      const int k = static_cast<int>(poisson_deviate(static_cast<float>((x->time - c->time) * rate), &s));
+      const int k = static_cast<int>(poisson.draw(static_cast<float>((x->time - c->time) * rate), &s));
       total += k;
       visit(c, k);
     }
