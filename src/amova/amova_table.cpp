@@ -119,8 +119,13 @@ void Project::AMOVA_table::print_locus_results(std::ostream& out) {
 std::vector<Project::AMOVA_table::LocusNote> Project::AMOVA_table::rows_without_components() {
   std::vector<LocusNote> notes = not_estimated;
   for (const AMOVA_result* r : records())
-    if (const char* reason = no_components_reason(*r); reason && ratio_computed(r->var_total))
-      notes.push_back({r->locus, reason});
+    if (const char* reason = no_components_reason(*r); reason && ratio_computed(r->var_total)) {
+      // Filled in place: a braced temporary makes g++ 12 warn falsely of bounds where it
+      // inlines the string's copy.
+      LocusNote& note = notes.emplace_back();
+      note.locus = r->locus;
+      note.reason = reason;
+    }
   return notes;
 }
 

@@ -82,11 +82,9 @@ int large_page_eligible(const void* address) {
   return values.empty() ? -1 : std::stoi(values.front());
 }
 
-// Each test runs in a process of its own, so the allocator settings stay in it.
-// Everywhere but the set-ups that rule large pages out, the call must succeed: a C
-// library or kernel that defeats it would otherwise only make every call slower.
-TEST(LargePages, HeapBlocksAfterTheCallLieInAdvisedLargePages) {
-  if (const std::string why = why_no_large_pages(); !why.empty()) GTEST_SKIP() << why;
+// The checks of the heap: they hold in a process whose heap nothing but the test
+// framework has used yet (the allocator settings then stay in it).
+void check_heap_blocks_after_the_call() {
   const auto old_end = reinterpret_cast<std::uintptr_t>(sbrk(0));
   ASSERT_TRUE(back_heap_with_large_pages()) << "large pages are on (" << large_pages_setting
                                             << "), yet the heap was not advised";
@@ -120,6 +118,23 @@ TEST(LargePages, HeapBlocksAfterTheCallLieInAdvisedLargePages) {
 
   // A second call finds the room already there and changes nothing.
   EXPECT_FALSE(back_heap_with_large_pages());
+}
+
+// Everywhere but the set-ups that rule large pages out, the call must succeed: a C
+// library or kernel that defeats it would otherwise only make every call slower. The
+// checks run in a fresh start of the test program (the "threadsafe" style of a death
+// test runs it again for this test alone): the tests run before it in the same process,
+// as in a shard of the suite, leave free blocks on the heap that the allocator would
+// serve first.
+TEST(LargePages, HeapBlocksAfterTheCallLieInAdvisedLargePages) {
+  if (const std::string why = why_no_large_pages(); !why.empty()) GTEST_SKIP() << why;
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        check_heap_blocks_after_the_call();
+        std::exit(::testing::Test::HasFailure() ? 1 : 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // The program sets its heap up first thing in main: the heap of the running program is
