@@ -5,9 +5,9 @@
 
 #include "core/ran3.h"
 
-PermutationPlan plan_permutations(long requested) {
+PairPermutationPlan plan_pair_permutations(long requested) {
   const long r = requested < 1 ? 1 : requested;
-  PermutationPlan plan;
+  PairPermutationPlan plan;
   plan.blocks = static_cast<int>(std::sqrt(static_cast<double>(r)));
   plan.per_block = r / plan.blocks + 1;
   return plan;
@@ -37,7 +37,7 @@ void shuffle_pair_individuals(std::span<int> vector, int first) {
   }
 }
 
-PairTestOutcome pair_test_p_values(const PairTestCounts& c, const PermutationPlan& plan) {
+PairTestOutcome pair_test_p_values(const PairTestCounts& c, const PairPermutationPlan& plan) {
   PairTestOutcome out;
   const double runs = static_cast<double>(plan.total());
   out.p_fst = static_cast<double>(c.fst) / (runs + 1.0);
@@ -55,7 +55,7 @@ PairTestOutcome pair_test_p_values(const PairTestCounts& c, const PermutationPla
   return out;
 }
 
-bool run_pair_permutation_test(std::span<int> vector, int first, bool individuals, const PermutationPlan& plan,
+bool run_pair_permutation_test(std::span<int> vector, int first, bool individuals, const PairPermutationPlan& plan,
                                const PairObserved& observed, const PairEvaluator& evaluate,
                                const KeepGoing& keep_going, PairTestOutcome& outcome,
                                const PermutedDifferences& permuted) {

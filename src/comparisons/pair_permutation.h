@@ -12,12 +12,12 @@
 
 // R requested permutations run as k blocks of m (batch means): k = floor(sqrt(R)),
 // m = R / k + 1. R below 1 counts as 1.
-struct PermutationPlan {
+struct PairPermutationPlan {
   int blocks = 1;         // k
   long per_block = 2;     // m
   long total() const { return static_cast<long>(blocks) * per_block; }
 };
-PermutationPlan plan_permutations(long requested);
+PairPermutationPlan plan_pair_permutations(long requested);
 
 // Uniform reassignment of the pair vector (the first sample's `first` entries, then the
 // second's): a partial Fisher-Yates shuffle from the last entry down to `first`, one
@@ -57,11 +57,11 @@ struct PairTestCounts {
 
 // P(FST) = hits / (k m + 1) with the standard deviation of the block hit rates;
 // the PiXY P values are hits / (k m).
-PairTestOutcome pair_test_p_values(const PairTestCounts& counts, const PermutationPlan& plan);
+PairTestOutcome pair_test_p_values(const PairTestCounts& counts, const PairPermutationPlan& plan);
 
 // Runs the k m permutations on `vector` (N entries, shuffled in place). Returns false
 // when `keep_going` stopped it (the outcome is then untouched).
-bool run_pair_permutation_test(std::span<int> vector, int first, bool individuals, const PermutationPlan& plan,
+bool run_pair_permutation_test(std::span<int> vector, int first, bool individuals, const PairPermutationPlan& plan,
                                const PairObserved& observed, const PairEvaluator& evaluate,
                                const KeepGoing& keep_going, PairTestOutcome& outcome,
                                const PermutedDifferences& permuted = {});

@@ -112,7 +112,7 @@ class PairComparisons {
   }
 
   // The pass over the pairs; false when it ended early.
-  bool run_pairs(bool test_on, const PermutationPlan& plan) {
+  bool run_pairs(bool test_on, const PairPermutationPlan& plan) {
     const bool delta_mu = steps_.delta_mu;
     const bool fst_step = steps_.fst;
     std::vector<std::string> unsolved;  // the pairs without divergence times
@@ -217,7 +217,7 @@ class PairComparisons {
   }
 
   // Shuffles further the pair vector of the pair's FST step.
-  bool test_pair(int i, int j, const PermutationPlan& plan, const PairObserved& observed) {
+  bool test_pair(int i, int j, const PairPermutationPlan& plan, const PairObserved& observed) {
     const bool individuals = samples_.profile.GenotypicData != 0 && samples_.profile.GameticPhase == 0;
     const auto evaluate = [&](std::span<const int> copies) {
       set_counts(i, j, copies);
@@ -328,7 +328,7 @@ int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Ma
     result << "Population pairwise FSTs not possible with recessive Data" << std::endl;
     return 1;
   }
-  const PermutationPlan plan = plan_permutations(requested);
+  const PairPermutationPlan plan = plan_pair_permutations(requested);
   if (www.StopFlag) return 0;
   progress_text = "Computing pairwise distances...";
   const std::clock_t start = std::clock();

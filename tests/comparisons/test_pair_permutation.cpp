@@ -28,7 +28,7 @@ TEST(PairPermutation, PlanRunsBlocksOfBatchMeans) {
                         {3, 1, 4, 4},       {0, 1, 2, 2},         {-7, 1, 2, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.requested);
-    const PermutationPlan p = plan_permutations(c.requested);
+    const PairPermutationPlan p = plan_pair_permutations(c.requested);
     EXPECT_EQ(p.blocks, c.blocks);
     EXPECT_EQ(p.per_block, c.per_block);
     EXPECT_EQ(p.total(), c.total);
@@ -110,7 +110,7 @@ TEST(PairPermutation, SecondSampleOfOneCopyGetsItsExactProbability) {
   const PairObserved o = observed_of(v, 3);
   PairTestOutcome out;
   seed(99);
-  const PermutationPlan plan = plan_permutations(1000);
+  const PairPermutationPlan plan = plan_pair_permutations(1000);
   ASSERT_TRUE(run_pair_permutation_test(v, 3, false, plan, o, ChainEvaluator(3), [] { return true; }, out));
   EXPECT_NEAR(out.p_fst, 0.25, 0.05);
   EXPECT_NEAR(out.p_pi_xy, 0.25, 0.05);
@@ -122,7 +122,7 @@ TEST(PairPermutation, TiesCountAndNoHitGivesZero) {
   // Every permutation of identical copies ties with the observed values.
   std::vector<int> same = {1, 1, 1, 1, 1};
   PairTestOutcome out;
-  const PermutationPlan plan = plan_permutations(100);
+  const PairPermutationPlan plan = plan_pair_permutations(100);
   seed(7);
   ASSERT_TRUE(run_pair_permutation_test(same, 2, false, plan, observed_of(same, 2), ChainEvaluator(2),
                                         [] { return true; }, out));
@@ -146,7 +146,7 @@ TEST(PairPermutation, TiesCountAndNoHitGivesZero) {
 TEST(PairPermutation, PValuesFromCounts) {
   // k = 2 blocks of m = 3 (R = 4): hits 3 and 1 give rates 1 and 1/3; P = 4 / 7;
   // s.d. = sqrt(((1 - 4/7)^2 + (1/3 - 4/7)^2) / 2).
-  const PermutationPlan plan = plan_permutations(4);
+  const PairPermutationPlan plan = plan_pair_permutations(4);
   ASSERT_EQ(plan.total(), 6);
   PairTestCounts c;
   c.fst = 4;
@@ -162,7 +162,7 @@ TEST(PairPermutation, PValuesFromCounts) {
   PairTestCounts one;
   one.fst = 2;
   one.block_hits = {2.0};
-  EXPECT_EQ(pair_test_p_values(one, plan_permutations(3)).sd_fst, 0.0);
+  EXPECT_EQ(pair_test_p_values(one, plan_pair_permutations(3)).sd_fst, 0.0);
 }
 
 TEST(PairPermutation, StopEndsTheTestAtAProgressPoint) {
@@ -171,12 +171,12 @@ TEST(PairPermutation, StopEndsTheTestAtAProgressPoint) {
   out.p_fst = -1.0;
   int calls = 0;
   const auto stop_second = [&] { return ++calls < 2; };
-  EXPECT_FALSE(run_pair_permutation_test(v, 2, false, plan_permutations(1000), observed_of(v, 2), ChainEvaluator(2),
+  EXPECT_FALSE(run_pair_permutation_test(v, 2, false, plan_pair_permutations(1000), observed_of(v, 2), ChainEvaluator(2),
                                          stop_second, out));
   EXPECT_EQ(calls, 2);  // at permutations 0 and 100
   EXPECT_EQ(out.p_fst, -1.0);
   calls = 0;
-  EXPECT_TRUE(run_pair_permutation_test(v, 2, false, plan_permutations(100), observed_of(v, 2), ChainEvaluator(2),
+  EXPECT_TRUE(run_pair_permutation_test(v, 2, false, plan_pair_permutations(100), observed_of(v, 2), ChainEvaluator(2),
                                         [&] { return ++calls > 0; }, out));
   EXPECT_EQ(calls, 2);  // 110 permutations: 0 and 100
 }
