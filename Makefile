@@ -6,10 +6,13 @@ CLANG_BUILD ?= build-clang
 # ON makes a compiler warning fail the build (CI sets it); a user's build only warns.
 WERROR ?= OFF
 # OFF compiles every source of the program alone, as a build without the unity groups
-# does (CI's optimised build does, so that such a build is tried too); the tests stay in
-# groups.
+# does; the tests stay in groups.
 UNITY ?= ON
 PREFIX ?= /usr/local
+# The compiler of the sanitizer build; empty for CMake's choice (CI gives clang++ where
+# it can build sanitized programs: it compiles them in about three fifths of the time,
+# and its warnings are then checked by the same build).
+ASAN_CXX ?=
 
 .PHONY: all build test example install asan-test clang-build bench clean
 
@@ -40,7 +43,7 @@ install:
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 asan-test:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_TESTS=ON -DZEL_WARNINGS_AS_ERRORS=$(WERROR)
+	$(if $(ASAN_CXX),CXX=$(ASAN_CXX)) cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_TESTS=ON -DZEL_WARNINGS_AS_ERRORS=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	# A sanitized process per test costs more than the tests: the suite runs as one
 	# process per core, each on its shard of the tests.
