@@ -37,15 +37,17 @@ namespace {
 // the genealogy does not depend on theta, so such failures repeat.
 constexpr int max_failures_before_first_locus = 10;
 
-// Everything the test changes on the project, put back on every way out: settings,
-// streams, switches (the batch files' too), the project's samples, structure,
-// haplotype list and allele database (exchanged, never copied, so that the observed
-// samples' pointers into them stay valid), the per-locus values and the fixation
-// indices of the summary line.
+// Everything the test changes on the project, put back on every way out by moves and
+// exchanges alone, which allocate nothing: settings, streams, switches (the batch
+// files' too), the project's samples, structure, haplotype list and allele database
+// (exchanged, never copied, so that the observed samples' pointers into them stay
+// valid) and the per-locus values. The test's AMOVAs hand their values to a summary
+// line of its own, which no one reads: the call's line holds the project's own.
 class SelectionScanState {
  public:
   explicit SelectionScanState(Project& project)
       : p_(project),
+        call_line_(project.www.sum_stats()),
         values_(project.www),
         log_(log_stream),
         mirror_(message_log.mirror()),
@@ -58,12 +60,7 @@ class SelectionScanState {
         current_dist_mat_(project.www.current_dist_mat),
         current_haplo_db_(project.www.current_haplo_db),
         defs_built_(project.haplo_defs_built),
-        list_decoded_(project.haplo_list_decoded),
-        amova_result_(project.amova_result),
-        fixation_{project.www.sum_stats().FIS, project.www.sum_stats().FST, project.www.sum_stats().FCT,
-                  project.www.sum_stats().FSC, project.www.sum_stats().FIT} {
-    for (int f = SumStats::FIS_PRESENT; f <= SumStats::FIT_PRESENT; ++f)
-      present_.push_back(project.www.sum_stats().is_set(static_cast<SumStats::Flag>(f)));
+        list_decoded_(project.haplo_list_decoded) {
     for (long l = 0; l < project.allele_db.num_loci(); ++l) locus_values_.push_back(project.allele_db.locus(l)->values());
     // The analyses called from here write into streams that keep nothing; their
     // reports are counted but copied nowhere, the result file included.
@@ -73,19 +70,18 @@ class SelectionScanState {
     section_output_enabled = 0;
     // Nor do they add batch rows: the rows of the project's own analyses are written.
     batch_streams.switches = BatchSwitches{};
+    p_.www.attach_sum_stats(scan_line_);
     p_.www.in_selection_scan = 1;
   }
 
   ~SelectionScanState() {
-    if (simulating_) {
-      exchange_simulation();
-      parked_samples_->flush_populations();
-    }
+    if (simulating_) exchange_simulation();
     if (tested_installed_) std::swap(p_.structure, parked_structure_);
     for (std::size_t l = 0; l < locus_values_.size(); ++l)
       if (TLocus* locus = p_.allele_db.locus(static_cast<long>(l))) locus->values() = locus_values_[l];
     global_allele_db.clear();
-    static_cast<settings_values&>(p_.www) = values_;
+    static_cast<settings_values&>(p_.www) = std::move(values_);
+    p_.www.attach_sum_stats(call_line_);
     p_.www.ResultStream = result_;
     p_.www.in_selection_scan = 0;
     p_.www.current_samples = links_.first;
@@ -100,15 +96,6 @@ class SelectionScanState {
     p_.samples->profile.GenotypicData = genotypic_;
     p_.haplo_defs_built = defs_built_;
     p_.haplo_list_decoded = list_decoded_;
-    p_.amova_result = amova_result_;
-    SumStats& summary_stats = p_.www.sum_stats();
-    summary_stats.FIS = fixation_[0];
-    summary_stats.FST = fixation_[1];
-    summary_stats.FCT = fixation_[2];
-    summary_stats.FSC = fixation_[3];
-    summary_stats.FIT = fixation_[4];
-    for (std::size_t i = 0; i < present_.size(); ++i)
-      summary_stats.set(static_cast<SumStats::Flag>(SumStats::FIS_PRESENT + static_cast<int>(i)), present_[i]);
   }
 
   SelectionScanState(const SelectionScanState&) = delete;
@@ -147,6 +134,8 @@ class SelectionScanState {
   }
 
   Project& p_;
+  SumStats& call_line_;
+  SumStats scan_line_;
   settings_values values_;
   std::ostream* log_;
   std::ostream* mirror_;
@@ -160,18 +149,17 @@ class SelectionScanState {
   Haplo_DB* current_haplo_db_;
   int defs_built_;
   int list_decoded_;
-  AMOVA_result amova_result_;
-  std::array<double, 5> fixation_;
-  std::vector<bool> present_;
   std::vector<std::array<double, 12>> locus_values_;
 
   bool tested_installed_ = false;
   bool simulating_ = false;
+  // The simulated samples point into the simulated haplotype list and allele database:
+  // they go first.
+  Haplo_DB parked_list_;
+  TAlleleDB parked_alleles_;
   std::unique_ptr<Structure> parked_structure_;
   std::unique_ptr<Structure> parked_tested_;
   std::unique_ptr<Samples> parked_samples_;
-  TAlleleDB parked_alleles_;
-  Haplo_DB parked_list_;
 };
 
 // A copy of `source` whose samples all form one group: those of groups 1 to G - 1
@@ -239,8 +227,7 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   www.NumPermutationsAMOVA = 0;
   www.ComputeDistanceMatrixAMOVA = 1;
   www.ComputeConventionalFST = 0;
-  // No AMOVA of the test compares pairs of samples (delta mu square alone would): the
-  // pairwise values of the project stay those of its own comparisons.
+  // No AMOVA of the test compares pairs of samples (delta mu square alone would).
   www.ComputeDeltaMuSqr = 0;
   state.install_tested_structure(tested_structure(*structure, keep_groups));
   for (long l = 0; l < L; ++l) std::fill_n(allele_db.locus(l)->values().begin(), 10, 0.0);
