@@ -21,6 +21,7 @@
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "core/ran3.h"
+#include "core/restore_on_exit.h"
 #include "core/written_file.h"
 #include "driver/project.h"
 #include "output/batch_streams.h"
@@ -37,129 +38,103 @@ namespace {
 // the genealogy does not depend on theta, so such failures repeat.
 constexpr int max_failures_before_first_locus = 10;
 
-// Everything the test changes on the project, put back on every way out by moves and
-// exchanges alone, which allocate nothing: settings, streams, switches (the batch
-// files' too), the project's samples, structure, haplotype list and allele database
-// (exchanged, never copied, so that the observed samples' pointers into them stay
-// valid) and the per-locus values. The test's AMOVAs hand their values to a summary
-// line of its own, which no one reads: the call's line holds the project's own.
-class SelectionScanState {
+// The process-wide streams and switches the scan's analyses would write to: the log
+// and its mirror keep nothing, no result section is linked and no batch row is added
+// (the rows of the project's own analyses are written). Put back on every way out.
+class QuietAnalyses {
  public:
-  explicit SelectionScanState(Project& project)
-      : p_(project),
-        call_line_(project.www.sum_stats()),
-        values_(project.www),
-        log_(log_stream),
+  QuietAnalyses()
+      : log_(log_stream),
         mirror_(message_log.mirror()),
-        result_(project.www.ResultStream),
         section_output_(section_output_enabled),
-        batch_switches_(batch_streams.switches),
-        genotypic_(project.samples->profile.GenotypicData),
-        links_{project.www.current_samples, project.www.allele_db},
-        current_structure_(project.www.current_structure),
-        current_dist_mat_(project.www.current_dist_mat),
-        current_haplo_db_(project.www.current_haplo_db),
-        defs_built_(project.haplo_defs_built),
-        list_decoded_(project.haplo_list_decoded) {
-    for (long l = 0; l < project.allele_db.num_loci(); ++l) locus_values_.push_back(project.allele_db.locus(l)->values());
-    // The analyses called from here write into streams that keep nothing; their
-    // reports are counted but copied nowhere, the result file included.
+        batch_switches_(batch_streams.switches) {
     log_stream = &discard_stream();
     message_log.set_mirror(nullptr);
-    p_.www.ResultStream = &discard_stream();
     section_output_enabled = 0;
-    // Nor do they add batch rows: the rows of the project's own analyses are written.
     batch_streams.switches = BatchSwitches{};
-    p_.www.attach_sum_stats(scan_line_);
-    p_.www.in_selection_scan = 1;
   }
-
-  ~SelectionScanState() {
-    if (simulating_) exchange_simulation();
-    if (tested_installed_) std::swap(p_.structure, parked_structure_);
-    for (std::size_t l = 0; l < locus_values_.size(); ++l)
-      if (TLocus* locus = p_.allele_db.locus(static_cast<long>(l))) locus->values() = locus_values_[l];
-    global_allele_db.clear();
-    static_cast<settings_values&>(p_.www) = std::move(values_);
-    p_.www.attach_sum_stats(call_line_);
-    p_.www.ResultStream = result_;
-    p_.www.in_selection_scan = 0;
-    p_.www.current_samples = links_.first;
-    p_.www.allele_db = links_.second;
-    p_.www.current_structure = current_structure_;
-    p_.www.current_dist_mat = current_dist_mat_;
-    p_.www.current_haplo_db = current_haplo_db_;
+  ~QuietAnalyses() {
     log_stream = log_;
     message_log.set_mirror(mirror_);
     section_output_enabled = section_output_;
     batch_streams.switches = batch_switches_;
-    p_.samples->profile.GenotypicData = genotypic_;
-    p_.haplo_defs_built = defs_built_;
-    p_.haplo_list_decoded = list_decoded_;
   }
+  QuietAnalyses(const QuietAnalyses&) = delete;
+  QuietAnalyses& operator=(const QuietAnalyses&) = delete;
 
-  SelectionScanState(const SelectionScanState&) = delete;
-  SelectionScanState& operator=(const SelectionScanState&) = delete;
-
+  // The log of the project, which the scan itself writes to.
   std::ostream& log() { return *log_; }
-  std::ostream& result() { return result_ ? static_cast<std::ostream&>(*result_) : discard_stream(); }
-
-  // The structure the test works on (a copy, collapsed or not) becomes the project's.
-  void install_tested_structure(std::unique_ptr<Structure> tested) {
-    parked_structure_ = std::move(tested);
-    std::swap(p_.structure, parked_structure_);
-    tested_installed_ = true;
-  }
-
-  // The simulated samples, the copy of the tested structure, an empty haplotype list
-  // and an empty allele database become the project's.
-  void install_simulation(std::unique_ptr<Samples> simulated, std::unique_ptr<Structure> copy) {
-    parked_samples_ = std::move(simulated);
-    parked_tested_ = std::move(copy);
-    exchange_simulation();
-    simulating_ = true;
-  }
-  Samples& observed_samples() { return *parked_samples_; }
-  Structure& tested_structure() { return *parked_tested_; }
 
  private:
-  // Exchanges the project's samples, structure, allele database and haplotype list
-  // with the parked ones.
-  void exchange_simulation() {
-    std::swap(p_.samples, parked_samples_);
-    std::swap(p_.structure, parked_tested_);
-    p_.allele_db.swap(parked_alleles_);
-    p_.haplo_db.haplotypes.swap(parked_list_.haplotypes);
-    p_.haplo_db.reindex();
-  }
-
-  Project& p_;
-  SumStats& call_line_;
-  SumStats scan_line_;
-  settings_values values_;
   std::ostream* log_;
   std::ostream* mirror_;
-  std::ostream* result_;
   unsigned char section_output_;
   BatchSwitches batch_switches_;
-  int genotypic_;
-  std::pair<Samples*, TAlleleDB*> links_;
-  Structure* current_structure_;
-  DistMat* current_dist_mat_;
-  Haplo_DB* current_haplo_db_;
-  int defs_built_;
-  int list_decoded_;
-  std::vector<std::array<double, 12>> locus_values_;
+};
 
-  bool tested_installed_ = false;
-  bool simulating_ = false;
-  // The simulated samples point into the simulated haplotype list and allele database:
-  // they go first.
-  Haplo_DB parked_list_;
-  TAlleleDB parked_alleles_;
-  std::unique_ptr<Structure> parked_structure_;
-  std::unique_ptr<Structure> parked_tested_;
-  std::unique_ptr<Samples> parked_samples_;
+// The project the scan runs its AMOVAs on: run settings of its own, copied from the
+// project's, whose result stream keeps nothing and whose summary line (the settings'
+// own) no one reads; the call's diagnostics and list of files read.
+std::unique_ptr<Project> scan_project(const Project& project) {
+  auto scan = std::make_unique<Project>();
+  settings& www = scan->www;
+  www = project.www;
+  www.attach_diagnostics(project.www.diagnostics());
+  www.attach_files_read(project.www.files_read());
+  www.ResultStream = &discard_stream();
+  www.in_selection_scan = 1;
+  www.allele_db = &scan->allele_db;
+  scan->profile = project.profile;
+  scan->profile.run_settings = &www;
+  scan->haplo_db.profile = project.haplo_db.profile;
+  scan->haplo_db.HaplListName = project.haplo_db.HaplListName;
+  scan->haplo_defs_built = project.haplo_defs_built;
+  scan->haplo_list_decoded = project.haplo_list_decoded;
+  return scan;
+}
+
+// The project's observed samples, haplotype list and allele database, lent to the
+// scan's project for its AMOVA of the observed loci: exchanged, never copied, so that
+// the pointers into them stay valid, and given back, by exchanges that allocate
+// nothing, on every way out. The per-locus values the scan computes are the scan's:
+// the project's come back too.
+class ObservedLoan {
+ public:
+  ObservedLoan(Project& owner, Project& scan) : owner_(owner), scan_(scan) {
+    for (long l = 0; l < owner.allele_db.num_loci(); ++l) locus_values_.push_back(owner.allele_db.locus(l)->values());
+    exchange();
+    scan_.www.current_samples = scan_.samples.get();
+    scan_.samples->set_allele_database(&scan_.allele_db);
+  }
+  ~ObservedLoan() {
+    give_back();
+    global_allele_db.clear();
+  }
+  ObservedLoan(const ObservedLoan&) = delete;
+  ObservedLoan& operator=(const ObservedLoan&) = delete;
+
+  void give_back() {
+    if (!lent_) return;
+    exchange();
+    owner_.samples->set_allele_database(&owner_.allele_db);
+    for (std::size_t l = 0; l < locus_values_.size(); ++l)
+      if (TLocus* locus = owner_.allele_db.locus(static_cast<long>(l))) locus->values() = locus_values_[l];
+    lent_ = false;
+  }
+
+ private:
+  void exchange() {
+    std::swap(owner_.samples, scan_.samples);
+    owner_.allele_db.swap(scan_.allele_db);
+    owner_.haplo_db.haplotypes.swap(scan_.haplo_db.haplotypes);
+    owner_.haplo_db.reindex();
+    scan_.haplo_db.reindex();
+  }
+
+  Project& owner_;
+  Project& scan_;
+  std::vector<std::array<double, 12>> locus_values_;
+  bool lent_ = true;
 };
 
 // A copy of `source` whose samples all form one group: those of groups 1 to G - 1
@@ -199,15 +174,18 @@ struct TailCounts {
 void Project::detect_loci_under_selection(bool keep_groups) {
   progress_text = "Detecting loci under selection ...";
   update_progress();
-  SelectionScanState state(*this);
-  std::ostream& log = state.log();
-  std::ostream& result = state.result();
+  QuietAnalyses quiet;
+  std::ostream& log = quiet.log();
+  std::ostream& result = www.ResultStream ? static_cast<std::ostream&>(*www.ResultStream) : discard_stream();
+  const std::unique_ptr<Project> scan_owner = scan_project(*this);
+  Project& scan = *scan_owner;
+  ObservedLoan loan(*this, scan);
 
-  allele_db.create_pop_freq_vector(static_cast<int>(samples->population_count()));
-  allele_db.create_aux_freq_vector(structure->nb_groups);
-  compute_locus_heterozygosities(samples.get(), structure.get());
+  scan.allele_db.create_pop_freq_vector(static_cast<int>(scan.samples->population_count()));
+  scan.allele_db.create_aux_freq_vector(structure->nb_groups);
+  scan.compute_locus_heterozygosities(scan.samples.get(), structure.get());
 
-  const long L = allele_db.num_loci();
+  const long L = scan.allele_db.num_loci();
   if (L <= 9) {
     write_both(log, result,
                "\tThe input file contains information on only " + std::to_string(L) + " loci!\n" +
@@ -221,24 +199,25 @@ void Project::detect_loci_under_selection(bool keep_groups) {
 
   // Observed statistics: a locus-by-locus AMOVA on the tested structure. Loci it
   // leaves out (monomorphic ones) keep FST 0 rather than a value of an earlier pass.
-  www.TaskNumber = TASK_AMOVA;
-  www.LocByLocAMOVA = 1;
-  www.HaplAMOVA = 0;
-  www.NumPermutationsAMOVA = 0;
-  www.ComputeDistanceMatrixAMOVA = 1;
-  www.ComputeConventionalFST = 0;
+  settings& scan_settings = scan.www;
+  scan_settings.TaskNumber = TASK_AMOVA;
+  scan_settings.LocByLocAMOVA = 1;
+  scan_settings.HaplAMOVA = 0;
+  scan_settings.NumPermutationsAMOVA = 0;
+  scan_settings.ComputeDistanceMatrixAMOVA = 1;
+  scan_settings.ComputeConventionalFST = 0;
   // No AMOVA of the test compares pairs of samples (delta mu square alone would).
-  www.ComputeDeltaMuSqr = 0;
-  state.install_tested_structure(tested_structure(*structure, keep_groups));
-  for (long l = 0; l < L; ++l) std::fill_n(allele_db.locus(l)->values().begin(), 10, 0.0);
+  scan_settings.ComputeDeltaMuSqr = 0;
+  scan.structure = tested_structure(*structure, keep_groups);
+  for (long l = 0; l < L; ++l) std::fill_n(scan.allele_db.locus(l)->values().begin(), 10, 0.0);
   std::ostringstream discarded;
-  GenStructCalculations(discarded);
-  const int G = structure->nb_groups;
+  scan.GenStructCalculations(discarded);
+  const int G = scan.structure->nb_groups;
 
   std::vector<double> obs_hbp(static_cast<std::size_t>(L)), obs_fst(static_cast<std::size_t>(L));
   double W = 0.0, WF = 0.0, WC = 0.0;
   for (long l = 0; l < L; ++l) {
-    const TLocus& locus = *allele_db.locus(l);
+    const TLocus& locus = *scan.allele_db.locus(l);
     const double fst = locus.values()[locus_value_fst];
     const double fct = locus.values()[locus_value_fct];
     double hbp = 1.0;
@@ -276,26 +255,28 @@ void Project::detect_loci_under_selection(bool keep_groups) {
     return;
   }
 
-  // Simulated loci, on simulated samples of the observed shape.
+  // Simulated loci, on simulated samples of the observed shape, with a haplotype list
+  // and an allele database of the scan's own.
+  loan.give_back();
   const bool genotypic = false;  // simulated gene copies are read as haplotypes
+  // The simulated samples take the profile of the observed ones, read as haplotypes.
+  const RestoreOnExit keep_genotypic(samples->profile.GenotypicData);
   samples->profile.GenotypicData = 0;
-  {
-    auto simulated = std::make_unique<Samples>();
-    simulated->profile = samples->profile;
-    auto copy = std::make_unique<Structure>();
-    *copy = *structure;
-    copy->profile = structure->profile;
-    state.install_simulation(std::move(simulated), std::move(copy));
-  }
-  Samples& observed = state.observed_samples();
-  Structure& tested = state.tested_structure();
-  www.current_samples = samples.get();
-  www.TaskNumber = TASK_AMOVA;
-  www.HaplAMOVA = 1;
-  www.LocByLocAMOVA = 0;
-  www.NumPermutationsAMOVA = 0;
-  haplo_defs_built = 1;
-  haplo_list_decoded = 1;
+  const std::unique_ptr<Structure> tested_owner = std::move(scan.structure);
+  Structure& tested = *tested_owner;
+  Samples& observed = *samples;
+  scan.samples = std::make_unique<Samples>();
+  scan.samples->profile = observed.profile;
+  scan.structure = std::make_unique<Structure>();
+  *scan.structure = tested;
+  scan.structure->profile = tested.profile;
+  scan_settings.current_samples = scan.samples.get();
+  scan_settings.TaskNumber = TASK_AMOVA;
+  scan_settings.HaplAMOVA = 1;
+  scan_settings.LocByLocAMOVA = 0;
+  scan_settings.NumPermutationsAMOVA = 0;
+  scan.haplo_defs_built = 1;
+  scan.haplo_list_decoded = 1;
 
   // An optional parameter file beside the project turns the test into a writer of
   // simulated projects: no locus is tested then.
@@ -383,38 +364,38 @@ void Project::detect_loci_under_selection(bool keep_groups) {
         update_progress();
         if (www.StopFlag) return;
       }
-      haplo_db.remove_definitions();
+      scan.haplo_db.remove_definitions();
       const int mutations = hierarchical
-                                ? simulateSample(theta, 1, model, 0.0, 1.0, 1.0, 1.0 / 3.0, 0, mean_f, mean_fct,
+                                ? scan.simulateSample(theta, 1, model, 0.0, 1.0, 1.0, 1.0 / 3.0, 0, mean_f, mean_fct,
                                                  &observed, &tested, a, b, genotypic)
-                                : simulateSample(theta, 1, model, 0.0, 1.0, 1.0, 1.0 / 3.0, 0, mean_f, &observed,
+                                : scan.simulateSample(theta, 1, model, 0.0, 1.0, 1.0, 1.0 / 3.0, 0, mean_f, &observed,
                                                  &tested, d, genotypic);
       double fst = 0.0;
       double hwp = 0.0;
       bool usable = mutations >= 0;
       if (usable) {
-        samples->profile.GenotypicData = 0;
+        scan.samples->profile.GenotypicData = 0;
         global_allele_db.clear();
-        allele_db.clear();
-        decode_haplotype_list(allele_db);
+        scan.allele_db.clear();
+        scan.decode_haplotype_list(scan.allele_db);
         if (params) {
-          if (params->loci > 0) usable = working.buildPhenSamplesFromSims(*samples, 0, num_sims, genotypic) != 0;
+          if (params->loci > 0) usable = working.buildPhenSamplesFromSims(*scan.samples, 0, num_sims, genotypic) != 0;
         } else {
-          allele_db.create_pop_freq_vector(static_cast<int>(samples->population_count()));
-          allele_db.create_aux_freq_vector(structure->nb_groups);
+          scan.allele_db.create_pop_freq_vector(static_cast<int>(scan.samples->population_count()));
+          scan.allele_db.create_aux_freq_vector(scan.structure->nb_groups);
           // Not a number until an AMOVA stores its results.
-          amova_result.var_total = std::numeric_limits<double>::quiet_NaN();
-          GenStructCalculations(discarded);
+          scan.amova_result.var_total = std::numeric_limits<double>::quiet_NaN();
+          scan.GenStructCalculations(discarded);
           discarded.str("");
-          usable = std::isfinite(amova_result.var_total);
+          usable = std::isfinite(scan.amova_result.var_total);
           // A locus without variance has no FST to compute; it enters the null
           // distribution with FST 0.
-          fst = ratio_or_zero(amova_result.fst);
-          compute_locus_heterozygosities(samples.get(), structure.get());
-          if (allele_db.num_loci() > 0) hwp = allele_db.locus(0)->values()[locus_value_hwp];
+          fst = ratio_or_zero(scan.amova_result.fst);
+          scan.compute_locus_heterozygosities(scan.samples.get(), scan.structure.get());
+          if (scan.allele_db.num_loci() > 0) hwp = scan.allele_db.locus(0)->values()[locus_value_hwp];
         }
       }
-      samples->flush_populations();
+      scan.samples->flush_populations();
       // A replicate without a genealogy, or whose AMOVA gave no FST, has no place in
       // the null distribution: it is counted and left out.
       if (!usable) {
