@@ -36,7 +36,6 @@ std::string locus_list_text(std::span<const int> loci) {
 }  // namespace
 
 void warn_indices_not_computed(const settings& www, const char* analysis, std::span<const NamedIndex> indices) {
-  if (www.in_selection_scan) return;
   std::string names;
   const int count = names_not_computed(indices, names);
   if (count == 0) return;
@@ -53,7 +52,6 @@ void warn_amova_not_computed(const settings& www, std::initializer_list<NamedInd
     warn_indices_not_computed(www, "AMOVA", index_span);
     return;
   }
-  if (www.in_selection_scan) return;
   std::string index_names;
   const int count = names_not_computed(index_span, index_names);
   www.diagnostics().warn_user("AMOVA: the sum of squares " + sum_names + " came out negative: " +
@@ -68,7 +66,6 @@ void warn_average_not_computed(const settings& www, std::span<const int> loci_no
     warn_indices_not_computed(www, analysis, indices);
     return;
   }
-  if (www.in_selection_scan) return;
   std::string names;
   const int count = names_not_computed(indices, names);
   www.diagnostics().warn_user(std::string(analysis) + ": a sum of squares came out negative at " +
@@ -86,7 +83,6 @@ void report_design_not_estimable(const settings& www, int design, const std::str
     if (!names.empty()) names += ", ";
     names += index;
   }
-  if (www.in_selection_scan) return;
   www.diagnostics().warn_user("AMOVA: " + names + (indices.size() == 1 ? " is" : " are") +
                               " not computed (N.A.): " + reason);
 }

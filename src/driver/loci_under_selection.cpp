@@ -73,13 +73,13 @@ class QuietAnalyses {
 };
 
 // The project the scan runs its AMOVAs on: run settings of its own, copied from the
-// project's, whose result stream keeps nothing and whose summary line (the settings'
-// own) no one reads; the call's diagnostics and list of files read.
+// project's, whose result stream keeps nothing and whose summary line and diagnostics
+// (the settings' own) no one reads: the values and warnings of the scan's analyses are
+// not the user's. The files they read are the call's.
 std::unique_ptr<Project> scan_project(const Project& project) {
   auto scan = std::make_unique<Project>();
   settings& www = scan->www;
   www = project.www;
-  www.attach_diagnostics(project.www.diagnostics());
   www.attach_files_read(project.www.files_read());
   www.ResultStream = &discard_stream();
   www.in_selection_scan = 1;

@@ -92,7 +92,7 @@ void align_population_values(my_vector<double>& values, const Structure& structu
 // The loci whose rows give no components, with why, on standard error.
 void warn_rows_without_components(const settings& www, Project::AMOVA_table& table) {
   const std::vector<Project::AMOVA_table::LocusNote> notes = table.rows_without_components();
-  if (notes.empty() || www.in_selection_scan) return;
+  if (notes.empty()) return;
   constexpr std::size_t kNamedLoci = 10;
   std::string text = "AMOVA locus by locus: ";
   for (std::size_t i = 0; i < notes.size() && i < kNamedLoci; ++i) {

@@ -89,10 +89,9 @@ void Project::GenStructCalculations(std::ostream& out) {
   }
 
   if (task & (TASK_AMOVA | TASK_PAIRWISE_FST | TASK_MANTEL)) {
-    if ((www.HaplAMOVA || www.LocByLocAMOVA) && !www.in_selection_scan)
-      *log_stream << "\t\tComputing F statistics ...\n";
+    if (www.HaplAMOVA || www.LocByLocAMOVA) *log_stream << "\t\tComputing F statistics ...\n";
     const std::clock_t start = std::clock();
-    if (!www.in_selection_scan) progress_text = "Computing population genetic structure...";
+    progress_text = "Computing population genetic structure...";
     if (www.HaplAMOVA && !amova_refused) {
       if (section_output_enabled) www.add_result_link(2, pass_anchor(*samples, "_gr_amova", "_pop_amova"), my_string("AMOVA"));
       AMOVA(dist_mat, haplo_db, *samples, *structure, allele_db, amova_result);
@@ -112,7 +111,7 @@ void Project::GenStructCalculations(std::ostream& out) {
       www.ComputeDeltaMuSqr = 0;
       AMOVA(out);
     }
-    if (!www.in_selection_scan) *log_stream << "\t\tdone ! (" << elapsed_ms(start) << " ms)\n";
+    *log_stream << "\t\tdone ! (" << elapsed_ms(start) << " ms)\n";
   }
 
   if (task & TASK_EXACT_DIFFERENTIATION) {

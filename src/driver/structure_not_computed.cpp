@@ -61,7 +61,7 @@ void report_pairwise_not_computed(const settings& www, const Samples& samples, P
     if (!names.empty()) names += ", ";
     names += name;
   }
-  if (!names.empty() && !www.in_selection_scan)
+  if (!names.empty())
     www.diagnostics().warn_user("pairwise comparisons: the " + names +
                                 " of the sample pairs are not computed (N.A.): " + reason);
 }

@@ -273,8 +273,10 @@ class settings : public settings_values {
   Structure* current_structure = nullptr;
   DistMat* current_dist_mat = nullptr;
   Haplo_DB* current_haplo_db = nullptr;
-  // Set while the detection of loci under selection runs the genetic-structure pass:
-  // the pass then writes no progress, status or timing lines.
+  // Set on the run settings of the project that the detection of loci under selection
+  // runs its AMOVAs on (never copied): a locus-by-locus AMOVA there tests only the loci
+  // every sample typed, as gene copies of individuals, writes no average over loci, and
+  // no refusal, usable-loci report or missing-data file is written for it.
   unsigned char in_selection_scan = 0;
   // Sites with more than two alleles met by the last site-frequency spectra; their
   // files name it in their headers.

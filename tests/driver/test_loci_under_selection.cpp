@@ -175,7 +175,11 @@ TEST_F(LociUnderSelection, KeptGroupsAreSimulatedUnderTheHierarchicalModel) {
   prepare(two_group_text(), 100);
   project->www.NumberOfDemesForFDist2 = 10;
   project->www.NumberOfGroupsForFDist2 = 1;
+  const std::size_t log_size = text().size();
   project->detect_loci_under_selection(true);
+  // The scan's own structure passes write nothing to the project's log.
+  EXPECT_EQ(text().find("Computing F statistics", log_size), std::string::npos);
+  EXPECT_EQ(text().find("\n\t\tdone ! (", log_size), std::string::npos);
   const std::string report = result_text();
   EXPECT_NE(report.find("No. of groups : 2\n"), std::string::npos) << report;
   EXPECT_NE(report.find("Hierarchical island model:\n--------------------------\n"

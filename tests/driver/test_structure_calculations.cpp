@@ -159,17 +159,16 @@ TEST_F(StructurePass, SectionsByTaskMask) {
   }
 }
 
-TEST_F(StructurePass, SelectionScanWritesNoFolderLinkOrProgress) {
+// The selection scan's passes link no folder; their log lines go to the log the scan
+// gives them, which keeps nothing.
+TEST_F(StructurePass, SelectionScanWritesNoFolderLink) {
   prepare(kDnaProject, TASK_AMOVA + TASK_PAIRWISE_FST);
   section_output_enabled = 0;
   project->www.in_selection_scan = 1;
   project->www.HaplAMOVA = 1;
-  const std::size_t log_size = text().size();
   project->GenStructCalculations(notices);
   EXPECT_EQ(menu_text().find("Genetic structure"), std::string::npos);
   EXPECT_EQ(menu_text().find("AMOVA"), std::string::npos);
-  EXPECT_EQ(text().find("Computing F statistics", log_size), std::string::npos);
-  EXPECT_EQ(text().find("\n\t\tdone ! (", log_size), std::string::npos);
 }
 
 TEST_F(StructurePass, GroupPassAnchors) {
