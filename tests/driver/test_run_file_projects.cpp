@@ -104,6 +104,27 @@ TEST_F(RunFileProjects, TheEndOfTheCallFollowsALastProjectThatFailed) {
   EXPECT_EQ(diagnostics.failures().size(), 2u);
 }
 
+// An end of the call that fails takes back the batch rows of every project of the call,
+// not only the last one's, and the verdict of the last project: its log ends with the
+// failure, and says no success.
+TEST_F(RunFileProjects, AFailedEndOfTheCallTakesBackTheRowsOfEveryProject) {
+  write("glbstreams.txt", "batch files\n_GENE_DIVERSITY_\n");
+  write("gen_div.sum", "earlier\n");
+  write("a.zep", kOneSample);
+  write("d.zep", kTwoSamples);
+  EXPECT_EQ(run_projects({"a.zep", "d.zep"}, "the output file cannot be written"), 1);
+  EXPECT_EQ(zeltest::read_file(at("gen_div.sum")), "earlier\n");
+  const std::string log = log_of("d");
+  EXPECT_FALSE(contains(log, "Successful run of")) << log;
+  EXPECT_TRUE(log.ends_with("\nError: the output file cannot be written\nError during run of " + at("d.zep").string() +
+                            "\n"))
+      << log;
+  // A call whose end succeeds keeps the rows of both.
+  EXPECT_EQ(run_projects({"a.zep", "d.zep"}), 0);
+  const std::string rows = zeltest::read_file(at("gen_div.sum"));
+  EXPECT_TRUE(contains(rows, "a.zep") && contains(rows, "d.zep")) << rows;
+}
+
 // A project whose run composed its line but whose result file could not take its place
 // in the result folder (a folder holds its name) fails: neither its header nor its
 // values reach the line, and the project after it composes no header.

@@ -44,7 +44,8 @@ class MergeList {
 // own loci), and share a class when they match exactly the same sequences, each other
 // included; a class is named by its first sequence.
 template <class Sequence>
-std::vector<int> classes_by_every_pair(const std::vector<Sequence>& seqs, const typename Sequence::value_type& missing) {
+std::vector<int> classes_by_every_pair(const std::vector<Sequence>& seqs,
+                                       const typename Sequence::value_type& missing) {
   const std::size_t n = seqs.size();
   std::vector<std::vector<char>> matches(n, std::vector<char>(n, 1));
   for (std::size_t a = 0; a < n; ++a)
