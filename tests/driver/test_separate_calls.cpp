@@ -12,7 +12,9 @@
 #include "driver/program.h"
 #include "driver/project.h"
 #include "driver/run_file.h"
+#include "input/profile_settings.h"
 #include "output/sum_stats.h"
+#include "output/xml_tag.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -22,6 +24,24 @@ using zeltest::read_file;
 using zeltest::TempDir;
 
 const fs::path examples = fs::path(ZEL_TEST_DATA_DIR) / ".." / ".." / "examples";
+
+// The profile, result form and run date that the calls of a test leave behind, put back
+// for the tests that follow in this process.
+struct PutBack {
+  PutBack() = default;
+  PutBack(const PutBack&) = delete;
+  PutBack& operator=(const PutBack&) = delete;
+  ~PutBack() {
+    data_type_code = type;
+    locus_separator = separator;
+    xml_output = xml;
+    run_time_tag = tag;
+  }
+  int type = data_type_code;
+  char separator = locus_separator;
+  bool xml = xml_output;
+  my_string tag = run_time_tag;
+};
 
 // The batch files whose rows hold no value drawn at random.
 constexpr const char* kSwitches = "switches\n_GENE_DIVERSITY_ 1\n_MOLECULAR_DIVERSITY_ 1\n_ALLELE_FREQS_ 1\n";
@@ -85,6 +105,7 @@ std::vector<std::map<std::string, std::string>> in_turn(const std::vector<const 
 // A library that runs two different projects in one process gets from each call what
 // the program alone gives it, in either order: nothing one call sets reaches the next.
 TEST(SeparateCalls, TwoProjectsInOneProcessGiveTheLinesOfTwoProcesses) {
+  const PutBack put_back;
   const auto dna_alone = alone(dna);
   const auto microsat_alone = alone(microsat);
   ASSERT_TRUE(dna_alone.contains("ss.txt"));
@@ -157,6 +178,7 @@ std::vector<std::map<std::string, std::string>> explored_in_turn(const std::vect
 // The profile a call reads is its project's alone: the locus separator of a project
 // explored before does not pass to one that gives none.
 TEST(SeparateCalls, AProjectExploredAfterAnotherHasItsOwnProfile) {
+  const PutBack put_back;
   const auto microsat_alone = explored_alone(microsat_project);
   const auto frequency_alone = explored_alone(frequency_project);
   ASSERT_TRUE(frequency_alone.contains("zel_pro.txt"));
@@ -172,6 +194,7 @@ TEST(SeparateCalls, AProjectExploredAfterAnotherHasItsOwnProfile) {
 
 // Each call numbers the lines of its log from 1, as the program alone does.
 TEST(SeparateCalls, EachCallNumbersTheLinesOfItsLogAfresh) {
+  const PutBack put_back;
   TempDir source;
   std::string text = read_file(fs::path(ZEL_TEST_DATA_DIR) / "input" / "keyword_grammar.zep");
   const std::string frequency = "  Frequency=ABS\n";
