@@ -124,23 +124,26 @@ void Amova::run_design_part() {
   if (design != 0 && result) result->kind = amova_result_kind(design);
 }
 
+namespace {
+
+// An individual whose other copy was left out (only missing data) has one copy left:
+// the copies after it no longer pair up, whatever the number of copies.
+bool holds_untyped_copies(const Population* p) { return p->untyped_gene_copies() > 0; }
+
+}  // namespace
+
 bool Amova::gene_copies_pair_up() const {
   std::vector<double> sizes;
   sizes.reserve(pops_by_index.size());
   for (const Population* p : pops_by_index) sizes.push_back(p->sample_size);
-  // An individual whose other copy was left out (only missing data) has one copy left:
-  // the copies after it no longer pair up, whatever the number of copies.
-  return amova_sizes_pair_up(sizes) &&
-         std::none_of(pops_by_index.begin(), pops_by_index.end(),
-                      [](const Population* p) { return p->untyped_gene_copies() > 0; });
+  return amova_sizes_pair_up(sizes) && std::none_of(pops_by_index.begin(), pops_by_index.end(), holds_untyped_copies);
 }
 
 bool Amova::refuse_unpaired_gene_copies() {
   if (gene_copies_pair_up()) return true;
-  const auto untyped = [](const Population* p) { return p->untyped_gene_copies() > 0; };
   std::string odd;
   for (const Population* p : pops_by_index) {
-    if (untyped(p)) {
+    if (holds_untyped_copies(p)) {
       *log_stream << "\nAMOVA at the individual level takes the gene copies of a sample two by two, but sample \""
                   << p->name << "\" holds individuals with one gene copy of only missing data, left out: no AMOVA "
                   << "design is run\n";

@@ -169,6 +169,15 @@ struct TailCounts {
   }
 };
 
+// The scan's AMOVA alone, without permutations: each locus apart (the observed
+// statistics) or all loci at once (each simulated locus).
+void run_scan_amova_as(settings& s, bool locus_by_locus) {
+  s.TaskNumber = TASK_AMOVA;
+  s.LocByLocAMOVA = locus_by_locus ? 1 : 0;
+  s.HaplAMOVA = locus_by_locus ? 0 : 1;
+  s.NumPermutationsAMOVA = 0;
+}
+
 }  // namespace
 
 void Project::detect_loci_under_selection(bool keep_groups) {
@@ -200,10 +209,7 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   // Observed statistics: a locus-by-locus AMOVA on the tested structure. Loci it
   // leaves out (monomorphic ones) keep FST 0 rather than a value of an earlier pass.
   settings& scan_settings = scan.www;
-  scan_settings.TaskNumber = TASK_AMOVA;
-  scan_settings.LocByLocAMOVA = 1;
-  scan_settings.HaplAMOVA = 0;
-  scan_settings.NumPermutationsAMOVA = 0;
+  run_scan_amova_as(scan_settings, true);
   scan_settings.ComputeDistanceMatrixAMOVA = 1;
   scan_settings.ComputeConventionalFST = 0;
   // No AMOVA of the test compares pairs of samples (delta mu square alone would).
@@ -271,10 +277,7 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   *scan.structure = tested;
   scan.structure->profile = tested.profile;
   scan_settings.current_samples = scan.samples.get();
-  scan_settings.TaskNumber = TASK_AMOVA;
-  scan_settings.HaplAMOVA = 1;
-  scan_settings.LocByLocAMOVA = 0;
-  scan_settings.NumPermutationsAMOVA = 0;
+  run_scan_amova_as(scan_settings, false);
   scan.haplo_defs_built = 1;
   scan.haplo_list_decoded = 1;
 
