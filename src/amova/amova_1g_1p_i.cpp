@@ -45,7 +45,7 @@ void report_observed(Amova& a, const OnePopulationOfIndividuals& r) {
     write_amova_results_head(*out);
     write_one_population_table(*out, r, 2.0 * a.N);
   }
-  a.www.sum_stats().take_amova_index("FIS", r.fis);
+  a.www.sum_stats().amova_over_all_loci.hand("FIS", r.fis);
   warn_amova_not_computed(a.www, {{"among individuals", r.ssd_ai}}, {{"FIS", r.fis}});
   if (std::ostream* batch = amova_batch_stream()) write_one_population_batch_values(*batch, r);
   if (a.num_permutations <= 0 && a.www.PopSpecificFIS) write_population_fis_section(a, false);

@@ -70,7 +70,7 @@ void report_observed(Amova& a, const OneGroupAmova& r) {
     write_amova_results_head(*out);
     write_one_group_table(*out, r);
   }
-  a.www.sum_stats().take_amova_index("FST", r.fst);
+  a.www.sum_stats().amova_over_all_loci.hand("FST", r.fst);
   warn_amova_not_computed(a.www, {{"among populations", r.ssd_ap}}, {{"FST", r.fst}});
   if (std::ostream* batch = amova_batch()) write_one_group_batch_values(*batch, r);
   if (out && a.www.PopSpecificFST) {

@@ -70,10 +70,10 @@ void report_observed(Amova& a, const PopulationsOfIndividuals& r) {
     write_amova_results_head(*out);
     write_populations_of_individuals_table(*out, r);
   }
-  SumStats& line = a.www.sum_stats();
-  line.take_amova_index("FIS", r.fis);
-  line.take_amova_index("FST", r.fst);
-  line.take_amova_index("FIT", r.fit);
+  AmovaIndices& line = a.www.sum_stats().amova_over_all_loci;
+  line.hand("FIS", r.fis);
+  line.hand("FST", r.fst);
+  line.hand("FIT", r.fit);
   warn_amova_not_computed(a.www,
                           {{"among populations", r.ssd_ap}, {"among individuals within populations", r.ssd_aiwp}},
                           {{"FIS", r.fis}, {"FST", r.fst}, {"FIT", r.fit}});

@@ -66,10 +66,10 @@ void report_observed(Amova& a, const HierarchicalAmova& r, bool by_individuals) 
     write_amova_results_head(*out);
     write_hierarchical_table(*out, r, by_individuals);
   }
-  SumStats& line = a.www.sum_stats();
-  line.take_amova_index("FST", r.fst);
-  line.take_amova_index("FCT", r.fct);
-  line.take_amova_index("FSC", r.fsc);
+  AmovaIndices& line = a.www.sum_stats().amova_over_all_loci;
+  line.hand("FST", r.fst);
+  line.hand("FCT", r.fct);
+  line.hand("FSC", r.fsc);
   warn_amova_not_computed(a.www, {{"among groups", r.ssd_ag}, {"among populations within groups", r.ssd_apwg}},
                           {{"FSC", r.fsc}, {"FST", r.fst}, {"FCT", r.fct}});
   if (std::ostream* batch = amova_batch()) write_hierarchical_batch_values(*batch, r);

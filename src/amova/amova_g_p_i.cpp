@@ -61,11 +61,11 @@ void report_observed(Amova& a, const GroupsOfIndividuals& r) {
     write_amova_results_head(*out);
     write_groups_of_individuals_table(*out, r);
   }
-  SumStats& line = a.www.sum_stats();
-  line.take_amova_index("FIS", r.fis);
-  line.take_amova_index("FSC", r.fsc);
-  line.take_amova_index("FCT", r.fct);
-  line.take_amova_index("FIT", r.fit);
+  AmovaIndices& line = a.www.sum_stats().amova_over_all_loci;
+  line.hand("FIS", r.fis);
+  line.hand("FSC", r.fsc);
+  line.hand("FCT", r.fct);
+  line.hand("FIT", r.fit);
   warn_amova_not_computed(a.www,
                           {{"among groups", r.ssd_ag},
                            {"among populations within groups", r.ssd_apwg},

@@ -37,9 +37,8 @@ bool ends_with_groups(const char* label) {
   return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-void set_summary_indices(SumStats& summary_line, const AverageLayout& layout, const IndexValues& v) {
-  for (const AverageIndexLine& line : layout.index_lines)
-    summary_line.take_amova_index(index_name(line.index), v.get(line.index));
+void hand_indices(AmovaIndices& average, const AverageLayout& layout, const IndexValues& v) {
+  for (const AverageIndexLine& line : layout.index_lines) average.hand(index_name(line.index), v.get(line.index));
 }
 
 }  // namespace
@@ -49,11 +48,8 @@ void Project::AMOVA_table::print_table(std::ostream& out, settings& run_settings
   if (list.empty()) return;
   const int kind = list.front()->kind;
   const AverageLayout* layout = average_layout(kind);
-  // The summary line holds the AMOVA over all loci where it runs; the average stands
-  // for it only when the locus-by-locus analysis runs alone.
   SumStats& summary_line = run_settings.sum_stats();
-  const bool hand_over = !run_settings.HaplAMOVA;
-  if (hand_over && layout) set_summary_indices(summary_line, *layout, IndexValues{});
+  if (layout) hand_indices(summary_line.amova_locus_average, *layout, IndexValues{});
 
   const std::string equals(52, '='), dashes(52, '-'), rule(72, '-');
   out << "\n" << equals << "\nGlobal AMOVA results as a weighted average over loci\n" << equals << "\n";
@@ -108,7 +104,7 @@ void Project::AMOVA_table::print_table(std::ostream& out, settings& run_settings
                     [r](const AverageSource& source) { return !ratio_computed(r->*source.ssd); }))
       loci_not_euclidean.push_back(r->locus + 1);
   warn_average_not_computed(run_settings, loci_not_euclidean, named);
-  if (hand_over) set_summary_indices(summary_line, *layout, indices);
+  hand_indices(summary_line.amova_locus_average, *layout, indices);
 
   if (list.size() > 5) {
     if (run_settings.current_samples)

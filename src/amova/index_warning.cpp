@@ -79,7 +79,7 @@ void report_design_not_estimable(const settings& www, int design, const std::str
   if (indices.empty()) return;
   std::string names;
   for (const char* index : indices) {
-    www.sum_stats().take_amova_index(index, std::numeric_limits<double>::quiet_NaN());
+    www.sum_stats().amova_index_not_computed(index);
     if (!names.empty()) names += ", ";
     names += index;
   }

@@ -121,7 +121,6 @@ void write_fst_matrix(std::ostream& out, const PairwiseReportInput& in, SumStats
   write_fst_method_line(out, in.options);
   column_header(out, n, 22, 10);
   empty_values(stats.pairwise_FST_values);
-  const bool selected = stats.is_set(SumStats::PAIRWISE_FST);
   TriMat& fst = in.matrices->fst;
   TriMat& va = in.matrices->va;
   for (int r = 0; r < n; ++r) {
@@ -129,7 +128,7 @@ void write_fst_matrix(std::ostream& out, const PairwiseReportInput& in, SumStats
     for (int c = 0; c <= r; ++c) {
       const double f = fst(r, c);
       cell(out, f, 10);
-      if (c < r && selected) stats.pairwise_FST_values.add(f);
+      if (c < r) stats.pairwise_FST_values.add(f);
       batch_value(b.pairdist, f);
       batch_value(b.FSTdist, f);
       batch_value(b.VCompdist, va(r, c));
@@ -224,13 +223,12 @@ void write_pairwise_differences(std::ostream& out, const PairwiseReportInput& in
   open_element(out, "pairwiseDifferenceMatrix");
   column_header(out, n, 24, 11);
   empty_values(stats.pairwise_PI_values);
-  const bool selected = stats.is_set(SumStats::PAIRWISE_PI);
   RectMat& d = in.matrices->differences;
   for (int r = 0; r < n; ++r) {
     label(out, r + 1, 13);
     for (int c = 0; c < n; ++c) {
       cell(out, d(r, c), 11);
-      if (c < r && selected) stats.pairwise_PI_values.add(d(c, r));
+      if (c < r) stats.pairwise_PI_values.add(d(c, r));
       batch_value(row, d(r, c));
     }
     batch_text(row, "\n");
@@ -254,7 +252,6 @@ void write_delta_mu_square(std::ostream& out, const PairwiseReportInput& in, int
   using namespace pairwise_cells;
   const int n = static_cast<int>(in.labels.size());
   empty_values(stats.pairwise_DMUSQ_values);
-  const bool selected = stats.is_set(SumStats::PAIRWISE_DMUSQR);
   out << "\n\n---------------------------------------------------------\n"
       << "Delta mu-square distance between all pairs of populations"
       << "\n---------------------------------------------------------\n\n";
@@ -264,7 +261,7 @@ void write_delta_mu_square(std::ostream& out, const PairwiseReportInput& in, int
     label(out, r + 1, width + 7);
     for (int c = 0; c <= r; ++c) {
       cell(out, m(r, c), width + 5);
-      if (c < r && selected) stats.pairwise_DMUSQ_values.add(m(r, c));
+      if (c < r) stats.pairwise_DMUSQ_values.add(m(r, c));
     }
     out << '\n';
   }

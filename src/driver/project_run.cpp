@@ -19,6 +19,7 @@
 #include "driver/keyword_grammar_probe.h"
 #include "driver/project.h"
 #include "driver/project_run_text.h"
+#include "driver/summary_pass.h"
 #include "input/input_file_copier.h"
 #include "input/read_problem.h"
 #include "input/result_folder.h"
@@ -97,13 +98,6 @@ std::string now_text() {
 
 const std::string line68(68, '/');
 const std::string line78(78, '=');
-
-// Ends one analysis pass: its column names (first project of the process only) and
-// its values go to the summary-statistics line.
-void hand_pass_to_summary_stats(SumStats& summary_stats) {
-  if (projects_processed == 0) summary_stats.compose_header(data_type_code);
-  summary_stats.compose_values(data_type_code);
-}
 
 // Starts an analysis pass with none of the values of the pass or project before; the
 // summary line's columns and the batch rows tell the group pass from the population pass.
@@ -406,7 +400,7 @@ int Project::run() {
       }
       profile = saved_profile;
       static_cast<settings_values&>(www) = checked_settings;
-      hand_pass_to_summary_stats(summary_stats);
+      compose_summary_pass(summary_stats, www, data_type_code, projects_processed == 0);
       haplo_defs_built = saved_defs_built;
     }
 
@@ -451,7 +445,7 @@ int Project::run() {
         }
         *log_stream << "done with detection of loci under selection! (" << elapsed_ms(start) << " ms)\n";
       }
-      hand_pass_to_summary_stats(summary_stats);
+      compose_summary_pass(summary_stats, www, data_type_code, projects_processed == 0);
     }
 
     const std::string end_date = now_text();

@@ -81,131 +81,6 @@ constexpr Keyword keywords[] = {
     {"PAIRWISE_DMUSQR", SumStats::PAIRWISE_DMUSQR, false},
 };
 
-// Receives the selected fields of a pass in line order: the header writes their names,
-// the values line their values.
-class PassWriter {
- public:
-  virtual ~PassWriter() = default;
-  virtual void items(const my_vector<double>& values, const char* stem) = 0;
-  virtual void single(double value, const char* name) = 0;
-  virtual void pairwise(const my_vector<double>& values, const char* stem) = 0;
-};
-
-// Walks the fields of a pass in line order, each only when selected and possible for
-// the data type (DNA 0, RFLP 1, MICROSAT 2).
-void walk_pass(const SumStats& s, int data_type, PassWriter& w) {
-  auto items = [&](SumStats::Flag f, const my_vector<double>& v, const char* stem) {
-    if (s.is_set(f)) w.items(v, stem);
-  };
-  auto single = [&](SumStats::Flag f, double value, const char* name) {
-    if (s.is_set(f)) w.single(value, name);
-  };
-  auto pairwise = [&](SumStats::Flag f, const my_vector<double>& v, const char* stem) {
-    if (s.is_set(f)) w.pairwise(v, stem);
-  };
-  items(SumStats::ALL_K, s.K.values, "K_");
-  items(SumStats::ALLSD_K, s.K.sd_values, "Ksd_");
-  single(SumStats::MEAN_K, s.K.mean, "mean_K");
-  single(SumStats::SD_K, s.K.sd, "sd_K");
-  single(SumStats::TOT_K, s.K.total, "tot_K");
-  items(SumStats::ALL_H, s.H.values, "H_");
-  items(SumStats::ALLSD_H, s.H.sd_values, "Hsd_");
-  single(SumStats::MEAN_H, s.H.mean, "mean_H");
-  single(SumStats::SD_H, s.H.sd, "sd_H");
-  single(SumStats::TOT_H, s.H.total, "tot_H");
-  if (data_type == 0 || data_type == 1) {
-    items(SumStats::ALL_S, s.S.values, "S_");
-    items(SumStats::ALLSD_S, s.S.sd_values, "Ssd_");
-    if (data_type == 0) items(SumStats::PRIVATE_S, s.private_S_values, "prS_");
-    single(SumStats::MEAN_S, s.S.mean, "mean_S");
-    single(SumStats::SD_S, s.S.sd, "sd_S");
-    single(SumStats::TOT_S, s.S.total, "tot_S");
-    items(SumStats::ALL_TAJIMAD, s.TAJIMAD.values, "D_");
-    items(SumStats::ALLSD_TAJIMAD, s.TAJIMAD.sd_values, "Dsd_");
-    single(SumStats::MEAN_TAJIMAD, s.TAJIMAD.mean, "mean_D");
-    single(SumStats::SD_TAJIMAD, s.TAJIMAD.sd, "sd_D");
-    items(SumStats::ALL_FUFS, s.FUFS.values, "FS_");
-    items(SumStats::ALLSD_FUFS, s.FUFS.sd_values, "FSsd_");
-    single(SumStats::MEAN_FUFS, s.FUFS.mean, "mean_FS");
-    single(SumStats::SD_FUFS, s.FUFS.sd, "sd_FS");
-    items(SumStats::ALL_PI, s.PI.values, "Pi_");
-    single(SumStats::MEAN_PI, s.PI.mean, "mean_Pi");
-    single(SumStats::SD_PI, s.PI.sd, "sd_Pi");
-  }
-  if (data_type == 2) {
-    items(SumStats::ALL_GW, s.GW.values, "GW_");
-    items(SumStats::ALLSD_GW, s.GW.sd_values, "GWsd_");
-    single(SumStats::MEAN_GW, s.GW.mean, "mean_GW");
-    single(SumStats::SD_GW, s.GW.sd, "sd_GW");
-    single(SumStats::TOT_GW, s.GW.total, "tot_GW");
-    items(SumStats::ALL_NGW, s.NGW.values, "NGW_");
-    items(SumStats::ALLSD_NGW, s.NGW.sd_values, "NGWsd_");
-    single(SumStats::MEAN_NGW, s.NGW.mean, "mean_NGW");
-    single(SumStats::SD_NGW, s.NGW.sd, "sd_NGW");
-    items(SumStats::ALL_RANGE, s.RANGE.values, "R_");
-    items(SumStats::ALLSD_RANGE, s.RANGE.sd_values, "Rsd_");
-    single(SumStats::MEAN_RANGE, s.RANGE.mean, "mean_R");
-    single(SumStats::SD_RANGE, s.RANGE.sd, "sd_R");
-    single(SumStats::TOT_RANGE, s.RANGE.total, "tot_R");
-  }
-  items(SumStats::MEAN_ALL_DPRIME, s.mean_all_dprime_values, "mean_D'_");
-  items(SumStats::MEAN_ALL_R2, s.mean_all_r2_values, "mean_R2_");
-  items(SumStats::ALL_ADJ_DPRIME, s.adj_dprime_values, "adj_D'_");
-  items(SumStats::ALL_ADJ_R2, s.adj_r2_values, "adj_R2_");
-  items(SumStats::MEAN_ADJ_DPRIME, s.mean_adj_dprime_values, "mean_adj_D'_");
-  items(SumStats::MEAN_ADJ_R2, s.mean_adj_r2_values, "mean_adj_R2_");
-  items(SumStats::FLANK_DPRIME, s.flank_dprime_values, "flank_D'_");
-  items(SumStats::FLANK_R2, s.flank_r2_values, "flank_R2_");
-  single(SumStats::FIS_PRESENT, s.FIS, "FIS");
-  single(SumStats::FST_PRESENT, s.FST, "FST");
-  single(SumStats::FCT_PRESENT, s.FCT, "FCT");
-  single(SumStats::FSC_PRESENT, s.FSC, "FSC");
-  single(SumStats::FIT_PRESENT, s.FIT, "FIT");
-  pairwise(SumStats::PAIRWISE_FST, s.pairwise_FST_values, "FST_");
-  pairwise(SumStats::PAIRWISE_PI, s.pairwise_PI_values, "PI_");
-  pairwise(SumStats::PAIRWISE_DMUSQR, s.pairwise_DMUSQ_values, "DMUSQ_");
-}
-
-class HeaderWriter : public PassWriter {
- public:
-  HeaderWriter(my_string& text, const char* prefix) : text_(text), prefix_(prefix) {}
-  void items(const my_vector<double>& values, const char* stem) override {
-    for (long i = 1; i <= values.count(); ++i) column(std::string(stem) + std::to_string(i));
-  }
-  void single(double, const char* name) override { column(name); }
-  void pairwise(const my_vector<double>& values, const char* stem) override {
-    // n items give n(n-1)/2 values.
-    const long n = static_cast<long>(1.0 + std::sqrt(8.0 * static_cast<double>(values.count()) + 1.0)) / 2;
-    for (long i = 2; i <= n; ++i)
-      for (long j = 1; j < i; ++j) column(std::string(stem) + std::to_string(i) + "_" + std::to_string(j));
-  }
-
- private:
-  void column(const std::string& name) {
-    text_ += prefix_;
-    text_ += name.c_str();
-    text_ += '\t';
-  }
-  my_string& text_;
-  const char* prefix_;
-};
-
-class ValuesWriter : public PassWriter {
- public:
-  explicit ValuesWriter(my_string& text) : text_(text) {}
-  void items(const my_vector<double>& values, const char*) override {
-    for (long i = 0; i < values.count(); ++i) single(values[i], nullptr);
-  }
-  void single(double value, const char*) override {
-    text_ += format_sum_stat(value);
-    text_ += '\t';
-  }
-  void pairwise(const my_vector<double>& values, const char* stem) override { items(values, stem); }
-
- private:
-  my_string& text_;
-};
-
 }  // namespace
 
 my_string format_sum_stat(double value) {
@@ -283,17 +158,15 @@ void SumStats::parse_line(const my_string& line) {
   }
 }
 
-void SumStats::append_pass(my_string& line, const my_string& pass_text) const {
+void SumStats::append_to(my_string& line, const my_string& pass_text) const {
   line += pass_text;
   // With both levels the population pass continues the group pass's line.
   if (!is_set(GROUP_PASS) || (is_set(GROUP_LEVEL) && !is_set(POP_LEVEL))) line += '\n';
 }
 
-void SumStats::compose_header(int data_type) {
-  my_string text;
-  HeaderWriter writer(text, is_set(GROUP_PASS) ? "gr_" : "");
-  walk_pass(*this, data_type, writer);
-  append_pass(header_line, text);
+void SumStats::append_pass(const my_string* header_text, const my_string& values_text) {
+  if (header_text) append_to(header_line, *header_text);
+  append_to(values_line, values_text);
 }
 
 void SumStats::recompute_ngw() {
@@ -343,17 +216,32 @@ void SumStats::store_fixation_index(std::string_view name, double value) {
   }
 }
 
+void AmovaIndices::hand(std::string_view name, double value) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] != name) continue;
+    values_[i] = value;
+    handed_[i] = true;
+  }
+}
+
+void SumStats::store_fixation_indices(const AmovaIndices& indices) {
+  indices.each([this](std::string_view name, double value) { store_fixation_index(name, value); });
+}
+
+void SumStats::amova_index_not_computed(std::string_view name) {
+  const double not_computed = std::numeric_limits<double>::quiet_NaN();
+  amova_over_all_loci.hand(name, not_computed);
+  amova_locus_average.hand(name, not_computed);
+}
+
 void SumStats::store_pairwise_not_computed(int samples, bool fst, bool pi, bool dmusq) {
   const long pairs = samples > 1 ? static_cast<long>(samples) * (samples - 1) / 2 : 0;
   const struct {
     bool asked;
-    Flag keyword;
     my_vector<double>* values;
-  } families[] = {{fst, PAIRWISE_FST, &pairwise_FST_values},
-                  {pi, PAIRWISE_PI, &pairwise_PI_values},
-                  {dmusq, PAIRWISE_DMUSQR, &pairwise_DMUSQ_values}};
+  } families[] = {{fst, &pairwise_FST_values}, {pi, &pairwise_PI_values}, {dmusq, &pairwise_DMUSQ_values}};
   for (const auto& family : families) {
-    if (!family.asked || !is_set(family.keyword)) continue;
+    if (!family.asked) continue;
     empty_values(*family.values);
     for (long i = 0; i < pairs; ++i) family.values->add(std::numeric_limits<double>::quiet_NaN());
   }
@@ -367,16 +255,10 @@ void SumStats::start_pass() {
   }
   empty_values(private_S_values);
   FIS = FST = FCT = FSC = FIT = 0.0;
+  amova_over_all_loci.clear();
+  amova_locus_average.clear();
   empty_pairwise_values();
   empty_linkage_values();
-}
-
-void SumStats::compose_values(int data_type) {
-  if (data_type == 2) recompute_ngw();
-  my_string text;
-  ValuesWriter writer(text);
-  walk_pass(*this, data_type, writer);
-  append_pass(values_line, text);
 }
 
 std::string SumStats::output_text(int header_mode) const {

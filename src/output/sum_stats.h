@@ -19,9 +19,31 @@ struct SumStatFamily {
   double total = 0.0;
 };
 
+// The fixation indices one AMOVA hands to the summary line in a pass, by summary-line
+// name ("FIS", "FST", "FCT", "FSC", "FIT"); an index the AMOVA did not hand is not there.
+class AmovaIndices {
+ public:
+  // Holds `value` for the index `name`; any other name holds nothing.
+  void hand(std::string_view name, double value);
+  void clear() { handed_.fill(false); }
+  // Calls `take(name, value)` for every index handed, in the line's order.
+  template <typename Take>
+  void each(Take take) const {
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (handed_[i]) take(names[i], values_[i]);
+  }
+
+  static constexpr std::array<std::string_view, 5> names{"FIS", "FST", "FCT", "FSC", "FIT"};
+
+ private:
+  std::array<double, 5> values_{};
+  std::array<bool, 5> handed_{};
+};
+
 // The summary-statistics line: which statistics "ssdefs.txt" selects, the values the
-// analyses store for them, and the header and values lines composed pass by pass.
-// Each call owns one and hands it down with its run settings (settings::sum_stats).
+// analyses of a pass hand over, and the header and values lines composed pass by pass
+// (by the driver, which decides which values make the columns). Each call owns one and
+// hands it down with its run settings (settings::sum_stats).
 class SumStats {
  public:
   // Selection flags (one per keyword) and the presence flags of the fixation
@@ -55,10 +77,11 @@ class SumStats {
   // selects neither POP_LEVEL nor GROUP_LEVEL; empty when a level is selected.
   std::string no_selection_warning() const;
 
-  // Appends the column names, or the values, of the pass that just ended.
-  // `data_type` is the project's data-type code (DNA 0 ... FREQUENCY 4).
-  void compose_header(int data_type);
-  void compose_values(int data_type);
+  // Appends the column names (when `header_text` is given) and the values of the pass
+  // that just ended to the two lines.
+  void append_pass(const my_string* header_text, const my_string& values_text);
+  // Recomputes the NGW mean and s.d. from the NGW values.
+  void recompute_ngw();
 
   // The text that `write` puts into the output file for a header mode:
   // 0 the values line, 1 the header then the values line, 2 the header line only,
@@ -86,9 +109,9 @@ class SumStats {
   // Empties both lines, clears every flag and forgets the unknown words.
   void reset();
 
-  // Empties every value of the line (the presence flags stay): each pass starts with
-  // nothing left by the pass or project before, so a value the pass does not compute is
-  // written as 0, never as another pass's value.
+  // Empties every value of the line and what the AMOVAs handed (the presence flags stay):
+  // each pass starts with nothing left by the pass or project before, so a value the pass
+  // does not compute is written as 0, never as another pass's value.
   void start_pass();
 
   // Empties the linkage-disequilibrium values (count 0, storage kept): each pass starts
@@ -102,14 +125,13 @@ class SumStats {
   // Stores the fixation index of a summary-line name ("FIS", "FST", "FCT", "FSC" or
   // "FIT") and sets its presence flag; any other name stores nothing.
   void store_fixation_index(std::string_view name, double value);
-  // A fixation index the AMOVA hands to the line: stored as above only where
-  // GLOBAL_FSTAT is selected. The AMOVA over all loci hands its indices; the average
-  // over loci hands its own only where that AMOVA is not asked for.
-  void take_amova_index(std::string_view name, double value) {
-    if (is_set(GLOBAL_FSTAT)) store_fixation_index(name, value);
-  }
+  // Stores every index an AMOVA handed, as above.
+  void store_fixation_indices(const AmovaIndices& indices);
+  // An index the structure's AMOVA cannot give: not a number (N.A.) for whichever AMOVA
+  // the line takes its indices from.
+  void amova_index_not_computed(std::string_view name);
   // A pairwise comparison of `samples` samples that was asked for and did not run: each
-  // selected family named gets its columns, every value not a number (N.A.).
+  // family named gets its values, every one not a number (N.A.).
   void store_pairwise_not_computed(int samples, bool fst, bool pi, bool dmusq);
 
   bool is_set(Flag f) const { return flags[f] != 0; }
@@ -131,7 +153,11 @@ class SumStats {
   SumStatFamily K, H, S, TAJIMAD, FUFS, PI, GW, NGW, RANGE;
   my_vector<double> private_S_values{0, 10};
 
-  // Fixation indices of the AMOVA; each counts only while its presence flag is set.
+  // What the AMOVA over all loci and the average over loci of the locus-by-locus AMOVA
+  // handed in this pass.
+  AmovaIndices amova_over_all_loci;
+  AmovaIndices amova_locus_average;
+  // Fixation indices of the line; each counts only while its presence flag is set.
   double FIS = 0.0, FST = 0.0, FCT = 0.0, FSC = 0.0, FIT = 0.0;
 
   // Pairwise comparisons: the lower triangle of the population matrix row by row
@@ -152,9 +178,7 @@ class SumStats {
 
  private:
   // Appends the pass text to a line, with the line end of the pass.
-  void append_pass(my_string& line, const my_string& pass_text) const;
-  // Recomputes the NGW mean and s.d. from the NGW values.
-  void recompute_ngw();
+  void append_to(my_string& line, const my_string& pass_text) const;
 };
 
 // Default text form of a double: six significant digits, exponent below 1e-4 and from

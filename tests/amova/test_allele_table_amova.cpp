@@ -8,6 +8,7 @@
 #include "amova/amova_output_fixture.h"
 #include "core/ran3.h"
 #include "stats/locus_allele_table.h"
+#include "support/handed_index.h"
 
 namespace {
 
@@ -99,7 +100,6 @@ TEST_F(AlleleTableAmova, EveryDesignWritesWhatTheMatrixGives) {
   www.KeepNullDistrib = 1;
   www.PopSpecificFST = 1;
   www.PopSpecificFIS = 1;
-  www.sum_stats().set(SumStats::GLOBAL_FSTAT);
   for (const bool sizes : {false, true}) {
     set_alleles(sizes);
     ASSERT_TRUE(table);

@@ -14,6 +14,7 @@
 #include "output/batch_streams.h"
 #include "output/current_project.h"
 #include "output/sum_stats.h"
+#include "support/handed_index.h"
 
 namespace {
 
@@ -40,8 +41,6 @@ class OneGroupDesign : public zeltest::AmovaOutputFixture {
 TEST_F(OneGroupDesign, HandWorkedTableRecordAndSummaryValue) {
   hand_worked();
   www.PopSpecificFST = 1;
-  www.sum_stats().set(SumStats::GLOBAL_FSTAT);
-  www.sum_stats().set(SumStats::FST_PRESENT, false);
   open_result_file();
   open_batch_file();
   const auto a = run(1);
@@ -64,8 +63,8 @@ TEST_F(OneGroupDesign, HandWorkedTableRecordAndSummaryValue) {
   EXPECT_DOUBLE_EQ(result.pop_fst[1], 0.2);
   EXPECT_DOUBLE_EQ(a->n_coef[0], 4.0);
 
-  EXPECT_TRUE(www.sum_stats().is_set(SumStats::FST_PRESENT));
-  EXPECT_DOUBLE_EQ(www.sum_stats().FST, 0.2);
+  EXPECT_TRUE(zeltest::handed(www.sum_stats().amova_over_all_loci, "FST").has_value());
+  EXPECT_DOUBLE_EQ(zeltest::handed_value(www.sum_stats().amova_over_all_loci, "FST"), 0.2);
 
   const std::string text = result_text();
   const std::string dashes(70, '-');

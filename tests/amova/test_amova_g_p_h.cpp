@@ -12,6 +12,7 @@
 #include "output/batch_streams.h"
 #include "output/current_project.h"
 #include "output/sum_stats.h"
+#include "support/handed_index.h"
 
 namespace {
 
@@ -42,7 +43,6 @@ class GroupsDesign : public zeltest::AmovaOutputFixture {
 
 TEST_F(GroupsDesign, RecordSummaryValuesAndBatchLine) {
   two_groups();
-  www.sum_stats().set(SumStats::GLOBAL_FSTAT);
   open_result_file();
   open_batch_file();
   const auto a = run(1);
@@ -64,10 +64,9 @@ TEST_F(GroupsDesign, RecordSummaryValuesAndBatchLine) {
   EXPECT_DOUBLE_EQ(result.fsc, 11.0 / 38);
   EXPECT_DOUBLE_EQ(result.fst, 1034.0 / 1547);
   EXPECT_EQ(result.pop_fst.count(), 0);
-  EXPECT_DOUBLE_EQ(www.sum_stats().FST, 1034.0 / 1547);
-  EXPECT_DOUBLE_EQ(www.sum_stats().FCT, 825.0 / 1547);
-  EXPECT_DOUBLE_EQ(www.sum_stats().FSC, 11.0 / 38);
-  EXPECT_TRUE(www.sum_stats().is_set(SumStats::FCT_PRESENT) && www.sum_stats().is_set(SumStats::FSC_PRESENT));
+  EXPECT_DOUBLE_EQ(zeltest::handed_value(www.sum_stats().amova_over_all_loci, "FST"), 1034.0 / 1547);
+  EXPECT_DOUBLE_EQ(zeltest::handed_value(www.sum_stats().amova_over_all_loci, "FCT"), 825.0 / 1547);
+  EXPECT_DOUBLE_EQ(zeltest::handed_value(www.sum_stats().amova_over_all_loci, "FSC"), 11.0 / 38);
   EXPECT_NE(result_text().find("\n Fixation Indices\n      FSC :      0.28947\n      FST :      0.66839\n"
                                "      FCT :      0.53329\n"),
             std::string::npos);

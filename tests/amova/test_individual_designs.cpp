@@ -10,6 +10,7 @@
 
 #include "amova/amova_output_fixture.h"
 #include "core/ran3.h"
+#include "support/handed_index.h"
 
 namespace {
 
@@ -51,7 +52,6 @@ class IndividualDesign : public zeltest::AmovaOutputFixture {
 TEST_F(IndividualDesign, OnePopulationTableRecordAndSummary) {
   structure_of({west}, {{0}});
   www.PopSpecificFIS = 1;
-  www.sum_stats().set(SumStats::GLOBAL_FSTAT);
   open_result_file();
   open_batch_file();
   const auto a = run(1);
@@ -69,8 +69,8 @@ TEST_F(IndividualDesign, OnePopulationTableRecordAndSummary) {
   EXPECT_DOUBLE_EQ(result.fis, 1.0 / 3);
   ASSERT_EQ(result.pop_fis.count(), 1);
   EXPECT_DOUBLE_EQ(result.pop_fis[0], 1.0 / 3);  // one population: its FIS is the FIS
-  EXPECT_TRUE(www.sum_stats().is_set(SumStats::FIS_PRESENT));
-  EXPECT_DOUBLE_EQ(www.sum_stats().FIS, 1.0 / 3);
+  EXPECT_TRUE(zeltest::handed(www.sum_stats().amova_over_all_loci, "FIS").has_value());
+  EXPECT_DOUBLE_EQ(zeltest::handed_value(www.sum_stats().amova_over_all_loci, "FIS"), 1.0 / 3);
 
   const std::string rule(26, '-');
   const std::string expected = table_head +
@@ -91,7 +91,6 @@ TEST_F(IndividualDesign, OnePopulationTableRecordAndSummary) {
 TEST_F(IndividualDesign, PopulationsInOneGroupTableRecordAndSummary) {
   structure_of({west, east, mono}, {{0, 1, 2}});
   www.PopSpecificFIS = 1;
-  www.sum_stats().set(SumStats::GLOBAL_FSTAT);
   open_result_file();
   open_batch_file();
   const auto a = run(1);
@@ -118,10 +117,9 @@ TEST_F(IndividualDesign, PopulationsInOneGroupTableRecordAndSummary) {
   EXPECT_DOUBLE_EQ(result.pop_fis[0], 1.0 / 3);
   EXPECT_DOUBLE_EQ(result.pop_fis[1], -0.5);
   EXPECT_EQ(result.pop_fis[2], -9.99999);  // a population without variance
-  EXPECT_NEAR(www.sum_stats().FIS, 13.0 / 253, 1e-14);
-  EXPECT_DOUBLE_EQ(www.sum_stats().FST, 861.0 / 1229);
-  EXPECT_DOUBLE_EQ(www.sum_stats().FIT, 9679.0 / 13519);
-  EXPECT_TRUE(www.sum_stats().is_set(SumStats::FIT_PRESENT) && www.sum_stats().is_set(SumStats::FST_PRESENT));
+  EXPECT_NEAR(zeltest::handed_value(www.sum_stats().amova_over_all_loci, "FIS"), 13.0 / 253, 1e-14);
+  EXPECT_DOUBLE_EQ(zeltest::handed_value(www.sum_stats().amova_over_all_loci, "FST"), 861.0 / 1229);
+  EXPECT_DOUBLE_EQ(zeltest::handed_value(www.sum_stats().amova_over_all_loci, "FIT"), 9679.0 / 13519);
 
   const std::string rule(26, '-');
   const std::string expected = table_head +
@@ -150,7 +148,6 @@ TEST_F(IndividualDesign, PopulationsInOneGroupTableRecordAndSummary) {
 
 TEST_F(IndividualDesign, GroupsOfPopulationsTableRecordAndSummary) {
   structure_of({west, north, east, south}, {{0, 1}, {2, 3}});
-  www.sum_stats().set(SumStats::GLOBAL_FSTAT);
   open_result_file();
   open_batch_file();
   const auto a = run(1);
@@ -181,10 +178,10 @@ TEST_F(IndividualDesign, GroupsOfPopulationsTableRecordAndSummary) {
   EXPECT_EQ(result.fst, 0.0);
   // Without PopSpecificFIS the record still receives one (zero) value per population.
   EXPECT_EQ(result.pop_fis.count(), 4);
-  EXPECT_EQ(www.sum_stats().FIS, result.fis);
-  EXPECT_EQ(www.sum_stats().FSC, result.fsc);
-  EXPECT_EQ(www.sum_stats().FCT, result.fct);
-  EXPECT_EQ(www.sum_stats().FIT, result.fit);
+  EXPECT_EQ(zeltest::handed_value(www.sum_stats().amova_over_all_loci, "FIS"), result.fis);
+  EXPECT_EQ(zeltest::handed_value(www.sum_stats().amova_over_all_loci, "FSC"), result.fsc);
+  EXPECT_EQ(zeltest::handed_value(www.sum_stats().amova_over_all_loci, "FCT"), result.fct);
+  EXPECT_EQ(zeltest::handed_value(www.sum_stats().amova_over_all_loci, "FIT"), result.fit);
 
   const std::string expected = table_head +
                                " Among\n"
@@ -276,7 +273,6 @@ TEST_F(IndividualDesign, IndicesWithoutVarianceAreNotComputed) {
     structure_of(c.pops, c.groups);
     result = AMOVA_result{};
     www.PopSpecificFIS = 1;
-    www.sum_stats().set(SumStats::GLOBAL_FSTAT);
     open_result_file();
     run(1);
     expect_index(result.fis, c.fis, "FIS");
@@ -284,7 +280,7 @@ TEST_F(IndividualDesign, IndicesWithoutVarianceAreNotComputed) {
     expect_index(result.fst, c.fst, "FST");
     expect_index(result.fit, c.fit, "FIT");
     expect_index(result.fct, c.fct, "FCT");
-    EXPECT_TRUE(std::isnan(www.sum_stats().FIS));
+    EXPECT_TRUE(std::isnan(zeltest::handed_value(www.sum_stats().amova_over_all_loci, "FIS")));
     for (long i = 0; i < result.pop_fis.count(); ++i) EXPECT_EQ(result.pop_fis[i], -9.99999);
     const std::string text = result_text();
     EXPECT_EQ(text.find("nan"), std::string::npos) << text;

@@ -9,6 +9,7 @@
 #include "amova/locus_average.h"
 #include "input/settings.h"
 #include "output/sum_stats.h"
+#include "support/handed_index.h"
 
 namespace {
 
@@ -205,7 +206,6 @@ TEST(LocusAmovaTable, AverageWithBootstrapAndSignificanceTests) {
 
 TEST(LocusAmovaTable, KindsWithoutAnAverageWriteTheHeadingOnly) {
   settings www;
-  www.sum_stats().set(SumStats::GLOBAL_FSTAT);
   for (int kind : {8, 0}) {
     Project::AMOVA_table table;
     table.results.add(record(kind, 0, 1, 1, 0, 2).release());
@@ -216,7 +216,7 @@ TEST(LocusAmovaTable, KindsWithoutAnAverageWriteTheHeadingOnly) {
     EXPECT_EQ(text.find("Average F-Statistics"), std::string::npos);
     EXPECT_EQ(text.find("Invalid AMOVA case\n") != std::string::npos, kind == 0);
   }
-  EXPECT_FALSE(www.sum_stats().is_set(SumStats::FST_PRESENT));
+  EXPECT_FALSE(zeltest::handed(www.sum_stats().amova_locus_average, "FST").has_value());
 }
 
 }  // namespace
