@@ -105,7 +105,7 @@ void Amova::run_design_part() {
                    "group of several samples analysed without the individual level; this AMOVA gives none"
                 << std::endl;
 
-  start_amova_batch_line(locus_by_locus && result ? result->locus : -1);
+  start_amova_batch_line(www.batch(), locus_by_locus && result ? result->locus : -1);
   // A switch, not a table of member pointers: the sanitizer build misreads such tables.
   switch (design) {
     case 2: AMOVA_1G_1P_I(); break;
@@ -120,7 +120,7 @@ void Amova::run_design_part() {
     default: break;
   }
   // The row of a locus that could not be estimated says so.
-  end_amova_batch_line(locus_by_locus && (design == 0 || !not_estimable.empty()));
+  end_amova_batch_line(www.batch(), locus_by_locus && (design == 0 || !not_estimable.empty()));
   if (design != 0 && result) result->kind = amova_result_kind(design);
 }
 

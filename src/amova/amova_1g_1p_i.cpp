@@ -47,7 +47,7 @@ void report_observed(Amova& a, const OnePopulationOfIndividuals& r) {
   }
   a.www.sum_stats().amova_over_all_loci.hand("FIS", r.fis);
   warn_amova_not_computed(a.www, {{"among individuals", r.ssd_ai}}, {{"FIS", r.fis}});
-  if (std::ostream* batch = amova_batch_stream()) write_one_population_batch_values(*batch, r);
+  if (std::ostream* batch = amova_batch_stream(a.www.batch())) write_one_population_batch_values(*batch, r);
   if (a.num_permutations <= 0 && a.www.PopSpecificFIS) write_population_fis_section(a, false);
 }
 
@@ -72,7 +72,7 @@ int test_va(Amova& a, const OnePopulationOfIndividuals& r) {
       });
   if (!p) return 0;
   if (a.result) a.result->p_fis = *p;
-  if (std::ostream* batch = amova_batch_stream()) write_batch_test_values(*batch, tests.plan().count, *p);
+  if (std::ostream* batch = amova_batch_stream(a.www.batch())) write_batch_test_values(*batch, tests.plan().count, *p);
   std::ostream* out = a.www.ResultStream;
   if (a.www.KeepNullDistrib && out) {
     const NullHistogram histogram = build_histogram(tests.sorted_values('a'), tests.plan().bins);
@@ -112,7 +112,7 @@ int Amova::AMOVA_1G_1P_I() {
                        r.ssd_t, r.vt, 0.0, 0.0, 0.0, 0.0, r.fis, 0.0, 0.0, 0.0, 0.0, 0.0, nullptr,
                        pop_fis_values.data(), nullptr, static_cast<int>(pop_fis_values.size()));
   if (num_permutations <= 0) {
-    if (std::ostream* batch = amova_batch_stream()) *batch << '\n';
+    if (std::ostream* batch = amova_batch_stream(www.batch())) *batch << '\n';
     return 1;
   }
   return test_va(*this, r);

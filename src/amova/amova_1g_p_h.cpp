@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "amova/amova.h"
+#include "amova/amova_head.h"
 #include "amova/index_warning.h"
 #include "amova/variance_ratio.h"
 #include "amova/null_distribution_file.h"
@@ -20,7 +21,6 @@
 #include "core/progress.h"
 #include "input/dist_mat.h"
 #include "input/settings.h"
-#include "output/batch_streams.h"
 #include "output/sum_stats.h"
 #include "popdata/population.h"
 #include "samples/samples.h"
@@ -29,10 +29,6 @@
 namespace {
 
 const char* const amova_1g_p_h_location = "Amova::AMOVA_1G_P_H()";
-
-std::ostream* amova_batch() {
-  return batch_streams.switches.amova_res && batch_streams.amovares ? batch_streams.amovares.get() : nullptr;
-}
 
 // Observed sums of the populations in sample-index order.
 std::optional<OneGroupAmova> observed_amova(Amova& a) {
@@ -72,7 +68,7 @@ void report_observed(Amova& a, const OneGroupAmova& r) {
   }
   a.www.sum_stats().amova_over_all_loci.hand("FST", r.fst);
   warn_amova_not_computed(a.www, {{"among populations", r.ssd_ap}}, {{"FST", r.fst}});
-  if (std::ostream* batch = amova_batch()) write_one_group_batch_values(*batch, r);
+  if (std::ostream* batch = amova_batch_stream(a.www.batch())) write_one_group_batch_values(*batch, r);
   if (out && a.www.PopSpecificFST) {
     std::vector<my_string> names;
     for (const Population* p : a.pops_by_index) names.push_back(p->name);
@@ -152,7 +148,7 @@ int test_va(Amova& a, const OneGroupAmova& r, bool by_individuals) {
   std::ostream* out = a.www.ResultStream;
   if (a.print_flag && out) write_va_significance(*out, *tally);
   if (record) record->p_fst = tally->p_value();
-  if (std::ostream* batch = amova_batch()) write_batch_test_values(*batch, plan.count, tally->p_value());
+  if (std::ostream* batch = amova_batch_stream(a.www.batch())) write_batch_test_values(*batch, plan.count, tally->p_value());
   if (a.www.KeepNullDistrib && out) {
     try {
       write_va_histogram(*out, build_histogram(null_values, plan.bins), r.va);
@@ -181,7 +177,7 @@ int one_group_haplotypic(Amova& a, bool by_individuals) {
                          r.ssd_t, r.vt, r.fst, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, r.pop_fst.data(),
                          nullptr, nullptr, static_cast<int>(r.pop_fst.size()));
   if (a.num_permutations <= 0) {
-    if (std::ostream* batch = amova_batch()) *batch << '\n';
+    if (std::ostream* batch = amova_batch_stream(a.www.batch())) *batch << '\n';
     return 1;
   }
   return test_va(a, r, by_individuals);

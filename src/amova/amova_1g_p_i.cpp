@@ -77,7 +77,7 @@ void report_observed(Amova& a, const PopulationsOfIndividuals& r) {
   warn_amova_not_computed(a.www,
                           {{"among populations", r.ssd_ap}, {"among individuals within populations", r.ssd_aiwp}},
                           {{"FIS", r.fis}, {"FST", r.fst}, {"FIT", r.fit}});
-  if (std::ostream* batch = amova_batch_stream()) write_populations_of_individuals_batch_values(*batch, r);
+  if (std::ostream* batch = amova_batch_stream(a.www.batch())) write_populations_of_individuals_batch_values(*batch, r);
   if (a.num_permutations <= 0 && a.www.PopSpecificFIS) write_population_fis_section(a, false);
 }
 
@@ -123,7 +123,7 @@ int run_tests(Amova& a, const PopulationsOfIndividuals& r) {
       });
   if (!p_fst) return 0;
   if (a.result) a.result->p_fst = *p_fst;
-  if (std::ostream* batch = amova_batch_stream())
+  if (std::ostream* batch = amova_batch_stream(a.www.batch()))
     *batch << '\t' << tests.plan().count << '\t' << RatioText{*p_fst} << '\t' << RatioText{*p_fis}
            << "\t0\t0" << std::endl;
 
@@ -176,7 +176,7 @@ int Amova::AMOVA_1G_P_I() {
                        r.ssd_wi, 0.0, r.ssd_t, r.vt, r.fst, 0.0, 0.0, r.fit, r.fis, 0.0, 0.0, 0.0, 0.0, 0.0, nullptr,
                        pop_fis_values.data(), nullptr, static_cast<int>(pop_fis_values.size()));
   if (num_permutations <= 0) {
-    if (std::ostream* batch = amova_batch_stream()) *batch << '\n';
+    if (std::ostream* batch = amova_batch_stream(www.batch())) *batch << '\n';
     return 1;
   }
   return run_tests(*this, r);

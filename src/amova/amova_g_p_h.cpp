@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "amova/amova.h"
+#include "amova/amova_head.h"
 #include "amova/amova_matrices.h"
 #include "amova/hierarchical_amova.h"
 #include "amova/hierarchical_report.h"
@@ -23,7 +24,6 @@
 #include "core/progress.h"
 #include "input/dist_mat.h"
 #include "input/settings.h"
-#include "output/batch_streams.h"
 #include "output/sum_stats.h"
 #include "popdata/population.h"
 #include "samples/samples.h"
@@ -32,10 +32,6 @@ namespace {
 
 const char* const amova_g_p_h_location = "Amova::AMOVA_G_P_H()";
 const char* const permute_location = "AMOVA::..__PERMUTE";
-
-std::ostream* amova_batch() {
-  return batch_streams.switches.amova_res && batch_streams.amovares ? batch_streams.amovares.get() : nullptr;
-}
 
 void store_observed(Amova& a, const HierarchicalAmova& r) {
   a.df_a = r.df_ag;
@@ -72,7 +68,7 @@ void report_observed(Amova& a, const HierarchicalAmova& r, bool by_individuals) 
   line.hand("FSC", r.fsc);
   warn_amova_not_computed(a.www, {{"among groups", r.ssd_ag}, {"among populations within groups", r.ssd_apwg}},
                           {{"FSC", r.fsc}, {"FST", r.fst}, {"FCT", r.fct}});
-  if (std::ostream* batch = amova_batch()) write_hierarchical_batch_values(*batch, r);
+  if (std::ostream* batch = amova_batch_stream(a.www.batch())) write_hierarchical_batch_values(*batch, r);
 }
 
 // The three tests of one design run.
@@ -114,7 +110,7 @@ class ComponentTests {
       return 0;
     }
     if (!test_vc() || !test_vb() || !test_va()) return 0;
-    if (std::ostream* batch = amova_batch()) write_hierarchical_batch_tests(*batch, plan_.count, p_va_, p_vb_, p_vc_);
+    if (std::ostream* batch = amova_batch_stream(a_.www.batch())) write_hierarchical_batch_tests(*batch, plan_.count, p_va_, p_vb_, p_vc_);
     if (a_.www.KeepNullDistrib) write_histograms();
     return 1;
   }
@@ -349,7 +345,7 @@ int groups_of_populations(Amova& a, bool by_individuals) {
                          r.vc, 0.0, 0.0, r.ssd_t, r.vt, r.fst, r.fsc, r.fct, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0,
                          nullptr, nullptr, nullptr, 0);
   if (a.num_permutations <= 0) {
-    if (std::ostream* batch = amova_batch()) *batch << '\n';
+    if (std::ostream* batch = amova_batch_stream(a.www.batch())) *batch << '\n';
     return 1;
   }
   return ComponentTests(a, r, pairs, sizes, by_individuals).run();

@@ -71,7 +71,7 @@ void report_observed(Amova& a, const GroupsOfIndividuals& r) {
                            {"among populations within groups", r.ssd_apwg},
                            {"among individuals within populations", r.ssd_aiwp}},
                           {{"FIS", r.fis}, {"FSC", r.fsc}, {"FCT", r.fct}, {"FIT", r.fit}});
-  if (std::ostream* batch = amova_batch_stream()) write_groups_of_individuals_batch_values(*batch, r);
+  if (std::ostream* batch = amova_batch_stream(a.www.batch())) write_groups_of_individuals_batch_values(*batch, r);
   if (a.num_permutations <= 0 && a.www.PopSpecificFIS) write_population_fis_section(a, false);
 }
 
@@ -142,7 +142,7 @@ int run_tests(Amova& a, const GroupsOfIndividuals& r, const std::vector<double>&
   if (!p_fct) return 0;
   if (a.result) a.result->p_fct = *p_fct;
 
-  if (std::ostream* batch = amova_batch_stream())
+  if (std::ostream* batch = amova_batch_stream(a.www.batch()))
     *batch << '\t' << tests.plan().count << '\t' << RatioText{*p_fct} << '\t' << RatioText{*p_fsc} << '\t'
            << RatioText{*p_fis} << '\t' << RatioText{*p_fit} << std::endl;
   std::ostream* out = a.www.ResultStream;
@@ -190,7 +190,7 @@ int Amova::AMOVA_G_P_I() {
                        0.0, 0.0, 0.0, nullptr, pop_fis_values.data(), nullptr,
                        static_cast<int>(pop_fis_values.size()));
   if (num_permutations <= 0) {
-    if (std::ostream* batch = amova_batch_stream()) *batch << '\n';
+    if (std::ostream* batch = amova_batch_stream(www.batch())) *batch << '\n';
     return 1;
   }
   return run_tests(*this, r, sizes);

@@ -23,20 +23,20 @@ void write_amova_method_line(std::ostream& os, int conventional_fst, int compute
   }
 }
 
-void start_amova_batch_line(int locus) {
-  if (!batch_streams.switches.amova_res || !batch_streams.amovares) return;
-  *batch_streams.amovares << batch_row_project() << '\t';
-  if (locus >= 0) *batch_streams.amovares << "locus " << locus + 1;
+void start_amova_batch_line(BatchSummaryStreams& batch, int locus) {
+  if (!batch.switches.amova_res || !batch.amovares) return;
+  *batch.amovares << batch_row_project(batch) << '\t';
+  if (locus >= 0) *batch.amovares << "locus " << locus + 1;
 }
 
-std::ostream* amova_batch_stream() {
-  return batch_streams.switches.amova_res && batch_streams.amovares ? batch_streams.amovares.get() : nullptr;
+std::ostream* amova_batch_stream(BatchSummaryStreams& batch) {
+  return batch.switches.amova_res && batch.amovares ? batch.amovares.get() : nullptr;
 }
 
-void end_amova_batch_line(bool not_estimated) {
-  if (!batch_streams.switches.amova_res || !batch_streams.amovares) return;
-  if (not_estimated) *batch_streams.amovares << '\t';
-  batch_streams.amovares->end_open_row();
+void end_amova_batch_line(BatchSummaryStreams& batch, bool not_estimated) {
+  if (!batch.switches.amova_res || !batch.amovares) return;
+  if (not_estimated) *batch.amovares << '\t';
+  batch.amovares->end_open_row();
 }
 
 bool amova_sizes_pair_up(std::span<const double> population_sizes) {

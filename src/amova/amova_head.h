@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 
+struct BatchSummaryStreams;
+
 // The start-time text of an analysis: "dd/mm/yyyy at hh:mm:ss)".
 std::string format_amova_start_time(const std::tm& local_time);
 
@@ -18,16 +20,16 @@ void write_amova_method_line(std::ostream& os, int conventional_fst, int compute
 // file is on; the design continues the line. The line of the AMOVA of one locus (`locus`
 // 0 or more) names it after the path, "locus 3", in place of the observed fields, which
 // that AMOVA does not write.
-void start_amova_batch_line(int locus = -1);
+void start_amova_batch_line(BatchSummaryStreams& batch, int locus = -1);
 
 // The amovares.sum stream when the file is on, else null.
-std::ostream* amova_batch_stream();
+std::ostream* amova_batch_stream(BatchSummaryStreams& batch);
 
 // Ends the line that start_amova_batch_line opened, when the design left it open (no
 // design, a design that computes nothing, a failure part-way): a line without values
 // gets "none", and so does the line of a locus `not_estimated` (a line that nothing
 // continued after its locus).
-void end_amova_batch_line(bool not_estimated = false);
+void end_amova_batch_line(BatchSummaryStreams& batch, bool not_estimated = false);
 
 // Individual-level designs take gene copies two by two: every population must hold an
 // even number of them, or an individual would straddle two populations.

@@ -273,9 +273,8 @@ class PairComparisons {
   std::vector<double> within_;
 };
 
-PairwiseBatchRows batch_rows() {
+PairwiseBatchRows batch_rows(const BatchSummaryStreams& b) {
   PairwiseBatchRows rows;
-  BatchSummaryStreams& b = batch_streams;
   if (!b.switches.pairwise_dist) return rows;
   rows.pairdist = b.pairdist.get();
   rows.FSTdist = b.FSTdist.get();
@@ -358,8 +357,8 @@ int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Ma
     in.labels = labels;
     in.matrices = &pairs.matrices();
     in.options = report_options(www, data_type_code, test_on, plan.total());
-    in.project_path = batch_row_project();
-    in.batch = batch_rows();
+    in.project_path = batch_row_project(www.batch());
+    in.batch = batch_rows(www.batch());
     write_pairwise_report(result, *log_stream, in, summary_stats);
   }
   result << std::endl;

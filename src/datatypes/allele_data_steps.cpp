@@ -92,11 +92,12 @@ AlleleDiversity allele_molecular_diversity(PopGenetics& sample, settings& www, c
 
 void write_allele_standard_indices(PopGenetics& sample, settings& www, std::ostream& out, bool show_original) {
   const bool haplotype_level = !www.GenotypicData || www.GameticPhase;
-  BatchFile* row = open_row(batch_streams.switches.gene_diversity, batch_streams.gen_div);
+  BatchSummaryStreams& batch = www.batch();
+  BatchFile* row = open_row(batch.switches.gene_diversity, batch.gen_div);
   out << "No. of gene copies       : " << static_cast<long>(sample.sample_size);
   if (haplotype_level) out << "\nNo. haplotypes           : " << sample.num_entries;
   if (row) {
-    *row << batch_prefix(sample.name) << static_cast<long>(sample.sample_size) << "\t";
+    *row << batch_prefix(batch, sample.name) << static_cast<long>(sample.sample_size) << "\t";
     write_haplotype_count(*row, sample, haplotype_level);
   }
   if (show_original) {
@@ -111,18 +112,18 @@ void write_allele_standard_indices(PopGenetics& sample, settings& www, std::ostr
 }
 
 void end_gene_diversity_row(const PopGenetics& sample, settings& www) {
-  BatchFile* row = open_row(batch_streams.switches.gene_diversity, batch_streams.gen_div);
+  BatchFile* row = open_row(www.batch().switches.gene_diversity, www.batch().gen_div);
   if (!row) return;
   *row << sample.num_loci << "\t" << sample.num_usable_loci << "\t" << sample.num_polymorphic_loci << "\t";
   write_haplotype_diversity(*row, !www.GenotypicData || www.GameticPhase ? std::optional(1.0 - sample.homozygosity)
                                                                           : std::nullopt);
 }
 
-void begin_allele_mold_div_row(const PopGenetics& sample) {
-  BatchFile* row = open_row(batch_streams.switches.molecular_diversity, batch_streams.mold_div);
+void begin_allele_mold_div_row(BatchSummaryStreams& batch, const PopGenetics& sample) {
+  BatchFile* row = open_row(batch.switches.molecular_diversity, batch.mold_div);
   if (!row) return;
   // The level in the same notation on every row, whatever the rows before left on the file.
-  *row << batch_prefix(sample.name) << "none\tnone\tnone\t" << std::defaultfloat << std::setprecision(3)
+  *row << batch_prefix(batch, sample.name) << "none\tnone\tnone\t" << std::defaultfloat << std::setprecision(3)
        << sample.missing_data_level << "\tnone\tnone\tnone\tnone\t" << sample.num_polymorphic_loci << "\tnone\t"
        << sample.num_usable_loci << "\tnone\tnone\t";
 }

@@ -50,10 +50,11 @@ bool PopulDNA::molecular_diversity_section(DriverCall& call) {
       << "\nNumber of observed nucleotide sites          : " << nucleotide_sites
       << "\nNumber of usable nucleotide sites            : " << num_usable_loci << "\n";
 
-  BatchFile* mold = batch_streams.switches.molecular_diversity ? batch_streams.mold_div.get() : nullptr;
+  BatchSummaryStreams& batch = www.batch();
+  BatchFile* mold = batch.switches.molecular_diversity ? batch.mold_div.get() : nullptr;
   if (mold) {
     // Its own notation: the row before left the stream fixed with 6 decimals.
-    *mold << batch_prefix(name) << std::defaultfloat << std::setprecision(3) << deletion_weight << "\t" << transition_weight << "\t"
+    *mold << batch_prefix(batch, name) << std::defaultfloat << std::setprecision(3) << deletion_weight << "\t" << transition_weight << "\t"
           << transversion_weight << "\t" << missing_data_level << "\t" << sites_with_transitions << "\t"
           << sites_with_transversions << "\t" << sites_with_substitutions << "\t" << sites_with_indels << "\t"
           << num_polymorphic_loci << "\t" << nucleotide_sites << "\t" << num_usable_loci << "\t";
@@ -68,9 +69,9 @@ bool PopulDNA::molecular_diversity_section(DriverCall& call) {
     total += nucl_composition[static_cast<std::size_t>(b)];
   }
   out << "\n   Total :" << Fixed{total * 100.0, 6, 2} << "%" << "\n";
-  if (batch_streams.switches.nucleotide_composition && batch_streams.nucl_comp) {
-    std::ostream& row = *batch_streams.nucl_comp;
-    row << batch_prefix(name) << std::fixed << std::setprecision(2);
+  if (batch.switches.nucleotide_composition && batch.nucl_comp) {
+    std::ostream& row = *batch.nucl_comp;
+    row << batch_prefix(batch, name) << std::fixed << std::setprecision(2);
     for (double f : nucl_composition) row << f * 100.0 << "\t";
     row << total * 100.0 << "\n";
   }
@@ -126,10 +127,11 @@ void PopulDNA::theta_estimators(DriverCall& call) {
   settings& www = call.www;
   std::ostream& out = call.out;
   const int bits = www.ComputeTheta;
-  BatchFile* theta = batch_streams.switches.theta ? batch_streams.theta.get() : nullptr;
+  BatchSummaryStreams& batch = www.batch();
+  BatchFile* theta = batch.switches.theta ? batch.theta.get() : nullptr;
   // The row names its sample whatever is computed; a theta asked for but not computed
   // is N.A. there.
-  if (theta) *theta << batch_prefix(name);
+  if (theta) *theta << batch_prefix(batch, name);
   // The lines of genotypes of unknown phase are no haplotypes: nothing is said of them.
   const bool all_differ = call.phase_known && num_entries == static_cast<int>(sample_size);
   if (bits & THETA_HOM) {

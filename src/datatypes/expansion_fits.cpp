@@ -26,7 +26,8 @@ int fit_sudden_expansion(PopGenetics& sample, settings& www, std::ostream& out) 
   set_up(fit, sample, www);
   fit.init_parameters(0.0, 0.0, 0.0);
   fit.solve_least_square_rh(out);
-  if (batch_streams.switches.mismatch && batch_streams.mismatch) *batch_streams.mismatch << fit.batch_fields();
+  BatchSummaryStreams& batch = www.batch();
+  if (batch.switches.mismatch && batch.mismatch) *batch.mismatch << fit.batch_fields();
   store_fit_values(sample, fit);
   return fit.failure;
 }
@@ -37,8 +38,8 @@ int fit_spatial_expansion(PopGenetics& sample, settings& www, std::ostream& out)
   set_up(fit, sample, www);
   fit.init_parameters(0.0, 0.0, 0.0, 0.0);
   const int failure = fit.estimate_selected_variants(www.MismatchSpatialExpNumParams, out);
-  if (batch_streams.switches.mismatch && batch_streams.mismatch_sp3)
-    *batch_streams.mismatch_sp3 << fit.batch_fields();
+  BatchSummaryStreams& batch = www.batch();
+  if (batch.switches.mismatch && batch.mismatch_sp3) *batch.mismatch_sp3 << fit.batch_fields();
   store_fit_values(sample, fit);
   return failure;
 }

@@ -65,9 +65,9 @@ void PopulMicrosat::molecular_diversity_section(DriverCall& call) {
   out << "\nAllowed level of missing data       : " << missing_data_level * 100.0 << " %"
       << "\nNumber of usable loci               : " << num_usable_loci << "\n"
       << "\n";
-  begin_allele_mold_div_row(*this);
+  begin_allele_mold_div_row(www.batch(), *this);
   out << "\nDistance method                     : " << distance_kind_name(distance_kind);
-  BatchFile* row = batch_streams.switches.molecular_diversity ? batch_streams.mold_div.get() : nullptr;
+  BatchFile* row = www.batch().switches.molecular_diversity ? www.batch().mold_div.get() : nullptr;
   if (matrix) {
     if (www.PrintHaplDistMat || www.PrintMinSpannNetworkPop) print_hapl_list_and_mst(out, www);
     if (!www.GenotypicData || www.GameticPhase)
@@ -103,10 +103,11 @@ void PopulMicrosat::theta_section(DriverCall& call) {
       hom = theta_hom;
     }
   }
-  if (batch_streams.switches.theta && batch_streams.theta) {
-    *batch_streams.theta << batch_prefix(name);
-    write_theta_entry(*batch_streams.theta, hom, "Hom");
-    *batch_streams.theta << "\n";
+  BatchSummaryStreams& batch = call.www.batch();
+  if (batch.switches.theta && batch.theta) {
+    *batch.theta << batch_prefix(batch, name);
+    write_theta_entry(*batch.theta, hom, "Hom");
+    *batch.theta << "\n";
   }
 }
 

@@ -98,9 +98,9 @@ const NeutralityFlavour standard_neutrality{kNucleotideModel,
 namespace {
 
 // The chakra.sum row of a sample the test does not run on (values N.A.).
-void write_chakraborty_na_row(const PopGenetics& sample) {
-  if (batch_streams.switches.chakraborty && batch_streams.chakra)
-    write_chakraborty_untested_row(*batch_streams.chakra, batch_row_project(), std::string(sample.name.view()));
+void write_chakraborty_na_row(BatchSummaryStreams& batch, const PopGenetics& sample) {
+  if (batch.switches.chakraborty && batch.chakra)
+    write_chakraborty_untested_row(*batch.chakra, batch_row_project(batch), std::string(sample.name.view()));
 }
 
 // Log and result lines of a neutrality test skipped because the sample holds a
@@ -188,9 +188,10 @@ bool tajima_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavo
   const int n = observed->n;
   sample.tree.set_sample_size(n);
   const double theta_obs = *sample.calc_theta_S(n, observed->S);
-  BatchFile* row = batch_streams.switches.tajima ? batch_streams.tajima.get() : nullptr;
+  BatchSummaryStreams& batch = www.batch();
+  BatchFile* row = batch.switches.tajima ? batch.tajima.get() : nullptr;
   if (row)
-    *row << batch_prefix(sample.name) << n << "\t" << observed->S << "\t" << std::fixed << std::setprecision(6)
+    *row << batch_prefix(batch, sample.name) << n << "\t" << observed->S << "\t" << std::fixed << std::setprecision(6)
          << theta_obs << "\t" << observed->pi << "\t" << observed->d << "\t" << sample.tajima_d_p;
 
   const long N = www.NumSimulFuTest;
@@ -279,19 +280,19 @@ bool chakraborty_section(PopGenetics& sample, DriverCall& call, const Neutrality
   if (flavour.chakraborty_notice) {
     write_banner();
     out << flavour.chakraborty_notice << std::endl;
-    write_chakraborty_na_row(sample);
+    write_chakraborty_na_row(www.batch(), sample);
     return true;
   }
   if (!call.phase_known) {
     write_unknown_phase_refusal(out, "Chakraborty's test cannot be computed \n");
-    write_chakraborty_na_row(sample);
+    write_chakraborty_na_row(www.batch(), sample);
     return true;
   }
   write_banner();
   if (status_and_stop(www, "Testing neutrality: Chakraborty's test ...")) return false;
 
   if (!compute_bmat_logged("\t\t", flavour.chakraborty_no_table)) {
-    write_chakraborty_na_row(sample);
+    write_chakraborty_na_row(www.batch(), sample);
     return true;
   }
   const std::clock_t start = std::clock();
@@ -299,14 +300,14 @@ bool chakraborty_section(PopGenetics& sample, DriverCall& call, const Neutrality
 
   long k = sample.num_entries;
   if (!www.InferHaplotypeDefinitionFromDistanceMatrix) {
-    sample.chakraborty_test(out);
+    sample.chakraborty_test(www.batch(), out);
   } else if (flavour.chakraborty_single_warning && sample.num_entries < 2) {
     write_single_haplotype_warning(out, "Chakraborty's test");
-    write_chakraborty_na_row(sample);
+    write_chakraborty_na_row(www.batch(), sample);
   } else {
     const std::vector<double> counts = test_counts(sample, flavour.location);
     k = static_cast<long>(counts.size());
-    sample.chakraborty_test_real_hapl(out, counts);
+    sample.chakraborty_test_real_hapl(www.batch(), out, counts);
   }
   if (sample.chakraborty_beyond_limits) warn_beyond_limits(www, "Chakraborty's test", sample, sample.sample_size, k);
   log_done(start);
@@ -379,9 +380,10 @@ bool fu_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& 
     out << std::setw(12) << format_sum_stat(fs_obs) << "\n";
   else
     out << Fixed{fs_obs, 12, 5} << "\n";
-  BatchFile* row = batch_streams.switches.fu_fs ? batch_streams.fu_fs.get() : nullptr;
+  BatchSummaryStreams& batch = www.batch();
+  BatchFile* row = batch.switches.fu_fs ? batch.fu_fs.get() : nullptr;
   if (row) {
-    *row << batch_prefix(sample.name) << static_cast<long>(n) << "\t" << sample.num_entries << "\t" << std::fixed
+    *row << batch_prefix(batch, sample.name) << static_cast<long>(n) << "\t" << sample.num_entries << "\t" << std::fixed
          << std::setprecision(6) << theta_obs << "\t";
     if (!std::isfinite(fs_obs) || std::fabs(fs_obs) >= infinite_theta)
       *row << format_sum_stat(fs_obs);

@@ -34,19 +34,20 @@ bool sequence_mismatch_section(PopGenetics& sample, DriverCall& call, const Mism
   compute_mismatch_counts(sample);
   flavour.method_lines(call.out);
 
-  const bool batch = batch_streams.switches.mismatch != 0;
+  BatchSummaryStreams& streams = call.www.batch();
+  const bool batch = streams.switches.mismatch != 0;
   if (batch) {
     // Every row starts with the project and the sample, as its file's header says.
-    for (BatchFile* f : {batch_streams.mismatch.get(), batch_streams.mismatch_sp3.get(), batch_streams.mismatch_sp4.get()})
+    for (BatchFile* f : {streams.mismatch.get(), streams.mismatch_sp3.get(), streams.mismatch_sp4.get()})
       if (f) {
-        *f << batch_prefix(sample.name);
+        *f << batch_prefix(streams, sample.name);
         flavour.batch_method(*f);
       }
   }
   mismatch_expansion_blocks(sample, call, flavour.sudden_header, flavour.spatial_header);
   if (batch) {
-    write_mismatch_batch_counts(sample);
-    end_mismatch_batch_rows();
+    write_mismatch_batch_counts(streams, sample);
+    end_mismatch_batch_rows(streams);
   }
   call.out << "\n";
   log_done(start);

@@ -64,9 +64,10 @@ bool standard_diversity_section(PopGenetics& sample, DriverCall& call, const Sta
   write_locus_and_haplotype_diversity(sample, www, out, call.phase_known);
   out << std::endl;
 
-  if (batch_streams.switches.gene_diversity && batch_streams.gen_div) {
-    std::ostream& row = *batch_streams.gen_div;
-    row << batch_prefix(sample.name) << static_cast<long>(sample.sample_size) << "\t";
+  BatchSummaryStreams& batch = www.batch();
+  if (batch.switches.gene_diversity && batch.gen_div) {
+    std::ostream& row = *batch.gen_div;
+    row << batch_prefix(batch, sample.name) << static_cast<long>(sample.sample_size) << "\t";
     write_haplotype_count(row, sample, call.phase_known);
     if (original) row << sample.num_read_hapl << "\t";
     row << sample.num_loci << "\t" << sample.num_usable_loci << "\t" << sample.num_polymorphic_loci << "\t";
@@ -247,12 +248,13 @@ void mismatch_expansion_blocks(PopGenetics& sample, DriverCall& call, const std:
                                const std::string& spatial_header) {
   settings& www = call.www;
   std::ostream& out = call.out;
-  const bool batch = batch_streams.switches.mismatch != 0;
+  BatchSummaryStreams& streams = www.batch();
+  const bool batch = streams.switches.mismatch != 0;
   const double mean = sample.mismatch_mean;
   const double variance = sample.mismatch_variance;
   if (www.MismatchDemogExp) {
     write_mismatch_moments(out, sudden_header.c_str(), mean, variance);
-    if (batch && batch_streams.mismatch) *batch_streams.mismatch << mean << "\t" << variance << "\t";
+    if (batch && streams.mismatch) *streams.mismatch << mean << "\t" << variance << "\t";
     if (variance <= kSmallestMismatchVariance) {
       write_small_mismatch_variance(out);
       store_sudden_expansion_not_fitted(sample);
@@ -263,7 +265,7 @@ void mismatch_expansion_blocks(PopGenetics& sample, DriverCall& call, const std:
   }
   if (www.MismatchSpatialExp) {
     write_mismatch_moments(out, spatial_header.c_str(), mean, variance);
-    if (batch && batch_streams.mismatch_sp3) *batch_streams.mismatch_sp3 << mean << "\t" << variance << "\t";
+    if (batch && streams.mismatch_sp3) *streams.mismatch_sp3 << mean << "\t" << variance << "\t";
     if (variance <= kSmallestMismatchVariance) {
       write_small_mismatch_variance(out);
       store_spatial_expansion_not_fitted(sample);
@@ -320,12 +322,12 @@ void write_observed_mismatch_table(const PopGenetics& sample, std::ostream& out)
   out << rule << "\n";
 }
 
-void write_mismatch_batch_counts(const PopGenetics& sample) {
-  BatchFile* only = batch_streams.only_mismatch_sp.get();
+void write_mismatch_batch_counts(BatchSummaryStreams& batch, const PopGenetics& sample) {
+  BatchFile* only = batch.only_mismatch_sp.get();
   // The distribution-only row names the sample even when it has no counts.
-  if (only) *only << batch_prefix(sample.name);
+  if (only) *only << batch_prefix(batch, sample.name);
   if (!has_mismatch_counts(sample)) {
-    for (BatchFile* f : {batch_streams.mismatch.get(), batch_streams.mismatch_sp3.get()})
+    for (BatchFile* f : {batch.mismatch.get(), batch.mismatch_sp3.get()})
       if (f) *f << gene_copy_pairs(sample.sample_size);
     return;
   }
@@ -333,15 +335,15 @@ void write_mismatch_batch_counts(const PopGenetics& sample) {
   const int last = std::min(sample.max_pairwise_distance, static_cast<int>(sample.mismatch_observed.size()) - 1);
   for (int c = 0; c <= last; ++c) {
     const int count = sample.mismatch_observed[static_cast<std::size_t>(c)];
-    for (BatchFile* f : {batch_streams.mismatch.get(), batch_streams.mismatch_sp3.get(), only})
+    for (BatchFile* f : {batch.mismatch.get(), batch.mismatch_sp3.get(), only})
       if (f) *f << count << "\t";
   }
 }
 
-void end_mismatch_batch_rows() {
-  for (BatchFile* f : {batch_streams.mismatch.get(), batch_streams.mismatch_sp3.get(), batch_streams.only_mismatch_sp.get()})
+void end_mismatch_batch_rows(BatchSummaryStreams& batch) {
+  for (BatchFile* f : {batch.mismatch.get(), batch.mismatch_sp3.get(), batch.only_mismatch_sp.get()})
     if (f) *f << "\n";
-  if (BatchFile* sp4 = batch_streams.mismatch_sp4.get()) *sp4 << "none\tnone\tnone\tnone\tnone\tnone\tnone\n";
+  if (BatchFile* sp4 = batch.mismatch_sp4.get()) *sp4 << "none\tnone\tnone\tnone\tnone\tnone\tnone\n";
 }
 
 void run_sequence_driver(PopGenetics& sample, settings& www, const SequenceDriver& driver) {

@@ -94,11 +94,11 @@ void write_observed_mismatch_table(const PopGenetics& sample, std::ostream& out)
 // after the project and sample columns into the distribution-only row; where the table
 // above has its one row, only the number of pairs of gene copies into the first two
 // rows, and the project and sample columns alone into the distribution-only row.
-void write_mismatch_batch_counts(const PopGenetics& sample);
+void write_mismatch_batch_counts(BatchSummaryStreams& batch, const PopGenetics& sample);
 
 // Ends the sample's rows of the mismatch batch files. The two-size spatial model is
 // not fitted: its columns and the distribution of mismatch_sp4.sum hold "none".
-void end_mismatch_batch_rows();
+void end_mismatch_batch_rows(BatchSummaryStreams& batch);
 
 // The steps of a DNA or RFLP driver that depend on the data type.
 struct SequenceDriver {

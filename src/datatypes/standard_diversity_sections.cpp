@@ -76,8 +76,8 @@ void PopulStandard::molecular_diversity_section(DriverCall& call) {
       << "\nNumber of polymorphic loci                   : " << num_polymorphic_loci
       << "\nNumber of usable loci                        : " << num_usable_loci << "\n"
       << std::endl;
-  begin_allele_mold_div_row(*this);
-  BatchFile* row = batch_streams.switches.molecular_diversity ? batch_streams.mold_div.get() : nullptr;
+  begin_allele_mold_div_row(www.batch(), *this);
+  BatchFile* row = www.batch().switches.molecular_diversity ? www.batch().mold_div.get() : nullptr;
   if (distances) {
     if (project_phase_known(www))
       out << "\nMean number of pairwise differences           : " << Fixed{mean_pairwise_differences, 12, 6}

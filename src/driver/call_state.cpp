@@ -4,7 +4,6 @@
 #include "driver/core_driver.h"
 #include "input/profile_settings.h"
 #include "input/source_line_numbers.h"
-#include "output/batch_streams.h"
 #include "output/current_project.h"
 #include "output/xml_tag.h"
 #include "popdata/allele_db.h"
@@ -21,5 +20,4 @@ void start_call_state() {
   xml_output = false;
   run_time_tag = "not set yet";
   message_log.start_afresh();
-  batch_streams = BatchSummaryStreams();
 }

@@ -5,9 +5,12 @@
 //
 // Made by the call: the project and its settings (`global_project`, made afresh at the
 // start of every call; it keeps the last one after the call for the caller to look at),
-// the list of files read; the caller gives the diagnostics and the summary line. What one computation needs
-// between its steps is kept by the computation: the Poisson deviate's constants
-// (core/deviates.h) by the placement of one genealogy's mutations.
+// the list of files read, the batch summary files (output/batch_streams.h: their
+// switches, streams and the count of their writes by which a project takes back its own
+// rows; the call opens them and closes them at its end); the caller gives the
+// diagnostics and the summary line. The run settings hand them to the analyses. What
+// one computation needs between its steps is kept by the computation: the Poisson
+// deviate's constants (core/deviates.h) by the placement of one genealogy's mutations.
 //
 // Process-wide, set back at the start of every call by start_call_state (handed down,
 // each would touch the signatures of dozens of analysis functions, which reach them
@@ -22,10 +25,7 @@
 // - `project_copy_lines` (input/source_line_numbers.h), `substitution_site_marks`
 //   (samples/substitution_site_marks.h): what the run of a project read and marked;
 // - `xml_output`, `run_time_tag` (output/xml_tag.h): the result form and date of a run;
-// - the message log's file name, mirror and line numbers (core/message_log.h);
-// - `batch_streams` (output/batch_streams.h): the batch summary switches, files and the
-//   count of their writes by which a project takes back its own rows; the call opens
-//   the files and closes them at its end.
+// - the message log's file name, mirror and line numbers (core/message_log.h).
 //
 // Process-wide by nature, never set back:
 // - caches whose content depends only on their arguments: the Stirling table

@@ -150,7 +150,7 @@ std::string run_listed_project(const RunContext& context, const ListedProject& l
   const auto end_project = [&] {
     const bool last = listed.last || www.StopFlag;
     const std::string failure =
-        finish_project(own_folder, diagnostics, ending, last ? context.end_call : std::function<std::string()>());
+        finish_project(own_folder, diagnostics, www.batch(), ending, last ? context.end_call : std::function<std::string()>());
     private_result_folder.clear();
     return failure;
   };
@@ -244,21 +244,23 @@ int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics
   FilesRead files_read;
   www.attach_files_read(files_read);
   www.attach_sum_stats(summary_stats);
+  BatchSummaryStreams batch;
+  www.attach_batch(batch);
   const auto note_failure = [&diagnostics](const std::string& text) { diagnostics.note_run_failure(text); };
 
   core_dir = core_directory;
-  const std::string switches_problem = read_global_stream_switches(core_dir);
+  const std::string switches_problem = read_global_stream_switches(batch, core_dir);
   if (!switches_problem.empty()) {
     // Batch rows asked for would be missing without a word.
     note_failure("the switch file \"" + core_dir + "glbstreams.txt\" " + switches_problem + "; nothing was run");
     return 1;
   }
-  initialize_zelmoran_global_objects();
+  initialize_zelmoran_global_objects(batch);
 
   std::ifstream run(core_dir + Public::get_run_file_name());
   if (!run) {
     note_failure("the run file " + core_dir + Public::get_run_file_name() + " cannot be read; nothing was run");
-    delete_global_objects();
+    delete_global_objects(batch);
     return 1;
   }
   read_run_line(run, core_dir);
@@ -268,7 +270,7 @@ int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics
   read_run_line(run, mode);
   if (mode == "translate") {
     const int status = run_translate_mode(run);
-    delete_global_objects();
+    delete_global_objects(batch);
     return status;
   }
   std::string settings_path;
@@ -324,12 +326,12 @@ int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics
   if (any_succeeded && !call_failure && end_call) {
     std::string failure = end_call();
     if (!failure.empty()) {
-      const std::string kept = take_back_batch_rows(BatchRows::call);
+      const std::string kept = take_back_batch_rows(batch, BatchRows::call);
       if (!kept.empty()) failure += "; " + kept;
       note_failure(failure);
       status = 1;
     }
   }
-  delete_global_objects();
+  delete_global_objects(batch);
   return status;
 }

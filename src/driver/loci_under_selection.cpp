@@ -39,25 +39,22 @@ namespace {
 constexpr int max_failures_before_first_locus = 10;
 
 // The process-wide streams and switches the scan's analyses would write to: the log
-// and its mirror keep nothing, no result section is linked and no batch row is added
-// (the rows of the project's own analyses are written). Put back on every way out.
+// and its mirror keep nothing and no result section is linked. Put back on every way
+// out.
 class QuietAnalyses {
  public:
   QuietAnalyses()
       : log_(log_stream),
         mirror_(message_log.mirror()),
-        section_output_(section_output_enabled),
-        batch_switches_(batch_streams.switches) {
+        section_output_(section_output_enabled) {
     log_stream = &discard_stream();
     message_log.set_mirror(nullptr);
     section_output_enabled = 0;
-    batch_streams.switches = BatchSwitches{};
   }
   ~QuietAnalyses() {
     log_stream = log_;
     message_log.set_mirror(mirror_);
     section_output_enabled = section_output_;
-    batch_streams.switches = batch_switches_;
   }
   QuietAnalyses(const QuietAnalyses&) = delete;
   QuietAnalyses& operator=(const QuietAnalyses&) = delete;
@@ -69,13 +66,13 @@ class QuietAnalyses {
   std::ostream* log_;
   std::ostream* mirror_;
   unsigned char section_output_;
-  BatchSwitches batch_switches_;
 };
 
 // The project the scan runs its AMOVAs on: run settings of its own, copied from the
-// project's, whose result stream keeps nothing and whose summary line and diagnostics
-// (the settings' own) no one reads: the values and warnings of the scan's analyses are
-// not the user's. The files they read are the call's.
+// project's, whose result stream keeps nothing, whose batch files (the settings' own)
+// are all off, and whose summary line and diagnostics (the settings' own) no one reads:
+// the values, rows and warnings of the scan's analyses are not the user's. The files
+// they read are the call's.
 std::unique_ptr<Project> scan_project(const Project& project) {
   auto scan = std::make_unique<Project>();
   settings& www = scan->www;
@@ -480,7 +477,8 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   WrittenFile obs_out(folder + "fdist2_ObsOut.txt");
   obs_out << "Locus\tObs. Het. BP\tObs FST\tFST P-value\t1-FST quantile\t(if P-value=2 -> uncomputed value because "
              "Obs.Het.BP is out of simulated bounds)\n";
-  const bool batch = batch_streams.selectionDetection != nullptr;
+  BatchSummaryStreams& streams = www.batch();
+  const bool batch = streams.selectionDetection != nullptr;
   TailCounts lower;
   TailCounts upper;
   int tested_loci = 0;
@@ -531,8 +529,8 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   progress_text = "Detecting loci under selection: done ... ";
   diagnostics.note_unwritten_file(folder + "fdist2_ObsOut.txt", obs_out.close_checked());
   if (batch) {
-    BatchFile& row = *batch_streams.selectionDetection;
-    row << batch_row_project() << "\t" << num_sims << "\t" << tested_loci;
+    BatchFile& row = *streams.selectionDetection;
+    row << batch_row_project(streams) << "\t" << num_sims << "\t" << tested_loci;
     for (int n : lower.below) row << "\t" << n;
     for (int n : upper.below) row << "\t" << n;
     row << "\n";

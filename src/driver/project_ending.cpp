@@ -83,12 +83,12 @@ struct EndOfProject {
 
 // The batch rows of a project that failed are dropped; those of one that succeeded so
 // far are written now (a failure to write them is the project's). Whether they were.
-bool settle_batch_rows(EndOfProject& end, const ProjectEnding& ending) {
+bool settle_batch_rows(BatchSummaryStreams& batch, EndOfProject& end, const ProjectEnding& ending) {
   if (!end.failure.empty() || !ending.project_failure.empty()) {
-    drop_batch_rows();
+    drop_batch_rows(batch);
     return false;
   }
-  end.failure = write_batch_rows();
+  end.failure = write_batch_rows(batch);
   return true;
 }
 
@@ -144,8 +144,8 @@ std::string log_clause(const EndOfProject& end, const ProjectEnding& ending) {
 
 }  // namespace
 
-std::string finish_project(PrivateResultFolder& own_folder, Diagnostics& diagnostics, const ProjectEnding& ending,
-                           const std::function<std::string()>& end_of_call) {
+std::string finish_project(PrivateResultFolder& own_folder, Diagnostics& diagnostics, BatchSummaryStreams& batch,
+                           const ProjectEnding& ending, const std::function<std::string()>& end_of_call) {
   const ClosedFiles closed = close_and_publish(own_folder, diagnostics);
   EndOfProject end;
   end.log = log_place(closed, ending);
@@ -155,7 +155,7 @@ std::string finish_project(PrivateResultFolder& own_folder, Diagnostics& diagnos
   // comes before the line is written whole makes the line's write take it back, and the
   // rows go back with it.
   const StopSignalsHeld end_writes;
-  const bool rows_written = settle_batch_rows(end, ending);
+  const bool rows_written = settle_batch_rows(batch, end, ending);
   const bool succeeded = end.failure.empty() && ending.project_failure.empty();
   const bool has_log = ending.no_log_reason.empty();
   bool called_end = false;
@@ -174,6 +174,6 @@ std::string finish_project(PrivateResultFolder& own_folder, Diagnostics& diagnos
   if (reason.empty()) return "";
   // A failed end of the call appends the line of no project: every row of the call goes.
   const std::string kept =
-      rows_written ? take_back_batch_rows(called_end ? BatchRows::call : BatchRows::project) : std::string();
+      rows_written ? take_back_batch_rows(batch, called_end ? BatchRows::call : BatchRows::project) : std::string();
   return reason + (kept.empty() ? "" : "; " + kept) + clause;
 }

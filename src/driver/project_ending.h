@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+struct BatchSummaryStreams;
 class Diagnostics;
 class PrivateResultFolder;
 
@@ -23,7 +24,7 @@ struct ProjectEnding {
 
 // Ends a project whose log is still open: closes the log, checks that every result file
 // (the noted ones of `diagnostics`, the log) was written whole, publishes the private
-// folder, writes the project's batch rows (only when all that succeeded: a project that
+// folder, writes the project's rows of the call's batch files (only when all that succeeded: a project that
 // failed drops them), and writes the verdict into the log: "Successful run of" only when
 // all that succeeded, and after the last project of a call (`end_of_call` given), which
 // runs it when the project succeeded, only when the end of the call succeeded too.
@@ -34,5 +35,5 @@ struct ProjectEnding {
 // failed (and which batch file keeps rows that could not be taken back), followed by
 // where to read the log ("; the log is <path>", or why there is no whole log), or an
 // empty text.
-std::string finish_project(PrivateResultFolder& own_folder, Diagnostics& diagnostics, const ProjectEnding& ending,
-                           const std::function<std::string()>& end_of_call);
+std::string finish_project(PrivateResultFolder& own_folder, Diagnostics& diagnostics, BatchSummaryStreams& batch,
+                           const ProjectEnding& ending, const std::function<std::string()>& end_of_call);

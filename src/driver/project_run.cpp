@@ -101,10 +101,10 @@ const std::string line78(78, '=');
 
 // Starts an analysis pass with none of the values of the pass or project before; the
 // summary line's columns and the batch rows tell the group pass from the population pass.
-void start_analysis_pass(SumStats& summary_stats, bool group_pass) {
+void start_analysis_pass(SumStats& summary_stats, BatchSummaryStreams& batch, bool group_pass) {
   summary_stats.set(SumStats::GROUP_PASS, group_pass);
   summary_stats.start_pass();
-  batch_streams.group_pass = group_pass;
+  batch.group_pass = group_pass;
 }
 
 // A run that continues the results takes the result folder's files into its own folder.
@@ -381,7 +381,7 @@ int Project::run() {
         samples->profile = pooled.own_samples().profile;
         structure->profile = pooled.own_structure().profile;
         build_group_structure(pooled.own_samples().profile, pooled.own_structure(), *samples, *structure);
-        start_analysis_pass(summary_stats, true);
+        start_analysis_pass(summary_stats, www.batch(), true);
         substitution_site_marks.clear();
         samples->group_level = true;
         www.current_samples = samples.get();
@@ -405,7 +405,7 @@ int Project::run() {
     }
 
     if (population_pass) {
-      start_analysis_pass(summary_stats, false);
+      start_analysis_pass(summary_stats, www.batch(), false);
       substitution_site_marks.clear();
       // The pooled allele counts are those of this pass's samples only: the group pass
       // has entered the same gene copies once already.

@@ -10,6 +10,7 @@
 #include "core/diagnostics.h"
 #include "core/my_string.h"
 #include "input/files_read.h"
+#include "output/batch_streams.h"
 #include "output/sum_stats.h"
 
 class DistMat;
@@ -307,7 +308,7 @@ class settings : public settings_values {
   ~settings();
   settings(const settings&) = delete;
   // Copies every option and text; the stop flag, result stream, work buffers, phase
-  // files, diagnostics, files read and summary values stay this object's own.
+  // files, diagnostics, files read, summary values and batch files stay this object's own.
   settings& operator=(const settings& other);
 
   // Back to the defaults; the profile copies GenotypicData and GameticPhase stay, since
@@ -373,6 +374,10 @@ class settings : public settings_values {
   // way: the call's own once attached, this object's own before.
   SumStats& sum_stats() const { return *sum_stats_; }
   void attach_sum_stats(SumStats& call) { sum_stats_ = &call; }
+  // Where the analyses write the rows of the batch summary files, in the same way: the
+  // call's own once attached, this object's own before, whose switches are all off.
+  BatchSummaryStreams& batch() const { return *batch_; }
+  void attach_batch(BatchSummaryStreams& call) { batch_ = &call; }
 
  private:
   void set_dependent_defaults();
@@ -383,6 +388,8 @@ class settings : public settings_values {
   FilesRead* files_read_ = &own_files_read_;
   SumStats own_sum_stats_;
   SumStats* sum_stats_ = &own_sum_stats_;
+  BatchSummaryStreams own_batch_;
+  BatchSummaryStreams* batch_ = &own_batch_;
 };
 
 // MarkovChainStepsLD's default: with unknown gametic phase the LD test is a permutation

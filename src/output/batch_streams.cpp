@@ -147,9 +147,9 @@ std::string title_block() {
 
 }  // namespace
 
-std::string read_global_stream_switches(std::string_view directory) {
-  batch_streams.switches = BatchSwitches{};
-  batch_streams.group_pass = false;
+std::string read_global_stream_switches(BatchSummaryStreams& batch, std::string_view directory) {
+  batch.switches = BatchSwitches{};
+  batch.group_pass = false;
   if (directory.size() > max_directory_length) return "";
   const std::string path = std::string(directory) + "glbstreams.txt";
   errno = 0;
@@ -169,19 +169,19 @@ std::string read_global_stream_switches(std::string_view directory) {
     for (char& c : line)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     for (const auto& t : switch_tokens)
-      if (line.find(t.token) != std::string::npos) batch_streams.switches.*(t.flag) = 1;
+      if (line.find(t.token) != std::string::npos) batch.switches.*(t.flag) = 1;
   }
   if (!in.bad()) return "";
-  batch_streams.switches = BatchSwitches{};
+  batch.switches = BatchSwitches{};
   return "could not be read: " + std::string(std::strerror(errno != 0 ? errno : EIO));
 }
 
-void initialize_zelmoran_global_objects() {
+void initialize_zelmoran_global_objects(BatchSummaryStreams& batch) {
   try {
     const std::string title = title_block();
     for (const auto& spec : batch_file_specs()) {
-      auto& stream = batch_streams.*(spec.stream);
-      if (!(batch_streams.switches.*(spec.flag))) {
+      auto& stream = batch.*(spec.stream);
+      if (!(batch.switches.*(spec.flag))) {
         stream.reset();
         continue;
       }
@@ -189,7 +189,7 @@ void initialize_zelmoran_global_objects() {
       stream = std::make_unique<BatchFile>(spec.file_name, spec.mode, opening);
     }
   } catch (const std::bad_alloc&) {
-    delete_global_objects();
+    delete_global_objects(batch);
     message_log.report(MEMORY, "initialize_zelmoran_global_objects()", MessageCode::not_enough_memory);
   }
 }
@@ -198,53 +198,53 @@ namespace {
 
 // Each open batch file, in the order in which the files are created.
 template <class Visit>
-void each_batch_file(Visit visit) {
+void each_batch_file(BatchSummaryStreams& batch, Visit visit) {
   for (const auto& spec : batch_file_specs())
-    if (BatchFile* file = (batch_streams.*(spec.stream)).get()) visit(*file);
+    if (BatchFile* file = (batch.*(spec.stream)).get()) visit(*file);
 }
 
 }  // namespace
 
-std::string write_batch_rows() {
+std::string write_batch_rows(BatchSummaryStreams& batch) {
   std::string problem;
-  ++batch_streams.write_round;
-  each_batch_file([&problem](BatchFile& file) {
+  ++batch.write_round;
+  each_batch_file(batch, [&problem, &batch](BatchFile& file) {
     if (!problem.empty()) return;
-    const std::string unwritten = file.write_held(batch_streams.write_round);
+    const std::string unwritten = file.write_held(batch.write_round);
     if (!unwritten.empty()) problem = "the batch file \"" + file.path() + "\" could not be written whole: " + unwritten;
   });
   if (problem.empty()) return "";
   // The rows of the files written before go back too: the project leaves none.
-  const std::string kept = take_back_batch_rows(BatchRows::project);
-  drop_batch_rows();
+  const std::string kept = take_back_batch_rows(batch, BatchRows::project);
+  drop_batch_rows(batch);
   return kept.empty() ? problem : problem + "; " + kept;
 }
 
-void drop_batch_rows() {
-  each_batch_file([](BatchFile& file) { file.drop_held(); });
+void drop_batch_rows(BatchSummaryStreams& batch) {
+  each_batch_file(batch, [](BatchFile& file) { file.drop_held(); });
 }
 
-std::string take_back_batch_rows(BatchRows which) {
+std::string take_back_batch_rows(BatchSummaryStreams& batch, BatchRows which) {
   std::string kept;
-  each_batch_file([&kept, which](BatchFile& file) {
-    const std::string stays = file.take_back_written(which == BatchRows::call ? 0 : batch_streams.write_round);
+  each_batch_file(batch, [&kept, which, &batch](BatchFile& file) {
+    const std::string stays = file.take_back_written(which == BatchRows::call ? 0 : batch.write_round);
     if (!stays.empty() && kept.empty())
       kept = "its rows stay in the batch file \"" + file.path() + "\": " + stays;
   });
   return kept;
 }
 
-void delete_global_objects() {
-  for (const auto& spec : batch_file_specs()) (batch_streams.*(spec.stream)).reset();
+void delete_global_objects(BatchSummaryStreams& batch) {
+  for (const auto& spec : batch_file_specs()) (batch.*(spec.stream)).reset();
 }
 
-std::string batch_row_project() {
-  return batch_streams.group_pass ? current_project_path + " (group pass)" : current_project_path;
+std::string batch_row_project(const BatchSummaryStreams& batch) {
+  return batch.group_pass ? current_project_path + " (group pass)" : current_project_path;
 }
 
-std::string quoted_batch_row_project() {
+std::string quoted_batch_row_project(const BatchSummaryStreams& batch) {
   std::string text(1, '"');
-  text += batch_row_project();
+  text += batch_row_project(batch);
   text += '"';
   return text;
 }

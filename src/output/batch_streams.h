@@ -25,10 +25,11 @@ struct BatchSwitches {
   int detect_selection = 0;         // _DETECT_SELECTION_
 };
 
-// The batch summary files of the process, in the working directory. A stream is
-// null while its file is off; writers test it and skip their row when it is null.
-// Every file except only_mismatch_sp.txt is appended to, so each process adds its
-// own title block and column header below those of earlier processes, with its rows.
+// The batch summary files of a call, in the working directory. The call makes them and
+// its run settings hand them to the analyses (settings::batch). A stream is null while
+// its file is off; writers test it and skip their row when it is null.
+// Every file except only_mismatch_sp.txt is appended to, so each call adds its own
+// title block and column header below those of earlier calls, with its rows.
 struct BatchSummaryStreams {
   BatchSwitches switches;
   // Set while the group pass runs: its rows name the project with " (group pass)".
@@ -67,18 +68,16 @@ struct BatchSummaryStreams {
   int write_round = 0;
 };
 
-inline BatchSummaryStreams batch_streams;
-
 // Clears the switches and the group pass, then sets those whose tokens appear in
 // `directory` + "glbstreams.txt" (the first line is a title and is skipped). Why a file
 // that is there could not be opened or read whole ("cannot be opened: <reason>", "could
 // not be read: <reason>"; every switch stays off then), or an empty text.
-std::string read_global_stream_switches(std::string_view directory);
+std::string read_global_stream_switches(BatchSummaryStreams& batch, std::string_view directory);
 
 // Opens the batch files of every switch that is on, each with its title block and
 // column header, which are written with the first rows (a file without rows is not
 // written). Out of memory: closes them again and reports it.
-void initialize_zelmoran_global_objects();
+void initialize_zelmoran_global_objects(BatchSummaryStreams& batch);
 
 // A call that fails leaves no row in the batch files: the rows of a project are held
 // until it has succeeded, and taken back when it or the call fails after they were
@@ -87,22 +86,22 @@ void initialize_zelmoran_global_objects();
 // Writes the rows held by every open batch file, each file's in one write: why not all
 // of them reached their files ("the batch file \"<name>\" could not be written whole:
 // <why>", the first such file; none of the rows stays then), or an empty text.
-std::string write_batch_rows();
+std::string write_batch_rows(BatchSummaryStreams& batch);
 // Forgets the rows held: those of a project that failed.
-void drop_batch_rows();
+void drop_batch_rows(BatchSummaryStreams& batch);
 // Which rows written to take back: those of the project just written, or every row of
 // the call.
 enum class BatchRows { project, call };
 // Takes back rows written: an empty text when none of them stays, otherwise which file
 // keeps them and why ("its rows stay in the batch file \"<name>\": <why>").
-std::string take_back_batch_rows(BatchRows which);
+std::string take_back_batch_rows(BatchSummaryStreams& batch, BatchRows which);
 
 // Closes every batch file; rows still held are dropped.
-void delete_global_objects();
+void delete_global_objects(BatchSummaryStreams& batch);
 
 // The project as the first field of a batch row names it: its path, followed in the
 // group pass by " (group pass)", which tells the rows of the pooled groups from those of
 // the samples.
-std::string batch_row_project();
+std::string batch_row_project(const BatchSummaryStreams& batch);
 // The same between double quotes, as most rows write it.
-std::string quoted_batch_row_project();
+std::string quoted_batch_row_project(const BatchSummaryStreams& batch);

@@ -17,8 +17,8 @@ namespace {
 constexpr long kLongestSingleChain = 200000;
 
 // The hw.sum stream when its switch opened it, else null.
-std::ostream* hw_batch_row() {
-  if (batch_streams.switches.hardy_weinberg && batch_streams.hw) return batch_streams.hw.get();
+std::ostream* hw_batch_row(BatchSummaryStreams& batch) {
+  if (batch.switches.hardy_weinberg && batch.hw) return batch.hw.get();
   return nullptr;
 }
 
@@ -138,7 +138,7 @@ void Population::test_hardy_weinberg(std::ostream& out, TPhenDB& phenotypes, lon
   const int num_loci = phenotypes.num_loci();
   const bool phase_known = profile.GameticPhase != 0;
   const bool haplotypes_only = www.TypeOfTestHW == 1 && phase_known;
-  std::ostream* row = hw_batch_row();
+  std::ostream* row = hw_batch_row(www.batch());
   const bool haplotype_level = www.TypeOfTestHW == 1 || www.TypeOfTestHW == 2;
   if (www.MakeHWExactTest && haplotype_level && profile.GenotypicData != 0 && !phase_known)
     www.diagnostics().warn_user("Hardy-Weinberg test: TypeOfTestHW=" + std::to_string(www.TypeOfTestHW) +
@@ -151,7 +151,7 @@ void Population::test_hardy_weinberg(std::ostream& out, TPhenDB& phenotypes, lon
       << std::setw(13) << "Exp.Het." << std::setw(10) << "P-value" << std::setw(9) << "s.d." << std::setw(13)
       << "Steps done\n";
   write_dash_line(out);
-  if (row) *row << "\"" << batch_row_project() << "\"\t\"" << name.view() << "\"\n";
+  if (row) *row << "\"" << batch_row_project(www.batch()) << "\"\t\"" << name.view() << "\"\n";
 
   // Without a step the chain estimates nothing: the P-values are marked as not computed.
   const bool chain_runs = hw_batch_count(*chain_length) >= 1;

@@ -175,7 +175,7 @@ void PopGenetics::print_ld_histo(std::ostream& out, std::span<const LdEntry> ent
     return;
   }
   const std::size_t n = loci.size();
-  std::ostream* batch = batch_streams.switches.linkage_disequilibrium ? batch_streams.link_dis.get() : nullptr;
+  std::ostream* batch = www.batch().switches.linkage_disequilibrium ? www.batch().link_dis.get() : nullptr;
 
   auto file_header = [&] {
     file << "y\\Locus: ";

@@ -1,6 +1,6 @@
 // The Ewens-Watterson, Slatkin and Chakraborty tests of a sample: the kernels fed
-// from the sample, the settings and the process-wide generator, table and batch
-// files, their results kept in the sample's members.
+// from the sample, the settings with the call's batch files, and the process-wide
+// generator and table, their results kept in the sample's members.
 #include <memory>
 #include <span>
 #include <string>
@@ -32,7 +32,8 @@ std::ostream* batch_row(int switch_on, const std::unique_ptr<BatchFile>& file) {
 
 void PopGenetics::neutrality_tests(settings& www, std::ostream& out, std::span<const double> list) {
   EwensTestInput in;
-  in.project_path = batch_row_project();
+  BatchSummaryStreams& batch = www.batch();
+  in.project_path = batch_row_project(batch);
   in.sample_name = std::string(name.view());
   in.n = sample_size;
   in.values = list;
@@ -59,7 +60,7 @@ void PopGenetics::neutrality_tests(settings& www, std::ostream& out, std::span<c
   };
   const EwensTestResult r =
       ::neutrality_tests(in, stirling_table, stirling_table_ready, out,
-                         batch_row(batch_streams.switches.ewens_watterson, batch_streams.ewens), draw_uniform, tick);
+                         batch_row(batch.switches.ewens_watterson, batch.ewens), draw_uniform, tick);
   if (r.list_sum_sq_freq) list_sum_sq_freq = *r.list_sum_sq_freq;
   if (r.slatkin_obs_stat) slatkin_obs_stat = *r.slatkin_obs_stat;
   if (r.ewens_mean_f) ewens_mean_f = *r.ewens_mean_f;
@@ -68,24 +69,25 @@ void PopGenetics::neutrality_tests(settings& www, std::ostream& out, std::span<c
   ewens_beyond_limits = r.beyond_limits;
 }
 
-void PopGenetics::chakraborty_test(std::ostream& out) {
+void PopGenetics::chakraborty_test(BatchSummaryStreams& batch, std::ostream& out) {
   ChakrabortyInput in;
-  in.project_path = batch_row_project();
+  in.project_path = batch_row_project(batch);
   in.sample_name = std::string(name.view());
   in.n = sample_size;
   in.k = num_entries;
   const ChakrabortyResult r =
       ::chakraborty_test(in, stirling_table, stirling_table_ready, [this] { return *calc_theta_hom(); },
                          [this] { return homozygosity; }, out, *log_stream,
-                         batch_row(batch_streams.switches.chakraborty, batch_streams.chakra));
+                         batch_row(batch.switches.chakraborty, batch.chakra));
   if (r.p_at_least_k) chakraborty_p = chakraborty_p_last = *r.p_at_least_k;
   if (r.exp_num_alleles) exp_num_alleles = *r.exp_num_alleles;
   chakraborty_beyond_limits = r.beyond_limits;
 }
 
-void PopGenetics::chakraborty_test_real_hapl(std::ostream& out, std::span<const double> list) {
+void PopGenetics::chakraborty_test_real_hapl(BatchSummaryStreams& batch, std::ostream& out,
+                                             std::span<const double> list) {
   ChakrabortyInput in;
-  in.project_path = batch_row_project();
+  in.project_path = batch_row_project(batch);
   in.sample_name = std::string(name.view());
   in.n = sample_size;
   in.k = static_cast<int>(list.size());
@@ -94,7 +96,7 @@ void PopGenetics::chakraborty_test_real_hapl(std::ostream& out, std::span<const 
   const ChakrabortyResult r = ::chakraborty_test(
       in, stirling_table, stirling_table_ready, [this, list] { return calc_theta_hom_list(list); },
       [this, list] { return calc_homozygosity_list(list); }, out, *log_stream,
-      batch_row(batch_streams.switches.chakraborty, batch_streams.chakra));
+      batch_row(batch.switches.chakraborty, batch.chakra));
   if (r.p_at_least_k) chakraborty_p_last = *r.p_at_least_k;
   if (r.exp_num_alleles) exp_num_alleles = *r.exp_num_alleles;
   chakraborty_beyond_limits = r.beyond_limits;

@@ -25,8 +25,6 @@ class AmovaOutputFixture : public AmovaFixture {
     current_project_path = "\"p.zep\"";
   }
   void TearDown() override {
-    batch_streams.amovares.reset();
-    batch_streams.switches.amova_res = 0;
     current_project_path = saved_project_;
     AmovaFixture::TearDown();
   }
@@ -41,12 +39,12 @@ class AmovaOutputFixture : public AmovaFixture {
     return read_file(dir.path() / "result.htm");
   }
   void open_batch_file() {
-    batch_streams.switches.amova_res = 1;
-    batch_streams.amovares =
+    www.batch().switches.amova_res = 1;
+    www.batch().amovares =
         std::make_unique<BatchFile>((dir.path() / "amovares.sum").string(), BatchFile::Mode::truncate);
   }
   std::string batch_text() {
-    zeltest::write_and_close(batch_streams.amovares);
+    zeltest::write_and_close(www.batch().amovares);
     return read_file(dir.path() / "amovares.sum");
   }
   std::string logged() {

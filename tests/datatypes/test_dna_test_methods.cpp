@@ -48,12 +48,11 @@ TEST_F(DnaDriverTest, TajimaBetaApproximationPValue) {
   // the sample keeps it; the batch row has it in its "P-value beta approx." column.
   add_standard_sample();
   const std::filesystem::path file = dir.path() / "tajima.sum";
-  batch_streams.switches.tajima = 1;
-  batch_streams.tajima = std::make_unique<BatchFile>(file.string(), BatchFile::Mode::truncate);
+  www.batch().switches.tajima = 1;
+  www.batch().tajima = std::make_unique<BatchFile>(file.string(), BatchFile::Mode::truncate);
   www.NumSimulFuTest = 0;
   run(TASK_TAJIMA);
-  zeltest::write_and_close(batch_streams.tajima);
-  batch_streams.switches.tajima = 0;
+  zeltest::write_and_close(www.batch().tajima);
   EXPECT_NEAR(dna.tajima_d_p, 0.95881412396183696, 1e-9);
   const std::string row = zeltest::read_file(file);
   EXPECT_EQ(row.substr(row.find("\"pop1\"")), "\"pop1\"\t6\t2\t0.875912\t0.866667\t-0.050017\t0.958814\n");

@@ -194,11 +194,10 @@ TEST_F(RflpDriverTest, GeneDiversityRowWithoutKnownPhase) {
   www.GenotypicData = 1;
   www.GameticPhase = 0;
   const std::filesystem::path file = dir.path() / "gen_div.sum";
-  batch_streams.switches.gene_diversity = 1;
-  batch_streams.gen_div = std::make_unique<BatchFile>(file.string(), BatchFile::Mode::truncate);
+  www.batch().switches.gene_diversity = 1;
+  www.batch().gen_div = std::make_unique<BatchFile>(file.string(), BatchFile::Mode::truncate);
   run(TASK_STANDARD_INDICES);
-  zeltest::write_and_close(batch_streams.gen_div);
-  batch_streams.switches.gene_diversity = 0;
+  zeltest::write_and_close(www.batch().gen_div);
   const std::string row = zeltest::read_file(file);
   EXPECT_EQ(row.substr(row.find("\"pop1\"")), "\"pop1\"\t6\tN.A.\t0\t7\t2\tN.A.\n");
   EXPECT_EQ(rflp.gene_diversity, -1.0);

@@ -116,6 +116,9 @@ TEST(Settings, CopyTakesOptionsAndTextsButNotRunState) {
   source.AuxByte = 7;
   std::fstream stream;
   source.ResultStream = &stream;
+  BatchSummaryStreams call;
+  call.switches.theta = 1;
+  source.attach_batch(call);
   settings target;
   target = source;
   EXPECT_EQ(target.TaskNumber, 512);
@@ -126,6 +129,11 @@ TEST(Settings, CopyTakesOptionsAndTextsButNotRunState) {
   EXPECT_EQ(target.StopFlag, 0);
   EXPECT_EQ(target.AuxByte, 0);
   EXPECT_EQ(target.ResultStream, nullptr);
+  // The batch files are the call's: the copy keeps its own, every switch off, so that
+  // its analyses add no row to the call's files.
+  EXPECT_EQ(&source.batch(), &call);
+  EXPECT_NE(&target.batch(), &call);
+  EXPECT_EQ(target.batch().switches.theta, 0);
 }
 
 // Phase files are closed (and so flushed) with the settings even when the option that

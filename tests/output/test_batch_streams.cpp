@@ -22,8 +22,7 @@ class BatchStreamsTest : public ::testing::Test {
     std::filesystem::current_path(dir_.path());
   }
   ~BatchStreamsTest() override {
-    delete_global_objects();
-    batch_streams.switches = BatchSwitches{};
+    delete_global_objects(batch_);
     std::filesystem::current_path(saved_);
   }
   void write_switches(const std::string& text) { write_text_file("glbstreams.txt", text); }
@@ -31,13 +30,13 @@ class BatchStreamsTest : public ::testing::Test {
 
   TempDir dir_;
   std::filesystem::path saved_;
+  BatchSummaryStreams batch_;
 };
 
 const std::string title_block =
     "\n\n" + std::string(67, '-') + "\nZelmoran batch run summary file\n";
 
-int switches_on() {
-  const BatchSwitches& s = batch_streams.switches;
+int switches_on(const BatchSwitches& s) {
   return s.gene_diversity + s.nucleotide_composition + s.molecular_diversity + s.mismatch + s.theta +
          s.linkage_disequilibrium + s.hardy_weinberg + s.tajima + s.fu_fs + s.ewens_watterson +
          s.chakraborty + s.pairwise_dist + s.amova_res + s.allele_freqs + s.detect_selection;
@@ -50,8 +49,8 @@ TEST_F(BatchStreamsTest, SwitchFileTokens) {
                  "my_tajima_test and _fu_fs_\n"
                  "x_HARDY_WEINBERG_x _AMOVA_RES_ _ALLELE_FREQS_ _DETECT_SELECTION_\n"
                  "# _MISMATCH_ (no comment syntax)\n");
-  read_global_stream_switches("");
-  const BatchSwitches& s = batch_streams.switches;
+  read_global_stream_switches(batch_, "");
+  const BatchSwitches& s = batch_.switches;
   EXPECT_EQ(s.theta, 0);
   EXPECT_EQ(s.tajima, 1);
   EXPECT_EQ(s.fu_fs, 1);
@@ -60,27 +59,27 @@ TEST_F(BatchStreamsTest, SwitchFileTokens) {
   EXPECT_EQ(s.allele_freqs, 1);
   EXPECT_EQ(s.detect_selection, 1);
   EXPECT_EQ(s.mismatch, 1);
-  EXPECT_EQ(switches_on(), 7);
+  EXPECT_EQ(switches_on(batch_.switches), 7);
 
   // Every call starts from cleared switches.
   write_switches("title\n_GENE_DIVERSITY_");
-  read_global_stream_switches("");
-  EXPECT_EQ(switches_on(), 1);
-  EXPECT_EQ(batch_streams.switches.gene_diversity, 1);
+  read_global_stream_switches(batch_, "");
+  EXPECT_EQ(switches_on(batch_.switches), 1);
+  EXPECT_EQ(batch_.switches.gene_diversity, 1);
 }
 
 TEST_F(BatchStreamsTest, OnlyTwoHundredLinesAfterTheTitleAreRead) {
   std::string text = "title\n";
   for (int line = 2; line <= 201; ++line) text += line == 201 ? "_THETA_\n" : "nothing\n";
   write_switches(text + "_TAJIMA_\n");
-  read_global_stream_switches("");
-  EXPECT_EQ(batch_streams.switches.theta, 1);
-  EXPECT_EQ(batch_streams.switches.tajima, 0);
+  read_global_stream_switches(batch_, "");
+  EXPECT_EQ(batch_.switches.theta, 1);
+  EXPECT_EQ(batch_.switches.tajima, 0);
 }
 
 TEST_F(BatchStreamsTest, MissingFileOrOverlongDirectoryTurnsEverythingOff) {
-  read_global_stream_switches("");
-  EXPECT_EQ(switches_on(), 0);
+  read_global_stream_switches(batch_, "");
+  EXPECT_EQ(switches_on(batch_.switches), 0);
 
   std::string sub = std::string(68, 'd');
   for (int i = 0; i < 4; ++i) sub += "/" + std::string(68, 'd');  // 344 characters
@@ -90,10 +89,10 @@ TEST_F(BatchStreamsTest, MissingFileOrOverlongDirectoryTurnsEverythingOff) {
   const std::string dir_351 = ".////" + sub + "//";
   ASSERT_EQ(dir_350.size(), 350u);
   ASSERT_EQ(dir_351.size(), 351u);
-  read_global_stream_switches(dir_350);
-  EXPECT_EQ(batch_streams.switches.theta, 1);
-  read_global_stream_switches(dir_351);
-  EXPECT_EQ(switches_on(), 0);
+  read_global_stream_switches(batch_, dir_350);
+  EXPECT_EQ(batch_.switches.theta, 1);
+  read_global_stream_switches(batch_, dir_351);
+  EXPECT_EQ(switches_on(batch_.switches), 0);
 }
 
 TEST_F(BatchStreamsTest, OpeningTextsOfEveryFile) {
@@ -101,24 +100,24 @@ TEST_F(BatchStreamsTest, OpeningTextsOfEveryFile) {
                  "_THETA_ _LINKAGE_DISEQUILIBRIUM_ _HARDY_WEINBERG_ _TAJIMA_ _FU_FS_\n"
                  "_EWENS_WATTERSON_ _CHAKRABORTY_ _PAIRWISE_DIST_ _AMOVA_RES_ _ALLELE_FREQS_\n"
                  "_DETECT_SELECTION_\n");
-  read_global_stream_switches("");
-  EXPECT_EQ(switches_on(), 15);
-  initialize_zelmoran_global_objects();
+  read_global_stream_switches(batch_, "");
+  EXPECT_EQ(switches_on(batch_.switches), 15);
+  initialize_zelmoran_global_objects(batch_);
   // A file gets its opening text with its first rows: without rows only the file that
   // every call starts anew is written.
-  EXPECT_EQ(write_batch_rows(), "");
+  EXPECT_EQ(write_batch_rows(batch_), "");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 2);  // + glbstreams.txt
   EXPECT_EQ(read_file("only_mismatch_sp.txt"), "Mismatch distributions\n");
-  BatchSummaryStreams& b = batch_streams;
+  BatchSummaryStreams& b = batch_;
   for (const auto* file :
        {&b.gen_div, &b.nucl_comp, &b.mold_div, &b.mismatch, &b.mismatch_sp3, &b.mismatch_sp4, &b.only_mismatch_sp,
         &b.theta, &b.link_dis, &b.l_d_pro, &b.l_d_proIBD, &b.l_d_val, &b.hw, &b.tajima, &b.fu_fs, &b.ewens, &b.chakra,
         &b.pairdist, &b.FSTdist, &b.VCompdist, &b.pairdiff, &b.tau_uneq, &b.coanst_c, &b.slatkin, &b.NM_value,
         &b.amovares, &b.allele_freqs, &b.selectionDetection})
     **file << "row\n";
-  EXPECT_EQ(write_batch_rows(), "");
-  delete_global_objects();
-  EXPECT_EQ(batch_streams.gen_div, nullptr);
+  EXPECT_EQ(write_batch_rows(batch_), "");
+  delete_global_objects(batch_);
+  EXPECT_EQ(batch_.gen_div, nullptr);
 
   struct Expected {
     const char* file;
@@ -192,31 +191,32 @@ TEST_F(BatchStreamsTest, OpeningTextsOfEveryFile) {
 
 TEST_F(BatchStreamsTest, FilesOfSwitchesThatAreOffStayNullAndUnwritten) {
   write_switches("title\n_THETA_\n");
-  read_global_stream_switches("");
-  initialize_zelmoran_global_objects();
-  EXPECT_NE(batch_streams.theta, nullptr);
-  EXPECT_EQ(batch_streams.gen_div, nullptr);
-  EXPECT_EQ(batch_streams.mismatch, nullptr);
-  EXPECT_EQ(batch_streams.pairdist, nullptr);
-  EXPECT_EQ(write_batch_rows(), "");
-  delete_global_objects();
+  read_global_stream_switches(batch_, "");
+  initialize_zelmoran_global_objects(batch_);
+  EXPECT_NE(batch_.theta, nullptr);
+  EXPECT_EQ(batch_.gen_div, nullptr);
+  EXPECT_EQ(batch_.mismatch, nullptr);
+  EXPECT_EQ(batch_.pairdist, nullptr);
+  EXPECT_EQ(write_batch_rows(batch_), "");
+  delete_global_objects(batch_);
   EXPECT_FALSE(std::filesystem::exists("gen_div.sum"));
 }
 
-TEST_F(BatchStreamsTest, EachProcessAppendsItsBlockExceptOnlyMismatchWhichStartsAnew) {
+TEST_F(BatchStreamsTest, EachCallAppendsItsBlockExceptOnlyMismatchWhichStartsAnew) {
   write_switches("title\n_THETA_ _MISMATCH_\n");
   for (const char* row : {"\"a.zep\"\t1.5", "\"b.zep\"\t2.5"}) {
-    read_global_stream_switches("");
-    initialize_zelmoran_global_objects();
-    *batch_streams.theta << row << std::endl;
-    *batch_streams.only_mismatch_sp << row << "\n";
-    EXPECT_EQ(write_batch_rows(), "");
-    delete_global_objects();
+    BatchSummaryStreams call;
+    read_global_stream_switches(call, "");
+    initialize_zelmoran_global_objects(call);
+    *call.theta << row << std::endl;
+    *call.only_mismatch_sp << row << "\n";
+    EXPECT_EQ(write_batch_rows(call), "");
+    delete_global_objects(call);
   }
   EXPECT_EQ(read_file("theta.sum"),
             title_block + "\tfile_name\n\"a.zep\"\t1.5\n" + title_block + "\tfile_name\n\"b.zep\"\t2.5\n");
   EXPECT_EQ(read_file("only_mismatch_sp.txt"), "Mismatch distributions\n\"b.zep\"\t2.5\n");
-  // No process gave mismatch.sum a row: it has no title block either.
+  // No call gave mismatch.sum a row: it has no title block either.
   EXPECT_FALSE(std::filesystem::exists("mismatch.sum"));
 }
 
@@ -225,19 +225,19 @@ TEST_F(BatchStreamsTest, EachProcessAppendsItsBlockExceptOnlyMismatchWhichStarts
 TEST_F(BatchStreamsTest, AFileThatCannotBeWrittenLeavesNoRowOfTheProject) {
   std::filesystem::create_directory("tajima.sum");
   write_switches("title\n_HARDY_WEINBERG_ _TAJIMA_ _FU_FS_\n");
-  read_global_stream_switches("");
-  initialize_zelmoran_global_objects();
-  for (BatchFile* file : {batch_streams.hw.get(), batch_streams.tajima.get(), batch_streams.fu_fs.get()})
+  read_global_stream_switches(batch_, "");
+  initialize_zelmoran_global_objects(batch_);
+  for (BatchFile* file : {batch_.hw.get(), batch_.tajima.get(), batch_.fu_fs.get()})
     *file << "row" << std::endl;
-  EXPECT_EQ(write_batch_rows(),
+  EXPECT_EQ(write_batch_rows(batch_),
             "the batch file \"tajima.sum\" could not be written whole: it cannot be opened: Is a directory");
   EXPECT_TRUE(std::filesystem::is_directory("tajima.sum"));
   EXPECT_EQ(read_file("hw.sum"), "");
   EXPECT_FALSE(std::filesystem::exists("fu_fs.sum"));
   // The next project writes its own rows after the opening text, which waited for them.
-  *batch_streams.hw << "next" << std::endl;
+  *batch_.hw << "next" << std::endl;
   std::filesystem::remove("tajima.sum");
-  EXPECT_EQ(write_batch_rows(), "");
+  EXPECT_EQ(write_batch_rows(batch_), "");
   EXPECT_EQ(read_file("hw.sum"), title_block + "file_name\tpop_name\nlocus\tHetObs\tHetExp\tHWEPval\tdeltaPval\nnext\n");
   EXPECT_EQ(read_file("tajima.sum").find("row"), std::string::npos);
 }
@@ -254,28 +254,28 @@ TEST_F(BatchStreamsTest, RowsThatDoNotFitSayWhy) {
 // a project that succeeds, and rows written are taken back where the call fails after.
 TEST_F(BatchStreamsTest, RowsOfAFailedProjectOrCallAreNotLeft) {
   write_switches("title\n_THETA_\n");
-  read_global_stream_switches("");
+  read_global_stream_switches(batch_, "");
   const std::string opening = title_block + "\tfile_name\n";
   write_text_file("theta.sum", "earlier\n");
-  initialize_zelmoran_global_objects();
-  *batch_streams.theta << "\"failed.zep\"\t1" << std::endl;
-  drop_batch_rows();
-  *batch_streams.theta << "\"first.zep\"\t2" << std::endl;
-  EXPECT_EQ(write_batch_rows(), "");
-  *batch_streams.theta << "\"second.zep\"\t3" << std::endl;
-  EXPECT_EQ(write_batch_rows(), "");
+  initialize_zelmoran_global_objects(batch_);
+  *batch_.theta << "\"failed.zep\"\t1" << std::endl;
+  drop_batch_rows(batch_);
+  *batch_.theta << "\"first.zep\"\t2" << std::endl;
+  EXPECT_EQ(write_batch_rows(batch_), "");
+  *batch_.theta << "\"second.zep\"\t3" << std::endl;
+  EXPECT_EQ(write_batch_rows(batch_), "");
   EXPECT_EQ(read_file("theta.sum"), "earlier\n" + opening + "\"first.zep\"\t2\n\"second.zep\"\t3\n");
   // The second project failed after its rows were written: they alone go back.
-  EXPECT_EQ(take_back_batch_rows(BatchRows::project), "");
+  EXPECT_EQ(take_back_batch_rows(batch_, BatchRows::project), "");
   EXPECT_EQ(read_file("theta.sum"), "earlier\n" + opening + "\"first.zep\"\t2\n");
   // The end of the call failed: every row of the call goes back.
-  EXPECT_EQ(take_back_batch_rows(BatchRows::call), "");
+  EXPECT_EQ(take_back_batch_rows(batch_, BatchRows::call), "");
   EXPECT_EQ(read_file("theta.sum"), "earlier\n");
   // Where another call wrote after them, the rows stay, and the text says so.
-  *batch_streams.theta << "\"third.zep\"\t4" << std::endl;
-  EXPECT_EQ(write_batch_rows(), "");
+  *batch_.theta << "\"third.zep\"\t4" << std::endl;
+  EXPECT_EQ(write_batch_rows(batch_), "");
   std::ofstream("theta.sum", std::ios::app) << "another call\n";
-  EXPECT_EQ(take_back_batch_rows(BatchRows::call),
+  EXPECT_EQ(take_back_batch_rows(batch_, BatchRows::call),
             "its rows stay in the batch file \"theta.sum\": the file changed after it");
   EXPECT_EQ(read_file("theta.sum"), "earlier\n" + opening + "\"third.zep\"\t4\nanother call\n");
 }

@@ -190,17 +190,15 @@ class LdEmFamilyRows : public LdEmFamily {
   void SetUp() override {
     saved_path_ = current_project_path;
     current_project_path = "proj.zep";
-    batch_streams.switches.linkage_disequilibrium = 1;
-    batch_streams.l_d_proIBD =
+    www.batch().switches.linkage_disequilibrium = 1;
+    www.batch().l_d_proIBD =
         std::make_unique<BatchFile>((log.dir().path() / "ibd.sum").string(), BatchFile::Mode::truncate);
   }
   void TearDown() override {
-    batch_streams.switches.linkage_disequilibrium = 0;
-    batch_streams.l_d_proIBD.reset();
     current_project_path = saved_path_;
   }
   std::string rows() {
-    zeltest::write_and_close(batch_streams.l_d_proIBD);
+    zeltest::write_and_close(www.batch().l_d_proIBD);
     return read_file(log.dir().path() / "ibd.sum");
   }
   std::string saved_path_;
@@ -220,7 +218,7 @@ TEST_F(LdEmFamilyRows, InbreedingTestWritesItsFits) {
   EXPECT_EQ(rows(), "\"proj.zep\"\t\"s1\"\t0\t-18.4957\t0\t-18.6027\t0\t0.213974\t1\t0.64367\n");
 
   // With inbreeding: the fits with F first, then those without, whose statistic is kept.
-  batch_streams.l_d_proIBD =
+  www.batch().l_d_proIBD =
       std::make_unique<BatchFile>((log.dir().path() / "ibd.sum").string(), BatchFile::Mode::truncate);
   pop.calc_link_dis_prob_inbreeding(pair, pop.phen_db, www, s, 1, 0.0, 0, 3, 1, 10000, 1e-12);
   const std::string text = rows();

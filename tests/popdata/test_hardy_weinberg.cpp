@@ -326,11 +326,10 @@ TEST_F(HardyWeinbergDriverTest, BatchSummaryRows) {
   zeltest::TempDir dir;
   const std::string saved_path = current_project_path;
   current_project_path = "dir/proj.zep";
-  batch_streams.switches.hardy_weinberg = 1;
-  batch_streams.hw = std::make_unique<BatchFile>((dir.path() / "hw.sum").string(), BatchFile::Mode::truncate);
+  www.batch().switches.hardy_weinberg = 1;
+  www.batch().hw = std::make_unique<BatchFile>((dir.path() / "hw.sum").string(), BatchFile::Mode::truncate);
   run_test(100);
-  zeltest::write_and_close(batch_streams.hw);
-  batch_streams.switches.hardy_weinberg = 0;
+  zeltest::write_and_close(www.batch().hw);
   current_project_path = saved_path;
   EXPECT_EQ(zeltest::read_file(dir.path() / "hw.sum"),
             "\"dir/proj.zep\"\t\"pop 1\"\n"
@@ -347,11 +346,10 @@ TEST_F(HardyWeinbergDriverTest, LocusTypedInNoIndividual) {
   add("A?", "AB");
   add("B?", "B?");
   zeltest::TempDir dir;
-  batch_streams.switches.hardy_weinberg = 1;
-  batch_streams.hw = std::make_unique<BatchFile>((dir.path() / "hw.sum").string(), BatchFile::Mode::truncate);
+  www.batch().switches.hardy_weinberg = 1;
+  www.batch().hw = std::make_unique<BatchFile>((dir.path() / "hw.sum").string(), BatchFile::Mode::truncate);
   const std::string text = run_test(100);
-  zeltest::write_and_close(batch_streams.hw);
-  batch_streams.switches.hardy_weinberg = 0;
+  zeltest::write_and_close(www.batch().hw);
   EXPECT_NE(text.find("\n    2   This locus is not typed in any individual: no test done.\n" + kDashes), std::string::npos)
       << text;
   const std::string rows = zeltest::read_file(dir.path() / "hw.sum");
@@ -362,12 +360,11 @@ TEST_F(HardyWeinbergDriverTest, LocusTypedInNoIndividual) {
 TEST_F(HardyWeinbergDriverTest, ChainWithoutStepsComputesNoPValue) {
   three_loci();
   zeltest::TempDir dir;
-  batch_streams.switches.hardy_weinberg = 1;
-  batch_streams.hw = std::make_unique<BatchFile>((dir.path() / "hw.sum").string(), BatchFile::Mode::truncate);
+  www.batch().switches.hardy_weinberg = 1;
+  www.batch().hw = std::make_unique<BatchFile>((dir.path() / "hw.sum").string(), BatchFile::Mode::truncate);
   www.MarkovChainStepsHW = 0;
   const std::string text = run_test(0);
-  zeltest::write_and_close(batch_streams.hw);
-  batch_streams.switches.hardy_weinberg = 0;
+  zeltest::write_and_close(www.batch().hw);
   EXPECT_EQ(text, "\nExact test using a Markov chain (for all Loci):\nForecasted chain length     :0\n"
                   "Dememorization steps        :10\n\n" +
                       kTableHead +

@@ -29,19 +29,17 @@ class HaplotypeDatabaseTest : public HaplotypeSampleTest {
   void SetUp() override {
     HaplotypeSampleTest::SetUp();
     batch_name = (dir.path() / "allele_freqs.sum").string();
-    batch_streams.allele_freqs = std::make_unique<BatchFile>(batch_name, BatchFile::Mode::truncate);
-    batch_streams.switches.allele_freqs = 1;
+    www.batch().allele_freqs = std::make_unique<BatchFile>(batch_name, BatchFile::Mode::truncate);
+    www.batch().switches.allele_freqs = 1;
     saved_path = current_project_path;
     current_project_path = "p.res/p.zep";
   }
   void TearDown() override {
     current_project_path = saved_path;
-    batch_streams.switches.allele_freqs = 0;
-    batch_streams.allele_freqs.reset();
     HaplotypeSampleTest::TearDown();
   }
   std::string batch_text() {
-    zeltest::write_and_close(batch_streams.allele_freqs);
+    zeltest::write_and_close(www.batch().allele_freqs);
     return read_file(batch_name);
   }
   std::string batch_name;

@@ -56,10 +56,6 @@ class LdSampleTest : public zeltest::LogCaptureTest {
     clear_sum_stats();
     current_project_path = saved_path_;
     data_type_code = saved_type_;
-    batch_streams.switches.linkage_disequilibrium = 0;
-    batch_streams.l_d_pro.reset();
-    batch_streams.l_d_val.reset();
-    batch_streams.link_dis.reset();
     LogCaptureTest::TearDown();
   }
   void clear_sum_stats() {
@@ -77,16 +73,16 @@ class LdSampleTest : public zeltest::LogCaptureTest {
       www.sum_stats().set(f);
   }
   void open_batch_files() {
-    batch_streams.switches.linkage_disequilibrium = 1;
-    batch_streams.l_d_pro = std::make_unique<BatchFile>((dir.path() / "l_d_pro.sum").string(), BatchFile::Mode::truncate);
-    batch_streams.l_d_val = std::make_unique<BatchFile>((dir.path() / "l_d_val.sum").string(), BatchFile::Mode::truncate);
-    batch_streams.link_dis =
+    www.batch().switches.linkage_disequilibrium = 1;
+    www.batch().l_d_pro = std::make_unique<BatchFile>((dir.path() / "l_d_pro.sum").string(), BatchFile::Mode::truncate);
+    www.batch().l_d_val = std::make_unique<BatchFile>((dir.path() / "l_d_val.sum").string(), BatchFile::Mode::truncate);
+    www.batch().link_dis =
         std::make_unique<BatchFile>((dir.path() / "link_dis.sum").string(), BatchFile::Mode::truncate);
   }
   std::string batch_file(const char* name) {
-    zeltest::write_and_close(batch_streams.l_d_pro);
-    zeltest::write_and_close(batch_streams.l_d_val);
-    zeltest::write_and_close(batch_streams.link_dis);
+    zeltest::write_and_close(www.batch().l_d_pro);
+    zeltest::write_and_close(www.batch().l_d_val);
+    zeltest::write_and_close(www.batch().link_dis);
     return read_file(dir.path() / name);
   }
 
