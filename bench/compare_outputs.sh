@@ -17,6 +17,8 @@
 # - every project of tests/data and examples/ with the settings of the within-sample
 #   tasks, of the structure tasks, and the within-sample tasks written as XML; the
 #   microsatellite and standard ones also with the AMOVA alone;
+# - the detection of loci under selection beside the within-sample and structure tasks,
+#   on the projects of tests/data made for it;
 # - the pseudo-Gibbs sampler on a short chain, with its sample phase files, on the
 #   generated genotypic projects of unknown phase and on those of tests/data and
 #   examples/.
@@ -99,6 +101,13 @@ settings_file amova TaskNumber=512 HaplAMOVA=1 NumPermutationsAMOVA=100 KeepNull
   DistanceMethodAMOVA=0 IncludeIndividualLevel=0
 settings_file amova_ind TaskNumber=512 HaplAMOVA=1 NumPermutationsAMOVA=100 KeepNullDistrib=1 PopSpecificFIS=1 \
   DistanceMethodAMOVA=1 IncludeIndividualLevel=1
+# The detection of loci under selection after the within-sample and structure tasks of
+# its pass, on a short null distribution, with and without the hierarchical island model.
+selection_keys=(TaskNumber=94191 HaplAMOVA=1 LocByLocAMOVA=1 NumPermutationsAMOVA=100 ComputePairwiseFST=1
+  PrintFstVals=1 PrintMissIntermatchs=1 ComputeDeltaMuSqr=1 NumIterationsNeutralityTests=100 NumSimulFuTest=100
+  ComputeStandardDiversityIndices=1 ComputeAllAlleleFreqs=1 DetectSelectedLoci=1 NumberOfSimsForFDist2=200)
+settings_file selection "${selection_keys[@]}"
+settings_file selection_hier "${selection_keys[@]}" UseHierarchicalIslandModel=1
 # The pseudo-Gibbs phases of genotypes of unknown phase, on a short chain with the sample
 # phase files: the influence zone of the examples with recombination steps, and every
 # site as the zone without.
@@ -148,6 +157,9 @@ for s in task67 example within_long; do cases+=("single $s"); done
 for s in example within_long structure; do cases+=("typical $s" "middle $s"); done
 for p in missing genotypic phased; do
   for s in within structure xml; do cases+=("$p $s"); done
+done
+for zep in comparisons/selection_outlier.zep driver/selection_crossed_groups.zep driver/selection_missing_copy.zep; do
+  for s in selection selection_hier; do cases+=("tests/data/$zep $s"); done
 done
 for p in gibbs_dna gibbs_missing genotypic; do
   for s in gibbs gibbs_all; do cases+=("$p $s"); done
