@@ -6,7 +6,6 @@
 #include "input/source_line_numbers.h"
 #include "output/current_project.h"
 #include "output/xml_tag.h"
-#include "popdata/allele_db.h"
 #include "samples/substitution_site_marks.h"
 
 void start_call_state() {
@@ -14,7 +13,6 @@ void start_call_state() {
   locus_separator = 0;
   current_project_path.clear();
   private_result_folder.clear();
-  global_allele_db.clear();
   project_copy_lines.clear();
   substitution_site_marks.clear();
   xml_output = false;

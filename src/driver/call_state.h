@@ -5,7 +5,8 @@
 //
 // Made by the call: the project and its settings (`global_project`, made afresh at the
 // start of every call; it keeps the last one after the call for the caller to look at),
-// the list of files read, the batch summary files (output/batch_streams.h: their
+// the list of files read, the pooled alleles the within-sample analyses count (the run
+// settings' own), the batch summary files (output/batch_streams.h: their
 // switches, streams and the count of their writes by which a project takes back its own
 // rows; the call opens them and closes them at its end); the caller gives the
 // diagnostics and the summary line. The run settings hand them to the analyses. What
@@ -21,7 +22,6 @@
 //   next where a project gives no value, as they always have;
 // - `current_project_path` (output/current_project.h), `private_result_folder`
 //   (driver/core_driver.h): the project being run;
-// - `global_allele_db` (popdata/allele_db.h): the scratch allele database;
 // - `project_copy_lines` (input/source_line_numbers.h), `substitution_site_marks`
 //   (samples/substitution_site_marks.h): what the run of a project read and marked;
 // - `xml_output`, `run_time_tag` (output/xml_tag.h): the result form and date of a run;

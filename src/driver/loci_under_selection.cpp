@@ -103,10 +103,7 @@ class ObservedLoan {
     scan_.www.current_samples = scan_.samples.get();
     scan_.samples->set_allele_database(&scan_.allele_db);
   }
-  ~ObservedLoan() {
-    give_back();
-    global_allele_db.clear();
-  }
+  ~ObservedLoan() { give_back(); }
   ObservedLoan(const ObservedLoan&) = delete;
   ObservedLoan& operator=(const ObservedLoan&) = delete;
 
@@ -375,7 +372,7 @@ void Project::detect_loci_under_selection(bool keep_groups) {
       bool usable = mutations >= 0;
       if (usable) {
         scan.samples->profile.GenotypicData = 0;
-        global_allele_db.clear();
+        scan_settings.pooled_alleles().clear();
         scan.allele_db.clear();
         scan.decode_haplotype_list(scan.allele_db);
         if (params) {

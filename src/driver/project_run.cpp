@@ -286,7 +286,7 @@ int Project::run() {
     mantel = Mantel();
     progress_text = "Opening Project...";
     update_progress();
-    global_allele_db.clear();
+    www.pooled_alleles().clear();
 
     const bool opened = [&] {
       const PhaseScope phase(Phase::read);
@@ -409,7 +409,7 @@ int Project::run() {
       substitution_site_marks.clear();
       // The pooled allele counts are those of this pass's samples only: the group pass
       // has entered the same gene copies once already.
-      global_allele_db.clear();
+      www.pooled_alleles().clear();
       samples->group_level = false;
       www.current_samples = samples.get();
       haplo_list_decoded = 0;

@@ -1,8 +1,9 @@
 #include "input/settings.h"
 
 #include "core/message_log.h"
+#include "popdata/allele_db.h"
 
-settings::settings() { set_dependent_defaults(); }
+settings::settings() : pooled_alleles_(std::make_unique<TAlleleDB>()) { set_dependent_defaults(); }
 
 settings::~settings() {
   // The phase files are closed last-opened first, whatever the current settings say.

@@ -378,6 +378,10 @@ class settings : public settings_values {
   // call's own once attached, this object's own before, whose switches are all off.
   BatchSummaryStreams& batch() const { return *batch_; }
   void attach_batch(BatchSummaryStreams& call) { batch_ = &call; }
+  // The alleles of every sample of the pass pooled, locus by locus, as the within-sample
+  // analyses count them: this object's own, so that a project, and the selection scan's
+  // project, count into their own.
+  TAlleleDB& pooled_alleles() const { return *pooled_alleles_; }
 
  private:
   void set_dependent_defaults();
@@ -390,6 +394,7 @@ class settings : public settings_values {
   SumStats* sum_stats_ = &own_sum_stats_;
   BatchSummaryStreams own_batch_;
   BatchSummaryStreams* batch_ = &own_batch_;
+  std::unique_ptr<TAlleleDB> pooled_alleles_;
 };
 
 // MarkovChainStepsLD's default: with unknown gametic phase the LD test is a permutation

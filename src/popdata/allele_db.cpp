@@ -10,7 +10,6 @@
 #include "core/message_log.h"
 #include "core/ran3.h"
 
-TAlleleDB global_allele_db;
 
 TAlleleDB::TAlleleDB() {
   not_found.name = "Allele not found";

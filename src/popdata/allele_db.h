@@ -175,5 +175,3 @@ class TAlleleDB {
 // Writes the frequency table: one column per locus, one row per allele position.
 std::ostream& operator<<(std::ostream& os, TAlleleDB& db);
 
-// The process-wide scratch allele database; its users empty and refill it.
-extern TAlleleDB global_allele_db;

@@ -12,7 +12,7 @@
 #include "samples/samples.h"
 
 void Samples::outputAllAlleleFreqs(settings& www) {
-  const long S = global_allele_db.num_loci();
+  const long S = www.pooled_alleles().num_loci();
   const std::string folder(directory_part(www.ResultFileName));
   const std::ios::openmode mode = std::ios::out | (www.AppendTextOutputs ? std::ios::app : std::ios::trunc);
   std::vector<const Population*> pops;
@@ -30,7 +30,7 @@ void Samples::outputAllAlleleFreqs(settings& www) {
   std::ostringstream all;
   all << std::setprecision(5);
   for (long L = 1; L <= S; ++L) {
-    TLocus* site = global_allele_db.locus(L - 1);
+    TLocus* site = www.pooled_alleles().locus(L - 1);
     TLocus* project_locus = www.allele_db ? www.allele_db->locus(L - 1) : nullptr;
     const std::string path = folder + "AllFreqLocus_" + std::to_string(L) + ".txt";
     WrittenFile file(path, mode);

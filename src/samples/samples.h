@@ -95,11 +95,12 @@ class Samples {
   // Anchor of a summary table in the result file and its tree-menu document entry.
   void add_summary_anchor(int level, settings& www, const my_string& kind, const my_string& title);
 
-  // Allele frequencies of every sample at every locus of global_allele_db (whose allele
-  // lists it sorts by name): "PopNames.txt" and "AllFreqLocus_<L>.txt" in the result
-  // folder, "AllAlleleFreqs.txt" in the project's directory.
+  // Allele frequencies of every sample at every locus of the pooled alleles of the run
+  // settings (whose allele lists it sorts by name): "PopNames.txt" and
+  // "AllFreqLocus_<L>.txt" in the result folder, "AllAlleleFreqs.txt" in the project's
+  // directory.
   void outputAllAlleleFreqs(settings& www);
-  // Site-frequency spectra of the samples, every locus of global_allele_db being a site
+  // Site-frequency spectra of the samples, every locus of the pooled alleles being a site
   // (its allele lists are sorted by name): per sample, per pair of samples and over all
   // samples, as the settings ask, with their bootstrap replicates in "bootSFS/".
   void computeAndOutputSFS(settings& www);

@@ -52,7 +52,7 @@ SfsSamples sfs_samples(PopulationList& populations) {
   return s;
 }
 
-// Site i with its alleles (in the name order of global_allele_db) and their frequencies
+// Site i with its alleles (in the name order of the pooled alleles) and their frequencies
 // in the samples, read from the project's allele database.
 SfsSiteAlleles site_alleles(TLocus* site, TLocus* project_locus, const SfsSamples& samples) {
   SfsSiteAlleles a;
@@ -102,7 +102,7 @@ void Samples::computeAndOutputSFS(settings& www) {
   update_progress();
   const std::clock_t start = std::clock();
 
-  const long S = global_allele_db.num_loci();
+  const long S = www.pooled_alleles().num_loci();
   std::vector<int> order;
   try {
     order.resize(static_cast<std::size_t>(S));
@@ -121,7 +121,7 @@ void Samples::computeAndOutputSFS(settings& www) {
   int M = 0;
   long F = 0;
   for (long i = 0; i < S; ++i) {
-    const TLocus* site = global_allele_db.locus(i);
+    const TLocus* site = www.pooled_alleles().locus(i);
     multiallelic[static_cast<std::size_t>(i)] = site && site->count_present_alleles(missing) >= 3;
     no_ancestor[static_cast<std::size_t>(i)] = !site || site->lacks_ancestral_allele(missing);
     M += multiallelic[static_cast<std::size_t>(i)];
@@ -144,7 +144,7 @@ void Samples::computeAndOutputSFS(settings& www) {
   std::vector<SfsSite> sites;
   long polymorphic = 0;
   for (long i = 0; i < S; ++i) {
-    TLocus* site = global_allele_db.locus(i);
+    TLocus* site = www.pooled_alleles().locus(i);
     if (site) sort_alleles_by_name(*site);
     SfsSiteAlleles alleles = site_alleles(site, www.allele_db ? www.allele_db->locus(i) : nullptr, samples);
     alleles.multiallelic = multiallelic[static_cast<std::size_t>(i)];

@@ -117,7 +117,7 @@ void write_heterozygosity_table(WithinSummary& s) {
     const std::span<const double> cells =
         s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_exp_het, k); });
     const std::span<const std::uint8_t> typed = s.typed_at(k);
-    const double t = pooled_gene_diversity(global_allele_db.locus(k));
+    const double t = pooled_gene_diversity(s.www.pooled_alleles().locus(k));
     if (!above.repeat(cells, t, typed)) {
       tail.clear();
       s.table.double_cells(tail, cells, 5, 5, SummaryTable::NaRule::none, typed);
@@ -228,7 +228,7 @@ void write_num_alleles_table(WithinSummary& s) {
         s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_num_alleles, k); });
     const std::span<const std::uint8_t> typed = s.typed_at(k);
     long T = 0;
-    if (TLocus* locus = global_allele_db.locus(k)) {
+    if (TLocus* locus = s.www.pooled_alleles().locus(k)) {
       T = locus->num_alleles();
       for (long a = locus->num_alleles() - 1; a >= 0; --a) {
         const TAllele* r = locus->allele(a);

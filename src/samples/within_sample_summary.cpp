@@ -76,7 +76,7 @@ void Samples::outputWithinSampleSummary(Project& project, settings& www) {
     write_num_alleles_table(s);
     if (data_type_code == MICROSAT) write_microsat_tables(s);
     if (www.ComputeMissDataFreq) {
-      global_allele_db.clear();
+      www.pooled_alleles().clear();
       for (PopGenetics* p : pops) {
         if (www.GenotypicData == 0)
           p->compute_locus_stats_haplotypic(www);

@@ -12,7 +12,7 @@
 #include "stats/locus_records.h"
 #include "stats/pop_genetics.h"
 
-// Recount of one sample, locus by locus, into global_allele_db, the sample's allele
+// Recount of one sample, locus by locus, into www.pooled_alleles(), the sample's allele
 // frequencies and its per-locus numbers of alleles and gene copies. With
 // ComputeMissDataFreq off the missing and ambiguous alleles enter the pooled database
 // with 0 and stay out of the sample's counts.
@@ -21,7 +21,7 @@ static void count_locus_alleles(PopGenetics& p, const settings& www, bool genoty
   const int L = p.num_loci ? p.num_loci : p.count_loci();
   p.locus_gene_copies.resize(L);
   p.locus_num_alleles.resize(L);
-  if (global_allele_db.num_loci() == 0) global_allele_db.clear();
+  if (www.pooled_alleles().num_loci() == 0) www.pooled_alleles().clear();
   const bool with_missing = www.ComputeMissDataFreq;
   const char missing = p.profile.MissingData;
   const bool dna = data_type_code == DNA;
@@ -49,7 +49,7 @@ static void count_locus_alleles(PopGenetics& p, const settings& www, bool genoty
     int num_counted = 0;
     for (std::size_t i = 0; i < seen.records.size(); ++i) {
       const double c = static_cast<double>(seen.counts[i]);
-      global_allele_db.add_allele(l, seen.records[i]->name, seen.known[i] ? c : 0.0);
+      www.pooled_alleles().add_allele(l, seen.records[i]->name, seen.known[i] ? c : 0.0);
       if (!seen.known[i]) continue;
       total += c;
       ++num_counted;

@@ -74,8 +74,8 @@ class PopGenetics : public Population {
   // 1, or 0 after an empty list (ERROR reported).
   int compare_haplotypes();
   // Per-locus gene copies, alleles, heterozygosities (and microsatellite sizes) into the
-  // per-locus lists and summary values, the allele counts into global_allele_db and the
-  // sample's allele frequencies; the table of the polymorphic loci goes to `out` (the
+  // per-locus lists and summary values, the allele counts into the pooled alleles of the
+  // run settings and the sample's allele frequencies; the table of the polymorphic loci goes to `out` (the
   // genotypic one only when `print` is set; either layout flag adds the separators and
   // the microsatellite columns).
   void print_locus_stats_genotypic(TPhenDB& db, std::ostream& out, settings& www, bool layout1, bool layout2,

@@ -55,8 +55,8 @@ void tally_frequencies(const LocusTally& t, int sample, std::vector<double>& f) 
   }
 }
 
-void enter_global(int k, const TAllele* a, double c) {
-  if (a) global_allele_db.add_allele(k, a->name, c);
+void enter_pooled(TAlleleDB& pooled, int k, const TAllele* a, double c) {
+  if (a) pooled.add_allele(k, a->name, c);
 }
 
 int clamp_int(std::int64_t v) {
@@ -69,7 +69,8 @@ void separator(std::ostream& out, bool microsat) { out << std::string(microsat ?
 // given per-locus tally, and sets the summary values; writes the table when asked.
 class LocusStatsRun {
  public:
-  LocusStatsRun(PopGenetics& p, bool genotypic, bool microsat_values) : p_(p), genotypic_(genotypic), microsat_(microsat_values) {}
+  LocusStatsRun(PopGenetics& p, TAlleleDB& pooled, bool genotypic, bool microsat_values)
+      : p_(p), pooled_(pooled), genotypic_(genotypic), microsat_(microsat_values) {}
 
   int prepare() {
     const int L = p_.num_loci ? p_.num_loci : p_.count_loci();
@@ -84,7 +85,7 @@ class LocusStatsRun {
       p_.locus_max_allele_size.resize(L);
       p_.mean_allele_sizes.resize(L);
     }
-    if (global_allele_db.num_loci() == 0) global_allele_db.clear();
+    if (pooled_.num_loci() == 0) pooled_.clear();
     return L;
   }
 
@@ -219,6 +220,7 @@ class LocusStatsRun {
 
  private:
   PopGenetics& p_;
+  TAlleleDB& pooled_;
   bool genotypic_;
   bool microsat_;
   // Room reused from locus to locus.
@@ -228,12 +230,12 @@ class LocusStatsRun {
 
 }  // namespace
 
-void PopGenetics::print_locus_stats_genotypic(TPhenDB&, std::ostream& out, settings&, bool layout1, bool layout2,
+void PopGenetics::print_locus_stats_genotypic(TPhenDB&, std::ostream& out, settings& www, bool layout1, bool layout2,
                                               bool print) {
   const PhaseScope phase(Phase::locus_tables);
   if (data_type_code == FREQUENCY) return;
   const bool layout = layout1 || layout2;
-  LocusStatsRun run(*this, true, data_type_code == MICROSAT && layout);
+  LocusStatsRun run(*this, www.pooled_alleles(), true, data_type_code == MICROSAT && layout);
   const int L = run.prepare();
   const char missing = profile.MissingData;
   const bool dna = data_type_code == DNA;
@@ -259,7 +261,7 @@ void PopGenetics::print_locus_stats_genotypic(TPhenDB&, std::ostream& out, setti
     }
     // Counts are whole numbers: entered per record rather than per entry, they sum alike.
     for (std::size_t i = 0; i < seen.records.size(); ++i) {
-      enter_global(k, seen.records[i], seen.known[i] ? static_cast<double>(seen.counts[i]) : 0.0);
+      enter_pooled(www.pooled_alleles(), k, seen.records[i], seen.known[i] ? static_cast<double>(seen.counts[i]) : 0.0);
       if (seen.known[i]) t.add(seen.records[i], seen.counts[i]);
     }
     const double obs = individuals > 0 ? static_cast<double>(heterozygotes) / static_cast<double>(individuals) : 0.0;
@@ -268,10 +270,10 @@ void PopGenetics::print_locus_stats_genotypic(TPhenDB&, std::ostream& out, setti
   run.conclude(print ? &out : nullptr, layout, L);
 }
 
-void PopGenetics::print_locus_stats_haplotypic(std::ostream& out, settings&, bool, bool, bool) {
+void PopGenetics::print_locus_stats_haplotypic(std::ostream& out, settings& www, bool, bool, bool) {
   const PhaseScope phase(Phase::locus_tables);
   if (data_type_code == FREQUENCY) return;
-  LocusStatsRun run(*this, false, data_type_code == MICROSAT);
+  LocusStatsRun run(*this, www.pooled_alleles(), false, data_type_code == MICROSAT);
   const int L = run.prepare();
   const char missing = profile.MissingData;
   const bool dna = data_type_code == DNA;
@@ -282,7 +284,7 @@ void PopGenetics::print_locus_stats_haplotypic(std::ostream& out, settings&, boo
     t.clear();
     for (const RecordCount& r : columns.at(static_cast<std::size_t>(k))) {
       const bool known = is_known_allele(r.record->name.view(), missing, dna);
-      enter_global(k, r.record, known ? static_cast<double>(r.count) : 0.0);
+      enter_pooled(www.pooled_alleles(), k, r.record, known ? static_cast<double>(r.count) : 0.0);
       if (known) t.add(r.record, r.count);
     }
     run.finish_locus(t, 0.0);

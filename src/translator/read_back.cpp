@@ -26,7 +26,7 @@ bool Haplo_DB::imp_exp::read_back() {
     p.profile.set_defaults();
     p.profile.run_settings = &www;
     www.diagnostics().forget_read_problem();
-    global_allele_db.clear();
+    www.pooled_alleles().clear();
     read = p.newOpen() != 0;
   }
   p.clean_up();

@@ -23,7 +23,6 @@ class AlleleSampleTest : public ::testing::Test {
   AlleleSampleTest() {
     data_type_code = kDataType;
     locus_separator = ' ';
-    global_allele_db.clear();
     www.AllowedLevelOfMissingData = 0.0;
     www.ComputeTheta = 0;
     result.open(dir.path() / "result.htm", std::ios::in | std::ios::out | std::ios::trunc);
@@ -36,8 +35,6 @@ class AlleleSampleTest : public ::testing::Test {
   ~AlleleSampleTest() override {
     data_type_code = saved_type_;
     locus_separator = saved_separator_;
-    // The pooled database back as the process starts it: empty.
-    global_allele_db.clear();
   }
 
   TAllele* allele(int k, const char* name) {

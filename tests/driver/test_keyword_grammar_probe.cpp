@@ -98,7 +98,6 @@ TEST(KeywordGrammarProbe, LeavesTheProcessAsItFoundIt) {
   data_type_code = FREQUENCY;
   locus_separator = '|';
   current_project_path = "elsewhere.zep";
-  global_allele_db.add_allele(0, my_string("A"), 1.0);
   message_log.report(WARNING, "before", MessageCode::invalid_value_nbsamples);
 
   EXPECT_TRUE(reads_in_keyword_grammar(older.string(), ""));
@@ -108,12 +107,10 @@ TEST(KeywordGrammarProbe, LeavesTheProcessAsItFoundIt) {
   EXPECT_EQ(data_type_code, FREQUENCY);
   EXPECT_EQ(locus_separator, '|');
   EXPECT_EQ(current_project_path, "elsewhere.zep");
-  EXPECT_EQ(global_allele_db.num_loci(), 1);
   const std::string text = log.text();
   EXPECT_NE(text.find("   1 #[WARNING # 1] from function \"before\""), std::string::npos) << text;
   EXPECT_NE(text.find("   2 #[WARNING # 2] from function \"after\""), std::string::npos) << text;
   EXPECT_EQ(text.find("Reading general settings"), std::string::npos) << text;
-  global_allele_db.clear();
   data_type_code = type;
   locus_separator = separator;
   current_project_path = path;

@@ -62,8 +62,6 @@ class LociUnderSelection : public ProjectReaderTest {
  protected:
   ~LociUnderSelection() override {
     section_output_enabled = 1;
-    // The per-locus statistics enter the alleles into the process-wide database.
-    global_allele_db.clear();
   }
 
   void prepare(const std::string& project_text, int sims) {

@@ -330,14 +330,10 @@ TEST(AlleleDB, FrequencyTable) {
   EXPECT_EQ(none.str(), "");
 }
 
-// The process-wide database is built as a default one: empty.
-TEST(AlleleDB, ProcessWideDatabaseStartsEmpty) {
+TEST(AlleleDB, ADefaultDatabaseIsEmpty) {
   TAlleleDB fresh;
   EXPECT_EQ(fresh.num_loci(), 0);
   EXPECT_EQ(fresh.filled, 0);
-  // Every test that fills the process-wide one empties it again.
-  EXPECT_EQ(global_allele_db.num_loci(), 0);
-  EXPECT_EQ(global_allele_db.filled, 0);
 }
 
 }  // namespace

@@ -35,7 +35,6 @@ class SfsOutput : public zeltest::BuiltSamples {
   void SetUp() override {
     data_type_code = 3;
     locus_separator = 0;
-    global_allele_db.clear();
     saved_project_path_ = current_project_path;
     folder_ = log.dir().path() / "sfs.res";
     fs::create_directory(folder_);
@@ -48,10 +47,7 @@ class SfsOutput : public zeltest::BuiltSamples {
     www.ResultStream = &result_;
     www.allele_db = &db;
   }
-  void TearDown() override {
-    current_project_path = saved_project_path_;
-    global_allele_db.clear();
-  }
+  void TearDown() override { current_project_path = saved_project_path_; }
 
   void build_example() {
     Population& a = add_sample("A");
@@ -64,7 +60,7 @@ class SfsOutput : public zeltest::BuiltSamples {
     fill_databases();
   }
   // The samples' relative frequencies into the project's database, the pooled counts
-  // into global_allele_db, as the per-locus tables leave them.
+  // into the pooled alleles of the settings, as the per-locus tables leave them.
   void fill_databases() {
     db.create_pop_freq_vector(static_cast<int>(samples.populations.count()));
     for (long i = 0; i < samples.populations.count(); ++i)
@@ -213,7 +209,7 @@ TEST_F(SfsOutput, AllAlleleFrequenciesAppendedOrWrittenAnew) {
 // frequency anywhere: it is written as 0 and counts in no spectrum.
 TEST_F(SfsOutput, AlleleWithoutRecordInTheProjectDatabaseHasFrequencyZero) {
   build_example();
-  global_allele_db.add_allele(0, my_string("9"), 0.0);
+  www.pooled_alleles().add_allele(0, my_string("9"), 0.0);
   samples.outputAllAlleleFreqs(www);
   const std::string all = zeltest::read_file(log.dir().path() / "AllAlleleFreqs.txt");
   EXPECT_EQ(all.substr(0, all.find("Locus_2")), "Locus_1\t0\t0.75\t0.5\t\nLocus_1\t1\t0.25\t0.5\t\nLocus_1\t9\t0\t0\t\n");

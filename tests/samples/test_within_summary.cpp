@@ -30,7 +30,6 @@ class WithinSummaryTest : public ::testing::Test {
   void SetUp() override {
     saved_type_ = data_type_code;
     data_type_code = 3;
-    global_allele_db.clear();
     www.sum_stats().reset();
     result_path_ = (dir_.path() / "result.htm").string();
     result_.open(result_path_, std::ios::out | std::ios::trunc);
@@ -43,7 +42,6 @@ class WithinSummaryTest : public ::testing::Test {
   void TearDown() override {
     samples.flush_populations();
     data_type_code = saved_type_;
-    global_allele_db.clear();
     www.sum_stats().reset();
   }
 
@@ -168,9 +166,9 @@ TEST_F(WithinSummaryTest, LongNamesWidenTheColumnsAndUnknownPhaseUsesLocusMeans)
   a.mean_num_alleles = 2;
   a.sd_num_alleles = 0.5;
   a.gene_diversity = 0.9;
-  global_allele_db.add_allele(0, my_string("A"), 3.0);
-  global_allele_db.add_allele(0, my_string("B"), 1.0);
-  global_allele_db.add_allele(0, my_string("?"), 2.0);
+  www.pooled_alleles().add_allele(0, my_string("A"), 3.0);
+  www.pooled_alleles().add_allele(0, my_string("B"), 1.0);
+  www.pooled_alleles().add_allele(0, my_string("?"), 2.0);
   www.sum_stats().set(SumStats::TOT_K);
   www.sum_stats().set(SumStats::TOT_H);
   const std::string text = run();
@@ -222,7 +220,7 @@ TEST_F(WithinSummaryTest, ThetaHCellsAndMicrosatelliteRanges) {
   };
   sizes(a, 100, 110);
   sizes(b, 104, 120);
-  for (const char* n : {"100", "104", "110", "118", "120"}) global_allele_db.add_allele(0, my_string(n), 1.0);
+  for (const char* n : {"100", "104", "110", "118", "120"}) www.pooled_alleles().add_allele(0, my_string(n), 1.0);
   const std::string text = run();
   // Theta(H) under the stepwise model: H 0.5 gives 1.5, H 0 and 1 "N.A." in every cell.
   EXPECT_NE(text.find(pad("1", 6) + pad("1.50000", 12) + pad("1.50000", 12) + pad("1.50000", 12) +

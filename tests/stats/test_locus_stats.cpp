@@ -17,19 +17,15 @@
 namespace {
 
 // A sample whose haplotypes and phenotypes point at allele records of a test-owned
-// database, with the data-type code and the pooled database reset around each test.
+// database, with the data-type code reset around each test.
 class LocusStatsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_type_ = data_type_code;
     data_type_code = 3;
-    global_allele_db.clear();
     pop.number = 0;
   }
-  void TearDown() override {
-    data_type_code = saved_type_;
-    global_allele_db.clear();
-  }
+  void TearDown() override { data_type_code = saved_type_; }
 
   TAllele* allele(int k, const char* name) {
     const int i = db.add_allele(k, my_string(name), 0.0);
@@ -60,7 +56,7 @@ class LocusStatsTest : public ::testing::Test {
     pop.num_loci = static_cast<int>(g1.size());
   }
   double freq(int k, const char* name) { return db.find_allele(k, my_string(name))->pop_freqs[0]; }
-  double pooled(int k, const char* name) { return global_allele_db.find_allele(k, my_string(name))->count; }
+  double pooled(int k, const char* name) { return www.pooled_alleles().find_allele(k, my_string(name))->count; }
 
   int saved_type_ = 0;
   TAlleleDB db;
@@ -167,7 +163,7 @@ TEST_F(LocusStatsTest, GenotypicObservedAndExpectedHeterozygosity) {
   EXPECT_EQ(pop.sd_exp_het, 0.0);
 
   // Without the print flag nothing is written and the results are the same.
-  global_allele_db.clear();
+  www.pooled_alleles().clear();
   std::ostringstream silent;
   pop.print_locus_stats_genotypic(pop.phen_db, silent, www, false, false, false);
   EXPECT_TRUE(silent.str().empty());
@@ -214,10 +210,10 @@ TEST_F(LocusStatsTest, GenotypicPooledDatabaseInOrderOfFirstAppearance) {
   pop.polymorphic_loci = {1, 1};
   std::ostringstream out;
   pop.print_locus_stats_genotypic(pop.phen_db, out, www, true, true, true);
-  const auto pooled_names = [](int k) {
+  const auto pooled_names = [this](int k) {
     std::string names;
-    for (long a = 0; a < global_allele_db.locus(k)->num_alleles(); ++a)
-      names += global_allele_db.locus(k)->allele(a)->name.str() + " ";
+    for (long a = 0; a < www.pooled_alleles().locus(k)->num_alleles(); ++a)
+      names += www.pooled_alleles().locus(k)->allele(a)->name.str() + " ";
     return names;
   };
   EXPECT_EQ(pooled_names(0), "B ? A ");
@@ -234,7 +230,7 @@ TEST_F(LocusStatsTest, GenotypicPooledDatabaseInOrderOfFirstAppearance) {
   EXPECT_NEAR(freq(1, "C"), 1.0 / 6, 1e-12);
 
   www.ComputeMissDataFreq = true;
-  global_allele_db.clear();
+  www.pooled_alleles().clear();
   pop.compute_locus_stats_genotypic(www);
   EXPECT_EQ(pooled_names(0), "B ? A ");
   EXPECT_EQ(pooled(0, "?"), 2.0);
@@ -290,7 +286,7 @@ TEST_F(LocusStatsTest, FrequencyDataChangesNothing) {
   EXPECT_TRUE(out.str().empty());
   EXPECT_EQ(pop.mean_exp_het, 7.0);
   EXPECT_EQ(pop.locus_exp_het.count(), 0);
-  EXPECT_EQ(global_allele_db.num_loci(), 0);
+  EXPECT_EQ(www.pooled_alleles().num_loci(), 0);
 }
 
 TEST_F(LocusStatsTest, SilentRecountIncludesMissingAlleles) {
