@@ -105,7 +105,7 @@ void Amova::run_design_part() {
                    "group of several samples analysed without the individual level; this AMOVA gives none"
                 << std::endl;
 
-  start_amova_batch_line(www.batch(), locus_by_locus && result ? result->locus : -1);
+  start_amova_batch_line(www, locus_by_locus && result ? result->locus : -1);
   // A switch, not a table of member pointers: the sanitizer build misreads such tables.
   switch (design) {
     case 2: AMOVA_1G_1P_I(); break;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "amova/amova_design.h"
+#include "input/settings.h"
 #include "output/batch_streams.h"
 
 std::string format_amova_start_time(const std::tm& local_time) {
@@ -23,9 +24,10 @@ void write_amova_method_line(std::ostream& os, int conventional_fst, int compute
   }
 }
 
-void start_amova_batch_line(BatchSummaryStreams& batch, int locus) {
+void start_amova_batch_line(const settings& www, int locus) {
+  BatchSummaryStreams& batch = www.batch();
   if (!batch.switches.amova_res || !batch.amovares) return;
-  *batch.amovares << batch_row_project(batch) << '\t';
+  *batch.amovares << batch_row_project(www) << '\t';
   if (locus >= 0) *batch.amovares << "locus " << locus + 1;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 struct BatchSummaryStreams;
+class settings;
 
 // The start-time text of an analysis: "dd/mm/yyyy at hh:mm:ss)".
 std::string format_amova_start_time(const std::tm& local_time);
@@ -20,7 +21,7 @@ void write_amova_method_line(std::ostream& os, int conventional_fst, int compute
 // file is on; the design continues the line. The line of the AMOVA of one locus (`locus`
 // 0 or more) names it after the path, "locus 3", in place of the observed fields, which
 // that AMOVA does not write.
-void start_amova_batch_line(BatchSummaryStreams& batch, int locus = -1);
+void start_amova_batch_line(const settings& www, int locus = -1);
 
 // The amovares.sum stream when the file is on, else null.
 std::ostream* amova_batch_stream(BatchSummaryStreams& batch);

@@ -7,7 +7,6 @@
 #include "input/extern_path.h"
 #include "input/project_line_functions.h"
 #include "input/settings.h"
-#include "output/current_project.h"
 
 namespace {
 
@@ -242,7 +241,7 @@ int Mantel::read_distmat_mantel(std::ifstream& is, my_string& line, int& counter
   if (external) {
     my_string name;
     if (!readStringContent(line, name, "Extern Distance Matrix ", counter)) return 0;
-    my_string project_dir(current_project_path);
+    my_string project_dir(project.www.current_project_path);
     project_dir.keep_directory();
     const my_string path = resolve_extern_name(name, project.profile.run_settings, project_dir);
     if (!open_regular_file(file, path, project.profile.run_settings)) {

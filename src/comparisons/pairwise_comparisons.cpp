@@ -357,7 +357,7 @@ int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Ma
     in.labels = labels;
     in.matrices = &pairs.matrices();
     in.options = report_options(www, data_type_code, test_on, plan.total());
-    in.project_path = batch_row_project(www.batch());
+    in.project_path = batch_row_project(www);
     in.batch = batch_rows(www.batch());
     write_pairwise_report(result, *log_stream, in, summary_stats);
   }

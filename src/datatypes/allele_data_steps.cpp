@@ -97,7 +97,7 @@ void write_allele_standard_indices(PopGenetics& sample, settings& www, std::ostr
   out << "No. of gene copies       : " << static_cast<long>(sample.sample_size);
   if (haplotype_level) out << "\nNo. haplotypes           : " << sample.num_entries;
   if (row) {
-    *row << batch_prefix(batch, sample.name) << static_cast<long>(sample.sample_size) << "\t";
+    *row << batch_prefix(www, sample.name) << static_cast<long>(sample.sample_size) << "\t";
     write_haplotype_count(*row, sample, haplotype_level);
   }
   if (show_original) {
@@ -119,11 +119,11 @@ void end_gene_diversity_row(const PopGenetics& sample, settings& www) {
                                                                           : std::nullopt);
 }
 
-void begin_allele_mold_div_row(BatchSummaryStreams& batch, const PopGenetics& sample) {
-  BatchFile* row = open_row(batch.switches.molecular_diversity, batch.mold_div);
+void begin_allele_mold_div_row(const settings& www, const PopGenetics& sample) {
+  BatchFile* row = open_row(www.batch().switches.molecular_diversity, www.batch().mold_div);
   if (!row) return;
   // The level in the same notation on every row, whatever the rows before left on the file.
-  *row << batch_prefix(batch, sample.name) << "none\tnone\tnone\t" << std::defaultfloat << std::setprecision(3)
+  *row << batch_prefix(www, sample.name) << "none\tnone\tnone\t" << std::defaultfloat << std::setprecision(3)
        << sample.missing_data_level << "\tnone\tnone\tnone\tnone\t" << sample.num_polymorphic_loci << "\tnone\t"
        << sample.num_usable_loci << "\tnone\tnone\t";
 }

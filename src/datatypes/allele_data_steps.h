@@ -7,7 +7,6 @@
 #include "core/message_log.h"
 #include "datatypes/dna_diversity.h"
 
-struct BatchSummaryStreams;
 class PopGenetics;
 class settings;
 
@@ -62,7 +61,7 @@ void end_gene_diversity_row(const PopGenetics& sample, settings& www);
 
 // The first 15 columns of a mold_div.sum row of allele data: "none" where only
 // sequence data have a value.
-void begin_allele_mold_div_row(BatchSummaryStreams& batch, const PopGenetics& sample);
+void begin_allele_mold_div_row(const settings& www, const PopGenetics& sample);
 
 // The mismatch table of the sample's observed and expected pair counts, their mean
 // and variance, and the sudden-expansion moment estimates with their goodness of fit.

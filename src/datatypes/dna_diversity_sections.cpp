@@ -54,7 +54,7 @@ bool PopulDNA::molecular_diversity_section(DriverCall& call) {
   BatchFile* mold = batch.switches.molecular_diversity ? batch.mold_div.get() : nullptr;
   if (mold) {
     // Its own notation: the row before left the stream fixed with 6 decimals.
-    *mold << batch_prefix(batch, name) << std::defaultfloat << std::setprecision(3) << deletion_weight << "\t" << transition_weight << "\t"
+    *mold << batch_prefix(www, name) << std::defaultfloat << std::setprecision(3) << deletion_weight << "\t" << transition_weight << "\t"
           << transversion_weight << "\t" << missing_data_level << "\t" << sites_with_transitions << "\t"
           << sites_with_transversions << "\t" << sites_with_substitutions << "\t" << sites_with_indels << "\t"
           << num_polymorphic_loci << "\t" << nucleotide_sites << "\t" << num_usable_loci << "\t";
@@ -71,7 +71,7 @@ bool PopulDNA::molecular_diversity_section(DriverCall& call) {
   out << "\n   Total :" << Fixed{total * 100.0, 6, 2} << "%" << "\n";
   if (batch.switches.nucleotide_composition && batch.nucl_comp) {
     std::ostream& row = *batch.nucl_comp;
-    row << batch_prefix(batch, name) << std::fixed << std::setprecision(2);
+    row << batch_prefix(www, name) << std::fixed << std::setprecision(2);
     for (double f : nucl_composition) row << f * 100.0 << "\t";
     row << total * 100.0 << "\n";
   }
@@ -131,7 +131,7 @@ void PopulDNA::theta_estimators(DriverCall& call) {
   BatchFile* theta = batch.switches.theta ? batch.theta.get() : nullptr;
   // The row names its sample whatever is computed; a theta asked for but not computed
   // is N.A. there.
-  if (theta) *theta << batch_prefix(batch, name);
+  if (theta) *theta << batch_prefix(www, name);
   // The lines of genotypes of unknown phase are no haplotypes: nothing is said of them.
   const bool all_differ = call.phase_known && num_entries == static_cast<int>(sample_size);
   if (bits & THETA_HOM) {

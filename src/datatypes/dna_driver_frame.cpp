@@ -70,8 +70,8 @@ bool compute_bmat_logged(const char* indent, const char* no_table) {
   return true;
 }
 
-std::string batch_prefix(const BatchSummaryStreams& batch, const my_string& sample_name) {
-  return quoted_batch_row_project(batch) + "\t\"" + std::string(sample_name.view()) + "\"\t";
+std::string batch_prefix(const settings& www, const my_string& sample_name) {
+  return quoted_batch_row_project(www) + "\t\"" + std::string(sample_name.view()) + "\"\t";
 }
 
 const char* dna_method_name(int method, const char* other) {

@@ -6,7 +6,6 @@
 
 #include "core/my_string.h"
 
-struct BatchSummaryStreams;
 class PopGenetics;
 class Population;
 class settings;
@@ -67,7 +66,7 @@ void log_done(std::clock_t start, const char* indent = "\t");
 bool compute_bmat_logged(const char* indent, const char* no_table);
 
 // "\"path\"\t\"name\"\t": the first two columns of every batch row.
-std::string batch_prefix(const BatchSummaryStreams& batch, const my_string& sample_name);
+std::string batch_prefix(const settings& www, const my_string& sample_name);
 
 // Name of a distance method in result lines, and its short name in batch rows.
 const char* dna_method_name(int method, const char* other);

@@ -65,7 +65,7 @@ void PopulMicrosat::molecular_diversity_section(DriverCall& call) {
   out << "\nAllowed level of missing data       : " << missing_data_level * 100.0 << " %"
       << "\nNumber of usable loci               : " << num_usable_loci << "\n"
       << "\n";
-  begin_allele_mold_div_row(www.batch(), *this);
+  begin_allele_mold_div_row(www, *this);
   out << "\nDistance method                     : " << distance_kind_name(distance_kind);
   BatchFile* row = www.batch().switches.molecular_diversity ? www.batch().mold_div.get() : nullptr;
   if (matrix) {
@@ -105,7 +105,7 @@ void PopulMicrosat::theta_section(DriverCall& call) {
   }
   BatchSummaryStreams& batch = call.www.batch();
   if (batch.switches.theta && batch.theta) {
-    *batch.theta << batch_prefix(batch, name);
+    *batch.theta << batch_prefix(call.www, name);
     write_theta_entry(*batch.theta, hom, "Hom");
     *batch.theta << "\n";
   }

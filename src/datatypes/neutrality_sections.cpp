@@ -98,9 +98,10 @@ const NeutralityFlavour standard_neutrality{kNucleotideModel,
 namespace {
 
 // The chakra.sum row of a sample the test does not run on (values N.A.).
-void write_chakraborty_na_row(BatchSummaryStreams& batch, const PopGenetics& sample) {
+void write_chakraborty_na_row(const settings& www, const PopGenetics& sample) {
+  BatchSummaryStreams& batch = www.batch();
   if (batch.switches.chakraborty && batch.chakra)
-    write_chakraborty_untested_row(*batch.chakra, batch_row_project(batch), std::string(sample.name.view()));
+    write_chakraborty_untested_row(*batch.chakra, batch_row_project(www), std::string(sample.name.view()));
 }
 
 // Log and result lines of a neutrality test skipped because the sample holds a
@@ -191,7 +192,7 @@ bool tajima_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavo
   BatchSummaryStreams& batch = www.batch();
   BatchFile* row = batch.switches.tajima ? batch.tajima.get() : nullptr;
   if (row)
-    *row << batch_prefix(batch, sample.name) << n << "\t" << observed->S << "\t" << std::fixed << std::setprecision(6)
+    *row << batch_prefix(www, sample.name) << n << "\t" << observed->S << "\t" << std::fixed << std::setprecision(6)
          << theta_obs << "\t" << observed->pi << "\t" << observed->d << "\t" << sample.tajima_d_p;
 
   const long N = www.NumSimulFuTest;
@@ -280,19 +281,19 @@ bool chakraborty_section(PopGenetics& sample, DriverCall& call, const Neutrality
   if (flavour.chakraborty_notice) {
     write_banner();
     out << flavour.chakraborty_notice << std::endl;
-    write_chakraborty_na_row(www.batch(), sample);
+    write_chakraborty_na_row(www, sample);
     return true;
   }
   if (!call.phase_known) {
     write_unknown_phase_refusal(out, "Chakraborty's test cannot be computed \n");
-    write_chakraborty_na_row(www.batch(), sample);
+    write_chakraborty_na_row(www, sample);
     return true;
   }
   write_banner();
   if (status_and_stop(www, "Testing neutrality: Chakraborty's test ...")) return false;
 
   if (!compute_bmat_logged("\t\t", flavour.chakraborty_no_table)) {
-    write_chakraborty_na_row(www.batch(), sample);
+    write_chakraborty_na_row(www, sample);
     return true;
   }
   const std::clock_t start = std::clock();
@@ -300,14 +301,14 @@ bool chakraborty_section(PopGenetics& sample, DriverCall& call, const Neutrality
 
   long k = sample.num_entries;
   if (!www.InferHaplotypeDefinitionFromDistanceMatrix) {
-    sample.chakraborty_test(www.batch(), out);
+    sample.chakraborty_test(www, out);
   } else if (flavour.chakraborty_single_warning && sample.num_entries < 2) {
     write_single_haplotype_warning(out, "Chakraborty's test");
-    write_chakraborty_na_row(www.batch(), sample);
+    write_chakraborty_na_row(www, sample);
   } else {
     const std::vector<double> counts = test_counts(sample, flavour.location);
     k = static_cast<long>(counts.size());
-    sample.chakraborty_test_real_hapl(www.batch(), out, counts);
+    sample.chakraborty_test_real_hapl(www, out, counts);
   }
   if (sample.chakraborty_beyond_limits) warn_beyond_limits(www, "Chakraborty's test", sample, sample.sample_size, k);
   log_done(start);
@@ -383,7 +384,7 @@ bool fu_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& 
   BatchSummaryStreams& batch = www.batch();
   BatchFile* row = batch.switches.fu_fs ? batch.fu_fs.get() : nullptr;
   if (row) {
-    *row << batch_prefix(batch, sample.name) << static_cast<long>(n) << "\t" << sample.num_entries << "\t" << std::fixed
+    *row << batch_prefix(www, sample.name) << static_cast<long>(n) << "\t" << sample.num_entries << "\t" << std::fixed
          << std::setprecision(6) << theta_obs << "\t";
     if (!std::isfinite(fs_obs) || std::fabs(fs_obs) >= infinite_theta)
       *row << format_sum_stat(fs_obs);

@@ -40,13 +40,13 @@ bool sequence_mismatch_section(PopGenetics& sample, DriverCall& call, const Mism
     // Every row starts with the project and the sample, as its file's header says.
     for (BatchFile* f : {streams.mismatch.get(), streams.mismatch_sp3.get(), streams.mismatch_sp4.get()})
       if (f) {
-        *f << batch_prefix(streams, sample.name);
+        *f << batch_prefix(call.www, sample.name);
         flavour.batch_method(*f);
       }
   }
   mismatch_expansion_blocks(sample, call, flavour.sudden_header, flavour.spatial_header);
   if (batch) {
-    write_mismatch_batch_counts(streams, sample);
+    write_mismatch_batch_counts(call.www, sample);
     end_mismatch_batch_rows(streams);
   }
   call.out << "\n";

@@ -67,7 +67,7 @@ bool standard_diversity_section(PopGenetics& sample, DriverCall& call, const Sta
   BatchSummaryStreams& batch = www.batch();
   if (batch.switches.gene_diversity && batch.gen_div) {
     std::ostream& row = *batch.gen_div;
-    row << batch_prefix(batch, sample.name) << static_cast<long>(sample.sample_size) << "\t";
+    row << batch_prefix(www, sample.name) << static_cast<long>(sample.sample_size) << "\t";
     write_haplotype_count(row, sample, call.phase_known);
     if (original) row << sample.num_read_hapl << "\t";
     row << sample.num_loci << "\t" << sample.num_usable_loci << "\t" << sample.num_polymorphic_loci << "\t";
@@ -322,10 +322,11 @@ void write_observed_mismatch_table(const PopGenetics& sample, std::ostream& out)
   out << rule << "\n";
 }
 
-void write_mismatch_batch_counts(BatchSummaryStreams& batch, const PopGenetics& sample) {
+void write_mismatch_batch_counts(const settings& www, const PopGenetics& sample) {
+  BatchSummaryStreams& batch = www.batch();
   BatchFile* only = batch.only_mismatch_sp.get();
   // The distribution-only row names the sample even when it has no counts.
-  if (only) *only << batch_prefix(batch, sample.name);
+  if (only) *only << batch_prefix(www, sample.name);
   if (!has_mismatch_counts(sample)) {
     for (BatchFile* f : {batch.mismatch.get(), batch.mismatch_sp3.get()})
       if (f) *f << gene_copy_pairs(sample.sample_size);

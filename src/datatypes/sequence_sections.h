@@ -9,6 +9,7 @@
 #include "datatypes/frequency_sections.h"
 #include "datatypes/neutrality_sections.h"
 
+struct BatchSummaryStreams;
 class PopGenetics;
 
 // Sections whose frame the DNA and RFLP drivers share.
@@ -94,7 +95,7 @@ void write_observed_mismatch_table(const PopGenetics& sample, std::ostream& out)
 // after the project and sample columns into the distribution-only row; where the table
 // above has its one row, only the number of pairs of gene copies into the first two
 // rows, and the project and sample columns alone into the distribution-only row.
-void write_mismatch_batch_counts(BatchSummaryStreams& batch, const PopGenetics& sample);
+void write_mismatch_batch_counts(const settings& www, const PopGenetics& sample);
 
 // Ends the sample's rows of the mismatch batch files. The two-size spatial model is
 // not fitted: its columns and the distribution of mismatch_sp4.sum hold "none".

@@ -76,7 +76,7 @@ void PopulStandard::molecular_diversity_section(DriverCall& call) {
       << "\nNumber of polymorphic loci                   : " << num_polymorphic_loci
       << "\nNumber of usable loci                        : " << num_usable_loci << "\n"
       << std::endl;
-  begin_allele_mold_div_row(www.batch(), *this);
+  begin_allele_mold_div_row(www, *this);
   BatchFile* row = www.batch().switches.molecular_diversity ? www.batch().mold_div.get() : nullptr;
   if (distances) {
     if (project_phase_known(www))

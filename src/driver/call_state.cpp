@@ -4,14 +4,12 @@
 #include "driver/core_driver.h"
 #include "input/profile_settings.h"
 #include "input/source_line_numbers.h"
-#include "output/current_project.h"
 #include "output/xml_tag.h"
 #include "samples/substitution_site_marks.h"
 
 void start_call_state() {
   data_type_code = STANDARD;
   locus_separator = 0;
-  current_project_path.clear();
   private_result_folder.clear();
   project_copy_lines.clear();
   substitution_site_marks.clear();

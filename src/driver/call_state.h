@@ -5,6 +5,7 @@
 //
 // Made by the call: the project and its settings (`global_project`, made afresh at the
 // start of every call; it keeps the last one after the call for the caller to look at),
+// among them the path of the project being run (settings::current_project_path),
 // the list of files read, the pooled alleles the within-sample analyses count (the run
 // settings' own), the batch summary files (output/batch_streams.h: their
 // switches, streams and the count of their writes by which a project takes back its own
@@ -20,8 +21,7 @@
 // - `data_type_code`, `locus_separator` (input/profile_settings.h): the profile of the
 //   project being read; within a call they carry over from one listed project to the
 //   next where a project gives no value, as they always have;
-// - `current_project_path` (output/current_project.h), `private_result_folder`
-//   (driver/core_driver.h): the project being run;
+// - `private_result_folder` (driver/core_driver.h): where the project being run writes;
 // - `project_copy_lines` (input/source_line_numbers.h), `substitution_site_marks`
 //   (samples/substitution_site_marks.h): what the run of a project read and marked;
 // - `xml_output`, `run_time_tag` (output/xml_tag.h): the result form and date of a run;

@@ -128,7 +128,7 @@ std::string run_listed_project(const RunContext& context, const ListedProject& l
   const std::string& mode = context.mode;
   std::string& settings_path = context.settings_path;
   const std::string& path = listed.path;
-  current_project_path = path;
+  www.current_project_path = path;
   set_result_file_names(www, my_string(path));
   my_string folder;
   std::string folder_problem;
@@ -220,7 +220,7 @@ std::string run_listed_project(const RunContext& context, const ListedProject& l
   }
   if (listed.append_outputs) www.AppendTextOutputs = *listed.append_outputs;
   if (listed.keep_null_distrib) www.KeepNullDistrib = *listed.keep_null_distrib;
-  current_project_path = path;
+  www.current_project_path = path;
   set_result_file_names(www, my_string(path));
 
   const bool ok = run_one_project(project, mode, path, folder);

@@ -4,8 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "output/current_project.h"
-
 class Diagnostics;
 class FilesRead;
 class Project;

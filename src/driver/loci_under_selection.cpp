@@ -25,7 +25,6 @@
 #include "core/written_file.h"
 #include "driver/project.h"
 #include "output/batch_streams.h"
-#include "output/current_project.h"
 #include "output/text_escape.h"
 #include "output/sum_stats.h"
 #include "output/xml_tag.h"
@@ -302,7 +301,7 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   const long num_files = params ? params->files : 1;
 
   const std::string folder = www.ResultDir;
-  std::string stem(file_name_only(current_project_path));
+  std::string stem(file_name_only(www.current_project_path));
   if (const auto dot = stem.rfind('.'); dot != std::string::npos) stem.erase(dot);
   Diagnostics& diagnostics = www.diagnostics();
   WrittenFile sim_out(folder + "fdist2_simOut.txt");
@@ -527,7 +526,7 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   diagnostics.note_unwritten_file(folder + "fdist2_ObsOut.txt", obs_out.close_checked());
   if (batch) {
     BatchFile& row = *streams.selectionDetection;
-    row << batch_row_project(streams) << "\t" << num_sims << "\t" << tested_loci;
+    row << batch_row_project(www) << "\t" << num_sims << "\t" << tested_loci;
     for (int n : lower.below) row << "\t" << n;
     for (int n : upper.below) row << "\t" << n;
     row << "\n";

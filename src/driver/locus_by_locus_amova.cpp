@@ -191,7 +191,7 @@ void Project::AMOVA(std::ostream& out) {
     if (const int group = group_without_sample(one_structure)) {
       table.not_estimated.push_back(
           {static_cast<int>(l), "no sample of group " + std::to_string(group) + " typed a gene copy at it"});
-      start_amova_batch_line(www.batch(), static_cast<int>(l));
+      start_amova_batch_line(www, static_cast<int>(l));
       end_amova_batch_line(www.batch(), true);
       set_locus_values(locus, -2.0);
       continue;

@@ -38,10 +38,10 @@ class Project {
   Project(const Project&) = delete;
   Project& operator=(const Project&) = delete;
 
-  // Reads the project file named by `current_project_path` (line-based grammar).
+  // Reads the project file named by `www.current_project_path` (line-based grammar).
   // 1 when it was read and every end check passed, 0 otherwise.
   int newOpen();
-  // Runs the project named by `current_project_path`: its result file, the analysis
+  // Runs the project named by `www.current_project_path`: its result file, the analysis
   // passes and their summary-statistics fields. 1 when the run reached its end, else 0.
   int run();
   // Reads the project file `path` in the keyword-table grammar into the same members
@@ -50,7 +50,7 @@ class Project {
   // holds what was read).
   int open(const std::string& path);
   // Summarises the keyword-table [Profile] section, the sample names and the groups of
-  // the project named by `current_project_path` into "zel_pro.txt", "samples.txt" and
+  // the project named by `www.current_project_path` into "zel_pro.txt", "samples.txt" and
   // "groups.txt" of `directory`, without building samples. 1 on success, 0 on failure.
   int explore(const my_string& directory);
   // Writes the project as read, in the line-based grammar, to the run settings'

@@ -169,18 +169,18 @@ int Project::run() {
   stop_reason.clear();
   diagnostics.forget_read_problem();
   InputFileCopier copier;
-  if (!std::ifstream(current_project_path)) {
+  if (!std::ifstream(www.current_project_path)) {
     message_log.report(ERROR, "Project::explore()", MessageCode::unable_open_project_file);
-    stop_reason = "the project file \"" + current_project_path + "\" cannot be opened";
+    stop_reason = "the project file \"" + www.current_project_path + "\" cannot be opened";
     return 0;
   }
   if (!private_result_folder.empty()) copier.set_copy_folder(private_result_folder);
   copier.note_reads_in(www.files_read());
   // The log names the user's file, whichever file is read.
-  const std::string project_file = current_project_path;
+  const std::string project_file = www.current_project_path;
   const bool copied = [&] {
     const PhaseScope phase(Phase::input_copy);
-    return copier.add_and_copy(my_string(current_project_path)) != 0;
+    return copier.add_and_copy(my_string(www.current_project_path)) != 0;
   }();
   project_copy_lines.clear();
   // The result files go into the folder of the copies also when no copy could be
@@ -190,7 +190,7 @@ int Project::run() {
   std::replace(result_dir.begin(), result_dir.end(), '\\', '/');
   if (copied) {
     project_copy_lines = copier.source_lines();
-    current_project_path = copier.first_file();
+    www.current_project_path = copier.first_file();
   } else {
     *log_stream << "\nAn error has occurred while cleaning-up the project...\n" << std::endl;
   }
@@ -201,7 +201,7 @@ int Project::run() {
   www.LdDistFileShownName = result_folder_name(project_file) + "ld_dis.xl";
   profile.run_settings = &www;
   www.ResultFileName = result_dir + file_name_stem(path_file_name(project_file)) + (xml_output ? ".xml" : ".htm");
-  for (std::string* path : {&current_project_path, &www.ResultFileName, &www.ResultDir, &www.BackupFileName,
+  for (std::string* path : {&www.current_project_path, &www.ResultFileName, &www.ResultDir, &www.BackupFileName,
                             &www.ProjectDir})
     std::replace(path->begin(), path->end(), '\\', '/');
   run_start_clock = std::clock();
@@ -242,7 +242,7 @@ int Project::run() {
   www.TreeScriptFileName = base + ".js";
   www.MainFileName = base + "_main.htm";
   www.AuxPath5 = std::string(directory_part(www.TreeFileName)) + tree_script_name;
-  write_result_browser(www, my_string(current_project_path));
+  write_result_browser(www, my_string(www.current_project_path));
 
   // A run continues an earlier result only when both its result file and its tree
   // menu can be continued; otherwise both start anew.
@@ -259,7 +259,7 @@ int Project::run() {
       WrittenFile menu(www.TreeScriptFileName, append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
       // The tree draws no icons: the icon folder is the result folder itself.
       write_tree_menu_header(menu, my_string(""),
-                             my_string("ZELMORAN RESULTS (" + path_file_name(current_project_path) + ")"),
+                             my_string("ZELMORAN RESULTS (" + path_file_name(www.current_project_path) + ")"),
                              my_string(""));
       diagnostics.note_unwritten_file(www.TreeScriptFileName, menu.close_checked());
     }
@@ -303,7 +303,7 @@ int Project::run() {
       return newOpen() != 0;
     }();
     // What the result files and batch rows name is the copy's place in the result folder.
-    if (copied) current_project_path = result_folder_name(project_file) + path_file_name(project_file);
+    if (copied) www.current_project_path = result_folder_name(project_file) + path_file_name(project_file);
     www.ResultDir = result_dir;
     if (!opened) {
       stop_reason = "the project file \"" + project_file + "\" cannot be read" + because_of(diagnostics.read_problem());

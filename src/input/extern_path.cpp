@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "input/settings.h"
-#include "output/current_project.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ my_string resolve_extern_name(const my_string& name, const settings* run, const 
 }
 
 my_string resolve_extern_name(const my_string& name, const settings* run) {
-  my_string project_dir(current_project_path);
+  my_string project_dir(run ? run->current_project_path : std::string());
   project_dir.keep_directory();
   return resolve_extern_name(name, run, project_dir);
 }

@@ -11,7 +11,8 @@ class settings;
 // the name) when there is one; otherwise the name itself when absolute, else the
 // name in the project's directory (that of the run settings, else `fallback_dir`).
 my_string resolve_extern_name(const my_string& name, const settings* run, const my_string& fallback_dir);
-// The same with the directory of `current_project_path` as the fallback.
+// The same with the directory of the run settings' `current_project_path` as the fallback
+// (without run settings, the working directory).
 my_string resolve_extern_name(const my_string& name, const settings* run);
 
 // A file name read as a bare value that still holds a double quote loses its first and

@@ -23,7 +23,7 @@ bool ProjectFileReader::open_extern(std::ifstream& file, const char* keyword, my
     message_log.report(ERROR, reader_location, MessageCode::unable_read_external_distance_matrix_file);
     return false;
   }
-  my_string project_dir(current_project_path);
+  my_string project_dir(project_.www.current_project_path);
   project_dir.keep_directory();
   const my_string path = resolve_extern_name(name, project_.profile.run_settings, project_dir);
   if (!open_regular_file(file, path, project_.profile.run_settings)) {

@@ -6,7 +6,6 @@
 #include "driver/project.h"
 #include "input/keyword_table.h"
 #include "input/required_profile_keys.h"
-#include "output/current_project.h"
 
 namespace {
 
@@ -54,7 +53,7 @@ int Project::explore(const my_string& directory) {
   // Each project is summarised from its own file alone, as a run reads it.
   profile.set_defaults();
   profile.run_settings = &www;
-  std::ifstream ifs(current_project_path);
+  std::ifstream ifs(www.current_project_path);
   if (!ifs) return fails(MessageCode::unable_open_project_file);
 
   *log_stream << "Reading general settings in input file ...\n";

@@ -62,7 +62,7 @@ void ProjectFileReader::log_line_number_prefix() {
 
 int ProjectFileReader::read() {
   project_.usable_loci_done = 0;
-  ifs_.open(current_project_path);
+  ifs_.open(project_.www.current_project_path);
   attach_source_lines(ifs_, &project_copy_lines);
   if (!ifs_.is_open()) {
     message_log.report(WARNING, reader_location, MessageCode::unable_open_project_file);

@@ -8,7 +8,6 @@
 #include "core/my_string.h"
 #include "core/large_buffer_file_stream.h"
 #include "input/required_profile_keys.h"
-#include "output/current_project.h"
 
 class Project;
 

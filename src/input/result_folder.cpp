@@ -9,7 +9,6 @@
 #include <fstream>
 
 #include "input/settings.h"
-#include "output/current_project.h"
 #include "output/xml_tag.h"
 
 std::string path_directory(std::string_view path) {

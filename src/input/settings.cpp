@@ -13,6 +13,7 @@ settings::~settings() {
 settings& settings::operator=(const settings& other) {
   if (this == &other) return *this;
   static_cast<settings_values&>(*this) = other;
+  current_project_path = other.current_project_path;
   AuxPath3 = other.AuxPath3;
   ResultFileNameAlt = other.ResultFileNameAlt;
   TreeFileName = other.TreeFileName;

@@ -295,6 +295,9 @@ class settings : public settings_values {
   int PhaseOutputFailureLogged = 0;  // a phase file of this pass could not be opened (logged)
 
   // Path buffers of the run driver; neither the constructor nor reset touches them.
+  // The project being run (during a run, its cleaned copy in the result folder): the
+  // readers open it, and the batch rows and side files name the project by it.
+  std::string current_project_path;
   std::string AuxPath3;
   std::string ResultFileNameAlt;
   std::string TreeFileName;        // result folder, project name, "_tree.htm"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/message_log.h"
-#include "output/current_project.h"
+#include "input/settings.h"
 #include "output/sum_stats.h"
 
 namespace {
@@ -238,13 +238,14 @@ void delete_global_objects(BatchSummaryStreams& batch) {
   for (const auto& spec : batch_file_specs()) (batch.*(spec.stream)).reset();
 }
 
-std::string batch_row_project(const BatchSummaryStreams& batch) {
-  return batch.group_pass ? current_project_path + " (group pass)" : current_project_path;
+std::string batch_row_project(const settings& www) {
+  const std::string& path = www.current_project_path;
+  return www.batch().group_pass ? path + " (group pass)" : path;
 }
 
-std::string quoted_batch_row_project(const BatchSummaryStreams& batch) {
+std::string quoted_batch_row_project(const settings& www) {
   std::string text(1, '"');
-  text += batch_row_project(batch);
+  text += batch_row_project(www);
   text += '"';
   return text;
 }

@@ -73,11 +73,12 @@ class PairFits {
 };
 
 // One row of the likelihood-ratio test with inbreeding.
-void write_inbreeding_row(BatchSummaryStreams& batch, const Population& pop, int inbreeding, double L1, double F1,
+void write_inbreeding_row(const settings& www, const Population& pop, int inbreeding, double L1, double F1,
                           double L0, double F0, double statistic, int df, double chi2_p) {
+  BatchSummaryStreams& batch = www.batch();
   if (!batch.switches.linkage_disequilibrium || !batch.l_d_proIBD) return;
   std::ostream& row = *batch.l_d_proIBD;
-  row << std::defaultfloat << std::setprecision(6) << "\"" << batch_row_project(batch) << "\"\t\"" << pop.name << "\"\t"
+  row << std::defaultfloat << std::setprecision(6) << "\"" << batch_row_project(www) << "\"\t\"" << pop.name << "\"\t"
       << inbreeding << "\t" << L1 << "\t" << F1 << "\t" << L0 << "\t" << F0 << "\t" << statistic << "\t" << df << "\t"
       << chi2_p << "\n";
 }
@@ -192,12 +193,12 @@ double Population::calc_link_dis_prob_inbreeding(sel_loci pair, TPhenDB& db, set
   restricted.create_temp_PhenDB(pair, db);
   chi2_df = restricted.two_locus_df();
   stats.chi2 = S;
-  write_inbreeding_row(www.batch(), *this, inbreeding, stats.lnL_LD, F1, stats.lnL_LE, F0, S, chi2_df,
+  write_inbreeding_row(www, *this, inbreeding, stats.lnL_LD, F1, stats.lnL_LE, F0, S, chi2_df,
                        Prob_of_chi_sq(static_cast<float>(chi2_df), static_cast<float>(S)));
   if (inbreeding) {
     double L1 = 0.0, L0 = 0.0;
     stats.chi2 = fit_pair(0, false, L1, L0, F1, F0);
-    write_inbreeding_row(www.batch(), *this, 0, L1, F1, L0, F0, stats.chi2, chi2_df,
+    write_inbreeding_row(www, *this, 0, L1, F1, L0, F0, stats.chi2, chi2_df,
                          Prob_of_chi_sq(static_cast<float>(chi2_df), static_cast<float>(stats.chi2)));
   }
   if (www.StopFlag) return -1000.0;

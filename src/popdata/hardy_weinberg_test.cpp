@@ -151,7 +151,7 @@ void Population::test_hardy_weinberg(std::ostream& out, TPhenDB& phenotypes, lon
       << std::setw(13) << "Exp.Het." << std::setw(10) << "P-value" << std::setw(9) << "s.d." << std::setw(13)
       << "Steps done\n";
   write_dash_line(out);
-  if (row) *row << "\"" << batch_row_project(www.batch()) << "\"\t\"" << name.view() << "\"\n";
+  if (row) *row << "\"" << batch_row_project(www) << "\"\t\"" << name.view() << "\"\n";
 
   // Without a step the chain estimates nothing: the P-values are marked as not computed.
   const bool chain_runs = hw_batch_count(*chain_length) >= 1;

@@ -14,7 +14,6 @@
 #include "core/written_file.h"
 #include "input/result_folder.h"
 #include "input/settings.h"
-#include "output/current_project.h"
 #include "output/text_escape.h"
 #include "popdata/allele_db.h"
 #include "popdata/allele_names.h"
@@ -112,7 +111,7 @@ void Samples::computeAndOutputSFS(settings& www) {
   }
   std::iota(order.begin(), order.end(), 0);
   const std::string folder(directory_part(www.ResultFileName));
-  const std::string base = file_name_stem(path_file_name(current_project_path));
+  const std::string base = file_name_stem(path_file_name(www.current_project_path));
   const SfsSamples samples = sfs_samples(populations);
   const int P = static_cast<int>(samples.pops.size());
   const char missing = profile.MissingData;

@@ -45,12 +45,12 @@ void write_number_column(std::ostream& out, std::size_t i) {
 // dropped after a failure) holds "none" after the path.
 class AlleleFreqsRow {
  public:
-  explicit AlleleFreqsRow(const BatchSummaryStreams& batch)
-      : batch_(batch), file_(batch.switches.allele_freqs ? batch.allele_freqs.get() : nullptr) {}
+  explicit AlleleFreqsRow(const settings& www)
+      : www_(www), file_(www.batch().switches.allele_freqs ? www.batch().allele_freqs.get() : nullptr) {}
   ~AlleleFreqsRow() {
     if (!file_) return;
     const std::string values = values_.str();
-    *file_ << quoted_batch_row_project(batch_) + "\t" + (values.empty() ? "none" : values) + "\n";
+    *file_ << quoted_batch_row_project(www_) + "\t" + (values.empty() ? "none" : values) + "\n";
   }
   AlleleFreqsRow(const AlleleFreqsRow&) = delete;
   AlleleFreqsRow& operator=(const AlleleFreqsRow&) = delete;
@@ -60,7 +60,7 @@ class AlleleFreqsRow {
   void drop_values() { values_.str(""); }
 
  private:
-  const BatchSummaryStreams& batch_;
+  const settings& www_;
   BatchFile* file_;
   std::ostringstream values_;
 };
@@ -68,7 +68,7 @@ class AlleleFreqsRow {
 }  // namespace
 
 void PopGenetics::calc_hapl_dat_hapl_freq(settings& www) {
-  AlleleFreqsRow row(www.batch());
+  AlleleFreqsRow row(www);
   if (!www.ResultStream) return;
   std::ostream& out = *www.ResultStream;
   TAlleleDB* db = www.allele_db ? www.allele_db : allele_db;

@@ -22,7 +22,6 @@
 #include "stats/locus_allele_table.h"
 #include "stats/simulated_sample.h"
 
-struct BatchSummaryStreams;
 class settings;
 class LdAlleleNames;
 class TriMat;
@@ -137,8 +136,8 @@ class PopGenetics : public Population {
   void neutrality_tests(settings& www, std::ostream& out, std::span<const double> list);
   // Chakraborty's test on the sample's own haplotypes, or on the counts of `list` with
   // the texts of a list merged by distance, with its result text and chakra.sum row.
-  void chakraborty_test(BatchSummaryStreams& batch, std::ostream& out);
-  void chakraborty_test_real_hapl(BatchSummaryStreams& batch, std::ostream& out, std::span<const double> list);
+  void chakraborty_test(const settings& www, std::ostream& out);
+  void chakraborty_test_real_hapl(const settings& www, std::ostream& out, std::span<const double> list);
 
   // Mismatch distribution from `distance_matrix`; pair listing (a line per gene copy of
   // each row) to `listing` when it is a good stream. 1 when handled, 0 on failure

@@ -19,8 +19,8 @@
 namespace {
 
 // The linkage-disequilibrium batch rows begin with the project and the sample.
-std::string ld_batch_prefix(const BatchSummaryStreams& batch, const my_string& sample_name) {
-  return quoted_batch_row_project(batch) + "\t\"" + std::string(sample_name.view()) + "\"\t";
+std::string ld_batch_prefix(const settings& www, const my_string& sample_name) {
+  return quoted_batch_row_project(www) + "\t\"" + std::string(sample_name.view()) + "\"\t";
 }
 
 double mean_since(const my_vector<double>& v, long first) {
@@ -184,7 +184,7 @@ void PopGenetics::calc_all_gam_des(std::ostream& out, long chain_length, setting
         out << "Pair (" << loci[l] << ", " << loci[k] << ") Exact P=" << r.p << "  +-  " << r.sd << " (" << r.steps
             << " Steps done)" << std::endl;
         if (row) {
-          *row << std::defaultfloat << std::setprecision(6) << ld_batch_prefix(batch, name) << loci[l] << "\t" << loci[k]
+          *row << std::defaultfloat << std::setprecision(6) << ld_batch_prefix(www, name) << loci[l] << "\t" << loci[k]
                << "\t" << r.steps << "\t" << r.p << "\t" << r.sd << std::endl;
         }
       }
@@ -227,7 +227,7 @@ void PopGenetics::disequilibrium_pass(std::ostream& out, std::span<const LdEntry
       // A pair without D tables has no values: it gets no row rather than a row cut short.
       if (row && last) {
         std::ostream& r = *row;
-        r << ld_batch_prefix(batch, name) << loci[l] << "\t" << loci[m] << "\t" << std::defaultfloat << std::setprecision(3)
+        r << ld_batch_prefix(www, name) << loci[l] << "\t" << loci[m] << "\t" << std::defaultfloat << std::setprecision(3)
           << std::setw(7) << last->d << "\t";
         if (last->dprime_defined)
           r << std::setw(7) << last->dprime << "\t" << std::setw(7) << last->sum_dprime << "\t";

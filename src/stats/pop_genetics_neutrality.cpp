@@ -33,7 +33,7 @@ std::ostream* batch_row(int switch_on, const std::unique_ptr<BatchFile>& file) {
 void PopGenetics::neutrality_tests(settings& www, std::ostream& out, std::span<const double> list) {
   EwensTestInput in;
   BatchSummaryStreams& batch = www.batch();
-  in.project_path = batch_row_project(batch);
+  in.project_path = batch_row_project(www);
   in.sample_name = std::string(name.view());
   in.n = sample_size;
   in.values = list;
@@ -69,9 +69,10 @@ void PopGenetics::neutrality_tests(settings& www, std::ostream& out, std::span<c
   ewens_beyond_limits = r.beyond_limits;
 }
 
-void PopGenetics::chakraborty_test(BatchSummaryStreams& batch, std::ostream& out) {
+void PopGenetics::chakraborty_test(const settings& www, std::ostream& out) {
   ChakrabortyInput in;
-  in.project_path = batch_row_project(batch);
+  BatchSummaryStreams& batch = www.batch();
+  in.project_path = batch_row_project(www);
   in.sample_name = std::string(name.view());
   in.n = sample_size;
   in.k = num_entries;
@@ -84,10 +85,11 @@ void PopGenetics::chakraborty_test(BatchSummaryStreams& batch, std::ostream& out
   chakraborty_beyond_limits = r.beyond_limits;
 }
 
-void PopGenetics::chakraborty_test_real_hapl(BatchSummaryStreams& batch, std::ostream& out,
+void PopGenetics::chakraborty_test_real_hapl(const settings& www, std::ostream& out,
                                              std::span<const double> list) {
   ChakrabortyInput in;
-  in.project_path = batch_row_project(batch);
+  BatchSummaryStreams& batch = www.batch();
+  in.project_path = batch_row_project(www);
   in.sample_name = std::string(name.view());
   in.n = sample_size;
   in.k = static_cast<int>(list.size());

@@ -8,7 +8,6 @@
 #include "core/restore_on_exit.h"
 #include "driver/project.h"
 #include "input/input_file_copier.h"
-#include "output/current_project.h"
 #include "translator/translator_text.h"
 
 namespace {
@@ -176,9 +175,9 @@ ExportResult Haplo_DB::imp_exp::export_file(int code, const std::string& interme
                                             std::ostream& out) {
   input_file_name = intermediate;
   output_file_name = output;
-  current_project_path = input_file_name;
   Project& p = *project;
   settings& www = p.www;
+  www.current_project_path = input_file_name;
   // Whatever the project reading reports goes to a result file of the conversion's own.
   www.ResultFileName = scratch_directory + "trans_out.txt";
   std::fstream result(www.ResultFileName, std::ios::out | std::ios::trunc);

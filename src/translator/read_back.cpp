@@ -4,7 +4,6 @@
 #include "core/message_log.h"
 #include "driver/project.h"
 #include "input/input_file_copier.h"
-#include "output/current_project.h"
 #include "translator/imp_exp.h"
 #include "translator/translator_text.h"
 
@@ -20,7 +19,7 @@ bool Haplo_DB::imp_exp::read_back() {
   copier.set_copy_folder(folder);
   bool read = !ec && copier.add_and_copy(my_string(written_file_name)) != 0;
   if (read) {
-    current_project_path = copier.first_file();
+    www.current_project_path = copier.first_file();
     www.ResultDir = copier.result_dir();
     www.ProjectDir = std::filesystem::absolute(written_file_name, ec).parent_path().string() + "/";
     p.profile.set_defaults();

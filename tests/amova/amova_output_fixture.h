@@ -7,7 +7,6 @@
 #include "amova/amova_fixture.h"
 #include "output/batch_file.h"
 #include "output/batch_streams.h"
-#include "output/current_project.h"
 #include "output/sum_stats.h"
 #include "support/batch_rows.h"
 
@@ -21,12 +20,7 @@ class AmovaOutputFixture : public AmovaFixture {
   void SetUp() override {
     AmovaFixture::SetUp();
     www.ResultFileName = (dir.path() / "result.htm").string();
-    saved_project_ = current_project_path;
-    current_project_path = "\"p.zep\"";
-  }
-  void TearDown() override {
-    current_project_path = saved_project_;
-    AmovaFixture::TearDown();
+    www.current_project_path = "\"p.zep\"";
   }
 
   void open_result_file() {
@@ -53,7 +47,6 @@ class AmovaOutputFixture : public AmovaFixture {
   }
 
   std::fstream result_file_;
-  std::string saved_project_;
 };
 
 }  // namespace zeltest

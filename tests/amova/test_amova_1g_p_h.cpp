@@ -12,7 +12,6 @@
 #include "core/ran3.h"
 #include "output/batch_file.h"
 #include "output/batch_streams.h"
-#include "output/current_project.h"
 #include "output/sum_stats.h"
 #include "support/handed_index.h"
 

@@ -7,17 +7,17 @@
 #include "comparisons/mantel.h"
 #include "input/log_capture.h"
 #include "input/project_reader_fixture.h"
-#include "output/current_project.h"
+#include "input/settings.h"
 
 namespace {
 
 class MantelKeywords : public ::testing::Test {
  protected:
-  MantelKeywords() { current_project_path = (log.dir().path() / "p.zep").string(); }
-  ~MantelKeywords() override { current_project_path.clear(); }
+  MantelKeywords() { run.current_project_path = (log.dir().path() / "p.zep").string(); }
 
   int read(const std::string& text) {
     owned = std::make_unique<Mantel>();
+    owned->profile.run_settings = &run;
     std::istringstream is(text);
     return owned->get_settings(is);
   }
@@ -30,6 +30,7 @@ class MantelKeywords : public ::testing::Test {
   bool logged(const std::string& piece) const { return log.text().find(piece) != std::string::npos; }
 
   zeltest::LogCapture log;
+  settings run;  // of a project in the test's folder
   std::unique_ptr<Mantel> owned;  // a fresh one per read
 };
 

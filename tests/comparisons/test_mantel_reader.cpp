@@ -25,7 +25,7 @@ class MantelReader : public zeltest::ProjectReaderTest {
     project = std::make_unique<Project>();
     project->www.ComputeDistanceMatrixAMOVA = 0;
     project->profile.run_settings = &project->www;
-    current_project_path = path.string();
+    project->www.current_project_path = path.string();
     return project->newOpen();
   }
   // A project of one sample "s" followed by a [MANTEL] section.

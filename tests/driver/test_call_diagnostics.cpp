@@ -71,7 +71,7 @@ TEST_F(CallDiagnostics, FindingsGoToTheDiagnosticsOfTheirRun) {
   write("unreadable.zep", kUnreadableProject);
   Project own;
   own.profile.run_settings = &own.www;
-  current_project_path = at("unreadable.zep").string();
+  own.www.current_project_path = at("unreadable.zep").string();
   EXPECT_EQ(own.newOpen(), 0);
   EXPECT_EQ(own.www.diagnostics().read_problem(), "keyword \"DataType\" not found");
   EXPECT_EQ(diagnostics.read_problem(), "");

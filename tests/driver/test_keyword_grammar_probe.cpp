@@ -8,7 +8,6 @@
 #include "driver/keyword_grammar_probe.h"
 #include "driver/project.h"
 #include "input/log_capture.h"
-#include "output/current_project.h"
 #include "popdata/allele_db.h"
 #include "support/run_binary.h"
 
@@ -77,9 +76,9 @@ TEST(KeywordGrammarProbe, FindsExternalFilesBesideTheProject) {
   EXPECT_EQ(without.err.find(kOlderGrammar), std::string::npos) << without.err;
 }
 
-// The probe leaves the process as it found it: the data type, locus separator and
-// project path of the run, its allele table, and its log, which goes on with the next
-// report's number as though the probe had not reported anything.
+// The probe leaves the process as it found it: the data type and locus separator of
+// the run, its allele table, and its log, which goes on with the next report's number
+// as though the probe had not reported anything.
 TEST(KeywordGrammarProbe, LeavesTheProcessAsItFoundIt) {
   zeltest::LogCapture log;
   // The older reader takes both: the first with a report on the data type it does not
@@ -94,10 +93,8 @@ TEST(KeywordGrammarProbe, LeavesTheProcessAsItFoundIt) {
          "[Data]\n  [[Samples]]\n    SampleName=\"a\" SampleSize=3 SampleData={ h1 2 12;14\n      h2 1 12;16 }\n";
   const int type = data_type_code;
   const char separator = locus_separator;
-  const std::string path = current_project_path;
   data_type_code = FREQUENCY;
   locus_separator = '|';
-  current_project_path = "elsewhere.zep";
   message_log.report(WARNING, "before", MessageCode::invalid_value_nbsamples);
 
   EXPECT_TRUE(reads_in_keyword_grammar(older.string(), ""));
@@ -106,14 +103,12 @@ TEST(KeywordGrammarProbe, LeavesTheProcessAsItFoundIt) {
   message_log.report(WARNING, "after", MessageCode::invalid_value_nbsamples);
   EXPECT_EQ(data_type_code, FREQUENCY);
   EXPECT_EQ(locus_separator, '|');
-  EXPECT_EQ(current_project_path, "elsewhere.zep");
   const std::string text = log.text();
   EXPECT_NE(text.find("   1 #[WARNING # 1] from function \"before\""), std::string::npos) << text;
   EXPECT_NE(text.find("   2 #[WARNING # 2] from function \"after\""), std::string::npos) << text;
   EXPECT_EQ(text.find("Reading general settings"), std::string::npos) << text;
   data_type_code = type;
   locus_separator = separator;
-  current_project_path = path;
 }
 
 // The older reader, given a format of its own, keeps the data type and separator it

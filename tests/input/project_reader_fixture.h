@@ -8,7 +8,6 @@
 #include "driver/project.h"
 #include "input/log_capture.h"
 #include "input/profile_settings.h"
-#include "output/current_project.h"
 
 namespace zeltest {
 
@@ -32,7 +31,7 @@ class ProjectReaderTest : public ::testing::Test {
   // Reads the file at `path` into a fresh project.
   int read_path(const std::filesystem::path& path) {
     project = std::make_unique<Project>();
-    current_project_path = path.string();
+    project->www.current_project_path = path.string();
     return project->newOpen();
   }
   // Writes `text` as a project file in the test's folder and reads it.
@@ -40,10 +39,12 @@ class ProjectReaderTest : public ::testing::Test {
     write_text(log.dir().path() / name, text);
     return read_path(log.dir().path() / name);
   }
-  // The same with the keyword-table reader (Project::open).
+  // The same with the keyword-table reader (Project::open), whose EXTERN names are
+  // resolved beside the project of the run settings.
   int open_path(const std::filesystem::path& path) {
     project = std::make_unique<Project>();
-    current_project_path = path.string();
+    project->profile.run_settings = &project->www;
+    project->www.current_project_path = path.string();
     return project->open(path.string());
   }
   int open_text(const std::string& text, const std::string& name = "keyword.zep") {

@@ -9,30 +9,36 @@
 #include "input/haplo_def.h"
 #include "input/log_capture.h"
 #include "input/project_reader_fixture.h"
-#include "output/current_project.h"
+#include "input/settings.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Readers of the keyword-table subsections, with a project path in the test's folder
-// (EXTERN names are resolved beside it) and the data type restored afterwards.
+// Readers of the keyword-table subsections, with run settings of a project in the test's
+// folder (EXTERN names are resolved beside it) and the data type restored afterwards.
 class KeywordReaders : public ::testing::Test {
  protected:
   KeywordReaders() {
-    current_project_path = (log.dir().path() / "p.zep").string();
+    run.current_project_path = (log.dir().path() / "p.zep").string();
     data_type_code = DNA;
     locus_separator = 0;
   }
   ~KeywordReaders() override {
     data_type_code = saved_type_;
     locus_separator = saved_separator_;
-    current_project_path.clear();
+  }
+  // A profile that reaches the run settings.
+  ProfileSettings run_profile() {
+    ProfileSettings profile;
+    profile.run_settings = &run;
+    return profile;
   }
   bool logged(const std::string& piece) const { return log.text().find(piece) != std::string::npos; }
   std::string logged_since(std::size_t from) const { return log.text().substr(from); }
 
   zeltest::LogCapture log;
+  settings run;
 
  private:
   int saved_type_ = data_type_code;
@@ -94,6 +100,7 @@ TEST_F(KeywordReaders, DistanceMatrixFaults) {
 TEST_F(KeywordReaders, DistanceMatrixInAnExternalFile) {
   zeltest::write_text(log.dir().path() / "m.txt", "A B\n0\n0.25 0\n");
   DistMat m;
+  m.profile = run_profile();
   std::istringstream is("MatrixSize=2\nMatrixData= extern \"m.txt\"\n");
   ASSERT_EQ(m.get_settings(is), 1) << log.text();
   EXPECT_EQ(m.MatrixName, (log.dir().path() / "m.txt").string());
@@ -147,7 +154,7 @@ TEST_F(KeywordReaders, HaplotypeDefinitionFromAStream) {
 TEST_F(KeywordReaders, HaplotypeListInlineAndExternal) {
   zeltest::write_text(log.dir().path() / "haps.txt", "# external list\nh3 TTGA\n\"h 4\" TTGG");
   Haplo_DB db;
-  ProfileSettings project;
+  ProfileSettings project = run_profile();
   std::istringstream is(
       "  HaplListName=\"haps\"\n  UsedHaplList=\"other\"\n  HaplList={\n    h1 ACGA\n    h2   ACG-\n  }\n"
       "  HaplList= extern \"haps.txt\"\n[[Samples]]\n");
@@ -186,7 +193,7 @@ TEST_F(KeywordReaders, HaplotypeListFaults) {
     zeltest::LogCapture own;
     Haplo_DB db;
     std::istringstream is(c.text);
-    EXPECT_EQ(db.ReadHaplotypeList(is, ProfileSettings()), 0) << c.text;
+    EXPECT_EQ(db.ReadHaplotypeList(is, run_profile()), 0) << c.text;
     EXPECT_EQ(db.haplotypes.count(), c.left) << c.text;
     EXPECT_NE(own.text().find(c.messages), std::string::npos) << c.text << "\n" << own.text();
   }

@@ -195,13 +195,14 @@ TEST_F(ProjectDataBlocks, ExternalNamesPreferTheCleanedCopyInTheResultFolder) {
 
   project = std::make_unique<Project>();
   project->profile.run_settings = &www;
-  current_project_path = (dir / "run.zep").string();
+  project->www.current_project_path = (dir / "run.zep").string();
   EXPECT_EQ(project->newOpen(), 0);  // the CR is not a DNA character
   EXPECT_TRUE(logged("invalid DNA data"));
 
   std::filesystem::remove(dir / "run.res" / "list.txt");
   project = std::make_unique<Project>();
   project->profile.run_settings = &www;
+  project->www.current_project_path = (dir / "run.zep").string();
   ASSERT_EQ(project->newOpen(), 1) << text();
   EXPECT_EQ(project->haplo_db.haplotypes[0]->definition, "AAAA");
 
@@ -210,7 +211,7 @@ TEST_F(ProjectDataBlocks, ExternalNamesPreferTheCleanedCopyInTheResultFolder) {
              with_data("[[HaplotypeDefinition]]\nHaplList=EXTERN \"" + (dir / "sub" / "list.txt").string() + "\"\n"));
   project = std::make_unique<Project>();
   project->profile.run_settings = &www;
-  current_project_path = (dir / "abs.zep").string();
+  project->www.current_project_path = (dir / "abs.zep").string();
   EXPECT_EQ(project->newOpen(), 1);
 }
 

@@ -8,7 +8,6 @@
 
 #include "input/result_folder.h"
 #include "input/settings.h"
-#include "output/current_project.h"
 #include "output/xml_tag.h"
 #include "support/run_binary.h"
 
@@ -101,7 +100,7 @@ TEST(ResultFolder, ResultFileNamesFromAProjectPath) {
   EXPECT_EQ(www.MainFileName, "/data/run1.res/run1_main.htm");
   EXPECT_EQ(www.GraphicsDir, "/data/run1.res/Graphics/");
   EXPECT_EQ(www.ProjectDir, "/data/");
-  EXPECT_EQ(current_project_path, "/data/run1.res/run1.zep");
+  EXPECT_EQ(www.current_project_path, "/data/run1.res/run1.zep");
   xml_output = true;
   www.make_result_file_names(my_string("run2.zep"));
   xml_output = saved;

@@ -9,7 +9,6 @@
 #include "core/ran3.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
-#include "output/current_project.h"
 #include "popdata/allele.h"
 #include "popdata/allele_db.h"
 #include "popdata/population_fixture.h"
@@ -188,20 +187,15 @@ TEST_F(LdEmFamily, LociFlaggedByTheirShareOfSignificantPairs) {
 class LdEmFamilyRows : public LdEmFamily {
  protected:
   void SetUp() override {
-    saved_path_ = current_project_path;
-    current_project_path = "proj.zep";
+    www.current_project_path = "proj.zep";
     www.batch().switches.linkage_disequilibrium = 1;
     www.batch().l_d_proIBD =
         std::make_unique<BatchFile>((log.dir().path() / "ibd.sum").string(), BatchFile::Mode::truncate);
-  }
-  void TearDown() override {
-    current_project_path = saved_path_;
   }
   std::string rows() {
     zeltest::write_and_close(www.batch().l_d_proIBD);
     return read_file(log.dir().path() / "ibd.sum");
   }
-  std::string saved_path_;
 };
 
 TEST_F(LdEmFamilyRows, InbreedingTestWritesItsFits) {

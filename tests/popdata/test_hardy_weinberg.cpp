@@ -11,7 +11,6 @@
 #include "input/log_capture.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
-#include "output/current_project.h"
 #include "popdata/allele_db.h"
 #include "popdata/hardy_weinberg_chain.h"
 #include "popdata/population.h"
@@ -324,13 +323,11 @@ TEST_F(HardyWeinbergDriverTest, SingleHaplotypeWritesNoTest) {
 TEST_F(HardyWeinbergDriverTest, BatchSummaryRows) {
   three_loci();
   zeltest::TempDir dir;
-  const std::string saved_path = current_project_path;
-  current_project_path = "dir/proj.zep";
+  www.current_project_path = "dir/proj.zep";
   www.batch().switches.hardy_weinberg = 1;
   www.batch().hw = std::make_unique<BatchFile>((dir.path() / "hw.sum").string(), BatchFile::Mode::truncate);
   run_test(100);
   zeltest::write_and_close(www.batch().hw);
-  current_project_path = saved_path;
   EXPECT_EQ(zeltest::read_file(dir.path() / "hw.sum"),
             "\"dir/proj.zep\"\t\"pop 1\"\n"
             "1\t0.333333\t0.600000\t1.000000\t0.000000\n"

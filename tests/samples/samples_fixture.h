@@ -34,7 +34,7 @@ class SamplesTest : public ProjectReaderTest {
     project->www.ProjectDir = log.dir().path().string() + "/";
     project->www.ResultDir = result_dir;
     project->profile.run_settings = &project->www;
-    current_project_path = file.string();
+    project->www.current_project_path = file.string();
     return project->newOpen();
   }
 

@@ -9,7 +9,6 @@
 
 #include "core/ran3.h"
 #include "input/settings.h"
-#include "output/current_project.h"
 #include "popdata/allele_db.h"
 #include "samples/built_samples.h"
 #include "stats/pop_genetics.h"
@@ -35,10 +34,9 @@ class SfsOutput : public zeltest::BuiltSamples {
   void SetUp() override {
     data_type_code = 3;
     locus_separator = 0;
-    saved_project_path_ = current_project_path;
     folder_ = log.dir().path() / "sfs.res";
     fs::create_directory(folder_);
-    current_project_path = (folder_ / "sfs.zep").string();
+    www.current_project_path = (folder_ / "sfs.zep").string();
     www.ResultFileName = (folder_ / "sfs.htm").string();
     www.TreeScriptFileName = (folder_ / "sfs.js").string();
     www.ProjectDir = log.dir().path().string() + "/";
@@ -47,7 +45,6 @@ class SfsOutput : public zeltest::BuiltSamples {
     www.ResultStream = &result_;
     www.allele_db = &db;
   }
-  void TearDown() override { current_project_path = saved_project_path_; }
 
   void build_example() {
     Population& a = add_sample("A");
@@ -78,7 +75,6 @@ class SfsOutput : public zeltest::BuiltSamples {
   settings www;
   fs::path folder_;
   std::fstream result_;
-  std::string saved_project_path_;
 };
 
 TEST_F(SfsOutput, BootstrapReplicatesDrawTheSitesWithRan3) {

@@ -6,7 +6,6 @@
 
 #include "haplotype_sample_fixture.h"
 #include "output/batch_streams.h"
-#include "output/current_project.h"
 #include "stats/frequency_tally.h"
 #include "support/batch_rows.h"
 
@@ -31,19 +30,13 @@ class HaplotypeDatabaseTest : public HaplotypeSampleTest {
     batch_name = (dir.path() / "allele_freqs.sum").string();
     www.batch().allele_freqs = std::make_unique<BatchFile>(batch_name, BatchFile::Mode::truncate);
     www.batch().switches.allele_freqs = 1;
-    saved_path = current_project_path;
-    current_project_path = "p.res/p.zep";
-  }
-  void TearDown() override {
-    current_project_path = saved_path;
-    HaplotypeSampleTest::TearDown();
+    www.current_project_path = "p.res/p.zep";
   }
   std::string batch_text() {
     zeltest::write_and_close(www.batch().allele_freqs);
     return read_file(batch_name);
   }
   std::string batch_name;
-  std::string saved_path;
 };
 
 const char* const kHeader = "  No.     Freq.      s.d.";

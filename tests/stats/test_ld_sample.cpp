@@ -12,7 +12,6 @@
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
-#include "output/current_project.h"
 #include "output/sum_stats.h"
 #include "popdata/allele.h"
 #include "stats/pop_genetics.h"
@@ -38,8 +37,7 @@ class LdSampleTest : public zeltest::LogCaptureTest {
   void SetUp() override {
     LogCaptureTest::SetUp();
     clear_sum_stats();
-    saved_path_ = current_project_path;
-    current_project_path = "proj.zep";
+    www.current_project_path = "proj.zep";
     // Allele names such as "B" are ambiguity codes in DNA data: the sample is of
     // standard data, whatever a test before it read.
     saved_type_ = data_type_code;
@@ -54,7 +52,6 @@ class LdSampleTest : public zeltest::LogCaptureTest {
   }
   void TearDown() override {
     clear_sum_stats();
-    current_project_path = saved_path_;
     data_type_code = saved_type_;
     LogCaptureTest::TearDown();
   }
@@ -130,7 +127,6 @@ class LdSampleTest : public zeltest::LogCaptureTest {
  private:
   std::vector<std::unique_ptr<HaploDef>> defs_;
   std::map<std::pair<std::size_t, std::string>, std::unique_ptr<TAllele>> alleles_;
-  std::string saved_path_;
   int saved_type_ = STANDARD;
 };
 
