@@ -10,6 +10,7 @@
 #include "core/phase_clock.h"
 #include "input/haplo_def.h"
 #include "input/profile_settings.h"
+#include "input/settings.h"
 #include "output/table_cells.h"
 #include "popdata/allele_db.h"
 #include "popdata/pop_haplotype.h"
