@@ -40,7 +40,6 @@ int main(int argc, char** argv) {
   const int status = run_core_routine("", diagnostics, summary_stats);
   for (const std::string& failure : diagnostics.failures()) std::cerr << "explore: " << failure << '\n';
   for (const std::string& warning : diagnostics.warning_lines("")) std::cerr << "explore: " << warning << '\n';
-  global_project.reset();
   remove_run_file();
   return status;
 }

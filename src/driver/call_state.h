@@ -3,9 +3,9 @@
 // What one call of the core driver (run_core_routine) sets and the next call in the same
 // process must not see.
 //
-// Made by the call: the project and its settings (`global_project`, made afresh at the
-// start of every call; it keeps the last one after the call for the caller to look at),
-// among them the path of the project being run (settings::current_project_path),
+// Made by the call: the project object and its settings (freed at the end of the call,
+// or handed to the caller who asks for it), among them the path of the project being
+// run (settings::current_project_path),
 // the list of files read, the pooled alleles the within-sample analyses count (the run
 // settings' own), the batch summary files (output/batch_streams.h: their
 // switches, streams and the count of their writes by which a project takes back its own

@@ -25,7 +25,6 @@
 #include "output/run_result_files.h"
 #include "output/sum_stats.h"
 
-std::unique_ptr<Project> global_project;
 
 namespace {
 
@@ -232,13 +231,9 @@ std::string run_listed_project(const RunContext& context, const ListedProject& l
   return end_project();
 }
 
-}  // namespace
-
-int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics, SumStats& summary_stats,
-                     const CallEnd& end_of_call) {
-  start_call_state();
-  global_project = std::make_unique<Project>();
-  Project& project = *global_project;
+// The call on its project (see run_core_routine).
+int run_call(Project& project, const std::string& core_directory, Diagnostics& diagnostics,
+             SumStats& summary_stats, const CallEnd& end_of_call) {
   settings& www = project.www;
   www.attach_diagnostics(diagnostics);
   FilesRead files_read;
@@ -269,7 +264,7 @@ int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics
   std::string mode;
   read_run_line(run, mode);
   if (mode == "translate") {
-    const int status = run_translate_mode(run);
+    const int status = run_translate_mode(run, project);
     delete_global_objects(batch);
     return status;
   }
@@ -333,5 +328,16 @@ int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics
     }
   }
   delete_global_objects(batch);
+  return status;
+}
+
+}  // namespace
+
+int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics, SumStats& summary_stats,
+                     const CallEnd& end_of_call, std::unique_ptr<Project>* keep_project) {
+  start_call_state();
+  auto project = std::make_unique<Project>();
+  const int status = run_call(*project, core_directory, diagnostics, summary_stats, end_of_call);
+  if (keep_project) *keep_project = std::move(project);
   return status;
 }

@@ -9,10 +9,6 @@ class FilesRead;
 class Project;
 class SumStats;
 
-// The one project object of the process: created by the core driver, deleted by the
-// program's exit path.
-extern std::unique_ptr<Project> global_project;
-
 // The core directory: run-file line 1 with a '/' appended (the working directory of
 // the run file that the command line writes).
 inline std::string core_dir;
@@ -39,6 +35,9 @@ using CallEnd = std::function<std::string(const FilesRead& files_read)>;
 // a project that failed leaves nothing of its own in its lines. Returns 0 when every
 // listed project ran and the end of the call succeeded, 1 when the run file could not
 // be read, a project could not be opened, read or run, or its files did not all take
-// their place, or the end of the call failed.
+// their place, or the end of the call failed. The call makes its own project object and
+// runs every listed project on it; where `keep_project` is given, that object is handed
+// to it when the call ends (what the last project read, for a caller to look at), else
+// it is freed then.
 int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics, SumStats& summary_stats,
-                     const CallEnd& end_of_call = {});
+                     const CallEnd& end_of_call = {}, std::unique_ptr<Project>* keep_project = nullptr);

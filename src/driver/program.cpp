@@ -11,7 +11,6 @@
 #include "driver/command_line.h"
 #include "driver/core_driver.h"
 #include "driver/output_file_check.h"
-#include "driver/project.h"
 #include "driver/run_file.h"
 #include "driver/usage.h"
 #include "input/result_folder.h"
@@ -67,16 +66,13 @@ std::string failure_line(const Diagnostics& diagnostics) {
   return "zelsumstat: the run failed" + log_to_read();
 }
 
-// Deletes the project and removes the run file on every way out of the program.
+// Removes the run file on every way out of the program.
 class ProgramCleanup {
  public:
   ProgramCleanup() = default;
   ProgramCleanup(const ProgramCleanup&) = delete;
   ProgramCleanup& operator=(const ProgramCleanup&) = delete;
-  ~ProgramCleanup() {
-    global_project.reset();
-    remove_run_file();
-  }
+  ~ProgramCleanup() { remove_run_file(); }
 };
 
 // Writes the summary-statistics output file.

@@ -27,8 +27,8 @@ class PopGenetics;
 // structure folder and no AMOVA link are added to the result then.
 inline unsigned char section_output_enabled = 1;
 
-// One project and its run state. The process has one (`global_project`), reused for
-// every project of the run file: what the readers and a run do not reset carries over.
+// One project and its run state. A call has one, reused for every project of its run
+// file: what the readers and a run do not reset carries over.
 class Project {
  public:
   // The per-locus results of the locus-by-locus AMOVA and their printers.

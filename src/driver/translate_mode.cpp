@@ -147,14 +147,14 @@ bool translate(const Conversion& c, Haplo_DB::imp_exp& translator) {
 
 }  // namespace
 
-int run_translate_mode(std::istream& run) {
+int run_translate_mode(std::istream& run, Project& project) {
   Conversion c;
   std::getline(run, c.source);
   std::getline(run, c.target);
   std::getline(run, c.input);
   std::getline(run, c.output);
   Haplo_DB::imp_exp translator;
-  translator.project = global_project.get();
+  translator.project = &project;
   translator.program_directory = core_dir;
   if (c.source == "Genepop") {
     std::string flag;

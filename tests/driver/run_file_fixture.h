@@ -35,7 +35,6 @@ class RunFileTest : public ::testing::Test {
   ~RunFileTest() override {
     message_log.close();
     message_log.open((dir.path() / "missing" / "x.txt").string().c_str(), false);
-    global_project.reset();
     locus_separator = saved_separator_;
     data_type_code = saved_data_type_;
     run_time_tag = saved_run_time_tag_;
@@ -59,7 +58,7 @@ class RunFileTest : public ::testing::Test {
     std::string text = dir.path().string() + "\n";
     for (const std::string& line : lines) text += line + "\n";
     write(Public::get_run_file_name(), text);
-    return run_core_routine(dir.path().string() + "/", diagnostics, summary_stats, end_of_call);
+    return run_core_routine(dir.path().string() + "/", diagnostics, summary_stats, end_of_call, &project_after);
   }
   // A run file in `mode` listing the projects (each followed by the two integer lines).
   int run_mode(const std::string& mode, const std::vector<std::string>& projects, const CallEnd& end_of_call = {}) {
@@ -78,6 +77,7 @@ class RunFileTest : public ::testing::Test {
   Diagnostics diagnostics;
   // The summary line the runs compose.
   SumStats summary_stats;
+  std::unique_ptr<Project> project_after;  // what the last call ran on
 
  private:
   std::filesystem::path saved_cwd_;

@@ -44,7 +44,6 @@ class CoreDriverTest : public ::testing::Test {
   ~CoreDriverTest() override {
     message_log.close();
     message_log.open((dir.path() / "missing" / "x.txt").string().c_str(), false);
-    global_project.reset();
     // A run stamps its date on the section elements and chooses the result form.
     run_time_tag = saved_run_time_tag_;
     xml_output = saved_xml_output_;
@@ -60,13 +59,14 @@ class CoreDriverTest : public ::testing::Test {
   }
   int run(const std::string& run_file_text) {
     write_text(at(Public::get_run_file_name()), run_file_text);
-    return run_core_routine(dir.path().string() + "/", diagnostics, summary_stats);
+    return run_core_routine(dir.path().string() + "/", diagnostics, summary_stats, {}, &project_after);
   }
   std::string log_of(const std::string& stem) const { return read_file(at(stem + ".res/Zelmoran_log.txt")); }
 
   TempDir dir;
   Diagnostics diagnostics;
   SumStats summary_stats;
+  std::unique_ptr<Project> project_after;  // what the last call ran on
 
  private:
   fs::path saved_cwd_;
@@ -84,7 +84,7 @@ TEST_F(CoreDriverTest, TwoProjectsComposeTheHeaderOnceAndCountRuns) {
             0);
   EXPECT_EQ(summary_stats.header_line, "\n");
   EXPECT_EQ(summary_stats.values_line, "\n\n");
-  EXPECT_EQ(global_project->run_number, 2);
+  EXPECT_EQ(project_after->run_number, 2);
   EXPECT_EQ(projects_processed, 2);
   EXPECT_EQ(core_dir, dir.path().string() + "/");
   EXPECT_TRUE(contains(log_of("a"), "Successful run of " + p1 + "\n"));
@@ -101,7 +101,7 @@ TEST_F(CoreDriverTest, OnlyEndAndENDCloseTheList) {
   // "End" is a project path that does not open: marker and failure; the list goes on.
   EXPECT_EQ(run(dir.path().string() + "\nmode\n" + p1 + "\n0\n0\nEnd\n0\n0\n" + p1 + "\n0\n0\nend\n"), 1);
   EXPECT_EQ(read_file(at("zel_pro.txt")), "error\n");
-  EXPECT_EQ(global_project->run_number, 2);
+  EXPECT_EQ(project_after->run_number, 2);
 }
 
 TEST_F(CoreDriverTest, ModeLineIsComparedWholeAndCaseSensitively) {
@@ -117,13 +117,13 @@ TEST_F(CoreDriverTest, RunFileIntegersOverrideTheSettingsFileAndMayBeMissing) {
   write_text(at("zel_run.zes"), "TaskNumber=0\nXMLOutput=0\nKeepNullDistrib=1\n");
   const std::string p1 = project("a.zep");
   EXPECT_EQ(run(dir.path().string() + "\nuse_interf_settings\n" + p1 + "\n1\n0\nend\n"), 0);
-  EXPECT_EQ(global_project->www.AppendTextOutputs, 1);
-  EXPECT_EQ(global_project->www.KeepNullDistrib, 0);
+  EXPECT_EQ(project_after->www.AppendTextOutputs, 1);
+  EXPECT_EQ(project_after->www.KeepNullDistrib, 0);
 
   // Without them the project still runs and keeps what the settings file gave.
   EXPECT_EQ(run(dir.path().string() + "\nuse_interf_settings\n" + p1), 0);
-  EXPECT_EQ(global_project->www.KeepNullDistrib, 1);
-  EXPECT_EQ(global_project->run_number, 1);
+  EXPECT_EQ(project_after->www.KeepNullDistrib, 1);
+  EXPECT_EQ(project_after->run_number, 1);
 }
 
 TEST_F(CoreDriverTest, CrLfRemovedFromTheFirstPathLineOnly) {
@@ -152,7 +152,7 @@ TEST_F(CoreDriverTest, MantelMatricesDoNotPassToTheNextProject) {
   const std::string second = read_file(at("without.res/without.htm"));
   EXPECT_TRUE(contains(log_of("without"), "Successful run of"));
   EXPECT_FALSE(contains(second, section)) << second;
-  EXPECT_EQ(global_project->mantel.MatrixNumber, 0);
+  EXPECT_EQ(project_after->mantel.MatrixNumber, 0);
 }
 
 TEST_F(CoreDriverTest, SettingsFileOfTheModes) {
@@ -167,7 +167,7 @@ TEST_F(CoreDriverTest, SettingsFileOfTheModes) {
                                         at("a.zes").string() + "\n"));
   fs::rename(at("special.zes"), at("a.zes"));
   EXPECT_EQ(run(dir.path().string() + "\nuse_ass_settings\n" + p1 + "\n0\n0\nend\n"), 0);
-  EXPECT_EQ(global_project->www.SettingsFileName, at("a.zes").string());
+  EXPECT_EQ(project_after->www.SettingsFileName, at("a.zes").string());
 }
 
 TEST_F(CoreDriverTest, LongWorkingDirectoryAndPaths) {

@@ -39,8 +39,8 @@ TEST_F(ExploreMode, GroupedProjectIsSummarisedInItsResultFolder) {
       << log;
   EXPECT_FALSE(contains(log, "#[ERROR")) << log;
   EXPECT_FALSE(contains(log, "Successful run of"));  // nothing was run
-  EXPECT_EQ(global_project->dist_mat.MatrixName, "Defined In project file");
-  EXPECT_EQ(global_project->samples->population_count(), 0);
+  EXPECT_EQ(project_after->dist_mat.MatrixName, "Defined In project file");
+  EXPECT_EQ(project_after->samples->population_count(), 0);
 }
 
 TEST_F(ExploreMode, NamesSeparatorAndExternalMatrix) {
@@ -55,7 +55,7 @@ TEST_F(ExploreMode, NamesSeparatorAndExternalMatrix) {
   EXPECT_TRUE(contains(summary, "\nMICROSAT=DataType;\n;=LocusSeparator;\n")) << summary;
   EXPECT_EQ(result_file("caps", "samples.txt"), "2\npop one\npop two\n");  // names lower-cased here only
   EXPECT_EQ(result_file("caps", "groups.txt"), "1\n{\nPop One\nPop Two\n}\n");
-  EXPECT_EQ(global_project->dist_mat.MatrixName, "far/away.txt");
+  EXPECT_EQ(project_after->dist_mat.MatrixName, "far/away.txt");
 }
 
 // Each project of a run file is summarised from its own file: the second project's

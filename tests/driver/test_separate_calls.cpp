@@ -167,7 +167,6 @@ std::vector<std::map<std::string, std::string>> explored_in_turn(const std::vect
     Diagnostics diagnostics;
     SumStats summary_stats;
     EXPECT_EQ(run_core_routine(dir.path().string() + "/", diagnostics, summary_stats), 0);
-    global_project.reset();
     message_log.close();
     fs::current_path(saved);
     left.push_back(explored(dir.path(), project.filename().string()));

@@ -39,7 +39,6 @@ class TranslatorTest : public ::testing::Test {
   ~TranslatorTest() override {
     message_log.close();
     message_log.open((dir.path() / "missing" / "x.txt").string().c_str(), false);
-    global_project.reset();
     data_type_code = saved_type_;
     locus_separator = saved_separator_;
     std::filesystem::current_path(saved_cwd_);
