@@ -5,14 +5,14 @@
 //
 // Made by the call: the project object and its settings (freed at the end of the call,
 // or handed to the caller who asks for it), among them the path of the project being
-// run (settings::current_project_path),
-// the list of files read, the pooled alleles the within-sample analyses count (the run
-// settings' own), the batch summary files (output/batch_streams.h: their
-// switches, streams and the count of their writes by which a project takes back its own
-// rows; the call opens them and closes them at its end); the caller gives the
-// diagnostics and the summary line. The run settings hand them to the analyses. What
-// one computation needs between its steps is kept by the computation: the Poisson
-// deviate's constants (core/deviates.h) by the placement of one genealogy's mutations.
+// run (settings::current_project_path); the list of files read; the pooled alleles the
+// within-sample analyses count (the run settings' own); the batch summary files
+// (output/batch_streams.h: their switches, streams and the count of their writes by
+// which a project takes back its own rows; the call opens them and closes them at its
+// end). The caller gives the diagnostics and the summary line. The run settings hand
+// all of these to the analyses. What one computation needs between its steps is kept by
+// the computation: the Poisson deviate's constants (core/deviates.h) by the placement of
+// one genealogy's mutations.
 //
 // Process-wide, set back at the start of every call by start_call_state (handed down,
 // each would touch the signatures of dozens of analysis functions, which reach them
