@@ -16,7 +16,9 @@
 #   unknown and of known phase;
 # - every project of tests/data and examples/ with the settings of the within-sample
 #   tasks, of the structure tasks, and the within-sample tasks written as XML; the
-#   microsatellite and standard ones also with the AMOVA alone;
+#   microsatellite and standard ones also with the AMOVA alone; those with a genetic
+#   structure also with the structure tasks and the detection of loci under selection,
+#   under the island model and the hierarchical one;
 # - the detection of loci under selection beside the within-sample and structure tasks,
 #   on the projects of tests/data made for it;
 # - the pseudo-Gibbs sampler on a short chain, with its sample phase files, on the
@@ -94,6 +96,11 @@ settings_file structure TaskNumber=77312 HaplAMOVA=1 LocByLocAMOVA=1 NumPermutat
   PrintSlatkinsDist=1 PrintMissIntermatchs=1 NumPermutPopDiff=1000 NumDememoPopDiff=100 NumPermMantel=100 \
   PrintDistanceMatrix=1 PrintMinSpannNetworkGlob=1
 sed 's/^XMLOutput=.*/XMLOutput=1/' "$work/settings.within" > "$work/settings.xml"
+# The structure tasks with the detection of loci under selection, on few simulated loci.
+sed 's/^DetectSelectedLoci=.*/DetectSelectedLoci=1/;s/^NumberOfSimsForFDist2=.*/NumberOfSimsForFDist2=100/' \
+  "$work/settings.structure" > "$work/settings.structure_scan"
+sed 's/^UseHierarchicalIslandModel=.*/UseHierarchicalIslandModel=1/' "$work/settings.structure_scan" \
+  > "$work/settings.structure_scan_hier"
 # The AMOVA alone, which reads microsatellite and standard data as alleles per locus: the
 # number of different alleles at the gene-copy level, squared size differences with the
 # individual level.
@@ -168,6 +175,9 @@ while IFS= read -r zep; do
   for s in within structure xml; do cases+=("${zep#"$root"/} $s"); done
   if grep -qiE '^ *DataType *= *(MICROSAT|STANDARD)' "$zep"; then
     for s in amova amova_ind; do cases+=("${zep#"$root"/} $s"); done
+  fi
+  if grep -qi '^ *\[\[Structure\]\]' "$zep"; then
+    for s in structure_scan structure_scan_hier; do cases+=("${zep#"$root"/} $s"); done
   fi
   # Genotypes of unknown phase also run the pseudo-Gibbs sampler.
   if grep -qi '^ *GenotypicData *= *1' "$zep" && grep -qi '^ *GameticPhase *= *0' "$zep"; then
