@@ -70,15 +70,20 @@ class QuietAnalyses {
 // The project the scan runs its AMOVAs on: run settings of its own, copied from the
 // project's, whose result stream keeps nothing, whose batch files (the settings' own)
 // are all off, and whose summary line and diagnostics (the settings' own) no one reads:
-// the values, rows and warnings of the scan's analyses are not the user's. The files
-// they read are the call's.
+// the values, rows and warnings of the scan's analyses are not the user's, and they say
+// no refusal and write no report or table beside their values. An observed locus that
+// a sample did not type is not tested. The files they read are the call's.
 std::unique_ptr<Project> scan_project(const Project& project) {
   auto scan = std::make_unique<Project>();
   settings& www = scan->www;
   www = project.www;
   www.attach_files_read(project.www.files_read());
   www.ResultStream = &discard_stream();
-  www.in_selection_scan = 1;
+  www.refusals_said = false;
+  www.usable_loci_report_written = false;
+  www.average_over_loci_written = false;
+  www.locus_amova_fits_missing_data = false;
+  www.loci_without_degree_of_freedom_refused = false;
   www.allele_db = &scan->allele_db;
   scan->profile = project.profile;
   scan->profile.run_settings = &www;

@@ -172,11 +172,11 @@ void Project::AMOVA(std::ostream& out) {
     Haplo_DB list;  // outlives the samples that point at its definitions
     auto one_locus = std::make_unique<Samples>();
     Structure one_structure;
-    // Each locus is analysed from the gene copies typed there; the detection of loci
-    // under selection leaves a locus that a sample did not type untested.
+    // Each locus is analysed from the gene copies typed there, or only where every
+    // sample typed it.
     std::vector<my_string> untyped;
-    if (!one_locus->build_one_loci_sample(static_cast<int>(l), *samples, *structure, list,
-                                          www.IncludeIndividualLevel, www.in_selection_scan ? nullptr : &untyped)) {
+    if (!one_locus->build_one_loci_sample(static_cast<int>(l), *samples, *structure, list, www.IncludeIndividualLevel,
+                                          www.locus_amova_fits_missing_data ? &untyped : nullptr)) {
       set_locus_values(locus, -2.0);
       continue;
     }
@@ -230,11 +230,11 @@ void Project::AMOVA(std::ostream& out) {
       // The AMOVA reported the cause; no locus-by-locus output is written then.
       return;
     }
-    if (record->kind == 0 || (!www.in_selection_scan && !not_estimable.empty())) {
+    if (record->kind == 0 || (www.loci_without_degree_of_freedom_refused && !not_estimable.empty())) {
       // No design could run on this locus, or its structure leaves a source without a
       // degree of freedom (reported): it has no fixation index. A structure that no
       // design fits at any locus (one sample) is the AMOVA's to say, not the locus's.
-      if (!www.in_selection_scan && (record->kind != 0 || !untyped.empty())) {
+      if (record->kind != 0 || !untyped.empty()) {
         if (not_estimable.empty()) not_estimable = "only one sample typed a gene copy at it";
         table.not_estimated.push_back({static_cast<int>(l), not_estimable});
       }
@@ -273,7 +273,7 @@ void Project::AMOVA(std::ostream& out) {
     }
     write_pop_specific_tables(out, table, "FST", columns, true);
   }
-  if (!www.in_selection_scan) table.print_table(out, www);
+  if (www.average_over_loci_written) table.print_table(out, www);
   if (www.PopSpecificFIS && (first_kind == 2 || first_kind == 4 || first_kind == 6)) {
     samples->add_summary_anchor(2, www, my_string(samples->group_level ? "LBL_GR_AMOVA_FIS" : "LBL_POP_AMOVA_FIS"),
                                 my_string(samples->group_level ? "FIS per group per locus" : "FIS per pop per locus"));

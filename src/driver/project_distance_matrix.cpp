@@ -42,11 +42,9 @@ void take_matrix(RectMat& source, const DistanceRows& rows, int n, DistMat& targ
 
 }  // namespace
 
-// The simulated loci of the selection test get no usable-loci report: it would replace
-// the project's "MissDataPerLocus.txt" by one of a simulated locus.
 int Project::calc_dist_matrix(int& method, double& gamma, bool by_definition, bool table_enough,
                               std::span<const int> copy_counts) {
-  return compute_dist_matrix(haplo_db, method, gamma, www.in_selection_scan == 0, by_definition, table_enough,
+  return compute_dist_matrix(haplo_db, method, gamma, www.usable_loci_report_written, by_definition, table_enough,
                              copy_counts);
 }
 
@@ -180,7 +178,7 @@ int Project::calc_merge_sites() {
   // The steps of the distance task before its distances, and the log lines of the step
   // as the allele data types write them. The sites are identified for the report alone.
   work->check_data();
-  const bool report = www.in_selection_scan == 0 && usable_loci_report_wanted(false);
+  const bool report = www.usable_loci_report_written && usable_loci_report_wanted(false);
   if (report) work->identify_haplotypes(www);
   const std::clock_t start = std::clock();
   *log_stream << "\t\tBeginning distance computations ...\n";

@@ -22,11 +22,6 @@ void remove_task(long& mask, long bit) {
   if (mask & bit) mask -= bit;
 }
 
-// A refusal is said, and its columns written, for the project's own passes; the
-// detection of loci under selection, whose analyses run on its own samples, only
-// leaves out what cannot run.
-bool said(const settings& www) { return !www.in_selection_scan; }
-
 }  // namespace
 
 void report_amova_not_computed(const settings& www, const Samples& samples, const Structure& groups,
@@ -73,7 +68,7 @@ bool refuse_structure_of_recessive_alleles(settings& www, const Samples& samples
       "read as an ordinary allele)";
   long& task = www.TaskNumber;
   const bool amova = amova_asked(www);
-  if (said(www)) {
+  if (www.refusals_said) {
     if (amova) report_amova_not_computed(www, samples, groups, reason, true);
     report_pairwise_not_computed(www, samples, pairwise_families_asked(www), reason);
     out << "\n\nThe computation of AMOVA and PAIRWISE FST is" << "\nnot implemented yet with recessive data, sorry\n"
@@ -98,7 +93,7 @@ PairwiseFamilies refuse_conventional_fst_of_unknown_phase(settings& www, const S
                                 "\nnot possible with unknown gametic phase data.\n",
                                 "SKIPPING COMPUTATION OF F-STATISTICS\n"};
   PairwiseFamilies refused;
-  if (said(www)) {
+  if (www.refusals_said) {
     for (std::ostream* stream : {&out, log_stream}) *stream << notice[0] << notice[1] << notice[2] << std::endl;
     message_log.report(WARNING, "GenStructCalculations()",
                        MessageCode::unable_compute_genetic_structure_current_settings);
@@ -121,7 +116,7 @@ void refuse_amova_of_one_sample_groups(settings& www, const Samples& samples, co
   const char* const notice =
       "  An AMOVA analysis was selected, but every group of the genetic structure holds one\n"
       "  sample: no degree of freedom among samples within groups, AMOVA task is skipped.";
-  if (said(www)) {
+  if (www.refusals_said) {
     for (std::ostream* stream : {&out, log_stream}) *stream << notice << std::endl;
     report_amova_not_computed(www, samples, groups, reason);
   }

@@ -30,8 +30,8 @@ void report_pairwise_not_computed(const settings& www, const Samples& samples, P
                                   const std::string& reason);
 
 // The refusals of a pass of the genetic-structure calculations. Each writes its notice to
-// `out` (and the log where it did so before), reports the columns and the WARNING (not
-// in the detection of loci under selection), and takes out of the settings, for the
+// `out` (and the log where it did so before), reports the columns and the WARNING (where
+// the settings say refusals, `refusals_said`), and takes out of the settings, for the
 // rest of the pass (the caller restores them), what cannot run; true when it refused
 // the AMOVA.
 

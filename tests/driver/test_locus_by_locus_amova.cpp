@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -27,12 +28,16 @@ const std::string kProject =
 class LocusByLocusAmova : public ProjectReaderTest {
  protected:
   void SetUp() override {
+    result.open(log.dir().path() / "p.htm", std::ios::out | std::ios::trunc);
     ASSERT_TRUE(read_text(kProject)) << text();
+    prepare_run();
+  }
+  // The locus-by-locus AMOVA alone, without permutations, on the project read last.
+  void prepare_run() {
     project->www.TaskNumber = TASK_AMOVA;
     project->www.LocByLocAMOVA = 1;
     project->www.NumPermutationsAMOVA = 0;
     ASSERT_EQ(project->make_run_possible(), 1) << text();
-    result.open(log.dir().path() / "p.htm", std::ios::out | std::ios::trunc);
     project->www.ResultStream = &result;
   }
   std::fstream result;
@@ -111,14 +116,76 @@ TEST_F(LocusByLocusAmova, LociWithoutDistancesAreSkipped) {
   EXPECT_EQ(text().find("#[MEMORY"), std::string::npos) << text();
 }
 
-// The detection of loci under selection still stores the values but writes no average.
-TEST_F(LocusByLocusAmova, SelectionScanOmitsTheAverage) {
-  project->www.in_selection_scan = 1;
+// Without its average over loci the AMOVA still stores the values of each locus.
+TEST_F(LocusByLocusAmova, TheAverageIsLeftOutWhereTheSettingsSaySo) {
+  project->www.average_over_loci_written = false;
   std::ostringstream out;
   project->AMOVA(out);
   EXPECT_EQ(out.str().find("Global AMOVA results as a weighted average over loci"), std::string::npos);
   EXPECT_NE(out.str().find("AMOVA Results for polymorphic loci only:"), std::string::npos);
   EXPECT_NEAR(project->allele_db.locus(0)->values()[6], 7.0 / 19, 1e-12);
+}
+
+// Where the settings do not fit a locus to its missing data, a locus that a sample did
+// not type, or where an individual keeps one gene copy, is not tested (-2) and not
+// listed: at site 3 of the fixture pop1 typed nothing; in selection_missing_copy.zep an
+// individual of sample B typed one allele at locus 5.
+TEST_F(LocusByLocusAmova, MissingDataAreFittedWhereTheSettingsSaySo) {
+  const auto missing_copy = std::filesystem::path(ZEL_TEST_DATA_DIR) / "driver" / "selection_missing_copy.zep";
+  struct Case {
+    bool untyped_sample;  // the fixture's own project, else selection_missing_copy.zep
+    bool fits;
+    const char* said;  // in the result text or the log
+  };
+  const Case cases[] = {
+      {true, true, "\n      3   not estimated: only one sample typed a gene copy at it\n"},
+      {true, false, "It is therefore impossible to make an AMOVA for this locus\n"},
+      {false, true, "AMOVA of locus #5: an individual keeps one gene copy; gene copies are permuted\n"},
+      {false, false, "sample \"B\" holds an odd number of gene copies (11): no AMOVA design is run\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.untyped_sample ? "untyped sample" : "one gene copy") + (c.fits ? ", fitted" : ""));
+    ASSERT_TRUE(c.untyped_sample ? read_text(kProject) : read_path(missing_copy)) << text();
+    prepare_run();
+    project->www.locus_amova_fits_missing_data = c.fits;
+    std::ostringstream out;
+    project->GenStructCalculations(out);
+    EXPECT_TRUE(out.str().find(c.said) != std::string::npos || logged(c.said)) << out.str() << text();
+    const long locus = c.untyped_sample ? 2 : 4;
+    const double fst = project->allele_db.locus(locus)->values()[locus_value_fst];
+    // The untyped sample leaves one sample at site 3: no index, fitted or not.
+    EXPECT_EQ(fst == -2.0, c.untyped_sample || !c.fits) << fst;
+    EXPECT_EQ(out.str().find("not estimated") != std::string::npos, c.untyped_sample && c.fits) << out.str();
+  }
+}
+
+// Two groups of two samples, where p2 and p4 typed nothing at site 2: each group keeps
+// one sample there, which leaves no degree of freedom among samples within groups.
+// Refused, the locus has no index and is listed; otherwise it keeps what its AMOVA gave.
+TEST_F(LocusByLocusAmova, ALocusWithoutADegreeOfFreedomIsRefusedWhereTheSettingsSaySo) {
+  const std::string two_groups =
+      "[Profile]\nNbSamples=4\nDataType=DNA\nGenotypicData=0\nLocusSeparator=NONE\nMissingData='?'\n[Data]\n"
+      "[[HaplotypeDefinition]]\nHaplListName=\"haps\"\nHaplList={\nh1 AA\nh2 TG\nh3 A?\nh4 T?\n}\n[[Samples]]\n"
+      "SampleName=\"p1\"\nSampleSize=3\nSampleData={\nh1 2\nh2 1\n}\n"
+      "SampleName=\"p2\"\nSampleSize=2\nSampleData={\nh3 1\nh4 1\n}\n"
+      "SampleName=\"p3\"\nSampleSize=3\nSampleData={\nh2 2\nh1 1\n}\n"
+      "SampleName=\"p4\"\nSampleSize=2\nSampleData={\nh4 2\n}\n"
+      "[[Structure]]\nStructureName=\"two\"\nNbGroups=2\nGroup={\n\"p1\"\n\"p2\"\n}\nGroup={\n\"p3\"\n\"p4\"\n}\n";
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "refused" : "kept");
+    ASSERT_TRUE(read_text(two_groups)) << text();
+    prepare_run();
+    project->www.loci_without_degree_of_freedom_refused = refused;
+    std::ostringstream out;
+    project->AMOVA(out);
+    EXPECT_EQ(out.str().find("\n      2   not estimated: every group holds one sample: no degree of freedom among "
+                             "samples within groups\n") != std::string::npos,
+              refused)
+        << out.str();
+    EXPECT_EQ(project->allele_db.locus(1)->values()[locus_value_fst] == -2.0, refused);
+    // Site 1 is estimated either way.
+    EXPECT_NE(project->allele_db.locus(0)->values()[locus_value_fst], -2.0);
+  }
 }
 
 }  // namespace

@@ -76,6 +76,29 @@ TEST_F(ProjectDistanceMatrix, PairwiseDifferencesWithTheUsableLociReportAndFile)
   EXPECT_EQ(zeltest::read_file(missing_file()), "Locus#\tFreq. missing data\n1\t0\n2\t0\n3\t0\n4\t0\n");
 }
 
+// The usable-loci report and "MissDataPerLocus.txt" are written only where the settings
+// say so, by the distances and by the merge's sites alike; the distances are computed
+// either way.
+TEST_F(ProjectDistanceMatrix, TheUsableLociReportIsWrittenWhereTheSettingsSaySo) {
+  for (const bool merge : {false, true}) {
+    for (const bool written : {true, false}) {
+      SCOPED_TRACE(std::string(merge ? "merge sites" : "distances") + (written ? ", written" : ", left out"));
+      std::filesystem::remove(missing_file());
+      result.close();
+      prepare(dna_project(), TASK_PAIRWISE_FST);
+      project->www.usable_loci_report_written = written;
+      int method = 0;
+      double gamma = 0.0;
+      ASSERT_EQ(merge ? project->calc_merge_sites() : project->calc_dist_matrix(method, gamma), 1) << text();
+      if (!merge) {
+        EXPECT_EQ(project->dist_mat(2, 0), 2.0);
+      }
+      EXPECT_EQ(result_text().find("Number of usable loci for distance computation") != std::string::npos, written);
+      EXPECT_EQ(std::filesystem::exists(missing_file()), written);
+    }
+  }
+}
+
 TEST_F(ProjectDistanceMatrix, SiteWithTooMuchMissingData) {
   // h1 carries 2 of the 5 gene copies: site 3 is missing in 2 / 5 = 0.4 of them.
   prepare(dna_project("AC?T"), TASK_PAIRWISE_FST);

@@ -107,6 +107,49 @@ TEST_F(StructurePass, ConventionalFstWithUnknownPhaseIsRefusedThenPhenotypesAreC
   EXPECT_GT(project->haplo_db.haplotypes.count(), definitions_before);
 }
 
+// Each refusal of the pass is said (its notice, in the log with its WARNING where it
+// logs one) only where the settings say refusals; otherwise the analysis is left out in
+// silence, refused all the same.
+TEST_F(StructurePass, RefusalsAreSaidWhereTheSettingsSaySo) {
+  // pop1 and pop2 in groups of their own.
+  std::string one_sample_groups = kDnaProject;
+  one_sample_groups.replace(one_sample_groups.find("NbGroups=1\nGroup={\n\"pop1\"\n\"pop2\"\n}"),
+                            std::string("NbGroups=1\nGroup={\n\"pop1\"\n\"pop2\"\n}").size(),
+                            "NbGroups=2\nGroup={\n\"pop1\"\n}\nGroup={\n\"pop2\"\n}");
+  struct Case {
+    const char* what;
+    std::string project;
+    int recessive;
+    int conventional;
+    const char* notice;
+    bool logged;  // the notice goes to the log too
+  };
+  const Case cases[] = {
+      {"recessive alleles", genotypic_project(true), 1, 0, "not implemented yet with recessive data, sorry\n", false},
+      {"conventional FST of unknown phase", genotypic_project(false), 0, 1, "SKIPPING COMPUTATION OF F-STATISTICS\n", true},
+      {"groups of one sample", one_sample_groups, 0, 0, "every group of the genetic structure holds one\n", true},
+  };
+  for (const Case& c : cases) {
+    for (const bool said : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (said ? ", said" : ", silent"));
+      prepare(c.project, TASK_AMOVA);
+      project->www.HaplAMOVA = 1;
+      project->www.RecessiveAllelesEM = c.recessive;
+      project->www.ComputeConventionalFST = c.conventional;
+      project->www.refusals_said = said;
+      const std::size_t log_size = text().size();
+      notices.str("");
+      project->GenStructCalculations(notices);
+      EXPECT_EQ(notices.str().find(c.notice) != std::string::npos, said) << notices.str();
+      EXPECT_EQ(notices.str().empty(), !said) << notices.str();
+      EXPECT_EQ(text().find(c.notice, log_size) != std::string::npos, said && c.logged) << text().substr(log_size);
+      EXPECT_EQ(text().find("WARNING", log_size) != std::string::npos, said && c.logged) << text().substr(log_size);
+      EXPECT_EQ(menu_text().find("_pop_amova"), std::string::npos) << menu_text();
+      EXPECT_EQ(project->www.TaskNumber, TASK_AMOVA);
+    }
+  }
+}
+
 TEST_F(StructurePass, SectionsByTaskMask) {
   struct Case {
     const char* what;
@@ -164,7 +207,6 @@ TEST_F(StructurePass, SectionsByTaskMask) {
 TEST_F(StructurePass, SelectionScanWritesNoFolderLink) {
   prepare(kDnaProject, TASK_AMOVA + TASK_PAIRWISE_FST);
   section_output_enabled = 0;
-  project->www.in_selection_scan = 1;
   project->www.HaplAMOVA = 1;
   project->GenStructCalculations(notices);
   EXPECT_EQ(menu_text().find("Genetic structure"), std::string::npos);
