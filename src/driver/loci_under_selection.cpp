@@ -37,23 +37,19 @@ namespace {
 // the genealogy does not depend on theta, so such failures repeat.
 constexpr int max_failures_before_first_locus = 10;
 
-// The process-wide streams and switches the scan's analyses would write to: the log
-// and its mirror keep nothing and no result section is linked. Put back on every way
-// out.
+// The process-wide streams the scan's analyses would write to: the log
+// and its mirror keep nothing. Put back on every way out.
 class QuietAnalyses {
  public:
   QuietAnalyses()
       : log_(log_stream),
-        mirror_(message_log.mirror()),
-        section_output_(section_output_enabled) {
+        mirror_(message_log.mirror()) {
     log_stream = &discard_stream();
     message_log.set_mirror(nullptr);
-    section_output_enabled = 0;
   }
   ~QuietAnalyses() {
     log_stream = log_;
     message_log.set_mirror(mirror_);
-    section_output_enabled = section_output_;
   }
   QuietAnalyses(const QuietAnalyses&) = delete;
   QuietAnalyses& operator=(const QuietAnalyses&) = delete;
@@ -64,15 +60,15 @@ class QuietAnalyses {
  private:
   std::ostream* log_;
   std::ostream* mirror_;
-  unsigned char section_output_;
 };
 
 // The project the scan runs its AMOVAs on: run settings of its own, copied from the
 // project's, whose result stream keeps nothing, whose batch files (the settings' own)
 // are all off, and whose summary line and diagnostics (the settings' own) no one reads:
 // the values, rows and warnings of the scan's analyses are not the user's, and they say
-// no refusal and write no report or table beside their values. An observed locus that
-// a sample did not type is not tested. The files they read are the call's.
+// no refusal, link no result section and write no report or table beside their values.
+// An observed locus that a sample did not type is not tested. The files they read are
+// the call's.
 std::unique_ptr<Project> scan_project(const Project& project) {
   auto scan = std::make_unique<Project>();
   settings& www = scan->www;
@@ -80,6 +76,7 @@ std::unique_ptr<Project> scan_project(const Project& project) {
   www.attach_files_read(project.www.files_read());
   www.ResultStream = &discard_stream();
   www.refusals_said = false;
+  www.result_sections_linked = false;
   www.usable_loci_report_written = false;
   www.average_over_loci_written = false;
   www.locus_amova_fits_missing_data = false;

@@ -250,7 +250,7 @@ void Project::AMOVA(std::ostream& out) {
 
   write_monomorphic_loci(out, monomorphic);
 
-  if (section_output_enabled && www.ResultStream && &out == www.ResultStream)
+  if (www.result_sections_linked && www.ResultStream && &out == www.ResultStream)
     www.add_result_link(2, my_string(samples->group_level ? "gr_Loc_by_Loc_AMOVA" : "pop_Loc_by_Loc_AMOVA"),
                         my_string("Locus by locus AMOVA"));
 

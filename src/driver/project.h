@@ -23,10 +23,6 @@
 
 class PopGenetics;
 
-// 0 while the detection of loci under selection reruns the genetic-structure pass: no
-// structure folder and no AMOVA link are added to the result then.
-inline unsigned char section_output_enabled = 1;
-
 // One project and its run state. A call has one, reused for every project of its run
 // file: what the readers and a run do not reset carries over.
 class Project {

@@ -280,6 +280,8 @@ class settings : public settings_values {
   // analyses compute values alone. Never copied.
   // A refused analysis is said (log, result file, diagnostics) and its columns N.A.
   bool refusals_said = true;
+  // The genetic-structure folder and the AMOVA links of the result browser's menu.
+  bool result_sections_linked = true;
   // "MissDataPerLocus.txt", the usable-loci report of the structure's distances.
   bool usable_loci_report_written = true;
   // The locus-by-locus AMOVA's table of its average over loci.

@@ -60,10 +60,6 @@ std::vector<ObservedRow> observed_rows(const std::string& text) {
 
 class LociUnderSelection : public ProjectReaderTest {
  protected:
-  ~LociUnderSelection() override {
-    section_output_enabled = 1;
-  }
-
   void prepare(const std::string& project_text, int sims) {
     ASSERT_TRUE(read_text(project_text, "p.zep")) << text();
     settings& www = project->www;
@@ -167,7 +163,7 @@ TEST_F(LociUnderSelection, CollapsedGroupsAndEverythingElseAreTheTestsOwn) {
   EXPECT_TRUE(project->www.average_over_loci_written);
   EXPECT_TRUE(project->www.locus_amova_fits_missing_data);
   EXPECT_TRUE(project->www.loci_without_degree_of_freedom_refused);
-  EXPECT_EQ(section_output_enabled, 1);
+  EXPECT_TRUE(project->www.result_sections_linked);
   EXPECT_EQ(samples->profile.GenotypicData, 0);
 }
 

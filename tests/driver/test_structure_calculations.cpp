@@ -34,8 +34,6 @@ std::string genotypic_project(bool recessive) {
 // The pass on a project read from text, with a result file and a tree menu of its own.
 class StructurePass : public ProjectReaderTest {
  protected:
-  ~StructurePass() override { section_output_enabled = 1; }
-
   void prepare(const std::string& project_text, long tasks) {
     ASSERT_TRUE(read_text(project_text)) << text();
     project->www.TaskNumber = tasks;
@@ -202,15 +200,21 @@ TEST_F(StructurePass, SectionsByTaskMask) {
   }
 }
 
-// The selection scan's passes link no folder; their log lines go to the log the scan
-// gives them, which keeps nothing.
+// The structure folder and the links of the AMOVA and of the locus-by-locus AMOVA are
+// added to the menu only where the settings link result sections (the selection scan's
+// do not).
 TEST_F(StructurePass, SelectionScanWritesNoFolderLink) {
-  prepare(kDnaProject, TASK_AMOVA + TASK_PAIRWISE_FST);
-  section_output_enabled = 0;
-  project->www.HaplAMOVA = 1;
-  project->GenStructCalculations(notices);
-  EXPECT_EQ(menu_text().find("Genetic structure"), std::string::npos);
-  EXPECT_EQ(menu_text().find("AMOVA"), std::string::npos);
+  for (const bool linked : {true, false}) {
+    SCOPED_TRACE(linked ? "linked" : "not linked");
+    prepare(kDnaProject, TASK_AMOVA + TASK_PAIRWISE_FST);
+    project->www.result_sections_linked = linked;
+    project->www.HaplAMOVA = 1;
+    project->www.LocByLocAMOVA = 1;
+    project->GenStructCalculations(result);
+    const std::string menu = menu_text();
+    for (const char* link : {"Genetic structure (samp=pop)", "_pop_amova", "pop_Loc_by_Loc_AMOVA"})
+      EXPECT_EQ(menu.find(link) != std::string::npos, linked) << link << "\n" << menu;
+  }
 }
 
 TEST_F(StructurePass, GroupPassAnchors) {
