@@ -66,10 +66,11 @@ void MessageLog::start_afresh() {
   numbers_ = Numbers{};
 }
 
-MessageLog::Silence::Silence(MessageLog& log)
+MessageLog::Silence::Silence(MessageLog& log, Numbering numbering)
     : log_(log),
       stream_(log_stream),
       mirror_(log.mirror_),
+      numbering_(numbering),
       numbers_(log.numbers_) {
   log_stream = &discard_stream();
   log.mirror_ = nullptr;
@@ -78,7 +79,7 @@ MessageLog::Silence::Silence(MessageLog& log)
 MessageLog::Silence::~Silence() {
   log_stream = stream_;
   log_.mirror_ = mirror_;
-  log_.numbers_ = numbers_;
+  if (numbering_ == Numbering::taken_back) log_.numbers_ = numbers_;
 }
 
 void MessageLog::report(MessageType type, const my_string& location, MessageCode code) {

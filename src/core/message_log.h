@@ -66,19 +66,26 @@ class MessageLog {
   };
 
   // While it lives, no line reaches the log or its mirror; afterwards the log goes on
-  // where it was and with the numbers it had, as though nothing had been reported
-  // meanwhile. For work whose reports are not the run's (the older-grammar probe).
+  // where it was. For work whose reports are not the run's: with `taken_back` the log
+  // goes on with the numbers it had, as though nothing had been reported meanwhile (the
+  // older-grammar probe); with `kept` the lines reported meanwhile keep their numbers,
+  // which the log then skips (the selection scan's analyses).
   class Silence {
    public:
-    explicit Silence(MessageLog& log);
+    enum class Numbering { taken_back, kept };
+    explicit Silence(MessageLog& log, Numbering numbering = Numbering::taken_back);
     ~Silence();
     Silence(const Silence&) = delete;
     Silence& operator=(const Silence&) = delete;
+
+    // The log the lines went to before: the silenced work may still write there itself.
+    std::ostream& log() const { return *stream_; }
 
    private:
     MessageLog& log_;
     std::ostream* stream_;
     std::ostream* mirror_;
+    Numbering numbering_;
     Numbers numbers_;
   };
 

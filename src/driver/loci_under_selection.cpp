@@ -37,31 +37,6 @@ namespace {
 // the genealogy does not depend on theta, so such failures repeat.
 constexpr int max_failures_before_first_locus = 10;
 
-// The process-wide streams the scan's analyses would write to: the log
-// and its mirror keep nothing. Put back on every way out.
-class QuietAnalyses {
- public:
-  QuietAnalyses()
-      : log_(log_stream),
-        mirror_(message_log.mirror()) {
-    log_stream = &discard_stream();
-    message_log.set_mirror(nullptr);
-  }
-  ~QuietAnalyses() {
-    log_stream = log_;
-    message_log.set_mirror(mirror_);
-  }
-  QuietAnalyses(const QuietAnalyses&) = delete;
-  QuietAnalyses& operator=(const QuietAnalyses&) = delete;
-
-  // The log of the project, which the scan itself writes to.
-  std::ostream& log() { return *log_; }
-
- private:
-  std::ostream* log_;
-  std::ostream* mirror_;
-};
-
 // The project the scan runs its AMOVAs on: run settings of its own, copied from the
 // project's, whose result stream keeps nothing, whose batch files (the settings' own)
 // are all off, and whose summary line and diagnostics (the settings' own) no one reads:
@@ -178,8 +153,10 @@ void run_scan_amova_as(settings& s, bool locus_by_locus) {
 void Project::detect_loci_under_selection(bool keep_groups) {
   progress_text = "Detecting loci under selection ...";
   update_progress();
-  QuietAnalyses quiet;
-  std::ostream& log = quiet.log();
+  // The lines the scan's analyses report are not the user's; the scan writes its own
+  // to the project's log.
+  const MessageLog::Silence silence(message_log, MessageLog::Silence::Numbering::kept);
+  std::ostream& log = silence.log();
   std::ostream& result = www.ResultStream ? static_cast<std::ostream&>(*www.ResultStream) : discard_stream();
   const std::unique_ptr<Project> scan_owner = scan_project(*this);
   Project& scan = *scan_owner;

@@ -89,6 +89,43 @@ TEST_F(MessageLogTest, MirrorGetsShortFormButNoDebug) {
   EXPECT_EQ(mirror.str(), " #[INFO # 1] : numerical error\n");
 }
 
+// A silence keeps every line from the log and its mirror; the lines reported during it
+// either give their numbers back or keep them, so that the log skips them. Here one
+// WARNING before, two during (a WARNING and an ERROR) and one WARNING after.
+TEST_F(MessageLogTest, SilenceTakesBackOrKeepsTheNumbers) {
+  using Numbering = MessageLog::Silence::Numbering;
+  struct Case {
+    Numbering numbering;
+    const char* after;         // the line after, in the log
+    const char* mirror_after;  // and in the mirror
+  };
+  const Case cases[] = {
+      {Numbering::taken_back, "   2 #[WARNING # 2] from function \"after()\" : invalid stream\n",
+       " #[WARNING # 2] : invalid stream\n"},
+      {Numbering::kept, "   4 #[WARNING # 3] from function \"after()\" : invalid stream\n",
+       " #[WARNING # 3] : invalid stream\n"},
+  };
+  for (const auto& [numbering, after, mirror_after] : cases) {
+    message_log.reset_counters();
+    const std::string name = open_log();
+    std::ostringstream mirror;
+    message_log.set_mirror(&mirror);
+    message_log.report(WARNING, "before()", MessageCode::invalid_stream);
+    {
+      const MessageLog::Silence silence(message_log, numbering);
+      message_log.report(WARNING, "during()", MessageCode::invalid_stream);
+      message_log.report(ERROR, "during()", MessageCode::numerical_error);
+      silence.log() << "written by the silenced work\n";
+    }
+    message_log.report(WARNING, "after()", MessageCode::invalid_stream);
+    EXPECT_EQ(read_file(name), std::string("   1 #[WARNING # 1] from function \"before()\" : invalid stream\n"
+                                           "written by the silenced work\n") +
+                                   after);
+    EXPECT_EQ(mirror.str(), std::string(" #[WARNING # 1] : invalid stream\n") + mirror_after);
+    message_log.close();
+  }
+}
+
 TEST_F(MessageLogTest, WideLineNumbersTakeMoreColumns) {
   std::string name = open_log();
   for (int i = 0; i < 10000; ++i) message_log.report(INFO, "f()", MessageCode::invalid_stream);
