@@ -92,7 +92,8 @@ void Amova::run_design_part() {
   if (print_flag && individual_level && !facts.genotypic)
     *log_stream << "\nAMOVA: the individual level needs genotypic data; the gene copies of these haplotypic samples "
                    "are analysed without it\n";
-  if (locus_by_locus && www.locus_amova_fits_missing_data && (design == 7 || design == 8) && !gene_copies_pair_up()) {
+  if (locus_by_locus && www.pass_options.locus_amova_fits_missing_data && (design == 7 || design == 8) &&
+      !gene_copies_pair_up()) {
     // A locus leaves out its own missing copies, so that an individual may keep one of
     // its two: the locus is analysed as gene copies, and its permutations move copies.
     *log_stream << "\t\tAMOVA of locus #" << (result ? result->locus + 1 : 0)

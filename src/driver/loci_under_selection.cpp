@@ -50,12 +50,7 @@ std::unique_ptr<Project> scan_project(const Project& project) {
   www = project.www;
   www.attach_files_read(project.www.files_read());
   www.ResultStream = &discard_stream();
-  www.refusals_said = false;
-  www.result_sections_linked = false;
-  www.usable_loci_report_written = false;
-  www.average_over_loci_written = false;
-  www.locus_amova_fits_missing_data = false;
-  www.loci_without_degree_of_freedom_refused = false;
+  www.pass_options = settings::PassOptions::values_alone();
   www.allele_db = &scan->allele_db;
   scan->profile = project.profile;
   scan->profile.run_settings = &www;

@@ -176,7 +176,7 @@ void Project::AMOVA(std::ostream& out) {
     // sample typed it.
     std::vector<my_string> untyped;
     if (!one_locus->build_one_loci_sample(static_cast<int>(l), *samples, *structure, list, www.IncludeIndividualLevel,
-                                          www.locus_amova_fits_missing_data ? &untyped : nullptr)) {
+                                          www.pass_options.locus_amova_fits_missing_data ? &untyped : nullptr)) {
       set_locus_values(locus, -2.0);
       continue;
     }
@@ -230,7 +230,7 @@ void Project::AMOVA(std::ostream& out) {
       // The AMOVA reported the cause; no locus-by-locus output is written then.
       return;
     }
-    if (record->kind == 0 || (www.loci_without_degree_of_freedom_refused && !not_estimable.empty())) {
+    if (record->kind == 0 || (www.pass_options.loci_without_degree_of_freedom_refused && !not_estimable.empty())) {
       // No design could run on this locus, or its structure leaves a source without a
       // degree of freedom (reported): it has no fixation index. A structure that no
       // design fits at any locus (one sample) is the AMOVA's to say, not the locus's.
@@ -250,7 +250,7 @@ void Project::AMOVA(std::ostream& out) {
 
   write_monomorphic_loci(out, monomorphic);
 
-  if (www.result_sections_linked && www.ResultStream && &out == www.ResultStream)
+  if (www.pass_options.result_sections_linked && www.ResultStream && &out == www.ResultStream)
     www.add_result_link(2, my_string(samples->group_level ? "gr_Loc_by_Loc_AMOVA" : "pop_Loc_by_Loc_AMOVA"),
                         my_string("Locus by locus AMOVA"));
 
@@ -273,7 +273,7 @@ void Project::AMOVA(std::ostream& out) {
     }
     write_pop_specific_tables(out, table, "FST", columns, true);
   }
-  if (www.average_over_loci_written) table.print_table(out, www);
+  if (www.pass_options.average_over_loci_written) table.print_table(out, www);
   if (www.PopSpecificFIS && (first_kind == 2 || first_kind == 4 || first_kind == 6)) {
     samples->add_summary_anchor(2, www, my_string(samples->group_level ? "LBL_GR_AMOVA_FIS" : "LBL_POP_AMOVA_FIS"),
                                 my_string(samples->group_level ? "FIS per group per locus" : "FIS per pop per locus"));

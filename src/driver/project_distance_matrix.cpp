@@ -44,8 +44,8 @@ void take_matrix(RectMat& source, const DistanceRows& rows, int n, DistMat& targ
 
 int Project::calc_dist_matrix(int& method, double& gamma, bool by_definition, bool table_enough,
                               std::span<const int> copy_counts) {
-  return compute_dist_matrix(haplo_db, method, gamma, www.usable_loci_report_written, by_definition, table_enough,
-                             copy_counts);
+  return compute_dist_matrix(haplo_db, method, gamma, www.pass_options.usable_loci_report_written, by_definition,
+                             table_enough, copy_counts);
 }
 
 int Project::calc_dist_matrix(Haplo_DB& list, int& method, double& gamma) {
@@ -178,7 +178,7 @@ int Project::calc_merge_sites() {
   // The steps of the distance task before its distances, and the log lines of the step
   // as the allele data types write them. The sites are identified for the report alone.
   work->check_data();
-  const bool report = www.usable_loci_report_written && usable_loci_report_wanted(false);
+  const bool report = www.pass_options.usable_loci_report_written && usable_loci_report_wanted(false);
   if (report) work->identify_haplotypes(www);
   const std::clock_t start = std::clock();
   *log_stream << "\t\tBeginning distance computations ...\n";

@@ -68,7 +68,7 @@ bool refuse_structure_of_recessive_alleles(settings& www, const Samples& samples
       "read as an ordinary allele)";
   long& task = www.TaskNumber;
   const bool amova = amova_asked(www);
-  if (www.refusals_said) {
+  if (www.pass_options.refusals_said) {
     if (amova) report_amova_not_computed(www, samples, groups, reason, true);
     report_pairwise_not_computed(www, samples, pairwise_families_asked(www), reason);
     out << "\n\nThe computation of AMOVA and PAIRWISE FST is" << "\nnot implemented yet with recessive data, sorry\n"
@@ -93,7 +93,7 @@ PairwiseFamilies refuse_conventional_fst_of_unknown_phase(settings& www, const S
                                 "\nnot possible with unknown gametic phase data.\n",
                                 "SKIPPING COMPUTATION OF F-STATISTICS\n"};
   PairwiseFamilies refused;
-  if (www.refusals_said) {
+  if (www.pass_options.refusals_said) {
     for (std::ostream* stream : {&out, log_stream}) *stream << notice[0] << notice[1] << notice[2] << std::endl;
     message_log.report(WARNING, "GenStructCalculations()",
                        MessageCode::unable_compute_genetic_structure_current_settings);
@@ -116,7 +116,7 @@ void refuse_amova_of_one_sample_groups(settings& www, const Samples& samples, co
   const char* const notice =
       "  An AMOVA analysis was selected, but every group of the genetic structure holds one\n"
       "  sample: no degree of freedom among samples within groups, AMOVA task is skipped.";
-  if (www.refusals_said) {
+  if (www.pass_options.refusals_said) {
     for (std::ostream* stream : {&out, log_stream}) *stream << notice << std::endl;
     report_amova_not_computed(www, samples, groups, reason);
   }

@@ -274,24 +274,30 @@ class settings : public settings_values {
   Structure* current_structure = nullptr;
   DistMat* current_dist_mat = nullptr;
   Haplo_DB* current_haplo_db = nullptr;
-  // What the project's own passes say and write besides their values, and how a
-  // locus-by-locus AMOVA treats a locus that not every gene copy typed. The detection
-  // of loci under selection turns each off on the run settings of its own, whose
-  // analyses compute values alone. Never copied.
-  // A refused analysis is said (log, result file, diagnostics) and its columns N.A.
-  bool refusals_said = true;
-  // The genetic-structure folder and the AMOVA links of the result browser's menu.
-  bool result_sections_linked = true;
-  // "MissDataPerLocus.txt", the usable-loci report of the structure's distances.
-  bool usable_loci_report_written = true;
-  // The locus-by-locus AMOVA's table of its average over loci.
-  bool average_over_loci_written = true;
-  // A locus's AMOVA leaves out the samples that did not type it and takes individuals
-  // with one gene copy there as gene copies; off, such a locus is not tested.
-  bool locus_amova_fits_missing_data = true;
-  // A locus whose AMOVA leaves a source without a degree of freedom gets no fixation
-  // index; off, it keeps the values its AMOVA gave.
-  bool loci_without_degree_of_freedom_refused = true;
+  // What a pass says and writes besides its values, and how a locus-by-locus AMOVA
+  // treats a locus that not every gene copy typed: all on for the project's own passes.
+  // The detection of loci under selection turns them all off on the run settings of its
+  // own, whose analyses compute values alone. Never copied.
+  struct PassOptions {
+    // A refused analysis is said (log, result file, diagnostics) and its columns N.A.
+    bool refusals_said = true;
+    // The genetic-structure folder and the AMOVA links of the result browser's menu.
+    bool result_sections_linked = true;
+    // "MissDataPerLocus.txt", the usable-loci report of the structure's distances.
+    bool usable_loci_report_written = true;
+    // The locus-by-locus AMOVA's table of its average over loci.
+    bool average_over_loci_written = true;
+    // A locus's AMOVA leaves out the samples that did not type it and takes individuals
+    // with one gene copy there as gene copies; off, such a locus is not tested.
+    bool locus_amova_fits_missing_data = true;
+    // A locus whose AMOVA leaves a source without a degree of freedom gets no fixation
+    // index; off, it keeps the values its AMOVA gave.
+    bool loci_without_degree_of_freedom_refused = true;
+
+    static constexpr PassOptions values_alone() { return {false, false, false, false, false, false}; }
+    bool operator==(const PassOptions&) const = default;
+  };
+  PassOptions pass_options;
   // Sites with more than two alleles met by the last site-frequency spectra; their
   // files name it in their headers.
   int sfs_multiallelic_sites = 0;

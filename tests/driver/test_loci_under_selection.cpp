@@ -158,12 +158,7 @@ TEST_F(LociUnderSelection, CollapsedGroupsAndEverythingElseAreTheTestsOwn) {
   EXPECT_EQ(project->www.sum_stats().FST, 0.125);
   EXPECT_EQ(project->www.TaskNumber, 0);
   EXPECT_EQ(project->www.LocByLocAMOVA, 0);
-  EXPECT_TRUE(project->www.refusals_said);
-  EXPECT_TRUE(project->www.usable_loci_report_written);
-  EXPECT_TRUE(project->www.average_over_loci_written);
-  EXPECT_TRUE(project->www.locus_amova_fits_missing_data);
-  EXPECT_TRUE(project->www.loci_without_degree_of_freedom_refused);
-  EXPECT_TRUE(project->www.result_sections_linked);
+  EXPECT_TRUE(project->www.pass_options == settings::PassOptions{});
   EXPECT_EQ(samples->profile.GenotypicData, 0);
 }
 

@@ -118,7 +118,7 @@ TEST_F(LocusByLocusAmova, LociWithoutDistancesAreSkipped) {
 
 // Without its average over loci the AMOVA still stores the values of each locus.
 TEST_F(LocusByLocusAmova, TheAverageIsLeftOutWhereTheSettingsSaySo) {
-  project->www.average_over_loci_written = false;
+  project->www.pass_options.average_over_loci_written = false;
   std::ostringstream out;
   project->AMOVA(out);
   EXPECT_EQ(out.str().find("Global AMOVA results as a weighted average over loci"), std::string::npos);
@@ -147,7 +147,7 @@ TEST_F(LocusByLocusAmova, MissingDataAreFittedWhereTheSettingsSaySo) {
     SCOPED_TRACE(std::string(c.untyped_sample ? "untyped sample" : "one gene copy") + (c.fits ? ", fitted" : ""));
     ASSERT_TRUE(c.untyped_sample ? read_text(kProject) : read_path(missing_copy)) << text();
     prepare_run();
-    project->www.locus_amova_fits_missing_data = c.fits;
+    project->www.pass_options.locus_amova_fits_missing_data = c.fits;
     std::ostringstream out;
     project->GenStructCalculations(out);
     EXPECT_TRUE(out.str().find(c.said) != std::string::npos || logged(c.said)) << out.str() << text();
@@ -175,7 +175,7 @@ TEST_F(LocusByLocusAmova, ALocusWithoutADegreeOfFreedomIsRefusedWhereTheSettings
     SCOPED_TRACE(refused ? "refused" : "kept");
     ASSERT_TRUE(read_text(two_groups)) << text();
     prepare_run();
-    project->www.loci_without_degree_of_freedom_refused = refused;
+    project->www.pass_options.loci_without_degree_of_freedom_refused = refused;
     std::ostringstream out;
     project->AMOVA(out);
     EXPECT_EQ(out.str().find("\n      2   not estimated: every group holds one sample: no degree of freedom among "

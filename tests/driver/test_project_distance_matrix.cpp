@@ -86,7 +86,7 @@ TEST_F(ProjectDistanceMatrix, TheUsableLociReportIsWrittenWhereTheSettingsSaySo)
       std::filesystem::remove(missing_file());
       result.close();
       prepare(dna_project(), TASK_PAIRWISE_FST);
-      project->www.usable_loci_report_written = written;
+      project->www.pass_options.usable_loci_report_written = written;
       int method = 0;
       double gamma = 0.0;
       ASSERT_EQ(merge ? project->calc_merge_sites() : project->calc_dist_matrix(method, gamma), 1) << text();

@@ -124,7 +124,8 @@ TEST_F(StructurePass, RefusalsAreSaidWhereTheSettingsSaySo) {
   };
   const Case cases[] = {
       {"recessive alleles", genotypic_project(true), 1, 0, "not implemented yet with recessive data, sorry\n", false},
-      {"conventional FST of unknown phase", genotypic_project(false), 0, 1, "SKIPPING COMPUTATION OF F-STATISTICS\n", true},
+      {"conventional FST of unknown phase", genotypic_project(false), 0, 1,
+       "SKIPPING COMPUTATION OF F-STATISTICS\n", true},
       {"groups of one sample", one_sample_groups, 0, 0, "every group of the genetic structure holds one\n", true},
   };
   for (const Case& c : cases) {
@@ -134,7 +135,7 @@ TEST_F(StructurePass, RefusalsAreSaidWhereTheSettingsSaySo) {
       project->www.HaplAMOVA = 1;
       project->www.RecessiveAllelesEM = c.recessive;
       project->www.ComputeConventionalFST = c.conventional;
-      project->www.refusals_said = said;
+      project->www.pass_options.refusals_said = said;
       const std::size_t log_size = text().size();
       notices.str("");
       project->GenStructCalculations(notices);
@@ -207,7 +208,7 @@ TEST_F(StructurePass, SelectionScanWritesNoFolderLink) {
   for (const bool linked : {true, false}) {
     SCOPED_TRACE(linked ? "linked" : "not linked");
     prepare(kDnaProject, TASK_AMOVA + TASK_PAIRWISE_FST);
-    project->www.result_sections_linked = linked;
+    project->www.pass_options.result_sections_linked = linked;
     project->www.HaplAMOVA = 1;
     project->www.LocByLocAMOVA = 1;
     project->GenStructCalculations(result);
