@@ -38,8 +38,9 @@
 // - the console's progress line and silent mode (core/progress.h), which belong to the
 //   process's terminal; the time spent per phase (core/phase_clock.h) and the advice on
 //   large pages (driver/large_pages.h), which belong to the process;
-// - what the selection scan saves while it runs and puts back at its end
-//   (driver/loci_under_selection.cpp).
+// - the message log's silence while the selection scan's analyses run
+//   (driver/loci_under_selection.cpp), lifted at the scan's end; the scan's analyses
+//   take every other switch from the run settings of the scan's own.
 //
 // The simulations' working state (simulation/mutation_state.h, simulation/gamma_rates.h)
 // is set up afresh by every simulation before it is used.
