@@ -241,6 +241,11 @@ int run_call(Project& project, const std::string& core_directory, Diagnostics& d
   www.attach_sum_stats(summary_stats);
   BatchSummaryStreams batch;
   www.attach_batch(batch);
+  // A project kept after the call reaches none of them.
+  struct CallFilesEnd {
+    settings& www;
+    ~CallFilesEnd() { www.detach_call_files(); }
+  } call_files_end{www};
   const auto note_failure = [&diagnostics](const std::string& text) { diagnostics.note_run_failure(text); };
 
   core_dir = core_directory;

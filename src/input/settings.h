@@ -400,6 +400,11 @@ class settings : public settings_values {
   // call's own once attached, this object's own before, whose switches are all off.
   BatchSummaryStreams& batch() const { return *batch_; }
   void attach_batch(BatchSummaryStreams& call) { batch_ = &call; }
+  // Back to this object's own files read and batch files: those of a call end with it.
+  void detach_call_files() {
+    files_read_ = &own_files_read_;
+    batch_ = &own_batch_;
+  }
   // The alleles of every sample of the pass pooled, locus by locus, as the within-sample
   // analyses count them: this object's own, so that a project, and the selection scan's
   // project, count into their own.

@@ -92,6 +92,18 @@ TEST_F(CoreDriverTest, TwoProjectsComposeTheHeaderOnceAndCountRuns) {
   EXPECT_FALSE(contains(log_of("b"), p1));  // each log holds its own project only
 }
 
+// The files read and the batch files end with the call: the project kept after it has
+// its settings' own, the batch files all off.
+TEST_F(CoreDriverTest, TheProjectKeptAfterTheCallReachesNoFileOfTheCall) {
+  write_text(at("glbstreams.txt"), "title\n_THETA_\n");
+  EXPECT_EQ(run(dir.path().string() + "\nuse_interf_settings\n" + project("a.zep") + "\n0\n0\nend\n"), 0);
+  ASSERT_NE(project_after, nullptr);
+  const settings& www = project_after->www;
+  EXPECT_EQ(www.batch().switches.theta, 0);
+  EXPECT_EQ(www.batch().theta, nullptr);
+  EXPECT_TRUE(www.files_read().paths().empty());
+}
+
 TEST_F(CoreDriverTest, OnlyEndAndENDCloseTheList) {
   const std::string p1 = project("a.zep");
   EXPECT_EQ(run(dir.path().string() + "\nmode\nend\n"), 0);
