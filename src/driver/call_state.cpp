@@ -1,7 +1,6 @@
 #include "driver/call_state.h"
 
 #include "core/message_log.h"
-#include "driver/core_driver.h"
 #include "input/profile_settings.h"
 #include "input/source_line_numbers.h"
 #include "output/xml_tag.h"
@@ -10,7 +9,6 @@
 void start_call_state() {
   data_type_code = STANDARD;
   locus_separator = 0;
-  private_result_folder.clear();
   project_copy_lines.clear();
   substitution_site_marks.clear();
   xml_output = false;

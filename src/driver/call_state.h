@@ -4,24 +4,26 @@
 // process must not see.
 //
 // Made by the call: the project object and its settings (freed at the end of the call,
-// or handed to the caller who asks for it), among them the path of the project being
-// run (settings::current_project_path); the list of files read; the pooled alleles the
-// within-sample analyses count (the run settings' own); the batch summary files
-// (output/batch_streams.h: their switches, streams and the count of their writes by
-// which a project takes back its own rows; the call opens them and closes them at its
-// end). The caller gives the diagnostics and the summary line. The run settings hand
-// all of these to the analyses. What one computation needs between its steps is kept by
-// the computation: the Poisson deviate's constants (core/deviates.h) by the placement of
-// one genealogy's mutations.
+// or handed to the caller who asks for it), and with them the path of the project
+// being run (settings::current_project_path), the call's core directory, the private
+// result folder of the project being run and the count of the run file's entries
+// handled (Project::core_dir, private_result_folder, projects_processed); the list of
+// files read; the pooled alleles the within-sample analyses count (the run settings'
+// own); the batch summary files (output/batch_streams.h: their switches, streams and
+// the count of their writes by which a project takes back its own rows; the call opens
+// them and closes them at its end). The caller gives the diagnostics and the summary
+// line. The run settings hand all of these to the analyses. What one computation needs
+// between its steps is kept by the computation: the Poisson deviate's constants
+// (core/deviates.h) by the placement of one genealogy's mutations.
 //
-// Process-wide, set back at the start of every call by start_call_state (handed down,
-// each would touch the signatures of dozens of analysis functions, which reach them
-// from deep inside; they go the way the summary values go once the analyses hand those
-// to the call):
+// Process-wide, set back at the start of every call by start_call_state. They are read
+// deep inside the readers and analyses (the data type alone in about a hundred places
+// of some forty files, many without the run settings at hand); handing them down would
+// change those signatures for no change of what a call computes, as the set-back
+// already gives every call what a fresh process holds:
 // - `data_type_code`, `locus_separator` (input/profile_settings.h): the profile of the
 //   project being read; within a call they carry over from one listed project to the
 //   next where a project gives no value, as they always have;
-// - `private_result_folder` (driver/core_driver.h): where the project being run writes;
 // - `project_copy_lines` (input/source_line_numbers.h), `substitution_site_marks`
 //   (samples/substitution_site_marks.h): what the run of a project read and marked;
 // - `xml_output`, `run_time_tag` (output/xml_tag.h): the result form and date of a run;

@@ -122,6 +122,8 @@ struct RunContext {
 // empty text.
 std::string run_listed_project(const RunContext& context, const ListedProject& listed) {
   Project& project = context.project;
+  const std::string& core_dir = project.core_dir;
+  std::string& private_result_folder = project.private_result_folder;
   settings& www = project.www;
   Diagnostics& diagnostics = context.diagnostics;
   const std::string& mode = context.mode;
@@ -235,6 +237,7 @@ std::string run_listed_project(const RunContext& context, const ListedProject& l
 int run_call(Project& project, const std::string& core_directory, Diagnostics& diagnostics,
              SumStats& summary_stats, const CallEnd& end_of_call) {
   settings& www = project.www;
+  std::string& core_dir = project.core_dir;
   www.attach_diagnostics(diagnostics);
   FilesRead files_read;
   www.attach_files_read(files_read);
@@ -265,7 +268,7 @@ int run_call(Project& project, const std::string& core_directory, Diagnostics& d
   }
   read_run_line(run, core_dir);
   if (!core_dir.empty() && core_dir.back() != '/' && core_dir.back() != '\\') core_dir += '/';
-  projects_processed = 0;
+  project.projects_processed = 0;
   std::string mode;
   read_run_line(run, mode);
   if (mode == "translate") {
@@ -308,7 +311,7 @@ int run_call(Project& project, const std::string& core_directory, Diagnostics& d
     const SumStats::LineMarks marks = summary_stats.line_marks();
     const std::string failure = run_listed_project(context, listed);
     if (www.StopFlag) path_line = "end";
-    ++projects_processed;
+    ++project.projects_processed;
     if (failure.empty()) {
       any_succeeded = true;
       continue;

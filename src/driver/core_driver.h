@@ -9,18 +9,6 @@ class FilesRead;
 class Project;
 class SumStats;
 
-// The core directory: run-file line 1 with a '/' appended (the working directory of
-// the run file that the command line writes).
-inline std::string core_dir;
-
-// The folder of this process that the project being run writes its result files
-// into (see PrivateResultFolder); empty between projects and when none could be made.
-inline std::string private_result_folder;
-
-// Run-file entries handled so far in this process; the summary-statistics header is
-// composed only while it is 0.
-inline int projects_processed = 0;
-
 // What a call does once its projects ran and their files took their place (the
 // summary line), given the files they read: gives why it failed, or an empty text.
 using CallEnd = std::function<std::string(const FilesRead& files_read)>;

@@ -150,6 +150,15 @@ class Project {
   int haplo_defs_built = 0;    // the samples' haplotypes joined the list in this run
   int prep_flag3 = 0;
   int run_number = 0;  // runs started on this object; the first is 1
+  // The call's core directory: run-file line 1 with a '/' appended (the working
+  // directory of the run file that the command line writes).
+  std::string core_dir;
+  // The folder of this process that the project being run writes its result files
+  // into (see PrivateResultFolder); empty between projects and when none could be made.
+  std::string private_result_folder;
+  // Run-file entries the call has handled so far; the summary-statistics header is
+  // composed only while it is 0.
+  int projects_processed = 0;
   int usable_loci_done = 0;  // set once the usable loci are computed
   int backup_requested = 0;  // Project::write writes only when set
   int valid = 0;

@@ -155,7 +155,7 @@ int run_translate_mode(std::istream& run, Project& project) {
   std::getline(run, c.output);
   Haplo_DB::imp_exp translator;
   translator.project = &project;
-  translator.program_directory = core_dir;
+  translator.program_directory = project.core_dir;
   if (c.source == "Genepop") {
     std::string flag;
     if (std::getline(run, flag))
@@ -170,7 +170,7 @@ int run_translate_mode(std::istream& run, Project& project) {
   const std::string log_path = path_directory(c.input) + "Zelmoran_log.txt";
   message_log.open(my_string(log_path), false);
   *log_stream << "Log file path: " << log_path << "\n"
-              << "Core Program Directory: " << core_dir << "\n";
+              << "Core Program Directory: " << project.core_dir << "\n";
   long seed = 1;
   const std::string seed_unwritten = initialize_ran3(&seed);
   if (!seed_unwritten.empty())

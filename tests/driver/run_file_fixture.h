@@ -28,7 +28,6 @@ class RunFileTest : public ::testing::Test {
   RunFileTest() : saved_cwd_(std::filesystem::current_path()) {
     std::filesystem::current_path(dir.path());
     summary_stats.active = 1;
-    projects_processed = 0;
     summary_stats.set(SumStats::POP_LEVEL);
     write("zel_run.zes", "TaskNumber=0\nXMLOutput=0\n");
   }

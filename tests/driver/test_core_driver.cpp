@@ -37,7 +37,6 @@ class CoreDriverTest : public ::testing::Test {
   CoreDriverTest() : saved_cwd_(fs::current_path()) {
     fs::current_path(dir.path());
     summary_stats.active = 1;
-    projects_processed = 0;
     summary_stats.set(SumStats::POP_LEVEL);
     write_text(at("zel_run.zes"), "TaskNumber=0\nXMLOutput=0\n");
   }
@@ -85,8 +84,8 @@ TEST_F(CoreDriverTest, TwoProjectsComposeTheHeaderOnceAndCountRuns) {
   EXPECT_EQ(summary_stats.header_line, "\n");
   EXPECT_EQ(summary_stats.values_line, "\n\n");
   EXPECT_EQ(project_after->run_number, 2);
-  EXPECT_EQ(projects_processed, 2);
-  EXPECT_EQ(core_dir, dir.path().string() + "/");
+  EXPECT_EQ(project_after->projects_processed, 2);
+  EXPECT_EQ(project_after->core_dir, dir.path().string() + "/");
   EXPECT_TRUE(contains(log_of("a"), "Successful run of " + p1 + "\n"));
   EXPECT_TRUE(contains(log_of("b"), "Successful run of " + p2 + "\n"));
   EXPECT_FALSE(contains(log_of("b"), p1));  // each log holds its own project only
@@ -107,7 +106,7 @@ TEST_F(CoreDriverTest, TheProjectKeptAfterTheCallReachesNoFileOfTheCall) {
 TEST_F(CoreDriverTest, OnlyEndAndENDCloseTheList) {
   const std::string p1 = project("a.zep");
   EXPECT_EQ(run(dir.path().string() + "\nmode\nend\n"), 0);
-  EXPECT_EQ(projects_processed, 0);
+  EXPECT_EQ(project_after->projects_processed, 0);
   EXPECT_FALSE(fs::exists(at("zel_pro.txt")));
 
   // "End" is a project path that does not open: marker and failure; the list goes on.
@@ -212,8 +211,8 @@ TEST(UserFiles, KeptAfterARunWhateverTheirNames) {
 }
 
 TEST_F(CoreDriverTest, MissingRunFileRunsNothing) {
-  EXPECT_EQ(run_core_routine((dir.path() / "nowhere").string() + "/", diagnostics, summary_stats), 1);
-  EXPECT_EQ(projects_processed, 0);
+  EXPECT_EQ(run_core_routine((dir.path() / "nowhere").string() + "/", diagnostics, summary_stats, {}, &project_after), 1);
+  EXPECT_EQ(project_after->projects_processed, 0);
 }
 
 TEST_F(CoreDriverTest, TranslateModeReportsAFailedConversion) {

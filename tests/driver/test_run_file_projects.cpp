@@ -70,7 +70,7 @@ TEST_F(RunFileProjects, EveryProjectRunsAndEachFailureIsSaid) {
   EXPECT_EQ(run_projects({"a.zep", "b.zep", "c.zep", "d.zep"}), 1);
   EXPECT_EQ(end_calls, 1);
   EXPECT_EQ(lines, "K_1\tmean_K\t\n2\t2\t\n1\t3\t2\t\n");
-  EXPECT_EQ(projects_processed, 4);
+  EXPECT_EQ(project_after->projects_processed, 4);
   EXPECT_TRUE(contains(log_of("a"), "Successful run of " + at("a.zep").string() + "\n"));
   EXPECT_FALSE(fs::exists(at("b.res")));
   EXPECT_TRUE(contains(log_of("c"), "Error during run of " + at("c.zep").string() + "\n"));
