@@ -69,4 +69,24 @@ TEST(SelectionBeside, TheLineAndBatchFilesAreThoseOfTheCallWithoutTheScan) {
   }
 }
 
+// Population-specific FIS of individuals: the scan's locus-by-locus AMOVA computes them,
+// on a result text of its own that is thrown away, and puts no link to them in the
+// project's result menu, whose every link leads to an anchor of the result file.
+TEST(SelectionBeside, TheResultMenuLinksNoTableOfTheScan) {
+  zeltest::TempDir dir;
+  fs::create_directories(dir.path() / "proj");
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / "selection_missing_copy.zep", dir.path() / "proj" / "p.zep");
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\n";
+  std::ofstream(dir.path() / "zel_run.zes")
+      << "TaskNumber=512\nXMLOutput=0\nHaplAMOVA=1\nLocByLocAMOVA=0\nNumPermutationsAMOVA=0\n"
+      << "IncludeIndividualLevel=1\nPopSpecificFIS=1\nNumberOfSimsForFDist2=50\nDetectSelectedLoci=1\n";
+  const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"proj/p.zep", "out.txt", "0", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string menu = zeltest::read_file(dir.path() / "proj" / "p.res" / "p.js");
+  const std::string result = zeltest::read_file(dir.path() / "proj" / "p.res" / "p.htm");
+  ASSERT_NE(result.find("DETECTION OF LOCI UNDER SELECTION"), std::string::npos);
+  EXPECT_EQ(menu.find("per locus"), std::string::npos) << menu;
+  EXPECT_EQ(result.find("LBL_POP_AMOVA_FIS"), std::string::npos);
+}
+
 }  // namespace
