@@ -242,6 +242,7 @@ int run_call(Project& project, const std::string& core_directory, Diagnostics& d
   FilesRead files_read;
   www.attach_files_read(files_read);
   www.attach_sum_stats(summary_stats);
+  // The call's batch files, closed when it returns.
   BatchSummaryStreams batch;
   www.attach_batch(batch);
   // A project kept after the call reaches none of them.
@@ -263,7 +264,6 @@ int run_call(Project& project, const std::string& core_directory, Diagnostics& d
   std::ifstream run(core_dir + Public::get_run_file_name());
   if (!run) {
     note_failure("the run file " + core_dir + Public::get_run_file_name() + " cannot be read; nothing was run");
-    delete_global_objects(batch);
     return 1;
   }
   read_run_line(run, core_dir);
@@ -272,9 +272,7 @@ int run_call(Project& project, const std::string& core_directory, Diagnostics& d
   std::string mode;
   read_run_line(run, mode);
   if (mode == "translate") {
-    const int status = run_translate_mode(run, project);
-    delete_global_objects(batch);
-    return status;
+    return run_translate_mode(run, project);
   }
   std::string settings_path;
   if (mode == "use_spe_settings") {
@@ -335,7 +333,6 @@ int run_call(Project& project, const std::string& core_directory, Diagnostics& d
       status = 1;
     }
   }
-  delete_global_objects(batch);
   return status;
 }
 
