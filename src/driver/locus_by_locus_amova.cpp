@@ -250,7 +250,7 @@ void Project::AMOVA(std::ostream& out) {
 
   write_monomorphic_loci(out, monomorphic);
 
-  if (www.pass_options.result_sections_linked && www.ResultStream && &out == www.ResultStream)
+  if (www.ResultStream && &out == www.ResultStream)
     www.add_result_link(2, my_string(samples->group_level ? "gr_Loc_by_Loc_AMOVA" : "pop_Loc_by_Loc_AMOVA"),
                         my_string("Locus by locus AMOVA"));
 
@@ -275,10 +275,8 @@ void Project::AMOVA(std::ostream& out) {
   }
   if (www.pass_options.average_over_loci_written) table.print_table(out, www);
   if (www.PopSpecificFIS && (first_kind == 2 || first_kind == 4 || first_kind == 6)) {
-    // A table nobody reads (the selection scan's) gets no link in the result menu.
-    if (www.pass_options.result_sections_linked)
-      samples->add_summary_anchor(2, www, my_string(samples->group_level ? "LBL_GR_AMOVA_FIS" : "LBL_POP_AMOVA_FIS"),
-                                  my_string(samples->group_level ? "FIS per group per locus" : "FIS per pop per locus"));
+    samples->add_summary_anchor(2, www, my_string(samples->group_level ? "LBL_GR_AMOVA_FIS" : "LBL_POP_AMOVA_FIS"),
+                                my_string(samples->group_level ? "FIS per group per locus" : "FIS per pop per locus"));
     std::vector<const Population*> columns;
     for (const auto& group : structure->groups)
       if (group)

@@ -69,7 +69,7 @@ void Project::GenStructCalculations(std::ostream& out) {
   // The pairs of samples are compared when asked for, or for the FSTs of the Mantel test.
   const bool pairs = (t & TASK_PAIRWISE_FST) || mantel.needs_pairwise_fst(t);
   if (t & (TASK_AMOVA | TASK_PAIRWISE_FST | TASK_EXACT_DIFFERENTIATION | TASK_MANTEL)) {
-    if (www.pass_options.result_sections_linked && (structured || pairs || (t & TASK_EXACT_DIFFERENTIATION)))
+    if (structured || pairs || (t & TASK_EXACT_DIFFERENTIATION))
       www.add_result_folder(2, pass_anchor(*samples, "_gr_gen_struct", "_pop_gen_struct"),
                             my_string(samples->group_level ? "Genetic structure (samp=group)"
                                                            : "Genetic structure (samp=pop)"));
@@ -93,8 +93,7 @@ void Project::GenStructCalculations(std::ostream& out) {
     const std::clock_t start = std::clock();
     progress_text = "Computing population genetic structure...";
     if (www.HaplAMOVA && !amova_refused) {
-      if (www.pass_options.result_sections_linked)
-        www.add_result_link(2, pass_anchor(*samples, "_gr_amova", "_pop_amova"), my_string("AMOVA"));
+      www.add_result_link(2, pass_anchor(*samples, "_gr_amova", "_pop_amova"), my_string("AMOVA"));
       AMOVA(dist_mat, haplo_db, *samples, *structure, allele_db, amova_result);
     } else if (task & (TASK_PAIRWISE_FST | TASK_MANTEL)) {
       // Without the AMOVA table only the pairwise comparisons (and the Mantel test) run.

@@ -281,7 +281,8 @@ class settings : public settings_values {
   struct PassOptions {
     // A refused analysis is said (log, result file, diagnostics) and its columns N.A.
     bool refusals_said = true;
-    // The genetic-structure folder and the AMOVA links of the result browser's menu.
+    // The result sections' anchors and the entries of the result browser's menu
+    // (add_result_link, add_result_folder, add_tree_folder).
     bool result_sections_linked = true;
     // "MissDataPerLocus.txt", the usable-loci report of the structure's distances.
     bool usable_loci_report_written = true;
@@ -373,7 +374,8 @@ class settings : public settings_values {
 
   // Result sections: an anchor in the result file and a tree-menu entry linking to it,
   // a document entry or a folder entry; a folder entry without a section of its own;
-  // and the tree-menu entry of the log file.
+  // and the tree-menu entry of the log file. The first three write nothing where
+  // pass_options.result_sections_linked is off.
   void add_result_link(int level, const my_string& key, const my_string& title);
   void add_result_folder(int level, const my_string& key, const my_string& title);
   void add_tree_folder(int level, const my_string& title);

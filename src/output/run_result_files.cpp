@@ -39,16 +39,19 @@ void declare_tree_menu_charset(const settings& www) {
 }
 
 void settings::add_result_link(int level, const my_string& key, const my_string& title) {
+  if (!pass_options.result_sections_linked) return;
   diagnostics().note_unwritten_file(TreeScriptFileName, add_result_entry(ResultStream, TreeScriptFileName, RunTimeStamp,
                                                                          ResultFileName, level, key, title, false));
 }
 
 void settings::add_result_folder(int level, const my_string& key, const my_string& title) {
+  if (!pass_options.result_sections_linked) return;
   diagnostics().note_unwritten_file(TreeScriptFileName, add_result_entry(ResultStream, TreeScriptFileName, RunTimeStamp,
                                                                          ResultFileName, level, key, title, true));
 }
 
 void settings::add_tree_folder(int level, const my_string& title) {
+  if (!pass_options.result_sections_linked) return;
   WrittenFile menu(TreeScriptFileName, std::ios::out | std::ios::app);
   write_tree_folder(menu, level, title, my_string(""));
   diagnostics().note_unwritten_file(TreeScriptFileName, menu.close_checked());

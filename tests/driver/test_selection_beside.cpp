@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "support/run_binary.h"
@@ -69,24 +71,43 @@ TEST(SelectionBeside, TheLineAndBatchFilesAreThoseOfTheCallWithoutTheScan) {
   }
 }
 
-// Population-specific FIS of individuals: the scan's locus-by-locus AMOVA computes them,
-// on a result text of its own that is thrown away, and puts no link to them in the
-// project's result menu, whose every link leads to an anchor of the result file.
+// Population-specific FIS of individuals, and the distances of every simulated locus:
+// the scan's AMOVAs compute them on a result text of their own that is thrown away, and
+// put no link to them in the project's result menu, whose links each lead to an anchor
+// of the result file, once.
 TEST(SelectionBeside, TheResultMenuLinksNoTableOfTheScan) {
-  zeltest::TempDir dir;
-  fs::create_directories(dir.path() / "proj");
-  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / "selection_missing_copy.zep", dir.path() / "proj" / "p.zep");
-  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\n";
-  std::ofstream(dir.path() / "zel_run.zes")
-      << "TaskNumber=512\nXMLOutput=0\nHaplAMOVA=1\nLocByLocAMOVA=0\nNumPermutationsAMOVA=0\n"
-      << "IncludeIndividualLevel=1\nPopSpecificFIS=1\nNumberOfSimsForFDist2=50\nDetectSelectedLoci=1\n";
-  const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"proj/p.zep", "out.txt", "0", "1"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::string menu = zeltest::read_file(dir.path() / "proj" / "p.res" / "p.js");
-  const std::string result = zeltest::read_file(dir.path() / "proj" / "p.res" / "p.htm");
-  ASSERT_NE(result.find("DETECTION OF LOCI UNDER SELECTION"), std::string::npos);
-  EXPECT_EQ(menu.find("per locus"), std::string::npos) << menu;
-  EXPECT_EQ(result.find("LBL_POP_AMOVA_FIS"), std::string::npos);
+  struct Case {
+    const char* project;
+    const char* settings;
+  };
+  const Case cases[] = {
+      {"selection_missing_copy.zep", "LocByLocAMOVA=0\nIncludeIndividualLevel=1\nPopSpecificFIS=1\n"},
+      {"selection_crossed_groups.zep", "PrintDistanceMatrix=1\nPrintMinSpannNetworkGlob=1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.project);
+    zeltest::TempDir dir;
+    fs::create_directories(dir.path() / "proj");
+    fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / c.project, dir.path() / "proj" / "p.zep");
+    std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\n";
+    std::ofstream(dir.path() / "zel_run.zes")
+        << "TaskNumber=512\nXMLOutput=0\nHaplAMOVA=1\nNumPermutationsAMOVA=0\nComputeDistanceMatrixAMOVA=1\n"
+        << "NumberOfSimsForFDist2=50\nDetectSelectedLoci=1\n" << c.settings;
+    const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"proj/p.zep", "out.txt", "0", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string menu = zeltest::read_file(dir.path() / "proj" / "p.res" / "p.js");
+    const std::string result = zeltest::read_file(dir.path() / "proj" / "p.res" / "p.htm");
+    ASSERT_NE(result.find("DETECTION OF LOCI UNDER SELECTION"), std::string::npos);
+    EXPECT_EQ(menu.find("per locus"), std::string::npos) << menu;
+    EXPECT_EQ(result.find("LBL_POP_AMOVA_FIS"), std::string::npos);
+    std::istringstream lines(menu);
+    std::set<std::string> links;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find("gLnk(") == std::string::npos) continue;
+      EXPECT_TRUE(links.insert(line).second) << line;
+    }
+    EXPECT_FALSE(links.empty());
+  }
 }
 
 }  // namespace
