@@ -42,7 +42,8 @@ int run_zipper(PopGenetics& pop, settings& www, EmCall& em, std::ostream& out) {
   const int L = pop.phen_db.num_loci();
   // A window size outside 1..L is brought into it.
   const int W = std::clamp(www.EMWinSize, 1, std::max(L, 1));
-  const int V = L / W;
+  // The last window takes the loci left, fewer than W when W does not divide L.
+  const int V = (L + W - 1) / W;
   const int orders = www.EMNumZipRandOrders != 0 ? www.EMNumZipRandOrders : 1;
   *log_stream << "\t\tComputing ML haplotype frequencies using the EM algorithm...\n";
   // Masks are indexed by locus: as long as the allele database when that is longer.

@@ -12,8 +12,10 @@ long double em_load(const settings& www, std::int64_t n) {
   long double load = 0.0L;
   const std::int64_t starts = www.InitialConditionsEM;
   if (www.ComputeAllHaplotypesEM) {
-    // A window of 0 loci would divide by zero: one locus is the smallest window.
-    const std::int64_t windows = n / std::max(www.EMWinSize, 1);
+    // A window of 0 loci would divide by zero: one locus is the smallest window; the
+    // last window takes the loci left.
+    const std::int64_t window = std::max(www.EMWinSize, 1);
+    const std::int64_t windows = (n + window - 1) / window;
     switch (www.EMUseZipper) {
       case 0: load = static_cast<long double>(starts * 100); break;
       case 1:

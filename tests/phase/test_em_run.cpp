@@ -261,6 +261,25 @@ TEST(EmRun, ZipperOfOneSiteWindows) {
   EXPECT_EQ(result.find("Conventional EM algorithm"), std::string::npos);
 }
 
+// Windows that do not divide the five sites: the last window takes the sites left, so
+// every window size ends at all five. No individual is heterozygous at two sites, so
+// the phases are known: AAAAA 7, AAAAC 4 and CAAAA 1 of 12 copies, and ln L =
+// 7 ln(7/12) + 3 ln 2 + 4 ln(1/3) + ln(1/12) (2 AAAAA/AAAAA, 2 AAAAA/AAAAC, 1
+// AAAAC/AAAAC, 1 AAAAA/CAAAA).
+TEST(EmRun, ZipperReachesEveryLocusWhateverTheWindow) {
+  const double expected = 7 * std::log(7.0 / 12) + 3 * std::log(2.0) + 4 * std::log(1.0 / 3) + std::log(1.0 / 12);
+  for (const char* window : {"2", "3", "4"}) {
+    SCOPED_TRACE(window);
+    zeltest::TempDir dir;
+    const std::string result =
+        run_em(dir, std::string("EMUseZipper=1\nEMWinSize=") + window + "\n", "em_five_sites.zep");
+    EXPECT_NE(result.find("Loci within window                          : 1 2 3 4 5 \n"), std::string::npos)
+        << result;
+    EXPECT_NEAR(number_after(result, "LogLhood  : "), expected, 1e-8);
+    EXPECT_NEAR(listed_frequency(result, "A A A A C"), 4.0 / 12, 1e-6);
+  }
+}
+
 // Zipper with alleles asked: the zipper section, the one pass, the bi-locus section and
 // the allele section, in that order. Site 1 has 12 A and 8 G copies in 3 AA, 6 AG and
 // 1 GG individuals: ln L = 3 ln 0.36 + 6 ln 0.48 + ln 0.16 = -9.30135.
