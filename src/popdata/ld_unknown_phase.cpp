@@ -41,13 +41,28 @@ PairFit fit(Population& pop, TPhenDB& phen, TPopHaploDB& work, settings& www, in
 // Both loci of a pair database, at positions 0 and 1.
 constexpr int pair_positions[3] = {2, 0, 1};
 
-// The frequencies of one locus's alleles by EM on the pair's individuals.
-void fit_single_locus(Population& pop, int position, TPhenDB& typed, TPopHaploDB& alleles, settings& www,
-                      int max_iterations, double epsilon) {
+// The frequencies of one locus's alleles by EM on the pair's individuals; returns the
+// locus's log-likelihood.
+double fit_single_locus(Population& pop, int position, TPhenDB& typed, TPopHaploDB& alleles, settings& www,
+                        int max_iterations, double epsilon) {
   const int one[2] = {1, position};
   TPhenDB single;
   single.create_temp_PhenDB(one, typed);
-  em_fit(pop, single, alleles, www, max_iterations, epsilon);
+  return em_fit(pop, single, alleles, www, max_iterations, epsilon);
+}
+
+// The fit of recessive data: at linkage equilibrium an individual's phenotype has the
+// product of its two loci's phenotype probabilities, each locus at its own maximum under
+// the recessive model, so that both likelihoods are of one model (the allele shares of
+// the phenotypes read a hidden recessive allele as absent). `first` and `second` receive
+// the loci's allele frequencies.
+PairFit recessive_fit(Population& pop, TPhenDB& phen, TPopHaploDB& work, TPopHaploDB& first, TPopHaploDB& second,
+                      settings& www, int max_iterations, double epsilon) {
+  PairFit f;
+  f.lnL_LD = em_fit(pop, phen, work, www, max_iterations, epsilon);
+  f.lnL_LE = fit_single_locus(pop, 0, phen, first, www, max_iterations, epsilon) +
+             fit_single_locus(pop, 1, phen, second, www, max_iterations, epsilon);
+  return f;
 }
 
 // The individuals typed at both loci of the pair, whose allele frequencies go into the
@@ -64,13 +79,13 @@ bool typed_individuals(Population& pop, sel_loci pair, TPhenDB& db, settings& ww
   return false;
 }
 
-// The observed fit of the pair; also sets the sample's degrees of freedom.
-PairFit observed_fit(Population& pop, TPhenDB& typed, settings& www, LdPairStatistics& stats, int max_iterations,
-                     double epsilon) {
+// The observed fit of the pair (`fit_pair` on its database); also sets the sample's
+// degrees of freedom.
+template <class Fit>
+PairFit observed_fit(Population& pop, TPhenDB& typed, LdPairStatistics& stats, Fit fit_pair) {
   TPhenDB temp;
   temp.create_temp_PhenDB(pair_positions, typed);
-  TPopHaploDB work;
-  const PairFit f = fit(pop, temp, work, www, max_iterations, epsilon);
+  const PairFit f = fit_pair(temp);
   stats.lnL_LD = f.lnL_LD;
   stats.lnL_LE = f.lnL_LE;
   stats.chi2 = std::fabs(f.G());
@@ -103,7 +118,10 @@ double Population::calc_link_dis_prob(sel_loci pair, TPhenDB& db, settings& www,
   // The EM divides by the gene copies of the individuals it is given.
   const RestoreOnExit keep_size(sample_size);
   sample_size = 2.0 * typed.total_count();
-  const double G_obs = observed_fit(*this, typed, www, stats, max_iterations, epsilon).G();
+  TPopHaploDB observed;
+  const double G_obs = observed_fit(*this, typed, stats, [&](TPhenDB& temp) {
+                         return fit(*this, temp, observed, www, max_iterations, epsilon);
+                       }).G();
   if (www.StopFlag) return -1000.0;
 
   // Only the first locus of the pair is permuted; the second stays with its individuals.
@@ -137,20 +155,23 @@ double Population::calc_link_dis_recess(sel_loci pair, TPhenDB& db, settings& ww
   const RestoreOnExit keep_size(sample_size);
   sample_size = 2.0 * typed.total_count();
   const int individuals = typed.total_count();
-  const double G_obs = observed_fit(*this, typed, www, stats, max_iterations, epsilon).G();
-  TPopHaploDB first, second;
-  fit_single_locus(*this, 0, typed, first, www, max_iterations, epsilon);
-  fit_single_locus(*this, 1, typed, second, www, max_iterations, epsilon);
+  // The loci's allele frequencies of the observed fit are those the replicates are drawn from.
+  TPopHaploDB observed, first, second;
+  const double G_obs = observed_fit(*this, typed, stats, [&](TPhenDB& temp) {
+                         return recessive_fit(*this, temp, observed, first, second, www, max_iterations, epsilon);
+                       }).G();
   if (www.StopFlag) return -1000.0;
 
   TPhenDB temp;
-  TPopHaploDB work;
+  TPopHaploDB work, work_first, work_second;
   return ld_batched_p_value(permutations, www, stats, [&] {
     if (allele_db) temp.resample(individuals, first, second, *allele_db);
     temp.compute_rel_freqs();
-    const PairFit f = fit(*this, temp, work, www, max_iterations, epsilon);
+    const PairFit f = recessive_fit(*this, temp, work, work_first, work_second, www, max_iterations, epsilon);
     temp.flush();
     work.clear();
+    work_first.clear();
+    work_second.clear();
     // A replicate without a finite likelihood counts against the null hypothesis.
     const bool impossible =
         std::fabs(f.lnL_LD) >= -em_lowest_log_likelihood || std::fabs(f.lnL_LE) >= -em_lowest_log_likelihood;

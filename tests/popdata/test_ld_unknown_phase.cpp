@@ -429,11 +429,16 @@ TEST_F(LdUnknownPhase, PairUsesTheIndividualsTypedAtBothSites) {
   EXPECT_EQ(lines.find(once), lines.rfind(once)) << lines;
   EXPECT_EQ(lines.find("number of phenotypes changed"), std::string::npos) << lines;
 
-  // Recessive data: the resampled samples have the typed individuals' size.
+  // Recessive data (A and C, the first alleles of the sites, recessive): the resampled
+  // samples have the typed individuals' size, and linkage equilibrium is of the same
+  // model, each site at its own maximum. Site 1 has 5 A/G, 1 A/A and 1 showing G (G/G
+  // or G/A): 7 ln p + 6 ln(1 - p) + ln(1 + p) + 5 ln 2, largest at p(A) = 0.550735;
+  // site 2 has 4 C/T, 2 C/C and 1 showing T: 8 ln p + 5 ln(1 - p) + ln(1 + p) + 4 ln 2,
+  // largest at p(C) = 0.626452 (golden-section search).
   www.RecessiveAllelesEM = 1;
   pop.recessive_em = 1;
   pair_test(0, 1, s, 3);
-  EXPECT_NEAR(s.lnL_LE, -13.0264493686, 1e-9);
+  EXPECT_NEAR(s.lnL_LE, -5.0718999793 - 5.4060191552, 1e-7);
   EXPECT_EQ(s.left_out, 3);
 }
 

@@ -50,6 +50,34 @@ TEST(LdUnknownPhaseRun, SectionAndHistogramFile) {
             std::string::npos);
 }
 
+// Two dominant loci (A or null, B or null) of recessive data: both likelihoods are of
+// the recessive model. With c individuals showing A and B, A only, B only, neither, the
+// four haplotypes reproduce the phenotype shares: ln L(LD) = sum c ln(c / n); at
+// linkage equilibrium each locus on its own reproduces its two phenotypes: with a
+// showing A and b showing B, ln L(LE) = a ln(a / n) + (n - a) ln((n - a) / n) + the same
+// for b. 4/2/2/2: -13.32179 and -13.46023, chi-square 0.27689, P = erfc(sqrt(G / 2)) =
+// 0.59875 for 1 d.f.; 6/1/1/2: -10.88900 and -12.21729, 2.65657, P 0.10312.
+TEST(LdUnknownPhaseRun, RecessiveDataCompareTwoLikelihoodsOfOneModel) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "phase" / "em_dominant.zep", dir.path() / "p.zep");
+  write(dir.path() / "zel_run.zes",
+        "TaskNumber=16\nXMLOutput=0\nMakeExactTestLD=1\nMarkovChainStepsLD=10\nInitialCondEMLD=10\n"
+        "EpsilonValue=1e-12\nMaximumNumOfIterationsEM=10000\nRecessiveAllelesEM=1\n");
+  write(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
+  ASSERT_EQ(zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"}).status, 0);
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  std::size_t at = 0;
+  for (const auto& [likelihoods, chi_square] :
+       {std::pair<const char*, const char*>{"LnLHood LD :  -13.32179          LnLHood LE :  -13.46023\n",
+                                            "Chi-square test value= 0.27689 (P =  0.59875,  1 d.f.)\n"},
+        {"LnLHood LD :  -10.88900          LnLHood LE :  -12.21729\n",
+         "Chi-square test value= 2.65657 (P =  0.10312,  1 d.f.)\n"}}) {
+    at = result.find(likelihoods, at);
+    ASSERT_NE(at, std::string::npos) << likelihoods << result;
+    EXPECT_NE(result.find(chi_square, at), std::string::npos) << chi_square;
+  }
+}
+
 // A settings file without MarkovChainStepsLD: the project's genotypes of unknown phase
 // take the permutation test's default of 1000, in the settings section and in the test.
 TEST(LdUnknownPhaseRun, MissingChainStepsTakeTheDefaultOfTheProject) {
