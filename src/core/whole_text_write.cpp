@@ -98,7 +98,9 @@ FileTurn::FileTurn(const std::string& path, bool create) {
   for (int attempt = 0; attempt < 1000; ++attempt) {
     struct stat named;
     const bool exists = ::stat(path.c_str(), &named) == 0;
-    if (!exists && !create) {
+    // Only a missing file is made: a path that names none for another reason (a loop of
+    // symbolic links, a folder that cannot be searched) says it.
+    if (!exists && (!create || errno != ENOENT)) {
       missing_ = errno == ENOENT;
       problem_ = "it cannot be opened: " + errno_text(errno);
       return;

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -6,6 +7,10 @@
 #include "driver/program.h"
 
 int main(int argc, char** argv) {
+  // A write beyond a file-size limit (ulimit -f, a scheduler's limit) fails with EFBIG, which
+  // every writer says and takes back as on a full disk; the signal would end the call
+  // without a word, with a line cut at the limit.
+  std::signal(SIGXFSZ, SIG_IGN);
   back_heap_with_large_pages();
   try {
     const std::vector<std::string> args(argv + 1, argv + argc);

@@ -75,6 +75,12 @@ TEST(WholeTextWrite, AppendsOrReplaces) {
             "it cannot be opened: No such file or directory");
   EXPECT_EQ(replace_text_whole(dir.path() / "none" / "out.txt", "a\n").problem,
             "it cannot be opened: No such file or directory");
+  // A loop of symbolic links names no file to make.
+  fs::create_symlink("loop_b", dir.path() / "loop_a");
+  fs::create_symlink("loop_a", dir.path() / "loop_b");
+  const std::string loop = "it cannot be opened: Too many levels of symbolic links";
+  EXPECT_EQ(append_text_whole(dir.path() / "loop_a", "a\n", true).problem, loop);
+  EXPECT_EQ(replace_text_whole(dir.path() / "loop_a", "a\n").problem, loop);
 }
 
 // A write that stops part way leaves no part of its text: appended or replacing, the

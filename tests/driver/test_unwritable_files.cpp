@@ -16,9 +16,19 @@ namespace {
 
 using zeltest::CallDir;
 
-// A summary text that does not fit on the disk leaves no part of itself, with or
-// without a lock on the file (a file system mounted without lock support): the file is
-// as it was, and the next call's line follows the earlier lines, not a fragment.
+// Whether a call left its private folder in the result folder of "p.zep".
+bool private_folder_stays(const CallDir& d) {
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(d.at("p.res"), ec))
+    if (entry.path().filename().string().starts_with(".run_")) return true;
+  return false;
+}
+
+// A summary text that does not fit on the disk, or within a file-size limit (ulimit -f,
+// under which the kernel's SIGXFSZ would end the call unheard), leaves no part of itself,
+// with or without a lock on the file (a file system mounted without lock support): the
+// call fails and says why, the file is as it was, the call leaves no private folder, and
+// the next call's line follows the earlier lines, not a fragment.
 TEST(UnwritableFiles, ASummaryTextThatDoesNotFitLeavesNoPart) {
   const bool without_locks = zeltest::file_locks_can_be_refused();
   for (const bool locks : {true, false}) {
@@ -41,6 +51,7 @@ TEST(UnwritableFiles, ASummaryTextThatDoesNotFitLeavesNoPart) {
                 "zelsumstat: Unable to write the summary statistics output file out.txt: File too large; it was left "
                 "as it was; the log is p.res/Zelmoran_log.txt\n");
       EXPECT_TRUE(zeltest::read_file(d.at("out.txt")) == earlier);
+      EXPECT_FALSE(private_folder_stays(d));
     }
     const std::vector<std::string> args{"p.zep", "out.txt", "1", "0"};
     const auto r = locks ? zeltest::run_zelsumstat(d.dir.path(), args)
@@ -114,8 +125,8 @@ TEST(UnwritableFiles, AFailedCallLeavesNoBatchRow) {
 
 // Every result file, batch file and the log are written whole, or the call fails: on a
 // disk that takes only so many bytes of each file, the call ends with status 1, says on
-// standard error which file could not be written whole, appends no line, and names a log
-// only where it ends saying that the run failed.
+// standard error which file could not be written whole, appends no line, leaves no
+// private folder, and names a log only where it ends saying that the run failed.
 TEST(UnwritableFiles, EveryFileIsWholeOrTheCallFails) {
   const auto prepare = [](const CallDir& d) {
     zeltest::write_text(d.at("zel_run.zes"), "TaskNumber=1027\nXMLOutput=0\nComputePairwiseFST=1\n");
@@ -139,6 +150,7 @@ TEST(UnwritableFiles, EveryFileIsWholeOrTheCallFails) {
     const auto r = zeltest::run_zelsumstat_limited(d.dir.path(), {"p.zep", "out.txt", "1", "0"}, limit);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(zeltest::read_file(d.at("out.txt")), "old\n");
+    EXPECT_FALSE(private_folder_stays(d));
     EXPECT_TRUE(r.err.starts_with("zelsumstat: ")) << r.err;
     EXPECT_TRUE(r.err.find(" could not be written whole") != std::string::npos ||
                 r.err.find("the run file cannot be created") != std::string::npos)

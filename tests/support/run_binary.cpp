@@ -41,6 +41,16 @@ std::size_t fill_pipe(int write_end) {
   return filled;
 }
 
+// A program started by a shell has no signal ignored or blocked but those its shell was
+// given so: the test process may have been given some (an ignored SIGPIPE), which a
+// child would keep through exec and which would hide how the program meets them.
+void run_as_a_shell_does() {
+  for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 // Runs `argv` (a path, or a name looked up on the PATH when `search_path` is set) in
 // `dir`, capturing its standard output and standard error.
 // What the child process is run under.
@@ -72,8 +82,8 @@ RunResult run_capturing(const std::filesystem::path& dir, std::vector<std::strin
     dup2(out_pipe[1], STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
     if (chdir(dir.c_str()) != 0) _exit(127);
+    run_as_a_shell_does();
     if (limits.file_size_limit) {
-      signal(SIGXFSZ, SIG_IGN);
       const rlimit limit{*limits.file_size_limit, *limits.file_size_limit};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
     }

@@ -17,7 +17,8 @@ struct RunResult {
   std::string err;  // standard error
 };
 
-// Runs the built binary in `dir` with the given arguments (no shell involved).
+// Runs the built binary in `dir` with the given arguments (no shell involved), as a shell
+// would start it: no signal ignored or blocked.
 RunResult run_zelsumstat(const std::filesystem::path& dir, const std::vector<std::string>& args);
 
 // Runs the built binary as run_zelsumstat does, with its standard error a pipe filled
@@ -29,8 +30,8 @@ RunResult run_zelsumstat_held(const std::filesystem::path& dir, const std::vecto
                               const std::string& cue, const std::function<void(int pid)>& look);
 
 // Runs the built binary as run_zelsumstat does, where no file may grow beyond
-// `file_size_limit` bytes: a write past it stops part way and fails (SIGXFSZ is
-// ignored), as on a full disk.
+// `file_size_limit` bytes, as under `ulimit -f`: the kernel sends SIGXFSZ at a write past
+// it, which the program must ignore for that write to fail as on a full disk.
 RunResult run_zelsumstat_limited(const std::filesystem::path& dir, const std::vector<std::string>& args,
                                  std::uint64_t file_size_limit);
 
