@@ -19,8 +19,9 @@
 #   D tables, ComputeDvalues=1, no exact test), on both forms.
 # scattered: 2 samples of 2,000 and of 5,000 sequences of 1,000 bp from one coalescent
 #   genealogy (theta 30) with 5 sites of each sequence turned into '?' (0.5 %, so that
-#   every line is a distinct text), TaskNumber 2 (molecular diversity) and 67 (with the
-#   standard indices and Tajima's D, no simulations), without the merge key.
+#   every line is a distinct text), TaskNumber 2 (molecular diversity), 4 (the mismatch
+#   distribution) and 67 (with the standard indices and Tajima's D, no simulations),
+#   without the merge key.
 # Each line gives the wall and CPU time and the peak resident memory of the call
 # (/usr/bin/time) and its summary line (K, H, S, Pi, Tajima's D, Fs, the global FST and
 # the pairwise FST, where computed). Everything happens in a temporary directory, removed
@@ -90,7 +91,7 @@ case "$mode" in
     for n in 2000 5000; do
       awk -v samples=2 -v per_sample=$n -v sites=1000 -v theta=30 -v missing=5 -f "$here/make_project.awk" \
         > "$work/s$n.zep"
-      for task in 2 67; do
+      for task in 2 4 67; do
         run "2 x $n, TaskNumber $task" "$work/s$n.zep" TaskNumber=$task NumIterationsNeutralityTests=0 \
           NumSimulFuTest=0
       done

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/text_hash.h"
@@ -115,13 +116,17 @@ DnaRefusal first_refusal_by_entry(std::span<const int> rows, std::span<const int
   return {};
 }
 
-// A row per distinct sequence.
-DnaMatrixOutcome fill_by_row(const DnaMatrixInput& in, RectMat& matrix, const std::function<bool()>& row_done) {
+// Visits the pairs of rows (a row per distinct sequence, `rows` per entry) in the order
+// of the matrix: row r, then every row s < r, `pair(r, s, distance, largest)` for each,
+// `row_end(r)` after the row. A refused pair ends the visit.
+template <class Pair, class RowEnd>
+DnaMatrixOutcome visit_row_pairs(const DnaMatrixInput& in, std::span<const int> rows, Pair pair, RowEnd row_end,
+                                 const std::function<bool()>& row_done) {
   DnaMatrixOutcome out;
-  const std::vector<int> first = first_entries(in.rows);
-  const std::vector<int> entries = entries_per_row(in.rows);
+  const std::vector<int> first = first_entries(rows);
+  const std::vector<int> entries = entries_per_row(rows);
   const int k = static_cast<int>(first.size());
-  const std::vector<std::string_view> distinct = row_texts(in.sequences, in.rows);
+  const std::vector<std::string_view> distinct = row_texts(in.sequences, rows);
   const DnaSitePlanes planes(distinct, in.usable, in.params.missing);
   const auto measure = [&](int a, int b) { return dna_distance(in.method, planes.count(a, b), in.params); };
 
@@ -131,20 +136,41 @@ DnaMatrixOutcome fill_by_row(const DnaMatrixInput& in, RectMat& matrix, const st
     if (entries[static_cast<std::size_t>(r)] > 1) refused = !measure(r, r).computed;
     for (int s = 0; s < r && !refused; ++s) {
       const DnaDistance d = measure(r, s);
-      if (!(refused = !d.computed)) store_distance(d, in.scale, matrix(r, s), matrix(s, r), out.largest);
+      if (!(refused = !d.computed)) pair(r, s, d, out.largest);
     }
     if (refused) break;
     if (row_done && row_done()) {
       out.status = DnaMatrixOutcome::stopped;
       return out;
     }
-    matrix(r, r) = 0.0;
+    row_end(r);
   }
   if (refused) {
     out.status = DnaMatrixOutcome::refused;
-    out.refusal = first_refusal_by_entry(in.rows, first, measure);
+    out.refusal = first_refusal_by_entry(rows, first, measure);
   }
   return out;
+}
+
+// A row per distinct sequence.
+DnaMatrixOutcome fill_by_row(const DnaMatrixInput& in, RectMat& matrix, const std::function<bool()>& row_done) {
+  return visit_row_pairs(
+      in, in.rows,
+      [&](int r, int s, const DnaDistance& d, int& largest) {
+        store_distance(d, in.scale, matrix(r, s), matrix(s, r), largest);
+      },
+      [&](int r) { matrix(r, r) = 0.0; }, row_done);
+}
+
+// Every entry its own row where no two entries hold one sequence; nothing otherwise.
+std::optional<std::vector<int>> rows_of_distinct_entries(std::span<const std::string_view> sequences) {
+  std::unordered_set<std::string_view, LongTextHash> seen;
+  seen.reserve(sequences.size());
+  for (std::string_view s : sequences)
+    if (!seen.insert(s).second) return std::nullopt;
+  std::vector<int> rows(sequences.size());
+  for (std::size_t e = 0; e < rows.size(); ++e) rows[e] = static_cast<int>(e);
+  return rows;
 }
 
 }  // namespace
@@ -159,4 +185,31 @@ bool dna_rows_can_be_shared(std::span<const std::string_view> sequences) {
 DnaMatrixOutcome fill_dna_distance_matrix(const DnaMatrixInput& in, RectMat& matrix,
                                           const std::function<bool()>& row_done) {
   return in.rows.empty() ? fill_by_entry(in, matrix, row_done) : fill_by_row(in, matrix, row_done);
+}
+
+std::optional<DnaMismatchCounts> count_dna_mismatches(const DnaMatrixInput& in, std::span<const int> copies,
+                                                      const std::function<bool()>& row_done) {
+  std::optional<std::vector<int>> own_rows;
+  if (in.rows.empty() && !(own_rows = rows_of_distinct_entries(in.sequences))) return std::nullopt;
+  const std::span<const int> rows = own_rows ? std::span<const int>(*own_rows) : in.rows;
+  DnaMismatchCounts counts;
+  std::vector<int>& pairs = counts.pairs;
+  // The classes grow with the largest distance met so far.
+  const auto add = [&pairs](double d, int n) {
+    if (!(d > -1.0 && d < static_cast<double>(INT_MAX))) return;
+    const auto c = static_cast<std::size_t>(d);
+    if (c >= pairs.size()) pairs.resize(c + 1, 0);
+    pairs[c] += n;
+  };
+  const auto copies_of = [&copies](int r) { return copies[static_cast<std::size_t>(r)]; };
+  counts.outcome = visit_row_pairs(
+      in, rows,
+      [&](int r, int s, const DnaDistance& d, int& largest) {
+        const double distance = d.distance * in.scale;
+        raise_largest(largest, distance);
+        add(distance, copies_of(r) * copies_of(s));
+      },
+      // The copies of one row are at distance 0 from each other.
+      [&](int r) { add(0.0, static_cast<int>(copies_of(r) * (copies_of(r) - 1.0) * 0.5)); }, row_done);
+  return counts;
 }

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "core/rect_mat.h"
 #include "datatypes/dna_distances.h"
@@ -41,3 +43,17 @@ bool dna_rows_can_be_shared(std::span<const std::string_view> sequences);
 // entry.
 DnaMatrixOutcome fill_dna_distance_matrix(const DnaMatrixInput& in, RectMat& matrix,
                                           const std::function<bool()>& row_done);
+
+struct DnaMismatchCounts {
+  DnaMatrixOutcome outcome;
+  // Per class of distance, from 0 up to the largest met: the pairs of gene copies whose
+  // scaled distance truncates to it.
+  std::vector<int> pairs;
+};
+
+// The pairs of gene copies per class of distance, counted pair of rows by pair of rows
+// as fill_dna_distance_matrix meets them, with no matrix: row r holds `copies[r]` gene
+// copies (the rows of `in.rows`, or one per entry). The outcome is the matrix's. Nothing
+// where entries of one sequence have rows of their own, which only the matrix orders.
+std::optional<DnaMismatchCounts> count_dna_mismatches(const DnaMatrixInput& in, std::span<const int> copies,
+                                                      const std::function<bool()>& row_done);

@@ -136,39 +136,66 @@ int PopulDNA::comp_nucl_freq() {
   return 1;
 }
 
-int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled) {
-  const PhaseScope phase(Phase::distances);
+std::optional<PopulDNA::DistanceSource> PopulDNA::distance_source(settings& www, int scaled) {
   if (hapl_list.count() == 0) {
     message_log.report(ERROR, "PopulDNA::compute_distance_matrix()", MessageCode::haplotype_list_empty);
-    return 0;
+    return std::nullopt;
   }
+  DistanceSource source;
   const int method = effective_dna_method(distance_method);
+  source.method = method;
   if (profile.GenotypicData && !profile.GameticPhase && !dna_method_sums_sites(method)) {
     distance_matrix.reset();
     distance_rows.clear();
     www.diagnostics().warn_user(unknown_phase_distance_warning(method));
     message_log.report(ERROR, "PopulDNA::compute_distance_matrix(ofstream)",
                        MessageCode::distance_matrix_could_not_computed);
-    return 0;
+    return std::nullopt;
   }
   if (dna_method_needs_composition(method)) comp_nucl_freq();
   // Per-site distances become numbers of differences over the usable sites.
-  const double scale = scaled != 0 && method != 0 ? num_usable_loci : 1.0;
+  source.scale = scaled != 0 && method != 0 ? num_usable_loci : 1.0;
 
-  const int n = static_cast<int>(hapl_list.count());
-  num_entries = n;
+  num_entries = static_cast<int>(hapl_list.count());
   distance_matrix.reset();
   distance_rows.clear();
-  const std::vector<std::string_view> seqs = list_definitions(*this);
-  std::vector<int> rows;
-  int size = n;
   try {
-    // Entries of one sequence share a row: the matrix follows the distinct sequences.
-    if (!seqs.front().empty()) {
-      rows = shared_rows(seqs, list_decoded(*this), dna_rows_can_be_shared);
-      if (!rows.empty()) size = static_cast<int>(entries_per_row(rows).size());
-    }
-    distance_matrix = std::make_unique<RectMat>(size, size);
+    source.sequences = list_definitions(*this);
+    // Entries of one sequence share a row: the distances follow the distinct sequences.
+    if (!source.sequences.front().empty())
+      source.rows = shared_rows(source.sequences, list_decoded(*this), dna_rows_can_be_shared);
+  } catch (const std::bad_alloc&) {
+    message_log.report(MEMORY, "PopulDNA::compute_distance_matrix()", MessageCode::not_enough_memory);
+    return std::nullopt;
+  }
+  return source;
+}
+
+DnaMatrixInput PopulDNA::matrix_input(const DistanceSource& source) const {
+  DnaMatrixInput in;
+  in.sequences = source.sequences;
+  in.rows = source.rows;
+  in.usable = locus_usable;
+  in.method = source.method;
+  in.scale = source.scale;
+  in.params.transition_weight = transition_weight;
+  in.params.transversion_weight = transversion_weight;
+  in.params.deletion_weight = deletion_weight;
+  in.params.gamma_a = gamma_a;
+  in.params.missing = profile.MissingData;
+  in.params.composition = nucl_composition;
+  in.params.gc_content = gc_content;
+  return in;
+}
+
+int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled) {
+  const PhaseScope phase(Phase::distances);
+  std::optional<DistanceSource> source = distance_source(www, scaled);
+  if (!source) return 0;
+  try {
+    const std::size_t size =
+        source->rows.empty() ? static_cast<std::size_t>(num_entries) : entries_per_row(source->rows).size();
+    distance_matrix = std::make_unique<RectMat>(static_cast<int>(size), static_cast<int>(size));
   } catch (const std::bad_alloc&) {
     message_log.report(MEMORY, "PopulDNA::compute_distance_matrix()", MessageCode::not_enough_memory);
     return 0;
@@ -177,20 +204,8 @@ int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled)
   *log_stream << "\t\t\tBeginning distance computations ...\n";
   const std::clock_t start = std::clock();
 
-  if (!seqs.front().empty()) {
-    DnaMatrixInput in;
-    in.sequences = seqs;
-    in.rows = rows;
-    in.usable = locus_usable;
-    in.method = method;
-    in.scale = scale;
-    in.params.transition_weight = transition_weight;
-    in.params.transversion_weight = transversion_weight;
-    in.params.deletion_weight = deletion_weight;
-    in.params.gamma_a = gamma_a;
-    in.params.missing = profile.MissingData;
-    in.params.composition = nucl_composition;
-    in.params.gc_content = gc_content;
+  if (!source->sequences.front().empty()) {
+    const DnaMatrixInput in = matrix_input(*source);
     if (matrix_cache.holds(in)) {
       matrix_cache.restore(*distance_matrix);
       max_pairwise_distance = matrix_cache.largest();
@@ -213,7 +228,7 @@ int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled)
       max_pairwise_distance = out.largest;
       matrix_cache.store(in, *distance_matrix, out.largest);
     }
-    distance_rows.of_entry = std::move(rows);
+    distance_rows.of_entry = std::move(source->rows);
   }
   log_done(start, "\t\t\t");
   return 1;

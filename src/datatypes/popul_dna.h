@@ -48,6 +48,11 @@ class PopulDNA : public PopGenetics {
   // site to the last bit (site_difference_sum): 1 when done, 0 when the matrix is
   // needed (the values are then untouched).
   int molecular_diversity_by_sites(settings& www);
+  // The mismatch distribution at the current distance settings (scaled to numbers of
+  // differences), its pairs counted without a distance matrix where the distinct
+  // sequences allow it, from the matrix otherwise: the values of compute_mm_distr. No
+  // matrix is left behind.
+  void mismatch_by_pairs(settings& www);
 
   // Runs the analyses the task mask selects, in their fixed order, writing their
   // result sections, log lines and batch rows.
@@ -88,6 +93,17 @@ class PopulDNA : public PopGenetics {
   // The sections of one sample ask for the same matrix in turn.
   DnaMatrixCache matrix_cache;
   void set_distance_settings(int method, double gamma, double del, double ts, double tv);
+  // What the distances of the sample are computed from.
+  struct DistanceSource {
+    std::vector<std::string_view> sequences;  // of the entries
+    std::vector<int> rows;                    // as DnaMatrixInput::rows
+    int method = 0;
+    double scale = 1.0;
+  };
+  // The source of the distances (`scaled` as for compute_distance_matrix), the matrix of
+  // earlier distances released; nothing, after its reports, where none can be computed.
+  std::optional<DistanceSource> distance_source(settings& www, int scaled);
+  DnaMatrixInput matrix_input(const DistanceSource& source) const;
   // The values of compute_molecular_diversity from the sum of the pairs' distances.
   void set_molecular_diversity(double S);
   bool molecular_diversity_section(DriverCall& call);

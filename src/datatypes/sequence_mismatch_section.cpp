@@ -15,10 +15,11 @@
 namespace {
 
 // Where the sections of the two data types differ: the distance settings they copy into
-// the sample, the result lines that follow the distances (method, table), the method and
+// the sample, how the pairs are counted, the result lines that follow the distances (method, table), the method and
 // gamma columns of the batch rows, and the headers of the two fits.
 struct MismatchFlavour {
   std::function<void()> distance_settings;
+  std::function<void()> count_pairs;
   std::function<void(std::ostream&)> method_lines;
   std::function<void(std::ostream&)> batch_method;
   std::string sudden_header;
@@ -30,8 +31,7 @@ bool sequence_mismatch_section(PopGenetics& sample, DriverCall& call, const Mism
   if (begun != SectionStart::go) return begun == SectionStart::skip;
   const std::clock_t start = std::clock();
   flavour.distance_settings();
-  sample.compute_distance_matrix(nullptr, call.www, 1);
-  compute_mismatch_counts(sample);
+  flavour.count_pairs();
   flavour.method_lines(call.out);
 
   BatchSummaryStreams& streams = call.www.batch();
@@ -72,6 +72,7 @@ bool PopulDNA::mismatch_section(DriverCall& call) {
         set_distance_settings(www.MismatchDistanceMethod, www.MismatchGammaAValue, www.DeletionWeight,
                               www.TransitionWeight, www.TranversionWeight);
       },
+      [&] { mismatch_by_pairs(www); },
       [&](std::ostream& out) {
         out << "Distance method : " << dna_method_name(distance_method, "Pairwise difference");
         if (gamma_a == 0.0)
@@ -96,6 +97,10 @@ bool PopulRFLP::mismatch_section(DriverCall& call) {
   settings& www = call.www;
   const MismatchFlavour flavour{
       [&] { set_distance_settings(www.MismatchDistanceMethod, www.DeletionWeight); },
+      [&] {
+        compute_distance_matrix(nullptr, www, 1);
+        compute_mismatch_counts(*this);
+      },
       [&](std::ostream& out) {
         out << "Distance method : " << rflp_method_name(distance_method) << "\n\n";
         write_mismatch_table(*this, out);

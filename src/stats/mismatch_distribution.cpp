@@ -126,11 +126,9 @@ MismatchFit mismatch_chi_square(std::span<const int> observed, std::span<const d
   return fit;
 }
 
-MismatchResult compute_mismatch(std::span<const int> counts,
-                                const std::function<double(int, int)>& distance, int L,
-                                std::ostream& listing) {
+MismatchResult mismatch_from_observed(std::vector<int> observed, int L) {
   MismatchResult r;
-  r.observed = count_mismatches(counts, distance, L, listing);
+  r.observed = std::move(observed);
   r.moments = mismatch_moments(r.observed, L);
   r.expected = expected_mismatch(r.moments, static_cast<int>(r.observed.size()), r.last_class);
   r.fit = mismatch_chi_square(r.observed, r.expected, r.last_class);

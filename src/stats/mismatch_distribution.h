@@ -54,7 +54,7 @@ struct MismatchResult {
   MismatchFit fit;
 };
 
-// The whole analysis for a largest pairwise distance L > 0.
-MismatchResult compute_mismatch(std::span<const int> counts,
-                                const std::function<double(int, int)>& distance, int L,
-                                std::ostream& listing);
+// The analysis of the pairs per class `observed` (classes 0..2L) for a largest pairwise
+// distance L > 0.
+MismatchResult mismatch_from_observed(std::vector<int> observed, int L);
+

@@ -1,5 +1,7 @@
 #include "stats/pop_genetics.h"
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -316,6 +318,24 @@ int PopGenetics::simulate_spatial_expansion_sample(const MutationSettings& m, do
 }
 
 int PopGenetics::compute_mm_distr(std::ostream& listing) {
+  return mismatch_distribution(distance_matrix != nullptr, [this, &listing](int L) {
+    // The gene copies of one row are at distance 0 from each other.
+    std::vector<int> counts;
+    for (double c : row_counts(distance_rows, list_counts())) counts.push_back(static_cast<int>(c));
+    RectMat& d = *distance_matrix;
+    return count_mismatches(counts, [&d](int i, int j) { return d(i, j); }, L, listing);
+  });
+}
+
+int PopGenetics::mismatch_from_pairs(const std::vector<int>* pairs) {
+  return mismatch_distribution(pairs != nullptr, [pairs](int L) {
+    std::vector<int> observed(2 * static_cast<std::size_t>(L) + 1, 0);
+    std::copy_n(pairs->begin(), std::min(pairs->size(), observed.size()), observed.begin());
+    return observed;
+  });
+}
+
+int PopGenetics::mismatch_distribution(bool have_distances, const std::function<std::vector<int>(int)>& observed) {
   mismatch_observed.clear();
   mismatch_expected.clear();
   const int L = max_pairwise_distance;
@@ -327,7 +347,7 @@ int PopGenetics::compute_mm_distr(std::ostream& listing) {
     message_log.report(ERROR, "PopGenetics::compute_mm_distr()", MessageCode::haplotype_list_empty);
     return 0;
   }
-  if (!distance_matrix) {
+  if (!have_distances) {
     message_log.report(ERROR, "PopGenetics::compute_mm_distr(ofstream ofs)", MessageCode::distance_matrix_not_exist);
     return 1;
   }
@@ -338,11 +358,7 @@ int PopGenetics::compute_mm_distr(std::ostream& listing) {
       mismatch_expected.assign(static_cast<std::size_t>(2 * L + 1), 0.0);
       return 1;
     }
-    // The gene copies of one row are at distance 0 from each other.
-    std::vector<int> counts;
-    for (double c : row_counts(distance_rows, list_counts())) counts.push_back(static_cast<int>(c));
-    RectMat& d = *distance_matrix;
-    MismatchResult r = compute_mismatch(counts, [&d](int i, int j) { return d(i, j); }, L, listing);
+    MismatchResult r = mismatch_from_observed(observed(L), L);
     mismatch_observed = std::move(r.observed);
     mismatch_expected = std::move(r.expected);
     mismatch_mean = r.moments.mean;

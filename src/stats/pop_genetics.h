@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -143,6 +144,10 @@ class PopGenetics : public Population {
   // each row) to `listing` when it is a good stream. 1 when handled, 0 on failure
   // (reported).
   int compute_mm_distr(std::ostream& listing);
+  // The same distribution from the pairs of gene copies per class of distance, counted
+  // without a matrix (classes 0 up to the largest distance; null when the distances could
+  // not be had): the same checks, reports and values.
+  int mismatch_from_pairs(const std::vector<int>* pairs);
 
   // Mean allele size per locus into `mean_allele_sizes`.
   void calc_mean_allele_sizes();
@@ -226,6 +231,9 @@ class PopGenetics : public Population {
   int num_private_sites = 0;
 
  private:
+  // The checks and values shared by compute_mm_distr and mismatch_from_pairs: `observed`
+  // gives the pairs of classes 0 .. 2L for the largest distance L.
+  int mismatch_distribution(bool have_distances, const std::function<std::vector<int>(int)>& observed);
   enum class TableBuild { built, too_few_alleles, bad_index };
   // Two-locus table of loci a and b from the entries.
   TableBuild make_all_table(std::span<const LdEntry> entries, int a, int b, TwoLocusTable& table);

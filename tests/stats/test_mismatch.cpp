@@ -26,7 +26,7 @@ TEST(Mismatch, TwoHaplotypesOfTwoCopiesAtDistanceOne) {
   const Table t{{{0, 1}, {1, 0}}};
   std::ostringstream listing;
   listing.setstate(std::ios::failbit);
-  const MismatchResult r = compute_mismatch(counts, t, 1, listing);
+  const MismatchResult r = mismatch_from_observed(count_mismatches(counts, t, 1, listing), 1);
   EXPECT_EQ(r.observed, (std::vector<int>{2, 4, 0}));
   EXPECT_EQ(r.moments.pairs, 6.0);
   EXPECT_NEAR(r.moments.mean, 2.0 / 3, 1e-15);
@@ -44,7 +44,7 @@ TEST(Mismatch, TwoSingleCopiesAtDistanceTwo) {
   const Table t{{{0, 2}, {2, 0}}};
   std::ostringstream bad;
   bad.setstate(std::ios::badbit);
-  const MismatchResult r = compute_mismatch(std::vector<int>{1, 1}, t, 2, bad);
+  const MismatchResult r = mismatch_from_observed(count_mismatches(std::vector<int>{1, 1}, t, 2, bad), 2);
   EXPECT_EQ(r.observed, (std::vector<int>{0, 0, 1, 0, 0}));
   EXPECT_EQ(r.moments.mean, 2.0);
   EXPECT_EQ(r.moments.variance, 0.0);
@@ -82,7 +82,7 @@ TEST(Mismatch, MomentsExpectedAndChiSquare) {
   const Table t{{{0, 1, 2, 2, 4}, {1, 0, 5, 3, 1}, {2, 5, 0, 1, 2}, {2, 3, 1, 0, 3}, {4, 1, 2, 3, 0}}};
   std::ostringstream listing;
   listing.setstate(std::ios::failbit);
-  const MismatchResult r = compute_mismatch(counts, t, 5, listing);
+  const MismatchResult r = mismatch_from_observed(count_mismatches(counts, t, 5, listing), 5);
   EXPECT_EQ(r.observed, (std::vector<int>{16, 27, 29, 12, 12, 9, 0, 0, 0, 0, 0}));
   EXPECT_EQ(r.moments.pairs, 105.0);
   EXPECT_NEAR(r.moments.mean, 2.038095238095238, 1e-14);
@@ -118,7 +118,7 @@ TEST(Mismatch, PoolingUntilFiveExpected) {
 }
 
 TEST(Mismatch, NoPairs) {
-  const MismatchResult r = compute_mismatch(std::vector<int>{1}, Table{{{0}}}, 1, no_listing());
+  const MismatchResult r = mismatch_from_observed(count_mismatches(std::vector<int>{1}, Table{{{0}}}, 1, no_listing()), 1);
   EXPECT_EQ(r.moments.pairs, 0.0);
   EXPECT_EQ(r.moments.mean, 0.0);
   EXPECT_EQ(r.moments.raggedness, 0.0);
