@@ -75,7 +75,7 @@ bool haplotype_frequency_section(PopGenetics& sample, DriverCall& call, const Fr
     sample.comp_gam_phase_Gibbs(www);
     if (www.StopFlag) return false;
   }
-  if (www.ComputeAllHaplotypesEM || www.ComputeAllAllelesEM) {
+  if (www.ComputeAllHaplotypesEM || www.ComputeAllSubHaplotypesEM || www.ComputeAllAllelesEM) {
     sample.comp_gam_phase_EM(www);
     if (www.StopFlag) return false;
   }

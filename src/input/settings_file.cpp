@@ -166,8 +166,10 @@ settings::ReadReport settings::read(const my_string& file_name) {
     if (k < first_keep_when_missing_key)
       std::visit([&](auto member) { this->*member = defaults.*member; }, key.field);
   }
-  EstimateHaplotypeFreqs =
-      (ComputeAllAllelesEM != 0 || ComputeAllHaplotypesEM != 0 || GibbsInferGamPhase != 0) ? 1 : 0;
+  EstimateHaplotypeFreqs = (ComputeAllAllelesEM != 0 || ComputeAllHaplotypesEM != 0 ||
+                            ComputeAllSubHaplotypesEM != 0 || GibbsInferGamPhase != 0)
+                               ? 1
+                               : 0;
   report.no_key = !any_key;
   return report;
 }

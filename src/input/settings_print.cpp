@@ -107,7 +107,8 @@ void settings::print_settings(std::ostream& os) const {
       if (ComputeAllHaplotypesEM) os << "            Haplotypic level\n";
       if (ComputeAllSubHaplotypesEM) os << "            Pairs of loci\n";
       if (ComputeAllAllelesEM) os << "            Locus level\n";
-      if (!ComputeAllHaplotypesEM && !ComputeAllAllelesEM) os << "            no Estimation selected\n";
+      if (!ComputeAllHaplotypesEM && !ComputeAllSubHaplotypesEM && !ComputeAllAllelesEM)
+        os << "            no Estimation selected\n";
       os << "        Initial Conditions               = " << InitialConditionsEM << '\n'
          << "        Maximum No. Of Iterations        = " << MaximumNumOfIterationsEM << '\n'
          << "        Bootstrap Replicates             = " << NumBootstrapReplicatesEM << '\n'

@@ -134,47 +134,21 @@ int allele_section(PopGenetics& pop, settings& www, EmCall& em, std::ostream& ou
   return 1;
 }
 
-// The section; 1, or -1000 after a stop.
-int em_section(PopGenetics& pop, settings& www) {
-  EmCall em{www.InitialConditionsEM, www.MaximumNumOfIterationsEM, www.EpsilonValue, www.EMEstimateInbreedingCoeff,
-            www.EMInbreedingFixedVal};
-  int& initial_conditions = em.initial_conditions;
-  int& max_iterations = em.max_iterations;
-  double& epsilon = em.epsilon;
-  int& inbreeding = em.inbreeding;
-  int& distinct = em.distinct;
-  int compact = www.CompactHaplotypeDataBaseEM;
+// The one-pass estimate and its tables; 1, or -1000 after a stop.
+int one_pass_section(PopGenetics& pop, settings& www, EmCall& em, int compact, std::ostream& out) {
   int replicates = www.NumBootstrapReplicatesEM;
-  if (!www.ResultStream) return 1;
-  std::ostream& out = *www.ResultStream;
-
-  if (www.EMUseZipper == 1 && www.ComputeAllHaplotypesEM) {
-    int zipped;
-    try {
-      zipped = run_zipper(pop, www, em, out);
-    } catch (const std::bad_alloc&) {
-      message_log.report(MEMORY, "PopGenetics::comp_gam_phase_EM()", MessageCode::not_enough_memory);
-      return 1;
-    }
-    if (zipped == -1000) return -1000;
-    if (!www.ComputeAllAllelesEM) return 1;
-    compact = 0;
-  } else if (!www.ComputeAllHaplotypesEM) {
-    return allele_section(pop, www, em, out);
-  }
-
-  const double L = pop.calc_ML_hapl_freq_hill95_LD(pop.phen_db, pop.hapl_db, www, &distinct, &inbreeding, &em.F, &compact,
-                                               &initial_conditions, &max_iterations, &epsilon);
+  const double L = pop.calc_ML_hapl_freq_hill95_LD(pop.phen_db, pop.hapl_db, www, &em.distinct, &em.inbreeding, &em.F,
+                                                   &compact, &em.initial_conditions, &em.max_iterations, &em.epsilon);
   if (L == -1000.0 && www.StopFlag) return -1000;
   if (www.SampleBanner) {
     EmHeader header;
     header.left_out = left_out_individuals(pop.phen_db);
     header.gene_copies = pop.sample_size - 2.0 * header.left_out;
-    header.initial_conditions = initial_conditions;
-    header.distinct_maxima = distinct;
-    header.epsilon = epsilon;
+    header.initial_conditions = em.initial_conditions;
+    header.distinct_maxima = em.distinct;
+    header.epsilon = em.epsilon;
     header.log_likelihood = L;
-    header.inbreeding = inbreeding;
+    header.inbreeding = em.inbreeding;
     header.inbreeding_coeff = pop.phen_db.inbreeding_coeff;
     write_one_pass_header(out, header);
     *log_stream << "\t\tdone." << std::endl;
@@ -187,23 +161,57 @@ int em_section(PopGenetics& pop, settings& www) {
     if (stop_requested(www, "Computing ML hapl. freq. standard deviations ...")) return -1000;
     *log_stream << "\t\tComputing ML haplotype frequencies standard deviations ...\n";
     double bootstrap_epsilon = 1e-7;
-    pop.bootstrap_hapl_freq_sd(pop.phen_db, pop.hapl_db, www, &initial_conditions, &replicates, &max_iterations,
-                           &bootstrap_epsilon);
+    pop.bootstrap_hapl_freq_sd(pop.phen_db, pop.hapl_db, www, &em.initial_conditions, &replicates, &em.max_iterations,
+                               &bootstrap_epsilon);
     *log_stream << "\t\tdone !" << std::endl;
   }
 
   pop.hapl_db.print(out, 1, www.FrequencyThreshold);
   pop.phen_db.print_ML_genotype_freqs(out, &www.FrequencyThreshold);
+  return 1;
+}
 
-  if (www.ComputeAllSubHaplotypesEM) {
-    if (stop_requested(www, "Computing bi-locus haplotype ML frequencies ...")) return -1000;
-    out << " \n \n*************************************************************"
-        << " \n\nBi-locus ML haplotype frequencies : \n\n"
-        << "(" << replicates << " bootstrap replicates)" << "\n";
-    *log_stream << "\t\tAnalyzing all pairs of loci...\n";
-    pop.estimate_all_pair_freqs(out, pop.phen_db, www, &initial_conditions, &replicates, &max_iterations, &epsilon);
-    *log_stream << "\t\tdone !" << std::endl;
+// The two-locus haplotype frequencies of every pair of loci, when asked for; 1, or -1000
+// after a stop.
+int pair_section(PopGenetics& pop, settings& www, EmCall& em, std::ostream& out) {
+  if (!www.ComputeAllSubHaplotypesEM) return 1;
+  int replicates = www.NumBootstrapReplicatesEM;
+  if (stop_requested(www, "Computing bi-locus haplotype ML frequencies ...")) return -1000;
+  out << " \n \n*************************************************************"
+      << " \n\nBi-locus ML haplotype frequencies : \n\n"
+      << "(" << replicates << " bootstrap replicates)" << "\n";
+  *log_stream << "\t\tAnalyzing all pairs of loci...\n";
+  pop.estimate_all_pair_freqs(out, pop.phen_db, www, &em.initial_conditions, &replicates, &em.max_iterations,
+                              &em.epsilon);
+  *log_stream << "\t\tdone !" << std::endl;
+  return 1;
+}
+
+// The section; 1, or -1000 after a stop. Each estimate asked for runs on its own: the
+// pairs and the single loci need no multi-locus estimate.
+int em_section(PopGenetics& pop, settings& www) {
+  EmCall em{www.InitialConditionsEM, www.MaximumNumOfIterationsEM, www.EpsilonValue, www.EMEstimateInbreedingCoeff,
+            www.EMInbreedingFixedVal};
+  if (!www.ResultStream) return 1;
+  std::ostream& out = *www.ResultStream;
+
+  bool one_pass = www.ComputeAllHaplotypesEM != 0;
+  int compact = www.CompactHaplotypeDataBaseEM;
+  if (www.EMUseZipper == 1 && www.ComputeAllHaplotypesEM) {
+    int zipped;
+    try {
+      zipped = run_zipper(pop, www, em, out);
+    } catch (const std::bad_alloc&) {
+      message_log.report(MEMORY, "PopGenetics::comp_gam_phase_EM()", MessageCode::not_enough_memory);
+      return 1;
+    }
+    if (zipped == -1000) return -1000;
+    // After the zipper, the allele estimates bring on a one-pass estimate too.
+    one_pass = www.ComputeAllAllelesEM != 0;
+    compact = 0;
   }
+  if (one_pass && one_pass_section(pop, www, em, compact, out) == -1000) return -1000;
+  if (pair_section(pop, www, em, out) == -1000) return -1000;
   return allele_section(pop, www, em, out);
 }
 

@@ -21,10 +21,13 @@ void Population::print_subset_freqs(std::ostream& out, sel_loci loci, TPhenDB& p
   sub.create_temp_PhenDB(loci, phenotypes);
   TPopHaploDB haplotypes;
   int distinct = 0;
-  int no = 0;
-  double F = 0.0;
-  const double L = calc_ML_hapl_freq_hill95_LD(sub, haplotypes, www, &distinct, &no, &F, &no, initial_conditions,
-                                               max_iterations, epsilon);
+  int no_compaction = 0;
+  // The call's inbreeding settings, as in its other estimates: with F estimated, each
+  // subset finds its own.
+  int inbreeding = www.EMEstimateInbreedingCoeff;
+  double F = www.EMInbreedingFixedVal;
+  const double L = calc_ML_hapl_freq_hill95_LD(sub, haplotypes, www, &distinct, &inbreeding, &F, &no_compaction,
+                                               initial_conditions, max_iterations, epsilon);
   double bootstrap_epsilon = 1e-7;
   bootstrap_hapl_freq_sd(sub, haplotypes, www, initial_conditions, replicates, max_iterations, &bootstrap_epsilon);
 
@@ -48,7 +51,12 @@ void Population::print_subset_freqs(std::ostream& out, sel_loci loci, TPhenDB& p
   out.unsetf(std::ios::floatfield);
   out.setf(std::ios::showpoint);
   out << "Epsilon value for stopping iterations       : " << www.EpsilonValue << "\n";
+  // A pair's log-likelihood has the ten digits of the multi-locus estimate's.
+  const std::streamsize precision = out.precision();
+  if (listed > 1) out.precision(10);
   out << "Logarithm of the sample maximum-likelihood  : " << L << "\n";
+  out.precision(precision);
+  if (inbreeding) out << "Inbreeding coefficient                      : " << sub.inbreeding_coeff << "\n";
   out.flags(flags);
   haplotypes.print(out, 1, www.FrequencyThreshold);
   out << "\n\n";

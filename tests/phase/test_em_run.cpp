@@ -20,10 +20,11 @@ void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::i
 std::string run_em(const zeltest::TempDir& dir, const std::string& extra_settings,
                    const char* project = "em_two_sites.zep") {
   fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "phase" / project, dir.path() / "p.zep");
+  // The first value of a key counts: the test's own settings come first.
   write(dir.path() / "zel_run.zes",
-        "[Setting for Calculations]\nTaskNumber=8\nXMLOutput=0\nComputeAllHaplotypesEM=1\nInitialConditionsEM=5\n"
-        "MaximumNumOfIterationsEM=10000\nEpsilonValue=1e-12\n" +
-            extra_settings);
+        "[Setting for Calculations]\n" + extra_settings +
+            "TaskNumber=8\nXMLOutput=0\nComputeAllHaplotypesEM=1\nInitialConditionsEM=5\n"
+            "MaximumNumOfIterationsEM=10000\nEpsilonValue=1e-12\n");
   write(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
   const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
   EXPECT_EQ(r.status, 0);
@@ -300,6 +301,76 @@ TEST(EmRun, ZipperThenOnePassPairsAndAlleles) {
     const std::size_t found = result.find(piece, at);
     ASSERT_NE(found, std::string::npos) << piece;
     at = found;
+  }
+}
+
+namespace {
+
+// The section of a subset of loci ("the pair of loci( 1 , 2 )", "the locus 1") from its
+// title to the next one.
+std::string subset_section(const std::string& result, const std::string& loci) {
+  const std::size_t at = result.find("Allele frequencies for " + loci + "\n");
+  if (at == std::string::npos) return "";
+  return result.substr(at, result.find("Allele frequencies for ", at + 1) - at);
+}
+
+}  // namespace
+
+// The pair and single-site estimates follow the inbreeding settings. The pair of
+// em_inbred.zep is the whole sample: the values of the one pass (InbreedingCoefficient-
+// OfOneEntryPerIndividual). Each site alone has 5 homozygotes of one allele, 3 of the
+// other and 4 heterozygotes: with F estimated the model reproduces them, F = 1 - (4/12)
+// / (2 x 14/24 x 10/24) = 11/35 and ln L = 5 ln(5/12) + 3 ln(3/12) + 4 ln(4/12)
+// = -12.930676; with F fixed at 0.3 the largest of 5 ln(0.7 p^2 + 0.3 p) + 3 ln(0.7 q^2 +
+// 0.3 q) + 4 ln(1.4 p q), q = 1 - p, is -12.931996 (p = 0.583603, golden-section search).
+TEST(EmRun, PairAndSingleSiteEstimatesFollowTheInbreedingSettings) {
+  struct Case {
+    const char* settings;
+    double pair_F, pair_log_likelihood, site_F, site_log_likelihood;
+  } cases[] = {{"EMInbreedingFixedVal=0\n", 0.409588, -23.235333, 11.0 / 35, -12.930676},
+               {"EMInbreedingFixedVal=0.3\n", 0.3, -23.388959, 0.3, -12.931996}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    zeltest::TempDir dir;
+    const std::string result =
+        run_em(dir,
+               std::string("EMEstimateInbreedingCoeff=1\nInitialConditionsEM=10\nComputeAllSubHaplotypesEM=1\n"
+                           "ComputeAllAllelesEM=1\n") +
+                   c.settings,
+               "em_inbred.zep");
+    const std::string pair = subset_section(result, "the pair of loci( 1 , 2 )");
+    EXPECT_NEAR(number_after(pair, "Logarithm of the sample maximum-likelihood  : "), c.pair_log_likelihood, 2e-6)
+        << result;
+    EXPECT_NEAR(number_after(pair, "Inbreeding coefficient                      : "), c.pair_F, 2e-6) << pair;
+    for (const char* site : {"the locus 1", "the locus 2"}) {
+      const std::string single = subset_section(result, site);
+      EXPECT_NEAR(number_after(single, "Logarithm of the sample maximum-likelihood  : "), c.site_log_likelihood, 5e-5)  // six digits
+          << site << single;
+      EXPECT_NEAR(number_after(single, "Inbreeding coefficient                      : "), c.site_F, 2e-6) << single;
+    }
+  }
+}
+
+// ComputeAllSubHaplotypesEM estimates the pairs on its own, without the multi-locus
+// estimate, and after a zipper that is not followed by a one pass. The pair of
+// em_two_sites.zep is the whole sample: ln L = -18.49571367 (OnePassSectionWithThe-
+// HandSolvedFrequencies), written with ten digits as the one pass writes it.
+TEST(EmRun, PairsEstimatedWithoutTheOnePass) {
+  for (const char* settings :
+       {"ComputeAllHaplotypesEM=0\nComputeAllSubHaplotypesEM=1\n", "EMUseZipper=1\nComputeAllSubHaplotypesEM=1\n"}) {
+    SCOPED_TRACE(settings);
+    zeltest::TempDir dir;
+    const std::string result = run_em(dir, settings);
+    EXPECT_EQ(result.find("no Estimation selected"), std::string::npos);
+    EXPECT_NE(result.find("            Pairs of loci\n"), std::string::npos);
+    EXPECT_EQ(result.find("Conventional EM algorithm"), std::string::npos);
+    EXPECT_NE(result.find(" \n\nBi-locus ML haplotype frequencies : \n\n(0 bootstrap replicates)\n"), std::string::npos)
+        << result;
+    EXPECT_NE(subset_section(result, "the pair of loci( 1 , 2 )")
+                  .find("Logarithm of the sample maximum-likelihood  : -18.49571367\n"),
+              std::string::npos)
+        << result;
+    EXPECT_EQ(result.find("Allele frequencies for the locus"), std::string::npos);
   }
 }
 
