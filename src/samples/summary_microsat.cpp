@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "input/settings.h"
 #include "output/sum_stats.h"
 #include "samples/within_summary.h"
 #include "stats/pop_genetics.h"
