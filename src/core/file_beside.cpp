@@ -4,7 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <utility>
+
+std::string numbered_part(int attempt) {
+  return ".part-" + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(attempt);
+}
 
 FileBeside::~FileBeside() {
   if (fd_ >= 0) ::close(fd_);

@@ -46,3 +46,7 @@ class FileBeside {
   std::string name_;
   int fd_ = -1;
 };
+
+// The suffix of this process's files beside their targets, `.part-<process id>-<attempt>`:
+// the name a killed call leaves, which the guide lists.
+std::string numbered_part(int attempt);

@@ -187,11 +187,6 @@ std::string named_file(const std::string& path) {
   return resolved ? std::string(resolved.get()) : path;
 }
 
-// The end of the name of a new file of this call beside the file it replaces.
-std::string numbered_part(int attempt) {
-  return ".part-" + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(attempt);
-}
-
 // The whole content of a file opened for reading; false, with the error, when it
 // cannot be read.
 bool read_whole(int fd, std::string& content, int& error) {

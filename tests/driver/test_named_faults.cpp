@@ -18,7 +18,9 @@ using zeltest::CallDir;
 // - a project file that does not open fails the call, even where the error passes
 //   (a later open would succeed);
 // - a seed record "randseed.txt" that cannot be written keeps the earlier call's seed:
-//   the call fails rather than leave a record of another call.
+//   the call fails rather than leave a record of another call. The record is written
+//   into the file beside it that the guide names (`randseed.txt.part-<pid>-<n>`, what a
+//   killed call can leave), where the write fails here.
 TEST(NamedFaults, FaultsAreNamedAsWhatTheyAreAndFailTheCall) {
   struct Case {
     const char* name;
@@ -34,7 +36,7 @@ TEST(NamedFaults, FaultsAreNamedAsWhatTheyAreAndFailTheCall) {
        true},
       {"project first open", "ZEL_FAULT_OPEN", "p.zep:28",
        "zelsumstat: cannot open the project file \"p.zep\": No space left on device\n", false},
-      {"seed record", "ZEL_FAULT_WRITE", "/randseed.txt.:28",
+      {"seed record", "ZEL_FAULT_WRITE", "/randseed.txt.part-:28",
        "zelsumstat: the seed record \"randseed.txt\" could not be written: No space left on device; nothing was run; "
        "the log is p.res/Zelmoran_log.txt\n",
        true},
