@@ -23,9 +23,12 @@ bool design_part_selected(const settings& www) {
   return (www.TaskNumber & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA);
 }
 
+// The haplotypes are tied to the rows of the distances (Project::AMOVA) on the same
+// condition: the pairwise switches count only with a task that compares the samples.
 bool entry_condition(const settings& www, const Mantel& mantel) {
-  return design_part_selected(www) || www.ComputePairwiseFST || www.PrintMissIntermatchs ||
-         mantel.needs_pairwise_fst(www.TaskNumber);
+  const bool pairwise = (www.ComputePairwiseFST || www.PrintMissIntermatchs) &&
+                        (www.TaskNumber & (TASK_AMOVA | TASK_PAIRWISE_FST)) != 0;
+  return design_part_selected(www) || pairwise || mantel.needs_pairwise_fst(www.TaskNumber);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <new>
 #include <ostream>
 #include <span>
+#include <stdexcept>
+#include <string>
 
 #include "amova/amova_ssd.h"
 #include "core/message_log.h"
@@ -35,7 +37,11 @@ void Population::SetUpVectorsAfterPermutation(const int* slice) {
 void Population::report_copy_outside(const int* slice, int bad) const {
   *log_stream << "\nAbnormal behaviour for pop:" << name << "\nnb_gene_copies=" << sample_size
               << "\nHDB.Nb_haplo=" << num_hapl_slots << "\ni=" << bad << " H_vect:" << slice[bad] << '\n';
-  message_log.report(MEMORY, "Population::SetUpVectorsAfterPermutation", MessageCode::array_out_of_bounds);
+  message_log.report(ERROR, "Population::SetUpVectorsAfterPermutation", MessageCode::array_out_of_bounds);
+  // A fault of the program, not a want of memory: the run stops and says what it is.
+  throw std::logic_error("array out of bounds: gene copy " + std::to_string(bad + 1) + " of sample \"" + name.str() +
+                         "\" has the haplotype index " + std::to_string(slice[bad]) + ", outside the " +
+                         std::to_string(num_hapl_slots) + " haplotypes of the distances");
 }
 
 double& Population::ComputeWithinPopSSD(TriMat& distances) {

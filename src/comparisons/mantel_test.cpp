@@ -36,9 +36,10 @@ std::string fixed_text(double v) {
   return os.str();
 }
 
-// Ends the section with the refusal, and says why in the log and on standard error.
-void leave_test_out(const std::string& why, settings* www, std::ostream& result) {
-  result << "Computations were not performed..." << std::endl;
+// Ends the section with the refusal (when given), and says why in the log and on
+// standard error.
+void leave_test_out(const std::string& why, settings* www, std::ostream* result) {
+  if (result) *result << "Computations were not performed..." << std::endl;
   const std::string text = "the Mantel test was not performed: " + why;
   *log_stream << "WARNING: " << text << std::endl;
   if (www) www->diagnostics().warn_on_standard_error(text);
@@ -65,7 +66,7 @@ void refuse_undefined_y(std::span<const UndefinedCell> cells, const std::vector<
   std::string why = "YMatrix=\"" + std::string(type) + "\" needs a pairwise FST " + domain + ", and the FST of \"" +
                     label(first.b).str() + "\" and \"" + label(first.a).str() + "\" is " + fixed(first.value);
   if (cells.size() > 1) why += " (" + std::to_string(cells.size()) + " such pairs, listed in the result file)";
-  leave_test_out(why, www, result);
+  leave_test_out(why, www, &result);
 }
 
 // Whether the pairs below the diagonal of a matrix of n >= 2 rows hold one value only:
@@ -89,7 +90,7 @@ bool refuse_matrix_without_variation(std::span<RectMat* const> matrices, std::sp
     leave_test_out("YMatrix=\"" + std::string(type) +
                        "\" is made of the pairwise FSTs, and the FST of every pair of used samples is N.A. (not "
                        "computed)",
-                   www, result);
+                   www, &result);
     return true;
   }
   for (std::size_t k = 0; k < matrices.size(); ++k) {
@@ -100,10 +101,21 @@ bool refuse_matrix_without_variation(std::span<RectMat* const> matrices, std::sp
            << ", for every pair: no correlation with it is defined (N.A.)\n";
     leave_test_out(std::string(names[k]) + " takes one value, " + value +
                        ", for every pair of used labels, and no correlation with it is defined",
-                   www, result);
+                   www, &result);
     return true;
   }
   return false;
+}
+
+// Why the used labels cannot be tested: the labels that name no sample of the pass (for
+// a custom Y, no row of the user's matrices), by their names.
+std::string labels_not_found_text(const std::vector<std::string>& missing, bool group_pass) {
+  std::string names;
+  for (std::size_t k = 0; k < missing.size(); ++k) names += (k ? ", \"" : "\"") + missing[k] + "\"";
+  const bool one = missing.size() == 1;
+  return std::string("the ") + (one ? "label " : "labels ") + names +
+         " of UsedYMatrixLabels " + (one ? "names no " : "name no ") +
+         (group_pass ? "group of the group pass (its samples are the groups, pooled)" : "sample of the project");
 }
 
 }  // namespace
@@ -130,8 +142,8 @@ void Mantel::do_mantel_test(TriMat& pairwise, std::span<Population* const> popul
   // Each used label's row in the Y source and in the user matrices.
   std::vector<int> y_rows(static_cast<std::size_t>(n), -1);
   std::vector<int> x_rows(static_cast<std::size_t>(n), -1);
-  bool found = samples > 0;
-  for (int k = 0; k < n && found; ++k) {
+  std::vector<std::string> missing;
+  for (int k = 0; k < n; ++k) {
     const my_string& label = UsedYMatrixLabels[static_cast<std::size_t>(k)];
     x_rows[static_cast<std::size_t>(k)] = label_position(label);
     if (custom) {
@@ -144,15 +156,21 @@ void Mantel::do_mantel_test(TriMat& pairwise, std::span<Population* const> popul
         }
       }
     }
-    found = y_rows[static_cast<std::size_t>(k)] >= 0 && x_rows[static_cast<std::size_t>(k)] >= 0;
+    if (y_rows[static_cast<std::size_t>(k)] < 0 || x_rows[static_cast<std::size_t>(k)] < 0)
+      missing.push_back(label.str());
   }
-  if (!found) {
+  if (samples < 1 || !missing.empty()) {
     *log_stream << "   Mantel::do_mantel_test(...): error while checking matrices, Label(s) not found" << std::endl
                 << "                                check the labels defined in the " << std::endl
                 << "                                DistMatMantel and UsedYMatrixLabels sections" << std::endl;
     result << "  Error while checking matrices, Label(s) not found\n"
            << "  check the labels defined in the\n"
            << "  DistMatMantel and UsedYMatrixLabels sections" << std::endl;
+    // Only the group pass of a project without groups has no sample.
+    const bool group_pass = samples < 1 || (populations[0] && populations[0]->alt_anchor_flag != 0);
+    if (missing.empty())
+      for (const my_string& label : UsedYMatrixLabels) missing.push_back(label.str());
+    leave_test_out(labels_not_found_text(missing, group_pass), profile.run_settings, nullptr);
     return;
   }
 

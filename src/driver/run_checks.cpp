@@ -27,13 +27,15 @@ void Project::decode_haplotype_list(TAlleleDB& db) { haplo_db.decode_alleles(db,
 
 int Project::IsAmovaStructure() {
   const char* const where = "Project::IsAmovaStructure()";
+  // Without groups the project's samples are not grouped either: that is all there is
+  // to say (its samples exist, and no group holds one of them only).
+  if (structure->nb_groups == 0) {
+    message_log.report(WARNING, where, MessageCode::no_group_s_defined);
+    return 0;
+  }
   int ok = 1;
   if (structure->nb_grouped_samples == 0) {
     message_log.report(WARNING, where, MessageCode::no_samples_defined);
-    ok = 0;
-  }
-  if (structure->nb_groups == 0) {
-    message_log.report(WARNING, where, MessageCode::no_group_s_defined);
     ok = 0;
   }
   if (structure->nb_grouped_samples == structure->nb_groups && structure->nb_grouped_samples != 1) {
@@ -145,6 +147,16 @@ int Project::make_run_possible() {
     const char* const skipped = "  is defined, AMOVA task is skipped.";
     log << notice << skipped << std::endl;
     if (www.ResultStream) *www.ResultStream << notice << skipped << std::endl;
+    www.diagnostics().warn_on_standard_error(
+        "the AMOVA (TaskNumber bit 512) was not performed: the project defines no groups of samples (no "
+        "[[Structure]] section with groups)");
+  }
+  // The Mantel test correlates the matrices of the project's [MANTEL] section: without
+  // one there is nothing to test, and the other analyses run as asked.
+  if ((task & TASK_MANTEL) && mantel.UsedYMatrixLabels.empty()) {
+    remove_task(task, TASK_MANTEL);
+    www.diagnostics().warn_user(
+        "the Mantel test (TaskNumber bit 65536) was not performed: the project has no [MANTEL] section");
   }
   log << "  done!" << std::endl;
   log << "  check selected settings..." << std::endl;

@@ -93,7 +93,10 @@ void Project::GenStructCalculations(std::ostream& out) {
     const std::clock_t start = std::clock();
     progress_text = "Computing population genetic structure...";
     if (www.HaplAMOVA && !amova_refused) {
-      www.add_result_link(2, pass_anchor(*samples, "_gr_amova", "_pop_amova"), my_string("AMOVA"));
+      // Without bit 512 the call runs the pairwise comparisons alone: no AMOVA section,
+      // so no menu entry of that name.
+      if (task & TASK_AMOVA)
+        www.add_result_link(2, pass_anchor(*samples, "_gr_amova", "_pop_amova"), my_string("AMOVA"));
       AMOVA(dist_mat, haplo_db, *samples, *structure, allele_db, amova_result);
     } else if (task & (TASK_PAIRWISE_FST | TASK_MANTEL)) {
       // Without the AMOVA table only the pairwise comparisons (and the Mantel test) run.

@@ -73,9 +73,10 @@ class Population {
   double ComputeBetweenPopSSD(const Population& other, TriMat& distances) const;
   // The within sum of the current arrangement, however computed, and its mean.
   void set_within_ssd(double sum);
-  // The log lines and MEMORY report of a slice whose gene copy `bad` has a haplotype
-  // index outside the num_hapl_slots counted.
-  void report_copy_outside(const int* slice, int bad) const;
+  // The log lines and ERROR report of a slice whose gene copy `bad` has a haplotype
+  // index outside the num_hapl_slots counted; throws std::logic_error, which stops the
+  // run with its text.
+  [[noreturn]] void report_copy_outside(const int* slice, int bad) const;
   // Pairwise comparisons: this sample's gene copies (one haplotype index each, in the
   // order of its list) into the first sample_size entries of `vector`, then the
   // other's into the next other.sample_size; the genotypic lists of both when this

@@ -130,7 +130,7 @@ TEST_F(AmovaRun, UnusableStructuresAreFatal) {
     add_sample({0, 1, 1}).sample_size += c.extra_copies;
     samples.populations[1]->number = c.second_number;
     set_groups({{0, 1}});
-    www.TaskNumber = 0;
+    www.TaskNumber = TASK_PAIRWISE_FST;
     www.ComputePairwiseFST = 1;
     EXPECT_THROW(run(), Amova::AmovaFatalError);
   }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "amova/amova_ssd.h"
@@ -135,6 +136,26 @@ TEST(AmovaSsd, PopulationsCountTheirSlices) {
   EXPECT_EQ(a.hapl_counts, (std::vector<double>{0, 0, 3}));
   EXPECT_EQ(a.num_present, 1);
   EXPECT_DOUBLE_EQ(a.ComputeWithinPopSSD(d), 0.0);
+}
+
+// A gene copy whose haplotype index lies outside the distances is a fault of the
+// program, not a want of memory: the run stops with a text that says which it is, also
+// without a log to report to.
+TEST(AmovaSsd, AnIndexOutsideTheDistancesStopsAsSuch) {
+  const int length = 3;
+  Population a;
+  a.name = "lake";
+  a.sample_size = 2;
+  a.CreatePermutationVectors(&length);
+  const std::vector<int> slice{1, -1};
+  try {
+    a.SetUpVectorsAfterPermutation(slice.data());
+    ADD_FAILURE() << "no stop";
+  } catch (const std::logic_error& e) {
+    EXPECT_STREQ(e.what(),
+                 "array out of bounds: gene copy 2 of sample \"lake\" has the haplotype index -1, outside the 3 "
+                 "haplotypes of the distances");
+  }
 }
 
 }  // namespace

@@ -68,12 +68,15 @@ TEST_F(RunChecks, MaskChangesByDataTypeAndMantelMatrix) {
       {"STANDARD", 1 + 128 + 256, "", 1 + 128 + 256},       // kept on other data
       {"STANDARD", 65536, "fst", 65536},                    // its FSTs come without the comparisons' bit
       {"STANDARD", 65536, "custom", 65536},                 // the user's own Y matrix
+      {"STANDARD", 1 + 65536, "", 1},                       // no [MANTEL] section: nothing to test
       {"MICROSAT", 1 + 32768, "", 1},                       // assignment needs genotypic data
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(read_text(two_samples(c.type))) << c.type;
     project->www.TaskNumber = c.tasks;
     project->mantel.YMatrix = c.ymatrix;
+    // A [MANTEL] section read has its used labels.
+    if (*c.ymatrix) project->mantel.UsedYMatrixLabels = {"a", "b", "c"};
     EXPECT_EQ(project->make_run_possible(), 1) << c.type << " " << c.tasks;
     EXPECT_EQ(tasks(), c.expected) << c.type << " " << c.tasks << " " << c.ymatrix;
   }
@@ -97,21 +100,17 @@ TEST_F(RunChecks, RecessiveDataWithKnownPhaseCannotRunTheStructureTasks) {
   EXPECT_TRUE(logged("incompatibility between known gametic phase and recessive data"));
 }
 
-TEST_F(RunChecks, AmovaStructureTestsReportInTheirOrder) {
+TEST_F(RunChecks, AmovaStructureTestsReportWhatIsTrue) {
+  // Without groups: the samples are there, and no group holds one of them only.
   ASSERT_TRUE(read_text(two_samples("STANDARD")));
   EXPECT_EQ(project->IsAmovaStructure(), 0);
-  const std::string t = text();
-  const auto p123 = t.find("no samples have been defined");
-  const auto p124 = t.find("no group(s) have been defined");
-  const auto p125 = t.find("invalid structure: only one population per group");
-  ASSERT_NE(p123, std::string::npos);
-  ASSERT_NE(p124, std::string::npos);
-  ASSERT_NE(p125, std::string::npos);
-  EXPECT_LT(p123, p124);
-  EXPECT_LT(p124, p125);
+  EXPECT_TRUE(logged("\"Project::IsAmovaStructure()\" : no group(s) have been defined\n"));
+  EXPECT_FALSE(logged("no samples have been defined"));
+  EXPECT_FALSE(logged("only one population per group"));
 
   ASSERT_TRUE(read_text(two_samples("STANDARD", true)));
   EXPECT_EQ(project->IsAmovaStructure(), 0);  // two groups of one sample each
+  EXPECT_TRUE(logged("invalid structure: only one population per group"));
   project->structure->nb_groups = 1;
   project->structure->nb_grouped_samples = 1;
   EXPECT_EQ(project->IsAmovaStructure(), 1);  // one group of one sample passes
