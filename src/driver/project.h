@@ -34,9 +34,10 @@ class Project {
   Project(const Project&) = delete;
   Project& operator=(const Project&) = delete;
 
-  // Reads the project file named by `www.current_project_path` (line-based grammar).
-  // 1 when it was read and every end check passed, 0 otherwise.
-  int newOpen();
+  // Reads the project file named by `www.current_project_path` (line-based grammar),
+  // which its messages call `shown_path` (when not empty: the user's file that it is a
+  // copy of). 1 when it was read and every end check passed, 0 otherwise.
+  int newOpen(const std::string& shown_path = "");
   // Runs the project named by `www.current_project_path`: its result file, the analysis
   // passes and their summary-statistics fields. 1 when the run reached its end, else 0.
   int run();

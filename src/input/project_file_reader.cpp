@@ -4,6 +4,7 @@
 #include <climits>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "core/message_log.h"
 #include "driver/project.h"
@@ -39,7 +40,7 @@ std::string shown_number(double value) {
 
 }  // namespace
 
-int Project::newOpen() { return ProjectFileReader(*this).read(); }
+int Project::newOpen(const std::string& shown_path) { return ProjectFileReader(*this, shown_path).read(); }
 
 bool ProjectFileReader::has_value(const char* key) {
   if (checkForPresenceOfEqualSign(line_, key, line_number_)) return true;
@@ -102,6 +103,9 @@ int ProjectFileReader::read() {
 ProjectFileReader::Outcome ProjectFileReader::handle_line() {
   const my_string& u = upper_;
   if (u.contains("[PROFILE]")) profile_seen_ = true;
+  const std::string_view text = u.view();
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first != std::string_view::npos && text[first] == '[') in_profile_ = u.contains("[PROFILE]");
 
   // First match wins: whole lines are searched, so a value can select a handler.
   Outcome outcome = Outcome::go_on;
@@ -151,9 +155,22 @@ ProjectFileReader::Outcome ProjectFileReader::handle_line() {
     outcome = read_matrix_data();
   } else if (u.contains("[SAMPLES]")) {
     outcome = read_samples();
+  } else if (in_profile_ && line_.contains('=')) {
+    say_unknown_profile_key();
   }
   if (outcome == Outcome::fail) return outcome;
   return section_tests();
+}
+
+void ProjectFileReader::say_unknown_profile_key() {
+  std::string key = line_.str().substr(0, static_cast<std::size_t>(line_.index_of('=')));
+  key.erase(0, key.find_first_not_of(" \t"));
+  key.erase(key.find_last_not_of(" \t") + 1);
+  const std::string file = shown_path_.empty() ? project_.www.current_project_path : shown_path_;
+  const std::string named = "\"" + key + "\" on line " + std::to_string(line_number_);
+  *log_stream << "WARNING: unknown key \"" << key << "\" of the [Profile] section on line " << line_number_ << " of "
+              << file << ", the line is ignored" << std::endl;
+  project_.www.diagnostics().keep_unknown_key(named + " of " + file);
 }
 
 ProjectFileReader::Outcome ProjectFileReader::read_title() {

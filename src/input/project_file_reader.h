@@ -3,6 +3,7 @@
 #include <ctime>
 #include <fstream>
 #include <string>
+#include <utility>
 
 #include "core/elapsed_ms.h"
 #include "core/my_string.h"
@@ -15,7 +16,9 @@ class Project;
 // working state of Project::newOpen (line counter, current line, seen flags).
 class ProjectFileReader {
  public:
-  explicit ProjectFileReader(Project& project) : project_(project) {}
+  // `shown_path`: the file as the messages name it (empty: the file read).
+  ProjectFileReader(Project& project, std::string shown_path)
+      : project_(project), shown_path_(std::move(shown_path)) {}
 
   // 1 when the file was read and every end check passed, 0 otherwise.
   int read();
@@ -29,6 +32,9 @@ class ProjectFileReader {
   enum class Outcome { go_on, fail };
 
   Outcome handle_line();
+  // Says a key line of the [Profile] section that no key reads: misspelt, it would
+  // leave its value at the default unnoticed.
+  void say_unknown_profile_key();
   Outcome section_tests();
   bool end_checks();
 
@@ -73,12 +79,14 @@ class ProjectFileReader {
   void log_line_number_prefix();
 
   Project& project_;
+  std::string shown_path_;
   LargeBufferFileStream<std::ifstream> ifs_;
   int line_number_ = 0;
   my_string line_;
   my_string upper_;
 
   bool profile_seen_ = false;
+  bool in_profile_ = false;  // from the [Profile] line up to the next section line
   RequiredProfileKeys required_keys_;
   bool recessive_allele_seen_ = false;
   bool missing_data_seen_ = false;

@@ -29,6 +29,31 @@ TEST(UnknownKeys, AreLoggedAndSaidOnceOnStandardError) {
   EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "K_1\tK_2\t\n3\t2\t\n");
 }
 
+// A misspelt key of the project's [Profile] section is said as the settings' are, with
+// its line: "MisingData" leaves the missing-data character at its default '?', and the
+// '-' of the data is then read as a deletion. Key lines of other sections, and lines
+// that are no key lines, are not the [Profile] section's.
+TEST(UnknownKeys, ProfileKeysOfTheProjectAreSaidWithTheirLines) {
+  zeltest::TempDir dir;
+  zeltest::write_text(dir.path() / "p.zep",
+                      "[Profile]\n  Title=\"pi\"\n  NbSamples=1\n  DataType=DNA\n  GenotypicData=0\n"
+                      "  LocusSeparator=NONE\n  MisingData='-'  # a typo\n  sampled in May\n  Colour = blue\n"
+                      "[Data]\n  [[Samples]]\n    SampleName=\"s\"\n    SampleData={\n      h1 1 AC\n"
+                      "      h2 1 A-\n    }\n");
+  std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=1\nXMLOutput=0\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nALL_K\n";
+  const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "zelsumstat: WARNING: unknown keys were ignored: \"MisingData\" on line 7 of p.zep; \"Colour\" on line 9 "
+            "of p.zep (see the log)\n");
+  const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
+  EXPECT_NE(log.find("WARNING: unknown key \"MisingData\" of the [Profile] section on line 7 of p.zep, the line is "
+                     "ignored\n"),
+            std::string::npos)
+      << log;
+}
+
 // The shipped examples hold no unknown key or keyword.
 TEST(UnknownKeys, ShippedExampleRunsWithoutThem) {
   zeltest::TempDir dir;
