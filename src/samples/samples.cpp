@@ -7,6 +7,7 @@ Samples::~Samples() { flush_populations(); }
 
 void Samples::flush_populations() {
   populations.flush();
+  shared_names.clear();
   if (simulator.sample_size() != 0) clear_site_hit_counts();
 }
 

@@ -32,8 +32,8 @@ class Samples {
   Samples& operator=(const Samples&) = delete;
   ~Samples();
 
-  // Deletes the samples (an owning list) and empties the list; the simulator's
-  // per-site hit counts go with them when it holds a genealogy.
+  // Deletes the samples (an owning list) and empties the list and shared_names; the
+  // simulator's per-site hit counts go with them when it holds a genealogy.
   void flush_populations();
 
   // Reads the [[Samples]] section from the line after its header up to a line that
@@ -47,10 +47,14 @@ class Samples {
   // the project profile, each a SampleName key, then its keys up to SampleData. 1, or 0
   // after the report.
   int Read(std::istream& is, ProfileSettings& project_profile, Haplo_DB& haplotypes);
-  // Appends the sample object of the project's data type built from `read`, its name
-  // first made unique among `names`, the names of the samples read before it, which
-  // then take in its name. 1, or 0 after a MEMORY report from `where`.
-  int append_sample(Population& read, std::unordered_set<std::string>& names, const char* where);
+  // Appends the sample object of the project's data type built from `read`, with the
+  // name as written. 1, or 0 after a MEMORY report from `where`.
+  int append_sample(Population& read, const char* where);
+  // Once every sample is read: each sample whose name an earlier one bears is renamed
+  // (repeated_name_renamings), one WARNING from `where` per digit appended, and a warning
+  // in the log and on standard error that names the sample and its new name; the names
+  // go into shared_names.
+  void rename_repeated_samples(const char* where);
   // Explore pass: writes the announced number of samples and the names (lower-cased)
   // of that many SampleName lines to the file at `path`; false when the input ends first.
   bool explore(std::istream& is, const ProfileSettings& project_profile, const std::string& path);
@@ -170,6 +174,9 @@ class Samples {
   DistMat geo_distances;
   int nb_distinct_haplotypes = 0;
   bool group_level = false;  // the pooled per-group samples of the intra-group pass
+  // The names, as written, that more than one sample of the project bears: a group that
+  // names one cannot say which sample it means.
+  std::unordered_set<std::string> shared_names;
   TTree simulator;
   std::int64_t mutation_count = 0;
   // For every tip read by the last readPopDataFromSims of haplotypic data, in tip
@@ -188,11 +195,6 @@ class Samples {
 // Index of the first definition with the identifier of `wanted`, or the
 // largest int.
 long find_haplodef_by_id(HaploDef* const* definitions, long count, const HaploDef& wanted);
-
-// A sample name already in `names` gets the digits 0, 1, ... appended until it is free
-// (at most 100 appendings), one WARNING from `location` per appending; `names` then
-// takes in the name.
-void make_name_unique(std::unordered_set<std::string>& names, my_string& name, const char* location);
 
 // A sample left with no data: an ERROR from `where` that names the sample, and the
 // reason `sample "name" <what>` for the run's failure line.

@@ -4,7 +4,6 @@
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unordered_set>
 
 #include "core/elapsed_ms.h"
 #include "core/message_log.h"
@@ -57,7 +56,6 @@ bool sample_profile_key(const my_string& key) {
 int Samples::Read(std::istream& is, ProfileSettings& project_profile, Haplo_DB& haplotypes) {
   flush_populations();
   profile = project_profile;
-  std::unordered_set<std::string> names;  // of the samples appended
   for (int i = 0; i < profile.NbSamples; ++i) {
     my_string key;
     if (!get_identifier(is, key)) return fails(MessageCode::invalid_value_assigned_samplename);
@@ -143,8 +141,9 @@ int Samples::Read(std::istream& is, ProfileSettings& project_profile, Haplo_DB& 
                            MessageCode::missing_closing_brace_sample_definition);
     }
 
-    if (!append_sample(*read, names, samples_keyword_read_location)) return 0;
+    if (!append_sample(*read, samples_keyword_read_location)) return 0;
   }
+  rename_repeated_samples(samples_keyword_read_location);
   return 1;
 }
 

@@ -2,7 +2,7 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <unordered_set>
+#include <vector>
 
 #include "core/elapsed_ms.h"
 #include "core/message_log.h"
@@ -14,6 +14,7 @@
 #include "popdata/microsat_sizes.h"
 #include "popdata/sample_block.h"
 #include "popdata/sample_reading.h"
+#include "samples/sample_renaming.h"
 #include "samples/samples.h"
 #include "samples/stray_sample_lines.h"
 
@@ -41,8 +42,7 @@ void warn_size_mismatch(const Population& read, double declared) {
 
 }  // namespace
 
-int Samples::append_sample(Population& read, std::unordered_set<std::string>& names, const char* where) {
-  make_name_unique(names, read.name, where);
+int Samples::append_sample(Population& read, const char* where) {
   std::unique_ptr<PopGenetics> sample;
   try {
     sample = new_population(read.profile.data_type(), read);
@@ -58,12 +58,20 @@ int Samples::append_sample(Population& read, std::unordered_set<std::string>& na
   return 1;
 }
 
-void make_name_unique(std::unordered_set<std::string>& names, my_string& name, const char* where) {
-  for (int j = 0; j <= 99 && names.contains(name.str()); ++j) {
-    name += std::to_string(j).c_str();
-    message_log.report(WARNING, where, MessageCode::two_samples_same_name_renaming_second);
+void Samples::rename_repeated_samples(const char* where) {
+  std::vector<std::string> written;
+  written.reserve(static_cast<std::size_t>(populations.count()));
+  for (long i = 0; i < populations.count(); ++i) written.push_back(populations[i]->name.str());
+  for (const SampleRenaming& renaming : repeated_name_renamings(written)) {
+    Population& pop = *populations[static_cast<long>(renaming.sample)];
+    shared_names.insert(pop.name.str());
+    for (int j = 0; j < renaming.appendings; ++j)
+      message_log.report(WARNING, where, MessageCode::two_samples_same_name_renaming_second);
+    warn_user(profile, "sample #" + std::to_string(renaming.sample + 1) + " is named \"" + pop.name.str() +
+                           "\", as sample #" + std::to_string(renaming.first + 1) + " is: it is renamed \"" +
+                           renaming.name + "\"");
+    pop.name = renaming.name;
   }
-  names.insert(name.str());
 }
 
 int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_DB& haplotypes, int& counter,
@@ -78,7 +86,6 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
   bool name_pending = false;
   bool size_given = false;  // by a SampleSize line of the sample at hand
   StraySampleLines stray(profile);
-  std::unordered_set<std::string> names;  // of the samples appended
 
   while (is.is_open() && !is.fail() && !is.bad()) {
     if (!read_counted_line(is, line, counter, samples_location)) return 0;
@@ -96,6 +103,7 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
       } else if (data_type_code == DNA) {
         locus_separator = 0;
       }
+      rename_repeated_samples(samples_location);
       return 1;
     }
 
@@ -194,7 +202,7 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
     size_given = false;
     stray.data_ended(line, counter, external, read->name.str());
 
-    if (!append_sample(*read, names, samples_location)) return 0;
+    if (!append_sample(*read, samples_location)) return 0;
     name_pending = false;
   }
 
@@ -207,5 +215,6 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
                 << std::endl;
     profile.NbSamples = names_read;
   }
+  rename_repeated_samples(samples_location);
   return 1;
 }

@@ -142,7 +142,8 @@ int Structure::read_id_content(std::istream& is, Samples& samples, const my_stri
   group_sizes[g] = 0;
   my_string member;
   while (get_qstring(is, member)) {
-    Population* pop = find_sample(samples, member);
+    // A name that more than one sample bears cannot say which one is meant.
+    Population* pop = samples.shared_names.contains(member.str()) ? nullptr : find_sample(samples, member);
     if (!pop) {
       flush_groups();
       old_group_counter = 0;

@@ -110,6 +110,13 @@ Population* StructureReader::find_sample(const my_string& n) {
 
 bool StructureReader::add_name(const my_string& n) {
   const int g = r_ + 1;
+  if (samples_.shared_names.contains(n.str())) {
+    message_log.report(ERROR, structure_location, MessageCode::unknown_sample_name);
+    log_read_problem(s_.profile, "sample \"" + n.str() + "\" of group #" + std::to_string(g) + " on line " +
+                                     std::to_string(counter_) +
+                                     " is the name of more than one sample: give each sample a name of its own");
+    return false;
+  }
   Population* pop = find_sample(n);
   if (!pop) {
     *log_stream << "\tError: Sample \"" << n << "\" defined in Group #" << g << " on line " << counter_

@@ -114,6 +114,15 @@ TEST_F(KeywordSamples, StructureGroups) {
     const std::string added = text().substr(before);
     EXPECT_NE(added.find(c.message), std::string::npos) << c.structure << "\n" << added;
   }
+  // A name that two samples bear cannot say which one is meant, though the second is
+  // renamed.
+  const std::size_t before = text().size();
+  EXPECT_EQ(open_text(profile(2) + sample("a", "h1 1 ACGT\n") + sample("a", "h1 1\n") +
+                      " [[Structure]]\n  NbGroups=1\n  Group={ \"a\" }\n"),
+            0);
+  EXPECT_NE(text().substr(before).find("\"Structure::read_id_content() (\"a\")\" : unknown sample name"),
+            std::string::npos)
+      << text().substr(before);
 }
 
 }  // namespace

@@ -31,10 +31,13 @@ TEST(SamplesRun, RenamedAndExternalSamplesReachTheStructure) {
                      "\tReading A ... \n"),
             std::string::npos)
       << log;
+  // The renamed sample is said with its new name once every name is known.
+  const std::string renamed = "WARNING: sample #2 is named \"A\", as sample #1 is: it is renamed \"A0\"\n";
   EXPECT_NE(log.find("from function \"Samples::NewRead()\" : two samples have the same name: renaming second "
-                     "sample\n\tReading B ... \n"),
+                     "sample\n" + renamed),
             std::string::npos)
       << log;
+  EXPECT_EQ(r.err, "zelsumstat: " + renamed);
   EXPECT_NE(log.find("\tReading genetic structure ...\n\tdone reading genetic structure! ("), std::string::npos)
       << log;
   EXPECT_EQ(log.find("#[ERROR"), std::string::npos) << log;

@@ -71,6 +71,28 @@ TEST_F(StructureReader, WrittenStructureReadsBackToTheSameGroups) {
   EXPECT_EQ(group_names(own_structure, 1), "b;");
 }
 
+// A repeated sample name is renamed to one that no sample bears, also one read after
+// it; a group that names the repeated name cannot say which sample it means.
+TEST_F(StructureReader, ARepeatedSampleNameIsNoGroupMember) {
+  data_type_code = DNA;
+  const std::string samples = sample_block("a", "h1 1 A\n") + sample_block("b", "h2 1 C\n") +
+                              sample_block("a", "h3 1 G\n") + sample_block("a0", "h4 1 T\n") + "[[Structure]]\n";
+  ProfileSettings four;
+  four.NbSamples = 4;
+  ASSERT_EQ(read_sections(samples + "NbGroups=2\nGroup={ \"a0\" \"b\" }\nGroup={ \"a01\" }\n", four), 1) << text();
+  EXPECT_EQ(own_samples.populations[2]->name, "a01");
+  EXPECT_EQ(own_samples.populations[3]->name, "a0");
+  // The sample written "a0" is the group's, not the one renamed.
+  EXPECT_EQ((*own_structure.groups[0])[0], own_samples.populations[3]);
+  EXPECT_EQ((*own_structure.groups[1])[0], own_samples.populations[2]);
+  EXPECT_TRUE(logged("WARNING: sample #3 is named \"a\", as sample #1 is: it is renamed \"a01\"\n")) << text();
+
+  ASSERT_EQ(read_sections(samples + "NbGroups=1\nGroup={ \"b\" \"a\" }\n", four), 0);
+  EXPECT_TRUE(logged("\tError: Sample \"a\" of group #1 on line 19 is the name of more than one sample: give each "
+                     "sample a name of its own\n"))
+      << text();
+}
+
 TEST_F(StructureReader, EndsAtMantelOrAtAnExtraGroup) {
   data_type_code = DNA;
   // NbGroups = 2 with a third definition: its line ends the section.

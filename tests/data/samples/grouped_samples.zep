@@ -25,5 +25,5 @@
   [[Structure]]
     StructureName="two groups"
     NbGroups=2
-    Group={ "A" "A0" }
+    Group={ "A0" }
     Group={ "B" }
