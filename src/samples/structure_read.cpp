@@ -2,13 +2,12 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <sstream>
 
 #include "core/message_log.h"
-#include "input/get_qstring.h"
 #include "input/project_line_functions.h"
 #include "input/read_problem.h"
 #include "popdata/slot_access.h"
+#include "samples/group_member_names.h"
 #include "samples/samples.h"
 #include "samples/structure.h"
 
@@ -45,7 +44,7 @@ class StructureReader {
 
  private:
   bool make_groups();
-  bool add_names(const my_string& text);
+  bool add_names(std::string_view text);
   bool add_name(const my_string& n);
   Population* find_sample(const my_string& n);
 
@@ -61,9 +60,12 @@ StructureReader::Step StructureReader::read_nb_groups() {
   if (!checkForPresenceOfEqualSign(line_, "NbGroups", counter_)) return Step::go_on;
   double value = 0.0;
   if (!readStringContent(line_, value, "NbGroups", counter_)) {
-    is_.close();
-    message_log.report(WARNING, structure_location, MessageCode::invalid_value_assigned_nbgroups);
-    return Step::go_on;
+    // Read on without its number, the section would be refused for lacking groups it
+    // does define: the number is what is wrong.
+    message_log.report(ERROR, structure_location, MessageCode::invalid_value_assigned_nbgroups);
+    log_read_problem(s_.profile, "NbGroups=" + value_as_written(line_) + " on line " + std::to_string(counter_) +
+                                     " is not a number of groups");
+    return Step::failure;
   }
   // The group arrays are made at the first group for the number known then, and a
   // group needs a sample of its own: any other number cannot be used.
@@ -149,12 +151,18 @@ bool StructureReader::add_name(const my_string& n) {
   return true;
 }
 
-bool StructureReader::add_names(const my_string& text) {
-  std::istringstream names(text.str());
-  my_string n;
-  while (get_qstring(names, n)) {
-    if (!add_name(n)) return false;
+// Every name of the text joins the group, or the project is refused: a name dropped
+// would leave its sample out of the structure, and the analyses would run without it.
+bool StructureReader::add_names(std::string_view text) {
+  const GroupMemberNames read = read_group_member_names(text);
+  if (!read.not_a_name.empty()) {
+    message_log.report(ERROR, structure_location, MessageCode::unknown_sample_name);
+    log_read_problem(s_.profile, "group #" + std::to_string(r_ + 1) + " on line " + std::to_string(counter_) + ": " +
+                                     read.not_a_name + " is no sample name (" + read.why + ")");
+    return false;
   }
+  for (const std::string& n : read.names)
+    if (!add_name(my_string(n))) return false;
   return true;
 }
 
@@ -184,8 +192,7 @@ StructureReader::Step StructureReader::read_group() {
     s_.group_sizes[static_cast<std::size_t>(r_)] = 0;
     // Names stand after the opening brace, or after the equal sign on a line without it.
     bool brace_seen = line_.contains('{');
-    const my_string text = line_.after(brace_seen ? '{' : '=');
-    if (line_.contains('"') && !add_names(text)) return Step::failure;
+    if (!add_names(line_.after(brace_seen ? '{' : '=').view())) return Step::failure;
     bool complete = line_.contains('}');
     while (!complete && is_.is_open() && is_.good()) {
       if (!read_counted_line(is_, line_, counter_, line_location)) return Step::failure;
@@ -208,7 +215,7 @@ StructureReader::Step StructureReader::read_group() {
       }
       if (line_.contains('{')) {
         complete = line_.contains('}');
-        if (line_.contains('"') && !add_names(line_.after('{'))) return Step::failure;
+        if (!add_names(line_.after('{').view())) return Step::failure;
         brace_seen = true;
       } else if (line_.contains('}')) {
         if (!brace_seen) {
@@ -218,8 +225,8 @@ StructureReader::Step StructureReader::read_group() {
           return Step::failure;
         }
         complete = true;
-        if (line_.contains('"') && !add_names(line_)) return Step::failure;
-      } else if (brace_seen && line_.contains('"') && !add_names(line_)) {
+        if (!add_names(line_.view())) return Step::failure;
+      } else if (brace_seen && !add_names(line_.view())) {
         return Step::failure;
       }
     }

@@ -57,4 +57,33 @@ TEST(GroupNamesRun, ARepeatedNameNeverTakesAnotherSamplesName) {
                             "sample a name of its own" + log_named + renamed);
 }
 
+// Names as users write them are all read; a text that is no name, or a word after the
+// number of groups, fails the project with its line.
+TEST(GroupNamesRun, EveryNameOfAGroupIsReadOrTheProjectIsRefused) {
+  for (const char* group : {"{ \"P2\", \"P10\" }", "{ 'P2' 'P10' }", "{ \"P2\"; P10 }", "{\n      \"P2\"\n      P10\n    }"}) {
+    SCOPED_TRACE(group);
+    zeltest::TempDir dir;
+    const auto r = run_amova(dir, colonies("P1", "P3", group));
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), fst_p2_p10);
+  }
+  const struct {
+    std::string project;
+    std::string reason;
+  } refused[] = {
+      {colonies("P1", "P3", "{ \"P2\" \"P10 }"), "group #1 on line 32: \"P10 } is no sample name (its quote is not closed)"},
+      {colonies("P1", "P3", "{ \"P2\" \"P10\" }", "1 group"), "NbGroups=1 group on line 31 is not a number of groups"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.reason);
+    zeltest::TempDir dir;
+    zeltest::write_text(dir.path() / "out.txt", "before\n");
+    const auto r = run_amova(dir, c.project);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, unread + c.reason + log_named);
+    EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "before\n");
+  }
+}
+
 }  // namespace

@@ -71,6 +71,28 @@ TEST_F(StructureReader, WrittenStructureReadsBackToTheSameGroups) {
   EXPECT_EQ(group_names(own_structure, 1), "b;");
 }
 
+// Names as users write them: quoted in either quotes or bare, separated by blanks,
+// commas or semicolons, on the Group line or on lines of their own.
+TEST_F(StructureReader, EveryNameOfAGroupIsRead) {
+  data_type_code = DNA;
+  const struct {
+    const char* group;
+    const char* names;
+  } cases[] = {
+      {"Group={ a c b }\n", "a;c;b;"},
+      {"Group={ \"a\", \"c\" }\n", "a;c;"},
+      {"Group={ 'a' 'c' }\n", "a;c;"},
+      {"Group={\"a\";c,'b'}\n", "a;c;b;"},
+      {"Group={\n  \"a\"\n  c\n}\n", "a;c;"},
+      {"Group={ \"a\",\n  \"c\", }\n", "a;c;"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(read_sections(three_samples() + "NbGroups=1\n" + c.group, three_sample_profile()), 1)
+        << c.group << text();
+    EXPECT_EQ(group_names(own_structure, 0), c.names) << c.group;
+  }
+}
+
 // A repeated sample name is renamed to one that no sample bears, also one read after
 // it; a group that names the repeated name cannot say which sample it means.
 TEST_F(StructureReader, ARepeatedSampleNameIsNoGroupMember) {
@@ -128,10 +150,29 @@ TEST_F(StructureReader, SectionsThatCannotBeRead) {
        "\"Structure::NewReadStructure\" : sample included twice in a group"},
       {"NbGroups=2\nGroup={\"a\"}\nGroup={\"a\"}\n", "has been alredy included in group #1.\n",
        ": sample included twice in a group"},
-      {"NbGroups=1\nGroup={ a b }\n",
+      {"NbGroups=1\nGroup={ }\n",
        "\t\tError while exploring structure of Group # 1. It does not contain any population sample\n"
        "\t\t\tCheck your [[Structure]] section, for unquoted sample names\n\t\tAborting reading project.\n",
        "\"Structure::NewReadStructure\" : group does not contain any population sample"},
+      // A text that is no name is refused with its line, never passed over.
+      {"NbGroups=1\nGroup={ \"a\" \"c }\n",
+       "\tError: Group #1 on line 15: \"c } is no sample name (its quote is not closed)\n",
+       ": unknown sample name"},
+      {"NbGroups=1\nGroup={\n\"a\"x \"c\"\n}\n",
+       "\tError: Group #1 on line 16: \"a\"x is no sample name (text follows its closing quote with no blank, "
+       "comma or semicolon between)\n",
+       ": unknown sample name"},
+      {"NbGroups=1\nGroup={ a'c }\n", "\tError: Group #1 on line 15: a'c is no sample name (a quote or a brace "
+       "stands in it)\n", ": unknown sample name"},
+      {"NbGroups=2\nGroup={ \"a\" } \"b\"\nGroup={ \"c\" }\n",
+       "\tError: Group #1 on line 15: \"b\" is no sample name (it follows the '}' that closes the group)\n",
+       ": unknown sample name"},
+      {"NbGroups=1\nGroup={ \"a\" { \"b\" }\n",
+       "\tError: Group #1 on line 15: { is no sample name (the group is opened already)\n", ": unknown sample name"},
+      // A word after the number is no part of it: the groups would be read as none.
+      {"NbGroups=2 groups\nGroup={\"a\"}\nGroup={\"b\"}\n",
+       "\tError: NbGroups=2 groups on line 14 is not a number of groups\n",
+       "#[ERROR # 1] from function \"Structure::NewReadStructure\" : invalid value assigned to \"NbGroups\""},
       {"Group={\"a\"}\nNbGroups=1\n",
        "\tError: Unexpected \"Group\" section found on line 14. Expected number of group is zero. Check that "
        "\"NbGroups\" has been previously defined. Aborting reading project.\n",
