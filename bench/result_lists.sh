@@ -7,7 +7,9 @@
 # merge (the default): 2 samples of 2,000 and of 4,000 sequences of 1,000 bp, each
 #   sample's lines copies of 2 sequences, TaskNumber 1 with
 #   InferHaplotypeDefinitionFromDistanceMatrix=1 (the report of the merge lists the
-#   haplotypes shared within and between the samples).
+#   haplotypes shared within and between the samples), and with
+#   EliminateRedondHaplodefs=1 alone (the same report without the merge), also on 2
+#   samples of 16,000 such lines.
 # ld: DNA genotypes of unknown phase, 30 individuals, 10 polymorphic sites among 10,
 #   1,000 and 3,000 sites, TaskNumber 16 (the likelihood-ratio test of linkage
 #   disequilibrium, 100 permutations a pair).
@@ -38,11 +40,16 @@ run() {
 mkdir "$work/run"
 case "$mode" in
   merge)
-    for n in 2000 4000; do
+    for n in 2000 4000 16000; do
       awk -v samples=2 -v per_sample=$n -v sites=1000 -v distinct=2 -v mutations=8 \
         -f "$here/make_project.awk" > "$work/run/p.zep"
-      run "2 x $n lines of 2 sequences, merge key" \
-        "$(printf 'TaskNumber=1\nInferHaplotypeDefinitionFromDistanceMatrix=1\nEliminateRedondHaplodefs=0')" \
+      if [ $n -le 4000 ]; then
+        run "2 x $n lines of 2 sequences, merge key" \
+          "$(printf 'TaskNumber=1\nInferHaplotypeDefinitionFromDistanceMatrix=1\nEliminateRedondHaplodefs=0')" \
+          "$(printf 'POP_LEVEL\nMEAN_K\nMEAN_H')"
+      fi
+      run "2 x $n lines of 2 sequences, check alone" \
+        "$(printf 'TaskNumber=1\nInferHaplotypeDefinitionFromDistanceMatrix=0\nEliminateRedondHaplodefs=1')" \
         "$(printf 'POP_LEVEL\nMEAN_K\nMEAN_H')"
     done
     ;;

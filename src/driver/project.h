@@ -92,11 +92,13 @@ class Project {
                        std::span<const int> copy_counts = {});
   // The same for the haplotypes of `list`, without the usable-loci report and file.
   int calc_dist_matrix(Haplo_DB& list, int& method, double& gamma);
-  // For the merge of identical haplotypes, which compares the definitions themselves:
-  // the first form by definition without its distances, which no one reads. The list's
-  // checks and sites, the log of the distance step, the usable-loci report and file;
-  // the project's matrix stays as it is. 1, or 0 where no matrix would have been stored.
-  int calc_merge_sites();
+  // For the comparisons of the definitions among themselves (the merge of identical
+  // haplotypes, the classes of equal ones): the first form by definition without its
+  // distances, which no one reads. The list's checks and sites, the log of the distance
+  // step, the usable-loci report and file; the project's matrix stays as it is. Given
+  // `usable`, the flags of the sites the distances would use go there. 1, or 0 where no
+  // matrix would have been stored.
+  int calc_merge_sites(std::vector<std::uint8_t>* usable = nullptr);
   // Per locus (site) of the haplotypes of `list`, 1 when its share of missing gene
   // copies over the list is at most AllowedLevelOfMissingData: the loci the computed
   // distances use (judged over `copy_counts` when given, as calc_dist_matrix does). Empty

@@ -165,7 +165,7 @@ int Project::compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, boo
   return 1;
 }
 
-int Project::calc_merge_sites() {
+int Project::calc_merge_sites(std::vector<std::uint8_t>* usable) {
   // Where the data type's driver would stop before its distances (no result stream, a
   // stop request, an empty list), it runs, and fails as it does.
   if (!www.ResultStream || www.StopFlag || haplo_db.haplotypes.count() == 0) {
@@ -179,11 +179,12 @@ int Project::calc_merge_sites() {
   // as the allele data types write them. The sites are identified for the report alone.
   work->check_data();
   const bool report = www.pass_options.usable_loci_report_written && usable_loci_report_wanted(false);
-  if (report) work->identify_haplotypes(www);
+  if (report || usable) work->identify_haplotypes(www);
   const std::clock_t start = std::clock();
   *log_stream << "\t\tBeginning distance computations ...\n";
   log_done(start, "\t\t");
   if (report) report_usable_loci(*work, false);
+  if (usable) *usable = std::move(work->locus_usable);
   work->clear();
   return 1;
 }

@@ -9,6 +9,7 @@
 #include "driver/project.h"
 #include "input/haplo_def.h"
 #include "output/text_escape.h"
+#include "samples/equal_haplotypes.h"
 #include "samples/haplotype_merge.h"
 
 namespace {
@@ -56,24 +57,34 @@ int Project::eliminate_redond_haplodef() {
   const KeptMatrix kept(dist_mat, dist_mat_rows, www.ComputeDistanceMatrixAMOVA == 0);
   // Merged, identical haplotypes are one over all samples, and every table lists them so.
   const bool merge = www.InferHaplotypeDefinitionFromDistanceMatrix && data_type_code != FREQUENCY;
+  // The haplotypes are compared allele by allele, whatever the data type, by their
+  // definitions: a matrix between them all would grow with the square of the lines.
+  // Allele frequencies have no definitions: their matrix tells.
+  const bool by_definitions = data_type_code != FREQUENCY;
+  std::vector<int> classes;
   int associated = 0;
-  if (data_type_code != FREQUENCY) {
+  if (by_definitions) {
+    std::vector<std::uint8_t> usable;
     {
-      // The haplotypes are compared allele by allele, whatever the data type.
       RestoreOnExit keep(www.ComputeConventionalFST, data_type_code);
       www.ComputeConventionalFST = 0;
       data_type_code = STANDARD;
-      int method = 0;
-      double gamma = 0.0;
-      // The merge compares the definitions themselves: of the matrix it needs the usable
-      // sites alone.
-      if (!(merge ? calc_merge_sites() : calc_dist_matrix(method, gamma))) return 0;
+      // Of the distance task the comparisons need the usable sites alone (the merge
+      // compares over all sites).
+      if (!calc_merge_sites(merge ? nullptr : &usable)) return 0;
     }
-    if (merge) {
-      for (long p = 0; p < haplo_db.haplotypes.count(); ++p) haplo_db.haplotypes[p]->index = static_cast<int>(p);
-      associated = 1;
-    } else {
-      associated = haplo_db.associate_with2(dist_mat);
+    for (long p = 0; p < haplo_db.haplotypes.count(); ++p) haplo_db.haplotypes[p]->index = static_cast<int>(p);
+    associated = 1;
+    if (!merge) {
+      try {
+        std::vector<const HaploDef*> defs;
+        for (long p = 0; p < haplo_db.haplotypes.count(); ++p) defs.push_back(haplo_db.haplotypes[p]);
+        const int num_loci = defs.empty() || !defs.front() ? 0 : static_cast<int>(defs.front()->alleles.size());
+        classes = zero_distance_classes(defs, haplo_db.definition_rows(), num_loci, usable, profile.MissingData);
+      } catch (const std::bad_alloc&) {
+        message_log.report(MEMORY, " Project::eliminate_redond_haplodef()", MessageCode::not_enough_memory);
+        return 0;
+      }
     }
   } else if (www.ComputeDistanceMatrixAMOVA) {
     dist_mat.uniform = 1;
@@ -83,12 +94,11 @@ int Project::eliminate_redond_haplodef() {
     associated = haplo_db.associate_with1(dist_mat);
   }
   const int n = static_cast<int>(haplo_db.haplotypes.count());
-  if (!associated || (!merge && !dist_mat.uniform && dist_mat.dim != n)) {
+  if (!associated || (!by_definitions && !dist_mat.uniform && dist_mat.dim != n)) {
     message_log.report(ERROR, shared_haplotypes_location, MessageCode::haplotype_list_incompatible_distance_matrix);
     return 0;
   }
 
-  std::vector<int> classes;
   if (merge) {
     try {
       std::vector<HaploDef*> defs(static_cast<std::size_t>(n));
@@ -108,7 +118,8 @@ int Project::eliminate_redond_haplodef() {
   const std::string rule66(66, '=');
   out << "\n" << rule66 << "\n" << "== Checking for haplotypes shared among populations:" << "\n" << rule66 << "\n";
   const my_string kind(samples->group_level ? "pop_shared" : "gr_shared");
-  // Merged, the haplotypes of a class are one; otherwise those at distance 0.
+  // A class of several is listed once per pair of samples; between the haplotypes of
+  // allele frequencies, each pair at distance 0 in their matrix.
   const auto same = [&](int a, int b) { return dist_mat(a, b) == 0.0; };
   for (long a = 0; a < samples->populations.count(); ++a) {
     const Population* first = samples->populations[a];
@@ -118,7 +129,7 @@ int Project::eliminate_redond_haplodef() {
         << std::string(15, '=') << "\n";
     for (long b = 0; b < samples->populations.count(); ++b)
       if (const Population* second = samples->populations[b]) {
-        if (merge)
+        if (by_definitions)
           first->print_shared_haplotypes(*second, out, classes);
         else
           first->print_shared_haplotypes(*second, out, same);

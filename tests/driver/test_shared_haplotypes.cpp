@@ -128,29 +128,42 @@ TEST_F(SharedHaplotypeSection, MergedSequencesAreFoundByTheirNewText) {
   EXPECT_EQ(project->samples->populations[0]->hapl_list.count(), 2);
 }
 
-// With the merge key, each class is written once per pair of samples with its names in
+// Each class of equal haplotypes is written once per pair of samples with its names in
 // each: a line per class, not per pair of lines, so the section grows with the lines.
-TEST_F(SharedHaplotypeSection, MergedClassesAreListedOncePerPairOfSamples) {
-  prepare("[Profile]\nNbSamples=2\nDataType=DNA\nGenotypicData=0\nLocusSeparator=NONE\nMissingData='?'\n"
-          "[Data]\n[[Samples]]\nSampleName=\"A\"\nSampleSize=3\nSampleData={\na1 1 ACGT\na2 1 ACGT\na3 1 TCGA\n}\n"
-          "SampleName=\"B\"\nSampleSize=3\nSampleData={\nb1 1 TCGA\nb2 1 ACGT\nb3 1 TCG?\n}\n");
-  project->www.InferHaplotypeDefinitionFromDistanceMatrix = 1;
-  project->www.TaskNumber = 1;
-  ASSERT_EQ(project->make_run_possible(), 1) << text();
-  const std::string r = result_text();
-  const std::string a = "== Population : A\n" + std::string(15, '=') + "\n" +
-                        "\n   Haplotypes shared between \"A\" and \"A\":\n\t\ta1 = a2\n" +
-                        "\n   Haplotypes shared between \"A\" and \"B\":\n\t\ta1, a2 = b2\n\t\ta3 = b1, b3\n" +
-                        "\n" + std::string(69, '-') + "\n";
-  EXPECT_NE(r.find(a), std::string::npos) << r;
-  const std::string b = "== Population : B\n" + std::string(15, '=') + "\n" +
-                        "\n   Haplotypes shared between \"B\" and \"A\":\n\t\tb1, b3 = a3\n\t\tb2 = a1, a2\n" +
-                        "\n   Haplotypes shared between \"B\" and \"B\":\n\t\tb1 = b3\n" +
-                        "\n" + std::string(69, '-') + "\n";
-  EXPECT_NE(r.find(b), std::string::npos) << r;
-  // The merge itself is as before: two haplotypes a sample.
-  EXPECT_EQ(project->samples->populations[0]->hapl_list.count(), 2);
-  EXPECT_EQ(project->samples->populations[1]->hapl_list.count(), 2);
+// With the merge key, and with the check alone, which finds the classes without a
+// matrix between all the haplotypes (the site with '?' is not used: 1 of 6 copies).
+TEST_F(SharedHaplotypeSection, ClassesAreListedOncePerPairOfSamples) {
+  for (const bool merge : {true, false}) {
+    SCOPED_TRACE(merge ? "merge key" : "check alone");
+    result.close();
+    prepare("[Profile]\nNbSamples=2\nDataType=DNA\nGenotypicData=0\nLocusSeparator=NONE\nMissingData='?'\n"
+            "[Data]\n[[Samples]]\nSampleName=\"A\"\nSampleSize=3\nSampleData={\na1 1 ACGT\na2 1 ACGT\na3 1 TCGA\n}\n"
+            "SampleName=\"B\"\nSampleSize=3\nSampleData={\nb1 1 TCGA\nb2 1 ACGT\nb3 1 TCG?\n}\n");
+    project->www.InferHaplotypeDefinitionFromDistanceMatrix = merge ? 1 : 0;
+    project->www.EliminateRedondHaplodefs = merge ? 0 : 1;
+    project->www.TaskNumber = 1;
+    ASSERT_EQ(project->make_run_possible(), 1) << text();
+    const std::string r = result_text();
+    const std::string a = "== Population : A\n" + std::string(15, '=') + "\n" +
+                          "\n   Haplotypes shared between \"A\" and \"A\":\n\t\ta1 = a2\n" +
+                          "\n   Haplotypes shared between \"A\" and \"B\":\n\t\ta1, a2 = b2\n\t\ta3 = b1, b3\n" +
+                          "\n" + std::string(69, '-') + "\n";
+    EXPECT_NE(r.find(a), std::string::npos) << r;
+    const std::string b = "== Population : B\n" + std::string(15, '=') + "\n" +
+                          "\n   Haplotypes shared between \"B\" and \"A\":\n\t\tb1, b3 = a3\n\t\tb2 = a1, a2\n" +
+                          "\n   Haplotypes shared between \"B\" and \"B\":\n\t\tb1 = b3\n" +
+                          "\n" + std::string(69, '-') + "\n";
+    EXPECT_NE(r.find(b), std::string::npos) << r;
+    EXPECT_EQ(project->samples->nb_distinct_haplotypes, 2);
+    // The merge itself is as before: two haplotypes a sample; the check alone merges none.
+    EXPECT_EQ(project->samples->populations[0]->hapl_list.count(), merge ? 2 : 3);
+    EXPECT_EQ(project->samples->populations[1]->hapl_list.count(), merge ? 2 : 3);
+    if (merge) continue;
+    // No matrix between the haplotypes is computed for the check.
+    project->www.ComputeDistanceMatrixAMOVA = 1;
+    ASSERT_EQ(project->eliminate_redond_haplodef(), 1);
+    EXPECT_EQ(project->dist_mat.MatrixSize, 0);
+  }
 }
 
 }  // namespace
