@@ -16,6 +16,7 @@
 #include "samples/samples.h"
 #include "samples/within_summary.h"
 #include "stats/frequency_tally.h"
+#include "stats/locus_diversity.h"
 #include "stats/pop_genetics.h"
 
 namespace {
@@ -60,6 +61,21 @@ double pooled_haplotype_diversity(const std::vector<PopGenetics*>& pops) {
   double F = 0.0;
   for (double c : tally.counts) F += (c / N) * (c / N);
   return (1.0 - F) * N / (N - 1.0);
+}
+
+// The alleles of a pooled locus that the samples' counts take: never the missing-data
+// allele, and the DNA ambiguity codes, missing too, only when missing data count.
+long counted_alleles(TLocus& locus, char missing, bool with_missing) {
+  const bool dna = data_type_code == DNA;
+  long T = 0;
+  for (long a = 0; a < locus.num_alleles(); ++a) {
+    const TAllele* r = locus.allele(a);
+    if (!r) continue;
+    const std::string_view name = r->name.view();
+    if (!name.empty() && name[0] == missing) continue;
+    if (with_missing || is_known_allele(name, missing, dna)) ++T;
+  }
+  return T;
 }
 
 double polymorphic_count(const PopGenetics& p) {
@@ -227,17 +243,8 @@ void write_num_alleles_table(WithinSummary& s) {
     const std::span<const double> cells =
         s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_num_alleles, k); });
     const std::span<const std::uint8_t> typed = s.typed_at(k);
-    long T = 0;
-    if (TLocus* locus = s.www.pooled_alleles().locus(k)) {
-      T = locus->num_alleles();
-      for (long a = locus->num_alleles() - 1; a >= 0; --a) {
-        const TAllele* r = locus->allele(a);
-        if (r && r->name.length() > 0 && r->name[0] == missing) {
-          --T;
-          break;
-        }
-      }
-    }
+    TLocus* locus = s.www.pooled_alleles().locus(k);
+    const long T = locus ? counted_alleles(*locus, missing, s.www.ComputeMissDataFreq != 0) : 0;
     if (!above.repeat(cells, static_cast<double>(T), typed)) {
       tail.clear();
       s.table.integer_cells(tail, cells, 3, typed);

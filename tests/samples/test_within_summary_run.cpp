@@ -115,6 +115,36 @@ TEST(WithinSummaryRun, LocusRowsAndModifiedIndexLeaveOutAnUntypedSample) {
   EXPECT_EQ(result.find("0.30000"), std::string::npos);
 }
 
+// DNA genotypes of unknown phase with an N (i3, site 3) and an R (j2, site 4): the total
+// numbers of alleles leave the codes out, as the samples' counts do. Pooled, site 1 has
+// A and G, site 2 C, site 3 G and A, site 4 T: 2 1 2 1 (counting the codes: 2 1 3 2),
+// mean 1.5; tot_K is the mean over the sites of more than one allele, 2 (with the codes
+// 7 / 3), their s.d. 0.
+TEST(WithinSummaryRun, TotalNumbersOfAllelesLeaveOutTheAmbiguityCodes) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "samples" / "dna_genotypes_ambiguity_codes.zep", dir.path() / "p.zep");
+  std::ofstream(dir.path() / "zel_run.zes") << "XMLOutput=0\nTaskNumber=1\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nTOT_K\n";
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "tot_K\t\n2\t\n");
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  const std::size_t table = result.find("Locus#          s1          s2        Mean        s.d. Tot. number\n");
+  ASSERT_NE(table, std::string::npos) << result;
+  EXPECT_NE(result.find("     1           2           2       2.000       0.000           2\n"
+                        "     2           1           1       1.000       0.000           1\n"
+                        "     3           2           1       1.500       0.707           2\n"
+                        "     4           1           1       1.000       0.000           1\n",
+                        table),
+            std::string::npos)
+      << result;
+  EXPECT_NE(result.find("  Mean       2.000       1.500       1.750       0.354       1.500\n"
+                        "  s.d.       0.000       0.707       0.354       0.500       0.000\n",
+                        table),
+            std::string::npos)
+      << result;
+}
+
 // Two DNA samples: pop1 3 x ACGTACGTAC and 1 x TCGTACGTAC, pop2 4 x ACGTACGTAT. Site 1
 // varies within pop1 (A/T); site 10 is fixed for C in pop1 and for T in pop2. Over the
 // samples taken together both sites vary: tot_S 2, and "Total:" 2 beside the samples'
