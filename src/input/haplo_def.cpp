@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "core/message_log.h"
 #include "input/keyword_table.h"
@@ -27,18 +28,48 @@ HaploDef& HaploDef::operator=(const HaploDef& other) {
 
 namespace {
 
+// The characters of a DNA definition: the bases and the ambiguity codes in either case,
+// the deletion and the coded states. Any other letter (an RNA U, an X) is no DNA.
+constexpr std::array<bool, 256> dna_characters = [] {
+  std::array<bool, 256> table{};
+  for (const char c : std::string_view("ACGTRYMKSWHBVDN")) {
+    table[static_cast<unsigned char>(c)] = true;
+    table[static_cast<unsigned char>(c - 'A' + 'a')] = true;
+  }
+  for (const char c : std::string_view("-0123")) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
+
 // The characters a definition of the given data type may hold, and the code of the
 // report for any other character.
 bool accepted(char c, int data_type, char separator, char missing) {
   if (c == separator || c == missing) return true;
   switch (data_type) {
     case DNA:
-      return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || (c >= '0' && c <= '3');
+      return dna_characters[static_cast<unsigned char>(c)];
     case RFLP:
       return c == '0' || c == '1' || c == '-';
     default:  // MICROSAT
       return c >= '0' && c <= '9';
   }
+}
+
+// The characters a comment of a DNA, RFLP or MICROSAT definition may hold besides
+// blanks: those of the data type, and for DNA any letter, as comments have always held
+// words.
+bool accepted_in_comment(char c, int data_type, char separator, char missing) {
+  if (data_type == DNA && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return true;
+  return accepted(c, data_type, separator, missing);
+}
+
+// Whether the comment `text` (after its '#', up to the line end) holds only characters
+// a comment may hold.
+bool comment_accepted(std::string_view text, int data_type, char separator, char missing) {
+  for (const char c : text) {
+    if (c == '\n') return true;
+    if (c != ' ' && c != '\0' && c != '#' && !accepted_in_comment(c, data_type, separator, missing)) return false;
+  }
+  return true;
 }
 
 MessageCode bad_character_code(int data_type) {
@@ -63,7 +94,7 @@ void trim_trailing_blanks(my_string& text) {
 bool take_char(char c, int type, char separator, char missing, bool& in_comment, my_string& definition) {
   if (c == '#') {
     in_comment = true;
-  } else if (accepted(c, type, separator, missing)) {
+  } else if (in_comment ? accepted_in_comment(c, type, separator, missing) : accepted(c, type, separator, missing)) {
     if (!in_comment) definition.add_char(c);
   } else if (c != ' ') {
     message_log.report(ERROR, "HaploDef::read_data()", bad_character_code(type));
@@ -72,12 +103,16 @@ bool take_char(char c, int type, char separator, char missing, bool& in_comment,
   return true;
 }
 
-// True when the 32 characters at `p` are all letters: a DNA definition is mostly
-// letters, and this test takes them a block at a time.
-bool letters_only(const char* p) {
-  unsigned char other = 0;
-  for (int k = 0; k < 32; ++k) other |= static_cast<unsigned char>((p[k] | 0x20) - 'a') >= 26 ? 1 : 0;
-  return other == 0;
+// True when the 32 characters at `p` are all bases (A, C, G or T in either case): a
+// DNA definition is mostly bases, and this test takes them a block at a time. A byte
+// mask per character (0xFF for a base) lets the compiler test them side by side.
+bool bases_only(const char* p) {
+  unsigned char all = 0xFF;
+  for (int k = 0; k < 32; ++k) {
+    const auto c = static_cast<unsigned char>(p[k] | 0x20);
+    all &= static_cast<unsigned char>(-(c == 'a') | -(c == 'c') | -(c == 'g') | -(c == 't'));
+  }
+  return all == 0xFF;
 }
 
 }  // namespace
@@ -107,34 +142,29 @@ int HaploDef::read_data(std::string_view text, const ProfileSettings& profile) {
                                                                                             : refuse;
     }
     const std::string_view source = text;
-    // Every letter is kept in a DNA definition.
-    const bool letters_kept = type == DNA;
+    // Every base is kept in a DNA definition.
+    const bool bases_kept = type == DNA;
     std::string kept(source.size(), '\0');
     char* out = kept.data();
-    bool in_comment = false;
     bool refused = false;
     for (std::size_t i = 0; i < source.size(); ++i) {
       // A run of kept characters is copied at once.
       const std::size_t run = i;
       for (;;) {
-        if (letters_kept)
-          while (source.size() - i >= 32 && letters_only(source.data() + i)) i += 32;
+        if (bases_kept)
+          while (source.size() - i >= 32 && bases_only(source.data() + i)) i += 32;
         const std::size_t block_end = std::min(source.size(), i + 32);
         while (i < block_end && kind[static_cast<unsigned char>(source[i])] == keep) ++i;
         if (i < block_end || i == source.size()) break;
       }
-      if (!in_comment) {
-        std::memcpy(out, source.data() + run, i - run);
-        out += i - run;
-      }
+      std::memcpy(out, source.data() + run, i - run);
+      out += i - run;
       if (i == source.size()) break;
       const Kind k = kind[static_cast<unsigned char>(source[i])];
       if (k == pass) continue;
-      if (k == comment) {
-        in_comment = true;
-        continue;
-      }
-      refused = k == refuse;
+      // A comment runs to the end of the line and adds nothing.
+      refused = k == comment ? !comment_accepted(source.substr(i + 1), type, separator, profile.MissingData)
+                             : k == refuse;
       break;
     }
     kept.resize(static_cast<std::size_t>(out - kept.data()));

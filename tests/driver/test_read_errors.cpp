@@ -127,6 +127,14 @@ TEST(ReadErrors, TheFailureLineCarriesTheReason) {
        unread + "sample \"pop1\": genotype \"i1\" on line 14 cannot be read: it holds '\"', which DNA data do not "
                 "hold: alleles are written without quotes",
        "\tError: Sample \"pop1\": genotype \"i1\" on line 14 cannot be read"},
+      // Letters that are neither bases nor ambiguity codes, an RNA U among them.
+      {"X in a sequence", project(dna, "      h1 2 ACGTACGT\n      h2 1 ACGXACGT\n", pop2),
+       unread + "sample \"pop1\": the definition of haplotype \"h2\" on line 14 cannot be read: it holds 'X', which "
+                "DNA data do not hold",
+       "\tError: Sample \"pop1\": the definition of haplotype \"h2\" on line 14 cannot be read"},
+      {"RNA gene copy", genotypes("DNA", "      i1 1 ACG\n           ACu\n      i2 1 ACG\n           AGG\n"),
+       unread + "sample \"pop1\": genotype \"i1\" on line 15 cannot be read: it holds 'u', which DNA data do not hold",
+       "\tError: Sample \"pop1\": genotype \"i1\" on line 15 cannot be read"},
       {"quoted second gene copy", genotypes("RFLP", "      i1 1 011\n           '010'\n"),
        unread + "sample \"pop1\": genotype \"i1\" on line 15 cannot be read: it holds ''', which RFLP data do not "
                 "hold: alleles are written without quotes",

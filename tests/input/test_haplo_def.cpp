@@ -37,6 +37,11 @@ TEST(HaploDef, ReadDataKeepsTheCharactersOfTheDataType) {
       {DNA, ' ', " A C G T", 1, " A C G T", ""},
       {DNA, ' ', " A C  ", 1, " A C", ""},  // trailing blanks cut
       {DNA, 0, "AC4", 0, "", "invalid DNA data"},
+      // The bases and the ambiguity codes in either case; no other letter.
+      {DNA, 0, "ACGTRYMKSWHBVDNacgtrymkswhbvdn", 1, "ACGTRYMKSWHBVDNacgtrymkswhbvdn", ""},
+      {DNA, 0, "ACGX", 0, "", "invalid DNA data"},
+      {DNA, 0, "ACGU", 0, "", "invalid DNA data"},  // RNA
+      {DNA, 0, "eACG", 0, "", "invalid DNA data"},
       {DNA, 0, "AC\tG", 0, "", "invalid DNA data"},
       {DNA, 0, "ACG\r", 0, "", "invalid DNA data"},
       {DNA, 0, "ACGT # see notes", 1, "ACGT", ""},
@@ -72,9 +77,9 @@ TEST(HaploDef, ReadDataKeepsTheCharactersOfTheDataType) {
   }
 }
 
-// Long DNA definitions, whose letters are taken many at a time: one other character
-// at a place before, inside, at the edges of or after such a block acts as it does
-// alone (kept, passed over, starting a comment, ending the definition, or refused).
+// Long DNA definitions, whose bases are taken many at a time: one other character at a
+// place before, inside, at the edges of or after such a block acts as it does alone
+// (kept, passed over, starting a comment, ending the definition, or refused).
 TEST(HaploDef, ReadDataTreatsOneOtherCharacterInALongDnaDefinitionAsAlone) {
   struct OtherCase {
     char c;
@@ -85,9 +90,11 @@ TEST(HaploDef, ReadDataTreatsOneOtherCharacterInALongDnaDefinitionAsAlone) {
   const OtherCase others[] = {
       {'-', false, true, true}, {' ', false, false, true}, {'#', false, false, false},
       {'\n', false, false, false}, {'4', true, false, false}, {'\t', true, false, false},
+      {'N', false, true, true},  {'d', false, true, true},  {'X', true, false, false},
+      {'u', true, false, false},
   };
   std::string letters;
-  for (int i = 0; i < 130; ++i) letters += "ACGTacgtNRY"[i % 11];
+  for (int i = 0; i < 130; ++i) letters += "ACGTacgt"[i % 8];
   GlobalsGuard guard;
   data_type_code = DNA;
   locus_separator = 0;
