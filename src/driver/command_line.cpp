@@ -57,7 +57,10 @@ bool is_silent_switch(std::string_view argument) {
   return argument.size() == 10 && argument_contains(argument, "RUN_SILENT");
 }
 
-bool is_help_switch(std::string_view argument) { return upper_cased(argument) == "-HELP"; }
+bool is_help_switch(std::string_view argument) {
+  const std::string upper = upper_cased(argument);
+  return upper == "-HELP" || upper == "--HELP" || upper == "-H" || upper == "HELP";
+}
 
 std::string clean_project_path(std::string_view path) {
   std::string cleaned;

@@ -26,7 +26,8 @@ CommandLine parse_command_line(const std::vector<std::string>& args);
 // keep their position (a project path may hold it).
 bool is_silent_switch(std::string_view argument);
 
-// True for the argument "-help" in any case; a path that merely holds the text is none.
+// True for the arguments "-help", "--help", "-h" and "help", in any case; a path that
+// merely holds the text is none.
 bool is_help_switch(std::string_view argument);
 
 // Drops every "." path component ("dir/./file" becomes "dir/file"); a leading "./"

@@ -55,48 +55,35 @@ bool has_run_file(const RunDir& d) {
 
 }  // namespace
 
-TEST(Program, UsageTextVerbatimAfterTheBanner) {
+// The usage text says what the program does: the help switches, that any integer but 0
+// appends, what run_silent changes on standard output, the program's own name in the
+// examples; and it has none of the slips it had.
+TEST(Program, UsageTextSaysWhatTheProgramDoes) {
   TempDir dir;
   const auto r = run_zelsumstat(dir.path(), {});
-  const std::string body =
-      "\n                        =================================\n"
-      "\n  ZELSUMSTAT is a modified version of Zelmoran for computing summary statistics"
-      "\n  listed in the file named \"ssdefs.txt\", and reporting them in an output file.\n"
-      "\n  Usage:\n     zelsumstat <project file name> <sum. stat. output file>"
-      "\n                <[int] append output file> <[int] write header>\n                | run_silent\n\n"
-      "\n  The parameter <project file name> needs to be put within quotes if \n  it contains whitepaces\n"
-      "\n  The parameter <[int] append output file> controls if the output file needs"
-      "\n  to be overwritten (0) or appended (1).\n  A value of 0 will reset the output file."
-      "\n  Default value is 1.\n"
-      "\n  The parameter <[int] write header> controls if a header with "
-      "\n  the names of the sum. stats. needs to be written\n    Possible values:"
-      "\n      0: no, only computed summary statistics will be output"
-      "\n      1: yes, header and statistics will be output\n      2, yes, only header will be output"
-      "\n    Default value is 0.\n"
-      "\n  run_silent: if present on the command line, zelsumstat will not output"
-      "\n              computation progress in the console\n"
-      "\n  Examples (replace zelsumstat by your executable version):"
-      "\n    ./zelsumstat_32bit test.zep outSS.txt 0 1"
-      "\n       This will analyse the file 'test.zep' and and write the summary"
-      "\n       statistics in the file outSS.txt, which will be reset, and which will"
-      "\n        beginwith a header line with the names of the summary statistics\n"
-      "\n    zelsumstat test1.zep outSS.txt 1 0"
-      "\n       This will append summary statistics computed on the file test1.zep"
-      "\n       to the same output file outSS.txt, without writing a header line\n"
-      "\n    zelsumstat test2.zep outSS.txt 1 1"
-      "\n       This will append summary statistics computed on the file test2.zep"
-      "\n       to the same output file outSS.txt, but this time including a"
-      "\n        header line, with the names of the summary stats\n\n";
   EXPECT_EQ(r.status, 0);
-  ASSERT_GE(r.out.size(), body.size());
-  EXPECT_EQ(r.out.substr(r.out.size() - body.size()), body);
   EXPECT_EQ(r.out.rfind("\n  zelsumstat", 0), 0u);  // our own banner line first
+  for (const char* piece :
+       {"\n  Usage:\n     zelsumstat <project file name> <sum. stat. output file>\n"
+        "                [<[int] append output file> [<[int] write header>]] [run_silent]\n"
+        "     zelsumstat -help | --help | -h | help\n",
+        "\n  to be overwritten (0) or appended (any other integer).\n",
+        "\n      2: yes, only header will be output\n",
+        "\n  run_silent: may stand anywhere on the command line. Without it zelsumstat\n"
+        "              prints nothing on standard output; with it, the one line\n"
+        "              \"Running zelsumstat in silent mode ...\".\n",
+        "\n  Examples:\n    zelsumstat test.zep outSS.txt 0 1\n"})
+    EXPECT_NE(r.out.find(piece), std::string::npos) << piece << "\n" << r.out;
+  for (const char* slip : {"32bit", "and and", "beginwith", "whitepaces", "2, yes", "(1)."})
+    EXPECT_EQ(r.out.find(slip), std::string::npos) << slip;
 }
 
 TEST(Program, HelpAnywhereStopsBeforeAnyFileIsWritten) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"-help"},
-                                              std::vector<std::string>{"p.zep", "out.txt", "-HELP"},
-                                              std::vector<std::string>{"p.zep", "out.txt", "0", "-Help"}}) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-help"}, std::vector<std::string>{"--help"}, std::vector<std::string>{"-h"},
+        std::vector<std::string>{"help"}, std::vector<std::string>{"--HELP"}, std::vector<std::string>{"-H"},
+        std::vector<std::string>{"p.zep", "out.txt", "-HELP"},
+        std::vector<std::string>{"p.zep", "out.txt", "0", "-Help"}}) {
     RunDir d("POP_LEVEL\n");
     const auto before = d.names();
     const auto r = run_zelsumstat(d.dir.path(), args);
