@@ -46,9 +46,20 @@ std::int64_t within_allele_ssd(const LocusAlleleTable& table, const AlleleCounts
       s += n * counts.size_square_sum[l] - counts.size_sum[l] * counts.size_sum[l];
       continue;
     }
+    const auto first = static_cast<std::size_t>(table.first_slot[l]), last = static_cast<std::size_t>(table.first_slot[l + 1]);
+    if (table.symbols > 0) {
+      // Every two slots' copies times the distance of their symbols.
+      for (std::size_t a = first; a < last; ++a) {
+        const std::int64_t c = counts.copies[a];
+        if (c == 0) continue;
+        const int x = static_cast<int>(a);
+        s += c * (c - 1) / 2 * table.symbol_distance_of(x, x);
+        for (std::size_t b = a + 1; b < last; ++b) s += c * counts.copies[b] * table.symbol_distance_of(x, static_cast<int>(b));
+      }
+      continue;
+    }
     // The pairs of typed copies less those of one allele.
     s += n * (n - 1) / 2;
-    const auto first = static_cast<std::size_t>(table.first_slot[l]), last = static_cast<std::size_t>(table.first_slot[l + 1]);
     for (std::size_t a = first; a < last; ++a) s -= counts.copies[a] * (counts.copies[a] - 1) / 2;
   }
   return s;
@@ -61,6 +72,17 @@ std::int64_t between_allele_ssd(const LocusAlleleTable& table, const AlleleCount
     // Sum over the pairs of (x - y)^2 = n_b sum x^2 + n_a sum y^2 - 2 sum x sum y.
     for (std::size_t l = 0; l < L; ++l)
       s += b.typed[l] * a.size_square_sum[l] + a.typed[l] * b.size_square_sum[l] - 2 * a.size_sum[l] * b.size_sum[l];
+    return s;
+  }
+  if (table.symbols > 0) {
+    for (std::size_t l = 0; l < L; ++l) {
+      const auto first = static_cast<std::size_t>(table.first_slot[l]), last = static_cast<std::size_t>(table.first_slot[l + 1]);
+      for (std::size_t x = first; x < last; ++x) {
+        if (a.copies[x] == 0) continue;
+        for (std::size_t y = first; y < last; ++y)
+          s += a.copies[x] * b.copies[y] * table.symbol_distance_of(static_cast<int>(x), static_cast<int>(y));
+      }
+    }
     return s;
   }
   for (std::size_t l = 0; l < L; ++l) s += a.typed[l] * b.typed[l];

@@ -3,7 +3,7 @@
 
 void Amova::CalcPairDist() {
   try {
-    compare_sample_pairs(www, samples, dist_mat, mantel);
+    compare_sample_pairs(www, samples, dist_mat, mantel, allele_table);
   } catch (const PairwiseTableFailure&) {
     throw AmovaFatalError{};
   }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "amova/allele_count_ssd.h"
 #include "amova/variance_ratio.h"
 #include "comparisons/divergence.h"
 #include "comparisons/mantel.h"
@@ -76,9 +77,10 @@ std::span<const double> mean_sizes(Population* p) {
 // One run of the comparisons.
 class PairComparisons {
  public:
-  PairComparisons(settings& www, Samples& samples, DistMat& distances, std::vector<Population*>& table,
-                  const PairSteps& steps)
-      : www_(www), samples_(samples), d_(distances), table_(table), n_(static_cast<int>(table.size())),
+  PairComparisons(settings& www, Samples& samples, DistMat& distances, const LocusAlleleTable* allele_table,
+                  std::vector<Population*>& table, const PairSteps& steps)
+      : www_(www), samples_(samples), d_(distances), allele_table_(allele_table), table_(table),
+        n_(static_cast<int>(table.size())),
         m_(n_), steps_(steps), divergence_(steps.divergence) {}
 
   PairwiseMatrices& matrices() { return m_; }
@@ -170,15 +172,42 @@ class PairComparisons {
   }
 
   void set_counts(int i, int j, std::span<const int> v) {
-    pop(i).SetUpVectorsAfterPermutation(v.data());
-    pop(j).SetUpVectorsAfterPermutation(v.data() + static_cast<std::ptrdiff_t>(pop(i).sample_size));
+    if (!allele_table_) {
+      pop(i).SetUpVectorsAfterPermutation(v.data());
+      pop(j).SetUpVectorsAfterPermutation(v.data() + static_cast<std::ptrdiff_t>(pop(i).sample_size));
+      return;
+    }
+    const std::span<const int> second = v.subspan(std::min(v.size(), static_cast<std::size_t>(pop(i).sample_size)));
+    count_member(pop(i), v.first(v.size() - second.size()), counts_i_);
+    count_member(pop(j), second, counts_j_);
+  }
+
+  // A sample's gene copies of the pair vector (at most its size) counted per allele.
+  void count_member(const Population& p, std::span<const int> slice, AlleleCounts& counts) const {
+    const auto size = static_cast<std::size_t>(std::max(p.sample_size, 0.0));
+    const int bad = count_alleles(*allele_table_, slice.first(std::min(slice.size(), size)), counts);
+    if (bad >= 0) p.report_copy_outside(slice.data(), bad);
+  }
+
+  // The mean within sum of sample `s` of the current pair, its counts set (`counts` with
+  // the allele table): it and the within sum are kept in the sample.
+  double mean_within(int s, const AlleleCounts& counts) {
+    if (!allele_table_) return pop(s).GetMeanWithinPopSSD(d_);
+    Population& p = pop(s);
+    p.set_within_ssd(static_cast<double>(within_allele_ssd(*allele_table_, counts)));
+    return p.mean_ssd_within;
+  }
+
+  double between(int i, int j) {
+    if (!allele_table_) return pop(i).ComputeBetweenPopSSD(pop(j), d_);
+    return static_cast<double>(between_allele_ssd(*allele_table_, counts_i_, counts_j_));
   }
 
   // Within sum and PiX of a sample, once, at its first pair.
-  void cache_within(int s) {
+  void cache_within(int s, const AlleleCounts& counts) {
     const auto k = static_cast<std::size_t>(s);
     if (mean_within_[k] >= 0.0) return;
-    mean_within_[k] = pop(s).GetMeanWithinPopSSD(d_);
+    mean_within_[k] = mean_within(s, counts);
     within_[k] = mean_within_[k] * pop(s).sample_size;
     m_.differences(s, s) = pi_within(within_[k], pop(s).sample_size);
   }
@@ -192,11 +221,11 @@ class PairComparisons {
       message_log.report(ERROR, pair_dist_location, MessageCode::no_degrees_freedom_left);
       return false;
     }
-    cache_within(i);
-    cache_within(j);
+    cache_within(i, counts_i_);
+    cache_within(j, counts_j_);
     s.within_i = within_[static_cast<std::size_t>(i)];
     s.within_j = within_[static_cast<std::size_t>(j)];
-    s.between = pop(i).ComputeBetweenPopSSD(pop(j), d_);
+    s.between = between(i, j);
     const PairwiseFst r = pairwise_fst(s);
     if (!ratio_computed(r.fst))
       www_.diagnostics().warn_user("the pairwise FST of samples \"" + pop(i).name.str() + "\" and \"" +
@@ -224,11 +253,11 @@ class PairComparisons {
       PairSums s;
       s.size_i = pop(i).sample_size;
       s.size_j = pop(j).sample_size;
-      pop(i).GetMeanWithinPopSSD(d_);
-      pop(j).GetMeanWithinPopSSD(d_);
+      mean_within(i, counts_i_);
+      mean_within(j, counts_j_);
       s.within_i = pop(i).ssd_within;
       s.within_j = pop(j).ssd_within;
-      s.between = pop(i).ComputeBetweenPopSSD(pop(j), d_);
+      s.between = between(i, j);
       return s;
     };
     const auto keep_going = [&] {
@@ -261,6 +290,8 @@ class PairComparisons {
   settings& www_;
   Samples& samples_;
   DistMat& d_;
+  const LocusAlleleTable* allele_table_;  // null: the matrix
+  AlleleCounts counts_i_, counts_j_;      // the current pair's, with the allele table
   std::vector<Population*>& table_;
   int n_;
   PairwiseMatrices m_;
@@ -308,11 +339,8 @@ PairwiseReportOptions report_options(const settings& www, int data_type, bool te
 
 }  // namespace
 
-bool pairwise_comparisons_read_distances(const settings& www) {
-  return ((www.TaskNumber & TASK_PAIRWISE_FST) != 0 || www.ComputeDeltaMuSqr != 0) && fst_step_on(www);
-}
-
-int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Mantel& mantel) {
+int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Mantel& mantel,
+                         const LocusAlleleTable* allele_table) {
   SumStats& summary_stats = www.sum_stats();
   summary_stats.empty_pairwise_values();
   std::ostream& result = www.ResultStream ? static_cast<std::ostream&>(*www.ResultStream) : discard_stream();
@@ -341,7 +369,7 @@ int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Ma
   }
   const PermutationVectorsGuard release{table};
   for (Population* p : table) p->CreatePermutationVectors(&distances.MatrixSize);
-  PairComparisons pairs(www, samples, distances, table, pair_steps(www, asked, fst_for_mantel));
+  PairComparisons pairs(www, samples, distances, allele_table, table, pair_steps(www, asked, fst_for_mantel));
   if (!pairs.allocate()) return 0;
 
   if (asked || fst_for_mantel) {

@@ -19,6 +19,7 @@ class DnaMatrixCache {
   // Writes the stored values into `matrix`, of the stored size.
   void restore(RectMat& matrix) const;
   int largest() const { return largest_; }
+  bool stored() const { return valid_; }
   // Keeps a copy of a complete matrix and its inputs; without memory for the copy,
   // nothing is kept.
   void store(const DnaMatrixInput& in, RectMat& matrix, int largest);

@@ -7,23 +7,11 @@
 #include <cstring>
 #include <vector>
 
+#include "datatypes/dna_site_scan.h"
 #include "popdata/allele.h"
 #include "popdata/allele_records.h"
 
 namespace {
-
-bool whole(double w) { return std::isfinite(w) && std::floor(w) == w && std::fabs(w) < 1e6; }
-
-// What one site holding c1 in the first sequence and c2 in the second adds to the
-// pair's difference, or nothing when it depends on which is read first.
-std::optional<double> site_difference(char c1, char c2, const DnaDistanceParams& params) {
-  DnaPairCounts forward, backward;
-  add_pair_site(forward, c1, c2, params.missing);
-  add_pair_site(backward, c2, c1, params.missing);
-  const double d = dna_distance(0, forward, params).distance;
-  if (d != dna_distance(0, backward, params).distance) return std::nullopt;
-  return d;
-}
 
 // The copies holding each character at the sites where some sequence holds another
 // character than the others (elsewhere every pair holds one character: no difference).
@@ -74,44 +62,6 @@ class SiteCounts {
   std::vector<char> chars_;
   std::vector<double> held_;
 };
-
-// Calls `at(k, c)` for every usable site k below `sites` where `s` holds another
-// character c than `lead`, either holding missing data past its end; the stretches
-// where both hold the same are passed over 64 sites at a time, then eight.
-template <class At>
-void each_difference(std::string_view s, std::string_view lead, std::size_t sites,
-                     std::span<const std::uint8_t> usable, char missing, At at) {
-  const auto report = [&](std::size_t k, char c) {
-    if (usable.empty() || usable[k]) at(k, c);
-  };
-  const std::size_t common = std::min({s.size(), lead.size(), sites});
-  constexpr std::size_t kStretch = 64;
-  std::size_t k = 0;
-  while (k < common) {
-    const std::size_t end = std::min(common, k + kStretch);
-    if (end - k == kStretch && std::memcmp(s.data() + k, lead.data() + k, kStretch) == 0) {
-      k = end;
-      continue;
-    }
-    while (k < end) {
-      if (k + 8 <= end) {
-        std::uint64_t a, b;
-        std::memcpy(&a, s.data() + k, 8);
-        std::memcpy(&b, lead.data() + k, 8);
-        if (a == b) {
-          k += 8;
-          continue;
-        }
-      }
-      if (s[k] != lead[k]) report(k, s[k]);
-      ++k;
-    }
-  }
-  for (; k < sites; ++k) {
-    const char c = k < s.size() ? s[k] : missing;
-    if (c != (k < lead.size() ? lead[k] : missing)) report(k, c);
-  }
-}
 
 // The counts from the texts: every sequence against the first one (the lead), the
 // sites where any differs first, then the copies moved from the lead's character.
@@ -220,13 +170,12 @@ std::optional<double> site_difference_sum(std::span<const std::string_view> sequ
                                           std::span<const AlleleRecords* const> decoded,
                                           std::span<const double> copies, std::span<const std::uint8_t> usable,
                                           const DnaDistanceParams& params) {
-  if (!whole(params.transition_weight) || !whole(params.transversion_weight) || !whole(params.deletion_weight))
-    return std::nullopt;
+  if (!whole_weights(params)) return std::nullopt;
   const std::size_t n = std::min(sequences.size(), copies.size());
   std::size_t longest = 0;
   double total = 0.0;
   for (std::size_t e = 0; e < n; ++e) {
-    if (!whole(copies[e]) || copies[e] < 0.0) return std::nullopt;
+    if (!whole_weight(copies[e]) || copies[e] < 0.0) return std::nullopt;
     longest = std::max(longest, sequences[e].size());
     total += copies[e];
   }

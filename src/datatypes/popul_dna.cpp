@@ -13,6 +13,7 @@
 #include "core/progress.h"
 #include "datatypes/dna_distance_matrix.h"
 #include "datatypes/dna_site_difference_sum.h"
+#include "datatypes/dna_site_table.h"
 #include "datatypes/dna_diversity.h"
 #include "datatypes/dna_sites.h"
 #include "datatypes/haplotype_list.h"
@@ -192,6 +193,8 @@ int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled)
   const PhaseScope phase(Phase::distances);
   std::optional<DistanceSource> source = distance_source(www, scaled);
   if (!source) return 0;
+  locus_table.reset();
+  if (locus_table_wanted && source->method == 0 && site_table(source->sequences)) return 1;
   try {
     const std::size_t size =
         source->rows.empty() ? static_cast<std::size_t>(num_entries) : entries_per_row(source->rows).size();
@@ -226,12 +229,31 @@ int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled)
         return 0;
       }
       max_pairwise_distance = out.largest;
-      matrix_cache.store(in, *distance_matrix, out.largest);
+      if (!distances_read_once) matrix_cache.store(in, *distance_matrix, out.largest);
     }
     distance_rows.of_entry = std::move(source->rows);
   }
   log_done(start, "\t\t\t");
   return 1;
+}
+
+bool PopulDNA::site_table(std::span<const std::string_view> seqs) {
+  if (seqs.empty() || seqs.front().empty()) return false;
+  const std::clock_t start = std::clock();
+  DnaDistanceParams params;
+  params.transition_weight = transition_weight;
+  params.transversion_weight = transversion_weight;
+  params.deletion_weight = deletion_weight;
+  params.missing = profile.MissingData;
+  try {
+    locus_table = dna_site_table(seqs, locus_usable, params, sample_size);
+  } catch (const std::bad_alloc&) {
+    locus_table.reset();  // the matrix is tried instead
+  }
+  if (!locus_table) return false;
+  *log_stream << "\t\t\tBeginning distance computations ...\n";
+  log_done(start, "\t\t\t");
+  return true;
 }
 
 int PopulDNA::compute_molecular_diversity(settings& www) {

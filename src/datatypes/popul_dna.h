@@ -5,6 +5,7 @@
 #include <fstream>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,11 @@ class PopulDNA : public PopGenetics {
   // sequences allow it, from the matrix otherwise: the values of compute_mm_distr. No
   // matrix is left behind.
   void mismatch_by_pairs(settings& www);
+  // Whether a copy of the last matrix is kept for the sample's later analyses.
+  bool keeps_matrix_copy() const { return matrix_cache.stored(); }
+  // The distance task's pairwise differences between `seqs` as their sites
+  // (`locus_table`, dna_site_table) where the caller asked for a table: true when kept.
+  bool site_table(std::span<const std::string_view> seqs);
 
   // Runs the analyses the task mask selects, in their fixed order, writing their
   // result sections, log lines and batch rows.

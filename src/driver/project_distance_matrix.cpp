@@ -129,7 +129,9 @@ int Project::compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, boo
   const bool structure_only = !copy_counts.empty() && !structure_holds_every_sample(*samples, *structure);
   std::unique_ptr<PopGenetics> work = list_as_sample(list, rows, copy_counts);
   if (!work) return 0;
-  work->locus_table_wanted = table_enough && (data_type_code == MICROSAT || data_type_code == STANDARD);
+  work->locus_table_wanted =
+      table_enough && (data_type_code == MICROSAT || data_type_code == STANDARD || data_type_code == DNA);
+  work->distances_read_once = true;
   {
     // The driver sees a mask of the distances between haplotypes only.
     RestoreOnExit keep(www.DistanceMethodAMOVA, www.GammaAValueAMOVA, www.TaskNumber,

@@ -2,7 +2,6 @@
 #include <string>
 
 #include "comparisons/diff_inter_pop.h"
-#include "comparisons/pairwise_comparisons.h"
 #include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "core/progress.h"
@@ -20,12 +19,11 @@ my_string pass_anchor(const Samples& samples, const char* group_key, const char*
   return my_string(samples.group_level ? group_key : population_key);
 }
 
-// The AMOVA is the only reader of the structure's distances: no matrix printed, no
-// Mantel test, no pairwise FST over them.
-bool amova_reads_distances_alone(const settings& www) {
-  const long t = www.TaskNumber;
-  return (t & TASK_AMOVA) && www.HaplAMOVA && !www.ComputeConventionalFST && !www.PrintDistanceMatrix &&
-         !www.PrintMinSpannNetworkGlob && !(t & TASK_MANTEL) && !pairwise_comparisons_read_distances(www);
+// The structure's distances are read only as sums over pairs of gene copies, by the
+// AMOVA, the pairwise comparisons and the FSTs of the Mantel test: no matrix or
+// spanning network printed, no conventional F-statistics.
+bool distances_read_as_sums(const settings& www) {
+  return !www.ComputeConventionalFST && !www.PrintDistanceMatrix && !www.PrintMinSpannNetworkGlob;
 }
 
 }  // namespace
@@ -83,7 +81,7 @@ void Project::GenStructCalculations(std::ostream& out) {
       (((t & TASK_AMOVA) && www.HaplAMOVA) ||
        ((t & TASK_PAIRWISE_FST) && (www.ComputePairwiseFST || www.UnequalPopSizeDiv || www.PrintMissIntermatchs)) ||
        (t & TASK_MANTEL))) {
-    calc_dist_matrix(www.DistanceMethodAMOVA, www.GammaAValueAMOVA, true, amova_reads_distances_alone(www),
+    calc_dist_matrix(www.DistanceMethodAMOVA, www.GammaAValueAMOVA, true, distances_read_as_sums(www),
                      structure_copy_counts(haplo_db, *samples, *structure));
     if (www.PrintDistanceMatrix || www.PrintMinSpannNetworkGlob) output_structure_distances();
   }

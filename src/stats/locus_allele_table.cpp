@@ -9,7 +9,9 @@ std::int64_t LocusAlleleTable::distance(int a, int b) const {
   std::int64_t d = 0;
   for (std::size_t l = 0; l < x.size(); ++l) {
     if (x[l] < 0 || y[l] < 0) continue;
-    if (squared_sizes) {
+    if (symbols > 0) {
+      d += symbol_distance_of(x[l], y[l]);
+    } else if (squared_sizes) {
       const std::int64_t diff = sizes[static_cast<std::size_t>(x[l])] - sizes[static_cast<std::size_t>(y[l])];
       d += diff * diff;
     } else {

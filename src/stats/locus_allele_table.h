@@ -5,14 +5,20 @@
 #include <span>
 #include <vector>
 
-// Distances between haplotypes that add over loci (microsatellite and standard data),
-// kept as each haplotype's allele at every locus instead of a matrix between all
-// haplotypes. The distance of two haplotypes is the sum, over the loci where both are
-// typed, of 1 for different alleles, or of the squared difference of their sizes.
+// Distances between haplotypes that add over loci (microsatellite and standard data, and
+// DNA sites under the pairwise difference), kept as each haplotype's allele at every
+// locus instead of a matrix between all haplotypes. The distance of two haplotypes is the
+// sum, over the loci where both are typed, of 1 for different alleles, of the squared
+// difference of their sizes, or of the distance of their alleles' symbols.
 struct LocusAlleleTable {
   int haplotypes = 0;
   int loci = 0;
   bool squared_sizes = false;
+  // With symbol distances (symbols > 0): per slot its symbol, and the distance of two
+  // symbols a and b at symbol_distance[a * symbols + b], whole and symmetric.
+  int symbols = 0;
+  std::vector<std::uint8_t> slot_symbol;
+  std::vector<std::int64_t> symbol_distance;
   // Per locus its first allele slot, then the number of slots: loci + 1 entries.
   std::vector<int> first_slot;
   // Haplotype by locus: the slot of the haplotype's allele, -1 where it is not typed
@@ -24,6 +30,11 @@ struct LocusAlleleTable {
   std::span<const int> row(int haplotype) const {
     return std::span<const int>(slots).subspan(static_cast<std::size_t>(haplotype) * static_cast<std::size_t>(loci),
                                                static_cast<std::size_t>(loci));
+  }
+  std::int64_t symbol_distance_of(int slot_a, int slot_b) const {
+    return symbol_distance[static_cast<std::size_t>(slot_symbol[static_cast<std::size_t>(slot_a)]) *
+                               static_cast<std::size_t>(symbols) +
+                           slot_symbol[static_cast<std::size_t>(slot_b)]];
   }
   std::int64_t distance(int a, int b) const;
 };

@@ -196,9 +196,13 @@ class PopGenetics : public Population {
   // samples); otherwise a row per entry of the haplotype list.
   DistanceRows distance_rows;
   // Set by a caller that can read distances adding over loci as an allele table: the
-  // distance task of microsatellite and standard data then keeps `locus_table` instead
-  // of a matrix wherever the table gives the same sums.
+  // distance task of microsatellite and standard data, and of DNA under the pairwise
+  // difference, then keeps `locus_table` instead of a matrix wherever the table gives
+  // the same sums (for DNA, where it is also the smaller form).
   bool locus_table_wanted = false;
+  // Set by a caller whose distance task is the only reader of the matrix: no copy of it
+  // is kept for later analyses of the sample.
+  bool distances_read_once = false;
   std::optional<LocusAlleleTable> locus_table;
   TTree tree;
   std::int64_t num_simulated_mutations = 0;

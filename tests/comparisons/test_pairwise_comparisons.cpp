@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "output/sum_stats.h"
 #include "output/xml_tag.h"
 #include "samples/samples.h"
+#include "stats/locus_allele_table.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -68,8 +70,9 @@ class PairwiseComparisons : public ::testing::Test {
     return *raw;
   }
 
-  int run() {
-    const int r = compare_sample_pairs(www, samples, distances, mantel);
+  int run(const LocusAlleleTable* allele_table = nullptr) {
+    const int r = allele_table ? compare_sample_pairs(www, samples, no_matrix, mantel, allele_table)
+                               : compare_sample_pairs(www, samples, distances, mantel);
     result.flush();
     return r;
   }
@@ -83,6 +86,7 @@ class PairwiseComparisons : public ::testing::Test {
   zeltest::TempDir dir;
   std::vector<std::unique_ptr<HaploDef>> defs;
   DistMat distances;
+  DistMat no_matrix;  // what the comparisons get with an allele table
   settings www;
   Samples samples;
   Mantel mantel;
@@ -117,6 +121,46 @@ TEST_F(PairwiseComparisons, ThreeSamplesGiveTheOneGroupAmovaOfEachPair) {
   EXPECT_NE(log.text().find("ms to compute pairwise differences\n"), std::string::npos);
   EXPECT_EQ(log.text().find("and test significance"), std::string::npos);
   EXPECT_NE(log.text().find("\nAll FST distances have been computed and written to file\n"), std::string::npos);
+}
+
+// The haplotypes as alleles of four loci (AAAA .. TTTT): their allele counts give every
+// pair's sums, and those of every permutation, without a matrix.
+TEST_F(PairwiseComparisons, AlleleCountsGiveWhatTheMatrixGives) {
+  data_type_code = DNA;
+  std::vector<std::optional<std::int64_t>> keys;
+  for (const char* h : {"AAAA", "AAAT", "AATT", "ATTT", "TTTT"})
+    for (const char* c = h; *c; ++c) keys.push_back(*c);
+  const std::optional<LocusAlleleTable> table = locus_allele_table(5, 4, keys, false, 10.0);
+  ASSERT_TRUE(table);
+  www.NumPermutationsFST = 100;
+  struct Outcome {
+    std::string report;
+    std::vector<double> fst, pi;
+  };
+  const auto outcome = [&](const LocusAlleleTable* allele_table) {
+    samples.flush_populations();
+    result.close();
+    result.open(dir.path() / "result.htm", std::ios::out | std::ios::trunc);
+    add_sample("A", {0, 0, 1, 2});
+    add_sample("B", {3, 3, 4});
+    add_sample("C", {0, 1, 0});
+    long seed = -31;
+    ran3(&seed);
+    EXPECT_EQ(run(allele_table), 1);
+    const SumStats& s = www.sum_stats();
+    return Outcome{result_text(), {s.pairwise_FST_values.data(), s.pairwise_FST_values.data() + s.pairwise_FST_values.count()},
+                   {s.pairwise_PI_values.data(), s.pairwise_PI_values.data() + s.pairwise_PI_values.count()}};
+  };
+  const Outcome by_matrix = outcome(nullptr);
+  const Outcome by_counts = outcome(&*table);
+  EXPECT_EQ(by_counts.report, by_matrix.report);
+  EXPECT_EQ(by_counts.fst, by_matrix.fst);
+  EXPECT_EQ(by_counts.pi, by_matrix.pi);
+  // The values of ThreeSamplesGiveTheOneGroupAmovaOfEachPair, and the test did run.
+  ASSERT_EQ(by_counts.fst.size(), 3u);
+  EXPECT_NEAR(by_counts.fst[0], 0.629392971246006, 1e-12);
+  EXPECT_NEAR(by_counts.pi[1], 0.75, 1e-12);
+  EXPECT_NE(by_counts.report.find("FST P values"), std::string::npos) << by_counts.report;
 }
 
 TEST_F(PairwiseComparisons, PermutationTestOfOneCopyPairs) {

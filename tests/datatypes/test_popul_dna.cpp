@@ -143,6 +143,21 @@ TEST_F(PopulDNATest, DistanceMatrixAndMolecularDiversity) {
   EXPECT_EQ(dna.max_pairwise_distance, 3);
 }
 
+// The structure's sample computes its matrix for the distance task alone: no copy of it
+// is kept beside it. A sample whose analyses ask for the matrix in turn keeps one.
+TEST_F(PopulDNATest, AMatrixReadOnceIsNotCopied) {
+  add("AAAAAAAAAA", 2);
+  add("AAAAAAAAGG", 1);
+  ASSERT_EQ(dna.identify_haplotypes(www), 1);
+  dna.distances_read_once = true;
+  ASSERT_EQ(dna.compute_distance_matrix(nullptr, www, 0), 1);
+  EXPECT_EQ((*dna.distance_matrix)(1, 0), 2.0);
+  EXPECT_FALSE(dna.keeps_matrix_copy());
+  dna.distances_read_once = false;
+  ASSERT_EQ(dna.compute_distance_matrix(nullptr, www, 0), 1);
+  EXPECT_TRUE(dna.keeps_matrix_copy());
+}
+
 TEST_F(PopulDNATest, ACodeDifferenceCountsInTheMeanPairwiseDifferenceOfEveryMethod) {
   // R against Y, a sure transversion, at one of 10 sites (p = Q = 0.1). The composition
   // leaves the codes out: A 6, C 4, G 4, T 4 of the 18 bases (GC content 8/18). Tajima

@@ -246,6 +246,57 @@ TEST_F(StructurePass, DistanceMatrixOnlyWhenAStructureAnalysisReadsIt) {
   EXPECT_EQ(project->dist_mat.labels[2], my_string("h3"));
 }
 
+// Five haplotypes of two sites (DNA) or two loci (standard data), AA x2, AC and CA in
+// one sample, CC x2 and AG in the other: every difference adds 1. The pairs of the
+// first sample sum to 6, of the second to 4, across to 17: over N = 7 copies Va = 2/15,
+// Vb = 17/30 and FST = 4/21.
+std::string five_haplotypes(bool dna) {
+  const char* const defs[] = {"AA", "AC", "CA", "CC", "AG"};
+  std::string list;
+  for (int i = 0; i < 5; ++i)
+    list += "h" + std::to_string(i + 1) + " " + (dna ? std::string(defs[i]) : std::string{defs[i][0], ' ', defs[i][1]}) + "\n";
+  return std::string("[Profile]\nNbSamples=2\nDataType=") + (dna ? "DNA" : "STANDARD") +
+         "\nGenotypicData=0\nLocusSeparator=" + (dna ? "NONE" : "WHITESPACE") +
+         "\nMissingData='?'\n[Data]\n[[HaplotypeDefinition]]\nHaplListName=\"haps\"\nHaplList={\n" + list +
+         "}\n[[Samples]]\nSampleName=\"pop1\"\nSampleSize=4\nSampleData={\nh1 2\nh2 1\nh3 1\n}\n"
+         "SampleName=\"pop2\"\nSampleSize=3\nSampleData={\nh4 2\nh5 1\n}\n"
+         "[[Structure]]\nStructureName=\"one\"\nNbGroups=1\nGroup={\n\"pop1\"\n\"pop2\"\n}\n";
+}
+
+// The AMOVA, the pairwise FSTs and the Mantel test's FSTs read the distances as sums over
+// pairs of gene copies: they come from the allele (site) counts, with no matrix between
+// the haplotypes, unless the matrix is printed.
+TEST_F(StructurePass, SumsOfDistancesComeFromCountsWithoutAMatrix) {
+  const struct {
+    const char* name;
+    long tasks;
+    bool printed;
+  } cases[] = {
+      {"AMOVA and pairwise FSTs", TASK_AMOVA | TASK_PAIRWISE_FST, false},
+      {"pairwise FSTs alone", TASK_PAIRWISE_FST, false},
+      {"matrix printed", TASK_AMOVA | TASK_PAIRWISE_FST, true},
+  };
+  for (const bool dna : {true, false})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(dna ? "DNA, " : "standard, ") + c.name);
+      prepare(five_haplotypes(dna), c.tasks);
+      project->www.HaplAMOVA = 1;
+      project->www.ComputePairwiseFST = 1;
+      project->www.PrintFstVals = 1;
+      project->www.PrintDistanceMatrix = c.printed;
+      project->www.NumPermutationsAMOVA = 0;
+      project->www.NumPermutationsFST = 0;
+      project->GenStructCalculations(notices);
+      EXPECT_EQ(project->locus_table.has_value(), !c.printed);
+      EXPECT_EQ(project->dist_mat.MatrixSize, c.printed ? 5 : 0);
+      const std::string text = result_text();
+      EXPECT_NE(text.find("  2   0.19048   0.00000\n"), std::string::npos) << text;  // the pairwise FST, 4/21
+      if (c.tasks & TASK_AMOVA) {
+        EXPECT_NEAR(project->amova_result.fst, 4.0 / 21.0, 1e-12);
+      }
+    }
+}
+
 // Project::AMOVA on samples D, C, B, A (file order) in groups {A, B} and {B, C}.
 class GlobalAmova : public ProjectReaderTest {
  protected:

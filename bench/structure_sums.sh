@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# Time and peak memory of the genetic structure's sums of squares as the samples grow:
+# the AMOVA and the pairwise comparisons of DNA with the pairwise difference, the
+# pairwise FSTs of microsatellites and the AMOVA of many small samples.
+#
+#   bench/structure_sums.sh [zelsumstat binary] [dna | genotypes | pairs | fst | amova] [sizes ...]
+#
+# dna (the default): samples of 20 sequences of 200 bp, every one its own variant of one
+#   ancestor (bench/make_project.awk, 10 changes each), all in one group; TaskNumber 512,
+#   1,000 permutations. Sizes: numbers of samples (100 and 300).
+# genotypes: the same as DNA genotypes of unknown phase, 10 individuals a sample, with
+#   the individual level. Sizes: numbers of samples (100 and 300).
+# pairs: 2 samples of 5,000 sequences of 1,000 bp from one coalescent genealogy (theta 30)
+#   with 5 sites of each turned into '?', so that every line is a distinct text; TaskNumber
+#   1024 with ComputePairwiseFST=1 and 100 permutations. Sizes: sequences per sample (5000).
+# fst: samples of 20 individuals typed at 10 microsatellite loci (bench/make_genotypes.awk),
+#   the AMOVA of examples/zel_run.zes (1,000 permutations) with the pairwise FSTs (100
+#   permutations each), TaskNumber 1536, and the AMOVA alone (TaskNumber 512). Sizes:
+#   numbers of samples (100 and 300).
+# amova: samples of 2 individuals typed at 10 microsatellite loci, the AMOVA alone with the
+#   individual level, squared size differences and 100 permutations. Sizes: numbers of
+#   samples (1000 and 3000).
+# Each line gives the wall and CPU time and the peak resident memory of the call
+# (/usr/bin/time) and its summary line. Everything happens in a temporary directory,
+# removed at the end. ZEL_BENCH_MEMORY_KB caps the memory of each call
+# (bench/timed_calls.sh).
+set -euo pipefail
+
+here="$(cd "$(dirname "$0")" && pwd)"
+source "$here/timed_calls.sh"
+mode="${2:-dna}"
+shift $(($# < 2 ? $# : 2))
+sizes=("$@")
+
+# one_group <samples>: a structure of one group of pop1 .. pop<samples>, after the data.
+one_group() {
+  awk -v n="$1" '{ print } END {
+    print "  [[Structure]]\n    StructureName=\"one group\"\n    NbGroups=1\n    Group={"
+    for (s = 1; s <= n; s++) print "      \"pop" s "\""
+    print "    }" }'
+}
+
+# call <label> <dir> <key=value>...: one call on <dir>/p.zep with examples/zel_run.zes,
+# the keys replaced.
+call() {
+  local label="$1" dir="$2" script=""
+  shift 2
+  for kv in "$@"; do script+="s/^${kv%%=*}=.*/${kv}/;"; done
+  sed "$script" "$here/../examples/zel_run.zes" > "$dir/zel_run.zes"
+  printf 'POP_LEVEL\nGLOBAL_FSTAT\nPAIRWISE_FST\n' > "$dir/ssdefs.txt"
+  rm -f "$dir/out.txt"
+  timed_call "$label" "$dir"
+}
+
+case "$mode" in
+  dna | genotypes)
+    [ "${#sizes[@]}" -gt 0 ] || sizes=(100 300)
+    for n in "${sizes[@]}"; do
+      dir="$work/$mode$n"
+      mkdir -p "$dir"
+      if [ "$mode" = dna ]; then
+        awk -v samples="$n" -v per_sample=20 -v sites=200 -v mutations=10 -f "$here/make_project.awk" |
+          one_group "$n" > "$dir/p.zep"
+        call "DNA AMOVA, $n samples of 20 sequences" "$dir" TaskNumber=512
+      else
+        awk -v samples="$n" -v per_sample=10 -v sites=200 -v mutations=10 -v genotypic=1 \
+          -f "$here/make_project.awk" | one_group "$n" > "$dir/p.zep"
+        call "DNA genotypes, individual level, $n samples of 10" "$dir" TaskNumber=512 IncludeIndividualLevel=1
+      fi
+    done
+    ;;
+  pairs)
+    [ "${#sizes[@]}" -gt 0 ] || sizes=(5000)
+    for n in "${sizes[@]}"; do
+      dir="$work/pairs$n"
+      mkdir -p "$dir"
+      awk -v samples=2 -v per_sample="$n" -v sites=1000 -v theta=30 -v missing=5 -f "$here/make_project.awk" \
+        > "$dir/p.zep"
+      call "DNA pairwise FST, 2 x $n distinct lines" "$dir" TaskNumber=1024
+    done
+    ;;
+  fst)
+    [ "${#sizes[@]}" -gt 0 ] || sizes=(100 300)
+    for n in "${sizes[@]}"; do
+      dir="$work/fst$n"
+      mkdir -p "$dir"
+      awk -v samples="$n" -v individuals=20 -f "$here/make_genotypes.awk" > "$dir/p.zep"
+      call "microsatellites, $n samples of 20: AMOVA and pairwise FSTs" "$dir" TaskNumber=1536
+      call "microsatellites, $n samples of 20: AMOVA alone" "$dir" TaskNumber=512
+    done
+    ;;
+  amova)
+    [ "${#sizes[@]}" -gt 0 ] || sizes=(1000 3000)
+    for n in "${sizes[@]}"; do
+      dir="$work/amova$n"
+      mkdir -p "$dir"
+      awk -v samples="$n" -v individuals=2 -f "$here/make_genotypes.awk" > "$dir/p.zep"
+      call "microsatellite AMOVA, $n samples of 2" "$dir" TaskNumber=512 IncludeIndividualLevel=1 \
+        DistanceMethodAMOVA=1 NumPermutationsAMOVA=100
+    done
+    ;;
+  *)
+    echo "unknown mode $mode (dna, genotypes, pairs, fst or amova)" >&2
+    exit 2 ;;
+esac
