@@ -9,6 +9,7 @@
 #include "core/public_utils.h"
 #include "core/utf8.h"
 #include "input/result_folder.h"
+#include "output/batch_streams.h"
 
 namespace fs = std::filesystem;
 
@@ -67,6 +68,16 @@ std::string output_file_problem(const std::string& output_file) {
   for (const char* read : {"ssdefs.txt", "zel_run.zes", "glbstreams.txt"})
     if (same_place(output_file, read))
       return named + "is the file \"" + read + "\" that the call reads; nothing was run";
+  // The call's own record of its seed and of a failure would replace the summary text,
+  // or the summary text a batch file's rows.
+  for (const char* written : {"randseed.txt", "zel_pro.txt"})
+    if (same_place(output_file, written))
+      return named + "is the file \"" + written + "\" that the call writes; nothing was run";
+  BatchSummaryStreams batch;
+  read_global_stream_switches(batch, "");
+  for (const std::string& written : batch_file_names(batch.switches))
+    if (same_place(output_file, written))
+      return named + "is the batch file \"" + written + "\" that the call writes; nothing was run";
   return "";
 }
 

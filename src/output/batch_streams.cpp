@@ -176,6 +176,13 @@ std::string read_global_stream_switches(BatchSummaryStreams& batch, std::string_
   return "could not be read: " + std::string(std::strerror(errno != 0 ? errno : EIO));
 }
 
+std::vector<std::string> batch_file_names(const BatchSwitches& switches) {
+  std::vector<std::string> names;
+  for (const auto& spec : batch_file_specs())
+    if (switches.*(spec.flag)) names.emplace_back(spec.file_name);
+  return names;
+}
+
 void initialize_zelmoran_global_objects(BatchSummaryStreams& batch) {
   try {
     const std::string title = title_block();

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "output/batch_file.h"
 
@@ -75,6 +77,10 @@ struct BatchSummaryStreams {
 // that is there could not be opened or read whole ("cannot be opened: <reason>", "could
 // not be read: <reason>"; every switch stays off then), or an empty text.
 std::string read_global_stream_switches(BatchSummaryStreams& batch, std::string_view directory);
+
+// The names of the batch files of every switch that is on, in the order in which the
+// files are created.
+std::vector<std::string> batch_file_names(const BatchSwitches& switches);
 
 // Opens the batch files of every switch that is on, each with its title block and
 // column header, which are written with the first rows (a file without rows is not

@@ -133,10 +133,15 @@ TEST(Program, CommandLinesLoseNoFileAndSayWhatFailed) {
   const auto read = [](const std::string& out, const std::string& file) {
     return "zelsumstat: the output file \"" + out + "\" is the file \"" + file + "\" that the call reads; nothing was run\n";
   };
+  const auto written = [](const std::string& out, const std::string& kind, const std::string& file) {
+    return "zelsumstat: the output file \"" + out + "\" is the " + kind + "\"" + file +
+           "\" that the call writes; nothing was run\n";
+  };
   const std::string absolute = "<dir>/p.zep";  // the working directory's own path in its place
   // Before each call: p.zep, its hard link q.zep, out.txt holding "old\n", the folder
   // run_silent_dir, the settings and the definitions (POP_LEVEL: one empty line per written
-  // line), other.ZEP, saved_project.txt (a project text) and notes.txt (not one).
+  // line), glbstreams.txt asking for gen_div.sum (a run without analyses writes no row),
+  // other.ZEP, saved_project.txt (a project text) and notes.txt (not one).
   const std::vector<Case> cases = {
       // The silent switch anywhere leaves the positions as they are.
       {{"run_silent", "p.zep", "out.txt", "0", "1"}, 0, "", {{"out.txt", "\n\n"}}, ran},
@@ -162,6 +167,13 @@ TEST(Program, CommandLinesLoseNoFileAndSayWhatFailed) {
       {{"p.zep", "./zel_run.zes"}, 1, read("./zel_run.zes", "zel_run.zes"), {}, {}},
       {{"p.zep", "run_silent_dir/../glbstreams.txt"}, 1, read("run_silent_dir/../glbstreams.txt", "glbstreams.txt"),
        {}, {}},
+      // Nor a file the call writes there, present or not: its seed record, its failure
+      // marker, a batch file it is asked for (another is the user's).
+      {{"p.zep", "randseed.txt", "0"}, 1, written("randseed.txt", "file ", "randseed.txt"), {}, {}},
+      {{"p.zep", "run_silent_dir/../zel_pro.txt"}, 1,
+       written("run_silent_dir/../zel_pro.txt", "file ", "zel_pro.txt"), {}, {}},
+      {{"p.zep", "gen_div.sum", "0", "0"}, 1, written("gen_div.sum", "batch file ", "gen_div.sum"), {}, {}},
+      {{"p.zep", "theta.sum", "0"}, 0, "", {}, {"p.res", "randseed.txt", "theta.sum"}},
       // A file that merely mentions a section is no project.
       {{"p.zep", "notes.txt", "0"}, 0, "", {{"notes.txt", "\n"}}, ran},
       // A project that does not open: said on standard error; the output file is left
@@ -184,6 +196,7 @@ TEST(Program, CommandLinesLoseNoFileAndSayWhatFailed) {
     write(d.at("other.ZEP"), "kept\n");
     write(d.at("saved_project.txt"), "\xEF\xBB\xBF# saved\n\n  [PROFILE]\n  Title=\"x\"\n");
     write(d.at("notes.txt"), "Notes\n[Profile] comes first\n");
+    write(d.at("glbstreams.txt"), "batch files\n_GENE_DIVERSITY_\n");
     const auto in_dir = [&](std::string text) {
       const std::size_t at = text.find("<dir>");
       return at == std::string::npos ? text : text.replace(at, 5, d.dir.path().string());
