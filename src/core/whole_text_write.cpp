@@ -10,9 +10,9 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <vector>
 
 #include "core/file_beside.h"
+#include "core/kept_text.h"
 #include "core/stop_signals.h"
 
 namespace {
@@ -49,6 +49,9 @@ class FileTurn {
   bool missing() const { return missing_; }
   // Whether the turn is the call's own: false where the file system takes no lock.
   bool locked() const { return locked_; }
+  // Why the file could be opened for writing only (a file the caller may write but not
+  // read); 0 when it can be read too.
+  int read_error() const { return read_error_; }
   // The file when the turn began.
   const struct stat& status() const { return status_; }
   bool plain() const { return S_ISREG(status_.st_mode); }
@@ -72,6 +75,7 @@ class FileTurn {
   bool missing_ = false;
   std::string made_;  // the file made for the turn, the end of the path's links
   bool locked_ = false;
+  int read_error_ = 0;
   struct stat status_ {};
   std::string problem_;
 };
@@ -113,7 +117,8 @@ FileTurn::FileTurn(const std::string& path, bool create) {
     const int flags = O_APPEND | O_CLOEXEC | (exists ? 0 : O_CREAT | O_EXCL);
     const bool readable = !exists || S_ISREG(named.st_mode);
     fd_ = ::open(opened.c_str(), flags | (readable ? O_RDWR : O_WRONLY), 0666);
-    if (fd_ < 0 && readable && errno == EACCES) fd_ = ::open(opened.c_str(), flags | O_WRONLY, 0666);
+    read_error_ = fd_ < 0 && readable && errno == EACCES ? EACCES : 0;
+    if (read_error_ != 0) fd_ = ::open(opened.c_str(), flags | O_WRONLY, 0666);
     if (fd_ < 0 && (errno == EEXIST || (errno == ENOENT && exists))) continue;
     if (fd_ < 0) {
       problem_ = "it cannot be opened: " + errno_text(errno);
@@ -187,58 +192,73 @@ std::string named_file(const std::string& path) {
   return resolved ? std::string(resolved.get()) : path;
 }
 
-// The whole content of a file opened for reading; false, with the error, when it
-// cannot be read.
-bool read_whole(int fd, std::string& content, int& error) {
-  content.clear();
-  char block[1 << 16];
-  for (off_t at = 0;;) {
-    const ssize_t n = ::pread(fd, block, sizeof block, at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = errno;
-      return false;
-    }
-    if (n == 0) return true;
-    content.append(block, static_cast<std::size_t>(n));
-    at += n;
-  }
+// Where the old text of the file of a turn is kept while it is written in place.
+KeptCopyPlaces kept_places(const std::string& path, const FileTurn& turn) {
+  return kept_copy_places(named_file(path), turn.status().st_ino);
 }
 
-// Writes `old` back as the whole content of the file open at `fd` for appending: what
-// the file holds then.
-std::string write_back(int fd, std::string_view old) {
-  int error = ::ftruncate(fd, 0) == 0 ? 0 : errno;
-  if (error == 0) write_all(fd, old, error);
-  return error == 0 ? left_as_it_was : "its old text could not be written back whole (" + errno_text(error) + ")";
+// The bytes of the file open at `fd` from `from` to `to`; false, with the error, when
+// they cannot be read.
+bool read_range(int fd, off_t from, off_t to, std::string& bytes, int& error) {
+  bytes.resize(static_cast<std::size_t>(to - from));
+  for (std::size_t got = 0; got < bytes.size();) {
+    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, from + static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? errno : EIO;
+      return false;
+    }
+    got += static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
 // Writes `text` over the whole file in the turn, where the file must keep what makes it
-// itself (its other names, its owner, a folder that takes no new file): its old content
-// is kept to be written back when the new text does not reach the file whole.
-// `old` receives the old content, to be written back should closing the file fail.
-WholeWrite replace_in_place(const FileTurn& turn, const StopSignalsHeld& signals, std::string_view text,
-                            std::optional<std::string>& old) {
+// itself (its other names, its owner, a folder that takes no new file). Its old text is
+// kept whole in a copy until the new text is (KeptText), which `kept` holds, to be
+// dropped once the file is closed; what others appended while it was copied (a file
+// system without locks) follows the new text, as their lines follow a file replaced by a
+// new one. The file is not cut once a stop signal has come.
+WholeWrite replace_in_place(const std::string& path, const FileTurn& turn, const StopSignalsHeld& signals,
+                            std::string_view text, std::optional<KeptText>& kept) {
   WholeWrite result;
-  const int fd = turn.fd();
-  int error = 0;
-  old.emplace();
-  if (!read_whole(fd, *old, error)) {
-    old.reset();
-    result.problem = "it cannot be written in place, as its text cannot be kept (" + errno_text(error) + "); " +
-                     left_as_it_was;
+  if (turn.read_error() != 0) {
+    result.problem = "it cannot be read (" + errno_text(turn.read_error()) +
+                     "), so its old text cannot be kept while it is written in place; " + left_as_it_was;
     return result;
   }
-  // Opened for appending: after the cut every write goes to the start.
-  if (::ftruncate(fd, 0) != 0) {
-    result.problem = errno_text(errno) + "; " + left_as_it_was;
-    old.reset();
+  const int fd = turn.fd();
+  const off_t start = plain_file_size(fd);
+  kept.emplace();
+  std::string problem = kept->keep(fd, kept_places(path, turn), numbered_part, signals);
+  std::string appended;
+  int error = 0;
+  if (problem.empty() && start >= 0 && kept->size() > start && !read_range(fd, start, kept->size(), appended, error))
+    problem = "it cannot be read (" + errno_text(error) + "), so its old text cannot be kept while it is written in place";
+  if (problem.empty() && signals.stop_came()) problem = stopped_by_signal;
+  if (problem.empty() && ::ftruncate(fd, 0) != 0) problem = errno_text(errno);
+  if (!problem.empty()) {
+    result.problem = problem + "; " + left_as_it_was;
+    if (!kept->name().empty() && (error = kept->drop()) != 0)
+      result.problem += "; a copy of its text stays in \"" + kept->name() + "\" (" + errno_text(error) + "): remove it";
+    kept.reset();
     return result;
+  }
+  std::string joined;
+  if (!appended.empty()) {
+    joined.reserve(text.size() + appended.size());
+    joined.append(text).append(appended);
+    text = joined;
   }
   write_all(fd, text, error);
   if (error == 0 && !signals.stop_came()) return result;
-  result.problem = (error != 0 ? errno_text(error) : std::string(stopped_by_signal)) + "; " + write_back(fd, *old);
-  old.reset();
+  // The old text goes back; the copy goes once the file is closed (end_in_place).
+  result.problem = error != 0 ? errno_text(error) : std::string(stopped_by_signal);
+  if (const int putting = kept->put_back(fd); putting != 0) {
+    result.problem += "; its old text could not be written back whole (" + errno_text(putting) +
+                      "): it stays whole in \"" + kept->name() + "\"";
+    kept.reset();  // the copy stays, for the next call to put back
+  }
   return result;
 }
 
@@ -251,21 +271,21 @@ bool takes_owner(int fd, const struct stat& file) {
   return ::fchown(fd, file.st_uid, file.st_gid) == 0;
 }
 
-// Where the text was written in place, `old` receives the file's old content.
+// Where the text is written in place, `kept` receives the copy of the file's old text.
 WholeWrite replace_in_turn(const std::string& path, const FileTurn& turn, const StopSignalsHeld& signals,
-                           std::string_view text, std::optional<std::string>& old) {
+                           std::string_view text, std::optional<KeptText>& kept) {
   if (!turn.plain()) return append_in_turn(path, turn, signals, text, false);
   // A new file put in its place would leave its other names with the old text.
-  if (turn.status().st_nlink > 1) return replace_in_place(turn, signals, text, old);
+  if (turn.status().st_nlink > 1) return replace_in_place(path, turn, signals, text, kept);
   WholeWrite result;
   FileBeside part(named_file(path), numbered_part, 0600);
   // A folder that takes no new file still lets the file be written.
-  if (part.make() != 0) return replace_in_place(turn, signals, text, old);
+  if (part.make() != 0) return replace_in_place(path, turn, signals, text, kept);
   if (!takes_owner(part.fd(), turn.status())) {
     const std::string name = part.name();
-    const int kept = part.remove();
-    result = replace_in_place(turn, signals, text, old);
-    if (kept != 0) result.notice = "has an empty \"" + name + "\" beside it (" + errno_text(kept) + ")";
+    const int removed = part.remove();
+    result = replace_in_place(path, turn, signals, text, kept);
+    if (removed != 0) result.notice = "has an empty \"" + name + "\" beside it (" + errno_text(removed) + ")";
     return result;
   }
   int error = ::fchmod(part.fd(), turn.status().st_mode & 07777) == 0 ? 0 : errno;
@@ -285,17 +305,45 @@ WholeWrite replace_in_turn(const std::string& path, const FileTurn& turn, const 
   return result;
 }
 
-// Writes `old` back as the whole content of the file at `path`, in a turn of its own,
-// where the path still names `file`: what the file holds then.
-std::string write_back_in_turn(const std::string& path, const struct stat& file, std::string_view old) {
+// Puts the kept old text back as the whole content of the file at `path`, in a turn of
+// its own, where the path still names `file`, and removes the copy: what the file holds
+// then.
+std::string put_back_in_turn(const std::string& path, const struct stat& file, KeptText& kept) {
+  const std::string stays = ": it stays whole in \"" + kept.name() + "\"";
   FileTurn turn(path, false);
-  if (!turn.problem().empty()) return "its old text could not be written back (" + turn.problem() + ")";
+  if (!turn.problem().empty()) return "its old text could not be written back (" + turn.problem() + ")" + stays;
   if (turn.status().st_dev != file.st_dev || turn.status().st_ino != file.st_ino)
-    return "its old text could not be written back: another program replaced it";
-  std::string result = write_back(turn.fd(), old);
+    return "its old text could not be written back: another program replaced it" + stays;
+  const int error = kept.put_back(turn.fd());
   const std::string closing = turn.close();
-  if (!closing.empty() && result == left_as_it_was) result = "its old text may not be whole (" + closing + ")";
-  return result;
+  // The next call put it back, in its turn.
+  if (error == ENOENT) return left_as_it_was;
+  if (error != 0) return "its old text could not be written back whole (" + errno_text(error) + ")" + stays;
+  if (!closing.empty()) return "its old text may not be whole (" + closing + ")" + stays;
+  if (const int dropping = kept.drop(); dropping != 0)
+    return std::string(left_as_it_was) + "; a copy of its text stays in \"" + kept.name() + "\" (" +
+           errno_text(dropping) + "): remove it";
+  return left_as_it_was;
+}
+
+// Ends a text written in place once the file is closed, the new text whole or, after
+// `problem`, the old one written back: the copy of the old text goes. Where closing
+// failed (the file may not hold a text whole), or the copy of the old text cannot be
+// removed after the new text (it would put the old one back over the next call's text),
+// the old text goes back in a turn of its own. The problem of the write then.
+std::string end_in_place(const std::string& path, const struct stat& file, KeptText& kept, const std::string& problem,
+                         const std::string& closing) {
+  const std::string as_it_was = problem.empty() ? "" : problem + "; " + left_as_it_was;
+  std::string failure = problem.empty() ? closing : problem;
+  if (closing.empty()) {
+    const int error = kept.drop();
+    if (error == 0) return as_it_was;
+    const std::string stays = "a copy of its old text stays in \"" + kept.name() + "\" (" + errno_text(error) + ")";
+    // The copy holds what the file holds: the next call that puts it back changes nothing.
+    if (!problem.empty()) return as_it_was + "; " + stays + ": remove it";
+    failure = stays;
+  }
+  return failure + "; " + put_back_in_turn(path, file, kept);
 }
 
 // Removes a file this call made, where it is still empty.
@@ -308,6 +356,19 @@ void remove_if_empty(const std::string& path) {
 
 namespace {
 
+// A file that a call stopped while it wrote it in place left cut gets its old text back,
+// in the turn of the next call on it, from the copy that call kept.
+WholeWrite put_back_left_text(const std::string& path, const FileTurn& turn, const StopSignalsHeld& signals) {
+  if (!turn.plain() || !turn.made().empty()) return {};
+  PutBack back = put_back_kept_text(turn.fd(), kept_places(path, turn), signals);
+  return {std::move(back.problem), std::move(back.notice), {}};
+}
+
+// The notices of two steps of one write.
+std::string both_notices(const std::string& first, const std::string& second) {
+  return first.empty() ? second : second.empty() ? first : first + "; " + second;
+}
+
 // Appends in one turn; `locked` tells whether the turn was the call's own.
 WholeWrite append_in_a_turn(const std::string& path, std::string_view text, bool mend_part_line, bool& locked) {
   FileTurn turn(path, true);
@@ -315,7 +376,10 @@ WholeWrite append_in_a_turn(const std::string& path, std::string_view text, bool
   if (!turn.problem().empty()) return {turn.problem(), "", {}};
   // Held from the start of the turn, not while waiting for it.
   const StopSignalsHeld signals;
+  const WholeWrite put_back = put_back_left_text(path, turn, signals);
+  if (!put_back.problem.empty()) return put_back;
   WholeWrite result = append_in_turn(path, turn, signals, text, mend_part_line);
+  result.notice = both_notices(put_back.notice, result.notice);
   if (!result.problem.empty()) result.problem += turn.remove_if_made_empty();
   const std::string made = turn.made();
   const std::string closing = turn.close();
@@ -355,15 +419,20 @@ WholeWrite replace_text_whole(const std::string& path, std::string_view text) {
   FileTurn turn(path, true);
   if (!turn.problem().empty()) return {turn.problem(), "", {}};
   const StopSignalsHeld signals;
-  std::optional<std::string> old;
-  WholeWrite result = replace_in_turn(path, turn, signals, text, old);
+  const WholeWrite put_back = put_back_left_text(path, turn, signals);
+  if (!put_back.problem.empty()) return put_back;
+  std::optional<KeptText> kept;
+  WholeWrite result = replace_in_turn(path, turn, signals, text, kept);
+  result.notice = both_notices(put_back.notice, result.notice);
   if (!result.problem.empty()) result.problem += turn.remove_if_made_empty();
-  const bool in_place = result.problem.empty() && old.has_value();
   const std::string closing = turn.close();
   // A file replaced by a new one is closed as the new one was; one written in place may
   // not hold the text whole when closing it fails, and gets its old text back.
-  if (result.problem.empty() && !closing.empty() && (!turn.plain() || in_place))
-    result.problem = closing + (in_place ? "; " + write_back_in_turn(path, turn.status(), *old) : std::string());
+  if (kept) {
+    result.problem = end_in_place(path, turn.status(), *kept, result.problem, closing);
+  } else if (result.problem.empty() && !closing.empty() && !turn.plain()) {
+    result.problem = closing;
+  }
   return result;
 }
 

@@ -47,7 +47,14 @@ WholeWrite append_text_whole(const std::string& path, std::string_view text, boo
 // file that is no plain file (a device, a pipe) is written into as by appending; a file
 // that a new one would not replace as itself (one with other hard links, one whose owner
 // or group a new file cannot take, one whose folder takes no new file) is written in
-// place in the turn, its old content written back when the new text does not fit.
+// place in the turn, its old text kept whole in a copy until the new text is (see
+// kept_text.h) and written back when the new text does not fit; what others appended
+// while it was copied (without locks) follows the new text. A file the caller cannot
+// read is not written in place.
+//
+// In the turn of every call on a plain file, appending or replacing, a copy of its old
+// text that a call stopped while it wrote the file in place left is put back first (the
+// notice says so).
 WholeWrite replace_text_whole(const std::string& path, std::string_view text);
 
 // Takes back an appended text, in a turn of its own: where nothing was appended after it,

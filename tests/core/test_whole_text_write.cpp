@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -192,25 +193,37 @@ TEST(WholeTextWrite, WithoutALockAFailedAppendIsStillTakenBack) {
 }
 
 // A stop signal that comes while a call writes waits until the text is taken back: the
-// call stops leaving the file as it was. (Here the signal stays blocked, so that the
-// process lives on to say what it did.)
+// call stops leaving the file as it was. A file written over, by a new file or in place
+// (one with a second hard link), is not even touched: it is not cut once a stop has come.
+// (Here the signal stays blocked, so that the process lives on to say what it did.)
 TEST(WholeTextWrite, AStopSignalWhileWritingTakesTheTextBack) {
   zeltest::TempDir dir;
   const fs::path file = dir.path() / "out.txt";
-  zeltest::write_text(file, "earlier\n");
-  for (const bool replace : {false, true}) {
-    SCOPED_TRACE(replace);
+  const fs::path link = dir.path() / "link.txt";
+  const struct {
+    const char* name;
+    bool replace;
+    bool linked;
+  } cases[] = {{"appended", false, false}, {"replaced", true, false}, {"in place", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(link);
+    zeltest::write_text(file, "earlier\n");
+    if (c.linked) fs::create_hard_link(file, link);
+    fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(24));
+    const auto written_before = fs::last_write_time(file);
     EXPECT_EQ(in_child([&] {
                 sigset_t term;
                 sigemptyset(&term);
                 sigaddset(&term, SIGTERM);
                 if (::sigprocmask(SIG_BLOCK, &term, nullptr) != 0 || ::raise(SIGTERM) != 0) return std::string("no signal");
                 const std::string text = std::string(100000, '7') + "\n";
-                return replace ? replace_text_whole(file, text).problem : append_text_whole(file, text, true).problem;
+                return c.replace ? replace_text_whole(file, text).problem : append_text_whole(file, text, true).problem;
               }),
               "a signal stopped the call while it wrote; it was left as it was");
     EXPECT_EQ(zeltest::read_file(file), "earlier\n");
-    EXPECT_EQ(other_files(dir.path(), file), 0);
+    EXPECT_TRUE(!c.replace || fs::last_write_time(file) == written_before);
+    EXPECT_EQ(other_files(dir.path(), file), c.linked ? 1 : 0);
   }
 }
 

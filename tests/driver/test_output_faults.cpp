@@ -17,7 +17,8 @@ const std::string line_of_call = "2\t1\t1.5\t0.666667\t0\t\n";
 // A close that fails (a network file system that could not store the write, injected
 // here) is a failed write: the call exits 1 and leaves the output file and the batch
 // file as they were, appended to, replaced, or written in place (a file with a second
-// hard link gets its old text back).
+// hard link gets its old text back, and one whose old text could not be kept whole is
+// not written).
 TEST(OutputFaults, AFailingCloseTakesTheTextBack) {
   struct Case {
     const char* name;
@@ -31,7 +32,10 @@ TEST(OutputFaults, AFailingCloseTakesTheTextBack) {
       "error; it was left as it was; the log is p.res/Zelmoran_log.txt\n";
   const Case cases[] = {
       {"appended", "/out.txt", "1", false, output_failed},
-      {"written in place", "/out.txt", "0", true, output_failed},
+      {"written in place", "/out.txt$", "0", true, output_failed},
+      {"its old text kept", "/out.txt.kept-", "0", true,
+       "zelsumstat: Unable to write the summary statistics output file out.txt: its old text cannot be kept while "
+       "it is written in place (Input/output error); it was left as it was; the log is p.res/Zelmoran_log.txt\n"},
       {"replaced", "/out.txt.part-", "0", false,
        "zelsumstat: Unable to write the summary statistics output file out.txt: Input/output error; it was left as "
        "it was; the log is p.res/Zelmoran_log.txt\n"},
@@ -71,6 +75,19 @@ TEST(OutputFaults, WithoutLocksALineAppendedMeanwhileIsNotSwallowed) {
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_FALSE(fs::exists(d.at("replacement.txt")));
   EXPECT_EQ(zeltest::read_file(d.at("out.txt")), "new\n" + line_of_call);
+}
+
+// Without locks, a line that another call appends while an append-0 call keeps the old
+// text of a file it writes in place (one with a second hard link) is not cut away with
+// the old text: it follows the new text, as it follows a file replaced by a new one.
+TEST(OutputFaults, WithoutLocksALineAppendedWhileTheOldTextIsKeptFollowsTheNewText) {
+  CallDir d;
+  zeltest::write_text(d.at("out.txt"), "old\n");
+  fs::create_hard_link(d.at("out.txt"), d.at("other.txt"));
+  const auto r = zeltest::run_zelsumstat_with_faults(d.dir.path(), {"p.zep", "out.txt", "0", "0"},
+                                                     {{"ZEL_FAULT_FLOCK", "37"}, {"ZEL_FAULT_APPEND", "/out.txt$:theirs"}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(zeltest::read_file(d.at("other.txt")), line_of_call + "theirs\n");
 }
 
 }  // namespace

@@ -77,6 +77,28 @@ TEST(OutputIdentity, AppendZeroKeepsLinksOwnerAndFolder) {
   }
   EXPECT_EQ(zeltest::read_file(d.at("closed/out.txt")), call_values);
   EXPECT_EQ(std::distance(fs::directory_iterator(d.at("closed")), {}), 1);
+  // Nor does the copy of its old text, kept in the working directory meanwhile, stay.
+  for (const auto& entry : fs::directory_iterator(d.dir.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".kept-"), std::string::npos) << entry.path();
+}
+
+// A file the caller may write but not read (another's, mode 622) cannot keep its old
+// text while append 0 writes it in place: the call fails, says so, and leaves it as it
+// was.
+TEST(OutputIdentity, AFileThatCannotBeReadIsNotWrittenInPlace) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of another owner can be made by the superuser only";
+  CallDir d;
+  fs::permissions(d.dir.path(), fs::perms::all);
+  zeltest::write_text(d.at("out.txt"), "old\n");
+  fs::permissions(d.at("out.txt"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_write |
+                                       fs::perms::others_write);
+  const auto r = zeltest::run_zelsumstat_as(d.dir.path(), {"p.zep", "out.txt", "0", "0"}, 65534);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "zelsumstat: Unable to write the summary statistics output file out.txt: it cannot be read (Permission "
+            "denied), so its old text cannot be kept while it is written in place; it was left as it was; the log is "
+            "p.res/Zelmoran_log.txt\n");
+  EXPECT_EQ(zeltest::read_file(d.at("out.txt")), "old\n");
 }
 
 }  // namespace

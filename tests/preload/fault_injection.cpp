@@ -1,6 +1,7 @@
 // A library preloaded into the program by the tests (LD_PRELOAD) that makes chosen file
 // operations fail, as a network file system or a failing disk makes them fail. It is
-// driven by the environment; each variable holds "<part of a path>:<errno number>":
+// driven by the environment; each variable holds "<part of a path>:<errno number>" (a
+// part that ends in '$' matches the end of a path only):
 //   ZEL_FAULT_OPEN   the first open of a file whose path holds the part fails;
 //   ZEL_FAULT_READ   every read of such a file fails;
 //   ZEL_FAULT_WRITE  every write into such a file fails;
@@ -9,11 +10,18 @@
 //                    what was written);
 //   ZEL_FAULT_FLOCK  "<errno number>": every flock fails, as without lock support;
 //   ZEL_FAULT_REPLACE "<part of a path>:<file>": after the first write into such a
-//                    file, <file> is renamed onto it, as another program replacing it.
+//                    file, <file> is renamed onto it, as another program replacing it;
+//   ZEL_FAULT_APPEND "<part of a path>:<text>": after the first pread of such a file,
+//                    <text> and a line end are appended to it, as by another program
+//                    appending meanwhile;
+//   ZEL_FAULT_KILL   "<part of a path>:<n>": right after its n-th change of such a file
+//                    (a write, ftruncate, rename or unlink), counted from 1, the process
+//                    is killed (SIGKILL), as by a scheduler at that moment.
 // A file's path is what /proc/self/fd names for its descriptor. Only the C library's
 // functions are used: the library runs inside the program's own calls.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -31,6 +39,14 @@ struct Rule {
   bool set = false;
   char part[1024] = {};
   const char* value = "";
+
+  // Whether a path holds the part; a part that ends in '$' only at the path's end.
+  bool matches(const char* path) const {
+    const size_t length = strlen(part);
+    if (length == 0 || part[length - 1] != '$') return strstr(path, part) != nullptr;
+    const size_t path_length = strlen(path);
+    return path_length >= length - 1 && memcmp(path + path_length - (length - 1), part, length - 1) == 0;
+  }
 };
 
 Rule rule_of(const char* variable) {
@@ -60,7 +76,7 @@ bool path_of(int fd, char* path, size_t size) {
 // The errno a rule gives for a path, or 0 when it does not apply.
 int fault_for_path(const char* variable, const char* path) {
   const Rule rule = rule_of(variable);
-  if (!rule.set || !path || !strstr(path, rule.part)) return 0;
+  if (!rule.set || !path || !rule.matches(path)) return 0;
   return atoi(rule.value);
 }
 
@@ -87,7 +103,7 @@ void replace_after_write(int fd) {
   if (replace_done) return;
   const Rule rule = rule_of("ZEL_FAULT_REPLACE");
   char path[4096];
-  if (!rule.set || !path_of(fd, path, sizeof path) || !strstr(path, rule.part)) return;
+  if (!rule.set || !path_of(fd, path, sizeof path) || !rule.matches(path)) return;
   replace_done = true;
   rename(rule.value, path);
 }
@@ -95,6 +111,39 @@ void replace_after_write(int fd) {
 template <class F>
 F next(const char* name) {
   return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+bool append_done = false;
+
+// After a read of a matching file, the rule's text is appended to it once.
+void append_after_read(int fd) {
+  if (append_done) return;
+  const Rule rule = rule_of("ZEL_FAULT_APPEND");
+  char path[4096];
+  if (!rule.set || !path_of(fd, path, sizeof path) || !rule.matches(path)) return;
+  append_done = true;
+  const int other = next<int (*)(const char*, int, ...)>("open")(path, O_WRONLY | O_APPEND | O_CLOEXEC, 0);
+  if (other < 0) return;
+  const auto write_real = next<ssize_t (*)(int, const void*, size_t)>("write");
+  write_real(other, rule.value, strlen(rule.value));
+  write_real(other, "\n", 1);
+  next<int (*)(int)>("close")(other);
+}
+
+int changes_counted = 0;
+
+// A change of a file at `path`: the process is killed after the rule's n-th such change.
+// Whether the path is one the rule counts.
+bool count_change(const char* path) {
+  const Rule rule = rule_of("ZEL_FAULT_KILL");
+  if (!rule.set || !path || !rule.matches(path)) return false;
+  if (++changes_counted == atoi(rule.value)) raise(SIGKILL);
+  return true;
+}
+
+void count_change_of(int fd) {
+  char path[4096];
+  if (getenv("ZEL_FAULT_KILL") && path_of(fd, path, sizeof path)) count_change(path);
 }
 
 mode_t mode_argument(int flags, va_list arguments) {
@@ -171,7 +220,13 @@ ssize_t pread(int fd, void* buffer, size_t size, off_t offset) {
     errno = error;
     return -1;
   }
-  return next<ssize_t (*)(int, void*, size_t, off_t)>("pread")(fd, buffer, size, offset);
+  const ssize_t n = next<ssize_t (*)(int, void*, size_t, off_t)>("pread")(fd, buffer, size, offset);
+  if (n > 0 && getenv("ZEL_FAULT_APPEND")) {
+    const int saved = errno;
+    append_after_read(fd);
+    errno = saved;
+  }
+  return n;
 }
 
 ssize_t write(int fd, const void* buffer, size_t size) {
@@ -185,7 +240,26 @@ ssize_t write(int fd, const void* buffer, size_t size) {
     replace_after_write(fd);
     errno = saved;
   }
+  if (written > 0) count_change_of(fd);
   return written;
+}
+
+int ftruncate(int fd, off_t length) {
+  const int done = next<int (*)(int, off_t)>("ftruncate")(fd, length);
+  if (done == 0) count_change_of(fd);
+  return done;
+}
+
+int rename(const char* from, const char* to) {
+  const int done = next<int (*)(const char*, const char*)>("rename")(from, to);
+  if (done == 0 && !count_change(to)) count_change(from);
+  return done;
+}
+
+int unlink(const char* path) {
+  const int done = next<int (*)(const char*)>("unlink")(path);
+  if (done == 0) count_change(path);
+  return done;
 }
 
 int close(int fd) {

@@ -139,8 +139,10 @@ RunResult run_capturing(const std::filesystem::path& dir, std::vector<std::strin
   for (const pollfd& f : fds)
     if (f.fd >= 0) close(f.fd);
   int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
+  rusage usage{};
+  wait4(pid, &wstatus, 0, &usage);
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  result.max_rss_kb = usage.ru_maxrss;
   result.err.erase(0, std::min(filled, result.err.size()));
   return result;
 }

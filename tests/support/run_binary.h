@@ -15,6 +15,7 @@ struct RunResult {
   int status = -1;
   std::string out;  // standard output
   std::string err;  // standard error
+  long max_rss_kb = 0;  // the most memory the program held at once (resident, in kB)
 };
 
 // Runs the built binary in `dir` with the given arguments (no shell involved), as a shell
