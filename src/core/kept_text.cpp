@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/file_beside.h"
 #include "core/stop_signals.h"
 #include "core/whole_text_write.h"
 
@@ -53,15 +54,14 @@ KeptCopyPlaces kept_copy_places(const std::string& named_file, ino_t inode) {
   return {named_file + suffix, (slash == std::string::npos ? named_file : named_file.substr(slash + 1)) + suffix};
 }
 
-std::string KeptText::keep(int fd, const KeptCopyPlaces& places, FileBeside::Suffix suffix,
-                           const StopSignalsHeld& signals) {
+std::string KeptText::keep(int fd, const KeptCopyPlaces& places, const StopSignalsHeld& signals) {
   const std::string cannot_keep = "its old text cannot be kept while it is written in place (";
   std::optional<FileBeside> copy;
   const std::string* place = nullptr;
   int error = 0;
   for (const std::string* candidate : {&places.beside, &places.in_working_directory}) {
     place = candidate;
-    copy.emplace(*place, suffix, 0600);
+    copy.emplace(*place, numbered_part, 0600);
     if ((error = copy->make()) == 0) break;
   }
   if (error != 0) return cannot_keep + errno_text(error) + ")";

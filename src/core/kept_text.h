@@ -3,8 +3,7 @@
 #include <sys/types.h>
 
 #include <string>
-
-#include "core/file_beside.h"
+#include <utility>
 
 class StopSignalsHeld;
 
@@ -21,8 +20,8 @@ KeptCopyPlaces kept_copy_places(const std::string& named_file, ino_t inode);
 // owner, in a folder that takes no new file), kept whole in a copy of its own until the
 // new text is whole: a call killed at any moment leaves the old text whole, in the file
 // or in the copy, and the next call on the file puts it back (put_back_kept_text). The
-// copy is written under its name and a suffix, and takes its name only once whole, so
-// that a copy of that name is always whole. Texts are copied in blocks, whatever their
+// copy is written as "<copy>.part-<process id>-<n>" and takes its name only once whole,
+// so that a copy of that name is always whole. Texts are copied in blocks, whatever their
 // size. Nothing is removed when the object goes: a copy not dropped stays for the next call.
 class KeptText {
  public:
@@ -33,7 +32,7 @@ class KeptText {
   // Copies the text of the file open for reading at `fd`, with what others append to it
   // meanwhile, into a copy in the first of `places` that takes one: empty, or why it cannot
   // be kept (no copy stays then). A stop signal that comes meanwhile ends the copy.
-  std::string keep(int fd, const KeptCopyPlaces& places, FileBeside::Suffix suffix, const StopSignalsHeld& signals);
+  std::string keep(int fd, const KeptCopyPlaces& places, const StopSignalsHeld& signals);
   // The copy; empty while there is none.
   const std::string& name() const { return name_; }
   // The bytes kept.

@@ -230,7 +230,7 @@ WholeWrite replace_in_place(const std::string& path, const FileTurn& turn, const
   const int fd = turn.fd();
   const off_t start = plain_file_size(fd);
   kept.emplace();
-  std::string problem = kept->keep(fd, kept_places(path, turn), numbered_part, signals);
+  std::string problem = kept->keep(fd, kept_places(path, turn), signals);
   std::string appended;
   int error = 0;
   if (problem.empty() && start >= 0 && kept->size() > start && !read_range(fd, start, kept->size(), appended, error))

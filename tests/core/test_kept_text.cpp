@@ -14,8 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string numbered(int attempt) { return ".part-" + std::to_string(attempt); }
-
 // A copy is made beside the file, or in the second place where the file's folder takes
 // none (here a folder that is gone); it holds the whole text, also of many blocks, and
 // puts it back over what the file holds then. A copy left by a call that stopped is
@@ -35,7 +33,7 @@ TEST(KeptText, KeepsBesideOrInTheSecondPlaceAndPutsBack) {
     const int fd = ::open(file.c_str(), O_RDWR | O_APPEND);
     ASSERT_GE(fd, 0);
     KeptText kept;
-    EXPECT_EQ(kept.keep(fd, places, numbered, signals), "");
+    EXPECT_EQ(kept.keep(fd, places, signals), "");
     EXPECT_EQ(kept.name(), copy);
     EXPECT_EQ(kept.size(), static_cast<off_t>(old.size()));
     EXPECT_TRUE(zeltest::read_file(copy) == old);
