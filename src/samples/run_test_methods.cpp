@@ -61,6 +61,18 @@ void note_unwritten_phase_files(settings& www) {
       www.diagnostics().note_unwritten_file(www.PhaseOutputFileNames[k], std::strerror(error));
 }
 
+// Whether the pseudo-Gibbs sampler runs on the samples of the pass, and so writes its
+// phase files when asked: only on genotypes of unknown phase. Asked of other data, it
+// says so, and no phase file is written (it would hold samples without individuals).
+bool phase_sampler_runs(settings& www, const ProfileSettings& profile) {
+  if (!www.GibbsInferGamPhase || !(www.TaskNumber & TASK_HAPLOTYPE_FREQUENCIES)) return false;
+  if (profile.GenotypicData && !profile.GameticPhase) return true;
+  www.diagnostics().warn_user(
+      "the pseudo-Gibbs phase sampler (GibbsInferGamPhase) runs on genotypes of unknown gametic phase only: it did "
+      "not run on these data, and no phase file was written");
+  return false;
+}
+
 }  // namespace
 
 int Samples::run_test_methods(Project& project, settings& www) {
@@ -69,7 +81,7 @@ int Samples::run_test_methods(Project& project, settings& www) {
   if ((www.TaskNumber & TASK_LINKAGE_DISEQUILIBRIUM) && std::ifstream(www.LdDistFileName))
     Public::truncate_file(www.LdDistFileName.c_str());
   const long n = population_count();
-  const bool phase_output = www.GibbsOutputGamPhase != 0;
+  const bool phase_output = phase_sampler_runs(www, profile) && www.GibbsOutputGamPhase != 0;
   if (phase_output) prepare_phase_files(www, static_cast<int>(n));
   if ((www.TaskNumber & TASK_STANDARD_INDICES) && www.allele_db)
     www.allele_db->create_pop_freq_vector(static_cast<int>(n));

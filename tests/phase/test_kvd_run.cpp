@@ -120,4 +120,24 @@ TEST(KvdRun, PhaseFilesKeepTheMissingAllelesOfLociOfOneAllele) {
   }
 }
 
+// The sampler runs on genotypes of unknown phase only: asked of the same genotypes
+// given as of known phase, it says so on standard error and writes no phase file
+// (whose samples would hold no individual).
+TEST(KvdRun, GenotypesOfKnownPhaseAreNotSampledAndSaySo) {
+  zeltest::TempDir dir;
+  std::string project = read_file(fs::path(ZEL_TEST_DATA_DIR) / "phase" / "kvd_dna.zep");
+  project.replace(project.find("GameticPhase=0"), 14, "GameticPhase=1");
+  write_text(dir.path() / "p.zep", project);
+  write_text(dir.path() / "zel_run.zes",
+             "[Setting for Calculations]\nTaskNumber=8\nXMLOutput=0\nGibbsInferGamPhase=1\nGibbsBurnIn=1000\n"
+             "GibbsSamplingInterval=5\nGibbsNumSamples=3\nGibbsOutputGamPhase=1\n");
+  write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
+  const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err,
+            "zelsumstat: WARNING: the pseudo-Gibbs phase sampler (GibbsInferGamPhase) runs on genotypes of unknown "
+            "gametic phase only: it did not run on these data, and no phase file was written\n");
+  EXPECT_FALSE(fs::exists(dir.path() / "p.res" / "PhaseDistribution"));
+}
+
 }  // namespace

@@ -31,6 +31,14 @@ class PerSampleDriver : public ::testing::Test {
     www.LdDistFileName = (log.dir().path() / "ld_dis.xl").string();
   }
   fs::path at(const std::string& name) const { return log.dir().path() / name; }
+  // The phase files of the sampler, which runs on genotypes of unknown phase (bit 8).
+  void ask_phase_files() {
+    www.GibbsInferGamPhase = 1;
+    www.GibbsOutputGamPhase = 1;
+    www.TaskNumber = TASK_HAPLOTYPE_FREQUENCIES;
+    samples.profile.GenotypicData = 1;
+    samples.profile.GameticPhase = 0;
+  }
 
   zeltest::LogCapture log;
   Project project;
@@ -39,7 +47,7 @@ class PerSampleDriver : public ::testing::Test {
 };
 
 TEST_F(PerSampleDriver, PhaseFilesHoldEverySampleAndTheStructureTrailer) {
-  www.GibbsOutputGamPhase = 1;
+  ask_phase_files();
   www.GibbsNumSamples = 3;
   const int saved_type = data_type_code;
   data_type_code = STANDARD;
@@ -68,7 +76,7 @@ TEST_F(PerSampleDriver, PhaseFilesHoldEverySampleAndTheStructureTrailer) {
 }
 
 TEST_F(PerSampleDriver, NoRetainedSamplesLeaveTheModalPhaseFileOnly) {
-  www.GibbsOutputGamPhase = 1;
+  ask_phase_files();
   for (int samples_asked : {0, -4}) {
     www.GibbsNumSamples = samples_asked;
     samples.run_test_methods(project, www);
