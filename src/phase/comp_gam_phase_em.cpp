@@ -52,6 +52,7 @@ int run_zipper(PopGenetics& pop, settings& www, EmCall& em, std::ostream& out) {
 
   double best = em_lowest_log_likelihood;
   int best_distinct = 0;
+  bool best_converged = true;
   std::unique_ptr<TPhenDB> best_phen;
   std::unique_ptr<TPopHaploDB> best_hapl;
   std::vector<int> best_A, best_order;
@@ -75,6 +76,8 @@ int run_zipper(PopGenetics& pop, settings& www, EmCall& em, std::ostream& out) {
                                                      &no_compaction, &em.initial_conditions, &em.max_iterations,
                                                      &em.epsilon);
     if (www.StopFlag) return -1000;
+    // The order's estimate rests on every window's.
+    bool order_converged = P1->em_converged;
     for (int w = 1; w < V; ++w) {
       flag(A, w);
       P2->create_temp_PhenDB(A, pop.phen_db);
@@ -83,6 +86,7 @@ int run_zipper(PopGenetics& pop, settings& www, EmCall& em, std::ostream& out) {
       order_L = pop.calc_ML_hapl_freq_hill95_LD(*P2, *D2, www, &em.distinct, &em.inbreeding, &F, D1.get(), B.data(),
                                                 &no_compaction, &em.initial_conditions, &em.max_iterations, &em.epsilon);
       if (www.StopFlag) return -1000;
+      order_converged = order_converged && P2->em_converged;
       flag(B, w);
       // The newest estimate becomes the previous one; its genotypes keep pointing
       // into its own haplotype database.
@@ -92,12 +96,14 @@ int run_zipper(PopGenetics& pop, settings& www, EmCall& em, std::ostream& out) {
     if (order_L > best) {
       best = order_L;
       best_distinct = em.distinct;
+      best_converged = order_converged;
       best_phen = std::move(P1);
       best_hapl = std::move(D1);
       best_A = A;
       best_order = order;
     }
   }
+  if (!best_converged) warn_em_not_converged(www, pop.name.str(), em.max_iterations);
   if (!www.SampleBanner || !best_phen) return 1;
   ZipperHeader h;
   h.em.left_out = left_out_individuals(*best_phen);
@@ -108,6 +114,8 @@ int run_zipper(PopGenetics& pop, settings& www, EmCall& em, std::ostream& out) {
   h.em.log_likelihood = best;
   h.em.inbreeding = www.EMEstimateInbreedingCoeff;
   h.em.inbreeding_coeff = best_phen->inbreeding_coeff;
+  h.em.converged = best_converged;
+  h.em.max_iterations = em.max_iterations;
   h.window_size = W;
   h.orders = orders;
   for (int locus : best_order) {
@@ -140,6 +148,7 @@ int one_pass_section(PopGenetics& pop, settings& www, EmCall& em, int compact, s
   const double L = pop.calc_ML_hapl_freq_hill95_LD(pop.phen_db, pop.hapl_db, www, &em.distinct, &em.inbreeding, &em.F,
                                                    &compact, &em.initial_conditions, &em.max_iterations, &em.epsilon);
   if (L == -1000.0 && www.StopFlag) return -1000;
+  if (!pop.phen_db.em_converged) warn_em_not_converged(www, pop.name.str(), em.max_iterations);
   if (www.SampleBanner) {
     EmHeader header;
     header.left_out = left_out_individuals(pop.phen_db);
@@ -150,6 +159,8 @@ int one_pass_section(PopGenetics& pop, settings& www, EmCall& em, int compact, s
     header.log_likelihood = L;
     header.inbreeding = em.inbreeding;
     header.inbreeding_coeff = pop.phen_db.inbreeding_coeff;
+    header.converged = pop.phen_db.em_converged;
+    header.max_iterations = em.max_iterations;
     write_one_pass_header(out, header);
     *log_stream << "\t\tdone." << std::endl;
   }

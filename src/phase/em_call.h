@@ -31,7 +31,7 @@ EmOptions em_call_options(const Population& pop, const int* initial_conditions, 
 // Advances the progress after a start; true once the run is to stop.
 std::function<bool()> em_progress_and_stop(settings& www);
 
-// Hands a kernel's result to the caller: the last start's log-likelihood and the best
-// start's F into the phenotype database, the distinct maxima and an estimated F into
+// Hands a kernel's result to the caller: the last start's log-likelihood, the best
+// start's F and whether it converged into the phenotype database, the distinct maxima and an estimated F into
 // the arguments. Returns the best log-likelihood, or -1000 after a stop.
 double em_call_result(TPhenDB& phenotypes, const EmResult& r, int* distinct_maxima, double* F);

@@ -46,6 +46,7 @@ struct EmResult {
   int distinct_maxima = 0;
   double F = 0.0;                    // inbreeding coefficient of the best start
   bool F_estimated = false;
+  bool converged = true;             // the best start's change fell below epsilon within the iterations
   bool stopped = false;
 };
 

@@ -50,6 +50,7 @@ std::function<bool()> em_progress_and_stop(settings& www) {
 double em_call_result(TPhenDB& phenotypes, const EmResult& r, int* distinct_maxima, double* F) {
   phenotypes.log_likelihood = r.last_log_likelihood;
   phenotypes.inbreeding_coeff = r.F;
+  phenotypes.em_converged = r.converged;
   if (r.stopped) return -1000.0;
   if (distinct_maxima) *distinct_maxima = r.distinct_maxima;
   if (r.F_estimated && F) *F = r.F;

@@ -4,6 +4,7 @@
 #include <ios>
 
 #include "core/my_string.h"
+#include "input/settings.h"
 #include "output/references.h"
 
 void write_em_double(std::ostream& o, double value) {
@@ -32,6 +33,18 @@ void write_gene_copies(std::ostream& o, const EmHeader& h) {
 
 }  // namespace
 
+void write_em_not_converged(std::ostream& o, int max_iterations) {
+  o << "The EM did not converge within MaximumNumOfIterationsEM (" << max_iterations
+    << " iterations): these frequencies and this likelihood are not those of a maximum\n";
+}
+
+void warn_em_not_converged(settings& www, const std::string& sample, int max_iterations) {
+  www.diagnostics().warn_user("an EM estimate of sample \"" + sample + "\" stopped at MaximumNumOfIterationsEM (" +
+                              std::to_string(max_iterations) +
+                              " iterations) before it converged: its frequencies and likelihood are not those of a "
+                              "maximum (see the result file)");
+}
+
 void write_one_pass_header(std::ostream& o, const EmHeader& h) {
   o << "\n-------------------------------------\n"
     << "Conventional EM algorithm  (one pass)\n"
@@ -47,7 +60,9 @@ void write_one_pass_header(std::ostream& o, const EmHeader& h) {
   o.setf(std::ios::fixed | std::ios::showpoint | std::ios::right);
   o.precision(10);
   write_em_double(o, h.log_likelihood);
-  o << "\n\n";
+  o << "\n";
+  if (!h.converged) write_em_not_converged(o, h.max_iterations);
+  o << "\n";
   write_labelled_reference(o, my_string("em_haplotypes"));
   o << "\n";
   if (h.inbreeding) {
@@ -78,6 +93,7 @@ void write_zipper_header(std::ostream& o, const ZipperHeader& h) {
   o.precision(10);
   write_em_double(o, h.em.log_likelihood);
   o << "\n";
+  if (!h.em.converged) write_em_not_converged(o, h.em.max_iterations);
   if (h.em.inbreeding) {
     o << "Inbreeding coefficient                      : ";
     write_em_double(o, h.em.inbreeding_coeff);

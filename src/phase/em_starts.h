@@ -13,7 +13,8 @@
 // (log_likelihood) and holds the current F and whether it is estimated. A start
 // iterates while the change is at least epsilon and the iterations allow; without
 // iteration it is judged by its random frequencies. Maxima within 1e-6 of each other
-// count once. `freqs` ends with the best start's values.
+// count once. `freqs` ends with the best start's values; `converged` says whether the
+// best start stopped by epsilon rather than by the iteration limit.
 template <class State>
 EmResult run_em_starts(State& state, std::vector<double>& freqs, const EmOptions& options,
                        const std::function<bool()>& stop_after_start) {
@@ -38,6 +39,8 @@ EmResult run_em_starts(State& state, std::vector<double>& freqs, const EmOptions
       result.best_log_likelihood = L;
       best_freqs = freqs;
       best_F = state.F;
+      // A start at a fixed point has converged whatever epsilon asks.
+      result.converged = change < options.epsilon || change == 0.0;
     }
     bool known = false;
     for (double m : maxima) known = known || std::fabs(m - L) < 1e-6;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "input/settings.h"
+#include "phase/em_report.h"
 #include "popdata/allele_db.h"
 #include "popdata/population.h"
 
@@ -56,6 +57,10 @@ void Population::print_subset_freqs(std::ostream& out, sel_loci loci, TPhenDB& p
   if (listed > 1) out.precision(10);
   out << "Logarithm of the sample maximum-likelihood  : " << L << "\n";
   out.precision(precision);
+  if (!sub.em_converged) {
+    write_em_not_converged(out, *max_iterations);
+    warn_em_not_converged(www, name.str(), *max_iterations);
+  }
   if (inbreeding) out << "Inbreeding coefficient                      : " << sub.inbreeding_coeff << "\n";
   out.flags(flags);
   haplotypes.print(out, 1, www.FrequencyThreshold);

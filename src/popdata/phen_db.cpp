@@ -128,6 +128,7 @@ TPhenDB& TPhenDB::operator=(const TPhenDB& other) {
   }
   log_likelihood = other.log_likelihood;
   inbreeding_coeff = other.inbreeding_coeff;
+  em_converged = other.em_converged;
   num_ambiguous = other.num_ambiguous;
   num_ambiguous_ok = other.num_ambiguous_ok;
   return *this;

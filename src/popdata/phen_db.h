@@ -189,6 +189,9 @@ class TPhenDB {
   my_ptr_vector<TPhenotype> phenotypes;
   double log_likelihood = 0.0;
   double inbreeding_coeff = 0.0;
+  // Whether the last EM estimate's best start converged, rather than stopping at the
+  // iteration limit.
+  bool em_converged = true;
   double similarity = 0.0;
   int num_ambiguous = 0;
   int num_ambiguous_ok = 0;

@@ -17,8 +17,9 @@ namespace {
 
 void write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
+// The result file of the call; `err` receives its standard error.
 std::string run_em(const zeltest::TempDir& dir, const std::string& extra_settings,
-                   const char* project = "em_two_sites.zep") {
+                   const char* project = "em_two_sites.zep", std::string* err = nullptr) {
   fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "phase" / project, dir.path() / "p.zep");
   // The first value of a key counts: the test's own settings come first.
   write(dir.path() / "zel_run.zes",
@@ -28,6 +29,7 @@ std::string run_em(const zeltest::TempDir& dir, const std::string& extra_setting
   write(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
   const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
   EXPECT_EQ(r.status, 0);
+  if (err) *err = r.err;
   return zeltest::read_file(dir.path() / "p.res" / "p.htm");
 }
 
@@ -347,6 +349,37 @@ TEST(EmRun, PairAndSingleSiteEstimatesFollowTheInbreedingSettings) {
       EXPECT_NEAR(number_after(single, "Logarithm of the sample maximum-likelihood  : "), c.site_log_likelihood, 5e-5)  // six digits
           << site << single;
       EXPECT_NEAR(number_after(single, "Inbreeding coefficient                      : "), c.site_F, 2e-6) << single;
+    }
+  }
+}
+
+// One iteration from a random start does not reach the maximum (change below 1e-12):
+// the one pass, the zipper and the pair say where they stopped, and standard error
+// says it once for the sample; with 10000 iterations they converge and say nothing.
+TEST(EmRun, AnEstimateStoppedByTheIterationLimitSaysSo) {
+  const std::string line =
+      "The EM did not converge within MaximumNumOfIterationsEM (1 iterations): these frequencies and this "
+      "likelihood are not those of a maximum\n";
+  for (const char* zipper : {"EMUseZipper=0\n", "EMUseZipper=1\n"}) {
+    for (const char* limit : {"MaximumNumOfIterationsEM=1\n", "MaximumNumOfIterationsEM=10000\n"}) {
+      SCOPED_TRACE(std::string(zipper) + limit);
+      const bool stopped = std::string(limit) == "MaximumNumOfIterationsEM=1\n";
+      zeltest::TempDir dir;
+      std::string err;
+      const std::string result =
+          run_em(dir, std::string(zipper) + limit + "ComputeAllSubHaplotypesEM=1\n", "em_two_sites.zep", &err);
+      const std::string head = std::string(zipper) == "EMUseZipper=1\n" ? "LogLhood  : " : "LogLHood  : ";
+      const std::size_t at = result.find(head);
+      ASSERT_NE(at, std::string::npos) << result;
+      EXPECT_EQ(result.compare(result.find('\n', at) + 1, line.size(), line) == 0, stopped) << result;
+      const std::string pair = subset_section(result, "the pair of loci( 1 , 2 )");
+      EXPECT_EQ(pair.find("maximum-likelihood  : ") != std::string::npos && pair.find(line) != std::string::npos,
+                stopped)
+          << pair;
+      EXPECT_EQ(err, stopped ? "zelsumstat: WARNING: an EM estimate of sample \"s1\" stopped at "
+                               "MaximumNumOfIterationsEM (1 iterations) before it converged: its frequencies and "
+                               "likelihood are not those of a maximum (see the result file)\n"
+                             : "");
     }
   }
 }
