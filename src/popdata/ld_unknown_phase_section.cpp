@@ -47,6 +47,21 @@ std::string untyped_pair_text(const std::vector<bool>& typed, int first, int sec
          " of the per-locus tables) is not typed in any individual: no test done.";
 }
 
+// The sentence that replaces the test of a pair that its individuals typed at both loci
+// cannot test, or an empty text when the test ran.
+std::string untested_pair_text(const LdPairStatistics& s, int first, int second) {
+  if (s.none_typed) return "No individual is typed at both loci: no test done.";
+  const auto locus = [](int l) { return std::to_string(l) + " (locus " + std::to_string(l + 1); };
+  if (s.one_allele[0] && s.one_allele[1])
+    return "Loci " + std::to_string(first) + " and " + std::to_string(second) + " (loci " + std::to_string(first + 1) +
+           " and " + std::to_string(second + 1) +
+           " of the per-locus tables) have one allele each among the individuals typed at both: no test done.";
+  if (s.one_allele[0] || s.one_allele[1])
+    return "Locus " + locus(s.one_allele[0] ? first : second) +
+           " of the per-locus tables) has one allele among the individuals typed at both loci: no test done.";
+  return {};
+}
+
 // How many monomorphic loci the pairs listed leave out.
 void write_left_out(std::ostream& o, int monomorphic, bool recessive) {
   if (monomorphic < 1) return;
@@ -150,7 +165,11 @@ void Population::calc_all_link_des(std::ostream& o, TPhenDB& db, settings& www, 
         o.setf(std::ios::fixed, std::ios::floatfield);
         o.setf(std::ios::right, std::ios::adjustfield);
         o << std::setprecision(5);
-        if (www.MakeExactTestLD) {
+        const std::string untested = untested_pair_text(s, k, j);
+        if (!untested.empty()) {
+          if (www.MakeExactTestLD) o << "Pair(" << k << ", " << j << ")\n";
+          o << std::string(10, ' ') << untested << "\n";
+        } else if (www.MakeExactTestLD) {
           const std::string indent(10, ' ');
           o << "Pair(" << k << ", " << j << ")\n"
             << indent << "LnLHood LD : " << std::setw(10) << s.lnL_LD << indent << "LnLHood LE : " << std::setw(10)
@@ -159,9 +178,11 @@ void Population::calc_all_link_des(std::ostream& o, TPhenDB& db, settings& www, 
             << www.PrecisionOnPValueLD << " (" << s.replicates << " permutations done)   ";
         }
         www.LdAuxFlag = 1;
-        const double chi2_p = Prob_of_chi_sq(static_cast<float>(chi2_df), static_cast<float>(s.chi2));
-        o << "  Chi-square test value=" << std::setw(8) << s.chi2 << " (P = " << std::setw(8) << chi2_p << ",  "
-          << chi2_df << " d.f." << ")\n";
+        if (untested.empty()) {
+          const double chi2_p = Prob_of_chi_sq(static_cast<float>(chi2_df), static_cast<float>(s.chi2));
+          o << "  Chi-square test value=" << std::setw(8) << s.chi2 << " (P = " << std::setw(8) << chi2_p << ",  "
+            << chi2_df << " d.f." << ")\n";
+        }
         if (s.left_out > 0)
           o << std::string(10, ' ') << "Individuals not typed at both loci, left out: " << s.left_out << "\n";
         if (www.SignificanceLevelLD > www.LdAuxReal) {

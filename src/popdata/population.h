@@ -37,6 +37,11 @@ struct LdPairStatistics {
   double lnL_LD = 0.0;  // log-likelihood under the EM haplotype frequencies
   double lnL_LE = 0.0;  // log-likelihood under linkage equilibrium
   int left_out = 0;     // individuals not typed at both loci
+  // Why the pair was not tested: no individual typed at both loci, or a locus with one
+  // allele among those typed (the first, the second), which leaves the test no degree
+  // of freedom.
+  bool none_typed = false;
+  bool one_allele[2] = {false, false};
 };
 
 // One sample of a project: its data (a haplotype list for haplotypic data, a phenotype

@@ -195,8 +195,10 @@ TEST_F(LdUnknownPhase, UnlinkedLociGiveSpreadPValues) {
   EXPECT_LT(below_half, 13);
 }
 
-// A monomorphic locus: the permutation test gives P 1 and nothing else; the resampling
-// test (recessive alleles may hide behind it) still runs.
+// A monomorphic locus: the permutation test gives P 1 and nothing else; so does the
+// resampling test, which says why: the second site shows one allele among the
+// individuals typed at both, so no two-locus frequency departs from equilibrium (a
+// recessive allele hidden behind it would have a frequency of 0 at the maximum).
 TEST_F(LdUnknownPhase, MonomorphicLocusAndWrongSelections) {
   read("i1 2 AC\n GC\n i2 3 AC\n AC\n i3 1 GC\n GC\n}\n");  // the second site all C
   pop.chi2_df = 5;
@@ -212,9 +214,13 @@ TEST_F(LdUnknownPhase, MonomorphicLocusAndWrongSelections) {
   EXPECT_EQ(pop.chi2_df, 0);
 
   www.RecessiveAllelesEM = 1;
-  pair_test(0, 1, s, 10);
-  EXPECT_EQ(s.replicates, 12);
-  EXPECT_LT(s.lnL_LD, 0.0);
+  www.LdAuxReal = 0.3;
+  EXPECT_EQ(pair_test(0, 1, s, 10), 1.0);
+  EXPECT_EQ(www.LdAuxReal, 1.0);
+  EXPECT_EQ(s.replicates, 0);
+  EXPECT_FALSE(s.one_allele[0]);
+  EXPECT_TRUE(s.one_allele[1]);
+  EXPECT_EQ(pop.chi2_df, 0);
   pop.phen_db.flush();
   read("i1 2 AC\n AC\n}\n");
   www.LdAuxReal = 0.3;
@@ -454,6 +460,37 @@ TEST_F(LdUnknownPhase, PairWithoutTypedIndividual) {
   EXPECT_EQ(s.left_out, 3);
   EXPECT_EQ(s.lnL_LE, 0.0);
   EXPECT_EQ(pop.chi2_df, 0);
+}
+
+// A pair that its individuals typed at both loci cannot test (no degree of freedom)
+// says so in place of its test, never with a negative P-value, and counts as not
+// significant. Site 2 varies only in c, who misses site 1: among a and b it shows C
+// alone; nobody typed at both gives the other sentence.
+TEST_F(LdUnknownPhase, PairThatItsTypedIndividualsCannotTestSaysSo) {
+  pop.profile.MissingData = '?';
+  www.MakeExactTestLD = 1;
+  const std::string indent(10, ' ');
+  struct Case {
+    const char* block;
+    std::string said;
+  } cases[] = {
+      {"a 2 AC\n GC\n b 1 AC\n AC\n c 1 ?T\n ?C\n}\n",
+       "Pair(0, 1)\n" + indent +
+           "Locus 1 (locus 2 of the per-locus tables) has one allele among the individuals typed at both loci: no "
+           "test done.\n" +
+           indent + "Individuals not typed at both loci, left out: 1\n"},
+      {"a 2 A?\n GT\n b 1 ?C\n GT\n}\n",
+       "Pair(0, 1)\n" + indent + "No individual is typed at both loci: no test done.\n" + indent +
+           "Individuals not typed at both loci, left out: 3\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.block);
+    read(c.block);
+    const std::string text = section(100);
+    EXPECT_NE(text.find(c.said + histogram("    0    1", "    0    0")), std::string::npos) << text;
+    EXPECT_EQ(text.find("Chi-square"), std::string::npos) << text;
+    pop.phen_db.flush();
+  }
 }
 
 }  // namespace
