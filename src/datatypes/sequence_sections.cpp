@@ -217,6 +217,10 @@ SectionStart start_mismatch_section(PopGenetics& sample, DriverCall& call, const
   std::ostream& out = call.out;
   if (!call.phase_known) {
     write_unknown_phase_refusal(out, "Mismatch distribution cannot be computed \n");
+    call.www.diagnostics().warn_user(
+        "genotypes of unknown gametic phase: the mismatch distribution and its expansion fits (TaskNumber bit 4) "
+        "are not computed: they compare haplotypes, and the two lines of a genotype of unknown phase are not its "
+        "haplotypes");
     return SectionStart::skip;
   }
   write_section_banner(out, "== Mismatch distribution : (", sample.name, 26);

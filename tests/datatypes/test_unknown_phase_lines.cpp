@@ -118,3 +118,17 @@ TEST(UnknownPhaseLines, HaplotypeCountsAreNotComputed) {
         << c.err;
   }
 }
+
+// The mismatch distribution and its fits compare haplotypes: asked of genotypes of
+// unknown phase, the sample's section and standard error say they are not computed.
+TEST(UnknownPhaseLines, MismatchAskedIsSaidNotComputed) {
+  const Call c = run(dna_project(false), "XMLOutput=0\nTaskNumber=4\nMismatchDemogExp=1\nMismatchSpatialExp=1\n",
+                     "POP_LEVEL\n");
+  EXPECT_NE(c.result.find("Mismatch distribution cannot be computed \nin case of genotypic data with unknown gametic "
+                          "phase\n"),
+            std::string::npos);
+  EXPECT_EQ(c.err,
+            "zelsumstat: WARNING: genotypes of unknown gametic phase: the mismatch distribution and its expansion "
+            "fits (TaskNumber bit 4) are not computed: they compare haplotypes, and the two lines of a genotype of "
+            "unknown phase are not its haplotypes\n");
+}
