@@ -130,22 +130,23 @@ namespace {
 
 // One mismatch row of fit value `index`, five decimals; M cells of 100000 or more in
 // scientific notation.
-// A value not computed (a fit that did not run, a bootstrap that kept no replicate) is -1
-// and shows "N.A.", as do the mean and s.d. of its row.
+// A value not computed (a fit that did not run, a bootstrap that kept no replicate) is -1:
+// its cell shows "N.A." and, as in the other tables, it is left out of the mean and s.d.
+// of its row (both "N.A." when no sample has the value).
 void fit_row(WithinSummary& s, const char* label, int index, bool m_row = false) {
   std::ostream& o = s.table.out;
-  const std::vector<double> v =
-      s.per_sample([index](const PopGenetics& p) { return p.mismatch_fit_values[static_cast<std::size_t>(index)]; });
+  const std::vector<double> v = s.per_sample([index](const PopGenetics& p) {
+    const double x = p.mismatch_fit_values[static_cast<std::size_t>(index)];
+    return x <= -1.0 ? not_computed : x;
+  });
   if (!m_row) {
-    s.table.double_row(label, 25, v, 5, 5, Na::at_minus_one);
+    s.table.double_row(label, 25, v, 5, 5);
     o << '\n';
     return;
   }
   o << std::setw(25) << label << std::setprecision(5);
-  bool any_na = false;
   for (double x : v) {
-    if (x <= -1.0) {
-      any_na = true;
+    if (std::isnan(x)) {
       o << std::setw(s.table.width()) << "N.A.";
       continue;
     }
@@ -153,7 +154,7 @@ void fit_row(WithinSummary& s, const char* label, int index, bool m_row = false)
     o << std::setw(s.table.width()) << x << std::fixed;
   }
   const MeanSd r = mean_sd_of(v);
-  if (any_na)
+  if (std::isnan(r.mean))
     o << std::setw(12) << "N.A." << std::setw(12) << "N.A." << '\n';
   else
     o << std::setw(12) << r.mean << std::setw(12) << r.sd << '\n';

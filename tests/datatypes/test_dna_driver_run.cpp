@@ -112,9 +112,10 @@ TEST(DnaDriverRun, FrequencySectionsAfterTheDiversitySections) {
 }
 
 // A sample of identical sequences has a mismatch variance of 0: neither expansion is
-// fitted, and the summary table shows its cells, and the mean and s.d. of each row, as
-// not computed rather than as fitted zeros; the varying sample keeps its values, each
-// with five decimals (the first row of each block, tau, too).
+// fitted, and the summary table shows its cells as not computed rather than as fitted
+// zeros, left out of the mean and s.d. of each row (those of the varying sample alone:
+// its value and 0); the varying sample keeps its values, each with five decimals (the
+// first row of each block, tau, too).
 TEST(DnaDriverRun, MismatchOfASampleWithoutVariationIsNotFitted) {
   zeltest::TempDir dir;
   write(dir.path() / "p.zep",
@@ -150,7 +151,9 @@ TEST(DnaDriverRun, MismatchOfASampleWithoutVariationIsNotFitted) {
       ASSERT_EQ(row.size(), 48u) << row;
       EXPECT_NE(row.substr(0, 12), na) << row;  // the varying sample was fitted
       EXPECT_TRUE(std::regex_match(row.substr(0, 12), std::regex(" *[0-9]+\\.[0-9]{5}"))) << row;
-      EXPECT_EQ(row.substr(12), na + na + na) << row;
+      EXPECT_EQ(row.substr(12, 12), na) << row;
+      EXPECT_EQ(row.substr(24, 12), row.substr(0, 12)) << row;
+      EXPECT_EQ(row.substr(36), pad("0.00000", 12)) << row;
     }
   }
 }

@@ -367,7 +367,9 @@ TEST_F(WithinSummaryTest, MismatchValuesNotComputedShowNA) {
   const std::size_t spatial = text.find("Spatial expansion");
   ASSERT_NE(spatial, std::string::npos) << text;
   const std::string demog = text.substr(0, spatial);
-  const std::string na = pad("0.25000", 12) + pad("N.A.", 12) + pad("N.A.", 12) + pad("N.A.", 12) + "\n";
+  // pop2's N.A. is left out of the mean and s.d., as in the other tables: pop1's 0.25
+  // alone.
+  const std::string na = pad("0.25000", 12) + pad("N.A.", 12) + pad("0.25000", 12) + pad("0.00000", 12) + "\n";
   for (const char* label : {"Tau qt 2.5%", "Theta1 qt 97.5%", "Model (SSD) p-value", "Raggedness p-value"})
     EXPECT_NE(demog.find(pad(label, 25) + na), std::string::npos) << label << "\n" << demog;
   // The fit's own values are results: of 0.25 and 0.75 the mean is 0.5 and the s.d.
