@@ -88,14 +88,14 @@ const char* no_components_reason(const AMOVA_result& r) {
 
 }  // namespace
 
-std::vector<const AMOVA_result*> Project::AMOVA_table::records() {
+std::vector<const AMOVA_result*> AMOVA_table::records() {
   std::vector<const AMOVA_result*> list;
   for (long i = 0; i < results.count(); ++i)
     if (const AMOVA_result* r = results.data()[i]) list.push_back(r);
   return list;
 }
 
-void Project::AMOVA_table::print_locus_results(std::ostream& out) {
+void AMOVA_table::print_locus_results(std::ostream& out) {
   const auto list = records();
   if (list.empty()) return;
   const LocusLayout* layout = locus_layout(list.front()->kind);
@@ -116,7 +116,7 @@ void Project::AMOVA_table::print_locus_results(std::ostream& out) {
   out << std::endl;
 }
 
-std::vector<Project::AMOVA_table::LocusNote> Project::AMOVA_table::rows_without_components() {
+std::vector<AMOVA_table::LocusNote> AMOVA_table::rows_without_components() {
   std::vector<LocusNote> notes = not_estimated;
   for (const AMOVA_result* r : records())
     if (const char* reason = no_components_reason(*r); reason && ratio_computed(r->var_total)) {
@@ -129,7 +129,7 @@ std::vector<Project::AMOVA_table::LocusNote> Project::AMOVA_table::rows_without_
   return notes;
 }
 
-void Project::AMOVA_table::print_summary(std::ostream& out) {
+void AMOVA_table::print_summary(std::ostream& out) {
   const auto list = records();
   const LocusLayout* layout = list.empty() ? nullptr : locus_layout(list.front()->kind);
   const int w = column_width;
@@ -169,7 +169,7 @@ void Project::AMOVA_table::print_summary(std::ostream& out) {
   write_notes_before(std::numeric_limits<int>::max());
 }
 
-void Project::AMOVA_table::print_pop_specific_fst(std::ostream& out, int width, bool relative) {
+void AMOVA_table::print_pop_specific_fst(std::ostream& out, int width, bool relative) {
   const auto list = records();
   if (list.empty()) return;
   const long populations_count = list.front()->pop_fst.count();
@@ -189,7 +189,7 @@ void Project::AMOVA_table::print_pop_specific_fst(std::ostream& out, int width, 
   }
 }
 
-void Project::AMOVA_table::print_pop_specific_fis(std::ostream& out, int width, bool relative) {
+void AMOVA_table::print_pop_specific_fis(std::ostream& out, int width, bool relative) {
   const auto list = records();
   if (list.empty()) return;
   const long columns = list.front()->pop_fis.count();

@@ -6,12 +6,13 @@
 
 #include "amova/amova_result.h"
 #include "core/my_vector.h"
-#include "driver/project.h"
+
+class settings;
 
 // The results of the locus-by-locus AMOVA, one record per analysed locus in locus
 // order, and their text printers. The kind of the first record decides the layout of
 // every header and row. An empty table prints nothing.
-class Project::AMOVA_table {
+class AMOVA_table {
  public:
   AMOVA_table() = default;
   AMOVA_table(const AMOVA_table&) = delete;

@@ -43,7 +43,7 @@ void hand_indices(AmovaIndices& average, const AverageLayout& layout, const Inde
 
 }  // namespace
 
-void Project::AMOVA_table::print_table(std::ostream& out, settings& run_settings) {
+void AMOVA_table::print_table(std::ostream& out, settings& run_settings) {
   const auto list = records();
   if (list.empty()) return;
   const int kind = list.front()->kind;

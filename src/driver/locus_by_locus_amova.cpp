@@ -90,8 +90,8 @@ void align_population_values(my_vector<double>& values, const Structure& structu
 }
 
 // The loci whose rows give no components, with why, on standard error.
-void warn_rows_without_components(const settings& www, Project::AMOVA_table& table) {
-  const std::vector<Project::AMOVA_table::LocusNote> notes = table.rows_without_components();
+void warn_rows_without_components(const settings& www, AMOVA_table& table) {
+  const std::vector<AMOVA_table::LocusNote> notes = table.rows_without_components();
   if (notes.empty()) return;
   constexpr std::size_t kNamedLoci = 10;
   std::string text = "AMOVA locus by locus: ";
@@ -116,7 +116,7 @@ int longest_name(const std::vector<const Population*>& samples) {
   return std::max(longest + 2, 10);
 }
 
-void write_pop_specific_tables(std::ostream& out, Project::AMOVA_table& table, const char* index,
+void write_pop_specific_tables(std::ostream& out, AMOVA_table& table, const char* index,
                                const std::vector<const Population*>& columns, bool fst) {
   const int w = longest_name(columns);
   const std::string dashes(static_cast<std::size_t>(w) * columns.size() + 21, '-');

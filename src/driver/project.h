@@ -27,9 +27,6 @@ class PopGenetics;
 // file: what the readers and a run do not reset carries over.
 class Project {
  public:
-  // The per-locus results of the locus-by-locus AMOVA and their printers.
-  class AMOVA_table;
-
   Project();
   Project(const Project&) = delete;
   Project& operator=(const Project&) = delete;

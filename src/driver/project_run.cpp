@@ -394,7 +394,7 @@ int Project::run() {
         }
         {
           const PhaseScope phase(Phase::statistics);
-          samples->run_test_methods(*this, www);
+          samples->run_test_methods(haplo_db, www);
           if (has_any(www.TaskNumber, structure_tasks)) GenStructCalculations(result);
         }
       }
@@ -420,7 +420,7 @@ int Project::run() {
       }
       {
         const PhaseScope phase(Phase::statistics);
-        samples->run_test_methods(*this, www);
+        samples->run_test_methods(haplo_db, www);
         if (has_any(www.TaskNumber, structure_tasks)) GenStructCalculations(result);
       }
       if (www.DetectSelectedLoci) {

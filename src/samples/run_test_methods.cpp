@@ -75,7 +75,7 @@ bool phase_sampler_runs(settings& www, const ProfileSettings& profile) {
 
 }  // namespace
 
-int Samples::run_test_methods(Project& project, settings& www) {
+int Samples::run_test_methods(const Haplo_DB& haplotypes, settings& www) {
   // The linkage-disequilibrium values of the line are this pass's, one per sample.
   www.sum_stats().empty_linkage_values();
   if ((www.TaskNumber & TASK_LINKAGE_DISEQUILIBRIUM) && std::ifstream(www.LdDistFileName))
@@ -113,7 +113,7 @@ int Samples::run_test_methods(Project& project, settings& www) {
       os << "\t}\n";
     });
   if (phase_output) note_unwritten_phase_files(www);
-  outputWithinSampleSummary(project, www);
+  outputWithinSampleSummary(haplotypes, www);
   if (n > 0 && populations[0]) populations[0]->release_static_tables();
   return 1;
 }

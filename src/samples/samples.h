@@ -19,7 +19,6 @@
 class HaploDef;
 class Haplo_DB;
 class Structure;
-class Project;
 class TAlleleDB;
 class settings;
 
@@ -88,14 +87,15 @@ class Samples {
   void rm_separators();
   // Runs every sample's within-sample analyses in list order, then writes the
   // within-samples summary. Returns 1.
-  int run_test_methods(Project& project, settings& www);
+  int run_test_methods(const Haplo_DB& haplotypes, settings& www);
 
   // Writes the [[Samples]] section in the line-based project grammar.
   std::ostream& write_samples_section(std::ostream& os);
 
   // The within-samples summary section of the pass and its hand-over to the summary
   // statistics; nothing when no within-sample task is selected or there is no sample.
-  void outputWithinSampleSummary(Project& project, settings& www);
+  // `haplotypes` is the project's haplotype list.
+  void outputWithinSampleSummary(const Haplo_DB& haplotypes, settings& www);
   // Anchor of a summary table in the result file and its tree-menu document entry.
   void add_summary_anchor(int level, settings& www, const my_string& kind, const my_string& title);
 

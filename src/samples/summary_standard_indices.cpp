@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "datatypes/popul_dna.h"
-#include "driver/project.h"
+#include "input/haplo_db.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "output/sum_stats.h"
@@ -276,7 +276,7 @@ void write_num_alleles_table(WithinSummary& s) {
   if (s.www.sum_stats().is_set(SumStats::SD_K)) K.sd = s.phase_known ? distinct.sd : row.sd;
   if (s.www.sum_stats().is_set(SumStats::TOT_K)) {
     if (s.phase_known) {
-      s.samples.nb_distinct_haplotypes = static_cast<int>(s.project.haplo_db.haplotypes.count());
+      s.samples.nb_distinct_haplotypes = static_cast<int>(s.haplo_db.haplotypes.count());
       K.total = s.samples.nb_distinct_haplotypes;
     } else {
       K.total = data_type_code == DNA ? t_above.mean : t_all.mean;

@@ -1,7 +1,6 @@
 #include <iomanip>
 
 #include "core/phase_clock.h"
-#include "driver/project.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "output/xml_tag.h"
@@ -46,7 +45,7 @@ void WithinSummary::close_element(const char* element) {
   if (xml_output) table.out << xml_close_to_data_text(element).view() << "\n";
 }
 
-void Samples::outputWithinSampleSummary(Project& project, settings& www) {
+void Samples::outputWithinSampleSummary(const Haplo_DB& haplotypes, settings& www) {
   const PhaseScope phase(Phase::result_writing);
   if ((www.TaskNumber & kWithinSampleTasks) == 0 || populations.count() == 0 || !www.ResultStream) return;
   std::vector<PopGenetics*> pops;
@@ -60,7 +59,7 @@ void Samples::outputWithinSampleSummary(Project& project, settings& www) {
   out << "\n\n" << banner << "\n== Summary of computations done within " << (group_level ? "groups" : "populations")
       << "\n" << banner << "\n";
   WithinSummary s{*this,
-                  project,
+                  haplotypes,
                   www,
                   table,
                   pops,

@@ -6,15 +6,15 @@
 
 #include "samples/summary_table.h"
 
+class Haplo_DB;
 class PopGenetics;
-class Project;
 class Samples;
 class settings;
 
 // What the tables of the within-samples summary share during one call.
 struct WithinSummary {
   Samples& samples;
-  Project& project;
+  const Haplo_DB& haplo_db;  // the project's haplotype list
   settings& www;
   SummaryTable& table;
   std::vector<PopGenetics*> pops;  // the samples in order (none null)

@@ -164,7 +164,7 @@ void Haplo_DB::imp_exp::prepare_project() {
     www.InitialConditionsEM = 0;
     www.NumBootstrapReplicatesEM = 0;
     p.make_run_possible();
-    p.samples->run_test_methods(p, www);
+    p.samples->run_test_methods(p.haplo_db, www);
   } else {
     p.make_run_possible();
     p.decode_haplotype_list(p.allele_db);

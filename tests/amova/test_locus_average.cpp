@@ -92,7 +92,7 @@ TEST(LocusAverage, BootstrapOfIdenticalLociIsConstant) {
 }
 
 // `permutations` values in each null distribution of Va.
-void fill_two_loci(Project::AMOVA_table& table, int permutations = 100) {
+void fill_two_loci(AMOVA_table& table, int permutations = 100) {
   auto a = record(1, 0, 0.12963, 0.22222, 0, 0.35185);
   a->ssd_pops = 0.53333, a->ssd_within = 0.66667, a->ssd_total = 1.2, a->df_a = 1, a->df_b = 3;
   a->fst = 0.36842, a->p_fst = 0.01;
@@ -106,7 +106,7 @@ void fill_two_loci(Project::AMOVA_table& table, int permutations = 100) {
 }
 
 TEST(LocusAmovaTable, PrintersWriteTheLayoutOfTheFirstRecordsKind) {
-  Project::AMOVA_table table;
+  AMOVA_table table;
   fill_two_loci(table);
   table.column_width = 10;
   std::ostringstream out;
@@ -130,7 +130,7 @@ TEST(LocusAmovaTable, PrintersWriteTheLayoutOfTheFirstRecordsKind) {
             "      1       0.36842    35.715   -32.143\n"
             "      3       0.00000\n");
 
-  Project::AMOVA_table empty;
+  AMOVA_table empty;
   std::ostringstream nothing;
   empty.print_locus_results(nothing);
   empty.print_summary(nothing);
@@ -142,7 +142,7 @@ TEST(LocusAmovaTable, PrintersWriteTheLayoutOfTheFirstRecordsKind) {
 // Without permutations the P-values were never computed: every one is "N.A.", in the
 // layout of each kind.
 TEST(LocusAmovaTable, RowsWithoutPermutationsHaveNoPValues) {
-  Project::AMOVA_table one_level;
+  AMOVA_table one_level;
   fill_two_loci(one_level, 0);
   one_level.column_width = 10;
   std::ostringstream out;
@@ -150,7 +150,7 @@ TEST(LocusAmovaTable, RowsWithoutPermutationsHaveNoPValues) {
   EXPECT_EQ(out.str(), "      1   0.53333      1   0.12963  36.84240   0.66667      3   0.22222  63.15760   0.36842"
                        "      N.A.\n      3   N.A.: its variance components sum to 0 or less\n");
 
-  Project::AMOVA_table individuals;
+  AMOVA_table individuals;
   auto r = record(2, 1, 0.25, 0.25, 0.5, 1.0);
   r->fis = 0.33333, r->fst = 0.25, r->fit = 0.5;
   individuals.results.add(r.release());
@@ -162,7 +162,7 @@ TEST(LocusAmovaTable, RowsWithoutPermutationsHaveNoPValues) {
 }
 
 TEST(LocusAmovaTable, PopulationSpecificFisMarksMissingValues) {
-  Project::AMOVA_table table;
+  AMOVA_table table;
   auto r = record(2, 4, 0, 0, 0, 1);
   r->ssd_total = 1.0, r->fis = 0.5;
   r->pop_fis.add(-9.99999), r->pop_fis.add(0.75);
@@ -179,7 +179,7 @@ TEST(LocusAmovaTable, PopulationSpecificFisMarksMissingValues) {
 // Six identical loci: every bootstrap percentile is their FST; of the two permutations
 // the first falls below the observed mean and the second equals it.
 TEST(LocusAmovaTable, AverageWithBootstrapAndSignificanceTests) {
-  Project::AMOVA_table table;
+  AMOVA_table table;
   for (int i = 0; i < 6; ++i) {
     auto r = record(1, i, 0.25, 0.75, 0, 1.0);
     r->null_va.add(0.1);
@@ -207,7 +207,7 @@ TEST(LocusAmovaTable, AverageWithBootstrapAndSignificanceTests) {
 TEST(LocusAmovaTable, KindsWithoutAnAverageWriteTheHeadingOnly) {
   settings www;
   for (int kind : {8, 0}) {
-    Project::AMOVA_table table;
+    AMOVA_table table;
     table.results.add(record(kind, 0, 1, 1, 0, 2).release());
     std::ostringstream out;
     table.print_table(out, www);

@@ -51,7 +51,7 @@ TEST_F(PerSampleDriver, PhaseFilesHoldEverySampleAndTheStructureTrailer) {
   www.GibbsNumSamples = 3;
   const int saved_type = data_type_code;
   data_type_code = STANDARD;
-  ASSERT_EQ(samples.run_test_methods(project, www), 1);
+  ASSERT_EQ(samples.run_test_methods(project.haplo_db, www), 1);
   const fs::path folder = at("PhaseDistribution");
   EXPECT_EQ(read_file(folder / "KVD_PhaseDistribution.zeb"),
             "KVD_Best_Phases.zep\nKVD_EstimatedPhase#0.zep\nKVD_EstimatedPhase#1.zep\nKVD_EstimatedPhase#2.zep\n");
@@ -79,7 +79,7 @@ TEST_F(PerSampleDriver, NoRetainedSamplesLeaveTheModalPhaseFileOnly) {
   ask_phase_files();
   for (int samples_asked : {0, -4}) {
     www.GibbsNumSamples = samples_asked;
-    samples.run_test_methods(project, www);
+    samples.run_test_methods(project.haplo_db, www);
     EXPECT_EQ(read_file(at("PhaseDistribution") / "KVD_PhaseDistribution.zeb"), "KVD_Best_Phases.zep\n");
     EXPECT_EQ(www.PhaseOutputFileNames.size(), 1u);
   }
@@ -88,7 +88,7 @@ TEST_F(PerSampleDriver, NoRetainedSamplesLeaveTheModalPhaseFileOnly) {
 TEST_F(PerSampleDriver, LinkageFileEmptiedAndEachSampleLogged) {
   std::ofstream(at("ld_dis.xl")) << "old histogram\n";
   www.TaskNumber = 16;
-  samples.run_test_methods(project, www);
+  samples.run_test_methods(project.haplo_db, www);
   EXPECT_EQ(read_file(at("ld_dis.xl")), "");
   const std::string text = log.text();
   EXPECT_NE(text.find("\nPopulation 'a' : \ndone in "), std::string::npos);

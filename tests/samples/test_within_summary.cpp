@@ -65,7 +65,7 @@ class WithinSummaryTest : public ::testing::Test {
   // The stream state the standard-indices tables leave behind for the later tables.
   void fixed_stream() { result_ << std::fixed << std::showpoint; }
   std::string run() {
-    samples.outputWithinSampleSummary(project, www);
+    samples.outputWithinSampleSummary(project.haplo_db, www);
     result_.close();
     std::ifstream in(result_path_);
     std::stringstream ss;
