@@ -37,6 +37,22 @@ int count_alleles(const LocusAlleleTable& table, std::span<const int> haplotypes
   return bad;
 }
 
+void clear_allele_counts(AlleleCounts& counts) {
+  for (std::vector<std::int64_t>* v : {&counts.copies, &counts.typed, &counts.size_sum, &counts.size_square_sum})
+    std::fill(v->begin(), v->end(), 0);
+}
+
+void add_allele_counts(AlleleCounts& into, const AlleleCounts& from) {
+  const auto add = [](std::vector<std::int64_t>& a, const std::vector<std::int64_t>& b) {
+    if (a.size() < b.size()) a.resize(b.size(), 0);
+    for (std::size_t k = 0; k < b.size(); ++k) a[k] += b[k];
+  };
+  add(into.copies, from.copies);
+  add(into.typed, from.typed);
+  add(into.size_sum, from.size_sum);
+  add(into.size_square_sum, from.size_square_sum);
+}
+
 std::int64_t within_allele_ssd(const LocusAlleleTable& table, const AlleleCounts& counts) {
   std::int64_t s = 0;
   for (std::size_t l = 0; l < counts.typed.size(); ++l) {

@@ -24,6 +24,13 @@ struct AlleleCounts {
 // Returns -1, or the position of the first row outside the table (never counted).
 int count_alleles(const LocusAlleleTable& table, std::span<const int> haplotypes, AlleleCounts& counts);
 
+// Sets every count of `counts` to 0, its sizes kept.
+void clear_allele_counts(AlleleCounts& counts);
+
+// Adds the counts of `from` to `into` (which takes from's sizes when it has none): the
+// counts of the two samples' copies together.
+void add_allele_counts(AlleleCounts& into, const AlleleCounts& from);
+
 // The sum of the distances over the pairs of copies of one sample.
 std::int64_t within_allele_ssd(const LocusAlleleTable& table, const AlleleCounts& counts);
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -70,8 +71,14 @@ class Amova {
   double within_pop_ssd(Population& p);
   double mean_within_pop_ssd(Population& p);
   double between_pop_ssd(const Population& p, const Population& q);
+  // The sum over all pairs of gene copies of the current arrangement, given each
+  // population's own sum (`within`, by sample index): those, then each population's
+  // cross pairs with the later ones; with the allele table, that of the pooled counts.
+  double all_pairs_ssd(std::span<const double> within);
   // Half the summed distances of the pairs of positions (0,1), (2,3), ... below `copies`.
   double within_pairs_ssd(int copies);
+  // The population matrix of the current arrangement; nothing with the allele table,
+  // whose sums of several populations come from their pooled counts (pair_sums).
   void fill_population_matrix();
   void sum_population_matrix();
 
@@ -152,6 +159,8 @@ class Amova {
   int locus_by_locus = 0;    // 1 for the per-locus runs
   AMOVA_result* result = nullptr;  // not owned
   const LocusAlleleTable* allele_table = nullptr;  // not owned; null: the matrix
+  // With the allele table: each population's counts, by sample index.
+  std::vector<AlleleCounts> allele_counts;
   // Why the design could not be estimated, in words for the user; empty when it was.
   std::string not_estimable;
 
@@ -173,6 +182,5 @@ class Amova {
   std::vector<double> scratch_sums;
   std::vector<double> scratch_population_sizes;
   std::vector<double> scratch_first_sizes;
-  // With the allele table: each population's counts, by sample index.
-  std::vector<AlleleCounts> allele_counts;
+  AlleleCounts scratch_pooled;  // all populations' counts together
 };

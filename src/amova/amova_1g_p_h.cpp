@@ -33,15 +33,13 @@ const char* const amova_1g_p_h_location = "Amova::AMOVA_1G_P_H()";
 // Observed sums of the populations in sample-index order.
 std::optional<OneGroupAmova> observed_amova(Amova& a) {
   const std::size_t P = a.pops_by_index.size();
-  std::vector<double> within(P), sizes(P), cross;
-  cross.reserve(P * (P > 0 ? P - 1 : 0) / 2);
+  std::vector<double> within(P), sizes(P);
   for (std::size_t p = 0; p < P; ++p) {
     Population& pop = *a.pops_by_index[p];
     within[p] = a.within_pop_ssd(pop);
     sizes[p] = pop.sample_size;
-    for (std::size_t q = p + 1; q < P; ++q) cross.push_back(a.between_pop_ssd(pop, *a.pops_by_index[q]));
   }
-  return estimate_one_group_amova(within, sizes, cross, a.www.PopSpecificFST != 0);
+  return estimate_one_group_amova(within, sizes, a.all_pairs_ssd(within), a.www.PopSpecificFST != 0);
 }
 
 void store_observed(Amova& a, const OneGroupAmova& r) {

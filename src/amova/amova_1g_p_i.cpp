@@ -25,23 +25,23 @@ namespace {
 
 const char* const amova_1g_p_i_location = "Amova::AMOVA_1G_P_I()";
 
-// Sum over all pairs of gene copies of the current arrangement: the populations' own
-// pairs, then their cross pairs, population after population.
+// The populations' own sums of the current arrangement and their sizes, then the sum
+// over all pairs of gene copies.
 struct PopulationSums {
-  std::vector<double> within, sizes, cross;
+  std::vector<double> within, sizes;
+  double pairs = 0.0;
 };
 
 void population_sums(Amova& a, PopulationSums& s) {
   const std::size_t P = a.pops_by_index.size();
   s.within.resize(P);
   s.sizes.resize(P);
-  s.cross.clear();
   for (std::size_t p = 0; p < P; ++p) {
     Population& pop = *a.pops_by_index[p];
     s.within[p] = a.within_pop_ssd(pop);
     s.sizes[p] = pop.sample_size;
-    for (std::size_t q = p + 1; q < P; ++q) s.cross.push_back(a.between_pop_ssd(pop, *a.pops_by_index[q]));
   }
+  s.pairs = a.all_pairs_ssd(s.within);
 }
 
 void store_observed(Amova& a, const PopulationsOfIndividuals& r) {
@@ -112,14 +112,9 @@ int run_tests(Amova& a, const PopulationsOfIndividuals& r) {
         a.permute_individuals_within_groups();
         a.set_up_vectors_after_permutation();
         population_sums(a, sums);
-        double pairs = 0.0, ssd_wp = 0.0;
-        std::size_t cross = 0;
-        for (std::size_t p = 0; p < sums.sizes.size(); ++p) {
-          pairs += sums.within[p];
-          ssd_wp += sums.within[p] / sums.sizes[p];
-          for (std::size_t q = p + 1; q < sums.sizes.size(); ++q) pairs += sums.cross[cross++];
-        }
-        return permuted_va(r, pairs, ssd_wp);
+        double ssd_wp = 0.0;
+        for (std::size_t p = 0; p < sums.sizes.size(); ++p) ssd_wp += sums.within[p] / sums.sizes[p];
+        return permuted_va(r, sums.pairs, ssd_wp);
       });
   if (!p_fst) return 0;
   if (a.result) a.result->p_fst = *p_fst;
@@ -159,7 +154,7 @@ int Amova::AMOVA_1G_P_I() {
   PopulationSums sums;
   population_sums(*this, sums);
   const std::optional<PopulationsOfIndividuals> observed =
-      estimate_populations_of_individuals(sums.within, sums.sizes, sums.cross, ssd_wi);
+      estimate_populations_of_individuals(sums.within, sums.sizes, sums.pairs, ssd_wi);
   if (!observed) {
     report_not_estimable(amova_1g_p_i_location);
     return 0;

@@ -59,7 +59,8 @@ void Amova::initialize() {
 
   try {
     group_matrix.resize(groups);
-    population_matrix.resize(P);
+    // With the allele table the sums of several populations come from their counts.
+    if (!allele_table) population_matrix.resize(P);
     group_sizes.assign(static_cast<std::size_t>(groups), 0.0);
     group_means.assign(static_cast<std::size_t>(groups), 0.0);
     N = 0.0;
@@ -142,6 +143,7 @@ void Amova::release_memory() {
   std::vector<double>().swap(pop_fis_values);
   std::vector<double>().swap(pop_work_values);
   std::vector<AlleleCounts>().swap(allele_counts);
+  scratch_pooled = AlleleCounts{};
   population_matrix.free_matrix();
   group_matrix.free_matrix();
 }

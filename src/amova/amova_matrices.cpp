@@ -6,6 +6,13 @@
 PopulationPairSums pair_sums(Amova& a) {
   PopulationPairSums m;
   m.populations = static_cast<int>(a.pops_by_index.size());
+  if (a.allele_table) {
+    m.table = a.allele_table;
+    m.counts = &a.allele_counts;
+    m.own.reserve(a.pops_by_index.size());
+    for (Population* p : a.pops_by_index) m.own.push_back(a.within_pop_ssd(*p));
+    return m;
+  }
   m.values.assign(static_cast<std::size_t>(m.populations) * static_cast<std::size_t>(m.populations), 0.0);
   for (int p = 0; p < m.populations; ++p)
     for (int q = 0; q < m.populations; ++q)

@@ -8,7 +8,8 @@ class Amova;
 
 // The analysis's population matrix and grouping as the plain data of the estimators.
 
-// The population matrix as pair sums, rows by sample index.
+// The population matrix as pair sums, rows by sample index; with the allele table the
+// populations' current counts instead (no sum of two populations is formed).
 PopulationPairSums pair_sums(Amova& a);
 
 // The populations' gene copies by sample index.

@@ -91,7 +91,22 @@ double Amova::between_pop_ssd(const Population& p, const Population& q) {
                                                 allele_counts[static_cast<std::size_t>(q.number)]));
 }
 
+double Amova::all_pairs_ssd(std::span<const double> within) {
+  if (allele_table) {
+    clear_allele_counts(scratch_pooled);
+    for (const AlleleCounts& c : allele_counts) add_allele_counts(scratch_pooled, c);
+    return static_cast<double>(within_allele_ssd(*allele_table, scratch_pooled));
+  }
+  double pairs = 0.0;
+  for (std::size_t p = 0; p < pops_by_index.size(); ++p) {
+    pairs += within[p];
+    for (std::size_t q = p + 1; q < pops_by_index.size(); ++q) pairs += between_pop_ssd(*pops_by_index[p], *pops_by_index[q]);
+  }
+  return pairs;
+}
+
 void Amova::fill_population_matrix() {
+  if (allele_table) return;
   for (std::size_t a = 0; a < pops_by_index.size(); ++a) {
     Population& p = *pops_by_index[a];
     population_matrix(p.number, p.number) = within_pop_ssd(p);

@@ -4,6 +4,21 @@
 
 #include "amova/variance_ratio.h"
 
+double PopulationPairSums::members_sum(std::span<const int> members) const {
+  if (values.empty()) {
+    clear_allele_counts(pooled_);
+    for (const int p : members) add_allele_counts(pooled_, (*counts)[static_cast<std::size_t>(p)]);
+    return static_cast<double>(within_allele_ssd(*table, pooled_));
+  }
+  double raw = 0.0;
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    const int p = members[i];
+    raw += at(p, p);
+    for (std::size_t j = i + 1; j < members.size(); ++j) raw += at(p, members[j]);
+  }
+  return raw;
+}
+
 void grouping_sums(const PopulationPairSums& pairs, std::span<const double> sizes, const Grouping& groups,
                    GroupingSums& out) {
   out.group_sizes.assign(groups.size(), 0.0);
@@ -14,14 +29,11 @@ void grouping_sums(const PopulationPairSums& pairs, std::span<const double> size
     double size = 0.0;
     for (const int p : members) size += sizes[static_cast<std::size_t>(p)];
     double squared = 0.0;
-    double raw = 0.0;
-    for (std::size_t i = 0; i < members.size(); ++i) {
-      const int p = members[i];
+    for (const int p : members) {
       const double n_p = sizes[static_cast<std::size_t>(p)];
       squared += n_p * n_p;
-      raw += pairs.at(p, p);
-      for (std::size_t j = i + 1; j < members.size(); ++j) raw += pairs.at(p, members[j]);
     }
+    const double raw = pairs.members_sum(members);
     out.group_sizes[g] = size;
     out.within_group[g] = raw / size;
     out.ssd_wg += out.within_group[g];
@@ -51,6 +63,11 @@ std::optional<double> structure_gene_copies(std::span<const double> sizes, const
 }
 
 double total_pair_sum(const PopulationPairSums& pairs) {
+  if (pairs.values.empty()) {
+    std::vector<int> all(static_cast<std::size_t>(pairs.populations));
+    for (int p = 0; p < pairs.populations; ++p) all[static_cast<std::size_t>(p)] = p;
+    return pairs.members_sum(all);
+  }
   // Each population's own pairs, then its cross pairs.
   double total = 0.0;
   for (int c = 0; c < pairs.populations; ++c) {
@@ -63,7 +80,7 @@ double total_pair_sum(const PopulationPairSums& pairs) {
 double within_populations_ssd(const PopulationPairSums& pairs, std::span<const double> sizes, const Grouping& groups) {
   double ssd = 0.0;
   for (const auto& members : groups)
-    for (const int p : members) ssd += pairs.at(p, p) / sizes[static_cast<std::size_t>(p)];
+    for (const int p : members) ssd += pairs.own_sum(p) / sizes[static_cast<std::size_t>(p)];
   return ssd;
 }
 

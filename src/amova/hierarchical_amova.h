@@ -4,18 +4,36 @@
 #include <span>
 #include <vector>
 
+#include "amova/allele_count_ssd.h"
+
 // Analysis of molecular variance of populations of gene copies in two or more groups:
 // among groups (Va), among populations within groups (Vb), within populations (Vc).
 
-// Pair sums of P populations as a full symmetric P x P array (row-major): on the
-// diagonal the sum of the distances over the unordered pairs of gene copies of a
-// population, elsewhere the sum over the pairs of copies taken one from each.
+// Pair sums of P populations: the sum of the distances over the unordered pairs of gene
+// copies of a population (its own sum), and over the pairs of copies taken one from each
+// of two. Either a full symmetric P x P array (`values`, row-major, the own sums on the
+// diagonal), or, with `values` empty, each population's allele counts over an allele
+// table: the pairs of a set of populations then sum as those of their pooled counts, and
+// no sum of two populations is kept.
 struct PopulationPairSums {
   int populations = 0;
   std::vector<double> values;
+  // The allele-count form: the table and the counts by row (not owned; read whenever a
+  // sum is, so they must stand for the arrangement the sums are of), the own sums.
+  const LocusAlleleTable* table = nullptr;
+  const std::vector<AlleleCounts>* counts = nullptr;
+  std::vector<double> own;
+
   double at(int p, int q) const {
     return values[static_cast<std::size_t>(p) * static_cast<std::size_t>(populations) + static_cast<std::size_t>(q)];
   }
+  double own_sum(int p) const { return values.empty() ? own[static_cast<std::size_t>(p)] : at(p, p); }
+  // The pair sum over the copies of the populations `members`: in the array form each
+  // one's own sum, then its sums with the later ones, added in that order.
+  double members_sum(std::span<const int> members) const;
+
+ private:
+  mutable AlleleCounts pooled_;  // the allele-count form's work counts
 };
 
 // A grouping: the population indices (rows of the pair sums) of each group, in order.
@@ -40,7 +58,7 @@ void grouping_sums(const PopulationPairSums& pairs, std::span<const double> size
 std::optional<double> structure_gene_copies(std::span<const double> sizes, const Grouping& groups);
 
 // The pair sum over all gene copies: the lower triangle of the pair sums with its
-// diagonal.
+// diagonal, or the pooled counts of all populations.
 double total_pair_sum(const PopulationPairSums& pairs);
 
 // Sum over the grouped populations of their pair sums divided by their gene copies.

@@ -39,8 +39,7 @@ double permuted_va(const OnePopulationOfIndividuals& o, double ssd_wp, double ss
 
 std::optional<PopulationsOfIndividuals> estimate_populations_of_individuals(std::span<const double> within_sums,
                                                                             std::span<const double> sizes,
-                                                                            std::span<const double> cross_sums,
-                                                                            double ssd_wi) {
+                                                                            double pair_sum, double ssd_wi) {
   PopulationsOfIndividuals r;
   for (const double size : sizes) {
     if (!(size > 0.0)) return std::nullopt;
@@ -53,14 +52,11 @@ std::optional<PopulationsOfIndividuals> estimate_populations_of_individuals(std:
   r.df_wi = I;
   if (r.df_wi <= 0 || r.df_ap <= 0 || r.df_aiwp <= 0) return std::nullopt;
 
-  double pairs = 0.0;
+  const double pairs = pair_sum;
   double squared_sizes = 0.0;
-  std::size_t cross = 0;
   for (std::size_t p = 0; p < sizes.size(); ++p) {
     squared_sizes += sizes[p] * sizes[p];
-    pairs += within_sums[p];
     r.ssd_wp += within_sums[p] / sizes[p];
-    for (std::size_t q = p + 1; q < sizes.size(); ++q) pairs += cross_sums[cross++];
   }
   r.ssd_wi = ssd_wi;
   r.ssd_ap = difference_ssd(pairs / r.N, r.ssd_wp);

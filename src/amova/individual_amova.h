@@ -55,14 +55,14 @@ struct PopulationsOfIndividuals {
   double fst = 0.0, fit = 0.0, fis = 0.0;  // each not computed when its denominator is 0 or less
 };
 
-// The estimates from the populations' within sums, their sizes, the cross sums of every
-// pair p < q in the order (0,1), (0,2), ..., (1,2), ... and the within-individuals sum.
+// The estimates from the populations' within sums, their sizes, the sum over all
+// unordered pairs of gene copies (`pair_sum`: the within sums and the cross sums of every
+// two populations) and the within-individuals sum.
 // Empty when the structure cannot carry the analysis: a population without gene
 // copies, fewer than two populations, or no more individuals than populations.
 std::optional<PopulationsOfIndividuals> estimate_populations_of_individuals(std::span<const double> within_sums,
                                                                             std::span<const double> sizes,
-                                                                            std::span<const double> cross_sums,
-                                                                            double ssd_wi);
+                                                                            double pair_sum, double ssd_wi);
 
 // Permutation statistics. Vb when gene copies moved among the individuals of each
 // population: `ssd_wp` and `ssd_wi` are the permuted sums.

@@ -4,7 +4,7 @@
 
 std::optional<OneGroupAmova> estimate_one_group_amova(std::span<const double> within_sums,
                                                       std::span<const double> sizes,
-                                                      std::span<const double> cross_sums,
+                                                      double pair_sum,
                                                       bool pop_specific_fst) {
   const std::size_t populations = sizes.size();
   double total = 0.0;
@@ -19,15 +19,11 @@ std::optional<OneGroupAmova> estimate_one_group_amova(std::span<const double> wi
   if (r.df_a <= 0 || r.df_w <= 0) return std::nullopt;
   r.df_total = static_cast<int>(total - 1.0);
 
-  // All unordered pairs of gene copies, summed population after population.
-  double pairs = 0.0;
+  const double pairs = pair_sum;
   double squared_sizes = 0.0;
-  std::size_t cross = 0;
   for (std::size_t p = 0; p < populations; ++p) {
-    pairs += within_sums[p];
     r.ssd_wp += within_sums[p] / sizes[p];
     squared_sizes += sizes[p] * sizes[p];
-    for (std::size_t q = p + 1; q < populations; ++q) pairs += cross_sums[cross++];
   }
   r.ssd_ap = difference_ssd(pairs / total, r.ssd_wp);
   r.ssd_t = ratio_computed(r.ssd_ap) ? r.ssd_wp + r.ssd_ap : pairs / total;

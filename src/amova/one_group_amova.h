@@ -22,13 +22,13 @@ struct OneGroupAmova {
 };
 
 // The estimates from the populations' within sums S_p (over their unordered pairs of
-// gene copies), their sizes n_p and the cross sums of every pair p < q in the order
-// (0,1), (0,2), ..., (1,2), ... N is the sum of the sizes: the sums count gene copies,
-// so N must count them too. Empty when the structure cannot carry the analysis: a
+// gene copies), their sizes n_p and the sum over all unordered pairs of gene copies
+// (`pair_sum`: the within sums and the cross sums of every two populations). N is the
+// sum of the sizes: the sums count gene copies, so N must count them too. Empty when the structure cannot carry the analysis: a
 // population without gene copies, one population, or as many populations as copies.
 std::optional<OneGroupAmova> estimate_one_group_amova(std::span<const double> within_sums,
                                                       std::span<const double> sizes,
-                                                      std::span<const double> cross_sums,
+                                                      double pair_sum,
                                                       bool pop_specific_fst);
 
 // The permutation statistic: Va of data with the same total sum of squares and the

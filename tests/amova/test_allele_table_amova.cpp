@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "amova/amova_matrices.h"
 #include "amova/amova_output_fixture.h"
+#include "amova/hierarchical_amova.h"
 #include "core/ran3.h"
 #include "stats/locus_allele_table.h"
 #include "support/handed_index.h"
@@ -123,6 +125,52 @@ TEST_F(AlleleTableAmova, EveryDesignWritesWhatTheMatrixGives) {
       EXPECT_EQ(by_matrix.nulls[0].size(), 42u);  // the permutations did run
     }
   }
+}
+
+// The sums of several samples come from their pooled allele counts: the analysis keeps
+// no table of the pairs of samples, and its pair sums hold no sum of two samples. The
+// pairs of all gene copies and those of each group are the pairs written out.
+TEST_F(AlleleTableAmova, TheSumsOfSeveralSamplesComeFromTheirPooledCounts) {
+  set_alleles(false);
+  ASSERT_TRUE(table);
+  samples.profile.GenotypicData = 1;
+  samples.profile.GameticPhase = 1;
+  const std::vector<Individuals> pops{table_west, table_east, table_north, table_south};
+  for (const Individuals& p : pops) add_individuals(p);
+  set_groups({{0, 1}, {2, 3}});
+  // The work arrays without the design part, kept for inspection.
+  www.TaskNumber = 0;
+  www.ComputePairwiseFST = 1;
+  Amova a(www, structure, samples, dist, haplos, alleles, mantel, 0, 0, &result, &*table);
+  a.initialize();
+  EXPECT_EQ(a.population_matrix.dim, 0);
+  a.fill_population_matrix();
+  EXPECT_EQ(a.population_matrix.dim, 0);
+  const PopulationPairSums pairs = pair_sums(a);
+  EXPECT_TRUE(pairs.values.empty());
+
+  // The copies of each sample, two per individual, and their pairs written out.
+  std::vector<std::vector<int>> copies;
+  for (const Individuals& p : pops) {
+    copies.emplace_back();
+    for (const auto& [first, second] : p) copies.back().insert(copies.back().end(), {first, second});
+  }
+  const auto pair_sum = [&](const std::vector<int>& members) {
+    std::vector<int> pooled;
+    for (const int m : members) pooled.insert(pooled.end(), copies[static_cast<std::size_t>(m)].begin(), copies[static_cast<std::size_t>(m)].end());
+    double s = 0.0;
+    for (std::size_t i = 0; i < pooled.size(); ++i)
+      for (std::size_t j = i + 1; j < pooled.size(); ++j)
+        s += table_text_distance(table_haplotypes[static_cast<std::size_t>(pooled[i])],
+                                 table_haplotypes[static_cast<std::size_t>(pooled[j])], false);
+    return s;
+  };
+  EXPECT_EQ(total_pair_sum(pairs), pair_sum({0, 1, 2, 3}));
+  const std::vector<double> sizes{8.0, 6.0, 8.0, 8.0};
+  GroupingSums sums;
+  grouping_sums(pairs, sizes, {{0, 3}, {1, 2}}, sums);
+  EXPECT_EQ(sums.within_group, (std::vector<double>{pair_sum({0, 3}) / 16.0, pair_sum({1, 2}) / 14.0}));
+  for (int p = 0; p < 4; ++p) EXPECT_EQ(pairs.own_sum(p), pair_sum({p})) << p;
 }
 
 }  // namespace

@@ -8,6 +8,14 @@
 
 namespace {
 
+// The sum over all pairs of gene copies: the populations' own sums and their cross sums.
+double individual_pairs(const std::vector<double>& within, const std::vector<double>& cross) {
+  double s = 0.0;
+  for (const double w : within) s += w;
+  for (const double c : cross) s += c;
+  return s;
+}
+
 // Two alleles at distance 1. Population 1 holds the individuals XX and XY, population 2
 // YY, XY and YY. Within sums (pairs of copies that differ): 3 and 5; cross sum
 // 3 * 5 + 1 * 1 = 16; within individuals (1 + 1) / 2 = 1. By hand: N = 10, I = 5,
@@ -20,7 +28,7 @@ const std::vector<double> hand_sizes{4.0, 6.0};
 const std::vector<double> hand_cross{16.0};
 
 TEST(PopulationsOfIndividuals, HandWorkedComponentsAndIndices) {
-  const auto r = estimate_populations_of_individuals(hand_within, hand_sizes, hand_cross, 1.0);
+  const auto r = estimate_populations_of_individuals(hand_within, hand_sizes, individual_pairs(hand_within, hand_cross), 1.0);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->df_ap, 1);
   EXPECT_EQ(r->df_aiwp, 3);
@@ -41,7 +49,7 @@ TEST(PopulationsOfIndividuals, HandWorkedComponentsAndIndices) {
 // A permutation that changes nothing must give back the observed component: each
 // statistic is the component's estimator rewritten for the sums its test changes.
 TEST(PopulationsOfIndividuals, PermutationStatisticsOfTheObservedSumsAreTheComponents) {
-  const auto r = estimate_populations_of_individuals(hand_within, hand_sizes, hand_cross, 1.0);
+  const auto r = estimate_populations_of_individuals(hand_within, hand_sizes, individual_pairs(hand_within, hand_cross), 1.0);
   ASSERT_TRUE(r);
   EXPECT_DOUBLE_EQ(permuted_vb(*r, r->ssd_wp, r->ssd_wi), r->vb);
   EXPECT_DOUBLE_EQ(permuted_va(*r, 24.0, r->ssd_wp), r->va);
@@ -90,7 +98,7 @@ TEST(IndividualDesigns, StructuresWithoutDegreesOfFreedomAreRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_FALSE(estimate_populations_of_individuals(c.within, c.sizes, c.cross, 0.5));
+    EXPECT_FALSE(estimate_populations_of_individuals(c.within, c.sizes, individual_pairs(c.within, c.cross), 0.5));
   }
 }
 
@@ -102,7 +110,7 @@ TEST(IndividualDesigns, NoVarianceComputesNoIndex) {
   EXPECT_TRUE(std::isnan(one->fis));
 
   const std::vector<double> within{0.0, 0.0}, sizes{4.0, 4.0}, cross{0.0};
-  const auto r = estimate_populations_of_individuals(within, sizes, cross, 0.0);
+  const auto r = estimate_populations_of_individuals(within, sizes, individual_pairs(within, cross), 0.0);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->vt, 1e-18);
   EXPECT_TRUE(std::isnan(r->fst));

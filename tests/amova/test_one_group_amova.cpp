@@ -13,6 +13,14 @@
 
 namespace {
 
+// The sum over all pairs of gene copies: the populations' own sums and their cross sums.
+double one_group_pairs(const std::vector<double>& within, const std::vector<double>& cross) {
+  double s = 0.0;
+  for (const double w : within) s += w;
+  for (const double c : cross) s += c;
+  return s;
+}
+
 // Populations of gene copies given as (sequence, copies); the distance between two
 // haplotypes is their number of differing sites (the squared Euclidean distance of
 // 0/1 vectors). The expected values come from tests/amova/reference/one_group_phi_st.py,
@@ -60,7 +68,7 @@ Sums sums_of(const std::vector<CopyList>& pops) {
 
 OneGroupAmova estimate(const std::vector<CopyList>& pops, bool pop_specific = true) {
   const Sums s = sums_of(pops);
-  const auto r = estimate_one_group_amova(s.within, s.sizes, s.cross, pop_specific);
+  const auto r = estimate_one_group_amova(s.within, s.sizes, one_group_pairs(s.within, s.cross), pop_specific);
   EXPECT_TRUE(r.has_value());
   return r.value_or(OneGroupAmova{});
 }
@@ -144,7 +152,7 @@ TEST(OneGroupAmova, IdenticalPopulationsGiveNegativeFst) {
 // total variance and FST are not numbers; Vb = 1.5 / 9 stands.
 TEST(OneGroupAmova, ANegativeSumOfSquaresComputesNothingFromIt) {
   const std::vector<double> within{9.0, 0.0}, sizes{6.0, 5.0}, cross{0.0};
-  const std::optional<OneGroupAmova> r = estimate_one_group_amova(within, sizes, cross, true);
+  const std::optional<OneGroupAmova> r = estimate_one_group_amova(within, sizes, one_group_pairs(within, cross), true);
   ASSERT_TRUE(r);
   for (const double v : {r->ssd_ap, r->msd_ap, r->va, r->vt, r->fst, r->pop_fst[0], r->pop_fst[1]})
     EXPECT_TRUE(std::isnan(v)) << v;
@@ -164,7 +172,7 @@ TEST(OneGroupAmova, StructuresThatCannotCarryTheAnalysis) {
       {"no population", {}, {}, {}},
   };
   for (const auto& c : cases)
-    EXPECT_FALSE(estimate_one_group_amova(c.within, c.sizes, c.cross, true).has_value()) << c.name;
+    EXPECT_FALSE(estimate_one_group_amova(c.within, c.sizes, one_group_pairs(c.within, c.cross), true).has_value()) << c.name;
 }
 
 TEST(OneGroupAmova, PermutedVaFollowsTheWithinSum) {
