@@ -237,14 +237,19 @@ int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled)
   return 1;
 }
 
-bool PopulDNA::site_table(std::span<const std::string_view> seqs) {
-  if (seqs.empty() || seqs.front().empty()) return false;
-  const std::clock_t start = std::clock();
+DnaDistanceParams PopulDNA::difference_params() const {
   DnaDistanceParams params;
   params.transition_weight = transition_weight;
   params.transversion_weight = transversion_weight;
   params.deletion_weight = deletion_weight;
   params.missing = profile.MissingData;
+  return params;
+}
+
+bool PopulDNA::site_table(std::span<const std::string_view> seqs) {
+  if (seqs.empty() || seqs.front().empty()) return false;
+  const std::clock_t start = std::clock();
+  const DnaDistanceParams params = difference_params();
   try {
     locus_table = dna_site_table(seqs, locus_usable, params, sample_size);
   } catch (const std::bad_alloc&) {
@@ -299,11 +304,7 @@ int PopulDNA::molecular_diversity_by_sites(settings& www) {
     return 0;
   const PhaseScope phase(Phase::distances);
   const std::clock_t start = std::clock();
-  DnaDistanceParams params;
-  params.transition_weight = transition_weight;
-  params.transversion_weight = transversion_weight;
-  params.deletion_weight = deletion_weight;
-  params.missing = profile.MissingData;
+  const DnaDistanceParams params = difference_params();
   std::optional<double> S;
   try {
     S = site_difference_sum(list_definitions(*this), list_decoded(*this), list_counts(), locus_usable, params);

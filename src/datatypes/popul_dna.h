@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "datatypes/dna_distances.h"
 #include "datatypes/dna_driver_frame.h"
 #include "datatypes/dna_matrix_cache.h"
 #include "datatypes/neutrality_sections.h"
@@ -56,6 +57,8 @@ class PopulDNA : public PopGenetics {
   void mismatch_by_pairs(settings& www);
   // Whether a copy of the last matrix is kept for the sample's later analyses.
   bool keeps_matrix_copy() const { return matrix_cache.stored(); }
+  // The weights and the missing-data character of the pairwise difference.
+  DnaDistanceParams difference_params() const;
   // The distance task's pairwise differences between `seqs` as their sites
   // (`locus_table`, dna_site_table) where the caller asked for a table: true when kept.
   bool site_table(std::span<const std::string_view> seqs);
