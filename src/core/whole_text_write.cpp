@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "core/file_attributes.h"
 #include "core/file_beside.h"
 #include "core/kept_text.h"
 #include "core/stop_signals.h"
@@ -281,14 +282,20 @@ WholeWrite replace_in_turn(const std::string& path, const FileTurn& turn, const 
   FileBeside part(named_file(path), numbered_part, 0600);
   // A folder that takes no new file still lets the file be written.
   if (part.make() != 0) return replace_in_place(path, turn, signals, text, kept);
-  if (!takes_owner(part.fd(), turn.status())) {
+  // The text goes in place after all where the new file would not be the same file to
+  // its users; the new file goes.
+  const auto in_place_instead = [&] {
     const std::string name = part.name();
     const int removed = part.remove();
-    result = replace_in_place(path, turn, signals, text, kept);
-    if (removed != 0) result.notice = "has an empty \"" + name + "\" beside it (" + errno_text(removed) + ")";
-    return result;
-  }
+    WholeWrite in_place = replace_in_place(path, turn, signals, text, kept);
+    if (removed != 0) in_place.notice = "has an empty \"" + name + "\" beside it (" + errno_text(removed) + ")";
+    return in_place;
+  };
+  if (!takes_owner(part.fd(), turn.status())) return in_place_instead();
   int error = ::fchmod(part.fd(), turn.status().st_mode & 07777) == 0 ? 0 : errno;
+  // Nor without the file's extended attributes (an ACL that lets a colleague write, a
+  // label), given after the permissions: an ACL sets the group's from its mask.
+  if (error == 0 && !copy_extended_attributes(turn.fd(), part.fd())) return in_place_instead();
   if (error == 0) write_all(part.fd(), text, error);
   if (const int closing = part.close(); closing != 0 && error == 0) error = closing;
   if (error != 0) {

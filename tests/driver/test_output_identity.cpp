@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -80,6 +83,35 @@ TEST(OutputIdentity, AppendZeroKeepsLinksOwnerAndFolder) {
   // Nor does the copy of its old text, kept in the working directory meanwhile, stay.
   for (const auto& entry : fs::directory_iterator(d.dir.path()))
     EXPECT_EQ(entry.path().filename().string().find(".kept-"), std::string::npos) << entry.path();
+}
+
+// Append 0 keeps what the user set on the output file, also where it is replaced by a
+// new file: its extended attributes, and its ACL (a colleague's write permission), with
+// its permissions, so that the owning group gains nothing from the ACL's mask.
+TEST(OutputIdentity, AppendZeroKeepsAttributesAndTheAcl) {
+  CallDir d;
+  const fs::path out = d.at("out.txt");
+  zeltest::write_text(out, "old\n");
+  if (::setxattr(out.c_str(), "user.zel_note", "shared", 6, 0) != 0)
+    GTEST_SKIP() << "no extended attributes here: " << std::strerror(errno);
+  const bool acl = zeltest::program_on_path("setfacl") &&
+                   zeltest::run_program(d.dir.path(), {"setfacl", "-m", "u:12345:rw", "out.txt"}).status == 0;
+  const auto attribute = [&out](const char* name) {
+    std::string value(256, '\0');
+    const ssize_t n = ::getxattr(out.c_str(), name, value.data(), value.size());
+    value.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+    return value;
+  };
+  const std::string acl_before = attribute("system.posix_acl_access");
+  const fs::perms perms_before = fs::status(out).permissions();
+  const auto r = zeltest::run_zelsumstat(d.dir.path(), {"p.zep", "out.txt", "0", "0"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(zeltest::read_file(out), call_values);
+  EXPECT_EQ(attribute("user.zel_note"), "shared");
+  if (!acl) GTEST_SKIP() << "no ACL could be set here (setfacl is needed): only the attribute was tried";
+  EXPECT_FALSE(acl_before.empty());
+  EXPECT_EQ(attribute("system.posix_acl_access"), acl_before);
+  EXPECT_EQ(fs::status(out).permissions(), perms_before);
 }
 
 // A file the caller may write but not read (another's, mode 622) cannot keep its old
