@@ -40,7 +40,8 @@ std::string folder_key(const fs::path& p) {
 // "<!-- example NAME: FILE -->", and the folder of examples/ it starts from with
 // "<!-- example NAME: examples/FOLDER -->". The block named "summary" is the text that
 // `zelsumstat <project> <output> 0 1` writes into the output file, or, for an example
-// that gives a script "run.sh", the text the script leaves in summary.txt.
+// that gives a script "run.sh", the text the script leaves in summary.txt (after the
+// script "setup.sh", where the example gives one).
 std::map<std::string, GuideExample> guide_examples() {
   std::map<std::string, GuideExample> examples;
   const std::regex marker(R"(^<!-- example ([A-Za-z0-9_-]+): (\S+) -->$)");
@@ -124,7 +125,12 @@ TEST(GuideExamples, EachExampleWritesTheSummaryTextTheGuideShows) {
       // would, and writes summary.txt itself.
       const char* path = std::getenv("PATH");
       const std::string bin_dir = fs::path(ZEL_BINARY).parent_path().string();
-      run = zeltest::run_program(dir.path(), {"env", "PATH=" + bin_dir + ":" + (path ? path : ""), "sh", "run.sh"});
+      const std::string env_path = "PATH=" + bin_dir + ":" + (path ? path : "");
+      if (ex.files.count("setup.sh")) {
+        const zeltest::RunResult setup = zeltest::run_program(dir.path(), {"env", env_path, "sh", "setup.sh"});
+        ASSERT_EQ(setup.status, 0) << setup.err;
+      }
+      run = zeltest::run_program(dir.path(), {"env", env_path, "sh", "run.sh"});
     } else {
       ASSERT_EQ(projects.size(), 1u) << "an example runs one project";
       run = zeltest::run_zelsumstat(dir.path(), {projects[0], "summary.txt", "0", "1"});
