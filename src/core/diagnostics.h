@@ -38,7 +38,14 @@ class Diagnostics {
   // Forgotten before each project is read.
   void note_read_problem(const std::string& text);
   const std::string& read_problem() const { return read_problem_; }
-  void forget_read_problem() { read_problem_.clear(); }
+  // The line of the project file at which its reading gave up (0 for none): where the
+  // reader gave no reason, the failure line says at least where to look.
+  void note_read_stop_line(int line) { read_stop_line_ = line; }
+  int read_stop_line() const { return read_stop_line_; }
+  void forget_read_problem() {
+    read_problem_.clear();
+    read_stop_line_ = 0;
+  }
 
   // A file of the project at hand that did not reach the disk whole, and why (nothing
   // when `problem` is empty): a result file cut by a full disk fails the run. The first
@@ -70,6 +77,7 @@ class Diagnostics {
   std::string publish_failure_;
   std::string result_folder_warning_;
   std::string read_problem_;
+  int read_stop_line_ = 0;
   UnwrittenFile unwritten_file_;
   std::vector<std::string> unknown_keys_;
   std::vector<std::string> invalid_values_;

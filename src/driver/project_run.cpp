@@ -306,12 +306,18 @@ int Project::run() {
     if (copied) www.current_project_path = result_folder_name(project_file) + path_file_name(project_file);
     www.ResultDir = result_dir;
     if (!opened) {
-      stop_reason = "the project file \"" + project_file + "\" cannot be read" + because_of(diagnostics.read_problem());
-      if (copier.copy_problem().empty() && reads_in_keyword_grammar(project_file, diagnostics.read_problem())) {
-        const std::string older = "it is written in the older keyword grammar, which runs do not read: rewrite it in "
-                                  "the line grammar (the guide to the project file lists the differences)";
-        *log_stream << "\t" << older << std::endl;
-        stop_reason += ": " + older;
+      const bool older =
+          copier.copy_problem().empty() && reads_in_keyword_grammar(project_file, diagnostics.read_problem());
+      std::string problem = diagnostics.read_problem();
+      // A reader that gave no reason of its own said it in the log: the line points there.
+      if (problem.empty() && !older && diagnostics.read_stop_line() > 0)
+        problem = "the reading stopped on line " + std::to_string(diagnostics.read_stop_line()) + " (the log says why)";
+      stop_reason = "the project file \"" + project_file + "\" cannot be read" + because_of(problem);
+      if (older) {
+        const std::string text = "it is written in the older keyword grammar, which runs do not read: rewrite it in "
+                                 "the line grammar (the guide to the project file lists the differences)";
+        *log_stream << "\t" << text << std::endl;
+        stop_reason += ": " + text;
       }
       *log_stream << "Error opening project... " << project_file << std::endl;
       clean_up();

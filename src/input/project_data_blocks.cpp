@@ -89,8 +89,9 @@ ProjectFileReader::Outcome ProjectFileReader::read_hapl_list() {
     if (!project_.haplo_db.NewReadHaplotypeList(file, project_.profile, 1, counter)) return Outcome::fail;
   } else {
     int counter = line_number_;
-    if (!project_.haplo_db.NewReadHaplotypeList(ifs_, project_.profile, 0, counter)) return Outcome::fail;
+    const bool read = project_.haplo_db.NewReadHaplotypeList(ifs_, project_.profile, 0, counter);
     line_number_ = counter;
+    if (!read) return Outcome::fail;
   }
   *log_stream << "done ! (" << elapsed_ms(start) << " ms)" << std::endl;
   haplotype_list_read_ = true;
@@ -195,13 +196,14 @@ ProjectFileReader::Outcome ProjectFileReader::read_matrix_data() {
   const std::clock_t start = std::clock();
   int counter = external ? 0 : line_number_;
   std::istream& source = external ? static_cast<std::istream&>(file) : ifs_;
-  if (!project_.dist_mat.ReadDistanceMatrix(source, external ? 1 : 0, counter)) {
+  const bool read = project_.dist_mat.ReadDistanceMatrix(source, external ? 1 : 0, counter);
+  if (!external) line_number_ = counter;
+  if (!read) {
     *log_stream << "\t\tProblems in reading DistanceMatrix section... aborting reading  project file.\n"
                 << std::endl;
     return Outcome::fail;
   }
   *log_stream << "\tdone ! (" << elapsed_ms(start) << " ms)\n" << "\n";
-  if (!external) line_number_ = counter;
   matrix_data_read_ = true;
   return Outcome::go_on;
 }

@@ -88,7 +88,10 @@ int ProjectFileReader::read() {
     upper_.to_upper();
     upper_.strip_comment();
     line_.strip_comment();
-    if (handle_line() == Outcome::fail) return 0;
+    if (handle_line() == Outcome::fail) {
+      project_.www.diagnostics().note_read_stop_line(line_number_);
+      return 0;
+    }
   }
 
   const bool fatal = end_checks();

@@ -9,7 +9,10 @@ class ProfileSettings;
 // what it changed in the data. Each goes to the diagnostics of the run the profile is
 // read for (nowhere for a profile of no run).
 
-// Keeps the reason unless one was noted already: the first one is the cause.
+// Keeps the reason unless one was noted already: the first one is the cause. Every
+// refusal of a reader notes its own, with its line: a reading that stops with a reason
+// is said by it, never as a file of the older keyword grammar, which the older reader,
+// checking less, may take; one without is said by the line where it stopped.
 void note_read_problem(const ProfileSettings& profile, const std::string& text);
 // The same, after the log line "\tError: " and the text, its first letter upper-cased.
 void log_read_problem(const ProfileSettings& profile, const std::string& text);

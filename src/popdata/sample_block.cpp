@@ -3,10 +3,12 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "core/byte_scan.h"
 #include "core/message_log.h"
 #include "input/project_line_functions.h"
+#include "input/read_problem.h"
 
 namespace sample_block {
 
@@ -46,7 +48,14 @@ bool BlockLines::new_section_found() {
   *log_stream << "\tMissing closing brace for sample \"" << name_ << "\". New section found on line " << counter_
               << " before finding closing brace.  Aborting reading procedure" << std::endl;
   message_log.report(ERROR, location_, MessageCode::missing_closing_brace_sampledata_definition);
+  note_missing_brace("line " + std::to_string(counter_) + ", which begins another section");
   return true;
+}
+
+void BlockLines::note_missing_brace(const std::string& where) const {
+  const std::string opened = external_ ? "its external file" : "SampleData on line " + std::to_string(opened_on_);
+  note_read_problem(profile_, "the data of sample \"" + name_.str() + "\" (" + opened + ") have no closing \"}\" before " +
+                                  where);
 }
 
 BlockLines::Next BlockLines::next_line() {
@@ -60,6 +69,7 @@ BlockLines::Next BlockLines::next_line() {
       *log_stream << "\tMissing closing brace for sample \"" << name_ << "\", aborting reading procedure"
                   << std::endl;
       message_log.report(ERROR, location_, MessageCode::missing_closing_brace_sampledata_definition);
+      note_missing_brace("the end of the file");
       return Next::error;
     }
     if (new_section_found()) return Next::error;

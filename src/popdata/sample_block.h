@@ -9,15 +9,18 @@
 #include "core/byte_scan.h"
 #include "core/my_string.h"
 
+class ProfileSettings;
+
 namespace sample_block {
 
 // Reads the lines of one sample block. `next_line` gives the next line that holds data.
 class BlockLines {
  public:
+  // `line_counter` stands on the line that opens the block (0 for an external file).
   BlockLines(std::istream& is, int external, int& line_counter, my_string& line, const my_string& sample_name,
-             const char* location)
+             const char* location, const ProfileSettings& profile)
       : is_(is), external_(external), counter_(line_counter), line_(line), name_(sample_name),
-        location_(location) {}
+        location_(location), profile_(profile), opened_on_(line_counter) {}
 
   enum class Next { data, end, error };
 
@@ -41,6 +44,8 @@ class BlockLines {
   void skip_blanks();
   Follow read_one();
   void cut_comment_and_brace();
+  // Says, for the failure line, that the block has no closing brace before `where`.
+  void note_missing_brace(const std::string& where) const;
 
   std::istream& is_;
   int external_;
@@ -48,6 +53,8 @@ class BlockLines {
   my_string& line_;
   const my_string& name_;
   const char* location_;
+  const ProfileSettings& profile_;
+  int opened_on_;
   bool brace_seen_ = false;
 };
 

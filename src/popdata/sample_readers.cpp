@@ -33,7 +33,7 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
   num_entries = 0;
   try {
     if (!relative_size_usable(*this, location)) return 0;
-    BlockLines lines(is, external, line_counter, line, name, location);
+    BlockLines lines(is, external, line_counter, line, name, location, profile);
     BlockSums sums;
     EntryIndex entries(hapl_list);
     int merged = 0;
@@ -60,6 +60,7 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
         *log_stream << "\tUnable to read haplotype \"" << id << "\" frequency on line " << at
                     << ", aborting reading procedure" << std::endl;
         message_log.report(ERROR, location, MessageCode::unable_read_haplotype_frequency);
+        note_entry_problem(*this, at, no_count_text(id));
         return 0;
       }
       cursor.skip_blanks();
@@ -69,6 +70,7 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
         *log_stream << "\tProblem reading haplotype frequency (\"" << token << "\") on line " << at
                     << " . Aborting reading file" << std::endl;
         message_log.report(ERROR, location, MessageCode::unable_read_haplotype_frequency);
+        note_entry_problem(*this, at, count_problem(*this, id, token));
         return 0;
       }
 
@@ -78,6 +80,8 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
           *log_stream << "\tHaplotype \"" << id << "\" listed on line " << at
                       << " is undefined. Aborting reading project." << std::endl;
           message_log.report(ERROR, location, MessageCode::unable_read_sample_data);
+          note_entry_problem(*this, at,
+                             "lists haplotype \"" + id + "\" without its data, and no haplotype of that name is defined");
           return 0;
         }
         if (def->definition.is_empty()) {
@@ -133,6 +137,9 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
             *log_stream << "\tDefinition of haplotype " << id << " defined on line " << at
                         << " does not match its previous definition, aborting reading project." << std::endl;
             message_log.report(ERROR, location, MessageCode::haplotype_already_defined);
+            note_entry_problem(*this, at,
+                               "gives haplotype \"" + id +
+                                   "\" other data than it was given before: one identifier names one haplotype");
             return 0;
           }
         }
@@ -156,7 +163,7 @@ int Population::New_read_genotypic_data(std::istream& is, int external, int& lin
   num_entries = 0;
   try {
     if (!relative_size_usable(*this, location)) return 0;
-    BlockLines lines(is, external, line_counter, line, name, location);
+    BlockLines lines(is, external, line_counter, line, name, location, profile);
     BlockSums sums;
     const bool dna = data_type_code == DNA;
 
@@ -170,12 +177,14 @@ int Population::New_read_genotypic_data(std::istream& is, int external, int& lin
       const std::string id(cursor.word());
       if (cursor.at_end()) {
         *log_stream << "\tUnable to read genotype ID on line " << at << ", aborting reading procedure" << std::endl;
+        note_entry_problem(*this, at, no_count_text(id));
         return 0;
       }
       if (cursor.only_blanks_left()) {
         *log_stream << "\tUnable to read read genotype frequency on line " << at << ". Aborting reading project"
                     << std::endl;
         message_log.report(ERROR, "New_read_genotypic_data()", MessageCode::unable_read_genotype_frequency);
+        note_entry_problem(*this, at, no_count_text(id));
         return 0;
       }
       cursor.skip_blanks();
@@ -185,18 +194,21 @@ int Population::New_read_genotypic_data(std::istream& is, int external, int& lin
         *log_stream << "\tProblem reading genotype frequency (\"" << token << "\") on line " << at
                     << " . Aborting reading project" << std::endl;
         message_log.report(ERROR, location, MessageCode::unable_read_genotype_frequency);
+        note_entry_problem(*this, at, count_problem(*this, id, token));
         return 0;
       }
       if (cursor.at_end()) {
         *log_stream << "\tUnable to read genotype \"" << id << "\" definition on line " << at
                     << ". Aborting reading project" << std::endl;
         message_log.report(ERROR, location, MessageCode::unable_read_genotype_frequency);
+        note_entry_problem(*this, at, "gives genotype \"" + id + "\" no data after its count");
         return 0;
       }
       if (cursor.only_blanks_left()) {
         *log_stream << "\tUnable to read phenotype \"" << id << "\" definition on line " << at
                     << ". Aborting reading project" << std::endl;
         message_log.report(ERROR, location, MessageCode::unable_read_genotype_data);
+        note_entry_problem(*this, at, "gives genotype \"" + id + "\" no data after its count");
         return 0;
       }
 
@@ -214,6 +226,8 @@ int Population::New_read_genotypic_data(std::istream& is, int external, int& lin
             *log_stream << "\tUnable to read genotype \"" << id << "\" definition on line " << at
                         << ", aborting reading procedure" << std::endl;
             message_log.report(ERROR, location, MessageCode::unable_read_genotype_data);
+            note_entry_problem(*this, at,
+                               "ends genotype \"" + id + "\" before its second line: an individual takes two lines");
             return 0;
           }
           if (lines.new_section_found()) return 0;

@@ -26,6 +26,26 @@ bool relative_size_usable(const Population& pop, const char* location) {
   return false;
 }
 
+void note_entry_problem(const Population& pop, int line, const std::string& text) {
+  note_read_problem(pop.profile, "sample \"" + pop.name.str() + "\": line " + std::to_string(line) + " " + text);
+}
+
+std::string no_count_text(const std::string& id) {
+  return "holds \"" + id +
+         "\" and no count: an entry is an identifier, a count and its data on one line (a sequence wrapped over "
+         "lines makes entries of its other lines)";
+}
+
+std::string count_problem(const Population& pop, const std::string& id, const std::string& token) {
+  const std::string head = "gives \"" + id + "\" the count \"" + token + "\", which is ";
+  double value = 0.0;
+  if (!sample_block::parse_frequency(token, value))
+    return head + "not a number (an entry is an identifier, a count and its data on one line)";
+  if (pop.profile.Frequency != relative_frequencies && value != std::floor(value))
+    return head + "not a whole number (relative frequencies need Frequency=REL in the [Profile] section)";
+  return head + "larger than a count can be";
+}
+
 bool entered_count(const Population& pop, const std::string& token, BlockSums& sums, double& value) {
   if (!sample_block::parse_frequency(token, value)) return false;
   if (pop.profile.Frequency == relative_frequencies) {

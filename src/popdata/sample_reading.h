@@ -56,6 +56,15 @@ bool genotype_line_readable(const Population& pop, const std::string& id, int li
 // False after a log line and an ERROR.
 bool relative_size_usable(const Population& pop, const char* location);
 
+// After the reader's log line of an entry it cannot read: the sample, the line and
+// `text` (what the line lacks), for the failure line.
+void note_entry_problem(const Population& pop, int line, const std::string& text);
+// The text of an entry line that holds an identifier and no count: a sequence wrapped
+// over lines gives such a line.
+std::string no_count_text(const std::string& id);
+// Why `token` is no count for `entered_count`, naming the entry `id`.
+std::string count_problem(const Population& pop, const std::string& id, const std::string& token);
+
 // The count entered for a frequency token: the token itself for absolute counts, added
 // to the sums; a relative frequency is kept in the sums, its count settled with the
 // block's others (`value` 0 until then). False when the token is no usable count (the

@@ -74,6 +74,8 @@ StructureReader::Step StructureReader::read_nb_groups() {
     *log_stream << "\tError: \"NbGroups\" defined on line " << counter_
                 << " after the first group definition. Aborting reading project." << std::endl;
     message_log.report(ERROR, structure_location, MessageCode::invalid_value_assigned_nbgroups);
+    note_read_problem(s_.profile, "\"NbGroups\" on line " + std::to_string(counter_) +
+                                      " comes after the first group: give it before the groups");
     return Step::failure;
   }
   if (!(value >= 1.0) || value >= static_cast<double>(samples) + 1.0) {
@@ -81,6 +83,9 @@ StructureReader::Step StructureReader::read_nb_groups() {
                 << ": between 1 and the number of samples (" << samples
                 << ") expected. Aborting reading project." << std::endl;
     message_log.report(ERROR, structure_location, MessageCode::invalid_value_assigned_nbgroups);
+    note_read_problem(s_.profile, "NbGroups=" + value_as_written(line_) + " on line " + std::to_string(counter_) +
+                                      " is not a number of groups from 1 to the number of samples (" +
+                                      std::to_string(samples) + ")");
     return Step::failure;
   }
   s_.nb_groups = static_cast<int>(value);
@@ -137,6 +142,11 @@ bool StructureReader::add_name(const my_string& n) {
                   << " has been alredy included in group #" << h + 1 << ".\n"
                   << "\tAborting reading project." << std::endl;
       message_log.report(ERROR, structure_location, MessageCode::sample_included_twice_group);
+      note_read_problem(s_.profile, "sample \"" + n.str() + "\" of group #" + std::to_string(g) + " on line " +
+                                        std::to_string(counter_) +
+                                        (h == r_ ? " is listed twice in that group"
+                                                 : " is already in group #" + std::to_string(h + 1) +
+                                                       ": a sample belongs to one group"));
       return false;
     }
   }
@@ -168,11 +178,14 @@ bool StructureReader::add_names(std::string_view text) {
 
 StructureReader::Step StructureReader::read_group() {
   const int g = r_ + 1;
+  const int group_line = counter_;
   if (s_.nb_groups == 0) {
     *log_stream << "\tError: Unexpected \"Group\" section found on line " << counter_
                 << ". Expected number of group is zero. Check that \"NbGroups\" has "
                 << "been previously defined. Aborting reading project." << std::endl;
     message_log.report(ERROR, structure_location, MessageCode::unknown_number_groups);
+    note_read_problem(s_.profile, "the group on line " + std::to_string(counter_) +
+                                      " comes before \"NbGroups\": give the number of groups first");
     return Step::failure;
   }
   if (s_.groups.empty() && !make_groups()) return Step::failure;
@@ -222,6 +235,9 @@ StructureReader::Step StructureReader::read_group() {
           *log_stream << "\tError: Missing opening brace in Group #" << g << ". Aborting reading project"
                       << std::endl;
           message_log.report(ERROR, structure_location, MessageCode::missing_opening_brace_group_definition);
+          note_read_problem(s_.profile, "group #" + std::to_string(g) + " of line " + std::to_string(group_line) +
+                                            " has no opening \"{\" before its \"}\" on line " +
+                                            std::to_string(counter_));
           return Step::failure;
         }
         complete = true;
@@ -237,6 +253,8 @@ StructureReader::Step StructureReader::read_group() {
                 << "\t\t\tCheck your [[Structure]] section, for unquoted sample names\n"
                 << "\t\tAborting reading project." << std::endl;
     message_log.report(ERROR, structure_location, MessageCode::group_not_contain_any_population_sample);
+    note_read_problem(s_.profile, "group #" + std::to_string(g) + " on line " + std::to_string(group_line) +
+                                      " holds no sample");
     return Step::failure;
   }
   ++r_;

@@ -157,6 +157,62 @@ TEST(ReadErrors, TheFailureLineCarriesTheReason) {
        unread + "its lines end with a carriage return alone (as old Mac OS programs save text): save it with LF "
                 "or CRLF line ends",
        "\tError: Its lines end with a carriage return alone"},
+      // pop2's data open on line 18; the section after them begins on line 20.
+      {"sample without its closing brace",
+       project(dna, pop1, "    SampleData={\n      h3 2 TCGAACGT\n  [[Structure]]\n    NbGroups=1\n"),
+       unread + "the data of sample \"pop2\" (SampleData on line 18) have no closing \"}\" before line 20, which "
+                "begins another section",
+       "\tMissing closing brace for sample \"pop2\". New section found on line 20"},
+      {"last sample without its closing brace", project(dna, pop1, "    SampleData={\n      h3 2 TCGAACGT\n"),
+       unread + "the data of sample \"pop2\" (SampleData on line 18) have no closing \"}\" before the end of the file",
+       "\tMissing closing brace for sample \"pop2\", aborting reading procedure"},
+      // As FASTA exports wrap sequences: line 14 holds the rest of h1's.
+      {"sequence wrapped over two lines", project(dna, "      h1 2 ACGTACGT\n           ACGT\n", pop2),
+       unread + "sample \"pop1\": line 14 holds \"ACGT\" and no count: an entry is an identifier, a count and its "
+                "data on one line (a sequence wrapped over lines makes entries of its other lines)",
+       "\tUnable to read haplotype \"ACGT\" frequency on line 14"},
+      {"one identifier for two sequences", project(dna, "      h1 2 ACGTACGT\n      h1 1 ACGAACGT\n", pop2),
+       unread + "sample \"pop1\": line 14 gives haplotype \"h1\" other data than it was given before: one identifier "
+                "names one haplotype",
+       "\tDefinition of haplotype h1 defined on line 14 does not match its previous definition"},
+      // The misspelt key leaves the counts absolute; the data lines are 14 and 15.
+      {"relative frequencies under a misspelt key",
+       project(dna + "  Frequncy=REL\n", "      h1 0.5 ACGTACGT\n      h2 0.5 ACGAACGT\n", pop2),
+       unread + "sample \"pop1\": line 14 gives \"h1\" the count \"0.5\", which is not a whole number (relative "
+                "frequencies need Frequency=REL in the [Profile] section)",
+       "\tProblem reading haplotype frequency (\"0.5\") on line 14",
+       "zelsumstat: WARNING: unknown keys were ignored: \"Frequncy\" on line 5 of p.zep (see the log)\n"},
+      {"genotype without its second line", genotypes("DNA", "      i1 1 ACG\n           ACT\n      i2 1 ACG\n"),
+       unread + "sample \"pop1\": line 17 ends genotype \"i2\" before its second line: an individual takes two lines",
+       "\tUnable to read genotype \"i2\" definition on line 17"},
+      // The structure section begins on line 21; its groups on line 24.
+      {"sample listed twice in a group",
+       project(dna, pop1, pop2 + "  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=2\n"
+                                 "    Group={ \"pop1\" \"pop1\" }\n    Group={ \"pop2\" }\n"),
+       unread + "sample \"pop1\" of group #1 on line 24 is listed twice in that group",
+       "\tError: Sample \"pop1\" defined in Group #1 on line 24 has been alredy included in group #1."},
+      {"sample in two groups",
+       project(dna, pop1, pop2 + "  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=2\n"
+                                 "    Group={ \"pop1\" \"pop2\" }\n    Group={ \"pop1\" }\n"),
+       unread + "sample \"pop1\" of group #2 on line 25 is already in group #1: a sample belongs to one group",
+       "\tError: Sample \"pop1\" defined in Group #2 on line 25 has been alredy included in group #1."},
+      {"empty group",
+       project(dna, pop1, pop2 + "  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=2\n"
+                                 "    Group={ \"pop1\" \"pop2\" }\n    Group={ }\n"),
+       unread + "group #2 on line 25 holds no sample",
+       "\t\tError while exploring structure of Group # 2. It does not contain any population sample"},
+      {"group before NbGroups",
+       project(dna, pop1, pop2 + "  [[Structure]]\n    StructureName=\"s\"\n    Group={ \"pop1\" }\n"
+                                 "    NbGroups=2\n    Group={ \"pop2\" }\n"),
+       unread + "the group on line 23 comes before \"NbGroups\": give the number of groups first",
+       "\tError: Unexpected \"Group\" section found on line 23."},
+      // A reader that gives no reason of its own: the line where the reading stopped.
+      {"too few used Mantel labels",
+       project(dna, pop1, pop2 + "[[Mantel]]\n  MatrixSize=3\n  YMatrixLabels={ \"pop1\" \"pop2\" \"x\" }\n"
+                                 "  DistMatMantel={\n    0\n    1 0\n    2 3 0\n  }\n"
+                                 "  UsedYMatrixLabels={ \"pop1\" \"pop2\" }\n"),
+       unread + "the reading stopped on line 29 (the log says why)",
+       "\tToo few labels (2) defined in UsedYMatrixLabels section."},
       // Line 500000 is one of the lines that fill the profile.
       {"more lines than are read", project(dna + many_lines, pop1, pop2),
        unread + "it has more than 499999 lines, which a run does not read",
