@@ -53,12 +53,27 @@ void mismatchSpatialExpansion::set_params(const SpatialExpansionParams& p) {
   M = p.M;
 }
 
+mismatchSpatialExpansion::ConstantFit mismatchSpatialExpansion::fit_constant() const {
+  ConstantFit c;
+  c.params = SpatialExpansionParams{1.0, 5.0, 3.0, 2.0};
+  c.fit = fit_least_square(c.params, observed.x, observed.y, observed.n, max_steps, epsilon);
+  return c;
+}
+
 int mismatchSpatialExpansion::estimate_parameters(std::ostream& out) {
   if (!prepare_arrays()) return failure;
+  return report_constant(out, fit_constant());
+}
+
+int mismatchSpatialExpansion::estimate_parameters_2theta(std::ostream& out) {
+  if (!prepare_arrays()) return failure;
+  return fit_two_sizes(out, fit_constant());
+}
+
+int mismatchSpatialExpansion::report_constant(std::ostream& out, const ConstantFit& constant) {
   variant_fitted = true;
-  SpatialExpansionParams p{1.0, 5.0, 3.0, 2.0};
-  const LeastSquareFit fit =
-      fit_least_square(p, observed.x, observed.y, observed.n, max_steps, epsilon);
+  SpatialExpansionParams p = constant.params;
+  const LeastSquareFit& fit = constant.fit;
   set_params(p);
   observed_ssd = fit.ssd;
   no_convergence = fit.converged != 0 ? 0 : 1;
@@ -90,12 +105,18 @@ int mismatchSpatialExpansion::estimate_parameters(std::ostream& out) {
   return failure;
 }
 
-int mismatchSpatialExpansion::estimate_parameters_2theta(std::ostream& out) {
-  if (!prepare_arrays()) return failure;
+int mismatchSpatialExpansion::fit_two_sizes(std::ostream& out, const ConstantFit& constant) {
   variant_fitted = true;
   SpatialExpansionParams p{1.0, 5.0, 3.0, 2.0};
-  const LeastSquareFit fit =
-      fit_least_square_2theta(p, observed.x, observed.y, observed.n, max_steps, epsilon);
+  LeastSquareFit fit =
+      fit_least_square_2theta(p, observed.x, observed.y, observed.n, max_steps, epsilon, constant.params);
+  // The constant size is the two sizes' model with theta0 = theta1: where no search ends
+  // below the constant-size fit (whose M may have been capped), that fit is kept.
+  if (constant.fit.ssd < fit.ssd) {
+    p = constant.params;
+    p.theta0 = p.theta1;
+    fit = constant.fit;
+  }
   set_params(p);
   observed_ssd = fit.ssd;
   no_convergence = fit.converged != 0 ? 0 : 1;
@@ -128,10 +149,14 @@ int mismatchSpatialExpansion::estimate_parameters_2theta(std::ostream& out) {
 
 int mismatchSpatialExpansion::estimate_selected_variants(int num_params, std::ostream& out) {
   switch (num_params) {
-    case 2:
-      estimate_parameters_2theta(out);
-      estimate_parameters(out);
+    case 2: {
+      // The two sizes start from the constant-size fit that its own section reports.
+      if (!prepare_arrays()) return failure;
+      const ConstantFit constant = fit_constant();
+      fit_two_sizes(out, constant);
+      report_constant(out, constant);
       break;
+    }
     case 3:
       estimate_parameters(out);
       break;

@@ -23,11 +23,12 @@ class mismatchSpatialExpansion : public ann_missmatch {
   // Each analysis returns the failure flag, which only a failed allocation of
   // its arrays leaves set (a failed bootstrap is logged and cleared).
   int estimate_parameters(std::ostream& out);
-  // Two deme sizes: fit, parameter lines and the table.
+  // Two deme sizes: a constant-size fit as a start, the fit, parameter lines and the table.
   int estimate_parameters_2theta(std::ostream& out);
   // The variants chosen by MismatchSpatialExpNumParams: 3 constant deme size,
-  // 4 two deme sizes, 2 both (two sizes first); any other value none, which a
-  // line of `out` and a log warning say. Returns the failure flag.
+  // 4 two deme sizes, 2 both (two sizes first, from the constant-size fit the
+  // constant-size section then reports); any other value none, which a line of `out`
+  // and a log warning say. Returns the failure flag.
   int estimate_selected_variants(int num_params, std::ostream& out);
 
   // tau, theta (theta0), M, the first twelve results and the M quantiles; all
@@ -42,6 +43,17 @@ class mismatchSpatialExpansion : public ann_missmatch {
   std::array<double, 4> M_quantiles{};  // 2.5 %, 5 %, 95 % and 97.5 % bootstrap quantiles of M
 
  private:
+  // A constant-size fit from its fixed start: its parameters (M capped at 99999) and
+  // its search's end.
+  struct ConstantFit {
+    SpatialExpansionParams params;
+    LeastSquareFit fit;
+  };
+  ConstantFit fit_constant() const;
+  // The constant-size section of `constant`, then the bootstrap or the table.
+  int report_constant(std::ostream& out, const ConstantFit& constant);
+  // The two-size fit from `constant` and its section.
+  int fit_two_sizes(std::ostream& out, const ConstantFit& constant);
   void make_bootstrap(std::ostream& out);
   SpatialExpansionParams params() const { return {theta0, theta1, tau, M}; }
   void set_params(const SpatialExpansionParams& p);

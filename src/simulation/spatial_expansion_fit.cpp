@@ -248,20 +248,16 @@ SearchEnd search_2theta(SpatialExpansionParams& p, Ssd ssd_now, int max_steps, d
 
 LeastSquareFit fit_least_square_2theta(SpatialExpansionParams& p, std::span<const double> x,
                                        std::span<const double> y, int n, int max_steps,
-                                       double epsilon) {
+                                       double epsilon, const SpatialExpansionParams& constant) {
   const StartScale scale = start_scale(y, n);
   auto ssd_now = [&] { return ssd_2theta(p, x, y, n); };
-  // The constant deme size is the model with theta0 = theta1: the first start is its
-  // best fit, so that the two sizes never fit worse.
-  SpatialExpansionParams constant;
-  fit_least_square(constant, x, y, n, max_steps, epsilon);
-  constant.theta0 = constant.theta1;
   LeastSquareFit fit;
   double best = kLargestSsd;
   SpatialExpansionParams best_params = p;
   for (int start = 0; start <= 10; ++start) {
     if (start == 0) {
       p = constant;
+      p.theta0 = p.theta1;
     } else {
       const double u1 = uniform();
       const double u2 = uniform();

@@ -40,12 +40,12 @@ double ssd_2theta(SpatialExpansionParams& p, std::span<const double> x, std::spa
 LeastSquareFit fit_least_square(SpatialExpansionParams& p, std::span<const double> x,
                                 std::span<const double> y, int n, int max_steps, double epsilon);
 
-// Two deme sizes: eleven searches, the first from the constant-size fit above (its
-// nine draws first), ten from random start points (four ran3 draws each: theta1,
-// theta0, tau, M), each with fresh steps and taken up again from where it stopped
-// while that lowers the SSD; the lowest SSD is kept. `converged` is 1 when the
-// search that found it converged within `max_steps` iterations; each search that did
-// not writes a line to the log stream.
+// Two deme sizes: eleven searches, the first from `constant` (the best constant-size
+// fit, the model with theta0 = theta1, so that the two sizes never fit worse), ten from
+// random start points (four ran3 draws each: theta1, theta0, tau, M), each with fresh
+// steps and taken up again from where it stopped while that lowers the SSD; the lowest
+// SSD is kept. `converged` is 1 when the search that found it converged within
+// `max_steps` iterations; each search that did not writes a line to the log stream.
 LeastSquareFit fit_least_square_2theta(SpatialExpansionParams& p, std::span<const double> x,
                                        std::span<const double> y, int n, int max_steps,
-                                       double epsilon);
+                                       double epsilon, const SpatialExpansionParams& constant);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -71,10 +72,10 @@ const char* const kTwoSizeTitle =
 }  // namespace
 
 TEST_F(SpatialExpansionAnalysis, VariantsChosenByTheNumberOfParameters) {
-  // Each constant-size fit draws 3 x 3 start values, each two-size fit those of a
-  // constant-size fit and 10 x 4.
+  // The constant-size fit draws 3 x 3 start values, the two-size fit 10 x 4 and starts
+  // from a constant-size fit too: both variants share one.
   struct Case { int num_params; int draws; bool constant, two_sizes; };
-  const Case cases[] = {{3, 9, true, false}, {4, 49, false, true}, {2, 58, true, true},
+  const Case cases[] = {{3, 9, true, false}, {4, 49, false, true}, {2, 49, true, true},
                         {5, 0, false, false}, {0, 0, false, false}};
   for (const Case& c : cases) {
     mismatchSpatialExpansion a(sample, www);
@@ -221,4 +222,68 @@ TEST_F(SpatialExpansionAnalysis, NegativeReplicatesAskForNoBootstrap) {
   EXPECT_EQ(a.replicates, 0);
   EXPECT_FALSE(contains(out.str(), "Test of goodness-of-fit"));
   for (double q : a.M_quantiles) EXPECT_EQ(q, 0.0);
+}
+
+namespace {
+
+// The number after `label` in `text` from `from` on, or NaN.
+double value_after(const std::string& text, const std::string& label, std::size_t from) {
+  const std::size_t at = text.find(label, from);
+  return at == std::string::npos ? std::nan("") : std::stod(text.substr(at + label.size()));
+}
+
+}  // namespace
+
+// Both spatial fits (MismatchSpatialExpNumParams=2): the two sizes hold the constant
+// size (theta0 = theta1) and start from the constant-size fit that the section then
+// reports, so whatever the draws their least squares are never above it. Without
+// iterations each fit is the best of its start points, far apart: the two-size SSD,
+// recomputed from the parameters its section prints (three decimals: within 1e-4),
+// against the constant-size SSD. Started from a constant-size fit of its own (other
+// draws), the two-size fit ended above the one printed beside it for 5 of these seeds,
+// by 1e-3 to 1e-2.
+TEST_F(SpatialExpansionAnalysis, TwoSizeFitNeverEndsAboveTheConstantSizeFitBesideIt) {
+  for (long seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    mismatchSpatialExpansion a(sample, www);
+    set_up(a, 0);
+    a.max_steps = 0;
+    std::ostringstream out;
+    seed_ran3(seed);
+    a.estimate_selected_variants(2, out);
+    const std::string text = out.str();
+    const std::size_t two = text.find(kTwoSizeTitle);
+    ASSERT_NE(two, std::string::npos) << text;
+    SpatialExpansionParams p{value_after(text, "\nTheta0                              : ", two),
+                             value_after(text, "\nTheta1                              : ", two),
+                             value_after(text, "\nTau                                 : ", two),
+                             value_after(text, "\nM                                   : ", two)};
+    const double two_sizes = ssd_2theta(p, a.observed.x, a.observed.y, a.observed.n);
+    EXPECT_LE(two_sizes, a.results[ann_missmatch::SSD] + 1e-4) << text;
+  }
+}
+
+// One pair in 165,001 without a difference puts M near 1 / 165,001 - 1 at every start:
+// the constant-size fit caps the M it reports at 99999, its SSD being that of the M it
+// found. Without iterations the two-size fit is the best of its starts, among them that
+// capped fit, whose SSD is then a little higher: there the constant-size fit itself is
+// kept (for seeds 30 and 35 the capped start would have ended 1.3e-6 above it).
+TEST_F(SpatialExpansionAnalysis, TwoSizeFitKeepsTheConstantSizeFitWhereNoSearchEndsBelowIt) {
+  const std::vector<int> pairs{1, 30000, 60000, 50000, 20000, 5000};
+  sample.counts = pairs;
+  sample.class_bound = 5;
+  sample.largest_difference = 5;
+  for (long seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    mismatchSpatialExpansion a(sample, www);
+    set_up(a, 0);
+    a.max_steps = 0;
+    std::ostringstream out;
+    seed_ran3(seed);
+    a.estimate_selected_variants(4, out);
+    seed_ran3(seed);
+    SpatialExpansionParams constant{1.0, 5.0, 3.0, 2.0};
+    const LeastSquareFit fit = fit_least_square(constant, a.observed.x, a.observed.y, a.observed.n, 0, a.epsilon);
+    EXPECT_LE(a.results[ann_missmatch::SSD], fit.ssd);
+  }
 }

@@ -96,12 +96,34 @@ TEST(SpatialExpansionFit, TwoSizeSearchStartsFromTheConstantSizeFitThenFromTenDr
   SpatialExpansionParams truth{0.5, 3.0, 5.0, 2.0};
   for (int i = 0; i < 40; ++i) freq.push_back(expected_freq_2theta(truth, i));
   const auto a = class_arrays(freq);
-  // The constant-size fit's nine draws, then four for each of ten starts.
-  const auto u = reference_draws(5, 50);
+  // Four draws for each of ten starts; the constant-size start draws none.
+  const auto u = reference_draws(5, 41);
   seed_ran3(5);
   SpatialExpansionParams p;
-  fit_least_square_2theta(p, a.x, a.y, a.n, 2000, 0.001);
-  EXPECT_EQ(next_draw(), u[49]);
+  fit_least_square_2theta(p, a.x, a.y, a.n, 2000, 0.001, SpatialExpansionParams{2.0, 2.0, 4.0, 1.0});
+  EXPECT_EQ(next_draw(), u[40]);
+}
+
+// The constant-size start is the first search's: without iterations no search moves, and
+// only that start, the model that made a constant-size distribution (theta 2, tau 4, M 3),
+// is at its least squares (0); the ten drawn points are not. Its theta0 is set to its
+// theta1, whatever it held.
+TEST(SpatialExpansionFit, TwoSizeFitStartsAtTheConstantSizeFit) {
+  std::vector<double> freq;
+  SpatialExpansionParams truth{2.0, 2.0, 4.0, 3.0};
+  for (int i = 0; i < 30; ++i) freq.push_back(expected_freq(truth, i));
+  const auto a = class_arrays(freq);
+  for (long seed : {1, 2, 3}) {
+    SCOPED_TRACE(seed);
+    seed_ran3(seed);
+    SpatialExpansionParams p;
+    const LeastSquareFit fit = fit_least_square_2theta(p, a.x, a.y, a.n, 0, 0.001, SpatialExpansionParams{0.7, 2.0, 4.0, 3.0});
+    EXPECT_LT(fit.ssd, 1e-20);
+    EXPECT_EQ(p.theta0, 2.0);
+    EXPECT_EQ(p.theta1, 2.0);
+    EXPECT_EQ(p.tau, 4.0);
+    EXPECT_EQ(p.M, 3.0);
+  }
 }
 
 // Mismatch counts 217, 105, 17, 84 and 12 of 435 pairs. An independent least squares
@@ -120,7 +142,7 @@ TEST(SpatialExpansionFit, TwoSizeFitReachesTheLeastSquaresMinimum) {
     const LeastSquareFit one = fit_least_square(constant, a.x, a.y, a.n, 2000, 0.001);
     EXPECT_NEAR(one.ssd, 0.0211291, 1e-6);
     SpatialExpansionParams p;
-    const LeastSquareFit two = fit_least_square_2theta(p, a.x, a.y, a.n, 2000, 0.001);
+    const LeastSquareFit two = fit_least_square_2theta(p, a.x, a.y, a.n, 2000, 0.001, constant);
     EXPECT_EQ(two.converged, 1);
     EXPECT_LE(two.ssd, one.ssd);
     EXPECT_NEAR(two.ssd, 0.0208336, 1e-6);
@@ -135,9 +157,11 @@ TEST(SpatialExpansionFit, TwoSizeFitReachesTheLeastSquaresMinimum) {
 TEST(SpatialExpansionFit, TwoSizeFitSaysWhenItDidNotConverge) {
   const auto a = class_arrays({217.0 / 435, 105.0 / 435, 17.0 / 435, 84.0 / 435, 12.0 / 435});
   seed_ran3(4);
+  SpatialExpansionParams constant;
+  fit_least_square(constant, a.x, a.y, a.n, 2000, 0.001);
   SpatialExpansionParams p;
-  EXPECT_EQ(fit_least_square_2theta(p, a.x, a.y, a.n, 1, 0.001).converged, 0);
-  EXPECT_EQ(fit_least_square_2theta(p, a.x, a.y, a.n, 2000, 0.001).converged, 1);
+  EXPECT_EQ(fit_least_square_2theta(p, a.x, a.y, a.n, 1, 0.001, constant).converged, 0);
+  EXPECT_EQ(fit_least_square_2theta(p, a.x, a.y, a.n, 2000, 0.001, constant).converged, 1);
 }
 
 TEST(SpatialExpansionFit, RecoversTheModelThatMadeTheDistribution) {
