@@ -1,6 +1,7 @@
 #include "core/byte_scan.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -45,4 +46,19 @@ bool contains_upper_case(std::string_view text, std::string_view upper_needle) {
     if (k == upper_needle.size()) return true;
   }
   return false;
+}
+
+std::size_t find_control_character(std::string_view text) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t highs = 0x8080808080808080ULL;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    // Non-zero exactly when some byte is below 0x20.
+    if ((word - 0x20 * ones) & ~word & highs) break;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) < 0x20) return i;
+  return std::string_view::npos;
 }

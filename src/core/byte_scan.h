@@ -23,6 +23,10 @@ class ByteFinder {
   std::size_t count_ = 0;
 };
 
+// The position of the first byte of `text` below 0x20 (a control character), or npos:
+// eight bytes at a time, as a project's lines hold none.
+std::size_t find_control_character(std::string_view text);
+
 // True when `text`, with its letters a to z taken as A to Z, contains `upper_needle`
 // (which holds no lower-case letter). Searches no copy of the text.
 bool contains_upper_case(std::string_view text, std::string_view upper_needle);

@@ -144,8 +144,9 @@ int HaploDef::read_data(std::string_view text, const ProfileSettings& profile) {
     const std::string_view source = text;
     // Every base is kept in a DNA definition.
     const bool bases_kept = type == DNA;
-    std::string kept(source.size(), '\0');
-    char* out = kept.data();
+    // Room made, not filled: the runs are appended.
+    std::string kept;
+    kept.reserve(source.size());
     bool refused = false;
     for (std::size_t i = 0; i < source.size(); ++i) {
       // A run of kept characters is copied at once.
@@ -157,8 +158,7 @@ int HaploDef::read_data(std::string_view text, const ProfileSettings& profile) {
         while (i < block_end && kind[static_cast<unsigned char>(source[i])] == keep) ++i;
         if (i < block_end || i == source.size()) break;
       }
-      std::memcpy(out, source.data() + run, i - run);
-      out += i - run;
+      kept.append(source.data() + run, i - run);
       if (i == source.size()) break;
       const Kind k = kind[static_cast<unsigned char>(source[i])];
       if (k == pass) continue;
@@ -167,7 +167,6 @@ int HaploDef::read_data(std::string_view text, const ProfileSettings& profile) {
                              : k == refuse;
       break;
     }
-    kept.resize(static_cast<std::size_t>(out - kept.data()));
     definition = std::move(kept);
     if (refused) {
       message_log.report(ERROR, "HaploDef::read_data()", bad_character_code(type));

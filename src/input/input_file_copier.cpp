@@ -21,11 +21,10 @@ namespace {
 // Names are copied into the result file as they stand, and XML takes no control
 // character but tab, line feed and carriage return (which the clean-up makes blanks).
 std::string control_character_problem(std::string_view cleaned_line, int line_number) {
-  const auto at = std::find_if(cleaned_line.begin(), cleaned_line.end(),
-                               [](char c) { return static_cast<unsigned char>(c) < 0x20; });
-  if (at == cleaned_line.end()) return "";
+  const std::size_t at = find_control_character(cleaned_line);
+  if (at == std::string_view::npos) return "";
   char code[8];
-  std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(*at)));
+  std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(cleaned_line[at])));
   return "line " + std::to_string(line_number) + " holds the control character " + code +
          ", which no result file can hold";
 }
@@ -86,24 +85,22 @@ void write_whole_pieces(std::ostream& out, std::string& pending) {
 InputFileCopier::~InputFileCopier() { remove_copies(); }
 
 std::string InputFileCopier::clean_line(std::string_view line, char separator) {
-  std::string cleaned(line.size(), ' ');
-  char* const start = cleaned.data();
-  char* end = start;
+  // Room made, not filled: the runs are appended.
+  std::string cleaned;
+  cleaned.reserve(line.size());
   // The characters that are not copied as they are: blanks, the separator, a comment.
   char stops[5] = {' ', '\t', '\r', '#', separator};
   ByteFinder stop(line, std::string_view(stops, separator != 0 ? 5 : 4));
   for (std::size_t i = 0; i < line.size();) {
     const std::size_t next = stop.next(i);
-    std::memcpy(end, line.data() + i, next - i);
-    end += next - i;
+    cleaned.append(line.data() + i, next - i);
     if (next == line.size()) break;
     const char c = line[next];
     if (c == '#' && separator != '#') break;
-    if (end == start || end[-1] != ' ') *end++ = ' ';
+    if (cleaned.empty() || cleaned.back() != ' ') cleaned += ' ';
     i = next + 1;
   }
-  while (end != start && end[-1] == ' ') --end;
-  cleaned.resize(static_cast<std::size_t>(end - start));
+  while (!cleaned.empty() && cleaned.back() == ' ') cleaned.pop_back();
   return cleaned;
 }
 

@@ -36,9 +36,12 @@ ProfileFileLines::ProfileFileLines(const std::string& file_name) {
   // A read error is no end of the file: the lines read are not the whole file.
   if (in.bad() && read_problem_.empty()) read_problem_ = std::strerror(errno != 0 ? errno : EIO);
   lines_.reserve(ends.size());
+  keys_.reserve(ends.size());
   std::size_t begin = 0;
   for (const std::size_t end : ends) {
-    lines_.push_back(std::string_view(text_).substr(begin, end - begin));
+    const std::string_view read = std::string_view(text_).substr(begin, end - begin);
+    lines_.push_back(read);
+    keys_.push_back(is_key_line(read) ? std::optional(line_key(read)) : std::nullopt);
     begin = end;
   }
 }
@@ -66,8 +69,8 @@ bool ProfileFileLines::read_profile_string(std::string_view key, std::size_t siz
                                            std::size_t* line_number) const {
   value.clear();
   for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (keys_[i] != key) continue;
     const std::string_view line = lines_[i];
-    if (!is_key_line(line) || line_key(line) != key) continue;
     const std::size_t equal = line.find('=');
     const std::size_t end = std::min(line.size(), size);
     if (equal + 1 >= end) continue;
@@ -83,8 +86,8 @@ bool ProfileFileLines::read_profile_string(std::string_view key, std::size_t siz
 std::vector<std::string> ProfileFileLines::unknown_key_lines() const {
   std::vector<std::string> unknown;
   for (std::size_t i = 0; i < lines_.size(); ++i) {
-    if (!is_key_line(lines_[i])) continue;
-    const std::string_view key = line_key(lines_[i]);
+    if (!keys_[i]) continue;
+    const std::string_view key = *keys_[i];
     if (find_settings_key(key)) continue;
     std::string named(1, '"');
     named.append(key).append("\" on line ").append(std::to_string(i + 1));

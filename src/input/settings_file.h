@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <ostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,9 @@ class ProfileFileLines {
   std::string text_;
   std::string read_problem_;
   std::vector<std::string_view> lines_;  // into text_
+  // Per line, its key when it is a key line: every key is looked up in the file, and a
+  // file has a key for most of them.
+  std::vector<std::optional<std::string_view>> keys_;
   bool has_unread_lines_ = false;
 };
 

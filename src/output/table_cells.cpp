@@ -27,12 +27,22 @@ void append_integer_cell(std::string& line, long long value, int width) {
   append_right_aligned(line, digits, r.ptr - digits, width);
 }
 
-void append_text_cell(std::string& line, std::string_view text, int width) {
-  append_right_aligned(line, text.data(), static_cast<std::ptrdiff_t>(text.size()), width);
+CountingCells::CountingCells(long long first, int width) { append_integer_cell(cell_, first, width); }
+
+void CountingCells::append_next(std::string& line) {
+  line += cell_;
+  // Every 9 at the end becomes 0, and the digit before counts one on; a blank of the
+  // padding, or a new first place, takes the 1 of a number one digit longer.
+  std::size_t k = cell_.size();
+  while (k > 0 && cell_[k - 1] == '9') cell_[--k] = '0';
+  if (k > 0 && cell_[k - 1] >= '0' && cell_[k - 1] <= '8')
+    ++cell_[k - 1];
+  else if (k > 0)
+    cell_[k - 1] = '1';
+  else
+    cell_.insert(cell_.begin(), '1');
 }
 
-void write_lines(std::ostream& out, std::string& text, std::size_t at_least) {
-  if (text.size() < at_least || text.empty()) return;
-  out.write(text.data(), static_cast<std::streamsize>(text.size()));
-  text.clear();
+void append_text_cell(std::string& line, std::string_view text, int width) {
+  append_right_aligned(line, text.data(), static_cast<std::ptrdiff_t>(text.size()), width);
 }

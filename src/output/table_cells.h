@@ -15,10 +15,28 @@ void append_fixed_cell(std::string& line, double value, int width, int precision
 void append_integer_cell(std::string& line, long long value, int width);
 void append_text_cell(std::string& line, std::string_view text, int width);
 
+// The cells of consecutive numbers from `first` (0 or more), each what
+// append_integer_cell writes: the digits of a number come from those of the one
+// before, counted on in place, with no conversion (the locus numbers of a table).
+class CountingCells {
+ public:
+  CountingCells(long long first, int width);
+  // Appends the cell of the current number, then counts one on.
+  void append_next(std::string& line);
+
+ private:
+  std::string cell_;  // of the current number
+};
+
 // Hands `text` to the stream and empties it once it holds at least `at_least`
 // characters: a long table gathers its lines and writes them in pieces. The library
 // passes a write of 1 kB or more straight to the system, past the stream's buffer, so
 // the piece sets the number of writes: pieces of 64 kB write a table as fast as cells
 // put into the stream's buffer one by one; pieces of 16 kB made a call 6 % slower.
 inline constexpr std::size_t table_piece = 65536;
-void write_lines(std::ostream& out, std::string& text, std::size_t at_least = 0);
+// In line: a table calls it after every row.
+inline void write_lines(std::ostream& out, std::string& text, std::size_t at_least = 0) {
+  if (text.size() < at_least || text.empty()) return;
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  text.clear();
+}

@@ -7,9 +7,35 @@
 AlleleName::AlleleName(std::string_view text) {
   const std::size_t n = text.size();
   if (n <= static_cast<std::size_t>(longest_inline)) {
-    bytes_[0] = static_cast<unsigned char>(n << 1U | 1U);
-    std::copy_n(text.data(), n, reinterpret_cast<char*>(bytes_ + 1));
-    std::fill(bytes_ + 1 + n, bytes_ + sizeof bytes_, 0);
+    // Placed character by character in a word of zeros: a name of a few characters is
+    // made for every site of a sequence, and a call of the library's copy would cost
+    // more than the copy.
+    unsigned char in_place[sizeof bytes_] = {};
+    in_place[0] = static_cast<unsigned char>(n << 1U | 1U);
+    static_assert(longest_inline == 6);
+    switch (n) {
+      case 6:
+        in_place[6] = static_cast<unsigned char>(text[5]);
+        [[fallthrough]];
+      case 5:
+        in_place[5] = static_cast<unsigned char>(text[4]);
+        [[fallthrough]];
+      case 4:
+        in_place[4] = static_cast<unsigned char>(text[3]);
+        [[fallthrough]];
+      case 3:
+        in_place[3] = static_cast<unsigned char>(text[2]);
+        [[fallthrough]];
+      case 2:
+        in_place[2] = static_cast<unsigned char>(text[1]);
+        [[fallthrough]];
+      case 1:
+        in_place[1] = static_cast<unsigned char>(text[0]);
+        break;
+      default:
+        break;
+    }
+    std::memcpy(bytes_, in_place, sizeof bytes_);
     return;
   }
   auto fresh = std::make_unique_for_overwrite<char[]>(sizeof(int) + n + 1);

@@ -126,21 +126,23 @@ void write_heterozygosity_table(WithinSummary& s) {
   o << std::fixed << std::setprecision(5);
   MeanSdSums tot;
   std::string lines;
-  std::string tail;  // of the last row: what follows its locus number
-  RowNumbers above;
+  CountingCells numbers(1, 6);
+  RowTexts texts;  // what follows the locus number
   for (int k = 0; k < s.num_loci; ++k) {
-    append_integer_cell(lines, k + 1, 6);
+    numbers.append_next(lines);
     const std::span<const double> cells =
         s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_exp_het, k); });
     const std::span<const std::uint8_t> typed = s.typed_at(k);
     const double t = pooled_gene_diversity(s.www.pooled_alleles().locus(k));
-    if (!above.repeat(cells, t, typed)) {
-      tail.clear();
-      s.table.double_cells(tail, cells, 5, 5, SummaryTable::NaRule::none, typed);
-      append_fixed_cell(tail, t, 12, 5);
-      tail += '\n';
+    const std::string* tail = texts.find(cells, t, typed);
+    if (!tail) {
+      std::string text;
+      s.table.double_cells(text, cells, 5, 5, SummaryTable::NaRule::none, typed);
+      append_fixed_cell(text, t, 12, 5);
+      text += '\n';
+      tail = &texts.keep(std::move(text));
     }
-    lines += tail;
+    lines += *tail;
     write_lines(o, lines, table_piece);
     if (t != 0.0) tot.add(t);
   }
@@ -236,22 +238,24 @@ void write_num_alleles_table(WithinSummary& s) {
   s.total_allele_counts.clear();
   s.total_allele_counts.reserve(static_cast<std::size_t>(std::max(s.num_loci, 0)));
   std::string lines;
-  std::string tail;  // of the last row: what follows its locus number
-  RowNumbers above;
+  CountingCells numbers(1, 6);
+  RowTexts texts;  // what follows the locus number
   for (int k = 0; k < s.num_loci; ++k) {
-    append_integer_cell(lines, k + 1, 6);
+    numbers.append_next(lines);
     const std::span<const double> cells =
         s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_num_alleles, k); });
     const std::span<const std::uint8_t> typed = s.typed_at(k);
     TLocus* locus = s.www.pooled_alleles().locus(k);
     const long T = locus ? counted_alleles(*locus, missing, s.www.ComputeMissDataFreq != 0) : 0;
-    if (!above.repeat(cells, static_cast<double>(T), typed)) {
-      tail.clear();
-      s.table.integer_cells(tail, cells, 3, typed);
-      append_integer_cell(tail, T, 12);
-      tail += '\n';
+    const std::string* tail = texts.find(cells, static_cast<double>(T), typed);
+    if (!tail) {
+      std::string text;
+      s.table.integer_cells(text, cells, 3, typed);
+      append_integer_cell(text, T, 12);
+      text += '\n';
+      tail = &texts.keep(std::move(text));
     }
-    lines += tail;
+    lines += *tail;
     write_lines(o, lines, table_piece);
     s.total_allele_counts.push_back(static_cast<double>(T));
     all.add(static_cast<double>(T));

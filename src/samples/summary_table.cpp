@@ -1,8 +1,8 @@
 #include "samples/summary_table.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <bit>
 #include <cstdint>
 #include <iomanip>
 
@@ -114,17 +114,42 @@ MeanSd SummaryTable::double_cells(std::string& line, std::span<const double> val
   return r;
 }
 
-bool RowNumbers::repeat(std::span<const double> cells, double last, std::span<const std::uint8_t> counted) {
-  const auto bits = [](double v) { return std::bit_cast<std::uint64_t>(v); };
-  bool same = numbers_.size() == cells.size() + 1 && bits(numbers_.back()) == bits(last) &&
-              std::equal(counted.begin(), counted.end(), counted_.begin(), counted_.end());
-  for (std::size_t i = 0; same && i < cells.size(); ++i) same = bits(numbers_[i]) == bits(cells[i]);
-  if (!same) {
-    numbers_.assign(cells.begin(), cells.end());
-    numbers_.push_back(last);
-    counted_.assign(counted.begin(), counted.end());
+const std::string* RowTexts::find(std::span<const double> cells, double last, std::span<const std::uint8_t> counted) {
+  // Written in place: a table asks for every row.
+  key_.resize(cells.size() + 2 + counted.size());
+  std::uint64_t* word = key_.data();
+  *word++ = cells.size();
+  for (double v : cells) *word++ = std::bit_cast<std::uint64_t>(v);
+  *word++ = std::bit_cast<std::uint64_t>(last);
+  for (std::uint8_t flag : counted) *word++ = flag;
+  // Rows mostly repeat the one above.
+  if (last_text_ && key_.size() == last_key_.size()) {
+    bool same = true;
+    for (std::size_t i = 0; i < key_.size() && same; ++i) same = key_[i] == last_key_[i];
+    if (same) return last_text_;
   }
-  return same;
+  const auto found = texts_.find(key_);
+  if (found == texts_.end()) return nullptr;
+  last_key_ = key_;
+  last_text_ = &found->second;
+  return last_text_;
+}
+
+std::size_t RowTexts::KeyHash::operator()(const Key& key) const {
+  std::uint64_t h = 0;
+  for (std::uint64_t word : key) h = (h ^ word) * 0x9E3779B97F4A7C15ULL;
+  return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
+const std::string& RowTexts::keep(std::string text) {
+  last_key_ = key_;
+  if (texts_.size() < most_kept) {
+    last_text_ = &texts_.insert_or_assign(key_, std::move(text)).first->second;
+  } else {
+    unkept_ = std::move(text);
+    last_text_ = &unkept_;
+  }
+  return *last_text_;
 }
 
 std::vector<std::string> sample_names(Samples& samples) {

@@ -4,6 +4,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/my_string.h"
@@ -59,18 +60,31 @@ class SummaryTable {
   int width_ = 12;
 };
 
-// The numbers of the last row of a per-locus table, to tell when a row's cells after
-// its label repeat the line above: the same numbers bit for bit (0 and -0 differ)
-// written the same way, and the same cells counted in the mean, give the same text.
-class RowNumbers {
+// The texts of the rows of a per-locus table after their locus numbers, kept by the
+// numbers they show: the same numbers bit for bit (0 and -0 differ) written the same
+// way, and the same cells counted in the mean, give the same text. Most rows of a
+// sequence's table are those of its monomorphic sites and of few other patterns, each
+// formatted once.
+class RowTexts {
  public:
-  // Whether the row's cells, counted flags and last number are those of the row before;
-  // keeps them.
-  bool repeat(std::span<const double> cells, double last, std::span<const std::uint8_t> counted = {});
+  // The text kept for a row of these cells, counted flags and last number; null when
+  // there is none (the numbers are remembered for keep()).
+  const std::string* find(std::span<const double> cells, double last, std::span<const std::uint8_t> counted = {});
+  // Keeps the text of the row of the last find() and returns it.
+  const std::string& keep(std::string text);
 
  private:
-  std::vector<double> numbers_;        // the cells, then the last number; empty at first
-  std::vector<std::uint8_t> counted_;  // the flags of the cells
+  // A table of many distinct rows keeps no more than these.
+  static constexpr std::size_t most_kept = 4096;
+  using Key = std::vector<std::uint64_t>;  // the count of cells, their bits, the last number's, the flags
+  struct KeyHash {
+    std::size_t operator()(const Key& key) const;
+  };
+  Key key_;  // of the last find()
+  std::unordered_map<Key, std::string, KeyHash> texts_;
+  Key last_key_;
+  const std::string* last_text_ = nullptr;  // of last_key_
+  std::string unkept_;                      // a text past most_kept
 };
 
 // The samples' names in collection order.

@@ -31,4 +31,19 @@ TEST(ByteScan, ContainsIgnoringTheCaseOfTheText) {
   EXPECT_TRUE(contains_upper_case("", ""));
 }
 
+// The first byte below 0x20 wherever it lies in a word of eight, after bytes just above
+// it and high bytes; none in a text of blanks, letters and bytes of 0x80 or more.
+TEST(ByteScan, FindsTheFirstControlCharacter) {
+  const std::string plain = "ACGT ~ \x7f\x80\xff\xc3\xa9 0123456789abcdefghij";
+  EXPECT_EQ(find_control_character(plain), std::string_view::npos);
+  EXPECT_EQ(find_control_character(""), std::string_view::npos);
+  for (std::size_t at = 0; at < plain.size(); ++at)
+    for (const char c : {'\0', '\t', '\n', '\r', '\x1f'}) {
+      std::string text = plain;
+      text[at] = c;
+      text += '\x01';  // a later one is not the first
+      EXPECT_EQ(find_control_character(text), at) << at << " " << static_cast<int>(c);
+    }
+}
+
 }  // namespace

@@ -41,11 +41,23 @@ TEST(Utf8, WholeSequencesAndWhereTheyStop) {
       {"cut two-byte sequence", "ab\xC3", 2},
       {"cut four-byte sequence", "ab\xF0\x9F\x98", 2},
       {"cut sequence with a wrong last byte", "ab\xE2\x82\x41", -1},
+      // The ASCII runs are passed 32 and 8 bytes at a time, to the very end.
+      {"32 ASCII bytes", std::string(32, 'a'), 32},
+      {"64 ASCII bytes", std::string(64, 'a'), 64},
+      {"40 ASCII bytes", std::string(40, 'a'), 40},
+      {"Latin-1 after 32 ASCII bytes", std::string(32, 'a') + "\xFC", -1},
+      {"Latin-1 in the last of 32 bytes", std::string(31, 'a') + "\xFC", -1},
+      {"two-byte u umlaut across 32 bytes", std::string(31, 'a') + "\xC3\xBC" + std::string(31, 'a'), 64},
+      {"cut sequence after 32 ASCII bytes", std::string(32, 'a') + "\xC3", 32},
   };
   for (const Case& c : cases) {
     const auto whole = utf8_whole_part(c.bytes);
     EXPECT_EQ(whole ? static_cast<long>(*whole) : -1L, c.whole) << c.what;
   }
+  // A piece of a larger buffer is read to its end and not past it.
+  const std::string buffer = std::string(64, 'a') + "\xFC";
+  for (std::size_t length : {8, 32, 40, 64})
+    EXPECT_EQ(utf8_whole_part(std::string_view(buffer).substr(0, length)), length) << length;
 }
 
 std::string head_of(bool xml) {

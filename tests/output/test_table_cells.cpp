@@ -85,6 +85,27 @@ TEST(TableCells, CellsReadAsTheStreamWritesThem) {
   }
 }
 
+// Counted on, the cells of consecutive numbers read as the stream writes them, across
+// every change of their number of digits, the padding run out and past it.
+TEST(TableCells, CountedCellsReadAsTheStreamWritesThem) {
+  struct Run {
+    long long first;
+    int count;
+    int width;
+  };
+  for (const Run r : {Run{1, 120000, 6}, Run{0, 12, 1}, Run{95, 10, 0}, Run{999990, 20, 6}, Run{99, 3, 2}}) {
+    std::ostringstream expected;
+    std::string line;
+    CountingCells cells(r.first, r.width);
+    for (int i = 0; i < r.count; ++i) {
+      expected << std::setw(r.width) << r.first + i << '|';
+      cells.append_next(line);
+      line += '|';
+    }
+    EXPECT_EQ(line, expected.str()) << "from " << r.first << ", width " << r.width;
+  }
+}
+
 // Rows of mixed cells, widths and precisions, with neighbours of equal bits (0 and 0.0)
 // and 0.0 beside -0.0: each cell has its own text, whatever came before it in the line.
 TEST(TableCells, RowsOfMixedCellsReadAsTheStreamWritesThem) {

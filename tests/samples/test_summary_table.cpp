@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -10,34 +11,48 @@
 
 namespace {
 
-// A row repeats the one before only with the same numbers bit for bit, as many of them,
-// and the same last number; whatever the answer, the row is kept for the next.
-TEST(RowNumbers, RepeatsOnlyTheSameNumbersBitForBit) {
+// A row finds the text kept for an earlier one, the row above or any before it, only
+// with the same numbers bit for bit, as many of them, the same last number and the same
+// counted flags; a row that finds none has its text kept.
+TEST(RowTexts, FindsTheTextOfTheSameNumbersBitForBit) {
   struct Step {
     std::vector<double> cells;
     double last;
-    bool repeats;
+    std::vector<std::uint8_t> counted;
+    const char* found;  // the text of the step that kept it; null: none, this step keeps one
   };
   const double nan = std::nan("");
   const Step steps[] = {
-      {{0.0}, 0.0, false},            // nothing kept yet
-      {{0.0}, 0.0, true},
-      {{0.0}, -0.0, false},           // -0 is written with its sign
-      {{-0.0}, -0.0, false},
-      {{-0.0}, -0.0, true},
-      {{0.02, 0.0396}, 1.0, false},   // one cell more
-      {{0.02, 0.0396}, 1.0, true},
-      {{0.02, 0.0397}, 1.0, false},
-      {{0.02, 0.0397}, 2.0, false},
-      {{0.02}, 0.0397, false},        // the same numbers, one fewer cell
-      {{nan}, nan, false},
-      {{nan}, nan, true},             // the same NaN is the same text
-      {{}, 3.0, false},
-      {{}, 3.0, true},
+      {{0.0}, 0.0, {}, nullptr},                // nothing kept yet
+      {{0.0}, 0.0, {}, "step 0"},
+      {{0.0}, -0.0, {}, nullptr},               // -0 is written with its sign
+      {{-0.0}, -0.0, {}, nullptr},
+      {{-0.0}, -0.0, {}, "step 3"},
+      {{0.02, 0.0396}, 1.0, {}, nullptr},       // one cell more
+      {{0.02, 0.0396}, 1.0, {}, "step 5"},
+      {{0.02, 0.0397}, 1.0, {}, nullptr},
+      {{0.02, 0.0397}, 2.0, {}, nullptr},
+      {{0.02}, 0.0397, {}, nullptr},            // the same numbers, one fewer cell
+      {{nan}, nan, {}, nullptr},
+      {{nan}, nan, {}, "step 10"},              // the same NaN is the same text
+      {{0.0}, 0.0, {}, "step 0"},               // a row of many rows above
+      {{0.0}, 0.0, {1}, nullptr},               // counted in the mean
+      {{0.0}, 0.0, {0}, nullptr},
+      {{0.0}, 0.0, {1}, "step 13"},
+      {{}, 3.0, {}, nullptr},
+      {{}, 3.0, {}, "step 16"},
   };
-  RowNumbers above;
-  for (std::size_t i = 0; i < std::size(steps); ++i)
-    EXPECT_EQ(above.repeat(steps[i].cells, steps[i].last), steps[i].repeats) << "step " << i;
+  RowTexts texts;
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    const std::string* text = texts.find(steps[i].cells, steps[i].last, steps[i].counted);
+    if (steps[i].found) {
+      ASSERT_NE(text, nullptr) << "step " << i;
+      EXPECT_EQ(*text, steps[i].found) << "step " << i;
+    } else {
+      EXPECT_EQ(text, nullptr) << "step " << i;
+      EXPECT_EQ(texts.keep("step " + std::to_string(i)), "step " + std::to_string(i));
+    }
+  }
 }
 
 // A value that is not a number is N.A. under every rule and left out of the mean and
