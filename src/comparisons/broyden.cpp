@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int max_iterations = 200;
+constexpr int broyden_max_iterations = 200;
 constexpr double function_tolerance = 1e-4;
 // Rounded as the double product it is.
 constexpr double initial_tolerance = 0.01 * function_tolerance;
@@ -334,7 +334,7 @@ void TBroyden::iterate(MyFloatVector& x, int n, int& check) {
   for (int i = 1; i <= n; ++i) sum += x[i] * x[i];
   const my_float stpmax = max_step_factor * std::max(root(sum), static_cast<my_float>(n));
   bool restart = true;
-  for (int its = 1; its <= max_iterations; ++its) {
+  for (int its = 1; its <= broyden_max_iterations; ++its) {
     if (restart) {
       if (analytic_jacobian_)
         jacobian_(n, x, r);
