@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "datatypes/data_type_classes.h"
@@ -15,6 +17,8 @@
 #include "input/log_capture.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
+#include "popdata/allele_db.h"
+#include "popdata/allele_records.h"
 #include "samples/substitution_site_marks.h"
 
 namespace {
@@ -208,6 +212,35 @@ TEST_F(PopulDNATest, MolecularDiversityBySitesHasTheValuesOfTheMatrix) {
   www.StopFlag = 1;
   EXPECT_EQ(dna.molecular_diversity_by_sites(www), 0);
   EXPECT_EQ(dna.mean_pairwise_diff, pi);
+}
+
+// The entries that share a row of the distances are found from the codes that their
+// definitions were decoded into (one comparison of codes per entry), not from their
+// texts: made to differ from the texts here (a project never does), the codes decide,
+// in DNA and RFLP samples.
+TEST_F(PopulDNATest, RowsOfDistinctSequencesComeFromTheirCodes) {
+  PopulRFLP rflp;
+  struct Case {
+    PopGenetics& sample;
+    std::vector<const char*> texts;
+  };
+  const Case cases[] = {{dna, {"ACGT", "ACGA", "TCGT"}}, {rflp, {"0110100", "0110101", "1110100"}}};
+  for (const Case& c : cases) {
+    TAlleleDB db;
+    const std::vector<std::string_view> decoded_from = {c.texts[0], c.texts[1], c.texts[0]};
+    std::vector<AlleleRecords> records = db.add_first_char_alleles(decoded_from, 1.0);
+    for (std::size_t i = 0; i < c.texts.size(); ++i) {
+      defs.push_back(std::make_unique<HaploDef>());
+      defs.back()->definition = c.texts[i];
+      defs.back()->alleles = std::move(records[i]);
+      c.sample.hapl_list.add(std::make_unique<HaploFreq>(HaploFreq{defs.back().get(), 1}));
+      c.sample.sample_size += 1;
+    }
+    ASSERT_EQ(c.sample.identify_haplotypes(www), 1) << c.texts[0];
+    ASSERT_EQ(c.sample.compute_distance_matrix(nullptr, www, 0), 1) << c.texts[0];
+    EXPECT_EQ(c.sample.distance_rows.of_entry, (std::vector<int>{0, 1, 0})) << c.texts[0];
+    EXPECT_EQ(c.sample.distance_matrix->nrows(), 2) << c.texts[0];
+  }
 }
 
 TEST_F(PopulDNATest, RefusedMatrixIsNotKept) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "driver/call_dir.h"
@@ -88,6 +89,27 @@ TEST(OutputFaults, WithoutLocksALineAppendedWhileTheOldTextIsKeptFollowsTheNewTe
                                                      {{"ZEL_FAULT_FLOCK", "37"}, {"ZEL_FAULT_APPEND", "/out.txt$:theirs"}});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(zeltest::read_file(d.at("other.txt")), line_of_call + "theirs\n");
+}
+
+// A file that the call made for its turn and that another program put its own file in
+// place of before the turn began (here: as the call takes its lock) is not the call's:
+// when the line cannot be written (a full disk), the call removes the empty file it
+// made, never the other program's, empty as it is.
+TEST(OutputFaults, AFileReplacedBeforeTheTurnIsNotRemovedAsTheCallsOwn) {
+  for (const bool replaced : {false, true}) {
+    SCOPED_TRACE(replaced);
+    CallDir d;
+    zeltest::write_text(d.at("theirs.txt"), "");
+    std::map<std::string, std::string> faults = {{"ZEL_FAULT_WRITE", "/out.txt:28"}};
+    if (replaced) faults["ZEL_FAULT_REPLACE_AT_LOCK"] = "/out.txt:" + d.at("theirs.txt").string();
+    const auto r = zeltest::run_zelsumstat_with_faults(d.dir.path(), {"p.zep", "out.txt", "1", "0"}, faults);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "zelsumstat: Unable to write the summary statistics output file out.txt: No space left on device; it "
+              "was left as it was; the log is p.res/Zelmoran_log.txt\n");
+    EXPECT_EQ(fs::exists(d.at("out.txt")), replaced);
+    EXPECT_EQ(fs::exists(d.at("theirs.txt")), !replaced);
+  }
 }
 
 }  // namespace

@@ -16,7 +16,10 @@
 //                    appending meanwhile;
 //   ZEL_FAULT_KILL   "<part of a path>:<n>": right after its n-th change of such a file
 //                    (a write, ftruncate, rename or unlink), counted from 1, the process
-//                    is killed (SIGKILL), as by a scheduler at that moment.
+//                    is killed (SIGKILL), as by a scheduler at that moment;
+//   ZEL_FAULT_REPLACE_AT_LOCK "<part of a path>:<file>": at the first flock of such a
+//                    file, <file> is renamed onto it before the lock is taken, as
+//                    another program replacing it before the call's turn.
 // A file's path is what /proc/self/fd names for its descriptor. Only the C library's
 // functions are used: the library runs inside the program's own calls.
 #include <dlfcn.h>
@@ -96,16 +99,19 @@ int open_fault(const char* path) {
   return error;
 }
 
-bool replace_done = false;
+bool replace_after_write_done = false;
+bool replace_at_lock_done = false;
 
-// After a write into a matching file, the rule's file takes its place once.
-void replace_after_write(int fd) {
-  if (replace_done) return;
-  const Rule rule = rule_of("ZEL_FAULT_REPLACE");
+// The file of the rule of `variable` takes the place of a matching file, once.
+void replace_once(const char* variable, bool& done, int fd) {
+  if (done || !getenv(variable)) return;
+  const Rule rule = rule_of(variable);
   char path[4096];
   if (!rule.set || !path_of(fd, path, sizeof path) || !rule.matches(path)) return;
-  replace_done = true;
+  done = true;
+  const int saved = errno;
   rename(rule.value, path);
+  errno = saved;
 }
 
 template <class F>
@@ -235,11 +241,7 @@ ssize_t write(int fd, const void* buffer, size_t size) {
     return -1;
   }
   const ssize_t written = next<ssize_t (*)(int, const void*, size_t)>("write")(fd, buffer, size);
-  if (written > 0 && getenv("ZEL_FAULT_REPLACE")) {
-    const int saved = errno;
-    replace_after_write(fd);
-    errno = saved;
-  }
+  if (written > 0) replace_once("ZEL_FAULT_REPLACE", replace_after_write_done, fd);
   if (written > 0) count_change_of(fd);
   return written;
 }
@@ -278,6 +280,7 @@ int close(int fd) {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wshadow"
 int flock(int fd, int operation) {
+  replace_once("ZEL_FAULT_REPLACE_AT_LOCK", replace_at_lock_done, fd);
   if (const char* error = getenv("ZEL_FAULT_FLOCK")) {
     errno = atoi(error);
     return -1;
