@@ -108,7 +108,6 @@ int delete_file(const char* path) {
   return 1;
 }
 
-void truncate_file(const char* path) { std::ofstream(path, std::ios::out | std::ios::trunc); }
 
 std::string lower_case(std::string_view text) {
   std::string lower(text);

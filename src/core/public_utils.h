@@ -32,9 +32,6 @@ int my_mkdir(const char* path);
 // Removes the file; returns 1 whatever happens.
 int delete_file(const char* path);
 
-// Empties the file at `path` (creating it when missing).
-void truncate_file(const char* path);
-
 // The text with its letters A to Z in lower case.
 std::string lower_case(std::string_view text);
 

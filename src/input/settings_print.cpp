@@ -244,7 +244,10 @@ void settings::print_settings(std::ostream& os) const {
 int settings::print_signif_LD_table(TriMat& p_values, int n, const int* loci) const {
   if (!ResultStream) return 1;
   std::ostream& os = *ResultStream;
-  const int w = PrintFlagHistogramLD == 1 ? 7 : PrintFlagHistogramLD == 2 ? 3 : 2;
+  // PrintFlagHistogramLD chooses the cells: 1 the P-values, 3 the diagonal only, any
+  // other value (0, the default, and 2) a + or - per pair.
+  const int mode = PrintFlagHistogramLD == 1 || PrintFlagHistogramLD == 3 ? PrintFlagHistogramLD : 2;
+  const int w = mode == 1 ? 7 : mode == 2 ? 3 : 2;
   const std::string dashes = std::string(10, ' ') + std::string(static_cast<std::size_t>(n > 0 ? n : 0) * (w + 1), '-');
 
   os << "\nTable of significant linkage disequilibrium (significance level=";
@@ -259,9 +262,9 @@ int settings::print_signif_LD_table(TriMat& p_values, int n, const int* loci) co
     for (int j = 0; j < n; ++j) {
       if (loci[i] == loci[j]) {
         os << std::setw(w) << "*" << ' ';
-      } else if (PrintFlagHistogramLD == 1) {
+      } else if (mode == 1) {
         os << std::setw(w) << p_values(i, j) << ' ';
-      } else if (PrintFlagHistogramLD == 2) {
+      } else if (mode == 2) {
         os << std::setw(w) << (p_values(i, j) < SignificanceLevelLD ? "+" : "-") << ' ';
       }
     }

@@ -195,12 +195,8 @@ void Population::calc_all_link_des(std::ostream& o, TPhenDB& db, settings& www, 
   }
 
   write_histogram(o, counts);
-  if (www.PrintFlagHistogramLD) {
-    www.diagnostics().note_unwritten_file(www.LdDistFileName, print_ld_histogram(www.LdDistFileName, L, counts));
-    if (www.PrintFlagHistogramLD != 3) www.PrintFlagHistogramLD = 2;
-  } else {
-    www.PrintFlagHistogramLD = 2;
-  }
+  // Every sample's block, whatever the table's form: the file collects the samples.
+  www.diagnostics().note_unwritten_file(www.LdDistFileName, print_ld_histogram(www.LdDistFileName, L, counts));
   www.print_signif_LD_table(p_values, static_cast<int>(loci.size()), loci.data());
 }
 

@@ -1,6 +1,5 @@
 #include <cstring>
 #include <ctime>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -78,8 +77,6 @@ bool phase_sampler_runs(settings& www, const ProfileSettings& profile) {
 int Samples::run_test_methods(const Haplo_DB& haplotypes, settings& www) {
   // The linkage-disequilibrium values of the line are this pass's, one per sample.
   www.sum_stats().empty_linkage_values();
-  if ((www.TaskNumber & TASK_LINKAGE_DISEQUILIBRIUM) && std::ifstream(www.LdDistFileName))
-    Public::truncate_file(www.LdDistFileName.c_str());
   const long n = population_count();
   const bool phase_output = phase_sampler_runs(www, profile) && www.GibbsOutputGamPhase != 0;
   if (phase_output) prepare_phase_files(www, static_cast<int>(n));

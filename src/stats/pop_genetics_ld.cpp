@@ -189,7 +189,6 @@ void PopGenetics::calc_all_gam_des(std::ostream& out, long chain_length, setting
         }
       }
     }
-    if (www.PrintFlagHistogramLD != 3) www.PrintFlagHistogramLD = 2;
     www.print_signif_LD_table(p_values, npoly, loci.data());
     print_ld_histo(out, entries, loci, p_values, www);
   }

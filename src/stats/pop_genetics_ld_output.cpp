@@ -164,7 +164,8 @@ int PopGenetics::calc_d_sd_values(std::ostream& out, std::span<const LdEntry> en
 
 void PopGenetics::print_ld_histo(std::ostream& out, std::span<const LdEntry> entries, const std::vector<int>& loci,
                                  TriMat& p_values, settings& www) {
-  WrittenFile file(www.LdDistFileName);
+  // The file collects the tables of every sample, each under the sample's name.
+  WrittenFile file(www.LdDistFileName, std::ios::out | std::ios::app);
   const double level = www.SignificanceLevelLD;
   std::vector<LinkedLociRow> rows;
   try {
@@ -174,6 +175,7 @@ void PopGenetics::print_ld_histo(std::ostream& out, std::span<const LdEntry> ent
     message_log.report(MEMORY, "PopGenetics::print_ld_histo()", MessageCode::not_enough_memory);
     return;
   }
+  file << "Histogram for population : " << name << "\n\n";
   const std::size_t n = loci.size();
   std::ostream* batch = www.batch().switches.linkage_disequilibrium ? www.batch().link_dis.get() : nullptr;
 
@@ -238,6 +240,7 @@ void PopGenetics::print_ld_histo(std::ostream& out, std::span<const LdEntry> ent
     out << std::endl;
     file << "\t" << usable << std::endl;
   }
+  file << "\n\n";
   out << "\n\nRemark: All these results can be found in the file: " << www.LdDistFileShownName << "\n" << std::endl;
   www.diagnostics().note_unwritten_file(www.LdDistFileName, file.close_checked());
 }

@@ -338,22 +338,23 @@ TEST_F(LdUnknownPhase, SectionsWithoutPairs) {
   EXPECT_NE(text.find(histogram("", "")), std::string::npos) << text;
 }
 
-// The histogram file: not written while PrintFlagHistogramLD is 0 (which becomes 2),
-// appended for every later sample; 3 stays 3.
-TEST_F(LdUnknownPhase, HistogramFileFromTheSecondSample) {
+// The histogram file gets every sample's block, at the default PrintFlagHistogramLD 0
+// too (the first sample's was left out), and the setting stays as given.
+TEST_F(LdUnknownPhase, HistogramFileHoldsEverySample) {
   const char* const linked = "a 6 AC\n AC\n b 8 AC\n GT\n c 6 GT\n GT\n}\n";
   read(linked);
   pop.name = "first";
   section(10);
-  EXPECT_EQ(www.PrintFlagHistogramLD, 2);
-  EXPECT_EQ(read_file(www.LdDistFileName), "");
+  EXPECT_EQ(www.PrintFlagHistogramLD, 0);
+  const std::string first = read_file(www.LdDistFileName);
+  EXPECT_EQ(first.rfind("Histogram for population : first\n\n", 0), 0u) << first;
   pop.name = "second";
   pop.phen_db.flush();
   read("a 6 AC\n AC\n b 8 AC\n GC\n c 6 GC\n GC\n}\n");  // the second site all C
   section(10);
   EXPECT_EQ(read_file(www.LdDistFileName),
-            "Histogram for population : second\n\nLoci \t  Number of linked loci\t Polymorphic Locus\n"
-            "0\t0\t1\n1\t0\t0\n\n\n");
+            first + "Histogram for population : second\n\nLoci \t  Number of linked loci\t Polymorphic Locus\n"
+                    "0\t0\t1\n1\t0\t0\n\n\n");
   www.PrintFlagHistogramLD = 3;
   pop.phen_db.flush();
   read(linked);

@@ -85,11 +85,9 @@ TEST_F(PerSampleDriver, NoRetainedSamplesLeaveTheModalPhaseFileOnly) {
   }
 }
 
-TEST_F(PerSampleDriver, LinkageFileEmptiedAndEachSampleLogged) {
-  std::ofstream(at("ld_dis.xl")) << "old histogram\n";
+TEST_F(PerSampleDriver, EachSampleLogged) {
   www.TaskNumber = 16;
   samples.run_test_methods(project.haplo_db, www);
-  EXPECT_EQ(read_file(at("ld_dis.xl")), "");
   const std::string text = log.text();
   EXPECT_NE(text.find("\nPopulation 'a' : \ndone in "), std::string::npos);
   EXPECT_NE(text.find("\nPopulation 'b' : \ndone in "), std::string::npos);

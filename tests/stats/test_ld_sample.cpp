@@ -196,7 +196,7 @@ TEST_F(LdSampleTest, TwoBiallelicLociWriteTheTestTablesAndHistograms) {
       "              A|  0.4142|  0.4142|\n"
       "              a|  0.4142|  0.4142|\n";
   EXPECT_EQ(text, expected);
-  EXPECT_EQ(www.PrintFlagHistogramLD, 2);
+  EXPECT_EQ(www.PrintFlagHistogramLD, 0);  // the setting is the user's, for every sample
   EXPECT_EQ(www.LdAuxReal, 1.0);
 
   // One pair, adjacent and flanking: every family holds |D'| = 1/3 or r2 = 1/9.
@@ -213,8 +213,9 @@ TEST_F(LdSampleTest, TwoBiallelicLociWriteTheTestTablesAndHistograms) {
   }
 
   const std::string file =
+      "Histogram for population : pop1\n\n"
       "y\\Locus: \t0\t1\t   No. of Loci\n1\t0\t0\t2\n2\t0\t0\t2\n3\t0\t0\t2\n\n\n\n"
-      "y\\Locus: \t0\t1\t   No. of Loci\n1\t0\t0\t2\n2\t0\t0\t2\n3\t0\t0\t2\n";
+      "y\\Locus: \t0\t1\t   No. of Loci\n1\t0\t0\t2\n2\t0\t0\t2\n3\t0\t0\t2\n\n\n";
   EXPECT_EQ(read_file(www.LdDistFileName), file);
   EXPECT_EQ(log(), "");
 }
@@ -382,16 +383,23 @@ TEST_F(LdSampleTest, ChainLengthChoosesTheShortOrTheBatchedChain) {
   }
 }
 
+// The setting chooses the cells of the table (the tied pair's exact P is 1): 1 the
+// P-values, 3 the diagonal only, 0 and 2 the marks; it is not changed by the test.
 TEST_F(LdSampleTest, PrintFlagOfTheSignificanceTable) {
-  for (const auto& [given, kept] : {std::pair{0, 2}, std::pair{1, 2}, std::pair{3, 3}}) {
+  const std::string marks = "Locus  # |  0|  1|\n          --------\n       0 |  *   - \n       1 |  -   * \n";
+  const std::string p_values =
+      "Locus  # |      0|      1|\n          ----------------\n       0 |      *       1 \n       1 |      1       * \n";
+  const std::string diagonal = "Locus  # | 0| 1|\n          ------\n       0 | * \n       1 | * \n";
+  for (const auto& [flag, table] :
+       {std::pair{0, marks}, std::pair{1, p_values}, std::pair{2, marks}, std::pair{3, diagonal}}) {
     pop.hapl_list.flush();
     pop.sample_size = 0;
     tied_two_locus_sample();
     www.MakeExactTestLD = 1;
-    www.PrintFlagHistogramLD = given;
+    www.PrintFlagHistogramLD = flag;
     const std::string text = run(100);
-    EXPECT_EQ(www.PrintFlagHistogramLD, kept);
-    EXPECT_EQ(text.find("  -   * ") != std::string::npos, kept == 2) << given;
+    EXPECT_EQ(www.PrintFlagHistogramLD, flag);
+    EXPECT_NE(text.find(table), std::string::npos) << flag << "\n" << text;
   }
 }
 
