@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "comparisons/mantel_statistics.h"
@@ -15,7 +16,6 @@
 #include "input/profile_settings.h"
 
 class Population;
-class Project;
 class RectMat;
 
 // The project's Mantel test: the settings and user matrices of its [MANTEL] section,
@@ -26,11 +26,13 @@ class Mantel {
  public:
   // Reads the [MANTEL] section from the line after its header to the end of input,
   // raising `counter` per line read (inline matrix rows included) and setting each
-  // flag when its keyword is met. 1 when the section was read and is consistent (the
-  // project's profile is then copied), 0 after its own messages.
-  int NewReadMantel(std::ifstream& is, Project& project, int& counter, my_string& line, bool& matrix_size_seen,
-                    bool& ymatrix_seen, bool& matrix_number_seen, bool& ymatrix_labels_seen,
-                    bool& distmat_mantel_seen, bool& used_ymatrix_labels_seen);
+  // flag when its keyword is met. EXTERN files are named from the folder of
+  // `project_path`. 1 when the section was read and is consistent (`project_profile` is
+  // then copied), 0 after its own messages.
+  int NewReadMantel(std::ifstream& is, const ProfileSettings& project_profile, const std::string& project_path,
+                    int& counter, my_string& line, bool& matrix_size_seen, bool& ymatrix_seen,
+                    bool& matrix_number_seen, bool& ymatrix_labels_seen, bool& distmat_mantel_seen,
+                    bool& used_ymatrix_labels_seen);
   // Reads MatrixSize rows of a lower triangle (row i holding columns 0 to i) into
   // `target`. `external` is true when `is` is a file of its own, which needs no braces.
   // 1, or 0 after its own messages.
@@ -91,11 +93,12 @@ class Mantel {
   // Takes one label read on `current_line`; false fails the list (after its messages).
   using TakeLabel = std::function<bool(const my_string& label, const my_string& current_line)>;
 
-  int read_ymatrix(const my_string& line, int counter, Project& project);
+  int read_ymatrix(const my_string& line, int counter, const ProfileSettings& project_profile);
   int read_matrix_size(std::ifstream& is, const my_string& line, int counter);
   int read_matrix_number(std::ifstream& is, const my_string& line, int counter);
   int read_ymatrix_labels(std::ifstream& is, my_string& line, int& counter);
-  int read_distmat_mantel(std::ifstream& is, my_string& line, int& counter, const Project& project);
+  int read_distmat_mantel(std::ifstream& is, my_string& line, int& counter, const ProfileSettings& project_profile,
+                          const std::string& project_path);
   int read_used_ymatrix_labels(std::ifstream& is, my_string& line, int& counter);
   int read_label_list(std::ifstream& is, my_string& line, int& counter, LabelList kind, const TakeLabel& take);
   // Position of `label` in YMatrixLabels, or -1.

@@ -3,7 +3,6 @@
 #include "comparisons/mantel.h"
 #include "core/elapsed_ms.h"
 #include "core/message_log.h"
-#include "driver/project.h"
 #include "input/extern_path.h"
 #include "input/project_line_functions.h"
 #include "input/settings.h"
@@ -28,7 +27,8 @@ int Mantel::label_position(const my_string& label) const {
   return -1;
 }
 
-int Mantel::NewReadMantel(std::ifstream& is, Project& project, int& counter, my_string& line, bool& matrix_size_seen,
+int Mantel::NewReadMantel(std::ifstream& is, const ProfileSettings& project_profile, const std::string& project_path,
+                          int& counter, my_string& line, bool& matrix_size_seen,
                           bool& ymatrix_seen, bool& matrix_number_seen, bool& ymatrix_labels_seen,
                           bool& distmat_mantel_seen, bool& used_ymatrix_labels_seen) {
   bool size_known = false;
@@ -40,7 +40,7 @@ int Mantel::NewReadMantel(std::ifstream& is, Project& project, int& counter, my_
     upper.to_upper();
     if (upper.contains("YMATRIX") && !upper.contains("YMATRIXLABELS")) {
       ymatrix_seen = true;
-      if (!read_ymatrix(line, counter, project)) return 0;
+      if (!read_ymatrix(line, counter, project_profile)) return 0;
     } else if (upper.contains("MATRIXSIZE")) {
       matrix_size_seen = true;
       if (!read_matrix_size(is, line, counter)) return 0;
@@ -64,7 +64,7 @@ int Mantel::NewReadMantel(std::ifstream& is, Project& project, int& counter, my_
                     << " before MatrixSize has been defined. Abort reading matrix." << std::endl;
         return fail(MessageCode::unable_read_value_mantel_section);
       }
-      if (!read_distmat_mantel(is, line, counter, project)) return 0;
+      if (!read_distmat_mantel(is, line, counter, project_profile, project_path)) return 0;
     } else if (upper.contains("USEDYMATRIXLABELS")) {
       used_ymatrix_labels_seen = true;
       UsedYMatrixLabels.clear();
@@ -88,11 +88,11 @@ int Mantel::NewReadMantel(std::ifstream& is, Project& project, int& counter, my_
                 << "). Aborting reading project." << std::endl;
     return fail(MessageCode::unable_read_specified_number_mantel_matrices);
   }
-  profile = project.profile;
+  profile = project_profile;
   return 1;
 }
 
-int Mantel::read_ymatrix(const my_string& line, int counter, Project& project) {
+int Mantel::read_ymatrix(const my_string& line, int counter, const ProfileSettings& project_profile) {
   if (!checkForPresenceOfEqualSign(line, "YMatrix", counter)) {
     *log_stream << "\tMissing '=' sign after keyword \"YMatrix\" on line " << counter << ". Aborting reading project."
                 << std::endl;
@@ -122,7 +122,7 @@ int Mantel::read_ymatrix(const my_string& line, int counter, Project& project) {
   } else {
     // Y is then computed from the pairwise FSTs, which need the distance matrix.
     matrix_count = 1;
-    if (project.profile.run_settings) project.profile.run_settings->ComputeDistanceMatrixAMOVA = 1;
+    if (project_profile.run_settings) project_profile.run_settings->ComputeDistanceMatrixAMOVA = 1;
   }
   return 1;
 }
@@ -234,17 +234,18 @@ int Mantel::read_used_ymatrix_labels(std::ifstream& is, my_string& line, int& co
   return 1;
 }
 
-int Mantel::read_distmat_mantel(std::ifstream& is, my_string& line, int& counter, const Project& project) {
+int Mantel::read_distmat_mantel(std::ifstream& is, my_string& line, int& counter,
+                                const ProfileSettings& project_profile, const std::string& project_path) {
   ++matrix_count;
   const bool external = line.contains("EXTERN");
   std::ifstream file;
   if (external) {
     my_string name;
     if (!readStringContent(line, name, "Extern Distance Matrix ", counter)) return 0;
-    my_string project_dir(project.www.current_project_path);
+    my_string project_dir(project_path);
     project_dir.keep_directory();
-    const my_string path = resolve_extern_name(name, project.profile.run_settings, project_dir);
-    if (!open_regular_file(file, path, project.profile.run_settings)) {
+    const my_string path = resolve_extern_name(name, project_profile.run_settings, project_dir);
+    if (!open_regular_file(file, path, project_profile.run_settings)) {
       *log_stream << "\tWarning: External file \"" << name << "\" listed on line " << counter
                   << " cannot be open. Check that it exists. Aborting reading project" << std::endl;
       message_log.report(ERROR, "Project::newOpen()", MessageCode::unable_read_external_distance_matrix_file);

@@ -17,7 +17,6 @@
 #include "datatypes/haplotype_list.h"
 #include "datatypes/rflp_sites.h"
 #include "input/profile_settings.h"
-#include "input/project_file_reader.h"
 #include "input/settings.h"
 #include "samples/substitution_site_marks.h"
 #include "stats/distance_rows.h"

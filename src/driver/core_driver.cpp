@@ -53,7 +53,7 @@ bool run_one_project(Project& project, const std::string& mode, const std::strin
   try {
     if (mode == "explore") {
       *log_stream << "Exploring  " << path_line << " ..." << std::endl;
-      const int explored = project.explore(result_folder);
+      const int explored = project.explore(project.www, result_folder);
       if (!explored) write_profile_error_marker(result_folder);
       *log_stream << "done!" << std::endl;
       return explored != 0;

@@ -3,65 +3,35 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
-#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "amova/amova_result.h"
-#include "comparisons/mantel.h"
-#include "core/my_string.h"
-#include "input/dist_mat.h"
-#include "input/haplo_db.h"
-#include "input/profile_settings.h"
 #include "input/settings.h"
-#include "popdata/allele_db.h"
-#include "samples/samples.h"
-#include "samples/structure.h"
-#include "stats/locus_allele_table.h"
+#include "project/project_data.h"
 
 class PopGenetics;
 
-// One project and its run state. A call has one, reused for every project of its run
-// file: what the readers and a run do not reset carries over.
-class Project {
+// One project's data and the run state of the call that runs it. A call has one,
+// reused for every project of its run file: what the readers and a run do not reset
+// carries over.
+class Project : public ProjectData {
  public:
-  Project();
+  Project() = default;
   Project(const Project&) = delete;
   Project& operator=(const Project&) = delete;
 
-  // Reads the project file named by `www.current_project_path` (line-based grammar),
-  // which its messages call `shown_path` (when not empty: the user's file that it is a
-  // copy of). 1 when it was read and every end check passed, 0 otherwise.
-  int newOpen(const std::string& shown_path = "");
   // Runs the project named by `www.current_project_path`: its result file, the analysis
   // passes and their summary-statistics fields. 1 when the run reached its end, else 0.
   int run();
-  // Reads the project file `path` in the keyword-table grammar into the same members
-  // as newOpen, with the data type and separator of `profile.format`. 1 when at least
-  // one subsection was read and every reader succeeded, 0 otherwise (the project then
-  // holds what was read).
-  int open(const std::string& path);
-  // Summarises the keyword-table [Profile] section, the sample names and the groups of
-  // the project named by `www.current_project_path` into "zel_pro.txt", "samples.txt" and
-  // "groups.txt" of `directory`, without building samples. 1 on success, 0 on failure.
-  int explore(const my_string& directory);
-  // Writes the project as read, in the line-based grammar, to the run settings'
-  // BackupFileName when backup_requested is set. 1 when written or not requested, 0
-  // when the file cannot be opened.
-  int write();
-
   // Run checks: switches off the tasks these data cannot run (saying so in the log),
   // repairs out-of-range settings and prepares the allele vectors and haplotype
   // definitions. 1 when the run may go on, 0 when a scheduled task is impossible.
   int make_run_possible();
   // 1 when the structure can carry an AMOVA; each failed test is a WARNING.
   int IsAmovaStructure();
-  // Splits every haplotype definition of the list into alleles entered in `db`.
-  void decode_haplotype_list(TAlleleDB& db);
-  // Releases what a run built.
-  void clean_up();
   // The pooled per-group samples of the intra-group pass: sample g - 1 ("Group<g>")
   // pools the members of group g; `pooled_structure` becomes one group of them.
   void build_group_structure(const ProfileSettings& pooled_profile, const Structure& source,
@@ -131,18 +101,6 @@ class Project {
   // 1 after the tables were written, 0 when no fitting matrix could be had.
   int eliminate_redond_haplodef();
 
-  ProfileSettings profile;
-  Haplo_DB haplo_db;
-  DistMat dist_mat;
-  // Per position of haplo_db, its row of dist_mat when the matrix was computed by
-  // definition; empty when the rows are the positions.
-  std::vector<int> dist_mat_rows;
-  // The distances of the structure as the alleles of the rows, in place of dist_mat.
-  std::optional<LocusAlleleTable> locus_table;
-  std::unique_ptr<Samples> samples;
-  std::unique_ptr<Structure> structure;
-  Mantel mantel;
-  TAlleleDB allele_db;
   std::clock_t run_start_clock = 0;
   long long run_time_ms = 0;
   long long copier_link = 0;  // handed to the input-file copier of each run
@@ -159,8 +117,6 @@ class Project {
   // Run-file entries the call has handled so far; the summary-statistics header is
   // composed only while it is 0.
   int projects_processed = 0;
-  int usable_loci_done = 0;  // set once the usable loci are computed
-  int backup_requested = 0;  // Project::write writes only when set
   int valid = 0;
   settings www;
   AMOVA_result amova_result;

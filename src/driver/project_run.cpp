@@ -300,7 +300,7 @@ int Project::run() {
                                   "save it with LF or CRLF line ends");
         return false;
       }
-      return newOpen(project_file) != 0;
+      return newOpen(www, project_file) != 0;
     }();
     // What the result files and batch rows name is the copy's place in the result folder.
     if (copied) www.current_project_path = result_folder_name(project_file) + path_file_name(project_file);

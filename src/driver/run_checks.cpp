@@ -23,8 +23,6 @@ void note_microsat_skip_if_microsat() {
   if (data_type_code == MICROSAT) note_microsat_skip();
 }
 
-void Project::decode_haplotype_list(TAlleleDB& db) { haplo_db.decode_alleles(db, locus_separator, 0.1); }
-
 int Project::IsAmovaStructure() {
   const char* const where = "Project::IsAmovaStructure()";
   // Without groups the project's samples are not grouped either: that is all there is
@@ -202,15 +200,4 @@ int Project::make_run_possible() {
     www.PrintHaplDistMat = 0;
   }
   return 1;
-}
-
-void Project::clean_up() {
-  dist_mat.clear();
-  dist_mat_rows.clear();
-  locus_table.reset();
-  structure->flush_groups();
-  samples->flush_populations();
-  haplo_db.clear();
-  allele_db.clear();
-  message_log.set_mirror(nullptr);
 }

@@ -155,6 +155,8 @@ int run_translate_mode(std::istream& run, Project& project) {
   std::getline(run, c.output);
   Haplo_DB::imp_exp translator;
   translator.project = &project;
+  translator.run_settings = &project.www;
+  translator.make_run_possible = [&project] { return project.make_run_possible(); };
   translator.program_directory = project.core_dir;
   if (c.source == "Genepop") {
     std::string flag;
@@ -182,7 +184,7 @@ int run_translate_mode(std::istream& run, Project& project) {
     std::string line = "the conversion of \"" + c.input + "\" failed";
     if (!translator.failure.empty()) line += ": " + in_sentence(translator.failure);
     if (message_log.enabled()) line += "; the log is " + log_path;
-    translator.project->www.diagnostics().note_run_failure(line);
+    translator.run_settings->diagnostics().note_run_failure(line);
   }
   message_log.close();
   return converted ? 0 : 1;

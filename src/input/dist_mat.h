@@ -16,6 +16,9 @@ bool parse_distance(const char* token, double& value);
 // that its labels name (haplotypes or samples).
 class DistMat : public TriMat {
  public:
+  // Largest order accepted from a project (its triangle takes about 1.6 GB).
+  static constexpr int max_matrix_size = 20000;
+
   enum { LINE = 0, COLUMN = 1 };  // where the labels stand
 
   DistMat();

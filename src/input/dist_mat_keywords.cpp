@@ -8,7 +8,6 @@
 #include "input/extern_path.h"
 #include "input/get_qstring.h"
 #include "input/keyword_table.h"
-#include "input/project_file_reader.h"
 
 namespace {
 
@@ -56,7 +55,7 @@ int DistMat::read_id_content(std::istream& is, const my_string& key) {
     is >> value;
     if (is.fail() || is.bad()) return key_fails(MessageCode::no_value_assigned_matrixsize);
     // A larger order asks for a triangle no machine here can hold.
-    if (value < 0 || value > ProjectFileReader::max_matrix_size)
+    if (value < 0 || value > max_matrix_size)
       return key_fails(MessageCode::invalid_value_assigned_matrixsize);
     free_matrix();
     TriMat::resize(value);

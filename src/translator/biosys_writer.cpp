@@ -2,7 +2,7 @@
 #include <iomanip>
 #include <string>
 
-#include "driver/project.h"
+#include "project/project_data.h"
 #include "translator/imp_exp.h"
 
 namespace {
@@ -17,7 +17,7 @@ std::string field(std::string_view text, std::size_t width) {
 }  // namespace
 
 ExportResult Haplo_DB::imp_exp::write_biosys() {
-  Project& p = *project;
+  ProjectData& p = *project;
   std::ostream& out = *output_stream;
   if (p.profile.GenotypicData == 0)
     return refuse("  It is not possible to translate Haplotypic data into the\n  BIOSYS format.\n");

@@ -2,7 +2,7 @@
 #include <iomanip>
 #include <string>
 
-#include "driver/project.h"
+#include "project/project_data.h"
 #include "translator/imp_exp.h"
 
 namespace {
@@ -12,7 +12,7 @@ namespace {
 // first at every locus does not count); 0 for missing data or an unknown allele.
 class AlleleCodes {
  public:
-  explicit AlleleCodes(Project& project) : db_(project.allele_db), missing_(project.profile.MissingData) {
+  explicit AlleleCodes(ProjectData& project) : db_(project.allele_db), missing_(project.profile.MissingData) {
     offset_ = db_.filled ? 0 : 1;
     long largest = 0;
     for (long l = 0; l < db_.num_loci(); ++l)
@@ -43,7 +43,7 @@ class AlleleCodes {
 }  // namespace
 
 ExportResult Haplo_DB::imp_exp::write_genepop() {
-  Project& p = *project;
+  ProjectData& p = *project;
   std::ostream& out = *output_stream;
   out << "Title line:\"" << p.profile.Title << "\"\n";
   if (p.samples->population_count() == 0) return ExportResult::written;

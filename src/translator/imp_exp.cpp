@@ -6,8 +6,8 @@
 
 #include "core/message_log.h"
 #include "core/restore_on_exit.h"
-#include "driver/project.h"
 #include "input/input_file_copier.h"
+#include "project/project_data.h"
 #include "translator/translator_text.h"
 
 namespace {
@@ -143,7 +143,7 @@ ExportResult Haplo_DB::imp_exp::write_copy() {
 }
 
 std::string Haplo_DB::imp_exp::with_read_problem(const std::string& what) const {
-  const std::string& problem = project->www.diagnostics().read_problem();
+  const std::string& problem = run_settings->diagnostics().read_problem();
   return problem.empty() ? what : what + ": " + problem;
 }
 
@@ -155,18 +155,18 @@ ExportResult Haplo_DB::imp_exp::refuse(const char* notice) {
 }
 
 void Haplo_DB::imp_exp::prepare_project() {
-  Project& p = *project;
-  settings& www = p.www;
+  ProjectData& p = *project;
+  settings& www = *run_settings;
   if (p.profile.GenotypicData != 0) {
     p.profile.GameticPhase = 0;
     RestoreOnExit saved(www.TaskNumber, www.InitialConditionsEM, www.NumBootstrapReplicatesEM);
     www.TaskNumber = TASK_AMOVA_PERMUTATIONS;
     www.InitialConditionsEM = 0;
     www.NumBootstrapReplicatesEM = 0;
-    p.make_run_possible();
+    make_run_possible();
     p.samples->run_test_methods(p.haplo_db, www);
   } else {
-    p.make_run_possible();
+    make_run_possible();
     p.decode_haplotype_list(p.allele_db);
   }
 }
@@ -175,8 +175,8 @@ ExportResult Haplo_DB::imp_exp::export_file(int code, const std::string& interme
                                             std::ostream& out) {
   input_file_name = intermediate;
   output_file_name = output;
-  Project& p = *project;
-  settings& www = p.www;
+  ProjectData& p = *project;
+  settings& www = *run_settings;
   www.current_project_path = input_file_name;
   // Whatever the project reading reports goes to a result file of the conversion's own.
   www.ResultFileName = scratch_directory + "trans_out.txt";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -7,7 +8,8 @@
 
 #include "input/haplo_db.h"
 
-class Project;
+class ProjectData;
+class settings;
 
 // Format codes of the translator (the core driver maps the run file's names to them).
 enum class TranslatorFormat : int { genepop = 1, phylip = 2, mega = 3, biosys = 4, moravent = 5, project = 7 };
@@ -21,7 +23,7 @@ enum class ExportResult {
 
 // One conversion between the project format and a foreign format, always through an
 // intermediate project text: the import step turns the input file into that text, the
-// export step reads it back with Project::open and writes the target from the project.
+// export step reads it back with ProjectData::open and writes the target from the project.
 // Every step says in the log what it did, and whether it failed.
 class Haplo_DB::imp_exp {
  public:
@@ -63,7 +65,11 @@ class Haplo_DB::imp_exp {
   std::string output_file_name;   // written by the current step
   std::ostream* output_stream = nullptr;
   int format_code = 0;
-  Project* project = nullptr;  // not owned; the export step reads into it
+  ProjectData* project = nullptr;    // not owned; the export step reads into it
+  settings* run_settings = nullptr;  // not owned; the settings it is read with
+  // The caller's checks of the project read, before a writer takes it: they switch off
+  // what the data cannot run and build the allele vectors. 1 when the project can go on.
+  std::function<int()> make_run_possible;
   std::string moravent_population_prefix;
   std::string moravent_distance_file;
   int genepop_genotypic = 1;  // 0 haploid, any other value diploid

@@ -1,11 +1,11 @@
 #include <iomanip>
 
-#include "driver/project.h"
+#include "project/project_data.h"
 #include "translator/imp_exp.h"
 #include "translator/sequence_export.h"
 
 ExportResult Haplo_DB::imp_exp::write_mega() {
-  Project& p = *project;
+  ProjectData& p = *project;
   std::ostream& out = *output_stream;
   if (locus_separator != 0)
     return refuse(

@@ -2,9 +2,9 @@
 #include <string>
 
 #include "core/message_log.h"
-#include "driver/project.h"
 #include "input/result_folder.h"
 #include "output/text_escape.h"
+#include "project/project_data.h"
 #include "translator/imp_exp.h"
 #include "translator/translator_files.h"
 #include "translator/translator_text.h"
@@ -23,7 +23,7 @@ long sample_position(Samples& samples, const Population* member) {
 }  // namespace
 
 ExportResult Haplo_DB::imp_exp::write_moravent() {
-  Project& p = *project;
+  ProjectData& p = *project;
   std::ostream& out = *output_stream;
   if (p.structure->nb_groups == 0)
     return refuse("\tNo genetic structure has been defined, it makes therefore no sense to\n build a Moravent file.\n");

@@ -1,7 +1,7 @@
 #include <string>
 
 #include "core/message_log.h"
-#include "driver/project.h"
+#include "project/project_data.h"
 #include "translator/imp_exp.h"
 #include "translator/sequence_export.h"
 
@@ -20,7 +20,7 @@ std::string phylip_name(const my_string& base, int number, const char* suffix) {
 }  // namespace
 
 ExportResult Haplo_DB::imp_exp::write_phylip() {
-  Project& p = *project;
+  ProjectData& p = *project;
   std::ostream& out = *output_stream;
   log_sequence_export_notices(p, "PHYLIP");
   const SequenceCopies copies(p);

@@ -2,14 +2,14 @@
 #include <system_error>
 
 #include "core/message_log.h"
-#include "driver/project.h"
 #include "input/input_file_copier.h"
+#include "project/project_data.h"
 #include "translator/imp_exp.h"
 #include "translator/translator_text.h"
 
 bool Haplo_DB::imp_exp::read_back() {
-  Project& p = *project;
-  settings& www = p.www;
+  ProjectData& p = *project;
+  settings& www = *run_settings;
   p.clean_up();
   // The copies go to a folder of their own, where no scratch file of the conversion is.
   const std::string folder = scratch_directory + "read_back/";
@@ -26,7 +26,7 @@ bool Haplo_DB::imp_exp::read_back() {
     p.profile.run_settings = &www;
     www.diagnostics().forget_read_problem();
     www.pooled_alleles().clear();
-    read = p.newOpen() != 0;
+    read = p.newOpen(www) != 0;
   }
   p.clean_up();
   www.ResultDir.clear();

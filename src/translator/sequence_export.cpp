@@ -1,7 +1,7 @@
 #include "translator/sequence_export.h"
 
 #include "core/message_log.h"
-#include "driver/project.h"
+#include "project/project_data.h"
 
 long SequenceCopies::count() const {
   long total = 0;
@@ -33,7 +33,7 @@ void SequenceCopies::each(const std::function<void(const my_string&, int, const 
   }
 }
 
-void log_sequence_export_notices(Project& project, const char* format) {
+void log_sequence_export_notices(ProjectData& project, const char* format) {
   std::ostream& log = *log_stream;
   if (project.samples->population_count() > 1)
     log << "  As it is not possible to convert files containing more than one population\n"

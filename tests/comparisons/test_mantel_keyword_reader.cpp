@@ -6,8 +6,8 @@
 
 #include "comparisons/mantel.h"
 #include "input/log_capture.h"
-#include "input/project_reader_fixture.h"
 #include "input/settings.h"
+#include "project/project_reader_fixture.h"
 
 namespace {
 

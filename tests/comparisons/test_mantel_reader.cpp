@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "comparisons/mantel.h"
-#include "input/project_reader_fixture.h"
+#include "project/project_reader_fixture.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ class MantelReader : public zeltest::ProjectReaderTest {
     project->www.ComputeDistanceMatrixAMOVA = 0;
     project->profile.run_settings = &project->www;
     project->www.current_project_path = path.string();
-    return project->newOpen();
+    return project->newOpen(project->www);
   }
   // A project of one sample "s" followed by a [MANTEL] section.
   int read_section(const std::string& section) {

@@ -9,9 +9,9 @@
 
 #include "input/haplo_def.h"
 #include "input/log_capture.h"
-#include "input/project_file_reader.h"
 #include "input/settings.h"
 #include "popdata/allele_db.h"
+#include "project/project_file_reader.h"
 #include "stats/pop_genetics.h"
 
 // A sample of data type `kDataType` (class `Pop`) whose haplotypes point at allele

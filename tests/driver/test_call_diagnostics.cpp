@@ -72,7 +72,7 @@ TEST_F(CallDiagnostics, FindingsGoToTheDiagnosticsOfTheirRun) {
   Project own;
   own.profile.run_settings = &own.www;
   own.www.current_project_path = at("unreadable.zep").string();
-  EXPECT_EQ(own.newOpen(), 0);
+  EXPECT_EQ(own.newOpen(own.www), 0);
   EXPECT_EQ(own.www.diagnostics().read_problem(), "keyword \"DataType\" not found");
   EXPECT_EQ(diagnostics.read_problem(), "");
   EXPECT_EQ(diagnostics.warning_lines("").size(), 2u);

@@ -16,9 +16,9 @@
 #include "core/ran3.h"
 #include "driver/project.h"
 #include "input/haplo_def.h"
-#include "input/project_reader_fixture.h"
 #include "output/batch_streams.h"
 #include "output/sum_stats.h"
+#include "project/project_reader_fixture.h"
 #include "simulation/tree_node.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "driver/monomorphic_loci.h"
 #include "driver/project.h"
 #include "input/haplo_def.h"
-#include "input/project_reader_fixture.h"
 #include "popdata/population.h"
+#include "project/project_reader_fixture.h"
 
 namespace {
 

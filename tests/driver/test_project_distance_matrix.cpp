@@ -12,7 +12,7 @@
 
 #include "driver/project.h"
 #include "driver/usable_loci_report.h"
-#include "input/project_reader_fixture.h"
+#include "project/project_reader_fixture.h"
 #include "support/run_binary.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "driver/project.h"
 #include "driver/project_run_text.h"
-#include "input/project_reader_fixture.h"
+#include "project/project_reader_fixture.h"
 
 namespace {
 

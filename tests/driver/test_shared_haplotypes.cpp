@@ -6,7 +6,7 @@
 #include <string>
 
 #include "driver/project.h"
-#include "input/project_reader_fixture.h"
+#include "project/project_reader_fixture.h"
 
 namespace {
 

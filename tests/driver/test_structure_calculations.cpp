@@ -9,7 +9,7 @@
 
 #include "driver/project.h"
 #include "input/haplo_def.h"
-#include "input/project_reader_fixture.h"
+#include "project/project_reader_fixture.h"
 
 namespace {
 

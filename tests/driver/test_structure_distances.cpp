@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "driver/project.h"
-#include "input/project_reader_fixture.h"
 #include "output/xml_tag.h"
+#include "project/project_reader_fixture.h"
 #include "support/run_binary.h"
 
 namespace fs = std::filesystem;

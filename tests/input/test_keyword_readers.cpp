@@ -8,8 +8,8 @@
 #include "input/haplo_db.h"
 #include "input/haplo_def.h"
 #include "input/log_capture.h"
-#include "input/project_reader_fixture.h"
 #include "input/settings.h"
+#include "project/project_reader_fixture.h"
 
 namespace {
 

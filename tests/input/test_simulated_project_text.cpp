@@ -3,8 +3,8 @@
 #include <sstream>
 #include <string>
 
-#include "input/project_reader_fixture.h"
 #include "input/simulated_project_text.h"
+#include "project/project_reader_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "driver/project.h"
-#include "input/project_reader_fixture.h"
+#include "project/project_reader_fixture.h"
 #include "samples/samples.h"
 #include "samples/structure.h"
 
@@ -35,7 +35,7 @@ class SamplesTest : public ProjectReaderTest {
     project->www.ResultDir = result_dir;
     project->profile.run_settings = &project->www;
     project->www.current_project_path = file.string();
-    return project->newOpen();
+    return project->newOpen(project->www);
   }
 
   Samples& samples() { return *project->samples; }

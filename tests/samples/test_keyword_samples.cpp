@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "input/project_reader_fixture.h"
 #include "popdata/slot_access.h"
+#include "project/project_reader_fixture.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <sstream>
 
 #include "core/message_log.h"
-#include "driver/project.h"
+#include "project/project_data.h"
 
-int Project::write() {
+int ProjectData::write(const settings& www) {
   if (!backup_requested) return 1;
   std::ofstream file(www.BackupFileName, std::ios::out | std::ios::trunc);
   if (!file) {

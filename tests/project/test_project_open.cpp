@@ -5,8 +5,8 @@
 #include <sstream>
 #include <string>
 
-#include "input/project_reader_fixture.h"
 #include "popdata/slot_access.h"
+#include "project/project_reader_fixture.h"
 
 namespace {
 
@@ -155,11 +155,11 @@ using ProjectBackup = ProjectReaderTest;
 TEST_F(ProjectBackup, NotRequestedWritesNothing) {
   ASSERT_EQ(open_text(kKeywordProject), 1) << text();
   project->www.BackupFileName = (log.dir().path() / "backup.zep").string();
-  EXPECT_EQ(project->write(), 1);
+  EXPECT_EQ(project->write(project->www), 1);
   EXPECT_FALSE(fs::exists(log.dir().path() / "backup.zep"));
   project->backup_requested = 1;
   project->www.BackupFileName = (log.dir().path() / "no" / "backup.zep").string();
-  EXPECT_EQ(project->write(), 0);
+  EXPECT_EQ(project->write(project->www), 0);
   EXPECT_TRUE(logged("from function \"Project::write()\" : unable to write project back-up file"));
 }
 
@@ -171,7 +171,7 @@ TEST_F(ProjectBackup, BackupOfAKeywordProjectRunsLikeTheLineBasedProject) {
   project->backup_requested = 1;
   zeltest::TempDir run;
   project->www.BackupFileName = (run.path() / "backup.zep").string();
-  ASSERT_EQ(project->write(), 1);
+  ASSERT_EQ(project->write(project->www), 1);
   EXPECT_TRUE(logged("Back-up file with input data written in " + project->www.BackupFileName + "\n"));
   ASSERT_EQ(read_path(run.path() / "backup.zep"), 1) << text();
   EXPECT_EQ(contents(*project), opened);

@@ -1,12 +1,12 @@
 #include <new>
 
 #include "core/message_log.h"
-#include "driver/project.h"
 #include "input/extern_path.h"
-#include "input/project_file_reader.h"
 #include "input/project_line_functions.h"
 #include "input/read_problem.h"
 #include "input/settings.h"
+#include "project/project_data.h"
+#include "project/project_file_reader.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ bool ProjectFileReader::open_extern(std::ifstream& file, const char* keyword, my
     message_log.report(ERROR, reader_location, MessageCode::unable_read_external_distance_matrix_file);
     return false;
   }
-  my_string project_dir(project_.www.current_project_path);
+  my_string project_dir(www_.current_project_path);
   project_dir.keep_directory();
   const my_string path = resolve_extern_name(name, project_.profile.run_settings, project_dir);
   if (!open_regular_file(file, path, project_.profile.run_settings)) {
@@ -271,7 +271,7 @@ ProjectFileReader::Outcome ProjectFileReader::read_mantel() {
   }
   *log_stream << "\tReading mantel section ..." << std::endl;
   const std::clock_t start = std::clock();
-  if (!project_.mantel.NewReadMantel(ifs_, project_, line_number_, line_, mantel_matrix_size_seen_,
+  if (!project_.mantel.NewReadMantel(ifs_, project_.profile, www_.current_project_path, line_number_, line_, mantel_matrix_size_seen_,
                                      mantel_ymatrix_seen_, mantel_matrix_number_seen_, mantel_ymatrix_labels_seen_,
                                      mantel_distmat_seen_, mantel_used_labels_seen_))
     return Outcome::fail;

@@ -32,7 +32,7 @@ class ProjectReaderTest : public ::testing::Test {
   int read_path(const std::filesystem::path& path) {
     project = std::make_unique<Project>();
     project->www.current_project_path = path.string();
-    return project->newOpen();
+    return project->newOpen(project->www);
   }
   // Writes `text` as a project file in the test's folder and reads it.
   int read_text(const std::string& text, const std::string& name = "project.zep") {

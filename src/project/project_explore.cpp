@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "core/message_log.h"
-#include "driver/project.h"
 #include "input/keyword_table.h"
 #include "input/required_profile_keys.h"
+#include "project/project_data.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void write_profile_summary(const std::string& path, const ProfileSettings& p) {
 
 }  // namespace
 
-int Project::explore(const my_string& directory) {
+int ProjectData::explore(settings& www, const my_string& directory) {
   const std::string folder = directory.str();
   dist_mat.MatrixName = "none";
   std::ofstream(folder + "groups.txt", std::ios::out | std::ios::trunc) << "0" << std::endl;

@@ -1,4 +1,4 @@
-#include "input/project_file_reader.h"
+#include "project/project_file_reader.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "core/message_log.h"
-#include "driver/project.h"
 #include "input/project_line_functions.h"
 #include "input/source_line_numbers.h"
+#include "project/project_data.h"
 
 namespace {
 
@@ -40,20 +40,22 @@ std::string shown_number(double value) {
 
 }  // namespace
 
-int Project::newOpen(const std::string& shown_path) { return ProjectFileReader(*this, shown_path).read(); }
+int ProjectData::newOpen(settings& www, const std::string& shown_path) {
+  return ProjectFileReader(*this, www, shown_path).read();
+}
 
 bool ProjectFileReader::has_value(const char* key) {
   if (checkForPresenceOfEqualSign(line_, key, line_number_)) return true;
   std::string text = line_.str();
   text.erase(0, text.find_first_not_of(" \t"));
-  project_.www.diagnostics().keep_invalid_value(text + " (no '=': not read)");
+  www_.diagnostics().keep_invalid_value(text + " (no '=': not read)");
   return false;
 }
 
 void ProjectFileReader::say_replaced(const char* key, const std::string& used) {
   // Data read with another value than the one written give other numbers: worth a word
   // beyond the log.
-  project_.www.diagnostics().keep_invalid_value(std::string(key) + "=" + value_as_written(line_) + " (read as " + used +
+  www_.diagnostics().keep_invalid_value(std::string(key) + "=" + value_as_written(line_) + " (read as " + used +
                                                 ")");
 }
 
@@ -63,7 +65,7 @@ void ProjectFileReader::log_line_number_prefix() {
 
 int ProjectFileReader::read() {
   project_.usable_loci_done = 0;
-  ifs_.open(project_.www.current_project_path);
+  ifs_.open(www_.current_project_path);
   attach_source_lines(ifs_, &project_copy_lines);
   if (!ifs_.is_open()) {
     message_log.report(WARNING, reader_location, MessageCode::unable_open_project_file);
@@ -78,7 +80,7 @@ int ProjectFileReader::read() {
       // The limit stays, but input left unread must not pass for a complete project.
       *log_stream << "\tProject file, Line #" << line_number_ + 1 << " : more than " << max_lines
                   << " lines in project file. Aborting reading project." << std::endl;
-      project_.www.diagnostics().note_read_problem("it has more than " + std::to_string(max_lines) +
+      www_.diagnostics().note_read_problem("it has more than " + std::to_string(max_lines) +
                                                    " lines, which a run does not read");
       return 0;
     }
@@ -89,7 +91,7 @@ int ProjectFileReader::read() {
     upper_.strip_comment();
     line_.strip_comment();
     if (handle_line() == Outcome::fail) {
-      project_.www.diagnostics().note_read_stop_line(line_number_);
+      www_.diagnostics().note_read_stop_line(line_number_);
       return 0;
     }
   }
@@ -169,11 +171,11 @@ void ProjectFileReader::say_unknown_profile_key() {
   std::string key = line_.str().substr(0, static_cast<std::size_t>(line_.index_of('=')));
   key.erase(0, key.find_first_not_of(" \t"));
   key.erase(key.find_last_not_of(" \t") + 1);
-  const std::string file = shown_path_.empty() ? project_.www.current_project_path : shown_path_;
+  const std::string file = shown_path_.empty() ? www_.current_project_path : shown_path_;
   const std::string named = "\"" + key + "\" on line " + std::to_string(line_number_);
   *log_stream << "WARNING: unknown key \"" << key << "\" of the [Profile] section on line " << line_number_ << " of "
               << file << ", the line is ignored" << std::endl;
-  project_.www.diagnostics().keep_unknown_key(named + " of " + file);
+  www_.diagnostics().keep_unknown_key(named + " of " + file);
 }
 
 ProjectFileReader::Outcome ProjectFileReader::read_title() {
@@ -200,7 +202,7 @@ ProjectFileReader::Outcome ProjectFileReader::read_nb_samples() {
   if (!ok) {
     ifs_.close();
     message_log.report(ERROR, reader_location, MessageCode::invalid_value_nbsamples);
-    project_.www.diagnostics().note_read_problem("NbSamples=" + value_as_written(line_) + " on line " +
+    www_.diagnostics().note_read_problem("NbSamples=" + value_as_written(line_) + " on line " +
                                                  std::to_string(line_number_) + " is not a number of samples");
     return Outcome::fail;
   }
@@ -361,7 +363,7 @@ bool ProjectFileReader::end_checks() {
     *log_stream << message << std::endl;
     if (is_fatal) {
       fatal = true;
-      project_.www.diagnostics().note_read_problem(read_problem_of(message));
+      www_.diagnostics().note_read_problem(read_problem_of(message));
     }
   };
   check(!profile_seen_, "\t[PROFILE] section not defined. Check your project file.\n", true);

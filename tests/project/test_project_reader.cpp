@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "input/project_reader_fixture.h"
+#include "project/project_reader_fixture.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <string>
 
-#include "input/project_file_reader.h"
-#include "input/project_reader_fixture.h"
 #include "input/settings.h"
+#include "project/project_file_reader.h"
+#include "project/project_reader_fixture.h"
 
 namespace {
 
@@ -196,14 +196,14 @@ TEST_F(ProjectDataBlocks, ExternalNamesPreferTheCleanedCopyInTheResultFolder) {
   project = std::make_unique<Project>();
   project->profile.run_settings = &www;
   project->www.current_project_path = (dir / "run.zep").string();
-  EXPECT_EQ(project->newOpen(), 0);  // the CR is not a DNA character
+  EXPECT_EQ(project->newOpen(project->www), 0);  // the CR is not a DNA character
   EXPECT_TRUE(logged("invalid DNA data"));
 
   std::filesystem::remove(dir / "run.res" / "list.txt");
   project = std::make_unique<Project>();
   project->profile.run_settings = &www;
   project->www.current_project_path = (dir / "run.zep").string();
-  ASSERT_EQ(project->newOpen(), 1) << text();
+  ASSERT_EQ(project->newOpen(project->www), 1) << text();
   EXPECT_EQ(project->haplo_db.haplotypes[0]->definition, "AAAA");
 
   // An absolute name is used as it is.
@@ -212,7 +212,7 @@ TEST_F(ProjectDataBlocks, ExternalNamesPreferTheCleanedCopyInTheResultFolder) {
   project = std::make_unique<Project>();
   project->profile.run_settings = &www;
   project->www.current_project_path = (dir / "abs.zep").string();
-  EXPECT_EQ(project->newOpen(), 1);
+  EXPECT_EQ(project->newOpen(project->www), 1);
 }
 
 TEST_F(ProjectDataBlocks, SectionsBeforeTheSamples) {

@@ -2,9 +2,9 @@
 #include <fstream>
 
 #include "core/message_log.h"
-#include "driver/project.h"
 #include "input/keyword_table.h"
-#include "input/project_file_reader.h"
+#include "project/project_data.h"
+#include "project/project_file_reader.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ int fails(MessageCode code) {
 
 }  // namespace
 
-int Project::open(const std::string& path) {
+int ProjectData::open(const std::string& path) {
   usable_loci_done = 0;
   std::ifstream ifs(path);
   if (!ifs) {

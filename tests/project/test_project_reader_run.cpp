@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "input/project_reader_fixture.h"
+#include "project/project_reader_fixture.h"
 #include "support/run_binary.h"
 
 namespace {

@@ -6,27 +6,29 @@
 #include <utility>
 
 #include "core/elapsed_ms.h"
-#include "core/my_string.h"
 #include "core/large_buffer_file_stream.h"
+#include "core/my_string.h"
+#include "input/dist_mat.h"
 #include "input/required_profile_keys.h"
 
-class Project;
+class ProjectData;
+class settings;
 
 // One reading of a project file in the line-based grammar into a project: the
-// working state of Project::newOpen (line counter, current line, seen flags).
+// working state of ProjectData::newOpen (line counter, current line, seen flags).
 class ProjectFileReader {
  public:
   // `shown_path`: the file as the messages name it (empty: the file read).
-  ProjectFileReader(Project& project, std::string shown_path)
-      : project_(project), shown_path_(std::move(shown_path)) {}
+  ProjectFileReader(ProjectData& project, settings& www, std::string shown_path)
+      : project_(project), www_(www), shown_path_(std::move(shown_path)) {}
 
   // 1 when the file was read and every end check passed, 0 otherwise.
   int read();
 
   // Most lines a project file may have.
   static constexpr int max_lines = 499999;
-  // Largest distance matrix order accepted (its triangle takes about 1.6 GB).
-  static constexpr int max_matrix_size = 20000;
+  // Largest distance matrix order accepted.
+  static constexpr int max_matrix_size = DistMat::max_matrix_size;
 
  private:
   enum class Outcome { go_on, fail };
@@ -78,7 +80,8 @@ class ProjectFileReader {
   bool open_extern(std::ifstream& file, const char* keyword, my_string& name);
   void log_line_number_prefix();
 
-  Project& project_;
+  ProjectData& project_;
+  settings& www_;
   std::string shown_path_;
   LargeBufferFileStream<std::ifstream> ifs_;
   int line_number_ = 0;

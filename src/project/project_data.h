@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "comparisons/mantel.h"
+#include "core/my_string.h"
+#include "input/dist_mat.h"
+#include "input/haplo_db.h"
+#include "input/profile_settings.h"
+#include "popdata/allele_db.h"
+#include "samples/samples.h"
+#include "samples/structure.h"
+#include "stats/locus_allele_table.h"
+
+class settings;
+
+// The data of one project: what its file gives (profile, haplotype list, distance
+// matrix, samples, structure, Mantel section) and what a run derives from them in
+// their place (computed distances, the allele database). The readers fill it; the
+// analyses, the summaries and the translator's writers read it. The run settings are
+// the caller's, handed to each reader: where to read, and what its problems become.
+class ProjectData {
+ public:
+  ProjectData();
+  ProjectData(const ProjectData&) = delete;
+  ProjectData& operator=(const ProjectData&) = delete;
+  ~ProjectData();
+
+  // Reads the project file named by `www.current_project_path` (line-based grammar),
+  // which its messages call `shown_path` (when not empty: the user's file that it is a
+  // copy of). 1 when it was read and every end check passed, 0 otherwise.
+  int newOpen(settings& www, const std::string& shown_path = "");
+  // Reads the project file `path` in the keyword-table grammar into the same members
+  // as newOpen, with the data type and separator of `profile.format`. 1 when at least
+  // one subsection was read and every reader succeeded, 0 otherwise (the project then
+  // holds what was read).
+  int open(const std::string& path);
+  // Summarises the keyword-table [Profile] section, the sample names and the groups of
+  // the project named by `www.current_project_path` into "zel_pro.txt", "samples.txt" and
+  // "groups.txt" of `directory`, without building samples. 1 on success, 0 on failure.
+  int explore(settings& www, const my_string& directory);
+  // Writes the project as read, in the line-based grammar, to the run settings'
+  // BackupFileName when backup_requested is set. 1 when written or not requested, 0
+  // when the file cannot be opened.
+  int write(const settings& www);
+
+  // Splits every haplotype definition of the list into alleles entered in `db`.
+  void decode_haplotype_list(TAlleleDB& db);
+  // Releases what a run built.
+  void clean_up();
+
+  ProfileSettings profile;
+  Haplo_DB haplo_db;
+  DistMat dist_mat;
+  // Per position of haplo_db, its row of dist_mat when the matrix was computed by
+  // definition; empty when the rows are the positions.
+  std::vector<int> dist_mat_rows;
+  // The distances of the structure as the alleles of the rows, in place of dist_mat.
+  std::optional<LocusAlleleTable> locus_table;
+  std::unique_ptr<Samples> samples;
+  std::unique_ptr<Structure> structure;
+  Mantel mantel;
+  TAlleleDB allele_db;
+  int usable_loci_done = 0;  // set once the usable loci are computed; a reading clears it
+  int backup_requested = 0;  // write writes only when set
+};
