@@ -33,14 +33,14 @@ void write_gene_copies(std::ostream& o, const EmHeader& h) {
 
 }  // namespace
 
-void write_em_not_converged(std::ostream& o, int max_iterations) {
-  o << "The EM did not converge within MaximumNumOfIterationsEM (" << max_iterations
+void write_em_not_converged(std::ostream& o, int iteration_limit) {
+  o << "The EM did not converge within MaximumNumOfIterationsEM (" << iteration_limit
     << " iterations): these frequencies and this likelihood are not those of a maximum\n";
 }
 
-void warn_em_not_converged(settings& www, const std::string& sample, int max_iterations) {
+void warn_em_not_converged(settings& www, const std::string& sample, int iteration_limit) {
   www.diagnostics().warn_user("an EM estimate of sample \"" + sample + "\" stopped at MaximumNumOfIterationsEM (" +
-                              std::to_string(max_iterations) +
+                              std::to_string(iteration_limit) +
                               " iterations) before it converged: its frequencies and likelihood are not those of a "
                               "maximum (see the result file)");
 }

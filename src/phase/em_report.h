@@ -13,7 +13,7 @@ class settings;
 
 // The WARNING, in the log and on standard error (once per sample), that an EM estimate
 // of the sample stopped at the iteration limit before it converged.
-void warn_em_not_converged(settings& www, const std::string& sample, int max_iterations);
+void warn_em_not_converged(settings& www, const std::string& sample, int iteration_limit);
 
 struct EmHeader {
   double gene_copies = 0.0;  // of the individuals kept
@@ -31,8 +31,8 @@ struct EmHeader {
 // The header block of the one-pass estimate; the format flags it adds stay set.
 void write_one_pass_header(std::ostream& o, const EmHeader& h);
 
-// The line of an estimate that stopped at `max_iterations` before converging.
-void write_em_not_converged(std::ostream& o, int max_iterations);
+// The line of an estimate that stopped at `iteration_limit` iterations before converging.
+void write_em_not_converged(std::ostream& o, int iteration_limit);
 
 struct ZipperHeader {
   EmHeader em;

@@ -51,6 +51,17 @@ class SpatialExpansionAnalysis : public ::testing::Test {
     a.observed_polymorphic_sites = 11;
   }
 
+  // The variants of `num_params` without iterations and without bootstrap, from the
+  // ran3 seed `seed`: each fit is the best of its start points. Their sections' text.
+  std::string fit_start_points(mismatchSpatialExpansion& a, int num_params, long seed) {
+    set_up(a, 0);
+    a.max_steps = 0;
+    std::ostringstream out;
+    seed_ran3(seed);
+    a.estimate_selected_variants(num_params, out);
+    return out.str();
+  }
+
   zeltest::TempDir dir_;
   std::filesystem::path old_;
   // 45 pairs of 10 genes over classes 0..7.
@@ -246,12 +257,7 @@ TEST_F(SpatialExpansionAnalysis, TwoSizeFitNeverEndsAboveTheConstantSizeFitBesid
   for (long seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE(seed);
     mismatchSpatialExpansion a(sample, www);
-    set_up(a, 0);
-    a.max_steps = 0;
-    std::ostringstream out;
-    seed_ran3(seed);
-    a.estimate_selected_variants(2, out);
-    const std::string text = out.str();
+    const std::string text = fit_start_points(a, 2, seed);
     const std::size_t two = text.find(kTwoSizeTitle);
     ASSERT_NE(two, std::string::npos) << text;
     SpatialExpansionParams p{value_after(text, "\nTheta0                              : ", two),
@@ -276,11 +282,7 @@ TEST_F(SpatialExpansionAnalysis, TwoSizeFitKeepsTheConstantSizeFitWhereNoSearchE
   for (long seed = 1; seed <= 40; ++seed) {
     SCOPED_TRACE(seed);
     mismatchSpatialExpansion a(sample, www);
-    set_up(a, 0);
-    a.max_steps = 0;
-    std::ostringstream out;
-    seed_ran3(seed);
-    a.estimate_selected_variants(4, out);
+    fit_start_points(a, 4, seed);
     seed_ran3(seed);
     SpatialExpansionParams constant{1.0, 5.0, 3.0, 2.0};
     const LeastSquareFit fit = fit_least_square(constant, a.observed.x, a.observed.y, a.observed.n, 0, a.epsilon);
