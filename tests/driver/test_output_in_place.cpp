@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "driver/call_dir.h"
@@ -77,16 +78,22 @@ TEST(OutputInPlace, AKillAtAnyMomentLeavesTheOldTextWhole) {
 // not of the file, so a call on an output of 64 MB takes about what a call on a small one
 // takes.
 TEST(OutputInPlace, TheOldTextIsCopiedInBlocks) {
-  const auto peak = [](std::size_t size) {
+  const auto peak = [](int megabytes) {
     CallDir d;
-    linked_output(d, "out.txt", size);
+    // Written block by block: the test's own memory, which the program's figure takes in
+    // up to its start (a forked copy of the test), stays the same for both calls.
+    {
+      const std::string block = linked_output(d, "out.txt", 1 << 20);
+      std::ofstream out(d.at("out.txt"), std::ios::binary | std::ios::app);
+      for (int i = 1; i < megabytes; ++i) out << block;
+    }
     const auto r = zeltest::run_zelsumstat(d.dir.path(), {"p.zep", "out.txt", "0", "0"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(zeltest::read_file(d.at("other.txt")), line_of_call);
     return r.max_rss_kb;
   };
-  const long small = peak(100);
-  const long large = peak(64 << 20);
+  const long small = peak(1);
+  const long large = peak(64);
   EXPECT_LT(large - small, 16 * 1024) << small << " kB for a small file, " << large << " kB for 64 MB";
 }
 

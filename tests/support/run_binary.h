@@ -15,7 +15,10 @@ struct RunResult {
   int status = -1;
   std::string out;  // standard output
   std::string err;  // standard error
-  long max_rss_kb = 0;  // the most memory the program held at once (resident, in kB)
+  // The most memory the program held at once (resident, in kB). It counts the test's own
+  // up to the program's start (the program starts as a forked copy of the test), so
+  // compare two calls made from the same test.
+  long max_rss_kb = 0;
 };
 
 // Runs the built binary in `dir` with the given arguments (no shell involved), as a shell
