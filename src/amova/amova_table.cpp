@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "amova/variance_ratio.h"
+#include "input/profile_settings.h"
 
 namespace {
 
@@ -80,9 +81,11 @@ const char* const component_names[] = {"Va", "Vb", "Vc", "Vd"};
 const char* no_components_reason(const AMOVA_result& r) {
   if (r.var_total > 1e-17) return nullptr;
   if (!ratio_computed(r.var_total)) return "a sum of squares came out negative";
+  // Only DNA has codes that stand for several bases.
   if (!(r.ssd_total > 0.0))
-    return "no variation: no two of its gene copies differ, an ambiguity code or a missing character counting no "
-           "difference with any base it may stand for";
+    return data_type_code == DNA ? "no variation: no two of its gene copies differ, an ambiguity code or a missing "
+                                   "character counting no difference with any base it may stand for"
+                                 : "no variation: no two of its gene copies differ";
   return "its variance components sum to 0 or less";
 }
 

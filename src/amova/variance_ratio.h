@@ -36,11 +36,15 @@ inline constexpr const char* distances_not_euclidean =
 inline double ratio_or_zero(double value) { return ratio_computed(value) ? value : 0.0; }
 
 // A ratio in the stream's current format, or "N.A." (in the field width set before it).
+// A negative value that the fixed format rounds to 0 is written as 0, not as -0.00000.
 struct RatioText {
   double value;
 };
 
 inline std::ostream& operator<<(std::ostream& os, RatioText r) {
   if (!ratio_computed(r.value)) return os << "N.A.";
+  const bool fixed = (os.flags() & std::ios::floatfield) == std::ios::fixed;
+  if (fixed && std::signbit(r.value) && -r.value < 0.5 * std::pow(10.0, -static_cast<double>(os.precision())))
+    return os << 0.0;
   return os << r.value;
 }

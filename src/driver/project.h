@@ -133,7 +133,8 @@ class Project : public ProjectData {
   // The warning for the usable loci (flags of the distance computation, with each locus's
   // fraction of missing copies over all samples, or over the samples of the structure when
   // `structure_only`) at which a sample of the pass lacks more of its gene copies than the
-  // allowed level.
+  // allowed level; with `structure_only` and no pairwise FST computed (the AMOVA alone
+  // reads the distances) only the samples of the structure are named.
   void warn_missing_by_sample(std::span<const std::uint8_t> usable, std::span<const double> overall,
                               bool structure_only);
   // Whether a structure task needs the usable-loci report of a matrix (uniform or not).

@@ -102,11 +102,23 @@ void Project::warn_missing_by_sample(std::span<const std::uint8_t> usable, std::
                                      bool structure_only) {
   // Conventional F-statistics read no locus: a missing copy changes nothing there.
   if (!samples || www.ComputeConventionalFST) return;
+  // Where no pairwise FST is computed, the AMOVA, which leaves a sample in no group out,
+  // is the only reader of the distances: what such a sample lacks changes nothing, and
+  // it is not named.
+  const bool pairs_read = (www.TaskNumber & TASK_PAIRWISE_FST) || mantel.needs_pairwise_fst(www.TaskNumber);
+  const auto analysed = [&](const Population* p) {
+    if (!structure_only || pairs_read || !structure) return true;
+    for (const auto& group : structure->groups)
+      if (group)
+        for (long k = 0; k < group->count(); ++k)
+          if ((*group)[k] == p) return true;
+    return false;
+  };
   std::vector<const Population*> pops;
   std::vector<std::string> names;
   for (long i = 0; i < samples->populations.count(); ++i) {
     const Population* p = samples->populations[i];
-    pops.push_back(p);
+    pops.push_back(p && analysed(p) ? p : nullptr);
     names.push_back(p ? p->name.str() : std::string());
   }
   const std::vector<LocusMissingInSamples> loci =

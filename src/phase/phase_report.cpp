@@ -53,9 +53,10 @@ void TGenotSample::writeResults(settings& www, std::ostream& out) {
   // Left and right alignment both on: fields with a width come out right-aligned.
   out.setf(std::ios::left);
   out.setf(std::ios::right);
+  // The list gives each haplotype's number of gene copies in the estimated phases.
   out << "\nList of estimated haplotype frequencies"
       << "\n---------------------------------------\n\n";
-  out << std::setw(3) << " " << "[ " << "Hapl. ID" << "]\t" << std::setw(12) << "Hapl. freq." << "\t"
+  out << std::setw(3) << " " << "[ " << "Hapl. ID" << "]\t" << std::setw(12) << "Gene copies" << "\t"
       << "Haplotype definition\n";
   out << std::setw(3) << " " << "===========\t" << std::setw(12) << "===========\t" << "====================\n";
   for (std::size_t j = 0; j < haplotypes.size(); ++j) {

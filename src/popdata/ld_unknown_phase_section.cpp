@@ -147,9 +147,10 @@ void Population::calc_all_link_des(std::ostream& o, TPhenDB& db, settings& www, 
         const int column = position[static_cast<std::size_t>(k)];
         www.LdAuxReal = 1.0;
         const std::string untyped = untyped_pair_text(typed, k, j);
+        // Every pair is named, also where only its chi-square line follows.
+        o << "Pair(" << k << ", " << j << ")\n";
         if (!untyped.empty()) {
           p_values(row, column) = 1.0;
-          if (www.MakeExactTestLD) o << "Pair(" << k << ", " << j << ")\n";
           o << std::string(10, ' ') << untyped << "\n";
           www.LdAuxFlag = 1;
           stopped = www.StopFlag != 0;
@@ -167,12 +168,10 @@ void Population::calc_all_link_des(std::ostream& o, TPhenDB& db, settings& www, 
         o << std::setprecision(5);
         const std::string untested = untested_pair_text(s, k, j);
         if (!untested.empty()) {
-          if (www.MakeExactTestLD) o << "Pair(" << k << ", " << j << ")\n";
           o << std::string(10, ' ') << untested << "\n";
         } else if (www.MakeExactTestLD) {
           const std::string indent(10, ' ');
-          o << "Pair(" << k << ", " << j << ")\n"
-            << indent << "LnLHood LD : " << std::setw(10) << s.lnL_LD << indent << "LnLHood LE : " << std::setw(10)
+          o << indent << "LnLHood LD : " << std::setw(10) << s.lnL_LD << indent << "LnLHood LE : " << std::setw(10)
             << s.lnL_LE << "\n"
             << indent << "Exact P= " << std::setw(8) << www.LdAuxReal << "  +-  " << std::setw(8)
             << www.PrecisionOnPValueLD << " (" << s.replicates << " permutations done)   ";

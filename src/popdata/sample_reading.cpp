@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,24 @@ std::string count_problem(const Population& pop, const std::string& id, const st
   return head + "larger than a count can be";
 }
 
+namespace {
+
+// The decimal places a number is written to: "0.333333" and "3.33333e-1" have 6, "1" has
+// 0. A hexadecimal number counts 0, so that its share is taken only when it is whole.
+int written_decimals(const std::string& token) {
+  if (token.find_first_of("xX") != std::string::npos) return 0;
+  const std::size_t point = token.find('.');
+  std::size_t end = point == std::string::npos ? token.find_first_of("eE") : point + 1;
+  long digits = 0;
+  if (point != std::string::npos)
+    for (; end < token.size() && token[end] >= '0' && token[end] <= '9'; ++end) ++digits;
+  if (end < token.size() && (token[end] == 'e' || token[end] == 'E'))
+    digits -= std::clamp(std::strtol(token.c_str() + end + 1, nullptr, 10), -30L, 30L);
+  return static_cast<int>(std::clamp(digits, 0L, 30L));
+}
+
+}  // namespace
+
 bool entered_count(const Population& pop, const std::string& token, BlockSums& sums, double& value) {
   if (!sample_block::parse_frequency(token, value)) return false;
   if (pop.profile.Frequency == relative_frequencies) {
@@ -53,6 +72,7 @@ bool entered_count(const Population& pop, const std::string& token, BlockSums& s
     if (!sample_block::usable_count(std::floor(scaled))) return false;
     sums.relative += value;
     sums.frequencies.push_back(value);
+    sums.decimals = std::max(sums.decimals, written_decimals(token));
     value = 0.0;
     return true;
   }
@@ -78,14 +98,13 @@ std::vector<int> settle_relative_counts(const Population& pop, BlockSums& sums, 
   // one each to the largest remainders.
   const long long size = sample_block::truncated(pop.sample_size);
   std::vector<double> remainders(n, 0.0);
+  std::vector<double> shares(n, 0.0);
   long long given = 0;
-  bool whole = true;
   for (std::size_t i = 0; i < n; ++i) {
-    const double share = sums.frequencies[i] / total * static_cast<double>(size);
-    const double floor_share = std::floor(share + 1e-9);
+    shares[i] = sums.frequencies[i] / total * static_cast<double>(size);
+    const double floor_share = std::floor(shares[i] + 1e-9);
     counts[i] = static_cast<int>(floor_share);
-    remainders[i] = share - floor_share;
-    if (std::fabs(share - std::round(share)) > 1e-9) whole = false;
+    remainders[i] = shares[i] - floor_share;
     given += counts[i];
   }
   std::vector<std::size_t> order(n);
@@ -93,6 +112,13 @@ std::vector<int> settle_relative_counts(const Population& pop, BlockSums& sums, 
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return remainders[a] > remainders[b]; });
   for (std::size_t k = 0; k < n && given < size; ++k, ++given) ++counts[order[k]];
   for (const int c : counts) sums.counts += c;
+  // A frequency written with d decimals stands for its count within one unit of its last
+  // decimal (1/3 of 3 written 0.333333 or 0.333334): a share that close to the count
+  // used, and to no other, is the count its writer meant, and nothing is said.
+  const double tolerance = sums.decimals > 0 ? static_cast<double>(size) * std::pow(10.0, -sums.decimals) : 0.0;
+  bool whole = tolerance < 0.5;
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::fabs(shares[i] - counts[i]) > tolerance + 1e-9) whole = false;
   if (!whole) {
     std::string used;
     for (std::size_t i = 0; i < n; ++i) used += (i > 0 ? ", " : "") + std::to_string(counts[i]);

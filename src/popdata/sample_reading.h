@@ -31,6 +31,9 @@ struct BlockSums {
   // until the block's counts are settled together.
   std::vector<double> frequencies;
   std::vector<HaploDef*> held;
+  // The most decimals a relative frequency of the block is written with: the precision
+  // within which a share of the size is the count its writer meant.
+  int decimals = 0;
 };
 
 // The first entry's loci, identifier and line, when `sums` has none yet.

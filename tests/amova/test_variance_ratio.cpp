@@ -45,4 +45,22 @@ TEST(VarianceRatio, TextOfARatioThatWasNotComputed) {
   EXPECT_EQ(os.str(), "[  0.500][   N.A.]");
 }
 
+// A ratio that rounds to 0 in the fixed format is 0, not -0.00000 (a pairwise FST of
+// -1e-6 between close samples); one that does not round to 0 keeps its sign, and the
+// other formats write the value as it is.
+TEST(VarianceRatio, TextOfARatioThatRoundsToZeroHasNoSign) {
+  struct Case {
+    double value;
+    bool fixed;
+    const char* text;
+  };
+  for (const Case& c : {Case{-1e-6, true, "0.00000"}, Case{-0.0, true, "0.00000"}, Case{-4.9e-6, true, "0.00000"},
+                        Case{-6e-6, true, "-0.00001"}, Case{1e-7, true, "0.00000"}, Case{-1e-6, false, "-1e-06"}}) {
+    std::ostringstream os;
+    if (c.fixed) os << std::fixed;
+    os << std::setprecision(5) << RatioText{c.value};
+    EXPECT_EQ(os.str(), c.text) << c.value;
+  }
+}
+
 }  // namespace

@@ -147,24 +147,45 @@ TEST(LocusByLocusRun, ALocusThatCannotBeEstimatedIsSaid) {
   EXPECT_NE(zeltest::read_file(dir.path() / "amovares.sum").find("\np.res/p.zep\tlocus 2\tnone\n"), std::string::npos);
 }
 
-// Site 1 holds A and R only, and R counts no difference with A: the site is polymorphic
-// by its names but no two copies differ there. Its row and standard error say so.
+// DNA: site 1 holds A and R only, and R counts no difference with A: the site is
+// polymorphic by its names but no two copies differ there. Standard data: locus 2 is
+// polymorphic only in the sample outside the structure, and has no ambiguity codes to
+// speak of. The row and standard error say so in the words of the data type.
 TEST(LocusByLocusRun, ALocusWithoutVariationIsNamed) {
-  zeltest::TempDir dir;
-  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / "ambiguity_one_site.zep", dir.path() / "p.zep");
-  std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=512\nXMLOutput=0\nLocByLocAMOVA=1\nNumPermutationsAMOVA=0\n";
-  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nGLOBAL_FSTAT\n";
-  const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "0"});
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::string no_variation =
-      "no variation: no two of its gene copies differ, an ambiguity code or a missing character counting no "
-      "difference with any base it may stand for";
-  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
-  EXPECT_NE(result.find("\n      1   N.A.: " + no_variation + "\n      2   "), std::string::npos) << result;
-  EXPECT_NE(r.err.find("zelsumstat: WARNING: AMOVA locus by locus: locus 1 gives no variance components (" +
-                       no_variation + ")\n"),
-            std::string::npos)
-      << r.err;
+  const std::string standard =
+      "[Profile]\n  NbSamples=3\n  DataType=STANDARD\n  GenotypicData=0\n  LocusSeparator=WHITESPACE\n"
+      "  MissingData='?'\n[Data]\n  [[Samples]]\n"
+      "    SampleName=\"a\"\n    SampleSize=4\n    SampleData={\n      h1 2 A A\n      h2 2 B A\n    }\n"
+      "    SampleName=\"b\"\n    SampleSize=4\n    SampleData={\n      h5 4 A B\n    }\n"
+      "    SampleName=\"c\"\n    SampleSize=4\n    SampleData={\n      h3 4 B A\n    }\n"
+      "  [[Structure]]\n    StructureName=\"one\"\n    NbGroups=1\n    Group={ \"a\" \"c\" }\n";
+  struct Case {
+    std::string project;
+    int locus;
+    std::string no_variation;
+  };
+  const Case cases[] = {
+      {zeltest::read_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / "ambiguity_one_site.zep"), 1,
+       "no variation: no two of its gene copies differ, an ambiguity code or a missing character counting no "
+       "difference with any base it may stand for"},
+      {standard, 2, "no variation: no two of its gene copies differ"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.locus);
+    zeltest::TempDir dir;
+    zeltest::write_text(dir.path() / "p.zep", c.project);
+    std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=512\nXMLOutput=0\nLocByLocAMOVA=1\nNumPermutationsAMOVA=0\n";
+    std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nGLOBAL_FSTAT\n";
+    const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string locus = std::to_string(c.locus);
+    const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+    EXPECT_NE(result.find("\n      " + locus + "   N.A.: " + c.no_variation + "\n"), std::string::npos) << result;
+    EXPECT_NE(r.err.find("zelsumstat: WARNING: AMOVA locus by locus: locus " + locus + " gives no variance components (" +
+                         c.no_variation + ")\n"),
+              std::string::npos)
+        << r.err;
+  }
 }
 
 // Six sites, pop1 {A, G} and pop2 {R, R}, R counting no difference with A nor G: at each

@@ -17,7 +17,8 @@ struct UngroupedCase {
 };
 
 // A sample outside the structure, untyped at one locus (site), does not remove that
-// locus from the AMOVA of the samples of the structure, which typed it completely.
+// locus from the AMOVA of the samples of the structure, which typed it completely, and
+// is not named in the missing-data warning: the AMOVA alone leaves it out.
 // Values from an independent AMOVA (textbook formulas, distances counting the loci at
 // which two typed copies differ), over all loci:
 // - ungrouped_untyped_locus (STANDARD) and ungrouped_untyped_site (DNA, the same
@@ -42,6 +43,7 @@ TEST(StructureMissingData, ASampleInNoGroupDecidesNoLocusOfTheAmova) {
     std::ofstream(dir.path() / "ssdefs.txt") << c.ssdefs;
     const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "0"});
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
     EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), c.line);
     EXPECT_EQ(zeltest::read_file(dir.path() / "p.res" / "MissDataPerLocus.txt"),
               "Locus#\tFreq. missing data\n1\t0\n2\t0\n3\t0\n");

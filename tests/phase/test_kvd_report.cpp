@@ -59,7 +59,9 @@ const char* const kParameters =
 
 // Locus 1 is no site and prints its one allele C. A phase seen in 1900 of 2000 samples
 // has frequency 0.950; a homozygous individual shows one haplotype id twice; the
-// longest name (14 characters) sets the name column.
+// longest name (14 characters) sets the name column. The list of haplotypes gives the
+// gene copies each makes in the estimated phases: GCG once in a_long_name_14 and twice
+// in x<y, 3.
 TEST_F(KvdReport, TablesAndBestPhases) {
   KvdData data(3, {{"ind1", "ACG", "GCT"}, {"a_long_name_14", "ACT", "GCG"}, {"x<y", "GCG", "GCG"}});
   const auto s = data.sample();
@@ -76,7 +78,7 @@ TEST_F(KvdReport, TablesAndBestPhases) {
                                "\nNum. loci                  : 3"
                                "\nNum. polymorphic loci      : 2\n"
                                "\nList of estimated haplotype frequencies\n---------------------------------------\n\n"
-                               "   [ Hapl. ID]\t Hapl. freq.\tHaplotype definition\n"
+                               "   [ Hapl. ID]\t Gene copies\tHaplotype definition\n"
                                "   ===========\t===========\t====================\n"
                                "   [     1]\t           1\tA C G \n"
                                "   [     2]\t           1\tG C T \n"

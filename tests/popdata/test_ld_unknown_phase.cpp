@@ -124,6 +124,7 @@ TEST_F(LdUnknownPhase, HandWorkedPairWithoutPermutations) {
   EXPECT_NE(log.text().find("No permutation asked"), std::string::npos);
 }
 
+// Without the exact test lines each pair is still named before its chi-square line.
 TEST_F(LdUnknownPhase, ThreeAllelesWithoutTheExactTestLines) {
   read(kThreeAlleles);
   LdPairStatistics s;
@@ -135,9 +136,10 @@ TEST_F(LdUnknownPhase, ThreeAllelesWithoutTheExactTestLines) {
 
   www.MakeExactTestLD = 0;
   const std::string text = section(0);
-  EXPECT_EQ(text.find("Pair("), std::string::npos);
+  EXPECT_EQ(text.find("LnLHood"), std::string::npos);
   EXPECT_NE(text.find("\nNumber of initial conditions for EM  : 3\n\n\nThe permutation test is not possible without "
-                      "permutations\n  Chi-square test value= 2.00362 (P =  0.36721,  2 d.f.)\n\n\nHistogram"),
+                      "permutations\nPair(0, 1)\n  Chi-square test value= 2.00362 (P =  0.36721,  2 d.f.)\n\n\n"
+                      "Histogram"),
             std::string::npos)
       << text;
 }
@@ -505,9 +507,9 @@ TEST_F(LdUnknownPhase, PairWithALocusTypedInNoIndividual) {
   for (const int exact_test : {1, 0}) {
     www.MakeExactTestLD = exact_test;
     www.LdAuxFlag = 1;
-    const std::string pair_01 = exact_test ? "Pair(0, 1)\n" : "";
-    const std::string pair_02 = exact_test ? "Pair(0, 2)\n" : "";
-    const std::string pair_12 = exact_test ? "Pair(1, 2)\n" : "";
+    const std::string pair_01 = "Pair(0, 1)\n";
+    const std::string pair_02 = "Pair(0, 2)\n";
+    const std::string pair_12 = "Pair(1, 2)\n";
     const std::string text = section(10);
     EXPECT_NE(text.find("Number of initial conditions for EM  : 3\n\n" + pair_01 + indent +
                         "Locus 1 (locus 2 of the per-locus tables) is not typed in any individual: no test "

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "support/run_binary.h"
 
@@ -44,6 +45,54 @@ TEST(RelativeFrequenciesRun, CountsSumToTheSampleSize) {
     ASSERT_TRUE(values.count("H_1")) << zeltest::read_file(dir.path() / "out.txt");
     EXPECT_NEAR(values.at("H_1"), c.h, 1e-6);
     EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+  }
+}
+
+// A frequency written with some decimals stands for the count it is closest to when the
+// share lies within one unit of its last decimal of that count, and of no other: the
+// counts meant are not said (0.333333 of SampleSize=3 is 1), the others are. H by hand
+// from the counts: 1, 1, 1 of 3 gives 3/2 (1 - 3/9) = 1; 2, 1 of 3 gives 3/2 (4/9) =
+// 0.666667; 2, 1, 1 of 4 gives 4/3 (10/16) = 0.833333; 4, 3 of 7 gives 7/6 (24/49) =
+// 0.571429.
+TEST(RelativeFrequenciesRun, CountsMeantToTheWrittenDecimalsAreNotSaid) {
+  struct Case {
+    int size;
+    std::vector<const char*> frequencies;
+    double h;
+    const char* said;  // the counts said on standard error, or null
+  };
+  const Case cases[] = {
+      {3, {"0.333333", "0.333333", "0.333334"}, 1.0, nullptr},
+      {3, {"0.333333", "0.333333", "0.333333"}, 1.0, nullptr},
+      {3, {"3.33333e-1", "3.33333e-1", "3.33334e-1"}, 1.0, nullptr},
+      {3, {"0.33", "0.33", "0.34"}, 1.0, nullptr},
+      {3, {"0.5", "0.5"}, 0.666667, "2, 1"},
+      {4, {"1", "1", "1"}, 0.833333, "2, 1, 1"},
+      // One decimal of 7 copies is 0.7 copies: a half is no count of its own.
+      {7, {"0.5", "0.5"}, 0.571429, "4, 3"},
+  };
+  for (const Case& c : cases) {
+    std::string data;
+    const char* const alleles[] = {"A", "B", "C"};
+    for (std::size_t i = 0; i < c.frequencies.size(); ++i)
+      data += "      h" + std::to_string(i + 1) + " " + c.frequencies[i] + " " + alleles[i] + "\n";
+    SCOPED_TRACE(std::to_string(c.size) + "\n" + data);
+    zeltest::TempDir dir;
+    zeltest::write_text(dir.path() / "p.zep",
+                        "[Profile]\n  NbSamples=1\n  DataType=STANDARD\n  GenotypicData=0\n  LocusSeparator=WHITESPACE\n"
+                        "  MissingData='?'\n  Frequency=REL\n[Data]\n  [[Samples]]\n    SampleName=\"s\"\n"
+                        "    SampleSize=" + std::to_string(c.size) + "\n    SampleData={\n" + data + "    }\n");
+    std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=1\nXMLOutput=0\n";
+    std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nALL_H\n";
+    const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto values = zeltest::summary_values(dir.path() / "out.txt");
+    ASSERT_TRUE(values.count("H_1")) << zeltest::read_file(dir.path() / "out.txt");
+    EXPECT_NEAR(values.at("H_1"), c.h, 1e-6);
+    if (c.said)
+      EXPECT_NE(r.err.find(std::string("in the order of the data, are ") + c.said + "\n"), std::string::npos) << r.err;
+    else
+      EXPECT_EQ(r.err.find("relative frequencies"), std::string::npos) << r.err;
   }
 }
 
