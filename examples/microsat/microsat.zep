@@ -6,56 +6,58 @@
   DataType=MICROSAT
   LocusSeparator=WHITESPACE
   MissingData='?'
+  # Allele sizes in numbers of repeats (fragment lengths of a dinucleotide repeat,
+  # 102, 104, ..., halved), as the Garza-Williamson indices read them
 
 [Data]
   [[Samples]]
     SampleName="lake_a"
     SampleSize=4
     SampleData={
-      a1 1 102 210 150
-           104 212 150
-      a2 1 102 210 152
-           102 214 150
-      a3 1 104 212 150
-           106 210 154
-      a4 1 102 212 152
-           104 210 150
+      a1 1 51 105 75
+           52 106 75
+      a2 1 51 105 76
+           51 107 75
+      a3 1 52 106 75
+           53 105 77
+      a4 1 51 106 76
+           52 105 75
     }
     SampleName="lake_b"
     SampleSize=4
     SampleData={
-      b1 1 102 210 150
-           102 212 152
-      b2 1 104 214 150
-           104 210 152
-      b3 1 102 210 154
-           106 212 150
-      b4 1 104 212 152
-           102 210 150
+      b1 1 51 105 75
+           51 106 76
+      b2 1 52 107 75
+           52 105 76
+      b3 1 51 105 77
+           53 106 75
+      b4 1 52 106 76
+           51 105 75
     }
     SampleName="river_c"
     SampleSize=4
     SampleData={
-      c1 1 108 216 156
-           110 218 158
-      c2 1 108 214 156
-           106 216 156
-      c3 1 110 218 158
-           108 216 154
-      c4 1 108 216 156
-           110 220 158
+      c1 1 54 108 78
+           55 109 79
+      c2 1 54 107 78
+           53 108 78
+      c3 1 55 109 79
+           54 108 77
+      c4 1 54 108 78
+           55 110 79
     }
     SampleName="river_d"
     SampleSize=4
     SampleData={
-      d1 1 110 218 156
-           108 216 158
-      d2 1 112 216 158
-           110 218 156
-      d3 1 108 220 156
-           110 216 160
-      d4 1 110 218 158
-           112 216 156
+      d1 1 55 109 78
+           54 108 79
+      d2 1 56 108 79
+           55 109 78
+      d3 1 54 110 78
+           55 108 80
+      d4 1 55 109 79
+           56 108 78
     }
 
   [[Structure]]
