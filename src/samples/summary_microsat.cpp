@@ -106,8 +106,8 @@ void write_microsat_tables(WithinSummary& s) {
   family_rows(s, s.www.sum_stats().GW, "Mean", [](const PopGenetics& p) { return p.mean_gw_index; },
               [](const PopGenetics& p) { return p.sd_gw_index; }, 5, mean_row, sd_row);
   o << '\n';
-  if (s.www.sum_stats().is_set(SumStats::MEAN_GW)) s.www.sum_stats().GW.mean = mean_row.mean;
-  if (s.www.sum_stats().is_set(SumStats::SD_GW)) s.www.sum_stats().GW.sd = mean_row.sd;
+  s.www.sum_stats().GW.mean = mean_row.mean;
+  s.www.sum_stats().GW.sd = mean_row.sd;
   s.table.double_row("s.d.", 6, s.per_sample([](const PopGenetics& p) { return p.sd_gw_index; }), 5, 5);
   o << '\n';
   write_dash_line(o, L);
@@ -149,8 +149,8 @@ void write_microsat_tables(WithinSummary& s) {
   family_rows(s, s.www.sum_stats().NGW, "Mean", [](const PopGenetics& p) { return p.mean_mod_gw_index; },
               [](const PopGenetics& p) { return p.sd_mod_gw_index; }, 5, mean_row, sd_row);
   o << '\n';
-  if (s.www.sum_stats().is_set(SumStats::MEAN_NGW)) s.www.sum_stats().NGW.mean = mean_row.mean;
-  if (s.www.sum_stats().is_set(SumStats::SD_NGW)) s.www.sum_stats().NGW.sd = mean_row.sd;
+  s.www.sum_stats().NGW.mean = mean_row.mean;
+  s.www.sum_stats().NGW.sd = mean_row.sd;
   s.table.double_row("s.d.", 6, s.per_sample([](const PopGenetics& p) { return p.sd_mod_gw_index; }), 5, 5);
   o << '\n';
   write_dash_line(o, L);

@@ -101,7 +101,6 @@ void write_molecular_diversity_table(WithinSummary& s) {
       if (r.member == &PopulDNA::sites_with_substitutions) o << "  Total:" << std::setw(12) << total_sites;
       o << '\n';
     }
-    if (s.www.sum_stats().is_set(SumStats::TOT_S)) s.www.sum_stats().S.total = total_sites;
     empty_values(s.www.sum_stats().private_S_values);
     const std::vector<double> priv = s.per_sample([](const PopGenetics& p) { return double(p.num_private_sites); });
     for (double v : priv) s.www.sum_stats().private_S_values.add(v);
@@ -115,11 +114,10 @@ void write_molecular_diversity_table(WithinSummary& s) {
     o << "\n\n";
     empty_values(s.www.sum_stats().PI.values);
     for (double v : pi) s.www.sum_stats().PI.values.add(v);
-    if (s.www.sum_stats().is_set(SumStats::MEAN_PI)) s.www.sum_stats().PI.mean = r.mean;
-    if (s.www.sum_stats().is_set(SumStats::SD_PI)) s.www.sum_stats().PI.sd = r.sd;
-  } else if (s.www.sum_stats().is_set(SumStats::TOT_S)) {
-    s.www.sum_stats().S.total = total_sites;
+    s.www.sum_stats().PI.mean = r.mean;
+    s.www.sum_stats().PI.sd = r.sd;
   }
+  s.www.sum_stats().S.total = total_sites;
   const int theta = s.www.ComputeTheta;
   bool first_row = !dna;
   auto theta_row = [&](const char* label, double (*value)(const PopGenetics&), bool own_decimals = false) {

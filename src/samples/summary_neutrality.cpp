@@ -59,14 +59,13 @@ MeanSd row(WithinSummary& s, const char* label, double (*value)(const PopGenetic
   return r;
 }
 
-// Replaces a family's per-sample values by the row's, and its mean and s.d. when selected.
-void hand_over(WithinSummary& s, SumStatFamily& f, double (*value)(const PopGenetics&), const MeanSd& r,
-               SumStats::Flag mean_flag, SumStats::Flag sd_flag) {
+// Replaces a family's per-sample values by the row's, and its mean and s.d.
+void hand_over(WithinSummary& s, SumStatFamily& f, double (*value)(const PopGenetics&), const MeanSd& r) {
   empty_values(f.values);
   empty_values(f.sd_values);
   for (double v : s.per_sample(value)) f.values.add(v);
-  if (s.www.sum_stats().is_set(mean_flag)) f.mean = r.mean;
-  if (s.www.sum_stats().is_set(sd_flag)) f.sd = r.sd;
+  f.mean = r.mean;
+  f.sd = r.sd;
 }
 
 }  // namespace
@@ -108,8 +107,7 @@ void write_neutrality_table(WithinSummary& s) {
     o << '\n';
     row(s, "Pi", [](const PopGenetics& p) { return p.tajima_pi; }, Na::none);
     auto d = [](const PopGenetics& p) { return p.tajima_d; };
-    hand_over(s, s.www.sum_stats().TAJIMAD, d, row(s, "Tajima's D", d, Na::none), SumStats::MEAN_TAJIMAD,
-              SumStats::SD_TAJIMAD);
+    hand_over(s, s.www.sum_stats().TAJIMAD, d, row(s, "Tajima's D", d, Na::none));
     row(s, "Tajima's D p-value", [](const PopGenetics& p) { return p.tajima_d_p; }, Na::full);
   }
   if (sequences && (task & TASK_FU_FS)) {
@@ -118,7 +116,7 @@ void write_neutrality_table(WithinSummary& s) {
     row(s, "Theta_pi", [](const PopGenetics& p) { return p.theta_pi; }, Na::full);
     row(s, "Exp. no. of alleles", [](const PopGenetics& p) { return p.exp_num_alleles; }, Na::none);
     auto fs = [](const PopGenetics& p) { return p.fu_fs; };
-    hand_over(s, s.www.sum_stats().FUFS, fs, row(s, "FS", fs, Na::none), SumStats::MEAN_FUFS, SumStats::SD_FUFS);
+    hand_over(s, s.www.sum_stats().FUFS, fs, row(s, "FS", fs, Na::none));
     // Fs beyond the test's limits is not a number, and has no P-value either.
     row(s, "FS p-value", [](const PopGenetics& p) { return std::isnan(p.fu_fs) ? not_computed : p.fu_fs_p; },
         Na::at_minus_one);

@@ -110,8 +110,8 @@ void write_basic_indices(WithinSummary& s) {
   for (double v : polym) S.values.add(v);
   const MeanSd r = s.table.integer_row("No. of polym. loci", 20, polym, 3);
   o << '\n';
-  if (s.www.sum_stats().is_set(SumStats::MEAN_S)) S.mean = r.mean;
-  if (s.www.sum_stats().is_set(SumStats::SD_S)) S.sd = r.sd;
+  S.mean = r.mean;
+  S.sd = r.sd;
   write_dash_line(o, L);
 }
 
@@ -163,9 +163,9 @@ void write_heterozygosity_table(WithinSummary& s) {
     H.sd_values.add(s.phase_known ? s.pops[i]->gene_diversity_sd : s.pops[i]->sd_exp_het);
   }
   const MeanSd gd = mean_sd_of(s.per_sample([](const PopGenetics& p) { return p.gene_diversity; }));
-  if (s.www.sum_stats().is_set(SumStats::MEAN_H)) H.mean = s.phase_known ? gd.mean : row.mean;
-  if (s.www.sum_stats().is_set(SumStats::SD_H)) H.sd = s.phase_known ? gd.sd : row.sd;
-  if (s.www.sum_stats().is_set(SumStats::TOT_H)) H.total = t.mean;
+  H.mean = s.phase_known ? gd.mean : row.mean;
+  H.sd = s.phase_known ? gd.sd : row.sd;
+  H.total = t.mean;
   if (nl != 0) {
     s.table.double_row("s.d.", 6, s.per_sample([](const PopGenetics& p) { return p.sd_exp_het; }), 5, 5);
     o << std::setw(12) << t.sd << '\n';
@@ -276,15 +276,13 @@ void write_num_alleles_table(WithinSummary& s) {
   }
   const MeanSd distinct =
       mean_sd_of(s.per_sample([](const PopGenetics& p) { return static_cast<double>(p.hapl_list.count()); }));
-  if (s.www.sum_stats().is_set(SumStats::MEAN_K)) K.mean = s.phase_known ? distinct.mean : row.mean;
-  if (s.www.sum_stats().is_set(SumStats::SD_K)) K.sd = s.phase_known ? distinct.sd : row.sd;
-  if (s.www.sum_stats().is_set(SumStats::TOT_K)) {
-    if (s.phase_known) {
-      s.samples.nb_distinct_haplotypes = static_cast<int>(s.haplo_db.haplotypes.count());
-      K.total = s.samples.nb_distinct_haplotypes;
-    } else {
-      K.total = data_type_code == DNA ? t_above.mean : t_all.mean;
-    }
+  K.mean = s.phase_known ? distinct.mean : row.mean;
+  K.sd = s.phase_known ? distinct.sd : row.sd;
+  if (s.phase_known) {
+    s.samples.nb_distinct_haplotypes = static_cast<int>(s.haplo_db.haplotypes.count());
+    K.total = s.samples.nb_distinct_haplotypes;
+  } else {
+    K.total = data_type_code == DNA ? t_above.mean : t_all.mean;
   }
   if (s.num_loci != 0) {
     s.table.double_row("s.d.", 6, s.per_sample([](const PopGenetics& p) { return p.sd_num_alleles; }), 3, 3);

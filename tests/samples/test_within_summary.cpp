@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "datatypes/popul_dna.h"
@@ -319,6 +321,139 @@ TEST_F(WithinSummaryTest, NeutralityBlocksByDataTypeAndTheirFamilies) {
       << text;
   EXPECT_NE(text.find(pad("Tajima's D", 60) + pad("-1.00000", 12) + pad("2.00000", 12) + pad("0.50000", 12)),
             std::string::npos);
+}
+
+// Every value the tables hand to the line, family by family.
+std::vector<double> handed_values(const SumStats& line) {
+  std::vector<double> v;
+  auto add = [&v](const my_vector<double>& values) {
+    for (long i = 0; i < values.count(); ++i) v.push_back(values[i]);
+  };
+  for (const SumStatFamily* f :
+       {&line.K, &line.H, &line.S, &line.TAJIMAD, &line.FUFS, &line.PI, &line.GW, &line.NGW, &line.RANGE}) {
+    v.insert(v.end(), {f->mean, f->sd, f->total});
+    add(f->values);
+    add(f->sd_values);
+  }
+  add(line.private_S_values);
+  return v;
+}
+
+// The tables hand every value they compute, whatever "ssdefs.txt" selects: only the
+// composition of the line chooses the columns. Each case runs with no keyword and with
+// every keyword selected, and its single values must be there both times (the case of
+// genotypes comes last: the settings keep its switches).
+TEST_F(WithinSummaryTest, TablesHandEveryValueWhateverTheSelection) {
+  using Single = double (*)(const SumStats&);
+  struct Case {
+    const char* name;
+    std::function<void()> data;
+    std::vector<std::pair<const char*, Single>> singles;
+  };
+  const Case cases[] = {
+      {"haplotypes",
+       [this] {
+         PopGenetics& a = add_sample("pop1");
+         PopGenetics& b = add_sample("pop2");
+         a.num_polymorphic_loci = 1;
+         b.num_polymorphic_loci = 3;
+         a.gene_diversity = 0.5;
+         b.gene_diversity = 0.3;
+         add_haplotypes(a, 3);
+         add_haplotypes(b, 1);
+         project.haplo_db.haplotypes.flush();
+         for (int i = 0; i < 4; ++i) project.haplo_db.haplotypes.add(std::make_unique<HaploDef>());
+       },
+       {{"mean_S", [](const SumStats& l) { return l.S.mean; }},
+        {"sd_S", [](const SumStats& l) { return l.S.sd; }},
+        {"mean_H", [](const SumStats& l) { return l.H.mean; }},
+        {"sd_H", [](const SumStats& l) { return l.H.sd; }},
+        {"mean_K", [](const SumStats& l) { return l.K.mean; }},
+        {"sd_K", [](const SumStats& l) { return l.K.sd; }},
+        {"tot_K", [](const SumStats& l) { return l.K.total; }}}},
+      {"sequences",
+       [this] {
+         data_type_code = DNA;
+         www.TaskNumber = TASK_MOLECULAR_DIVERSITY | TASK_TAJIMA | TASK_FU_FS;
+         PopulDNA& a = add_sample<PopulDNA>("pop1");
+         PopulDNA& b = add_sample<PopulDNA>("pop2");
+         a.mean_pairwise_diff = 2.0;
+         b.mean_pairwise_diff = 3.0;
+         a.tajima_d = -1.0;
+         b.tajima_d = 2.0;
+         a.fu_fs = 1.0;
+         b.fu_fs = 3.0;
+       },
+       {{"mean_Pi", [](const SumStats& l) { return l.PI.mean; }},
+        {"sd_Pi", [](const SumStats& l) { return l.PI.sd; }},
+        {"mean_D", [](const SumStats& l) { return l.TAJIMAD.mean; }},
+        {"sd_D", [](const SumStats& l) { return l.TAJIMAD.sd; }},
+        {"mean_FS", [](const SumStats& l) { return l.FUFS.mean; }},
+        {"sd_FS", [](const SumStats& l) { return l.FUFS.sd; }}}},
+      {"microsatellites",
+       [this] {
+         data_type_code = MICROSAT;
+         // One locus, typed by both samples: sizes 100-110 and 104-120.
+         auto locus = [this](const char* name, int lo, int hi, double gw) {
+           PopGenetics& p = add_sample(name);
+           for (auto* v : {&p.locus_min_allele_size, &p.locus_max_allele_size, &p.locus_allele_range,
+                           &p.locus_num_alleles, &p.locus_gene_copies})
+             v->resize(1);
+           p.locus_exp_het.resize(1);
+           p.locus_gw_index.resize(1);
+           p.locus_min_allele_size.add(lo);
+           p.locus_max_allele_size.add(hi);
+           p.locus_allele_range.add(hi - lo);
+           p.locus_num_alleles.add(2);
+           p.locus_gene_copies.add(4);
+           p.locus_exp_het.add(0.5);
+           p.locus_gw_index.add(gw);
+           p.mean_gw_index = gw;
+         };
+         locus("pop1", 100, 110, 0.5);
+         locus("pop2", 104, 120, 0.25);
+       },
+       {{"mean_GW", [](const SumStats& l) { return l.GW.mean; }},
+        {"sd_GW", [](const SumStats& l) { return l.GW.sd; }},
+        {"mean_NGW", [](const SumStats& l) { return l.NGW.mean; }},
+        {"sd_NGW", [](const SumStats& l) { return l.NGW.sd; }}}},
+      {"unknown phase",
+       [this] {
+         www.GenotypicData = 1;
+         www.GameticPhase = 0;
+         www.pooled_alleles().clear();
+         PopGenetics& a = add_sample("pop1");
+         a.locus_exp_het.resize(1);
+         a.locus_exp_het.add(0.25);
+         a.locus_num_alleles.resize(1);
+         a.locus_num_alleles.add(2);
+         a.locus_gene_copies.resize(1);
+         a.locus_gene_copies.add(4);
+         a.mean_exp_het = 0.25;
+         a.mean_num_alleles = 2;
+         www.pooled_alleles().add_allele(0, my_string("A"), 3.0);
+         www.pooled_alleles().add_allele(0, my_string("B"), 1.0);
+       },
+       {{"tot_H", [](const SumStats& l) { return l.H.total; }},
+        {"tot_K", [](const SumStats& l) { return l.K.total; }}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> by_selection[2];
+    for (const bool select_all : {false, true}) {
+      WithinSummaryTest::TearDown();
+      WithinSummaryTest::SetUp();
+      www.sum_stats().start_pass();
+      c.data();
+      if (select_all)
+        for (int f = 0; f < SumStats::POP_LEVEL; ++f) www.sum_stats().set(static_cast<SumStats::Flag>(f));
+      fixed_stream();
+      run();
+      for (const auto& [name, value] : c.singles)
+        EXPECT_NE(value(www.sum_stats()), 0.0) << c.name << ": " << name << (select_all ? " (all)" : " (none)");
+      by_selection[select_all] = handed_values(www.sum_stats());
+    }
+    EXPECT_EQ(by_selection[0], by_selection[1]) << c.name;
+  }
 }
 
 TEST_F(WithinSummaryTest, MismatchRowsAndScientificM) {
