@@ -19,16 +19,12 @@
 
 namespace {
 
-bool design_part_selected(const settings& www) {
-  return (www.TaskNumber & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA);
-}
-
 // The haplotypes are tied to the rows of the distances (Project::AMOVA) on the same
 // condition: the pairwise switches count only with a task that compares the samples.
 bool entry_condition(const settings& www, const Mantel& mantel) {
   const bool pairwise = (www.ComputePairwiseFST || www.PrintMissIntermatchs) &&
                         (www.TaskNumber & (TASK_AMOVA | TASK_PAIRWISE_FST)) != 0;
-  return design_part_selected(www) || pairwise || mantel.needs_pairwise_fst(www.TaskNumber);
+  return amova_asked(www) || pairwise || mantel.needs_pairwise_fst(www.TaskNumber);
 }
 
 }  // namespace
@@ -52,7 +48,7 @@ Amova::Amova(settings& www_, Structure& structure_, Samples& samples_, DistMat& 
   group_matrix.diagonal = 0.0;
   group_matrix.off_diagonal = 1.0;
 
-  const bool design_part = design_part_selected(www);
+  const bool design_part = amova_asked(www);
   if (entry_condition(www, mantel)) {
     const bool genotypic = samples.profile.GenotypicData != 0;
     for (long i = 0; i < samples.populations.count(); ++i) {

@@ -29,7 +29,7 @@ int Project::AMOVA(DistMat& matrix, Haplo_DB& list, Samples& samples_to_test, St
   const long task = www.TaskNumber;
   const LocusAlleleTable* table =
       &matrix == &dist_mat && www.ComputeDistanceMatrixAMOVA && locus_table ? &*locus_table : nullptr;
-  const bool structured = (task & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA);
+  const bool structured = amova_asked(www);
   const bool mantel_fst = mantel.needs_pairwise_fst(task);
   if (structured && !IsAmovaStructure()) {
     message_log.report(WARNING, project_amova_location, MessageCode::project_contains_invalid_data_check);

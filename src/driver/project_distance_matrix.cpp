@@ -205,7 +205,7 @@ int Project::calc_merge_sites(std::vector<std::uint8_t>* usable) {
 
 bool Project::usable_loci_report_wanted(bool uniform_matrix) const {
   const long task = www.TaskNumber;
-  const bool structured = (task & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA);
+  const bool structured = amova_asked(www);
   return !uniform_matrix && (structured || (task & TASK_PAIRWISE_FST) || mantel.needs_pairwise_fst(task));
 }
 

@@ -138,7 +138,7 @@ int Project::make_run_possible() {
 
   // A structure whose every group holds one sample is refused pass by pass: the pooled
   // groups of the group pass make a structure of their own.
-  if ((task & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA) && !IsAmovaStructure() &&
+  if (amova_asked(www) && !IsAmovaStructure() &&
       !every_group_holds_one_sample(*structure)) {
     remove_task(task, TASK_AMOVA);
     const char* const notice = "  An AMOVA analysis was selected and no Genetic structure\n";

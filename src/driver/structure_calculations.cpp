@@ -41,7 +41,7 @@ void Project::GenStructCalculations(std::ostream& out) {
     amova_refused = refuse_structure_of_recessive_alleles(www, *samples, *structure, out);
   } else {
     if (profile.GameticPhase == 0 && www.ComputeConventionalFST) {
-      amova_refused = (task & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA);
+      amova_refused = amova_asked(www);
       fsts_refused = refuse_conventional_fst_of_unknown_phase(www, *samples, *structure, out);
     }
     *log_stream << "\tConverting phenotypic to haplotypic data ...\n";
@@ -57,13 +57,13 @@ void Project::GenStructCalculations(std::ostream& out) {
     *log_stream << "\tdone ! (" << elapsed_ms(start) << " ms)\n";
     note_microsat_skip_if_microsat();
   }
-  if ((task & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA) && every_group_holds_one_sample(*structure)) {
+  if (amova_asked(www) && every_group_holds_one_sample(*structure)) {
     refuse_amova_of_one_sample_groups(www, *samples, *structure, out);
     amova_refused = true;
   }
 
   const long t = task;
-  const bool structured = (t & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA);
+  const bool structured = amova_asked(www);
   // The pairs of samples are compared when asked for, or for the FSTs of the Mantel test.
   const bool pairs = (t & TASK_PAIRWISE_FST) || mantel.needs_pairwise_fst(t);
   if (t & (TASK_AMOVA | TASK_PAIRWISE_FST | TASK_EXACT_DIFFERENTIATION | TASK_MANTEL)) {

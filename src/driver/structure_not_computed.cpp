@@ -14,10 +14,6 @@
 
 namespace {
 
-bool amova_asked(const settings& www) {
-  return (www.TaskNumber & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA);
-}
-
 void remove_task(long& mask, long bit) {
   if (mask & bit) mask -= bit;
 }

@@ -41,6 +41,10 @@ long default_ld_chain_steps(int genotypic_data, int gametic_phase) {
   return (genotypic_data != 0 && gametic_phase == 0) ? 1000 : 100000;
 }
 
+bool amova_asked(const settings_values& www) {
+  return (www.TaskNumber & TASK_AMOVA) && (www.HaplAMOVA || www.LocByLocAMOVA);
+}
+
 void settings::set_dependent_defaults() { MarkovChainStepsLD = default_ld_chain_steps(GenotypicData, GameticPhase); }
 
 void settings::take_profile(int genotypic_data, int gametic_phase) {

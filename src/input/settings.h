@@ -429,3 +429,7 @@ class settings : public settings_values {
 // MarkovChainStepsLD's default: with unknown gametic phase the LD test is a permutation
 // test, which takes far fewer steps.
 long default_ld_chain_steps(int genotypic_data, int gametic_phase);
+
+// Whether the pass asks for an AMOVA: bit 512 with the haplotypic or the locus-by-locus
+// design.
+bool amova_asked(const settings_values& www);

@@ -181,7 +181,7 @@ void settings::print_settings(std::ostream& os) const {
     os << '\n';
   }
 
-  const bool amova = (TaskNumber & TASK_AMOVA) && (HaplAMOVA || LocByLocAMOVA);
+  const bool amova = amova_asked(*this);
   if (amova) {
     os << "    Analysis of Molecular Variance:\n"
        << "    -------------------------------\n"
