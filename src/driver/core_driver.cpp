@@ -117,120 +117,205 @@ struct RunContext {
   const std::function<std::string()>& end_call;
 };
 
-// Runs (or explores) one project of the run file, from its result folder to its end:
-// why it failed (or, where it ended the call, why the end of the call failed), or an
-// empty text.
-std::string run_listed_project(const RunContext& context, const ListedProject& listed) {
+// Opens the project's log in its own result folder, or, where none can be made, in the
+// result folder; the ending of a project without a folder of its own says why.
+ProjectEnding open_project_log(const RunContext& context, const std::string& path, const std::string& folder,
+                               const std::string& folder_problem, const PrivateResultFolder& own_folder) {
   Project& project = context.project;
-  const std::string& core_dir = project.core_dir;
-  std::string& private_result_folder = project.private_result_folder;
-  settings& www = project.www;
-  Diagnostics& diagnostics = context.diagnostics;
-  const std::string& mode = context.mode;
-  std::string& settings_path = context.settings_path;
-  const std::string& path = listed.path;
-  www.current_project_path = path;
-  set_result_file_names(www, my_string(path));
-  my_string folder;
-  std::string folder_problem;
-  if (!make_result_dir_name(my_string(core_dir), my_string(path), folder, folder_problem))
-    return "the project file \"" + path + "\" cannot be opened";
-  const std::string log_path = folder.str() + "Zelmoran_log.txt";
-  PrivateResultFolder own_folder(folder.str());
-  private_result_folder = own_folder.path();
-  message_log.open(my_string((own_folder.path().empty() ? folder.str() : own_folder.path()) + "Zelmoran_log.txt"),
-                   false);
-  ProjectEnding ending{path, folder.str(), "", "", std::nullopt};
+  project.private_result_folder = own_folder.path();
+  message_log.open(my_string((own_folder.path().empty() ? folder : own_folder.path()) + "Zelmoran_log.txt"), false);
+  ProjectEnding ending{path, folder, "", "", std::nullopt};
   if (own_folder.path().empty()) {
-    const std::string nowhere = no_result_folder_text(folder.str(), folder_problem, own_folder.problem());
-    diagnostics.note_result_folder_warning("WARNING: " + nowhere + "; no result files were written");
+    const std::string nowhere = no_result_folder_text(folder, folder_problem, own_folder.problem());
+    context.diagnostics.note_result_folder_warning("WARNING: " + nowhere + "; no result files were written");
     if (!message_log.enabled()) ending.no_log_reason = nowhere;
   }
-  // The log and the result files take their place when the project is done; its
-  // verdict line comes after (see finish_project). A stop asked for ends the list.
-  const auto end_project = [&] {
-    const bool last = listed.last || www.StopFlag;
-    const std::string failure =
-        finish_project(own_folder, diagnostics, www.batch(), ending, last ? context.end_call : std::function<std::string()>());
-    private_result_folder.clear();
-    return failure;
-  };
-  // A project that ends before its run names its reason and its log.
-  const auto refuse_project = [&](const std::string& reason) {
-    ending.project_failure = reason;
-    ending.run_ok = false;
-    return end_project();
-  };
-  *log_stream << "Log file path: " << log_path << "\n"
-              << "Core Program Directory: " << core_dir << "\n";
+  *log_stream << "Log file path: " << folder << "Zelmoran_log.txt" << "\n"
+              << "Core Program Directory: " << project.core_dir << "\n";
+  return ending;
+}
+
+// Why the project cannot run for want of its settings file (in "use_ass_settings" its
+// own, beside it), or an empty text; exploring goes on without one.
+std::string missing_settings_refusal(const RunContext& context, const std::string& path) {
+  const std::string& mode = context.mode;
+  std::string& settings_path = context.settings_path;
   if (mode == "use_ass_settings") {
     settings_path = path_directory(path) + file_name_stem(path_file_name(path)) + ".zes";
-    www.SettingsFileName = settings_path;
+    context.project.www.SettingsFileName = settings_path;
   }
-  if (!std::ifstream(settings_path) && mode != "explore") {
-    *log_stream << (mode == "use_ass_settings" ? "The Core Routine did not find the associated settings:\n"
-                                               : "Core Routine did not find its settings in:\n")
-                << "    " << settings_path << std::endl;
-    return refuse_project("the settings file \"" + settings_path + "\" cannot be opened; nothing was run");
-  }
+  if (std::ifstream(settings_path) || mode == "explore") return {};
+  *log_stream << (mode == "use_ass_settings" ? "The Core Routine did not find the associated settings:\n"
+                                             : "Core Routine did not find its settings in:\n")
+              << "    " << settings_path << std::endl;
+  return "the settings file \"" + settings_path + "\" cannot be opened; nothing was run";
+}
+
+// Seeds the random numbers; why the project cannot run when the seed record could not
+// be written (the guide tells users to keep that file as the record of a call's seed),
+// or an empty text.
+std::string seed_record_refusal() {
   long seed = 1;
-  const std::string seed_unwritten = initialize_ran3(&seed);
-  if (!seed_unwritten.empty()) {
-    // The guide tells users to keep that file as the record of a call's seed.
-    *log_stream << "ERROR: the seed record randseed.txt could not be written: " << seed_unwritten
-                << "; nothing was run" << std::endl;
-    return refuse_project("the seed record \"randseed.txt\" could not be written: " + seed_unwritten +
-                          "; nothing was run");
-  }
+  const std::string unwritten = initialize_ran3(&seed);
+  if (unwritten.empty()) return {};
+  *log_stream << "ERROR: the seed record randseed.txt could not be written: " << unwritten << "; nothing was run"
+              << std::endl;
+  return "the seed record \"randseed.txt\" could not be written: " + unwritten + "; nothing was run";
+}
+
+// Reads the settings file into the project's settings: why the project must not run on
+// what was read, or an empty text. Unknown keys, unread lines and missing keys are said,
+// and the project runs.
+std::string read_project_settings(const RunContext& context) {
+  settings& www = context.project.www;
+  const std::string& settings_path = context.settings_path;
   *log_stream << "Reading project profile section..." << std::endl << "done !" << std::endl;
-  const settings::ReadReport settings_report = www.read(my_string(settings_path));
-  if (mode != "explore") {
+  const settings::ReadReport report = www.read(my_string(settings_path));
+  if (context.mode != "explore") {
     // A file cut short by a read error, or one that gives no key (an empty file, one being
     // rewritten while calls run), would run other analyses than asked for, or none.
     std::string unusable;
-    if (!settings_report.read_problem.empty())
-      unusable = "could not be read: " + settings_report.read_problem;
-    else if (settings_report.no_key)
+    if (!report.read_problem.empty())
+      unusable = "could not be read: " + report.read_problem;
+    else if (report.no_key)
       unusable = "gives no key (it is empty, or being written)";
     if (!unusable.empty()) {
       *log_stream << "ERROR: the settings file " << settings_path << " " << unusable << "; nothing was run"
                   << std::endl;
-      return refuse_project("the settings file \"" + settings_path + "\" " + unusable + "; nothing was run");
+      return "the settings file \"" + settings_path + "\" " + unusable + "; nothing was run";
     }
   }
-  const std::vector<std::string>& missing_keys = settings_report.missing_keys;
-  log_unknown_keys(diagnostics, www.sum_stats(), settings_path, settings_report.unknown_keys);
-  if (settings_report.lines_unread) {
+  log_unknown_keys(context.diagnostics, www.sum_stats(), settings_path, report.unknown_keys);
+  if (report.lines_unread) {
     const std::string limit = std::to_string(ProfileFileLines::max_lines);
-    diagnostics.warn_user("the settings file \"" + settings_path + "\" has more than " + limit +
-                          " lines; the lines after line " + limit + " were not read");
+    context.diagnostics.warn_user("the settings file \"" + settings_path + "\" has more than " + limit +
+                                  " lines; the lines after line " + limit + " were not read");
   }
-  const std::vector<std::string>& bad_values = settings_report.refused_values;
+  const std::vector<std::string>& bad_values = report.refused_values;
   if (!bad_values.empty()) {
     // A value read as some other number would run other analyses than asked for.
     for (const std::string& bad : bad_values)
       *log_stream << "ERROR: the value of " << bad << " of the settings file " << settings_path
                   << " is not a number of the key's kind; nothing was run" << std::endl;
-    return refuse_project("the settings file \"" + settings_path + "\" has a value that is not a number (" +
-                          bad_values.front() + "); nothing was run");
+    return "the settings file \"" + settings_path + "\" has a value that is not a number (" + bad_values.front() +
+           "); nothing was run";
   }
-  if (!missing_keys.empty()) {
+  if (!report.missing_keys.empty()) {
     *log_stream << "Keys missing from the settings file " << settings_path << ", their default values are used:";
-    for (const std::string& key : missing_keys) *log_stream << ' ' << key;
+    for (const std::string& key : report.missing_keys) *log_stream << ' ' << key;
     *log_stream << std::endl;
+  }
+  return {};
+}
+
+// Runs (or explores) one project of the run file, from its result folder to its end:
+// why it failed (or, where it ended the call, why the end of the call failed), or an
+// empty text.
+std::string run_listed_project(const RunContext& context, const ListedProject& listed) {
+  Project& project = context.project;
+  settings& www = project.www;
+  const std::string& path = listed.path;
+  www.current_project_path = path;
+  set_result_file_names(www, my_string(path));
+  my_string folder;
+  std::string folder_problem;
+  if (!make_result_dir_name(my_string(project.core_dir), my_string(path), folder, folder_problem))
+    return "the project file \"" + path + "\" cannot be opened";
+  PrivateResultFolder own_folder(folder.str());
+  ProjectEnding ending = open_project_log(context, path, folder.str(), folder_problem, own_folder);
+  // The log and the result files take their place when the project is done; its
+  // verdict line comes after (see finish_project). A stop asked for ends the list.
+  const auto end_project = [&] {
+    const bool last = listed.last || www.StopFlag;
+    const std::string failure = finish_project(own_folder, context.diagnostics, www.batch(), ending,
+                                               last ? context.end_call : std::function<std::string()>());
+    project.private_result_folder.clear();
+    return failure;
+  };
+  std::string refusal = missing_settings_refusal(context, path);
+  if (refusal.empty()) refusal = seed_record_refusal();
+  if (refusal.empty()) refusal = read_project_settings(context);
+  if (!refusal.empty()) {
+    // A project that ends before its run names its reason and its log.
+    ending.project_failure = refusal;
+    ending.run_ok = false;
+    return end_project();
   }
   if (listed.append_outputs) www.AppendTextOutputs = *listed.append_outputs;
   if (listed.keep_null_distrib) www.KeepNullDistrib = *listed.keep_null_distrib;
   www.current_project_path = path;
   set_result_file_names(www, my_string(path));
 
-  const bool ok = run_one_project(project, mode, path, folder);
+  const bool ok = run_one_project(project, context.mode, path, folder);
   if (!ok) {
-    const std::string& stop_reason = diagnostics.stop_reason;
+    const std::string& stop_reason = context.diagnostics.stop_reason;
     ending.project_failure = stop_reason.empty() ? "the run of \"" + path + "\" failed" : stop_reason;
   }
-  if (mode != "explore") ending.run_ok = ok;
+  if (context.mode != "explore") ending.run_ok = ok;
   return end_project();
+}
+
+// The lines of the run file after the core folder and the mode: the settings file (its
+// own line in "use_spe_settings", else zel_run.zes of the core folder) and the first
+// project's path line, each without its line end.
+struct RunFileHead {
+  std::string settings_path;
+  std::string path_line;
+  bool readable = false;  // whether a path line was read
+};
+
+RunFileHead read_run_file_head(std::ifstream& run, const std::string& mode, std::string& core_dir) {
+  RunFileHead head;
+  if (mode == "use_spe_settings") {
+    read_run_line(run, head.settings_path);
+  } else {
+    head.settings_path = core_dir + "zel_run.zes";
+  }
+  head.readable = read_run_line(run, head.path_line);
+  remove_line_ends(head.path_line);
+  remove_line_ends(core_dir);
+  remove_line_ends(head.settings_path);
+  return head;
+}
+
+// What the projects of a run file came to: the call's status so far and whether any
+// project succeeded.
+struct ListOutcome {
+  int status = 0;
+  bool any_succeeded = false;
+};
+
+// Runs every listed project from `path_line` on (none where no path line was `readable`),
+// also after one that failed: a project that fails takes its summary values back and
+// says why. `call_failure` is set once the last project has ended the call.
+ListOutcome run_listed_projects(std::ifstream& run, const RunContext& context, std::string path_line, bool readable,
+                                SumStats& summary_stats, const std::optional<std::string>& call_failure) {
+  ListOutcome outcome;
+  while (readable && !is_end_line(path_line)) {
+    ListedProject listed;
+    listed.path = path_line;
+    listed.append_outputs = read_run_integer(run);
+    listed.keep_null_distrib = read_run_integer(run);
+    // The next path line is read first: the last project ends the call.
+    readable = read_run_line(run, path_line);
+    listed.last = !readable || is_end_line(path_line);
+    const SumStats::LineMarks marks = summary_stats.line_marks();
+    const std::string failure = run_listed_project(context, listed);
+    if (context.project.www.StopFlag) path_line = "end";
+    ++context.project.projects_processed;
+    if (failure.empty()) {
+      outcome.any_succeeded = true;
+      continue;
+    }
+    summary_stats.take_back(marks);
+    outcome.status = 1;
+    if (call_failure && !call_failure->empty()) {
+      context.diagnostics.note_run_failure(failure);
+    } else {
+      context.diagnostics.note_project_failure(listed.path, failure);
+    }
+  }
+  return outcome;
 }
 
 // The call on its project (see run_core_routine).
@@ -274,23 +359,11 @@ int run_call(Project& project, const std::string& core_directory, Diagnostics& d
   if (mode == "translate") {
     return run_translate_mode(run, project);
   }
-  std::string settings_path;
-  if (mode == "use_spe_settings") {
-    read_run_line(run, settings_path);
-  } else {
-    settings_path = core_dir + "zel_run.zes";
-  }
-  std::string path_line;
-  bool readable = read_run_line(run, path_line);
-  remove_line_ends(path_line);
-  remove_line_ends(core_dir);
-  remove_line_ends(settings_path);
+  RunFileHead head = read_run_file_head(run, mode, core_dir);
+  std::string& settings_path = head.settings_path;
   if (mode != "use_spe_settings") www.SettingsFileName = settings_path;
 
-  // Every listed project runs, also after one that failed; the end of the call writes
-  // what the projects that succeeded composed.
-  int status = 0;
-  bool any_succeeded = false;
+  // The end of the call writes what the projects that succeeded composed.
   std::optional<std::string> call_failure;  // once the call has ended
   std::function<std::string()> end_call;
   if (end_of_call) end_call = [&] {
@@ -298,33 +371,11 @@ int run_call(Project& project, const std::string& core_directory, Diagnostics& d
     return *call_failure;
   };
   const RunContext context{project, diagnostics, mode, settings_path, end_call};
-  while (readable && !is_end_line(path_line)) {
-    ListedProject listed;
-    listed.path = path_line;
-    listed.append_outputs = read_run_integer(run);
-    listed.keep_null_distrib = read_run_integer(run);
-    // The next path line is read first: the last project ends the call.
-    readable = read_run_line(run, path_line);
-    listed.last = !readable || is_end_line(path_line);
-    const SumStats::LineMarks marks = summary_stats.line_marks();
-    const std::string failure = run_listed_project(context, listed);
-    if (www.StopFlag) path_line = "end";
-    ++project.projects_processed;
-    if (failure.empty()) {
-      any_succeeded = true;
-      continue;
-    }
-    summary_stats.take_back(marks);
-    status = 1;
-    if (call_failure && !call_failure->empty()) {
-      note_failure(failure);
-    } else {
-      diagnostics.note_project_failure(listed.path, failure);
-    }
-  }
+  const ListOutcome outcome = run_listed_projects(run, context, head.path_line, head.readable, summary_stats, call_failure);
+  int status = outcome.status;
   // The last project ended the call, unless it failed; then the end of the call comes
   // after it, and the rows of the projects before go back when it fails.
-  if (any_succeeded && !call_failure && end_call) {
+  if (outcome.any_succeeded && !call_failure && end_call) {
     std::string failure = end_call();
     if (!failure.empty()) {
       const std::string kept = take_back_batch_rows(batch, BatchRows::call);
