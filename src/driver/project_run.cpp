@@ -157,6 +157,313 @@ ResultOpening open_result_file(WrittenFile& result, const std::string& path, boo
   return {existed, false};
 }
 
+namespace {
+
+// Copies the project file into the result folder for the readers (see InputFileCopier):
+// true when the copy stands in for it.
+bool copy_project_file(Project& project, InputFileCopier& copier) {
+  settings& www = project.www;
+  if (!project.private_result_folder.empty()) copier.set_copy_folder(project.private_result_folder);
+  copier.note_reads_in(www.files_read());
+  const bool copied = [&] {
+    const PhaseScope phase(Phase::input_copy);
+    return copier.add_and_copy(my_string(www.current_project_path)) != 0;
+  }();
+  project_copy_lines.clear();
+  if (copied) {
+    project_copy_lines = copier.source_lines();
+    www.current_project_path = copier.first_file();
+  } else {
+    *log_stream << "\nAn error has occurred while cleaning-up the project...\n" << std::endl;
+  }
+  return copied;
+}
+
+// The folder of the run's result files: the folder of the copies also when no copy
+// could be written there, never beside the project: a folder that cannot be made takes
+// none, and the project's own folder keeps only what its user put there.
+std::string run_result_dir(const Project& project, const std::string& project_file) {
+  std::string result_dir =
+      project.private_result_folder.empty() ? result_folder_name(project_file) : project.private_result_folder;
+  std::replace(result_dir.begin(), result_dir.end(), '\\', '/');
+  return result_dir;
+}
+
+// The result file and the linkage histograms of the run in `result_dir`.
+void name_result_files(Project& project, const std::string& project_file, const std::string& result_dir,
+                       bool copied) {
+  settings& www = project.www;
+  // A project read in its own place has its external files read beside it: the result
+  // folder is named for them only once the project is read.
+  www.ResultDir = copied ? result_dir : std::string();
+  www.LdDistFileName = result_dir + "ld_dis.xl";
+  www.LdDistFileShownName = result_folder_name(project_file) + "ld_dis.xl";
+  project.profile.run_settings = &www;
+  www.ResultFileName = result_dir + file_name_stem(path_file_name(project_file)) + (xml_output ? ".xml" : ".htm");
+  for (std::string* path : {&www.current_project_path, &www.ResultFileName, &www.ResultDir, &www.BackupFileName,
+                            &www.ProjectDir})
+    std::replace(path->begin(), path->end(), '\\', '/');
+}
+
+// The run's time stamp and the files named after the result file (`base`: its path
+// without the extension), and the result browser that opens them.
+void name_menu_files(settings& www, const std::string& base, const std::string& run_date) {
+  www.RunTimeStamp = run_date;
+  std::erase(www.RunTimeStamp, ' ');
+  www.ResultFileNameAlt = www.ResultFileName;
+  www.TreeFileName = base + "_tree.htm";
+  www.TreeScriptFileName = base + ".js";
+  www.MainFileName = base + "_main.htm";
+  www.AuxPath5 = std::string(directory_part(www.TreeFileName)) + tree_script_name;
+  write_result_browser(www, my_string(www.current_project_path));
+}
+
+// A run continues an earlier result only when both its result file and its tree
+// menu can be continued; otherwise both start anew.
+void start_result_file(settings& www, WrittenFile& result, const ResultOpening& opening, bool append) {
+  if (opening.continued && append && std::ifstream(www.TreeScriptFileName)) {
+    if (xml_output)
+      result << "\n" << xml_open_tag_text(data_tag.name) << "\n";
+    else
+      result << "\n<PRE>\n";
+    return;
+  }
+  if (opening.continued) {
+    result.open(www.ResultFileName, std::ios::out | std::ios::trunc);
+  }
+  {
+    WrittenFile menu(www.TreeScriptFileName, append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
+    // The tree draws no icons: the icon folder is the result folder itself.
+    write_tree_menu_header(menu, my_string(""),
+                           my_string("ZELMORAN RESULTS (" + path_file_name(www.current_project_path) + ")"),
+                           my_string(""));
+    www.diagnostics().note_unwritten_file(www.TreeScriptFileName, menu.close_checked());
+  }
+  www.add_log_file_link();
+  write_result_head(result, xml_output);
+}
+
+// The run's number and date, in the result file and the log.
+void write_run_number(settings& www, std::ostream& result, int run_number, const std::string& run_date) {
+  if (xml_output) write_xml_header(result, my_string("Zelmoran results"));
+  www.add_result_folder(1, my_string(""), my_string("Run of " + run_date));
+  run_time_tag = run_date;
+  if (xml_output) result << XmlTag(my_string("run")).open_text();
+  result << "\n" << line68 << "\n" << "RUN NUMBER " << run_number << " (" << run_date << ")" << std::endl
+         << line68 << "\n\n";
+  if (xml_output) result << xml_close_to_data_text(my_string("run"));
+  *log_stream << line68 << "\n" << "RUN NUMBER " << run_number << " (" << run_date << ")" << std::endl
+              << line68 << "\n" << std::endl;
+}
+
+// Reads the project, its copy where there is one: false when it cannot be read, with
+// the reason the call stopped.
+bool read_project(Project& project, const InputFileCopier& copier, bool copied, const std::string& project_file,
+                  const std::string& result_dir) {
+  settings& www = project.www;
+  Diagnostics& diagnostics = www.diagnostics();
+  *log_stream << "\nReading Project: " << project_file << std::endl;
+  project.profile.set_defaults();
+  project.profile.run_settings = &www;
+  // A project without a [MANTEL] section must not test the previous project's matrices.
+  project.mantel = Mantel();
+  progress_text = "Opening Project...";
+  update_progress();
+  www.pooled_alleles().clear();
+
+  const bool opened = [&] {
+    const PhaseScope phase(Phase::read);
+    if (!copier.copy_problem().empty()) {
+      log_read_problem(project.profile, copier.copy_problem());
+      return false;
+    }
+    if (copied && copier.cr_only_line_ends()) {
+      // The reader would see one line, and say what that one line lacks.
+      log_read_problem(project.profile, "its lines end with a carriage return alone (as old Mac OS programs save "
+                                        "text): save it with LF or CRLF line ends");
+      return false;
+    }
+    return project.newOpen(www, project_file) != 0;
+  }();
+  // What the result files and batch rows name is the copy's place in the result folder.
+  if (copied) www.current_project_path = result_folder_name(project_file) + path_file_name(project_file);
+  www.ResultDir = result_dir;
+  if (opened) return true;
+  const bool older = copier.copy_problem().empty() && reads_in_keyword_grammar(project_file, diagnostics.read_problem());
+  std::string problem = diagnostics.read_problem();
+  // A reader that gave no reason of its own said it in the log: the line points there.
+  if (problem.empty() && !older && diagnostics.read_stop_line() > 0)
+    problem = "the reading stopped on line " + std::to_string(diagnostics.read_stop_line()) + " (the log says why)";
+  std::string& stop_reason = diagnostics.stop_reason;
+  stop_reason = "the project file \"" + project_file + "\" cannot be read" + because_of(problem);
+  if (older) {
+    const std::string text = "it is written in the older keyword grammar, which runs do not read: rewrite it in "
+                             "the line grammar (the guide to the project file lists the differences)";
+    *log_stream << "\t" << text << std::endl;
+    stop_reason += ": " + text;
+  }
+  *log_stream << "Error opening project... " << project_file << std::endl;
+  return false;
+}
+
+// The head of the project's results: what the project holds and the run's settings.
+void write_project_head(Project& project, std::ostream& result) {
+  settings& www = project.www;
+  www.add_result_link(1, my_string("_run_information"), my_string("Settings"));
+  project.samples->convert_dna_upper();
+  if ((data_type_code == DNA || data_type_code == RFLP) && locus_separator != 0) {
+    project.samples->rm_separators();
+    locus_separator = 0;
+    result << "\nWarning: The locus separator has been removed\n-------\n\n";
+    *log_stream << "\nWarning: The locus separator has been removed\n\n";
+  }
+  write_project_information(result, project.profile, data_type_code, www.RecessiveAllelesEM);
+  www.take_profile(project.profile.GenotypicData, project.profile.GameticPhase);
+  www.print_settings(result);
+  *log_stream << "\n" << std::string(72, '-') << std::endl;
+}
+
+// The likelihood of each genotype in each sample, of genotypes of unknown phase.
+void run_genotype_assignment(Project& project) {
+  settings& www = project.www;
+  if (!(www.TaskNumber & TASK_GENOTYPE_ASSIGNMENT)) return;
+  const int phase = www.GameticPhase;
+  if (www.GenotypicData && www.GameticPhase) {
+    www.GameticPhase = 0;
+    project.samples->profile.GameticPhase = 0;
+  }
+  IndLikelihood(1e-10, www, *project.samples).run();
+  www.GameticPhase = phase;
+  project.samples->profile.GameticPhase = phase;
+}
+
+// The analyses of the samples pooled group by group, each group a sample; the project's
+// profile and the run's checked settings come back after it.
+void run_group_pass(Project& project, std::ostream& result, const settings_values& checked_settings) {
+  settings& www = project.www;
+  const ProfileSettings saved_profile = project.profile;
+  const int saved_defs_built = project.haplo_defs_built;
+  {
+    PooledPass pooled(project);
+    Samples& samples = *project.samples;
+    samples.nb_distinct_haplotypes = pooled.own_samples().nb_distinct_haplotypes;
+    samples.profile = pooled.own_samples().profile;
+    project.structure->profile = pooled.own_structure().profile;
+    project.build_group_structure(pooled.own_samples().profile, pooled.own_structure(), samples, *project.structure);
+    start_analysis_pass(www.sum_stats(), www.batch(), true);
+    substitution_site_marks.clear();
+    samples.group_level = true;
+    www.current_samples = &samples;
+    run_genotype_assignment(project);
+    if (has_any(www.TaskNumber, within_sample_tasks)) {
+      www.add_tree_folder(2, my_string("Groups"));
+      result << "\n" << line78 << "\n== ANALYSES AT THE INTRA-GROUP LEVEL" << "\n" << line78 << "\n\n";
+      pooled.own_structure().write(result);
+      result << std::endl;
+    }
+    {
+      const PhaseScope phase(Phase::statistics);
+      samples.run_test_methods(project.haplo_db, www);
+      if (has_any(www.TaskNumber, structure_tasks)) project.GenStructCalculations(result);
+    }
+  }
+  project.profile = saved_profile;
+  static_cast<settings_values&>(www) = checked_settings;
+  compose_summary_pass(www.sum_stats(), www, data_type_code, project.projects_processed == 0);
+  project.haplo_defs_built = saved_defs_built;
+}
+
+// The section of the loci under selection, where the data allow the detection.
+void write_selection_section(Project& project, std::ostream& result) {
+  settings& www = project.www;
+  result << "\n" << line78 << "\n== DETECTION OF LOCI UNDER SELECTION FROM GENOME SCANS BASED ON F-STATISTICS" << "\n"
+         << line78 << "\n";
+  write_reference(result, my_string("Beaumont_and_Nichols_1996"), 0);
+  write_reference(result, my_string("Weir_and_Cockerham_1984"), 2);
+  www.add_result_folder(2, my_string("_fdist2_"), my_string("Loci under selection"));
+  const std::clock_t start = std::clock();
+  *log_stream << "Detecting loci under selection based on F-statistics\n";
+  if (data_type_code == FREQUENCY && project.structure->nb_groups > 0) {
+    result << "Impossible to detect outlier loci with relative frequency data\n";
+    *log_stream << "\tImpossible to detect outlier loci with relative frequency data\n";
+    warn_selection_not_run(www, "it cannot use relative frequency data");
+  } else if (project.structure->nb_groups == 0) {
+    result << "Impossible to detect outlier loci when no genetic structure is defined\n";
+    *log_stream << "\tImpossible to detect outlier loci when no genetic structure is defined\n";
+    warn_selection_not_run(www, "no genetic structure is defined");
+  } else {
+    project.detect_loci_under_selection(www.UseHierarchicalIslandModel != 0);
+  }
+  *log_stream << "done with detection of loci under selection! (" << elapsed_ms(start) << " ms)\n";
+}
+
+// The analyses of the project's own samples.
+void run_population_pass(Project& project, std::ostream& result) {
+  settings& www = project.www;
+  Samples& samples = *project.samples;
+  start_analysis_pass(www.sum_stats(), www.batch(), false);
+  substitution_site_marks.clear();
+  // The pooled allele counts are those of this pass's samples only: the group pass
+  // has entered the same gene copies once already.
+  www.pooled_alleles().clear();
+  samples.group_level = false;
+  www.current_samples = &samples;
+  project.haplo_list_decoded = 0;
+  run_genotype_assignment(project);
+  if (has_any(www.TaskNumber, within_sample_tasks)) {
+    www.add_tree_folder(2, my_string("Samples"));
+    result << "\n" << line78 << "\n== ANALYSES AT THE INTRA-POPULATION LEVEL" << "\n" << line78 << "\n";
+  }
+  {
+    const PhaseScope phase(Phase::statistics);
+    samples.run_test_methods(project.haplo_db, www);
+    if (has_any(www.TaskNumber, structure_tasks)) project.GenStructCalculations(result);
+  }
+  if (www.DetectSelectedLoci) write_selection_section(project, result);
+  compose_summary_pass(www.sum_stats(), www, data_type_code, project.projects_processed == 0);
+}
+
+// The analysis passes the summary selection asks for (both without one): the group
+// pass, then the population pass.
+void run_analysis_passes(Project& project, std::ostream& result, const settings_values& checked_settings) {
+  settings& www = project.www;
+  SumStats& summary_stats = www.sum_stats();
+  const bool group_pass = summary_stats.active ? summary_stats.is_set(SumStats::GROUP_LEVEL)
+                                               : www.ComputeSumStatsWithinGroups != 0;
+  const bool population_pass = summary_stats.active ? summary_stats.is_set(SumStats::POP_LEVEL) : true;
+  if (summary_stats.active && !group_pass && !population_pass)
+    *log_stream << "\n" << summary_stats.no_selection_warning() << "; no analysis pass runs\n" << std::endl;
+  // The linkage histograms of every sample of both passes go into one file, which an
+  // earlier run of the project in this folder leaves behind.
+  if ((www.TaskNumber & TASK_LINKAGE_DISEQUILIBRIUM) && std::filesystem::exists(www.LdDistFileName)) {
+    WrittenFile histograms(www.LdDistFileName);
+    www.diagnostics().note_unwritten_file(www.LdDistFileName, histograms.close_checked());
+  }
+  if (group_pass) run_group_pass(project, result, checked_settings);
+  if (population_pass) run_population_pass(project, result);
+}
+
+// The end of a run that reached it: the progress text and the closing block of the log
+// and the result file.
+void write_run_end(Project& project, std::ostream& result, const std::string& end_date) {
+  progress_done = 0.0;
+  if (project.www.StopFlag) {
+    progress_text = " WARNING !!! Process stopped by user. The results may be incorrect";
+    *log_stream << progress_text << std::endl;
+  } else {
+    progress_text = "Computations are over";
+  }
+  update_progress();
+  project.run_time_ms = elapsed_ms(project.run_start_clock);
+  const std::string end_block = "\n" + line68 + "\n" + "END OF RUN NUMBER " + std::to_string(project.run_number) +
+                                " (" + end_date + ")" + "\nTotal computing time for this run : " +
+                                computing_time_text(project.run_time_ms);
+  *log_stream << end_block << std::endl << line68 << "\n" << std::endl;
+  result << end_block << std::endl << line68 << "\n" << std::endl;
+}
+
+}  // namespace
+
 int Project::run() {
   xml_output = www.XMLOutput != 0;
   Diagnostics& diagnostics = www.diagnostics();
@@ -174,36 +481,11 @@ int Project::run() {
     stop_reason = "the project file \"" + www.current_project_path + "\" cannot be opened";
     return 0;
   }
-  if (!private_result_folder.empty()) copier.set_copy_folder(private_result_folder);
-  copier.note_reads_in(www.files_read());
   // The log names the user's file, whichever file is read.
   const std::string project_file = www.current_project_path;
-  const bool copied = [&] {
-    const PhaseScope phase(Phase::input_copy);
-    return copier.add_and_copy(my_string(www.current_project_path)) != 0;
-  }();
-  project_copy_lines.clear();
-  // The result files go into the folder of the copies also when no copy could be
-  // written there, never beside the project: a folder that cannot be made takes none,
-  // and the project's own folder keeps only what its user put there.
-  std::string result_dir = private_result_folder.empty() ? result_folder_name(project_file) : private_result_folder;
-  std::replace(result_dir.begin(), result_dir.end(), '\\', '/');
-  if (copied) {
-    project_copy_lines = copier.source_lines();
-    www.current_project_path = copier.first_file();
-  } else {
-    *log_stream << "\nAn error has occurred while cleaning-up the project...\n" << std::endl;
-  }
-  // A project read in its own place has its external files read beside it: the result
-  // folder is named for them only once the project is read.
-  www.ResultDir = copied ? result_dir : std::string();
-  www.LdDistFileName = result_dir + "ld_dis.xl";
-  www.LdDistFileShownName = result_folder_name(project_file) + "ld_dis.xl";
-  profile.run_settings = &www;
-  www.ResultFileName = result_dir + file_name_stem(path_file_name(project_file)) + (xml_output ? ".xml" : ".htm");
-  for (std::string* path : {&www.current_project_path, &www.ResultFileName, &www.ResultDir, &www.BackupFileName,
-                            &www.ProjectDir})
-    std::replace(path->begin(), path->end(), '\\', '/');
+  const bool copied = copy_project_file(*this, copier);
+  const std::string result_dir = run_result_dir(*this, project_file);
+  name_result_files(*this, project_file, result_dir, copied);
   run_start_clock = std::clock();
 
   const bool append = www.AppendTextOutputs != 0;
@@ -235,107 +517,18 @@ int Project::run() {
   prep_flag3 = 0;
 
   const std::string run_date = now_text();
-  www.RunTimeStamp = run_date;
-  std::erase(www.RunTimeStamp, ' ');
-  www.ResultFileNameAlt = www.ResultFileName;
-  www.TreeFileName = base + "_tree.htm";
-  www.TreeScriptFileName = base + ".js";
-  www.MainFileName = base + "_main.htm";
-  www.AuxPath5 = std::string(directory_part(www.TreeFileName)) + tree_script_name;
-  write_result_browser(www, my_string(www.current_project_path));
-
-  // A run continues an earlier result only when both its result file and its tree
-  // menu can be continued; otherwise both start anew.
-  if (opening.continued && append && std::ifstream(www.TreeScriptFileName)) {
-    if (xml_output)
-      result << "\n" << xml_open_tag_text(data_tag.name) << "\n";
-    else
-      result << "\n<PRE>\n";
-  } else {
-    if (opening.continued) {
-      result.open(www.ResultFileName, std::ios::out | std::ios::trunc);
-    }
-    {
-      WrittenFile menu(www.TreeScriptFileName, append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
-      // The tree draws no icons: the icon folder is the result folder itself.
-      write_tree_menu_header(menu, my_string(""),
-                             my_string("ZELMORAN RESULTS (" + path_file_name(www.current_project_path) + ")"),
-                             my_string(""));
-      diagnostics.note_unwritten_file(www.TreeScriptFileName, menu.close_checked());
-    }
-    www.add_log_file_link();
-    write_result_head(result, xml_output);
-  }
+  name_menu_files(www, base, run_date);
+  start_result_file(www, result, opening, append);
 
   char saved_separator = locus_separator;
   try {
-    if (xml_output) write_xml_header(result, my_string("Zelmoran results"));
-    www.add_result_folder(1, my_string(""), my_string("Run of " + run_date));
-    run_time_tag = run_date;
-    if (xml_output) result << XmlTag(my_string("run")).open_text();
-    result << "\n" << line68 << "\n" << "RUN NUMBER " << run_number << " (" << run_date << ")" << std::endl
-           << line68 << "\n\n";
-    if (xml_output) result << xml_close_to_data_text(my_string("run"));
-    *log_stream << line68 << "\n" << "RUN NUMBER " << run_number << " (" << run_date << ")" << std::endl
-                << line68 << "\n" << std::endl;
-
-    *log_stream << "\nReading Project: " << project_file << std::endl;
-    profile.set_defaults();
-    profile.run_settings = &www;
-    // A project without a [MANTEL] section must not test the previous project's matrices.
-    mantel = Mantel();
-    progress_text = "Opening Project...";
-    update_progress();
-    www.pooled_alleles().clear();
-
-    const bool opened = [&] {
-      const PhaseScope phase(Phase::read);
-      if (!copier.copy_problem().empty()) {
-        log_read_problem(profile, copier.copy_problem());
-        return false;
-      }
-      if (copied && copier.cr_only_line_ends()) {
-        // The reader would see one line, and say what that one line lacks.
-        log_read_problem(profile, "its lines end with a carriage return alone (as old Mac OS programs save text): "
-                                  "save it with LF or CRLF line ends");
-        return false;
-      }
-      return newOpen(www, project_file) != 0;
-    }();
-    // What the result files and batch rows name is the copy's place in the result folder.
-    if (copied) www.current_project_path = result_folder_name(project_file) + path_file_name(project_file);
-    www.ResultDir = result_dir;
-    if (!opened) {
-      const bool older =
-          copier.copy_problem().empty() && reads_in_keyword_grammar(project_file, diagnostics.read_problem());
-      std::string problem = diagnostics.read_problem();
-      // A reader that gave no reason of its own said it in the log: the line points there.
-      if (problem.empty() && !older && diagnostics.read_stop_line() > 0)
-        problem = "the reading stopped on line " + std::to_string(diagnostics.read_stop_line()) + " (the log says why)";
-      stop_reason = "the project file \"" + project_file + "\" cannot be read" + because_of(problem);
-      if (older) {
-        const std::string text = "it is written in the older keyword grammar, which runs do not read: rewrite it in "
-                                 "the line grammar (the guide to the project file lists the differences)";
-        *log_stream << "\t" << text << std::endl;
-        stop_reason += ": " + text;
-      }
-      *log_stream << "Error opening project... " << project_file << std::endl;
+    write_run_number(www, result, run_number, run_date);
+    if (!read_project(*this, copier, copied, project_file, result_dir)) {
       clean_up();
       write_profile_error_marker(my_string(core_dir));
       return finish_result(0);
     }
-    www.add_result_link(1, my_string("_run_information"), my_string("Settings"));
-    samples->convert_dna_upper();
-    if ((data_type_code == DNA || data_type_code == RFLP) && locus_separator != 0) {
-      samples->rm_separators();
-      locus_separator = 0;
-      result << "\nWarning: The locus separator has been removed\n-------\n\n";
-      *log_stream << "\nWarning: The locus separator has been removed\n\n";
-    }
-    write_project_information(result, profile, data_type_code, www.RecessiveAllelesEM);
-    www.take_profile(profile.GenotypicData, profile.GameticPhase);
-    www.print_settings(result);
-    *log_stream << "\n" << std::string(72, '-') << std::endl;
+    write_project_head(*this, result);
 
     valid = 0;
     saved_separator = locus_separator;
@@ -358,126 +551,13 @@ int Project::run() {
       www.IncludeIndividualLevel = 0;
     // What the run checks removed or repaired stays so for both passes.
     const settings_values checked_settings = www;
-
-    SumStats& summary_stats = www.sum_stats();
-    const bool group_pass = summary_stats.active ? summary_stats.is_set(SumStats::GROUP_LEVEL)
-                                                 : www.ComputeSumStatsWithinGroups != 0;
-    const bool population_pass = summary_stats.active ? summary_stats.is_set(SumStats::POP_LEVEL) : true;
-    if (summary_stats.active && !group_pass && !population_pass)
-      *log_stream << "\n" << summary_stats.no_selection_warning() << "; no analysis pass runs\n" << std::endl;
-    // The linkage histograms of every sample of both passes go into one file, which an
-    // earlier run of the project in this folder leaves behind.
-    if ((www.TaskNumber & TASK_LINKAGE_DISEQUILIBRIUM) && std::filesystem::exists(www.LdDistFileName)) {
-      WrittenFile histograms(www.LdDistFileName);
-      diagnostics.note_unwritten_file(www.LdDistFileName, histograms.close_checked());
-    }
-
-    auto run_assignment = [&] {
-      if (!(www.TaskNumber & TASK_GENOTYPE_ASSIGNMENT)) return;
-      const int phase = www.GameticPhase;
-      if (www.GenotypicData && www.GameticPhase) {
-        www.GameticPhase = 0;
-        samples->profile.GameticPhase = 0;
-      }
-      IndLikelihood(1e-10, www, *samples).run();
-      www.GameticPhase = phase;
-      samples->profile.GameticPhase = phase;
-    };
-
-    if (group_pass) {
-      const ProfileSettings saved_profile = profile;
-      const int saved_defs_built = haplo_defs_built;
-      {
-        PooledPass pooled(*this);
-        samples->nb_distinct_haplotypes = pooled.own_samples().nb_distinct_haplotypes;
-        samples->profile = pooled.own_samples().profile;
-        structure->profile = pooled.own_structure().profile;
-        build_group_structure(pooled.own_samples().profile, pooled.own_structure(), *samples, *structure);
-        start_analysis_pass(summary_stats, www.batch(), true);
-        substitution_site_marks.clear();
-        samples->group_level = true;
-        www.current_samples = samples.get();
-        run_assignment();
-        if (has_any(www.TaskNumber, within_sample_tasks)) {
-          www.add_tree_folder(2, my_string("Groups"));
-          result << "\n" << line78 << "\n== ANALYSES AT THE INTRA-GROUP LEVEL" << "\n" << line78 << "\n\n";
-          pooled.own_structure().write(result);
-          result << std::endl;
-        }
-        {
-          const PhaseScope phase(Phase::statistics);
-          samples->run_test_methods(haplo_db, www);
-          if (has_any(www.TaskNumber, structure_tasks)) GenStructCalculations(result);
-        }
-      }
-      profile = saved_profile;
-      static_cast<settings_values&>(www) = checked_settings;
-      compose_summary_pass(summary_stats, www, data_type_code, projects_processed == 0);
-      haplo_defs_built = saved_defs_built;
-    }
-
-    if (population_pass) {
-      start_analysis_pass(summary_stats, www.batch(), false);
-      substitution_site_marks.clear();
-      // The pooled allele counts are those of this pass's samples only: the group pass
-      // has entered the same gene copies once already.
-      www.pooled_alleles().clear();
-      samples->group_level = false;
-      www.current_samples = samples.get();
-      haplo_list_decoded = 0;
-      run_assignment();
-      if (has_any(www.TaskNumber, within_sample_tasks)) {
-        www.add_tree_folder(2, my_string("Samples"));
-        result << "\n" << line78 << "\n== ANALYSES AT THE INTRA-POPULATION LEVEL" << "\n" << line78 << "\n";
-      }
-      {
-        const PhaseScope phase(Phase::statistics);
-        samples->run_test_methods(haplo_db, www);
-        if (has_any(www.TaskNumber, structure_tasks)) GenStructCalculations(result);
-      }
-      if (www.DetectSelectedLoci) {
-        result << "\n" << line78
-               << "\n== DETECTION OF LOCI UNDER SELECTION FROM GENOME SCANS BASED ON F-STATISTICS" << "\n"
-               << line78 << "\n";
-        write_reference(result, my_string("Beaumont_and_Nichols_1996"), 0);
-        write_reference(result, my_string("Weir_and_Cockerham_1984"), 2);
-        www.add_result_folder(2, my_string("_fdist2_"), my_string("Loci under selection"));
-        const std::clock_t start = std::clock();
-        *log_stream << "Detecting loci under selection based on F-statistics\n";
-        if (data_type_code == FREQUENCY && structure->nb_groups > 0) {
-          result << "Impossible to detect outlier loci with relative frequency data\n";
-          *log_stream << "\tImpossible to detect outlier loci with relative frequency data\n";
-          warn_selection_not_run(www, "it cannot use relative frequency data");
-        } else if (structure->nb_groups == 0) {
-          result << "Impossible to detect outlier loci when no genetic structure is defined\n";
-          *log_stream << "\tImpossible to detect outlier loci when no genetic structure is defined\n";
-          warn_selection_not_run(www, "no genetic structure is defined");
-        } else {
-          detect_loci_under_selection(www.UseHierarchicalIslandModel != 0);
-        }
-        *log_stream << "done with detection of loci under selection! (" << elapsed_ms(start) << " ms)\n";
-      }
-      compose_summary_pass(summary_stats, www, data_type_code, projects_processed == 0);
-    }
+    run_analysis_passes(*this, result, checked_settings);
 
     const std::string end_date = now_text();
     locus_separator = saved_separator;
     clean_up();
     copier.remove_copies();
-    progress_done = 0.0;
-    if (www.StopFlag) {
-      progress_text = " WARNING !!! Process stopped by user. The results may be incorrect";
-      *log_stream << progress_text << std::endl;
-    } else {
-      progress_text = "Computations are over";
-    }
-    update_progress();
-    run_time_ms = elapsed_ms(run_start_clock);
-    const std::string end_block = "\n" + line68 + "\n" + "END OF RUN NUMBER " + std::to_string(run_number) + " (" +
-                                  end_date + ")" + "\nTotal computing time for this run : " +
-                                  computing_time_text(run_time_ms);
-    *log_stream << end_block << std::endl << line68 << "\n" << std::endl;
-    result << end_block << std::endl << line68 << "\n" << std::endl;
+    write_run_end(*this, result, end_date);
     return finish_result(1);
   } catch (ExceptionType) {
     stop_reason = "not enough memory";
