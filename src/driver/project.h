@@ -122,6 +122,19 @@ class Project : public ProjectData {
   AMOVA_result amova_result;
 
  private:
+  // The steps of make_run_possible. The allele vectors, the allele database and the
+  // haplotype definitions the tasks need; false when the project has no sample or its
+  // data are refused.
+  bool prepare_allele_vectors();
+  // For the AMOVA and the pairwise comparisons (or the merge of frequency data): the
+  // project's matrix, or distances computed from the data, or conventional FSTs.
+  void choose_structure_distances();
+  // The AMOVA without groups to compare and the Mantel test without matrices are taken
+  // out of the task, each with a word.
+  void drop_structure_tasks_without_their_data();
+  // Settings repaired or switched off for these data (dememorisation steps, recessive
+  // alleles, haplotype merges, outputs that genotypes of unknown phase cannot give).
+  void check_selected_settings();
   // The haplotypes of `list` with their counts as one sample of the data type; null
   // after a MEMORY report. Given `rows` (one per position of the list), the sample has
   // an entry per row, holding the counts of the row's haplotypes. Given `copy_counts`

@@ -43,20 +43,14 @@ int Project::IsAmovaStructure() {
   return ok;
 }
 
-int Project::make_run_possible() {
+bool Project::prepare_allele_vectors() {
   std::ostream& log = *log_stream;
-  long& task = www.TaskNumber;
-  log << "  Checking all selected options..." << std::endl;
-  if (profile.GenotypicData == 0 && (task & TASK_HARDY_WEINBERG)) {
-    log << "     !!!Hardy-Weinberg disequilibrium test is not possible on Haplotypic data,\n"
-        << "        this task will be skipped." << std::endl;
-    remove_task(task, TASK_HARDY_WEINBERG);
-  }
+  const long task = www.TaskNumber;
   www.allele_db = &allele_db;
   samples->set_allele_database(&allele_db);
   if (samples->population_count() == 0) {
     message_log.report(ERROR, run_checks_location, MessageCode::no_samples_defined);
-    return 0;
+    return false;
   }
   samples->populations[0]->make_all_blanks(&locus_separator);
   if (samples->profile.GenotypicData) {
@@ -73,7 +67,7 @@ int Project::make_run_possible() {
     log << "\n\t\tdone in " << elapsed_ms(start) << " ms\n";
   };
   if (profile.GenotypicData == 0 && !haplo_list_decoded) decode_with_log();
-  if (!samples->verify_data()) return 0;
+  if (!samples->verify_data()) return false;
 
   if (profile.GenotypicData != 0 &&
       (profile.GameticPhase != 0 ||
@@ -88,58 +82,45 @@ int Project::make_run_possible() {
     }
     if (!haplo_list_decoded) decode_with_log();
   }
+  return true;
+}
 
-  const bool frequency_merge = data_type_code == FREQUENCY && www.EliminateRedondHaplodefs;
-  if (samples->profile.GenotypicData && profile.RecessiveData && profile.GameticPhase &&
-      ((task & (TASK_EXACT_DIFFERENTIATION | TASK_AMOVA | TASK_PAIRWISE_FST)) || frequency_merge)) {
-    message_log.report(ERROR, run_checks_location, MessageCode::incompatibility_between_known_gametic_phase_recessive);
-    www.diagnostics().note_read_problem(
-        "incompatibility between known gametic phase and recessive data: with RecessiveData=1 the AMOVA, the "
-        "pairwise comparisons and the exact test of differentiation (TaskNumber bits 512, 1024, 8192) need "
-        "genotypes of unknown phase (GameticPhase=0)");
-    return 0;
-  }
-  if (samples->profile.GenotypicData == 0 && (task & TASK_GENOTYPE_ASSIGNMENT)) {
-    log << "   !!!The computation of the likelihood of all individuals in each\n"
-        << "      population is only possible for Genotypic data \n"
-        << "      skipping the task...\n";
-    remove_task(task, TASK_GENOTYPE_ASSIGNMENT);
-  }
-
-  if ((task & (TASK_AMOVA | TASK_PAIRWISE_FST)) || frequency_merge) {
-    bool user_matrix = false;
-    if (www.ComputeConventionalFST) {
+void Project::choose_structure_distances() {
+  std::ostream& log = *log_stream;
+  bool user_matrix = false;
+  if (www.ComputeConventionalFST) {
+    www.ComputeDistanceMatrixAMOVA = 1;
+  } else if (www.ComputeDistanceMatrixAMOVA == 0) {
+    if (dist_mat.MatrixSize == 0) {
+      log << "    !!!No matrix was specified in input file, Zelmoran will compute it from the data\n";
       www.ComputeDistanceMatrixAMOVA = 1;
-    } else if (www.ComputeDistanceMatrixAMOVA == 0) {
-      if (dist_mat.MatrixSize == 0) {
-        log << "    !!!No matrix was specified in input file, Zelmoran will compute it from the data\n";
-        www.ComputeDistanceMatrixAMOVA = 1;
-      } else {
-        user_matrix = true;
-      }
-    }
-    if (!user_matrix) {
-      if (data_type_code == FREQUENCY) {
-        if (dist_mat.MatrixSize == 0 && www.ComputeConventionalFST == 0) {
-          log << "   !!!No molecular information is available for testing genetic structure,\n"
-              << "      haplotype frequencies will be used, and conventional Fst will be computed\n";
-          www.ComputeDistanceMatrixAMOVA = 1;
-        }
-        www.ComputeConventionalFST = 1;
-      }
-      if (www.ComputeDistanceMatrixAMOVA == 1 && !haplo_list_decoded &&
-          (data_type_code == MICROSAT || data_type_code == STANDARD || data_type_code == FREQUENCY) &&
-          profile.GenotypicData == 0) {
-        decode_haplotype_list(allele_db);
-        haplo_list_decoded = 1;
-      }
+    } else {
+      user_matrix = true;
     }
   }
+  if (user_matrix) return;
+  if (data_type_code == FREQUENCY) {
+    if (dist_mat.MatrixSize == 0 && www.ComputeConventionalFST == 0) {
+      log << "   !!!No molecular information is available for testing genetic structure,\n"
+          << "      haplotype frequencies will be used, and conventional Fst will be computed\n";
+      www.ComputeDistanceMatrixAMOVA = 1;
+    }
+    www.ComputeConventionalFST = 1;
+  }
+  if (www.ComputeDistanceMatrixAMOVA == 1 && !haplo_list_decoded &&
+      (data_type_code == MICROSAT || data_type_code == STANDARD || data_type_code == FREQUENCY) &&
+      profile.GenotypicData == 0) {
+    decode_haplotype_list(allele_db);
+    haplo_list_decoded = 1;
+  }
+}
 
+void Project::drop_structure_tasks_without_their_data() {
+  std::ostream& log = *log_stream;
+  long& task = www.TaskNumber;
   // A structure whose every group holds one sample is refused pass by pass: the pooled
   // groups of the group pass make a structure of their own.
-  if (amova_asked(www) && !IsAmovaStructure() &&
-      !every_group_holds_one_sample(*structure)) {
+  if (amova_asked(www) && !IsAmovaStructure() && !every_group_holds_one_sample(*structure)) {
     remove_task(task, TASK_AMOVA);
     const char* const notice = "  An AMOVA analysis was selected and no Genetic structure\n";
     const char* const skipped = "  is defined, AMOVA task is skipped.";
@@ -156,7 +137,11 @@ int Project::make_run_possible() {
     www.diagnostics().warn_user(
         "the Mantel test (TaskNumber bit 65536) was not performed: the project has no [MANTEL] section");
   }
-  log << "  done!" << std::endl;
+}
+
+void Project::check_selected_settings() {
+  std::ostream& log = *log_stream;
+  long& task = www.TaskNumber;
   log << "  check selected settings..." << std::endl;
   if (www.MarkovChainDememorisationStepsLD < 500) {
     log << " Too few steps for dememorization (" << www.MarkovChainDememorisationStepsLD
@@ -199,5 +184,38 @@ int Project::make_run_possible() {
     www.PrintPopDistMat = 0;
     www.PrintHaplDistMat = 0;
   }
+}
+
+int Project::make_run_possible() {
+  std::ostream& log = *log_stream;
+  long& task = www.TaskNumber;
+  log << "  Checking all selected options..." << std::endl;
+  if (profile.GenotypicData == 0 && (task & TASK_HARDY_WEINBERG)) {
+    log << "     !!!Hardy-Weinberg disequilibrium test is not possible on Haplotypic data,\n"
+        << "        this task will be skipped." << std::endl;
+    remove_task(task, TASK_HARDY_WEINBERG);
+  }
+  if (!prepare_allele_vectors()) return 0;
+
+  const bool frequency_merge = data_type_code == FREQUENCY && www.EliminateRedondHaplodefs;
+  if (samples->profile.GenotypicData && profile.RecessiveData && profile.GameticPhase &&
+      ((task & (TASK_EXACT_DIFFERENTIATION | TASK_AMOVA | TASK_PAIRWISE_FST)) || frequency_merge)) {
+    message_log.report(ERROR, run_checks_location, MessageCode::incompatibility_between_known_gametic_phase_recessive);
+    www.diagnostics().note_read_problem(
+        "incompatibility between known gametic phase and recessive data: with RecessiveData=1 the AMOVA, the "
+        "pairwise comparisons and the exact test of differentiation (TaskNumber bits 512, 1024, 8192) need "
+        "genotypes of unknown phase (GameticPhase=0)");
+    return 0;
+  }
+  if (samples->profile.GenotypicData == 0 && (task & TASK_GENOTYPE_ASSIGNMENT)) {
+    log << "   !!!The computation of the likelihood of all individuals in each\n"
+        << "      population is only possible for Genotypic data \n"
+        << "      skipping the task...\n";
+    remove_task(task, TASK_GENOTYPE_ASSIGNMENT);
+  }
+  if ((task & (TASK_AMOVA | TASK_PAIRWISE_FST)) || frequency_merge) choose_structure_distances();
+  drop_structure_tasks_without_their_data();
+  log << "  done!" << std::endl;
+  check_selected_settings();
   return 1;
 }
