@@ -143,6 +143,392 @@ void run_scan_amova_as(settings& s, bool locus_by_locus) {
   s.NumPermutationsAMOVA = 0;
 }
 
+// The observed loci: per locus, the heterozygosity between populations and the FST of
+// a locus-by-locus AMOVA on the tested structure, with their means weighted by that
+// heterozygosity.
+struct ObservedLoci {
+  std::vector<double> hbp;
+  std::vector<double> fst;
+  double mean_f = 0.0;
+  double mean_fct = 0.0;
+  int groups = 0;  // of the tested structure
+};
+
+// The observed statistics, on the scan's project holding the observed samples: a
+// locus-by-locus AMOVA on the tested structure, which the scan keeps. Loci it leaves
+// out (monomorphic ones) keep FST 0 rather than a value of an earlier pass. False when
+// a stop was asked for (`www`, the project's settings).
+bool observe_loci(Project& scan, const Structure& structure, bool keep_groups, const settings& www,
+                  ObservedLoci& observed) {
+  const long L = scan.allele_db.num_loci();
+  settings& scan_settings = scan.www;
+  run_scan_amova_as(scan_settings, true);
+  scan_settings.ComputeDistanceMatrixAMOVA = 1;
+  scan_settings.ComputeConventionalFST = 0;
+  // No AMOVA of the test compares pairs of samples (delta mu square alone would).
+  scan_settings.ComputeDeltaMuSqr = 0;
+  scan.structure = tested_structure(structure, keep_groups);
+  for (long l = 0; l < L; ++l) std::fill_n(scan.allele_db.locus(l)->values().begin(), 10, 0.0);
+  std::ostringstream discarded;
+  scan.GenStructCalculations(discarded);
+  const int G = scan.structure->nb_groups;
+  observed.groups = G;
+
+  observed.hbp.assign(static_cast<std::size_t>(L), 0.0);
+  observed.fst.assign(static_cast<std::size_t>(L), 0.0);
+  double W = 0.0, WF = 0.0, WC = 0.0;
+  for (long l = 0; l < L; ++l) {
+    const TLocus& locus = *scan.allele_db.locus(l);
+    const double fst = locus.values()[locus_value_fst];
+    const double fct = locus.values()[locus_value_fct];
+    double hbp = 1.0;
+    if (fst == 1.0) {
+      W += 1.0;
+      WF += 1.0;
+    } else if (fst != -2.0) {
+      hbp = locus.values()[locus_value_hwp] / (1.0 - fst);
+      W += hbp;
+      WF += fst * hbp;
+    }
+    if (G > 1 && fct != -2.0) WC += hbp * fct;
+    observed.hbp[static_cast<std::size_t>(l)] = hbp;
+    observed.fst[static_cast<std::size_t>(l)] = fst;
+    if ((l + 1) % 10 == 0) {
+      update_progress();
+      if (www.StopFlag) return false;
+    }
+  }
+  observed.mean_f = WF;
+  observed.mean_fct = WC;
+  if (W != 0.0) {
+    observed.mean_f = WF / W;
+    observed.mean_fct = WC / W;
+  }
+  return true;
+}
+
+// The scan's project for the simulated loci: samples of the observed samples' profile
+// on a copy of the tested structure, whose AMOVA takes all loci at once, with a
+// haplotype list and an allele database of the scan's own.
+void prepare_simulated_samples(Project& scan, const Samples& observed, const Structure& tested) {
+  scan.samples = std::make_unique<Samples>();
+  scan.samples->profile = observed.profile;
+  scan.structure = std::make_unique<Structure>();
+  *scan.structure = tested;
+  scan.structure->profile = tested.profile;
+  scan.www.current_samples = scan.samples.get();
+  run_scan_amova_as(scan.www, false);
+  scan.haplo_defs_built = 1;
+  scan.haplo_list_decoded = 1;
+}
+
+// An optional parameter file beside the project turns the test into a writer of
+// simulated projects: no locus is tested then. False when the file is refused.
+bool read_parameter_file(settings& www, std::ostream& log, std::ostream& result,
+                         std::optional<SimParameters>& params) {
+  const auto path = resolve_input_file("simParamFile.txt", www.ProjectDir);
+  if (!path) return true;
+  std::ifstream in(*path, std::ios::in | std::ios::binary);
+  if (in.is_open()) www.files_read().note(path->string());
+  params = read_sim_parameters(in, log);
+  if (params) return true;
+  write_both(log, result, "\tThe parameter file \"simParamFile.txt\" is refused: no locus is simulated\n");
+  return false;
+}
+
+// The island model the null loci are simulated under, and how many of them.
+struct SimulationPlan {
+  double mean_f = 0.0;
+  double mean_fct = 0.0;
+  bool hierarchical = false;
+  int num_sims = 0;
+  int d = 0;  // demes of the finite island model
+  int a = 0;  // demes per group of the hierarchical one
+  int b = 0;  // its groups
+  double D = 0.0;  // demes in all
+  int model = 0;
+  bool one_mutation = false;
+  double theta_max = 0.0;
+  long num_files = 1;
+};
+
+SimulationPlan plan_simulations(const settings& www, const std::optional<SimParameters>& params,
+                                const ObservedLoci& observed) {
+  SimulationPlan plan;
+  plan.mean_f = observed.mean_f;
+  plan.mean_fct = observed.mean_fct;
+  if (params) {
+    plan.mean_f = 1.0 - (1.0 - params->fst) * (1.0 - params->fct);
+    plan.mean_fct = params->fct;
+  }
+  plan.hierarchical = observed.groups > 1;
+  plan.num_sims = params && params->loci > 0 ? static_cast<int>(params->loci) : www.NumberOfSimsForFDist2;
+  plan.d = www.NumberOfDemesForFDist2;
+  plan.a = params ? params->demes : www.NumberOfDemesForFDist2;
+  plan.b = params ? params->groups : std::max(www.NumberOfGroupsForFDist2, observed.groups);
+  plan.D = plan.hierarchical ? static_cast<double>(plan.a) * plan.b : plan.d;
+  plan.model = selection_mutation_model(data_type_code);
+  plan.one_mutation = plan.model == kBinaryModel || plan.model == kNucleotideModel;
+  plan.theta_max = plan.mean_f > 0.0 ? std::min(1.0 / plan.mean_f - 1.0, 1.0) : 0.0;
+  plan.num_files = params ? params->files : 1;
+  return plan;
+}
+
+// The null distribution: the heterozygosity between populations and the FST of each
+// simulated locus, and the bounds of those heterozygosities.
+struct NullLoci {
+  explicit NullLoci(int num_sims) : hbp(num_sims > 0 ? num_sims : 0, 1000), fst(num_sims > 0 ? num_sims : 0, 1000) {}
+  void take(double het) {
+    h_max = h_seen ? std::max(h_max, het) : het;
+    h_min = h_seen ? std::min(h_min, het) : het;
+    h_seen = true;
+  }
+
+  my_vector<double> hbp;
+  my_vector<double> fst;
+  double h_max = 0.0;
+  double h_min = 0.0;
+  bool h_seen = false;
+};
+
+// The simulated loci of the file the settings name, instead of simulating them: how
+// many were read.
+long read_null_loci_file(settings& www, bool hierarchical, NullLoci& null, std::ostream& log) {
+  const auto path = resolve_input_file(www.SimFileNameForFDist2, www.ProjectDir);
+  std::ifstream in;
+  if (path) in.open(*path, std::ios::in | std::ios::binary);
+  long from_file = 0;
+  if (in.is_open()) {
+    www.files_read().note(path->string());
+    from_file = read_sim_file_loci(in, hierarchical, null.hbp, null.fst, log);
+  } else {
+    log << "\tThe simulated loci file \"" << www.SimFileNameForFDist2
+        << "\" is not a readable regular file: loci are simulated instead\n";
+  }
+  for (long k = 0; k < from_file; ++k) null.take(null.hbp[k]);
+  return from_file;
+}
+
+// What the simulations of the null loci work on and write to.
+struct NullSimulation {
+  Project& scan;
+  Samples& observed;
+  Structure& tested;
+  const SimulationPlan& plan;
+  const std::optional<SimParameters>& params;
+  WrittenFile& sim_out;
+  NullLoci& null;
+  long failed = 0;  // replicates left out
+};
+
+// One simulated locus: the mutations placed (negative without a genealogy), and its FST
+// and gene diversity within populations where it is usable. With a parameter file the
+// locus goes into `working`'s samples instead.
+struct Replicate {
+  int mutations = 0;
+  bool usable = false;
+  double fst = 0.0;
+  double hwp = 0.0;
+};
+
+Replicate simulate_replicate(NullSimulation& sim, double theta, Samples& working) {
+  Project& scan = sim.scan;
+  const SimulationPlan& plan = sim.plan;
+  const bool genotypic = false;  // simulated gene copies are read as haplotypes
+  scan.haplo_db.remove_definitions();
+  Replicate replicate;
+  replicate.mutations = plan.hierarchical
+                            ? scan.simulateSample(theta, 1, plan.model, 0.0, 1.0, 1.0, 1.0 / 3.0, 0, plan.mean_f,
+                                                  plan.mean_fct, &sim.observed, &sim.tested, plan.a, plan.b, genotypic)
+                            : scan.simulateSample(theta, 1, plan.model, 0.0, 1.0, 1.0, 1.0 / 3.0, 0, plan.mean_f,
+                                                  &sim.observed, &sim.tested, plan.d, genotypic);
+  replicate.usable = replicate.mutations >= 0;
+  if (replicate.usable) {
+    scan.samples->profile.GenotypicData = 0;
+    scan.www.pooled_alleles().clear();
+    scan.allele_db.clear();
+    scan.decode_haplotype_list(scan.allele_db);
+    if (sim.params) {
+      if (sim.params->loci > 0)
+        replicate.usable = working.buildPhenSamplesFromSims(*scan.samples, 0, plan.num_sims, genotypic) != 0;
+    } else {
+      scan.allele_db.create_pop_freq_vector(static_cast<int>(scan.samples->population_count()));
+      scan.allele_db.create_aux_freq_vector(scan.structure->nb_groups);
+      // Not a number until an AMOVA stores its results.
+      scan.amova_result.var_total = std::numeric_limits<double>::quiet_NaN();
+      std::ostringstream discarded;
+      scan.GenStructCalculations(discarded);
+      replicate.usable = std::isfinite(scan.amova_result.var_total);
+      // A locus without variance has no FST to compute; it enters the null
+      // distribution with FST 0.
+      replicate.fst = ratio_or_zero(scan.amova_result.fst);
+      scan.compute_locus_heterozygosities(scan.samples.get(), scan.structure.get());
+      if (scan.allele_db.num_loci() > 0) replicate.hwp = scan.allele_db.locus(0)->values()[locus_value_hwp];
+    }
+  }
+  scan.samples->flush_populations();
+  return replicate;
+}
+
+// The simulated loci of one file into the null distribution (or, with a parameter
+// file, into `working`'s samples). False when a stop was asked for (`www`, the
+// project's settings).
+bool simulate_null_loci(NullSimulation& sim, const settings& www, Samples& working) {
+  const SimulationPlan& plan = sim.plan;
+  double low = www.TargetHetLowBound;
+  double high = www.TargetHetHighBound;
+  if (high > 0.5 && (data_type_code == DNA || data_type_code == RFLP)) high = 0.5;
+  long seed = 1;
+  long built = 0;
+  long failed_here = 0;
+  for (int k = 1; k <= plan.num_sims; ++k) {
+    const double u = ran3(&seed);
+    double Ht = low + u * (high - low);
+    if ((data_type_code == DNA || data_type_code == RFLP) && Ht >= 0.5) Ht = 0.45 + 0.05 * ran3(&seed);
+    double theta = theta_for_target_heterozygosity(Ht, data_type_code) / plan.D;
+    if (theta > plan.theta_max) theta = 0.95 * plan.theta_max;
+    progress_done += 10.0;
+    if (k % 10 == 0) {
+      char text[160];
+      std::snprintf(text, sizeof text, "Detecting loci under selection: %i/%i simulations done ... ", k,
+                    plan.num_sims);
+      progress_text = text;
+      update_progress();
+      if (www.StopFlag) return false;
+    }
+    const Replicate replicate = simulate_replicate(sim, theta, working);
+    // A replicate without a genealogy, or whose AMOVA gave no FST, has no place in
+    // the null distribution: it is counted and left out.
+    if (!replicate.usable) {
+      ++sim.failed;
+      if (built == 0 && ++failed_here >= max_failures_before_first_locus) break;
+      continue;
+    }
+    ++built;
+    if (sim.params) continue;
+    const double fst = replicate.fst;
+    double hwp = replicate.hwp;
+    double hbp = 0.0;
+    if (fst == 0.0) {
+      hwp = 0.0;
+    } else if (fst == 1.0 || fst == -2.0) {
+      hbp = 1.0;
+    } else {
+      hbp = hwp / (1.0 - fst);
+    }
+    sim.sim_out << fst << "\t";
+    if (plan.one_mutation)
+      sim.sim_out << "NA";
+    else
+      sim.sim_out << Ht;
+    sim.sim_out << "\t" << hbp << "\t" << hwp << "\t" << replicate.mutations << "\n";
+    sim.null.fst.add(fst);
+    sim.null.hbp.add(hbp);
+    sim.null.take(hbp);
+  }
+  return true;
+}
+
+// The simulated project of a file, `path` inside the result folder (without data in
+// the normal mode): the project's profile, `working`'s samples and the tested structure.
+void write_simulated_project(const std::string& path, const ProfileSettings& profile, Samples& working,
+                             const Structure& tested, Diagnostics& diagnostics) {
+  WrittenFile project_file(path);
+  ProfileSettings written = profile;
+  if (working.population_count() > 0) {
+    // The gathered loci form individuals of two gene copies each.
+    written.GenotypicData = 1;
+    written.NbSamples = static_cast<int>(working.population_count());
+    for (long i = 0; i < working.population_count(); ++i)
+      if (Population* sample = working.populations[i]) sample->profile.GenotypicData = 1;
+  }
+  project_file << written << "\n";
+  working.write_samples_section(project_file) << "\n";
+  tested.write(project_file) << "\n";
+  diagnostics.note_unwritten_file(path, project_file.close_checked());
+}
+
+// The P-value of an observed locus's FST (1e-7 for none of the null mass, 2 out of the
+// simulated heterozygosities, -1 for a locus without heterozygosity) and its quantile.
+double locus_p_value(double hbp, double fst, const NullLoci& null, double& quantile) {
+  quantile = -1.0;
+  if (hbp == 0.0) return -1.0;
+  // Outside the simulated heterozygosities the kernel sees only the edge of the null
+  // distribution, and its tail mass means nothing: the locus is flagged as out of
+  // bounds instead.
+  if (hbp > null.h_max || hbp < null.h_min) return 2.0;
+  const double P = FDist2_kernel_pvalue(fst, null.hbp, null.fst, 0.025, hbp, 0.04, 200, quantile);
+  return P == 0.0 ? 1e-7 : P;
+}
+
+// The tests of the observed loci against the null distribution: the result section,
+// "fdist2_ObsOut.txt" in `folder` and the batch row.
+void write_locus_tests(settings& www, std::ostream& log, std::ostream& result, const ObservedLoci& observed,
+                       const NullLoci& null, const SimulationPlan& plan, const Structure& tested,
+                       const std::string& folder) {
+  const bool hierarchical = plan.hierarchical;
+  result << "-------------------------\n"
+         << "Tested Genetic Structure:\n"
+         << "-------------------------\n\n"
+         << "No. of groups : " << observed.groups << "\n\n";
+  tested.write(result);
+  result << "\n-------------------------\n\n";
+  const my_string table_tag("detSel_FStat_Pval");
+  if (xml_output) result << XmlTag(table_tag).open_text() << "\n";
+  write_selection_model_block(result, hierarchical, hierarchical ? plan.a : plan.d, plan.b, plan.num_sims);
+  WrittenFile obs_out(folder + "fdist2_ObsOut.txt");
+  obs_out << "Locus\tObs. Het. BP\tObs FST\tFST P-value\t1-FST quantile\t(if P-value=2 -> uncomputed value because "
+             "Obs.Het.BP is out of simulated bounds)\n";
+  BatchSummaryStreams& streams = www.batch();
+  const bool batch = streams.selectionDetection != nullptr;
+  TailCounts lower;
+  TailCounts upper;
+  int tested_loci = 0;
+  const long L = static_cast<long>(observed.fst.size());
+  for (long l = 0; l < L; ++l) {
+    const double hbp = observed.hbp[static_cast<std::size_t>(l)];
+    const double fst = observed.fst[static_cast<std::size_t>(l)];
+    const int f = static_cast<int>(l + 1);
+    progress_done += 1.0;
+    if (f % 10 == 0) {
+      update_progress();
+      if (www.StopFlag) return;
+    }
+    double quantile = -1.0;
+    const double P = locus_p_value(hbp, fst, null, quantile);
+    if (batch && hbp != 0.0 && fst != -2.0) {
+      if (plan.mean_f > fst) lower.count(P);
+      if (fst > plan.mean_f) upper.count(P);
+      if (P < 2.0) ++tested_loci;
+    }
+    // A locus whose AMOVA could not be computed has no row and no part in the counts.
+    if (fst != -2.0)
+      write_selection_locus_row(result, obs_out, f, hbp, fst, P, quantile, hierarchical);
+    else
+      log << "\tLocus " << f << " is not tested: its FST could not be computed\n";
+    char text[160];
+    std::snprintf(text, sizeof text, "Detecting loci under selection: Calculating pValue of %i/%i locus ... ", f,
+                  static_cast<int>(L));
+    progress_text = text;
+  }
+  write_selection_table_end(result, hierarchical);
+  if (xml_output) result << xml_close_to_data_text(table_tag) << "\n";
+  const my_string quantile_tag("detSel_FST_CI");
+  if (xml_output) result << XmlTag(quantile_tag).open_text() << "\n";
+  write_selection_quantile_table(result, null.hbp, null.fst, null.h_min, null.h_max);
+  if (xml_output) result << xml_close_to_data_text(quantile_tag) << "\n";
+  write_selection_file_notes(result);
+  progress_text = "Detecting loci under selection: done ... ";
+  www.diagnostics().note_unwritten_file(folder + "fdist2_ObsOut.txt", obs_out.close_checked());
+  if (batch) {
+    BatchFile& row = *streams.selectionDetection;
+    row << batch_row_project(www) << "\t" << plan.num_sims << "\t" << tested_loci;
+    for (int n : lower.below) row << "\t" << n;
+    for (int n : upper.below) row << "\t" << n;
+    row << "\n";
+  }
+}
+
 }  // namespace
 
 void Project::detect_loci_under_selection(bool keep_groups) {
@@ -173,49 +559,11 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   progress_total += static_cast<double>(L);
   if (www.StopFlag) return;
 
-  // Observed statistics: a locus-by-locus AMOVA on the tested structure. Loci it
-  // leaves out (monomorphic ones) keep FST 0 rather than a value of an earlier pass.
-  settings& scan_settings = scan.www;
-  run_scan_amova_as(scan_settings, true);
-  scan_settings.ComputeDistanceMatrixAMOVA = 1;
-  scan_settings.ComputeConventionalFST = 0;
-  // No AMOVA of the test compares pairs of samples (delta mu square alone would).
-  scan_settings.ComputeDeltaMuSqr = 0;
-  scan.structure = tested_structure(*structure, keep_groups);
-  for (long l = 0; l < L; ++l) std::fill_n(scan.allele_db.locus(l)->values().begin(), 10, 0.0);
-  std::ostringstream discarded;
-  scan.GenStructCalculations(discarded);
-  const int G = scan.structure->nb_groups;
-
-  std::vector<double> obs_hbp(static_cast<std::size_t>(L)), obs_fst(static_cast<std::size_t>(L));
-  double W = 0.0, WF = 0.0, WC = 0.0;
-  for (long l = 0; l < L; ++l) {
-    const TLocus& locus = *scan.allele_db.locus(l);
-    const double fst = locus.values()[locus_value_fst];
-    const double fct = locus.values()[locus_value_fct];
-    double hbp = 1.0;
-    if (fst == 1.0) {
-      W += 1.0;
-      WF += 1.0;
-    } else if (fst != -2.0) {
-      hbp = locus.values()[locus_value_hwp] / (1.0 - fst);
-      W += hbp;
-      WF += fst * hbp;
-    }
-    if (G > 1 && fct != -2.0) WC += hbp * fct;
-    obs_hbp[static_cast<std::size_t>(l)] = hbp;
-    obs_fst[static_cast<std::size_t>(l)] = fst;
-    if ((l + 1) % 10 == 0) {
-      update_progress();
-      if (www.StopFlag) return;
-    }
-  }
-  double mean_f = WF;
-  double mean_fct = WC;
-  if (W != 0.0) {
-    mean_f = WF / W;
-    mean_fct = WC / W;
-  }
+  ObservedLoci observed_loci;
+  if (!observe_loci(scan, *structure, keep_groups, www, observed_loci)) return;
+  const double mean_f = observed_loci.mean_f;
+  const double mean_fct = observed_loci.mean_fct;
+  const int G = observed_loci.groups;
   if (mean_f >= 1.0 || mean_f <= 0.0 || (G > 1 && (mean_fct >= 1.0 || mean_fct <= 0.0))) {
     write_both(log, result,
                "\tObserved F-statistics lead to invalid migration rates. Coalescent simulations cannot be performed.\n"
@@ -228,51 +576,18 @@ void Project::detect_loci_under_selection(bool keep_groups) {
     return;
   }
 
-  // Simulated loci, on simulated samples of the observed shape, with a haplotype list
-  // and an allele database of the scan's own.
+  // Simulated loci, on simulated samples of the observed shape.
   loan.give_back();
-  const bool genotypic = false;  // simulated gene copies are read as haplotypes
   // The simulated samples take the profile of the observed ones, read as haplotypes.
   const RestoreOnExit keep_genotypic(samples->profile.GenotypicData);
   samples->profile.GenotypicData = 0;
   const std::unique_ptr<Structure> tested_owner = std::move(scan.structure);
   Structure& tested = *tested_owner;
   Samples& observed = *samples;
-  scan.samples = std::make_unique<Samples>();
-  scan.samples->profile = observed.profile;
-  scan.structure = std::make_unique<Structure>();
-  *scan.structure = tested;
-  scan.structure->profile = tested.profile;
-  scan_settings.current_samples = scan.samples.get();
-  run_scan_amova_as(scan_settings, false);
-  scan.haplo_defs_built = 1;
-  scan.haplo_list_decoded = 1;
-
-  // An optional parameter file beside the project turns the test into a writer of
-  // simulated projects: no locus is tested then.
+  prepare_simulated_samples(scan, observed, tested);
   std::optional<SimParameters> params;
-  if (const auto path = resolve_input_file("simParamFile.txt", www.ProjectDir)) {
-    std::ifstream in(*path, std::ios::in | std::ios::binary);
-    if (in.is_open()) www.files_read().note(path->string());
-    params = read_sim_parameters(in, log);
-    if (!params) {
-      write_both(log, result, "\tThe parameter file \"simParamFile.txt\" is refused: no locus is simulated\n");
-      return;
-    }
-    mean_f = 1.0 - (1.0 - params->fst) * (1.0 - params->fct);
-    mean_fct = params->fct;
-  }
-
-  const bool hierarchical = G > 1;
-  const int num_sims = params && params->loci > 0 ? static_cast<int>(params->loci) : www.NumberOfSimsForFDist2;
-  const int d = www.NumberOfDemesForFDist2;
-  const int a = params ? params->demes : www.NumberOfDemesForFDist2;
-  const int b = params ? params->groups : std::max(www.NumberOfGroupsForFDist2, G);
-  const double D = hierarchical ? static_cast<double>(a) * b : d;
-  const int model = selection_mutation_model(data_type_code);
-  const bool one_mutation = model == kBinaryModel || model == kNucleotideModel;
-  const double theta_max = mean_f > 0.0 ? std::min(1.0 / mean_f - 1.0, 1.0) : 0.0;
-  const long num_files = params ? params->files : 1;
+  if (!read_parameter_file(www, log, result, params)) return;
+  const SimulationPlan plan = plan_simulations(www, params, observed_loci);
 
   const std::string folder = www.ResultDir;
   std::string stem(file_name_only(www.current_project_path));
@@ -281,140 +596,25 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   WrittenFile sim_out(folder + "fdist2_simOut.txt");
   std::optional<WrittenFile> sims_list;
   if (params) sims_list.emplace(folder + "sims.zeb");
-  if (num_files == 1)
-    sim_out << (hierarchical ? "FST\tTarget Het.\tExpHetBP\tMeanHetWP\tNumMutsOnTree\tTarget Mean FST = "
-                             : "FST\tTarget Het.\tMeanHetBP\tMeanHetWP\tNumMutsOnTree\tTarget Mean FST = ")
-            << mean_f << "\n";
+  if (plan.num_files == 1)
+    sim_out << (plan.hierarchical ? "FST\tTarget Het.\tExpHetBP\tMeanHetWP\tNumMutsOnTree\tTarget Mean FST = "
+                                  : "FST\tTarget Het.\tMeanHetBP\tMeanHetWP\tNumMutsOnTree\tTarget Mean FST = ")
+            << plan.mean_f << "\n";
 
-  my_vector<double> sim_hbp(num_sims > 0 ? num_sims : 0, 1000);
-  my_vector<double> sim_fst(num_sims > 0 ? num_sims : 0, 1000);
-  double h_max = 0.0;
-  double h_min = 0.0;
-  bool h_seen = false;
-  auto take_simulated = [&](double hbp) {
-    h_max = h_seen ? std::max(h_max, hbp) : hbp;
-    h_min = h_seen ? std::min(h_min, hbp) : hbp;
-    h_seen = true;
-  };
+  NullLoci null(plan.num_sims);
   long from_file = 0;
-  if (!params && www.UseSimFileForFDist2 && !www.SimFileNameForFDist2.empty()) {
-    const auto path = resolve_input_file(www.SimFileNameForFDist2, www.ProjectDir);
-    std::ifstream in;
-    if (path) in.open(*path, std::ios::in | std::ios::binary);
-    if (in.is_open()) {
-      www.files_read().note(path->string());
-      from_file = read_sim_file_loci(in, hierarchical, sim_hbp, sim_fst, log);
-    } else {
-      log << "\tThe simulated loci file \"" << www.SimFileNameForFDist2
-          << "\" is not a readable regular file: loci are simulated instead\n";
-    }
-    for (long k = 0; k < from_file; ++k) take_simulated(sim_hbp[k]);
-  }
-
-  long failed = 0;
-  double low = www.TargetHetLowBound;
-  double high = www.TargetHetHighBound;
-  if (high > 0.5 && (data_type_code == DNA || data_type_code == RFLP)) high = 0.5;
-  for (long file_number = 1; file_number <= num_files && from_file == 0; ++file_number) {
+  if (!params && www.UseSimFileForFDist2 && !www.SimFileNameForFDist2.empty())
+    from_file = read_null_loci_file(www, plan.hierarchical, null, log);
+  NullSimulation sim{scan, observed, tested, plan, params, sim_out, null, 0};
+  for (long file_number = 1; file_number <= plan.num_files && from_file == 0; ++file_number) {
     Samples working;
-    long seed = 1;
-    long built = 0;
-    long failed_here = 0;
-    for (int k = 1; k <= num_sims; ++k) {
-      const double u = ran3(&seed);
-      double Ht = low + u * (high - low);
-      if ((data_type_code == DNA || data_type_code == RFLP) && Ht >= 0.5) Ht = 0.45 + 0.05 * ran3(&seed);
-      double theta = theta_for_target_heterozygosity(Ht, data_type_code) / D;
-      if (theta > theta_max) theta = 0.95 * theta_max;
-      progress_done += 10.0;
-      if (k % 10 == 0) {
-        char text[160];
-        std::snprintf(text, sizeof text, "Detecting loci under selection: %i/%i simulations done ... ", k, num_sims);
-        progress_text = text;
-        update_progress();
-        if (www.StopFlag) return;
-      }
-      scan.haplo_db.remove_definitions();
-      const int mutations = hierarchical
-                                ? scan.simulateSample(theta, 1, model, 0.0, 1.0, 1.0, 1.0 / 3.0, 0, mean_f, mean_fct,
-                                                 &observed, &tested, a, b, genotypic)
-                                : scan.simulateSample(theta, 1, model, 0.0, 1.0, 1.0, 1.0 / 3.0, 0, mean_f, &observed,
-                                                 &tested, d, genotypic);
-      double fst = 0.0;
-      double hwp = 0.0;
-      bool usable = mutations >= 0;
-      if (usable) {
-        scan.samples->profile.GenotypicData = 0;
-        scan_settings.pooled_alleles().clear();
-        scan.allele_db.clear();
-        scan.decode_haplotype_list(scan.allele_db);
-        if (params) {
-          if (params->loci > 0) usable = working.buildPhenSamplesFromSims(*scan.samples, 0, num_sims, genotypic) != 0;
-        } else {
-          scan.allele_db.create_pop_freq_vector(static_cast<int>(scan.samples->population_count()));
-          scan.allele_db.create_aux_freq_vector(scan.structure->nb_groups);
-          // Not a number until an AMOVA stores its results.
-          scan.amova_result.var_total = std::numeric_limits<double>::quiet_NaN();
-          scan.GenStructCalculations(discarded);
-          discarded.str("");
-          usable = std::isfinite(scan.amova_result.var_total);
-          // A locus without variance has no FST to compute; it enters the null
-          // distribution with FST 0.
-          fst = ratio_or_zero(scan.amova_result.fst);
-          scan.compute_locus_heterozygosities(scan.samples.get(), scan.structure.get());
-          if (scan.allele_db.num_loci() > 0) hwp = scan.allele_db.locus(0)->values()[locus_value_hwp];
-        }
-      }
-      scan.samples->flush_populations();
-      // A replicate without a genealogy, or whose AMOVA gave no FST, has no place in
-      // the null distribution: it is counted and left out.
-      if (!usable) {
-        ++failed;
-        if (built == 0 && ++failed_here >= max_failures_before_first_locus) break;
-        continue;
-      }
-      ++built;
-      if (params) continue;
-      double hbp = 0.0;
-      if (fst == 0.0) {
-        hwp = 0.0;
-      } else if (fst == 1.0 || fst == -2.0) {
-        hbp = 1.0;
-      } else {
-        hbp = hwp / (1.0 - fst);
-      }
-      sim_out << fst << "\t";
-      if (one_mutation)
-        sim_out << "NA";
-      else
-        sim_out << Ht;
-      sim_out << "\t" << hbp << "\t" << hwp << "\t" << mutations << "\n";
-      sim_fst.add(fst);
-      sim_hbp.add(hbp);
-      take_simulated(hbp);
-    }
-    // The simulated project of this file, inside the result folder (without data in
-    // the normal mode).
+    if (!simulate_null_loci(sim, www, working)) return;
     const std::string name = stem + "_sim" + std::to_string(file_number) + ".zep";
-    {
-      WrittenFile project_file(folder + name);
-      ProfileSettings written = profile;
-      if (working.population_count() > 0) {
-        // The gathered loci form individuals of two gene copies each.
-        written.GenotypicData = 1;
-        written.NbSamples = static_cast<int>(working.population_count());
-        for (long i = 0; i < working.population_count(); ++i)
-          if (Population* sample = working.populations[i]) sample->profile.GenotypicData = 1;
-      }
-      project_file << written << "\n";
-      working.write_samples_section(project_file) << "\n";
-      tested.write(project_file) << "\n";
-      diagnostics.note_unwritten_file(folder + name, project_file.close_checked());
-    }
-    if (num_files > 1) {
+    write_simulated_project(folder + name, profile, working, tested, diagnostics);
+    if (plan.num_files > 1) {
       char text[200];
       std::snprintf(text, sizeof text, "Detecting loci under selection: File %li/%li with %i simulated loci done ... ",
-                    file_number, num_files, num_sims);
+                    file_number, plan.num_files, plan.num_sims);
       progress_text = text;
       update_progress();
       if (sims_list) *sims_list << name << "\n";
@@ -422,87 +622,16 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   }
   diagnostics.note_unwritten_file(folder + "fdist2_simOut.txt", sim_out.close_checked());
   if (sims_list) diagnostics.note_unwritten_file(folder + "sims.zeb", sims_list->close_checked());
-  if (h_max < 0.0) h_max = 0.0;
-  if (failed > 0) {
-    const std::string text = "\t" + std::to_string(failed) + " of " + std::to_string(num_sims * num_files) +
+  if (null.h_max < 0.0) null.h_max = 0.0;
+  if (sim.failed > 0) {
+    const std::string text = "\t" + std::to_string(sim.failed) + " of " + std::to_string(plan.num_sims * plan.num_files) +
                              " simulated loci could not be simulated and are not part of the null distribution\n";
     write_both(log, result, text);
   }
   if (params) return;
-  if (sim_hbp.count() == 0) {
+  if (null.hbp.count() == 0) {
     write_both(log, result, "\tNo simulated locus is available: loci under selection cannot be detected\n");
     return;
   }
-
-  // Tests and output.
-  result << "-------------------------\n"
-         << "Tested Genetic Structure:\n"
-         << "-------------------------\n\n"
-         << "No. of groups : " << G << "\n\n";
-  tested.write(result);
-  result << "\n-------------------------\n\n";
-  const my_string table_tag("detSel_FStat_Pval");
-  if (xml_output) result << XmlTag(table_tag).open_text() << "\n";
-  write_selection_model_block(result, hierarchical, hierarchical ? a : d, b, num_sims);
-  WrittenFile obs_out(folder + "fdist2_ObsOut.txt");
-  obs_out << "Locus\tObs. Het. BP\tObs FST\tFST P-value\t1-FST quantile\t(if P-value=2 -> uncomputed value because "
-             "Obs.Het.BP is out of simulated bounds)\n";
-  BatchSummaryStreams& streams = www.batch();
-  const bool batch = streams.selectionDetection != nullptr;
-  TailCounts lower;
-  TailCounts upper;
-  int tested_loci = 0;
-  for (long l = 0; l < L; ++l) {
-    const double hbp = obs_hbp[static_cast<std::size_t>(l)];
-    const double fst = obs_fst[static_cast<std::size_t>(l)];
-    const int f = static_cast<int>(l + 1);
-    progress_done += 1.0;
-    if (f % 10 == 0) {
-      update_progress();
-      if (www.StopFlag) return;
-    }
-    double P = -1.0;
-    double quantile = -1.0;
-    if (hbp != 0.0) {
-      if (hbp > h_max || hbp < h_min) {
-        // Outside the simulated heterozygosities the kernel sees only the edge of the
-        // null distribution, and its tail mass means nothing: the locus is flagged as
-        // out of bounds instead.
-        P = 2.0;
-      } else {
-        P = FDist2_kernel_pvalue(fst, sim_hbp, sim_fst, 0.025, hbp, 0.04, 200, quantile);
-        if (P == 0.0) P = 1e-7;
-      }
-      if (batch && fst != -2.0) {
-        if (mean_f > fst) lower.count(P);
-        if (fst > mean_f) upper.count(P);
-        if (P < 2.0) ++tested_loci;
-      }
-    }
-    // A locus whose AMOVA could not be computed has no row and no part in the counts.
-    if (fst != -2.0)
-      write_selection_locus_row(result, obs_out, f, hbp, fst, P, quantile, hierarchical);
-    else
-      log << "\tLocus " << f << " is not tested: its FST could not be computed\n";
-    char text[160];
-    std::snprintf(text, sizeof text, "Detecting loci under selection: Calculating pValue of %i/%i locus ... ", f,
-                  static_cast<int>(L));
-    progress_text = text;
-  }
-  write_selection_table_end(result, hierarchical);
-  if (xml_output) result << xml_close_to_data_text(table_tag) << "\n";
-  const my_string quantile_tag("detSel_FST_CI");
-  if (xml_output) result << XmlTag(quantile_tag).open_text() << "\n";
-  write_selection_quantile_table(result, sim_hbp, sim_fst, h_min, h_max);
-  if (xml_output) result << xml_close_to_data_text(quantile_tag) << "\n";
-  write_selection_file_notes(result);
-  progress_text = "Detecting loci under selection: done ... ";
-  diagnostics.note_unwritten_file(folder + "fdist2_ObsOut.txt", obs_out.close_checked());
-  if (batch) {
-    BatchFile& row = *streams.selectionDetection;
-    row << batch_row_project(www) << "\t" << num_sims << "\t" << tested_loci;
-    for (int n : lower.below) row << "\t" << n;
-    for (int n : upper.below) row << "\t" << n;
-    row << "\n";
-  }
+  write_locus_tests(www, log, result, observed_loci, null, plan, tested, folder);
 }
