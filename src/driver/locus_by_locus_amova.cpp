@@ -145,6 +145,135 @@ void write_pop_specific_tables(std::ostream& out, AMOVA_table& table, const char
   out << dashes << "\n";
 }
 
+// The AMOVA of one polymorphic locus on its own samples, structure and list, stored in
+// the locus and the table (or the locus not estimated, with why). False when the AMOVA
+// met a fatal error (reported): no locus-by-locus output is written then.
+bool record_locus_amova(Project& project, long l, Samples& one_locus, Structure& one_structure, Haplo_DB& list,
+                        const std::vector<my_string>& untyped, AMOVA_table& table) {
+  settings& www = project.www;
+  TLocus& locus = *project.allele_db.locus(l);
+  auto record = std::make_unique<AMOVA_result>();
+  record->locus = static_cast<int>(l);
+  std::string not_estimable;
+  try {
+    Amova analysis(www, one_structure, one_locus, project.dist_mat, list, project.allele_db, project.mantel, 0, 1,
+                   record.get());
+    not_estimable = analysis.not_estimable;
+  } catch (const Amova::AmovaFatalError&) {
+    return false;
+  }
+  if (record->kind == 0 || (www.pass_options.loci_without_degree_of_freedom_refused && !not_estimable.empty())) {
+    // No design could run on this locus, or its structure leaves a source without a
+    // degree of freedom (reported): it has no fixation index. A structure that no
+    // design fits at any locus (one sample) is the AMOVA's to say, not the locus's.
+    if (record->kind != 0 || !untyped.empty()) {
+      if (not_estimable.empty()) not_estimable = "only one sample typed a gene copy at it";
+      table.not_estimated.push_back({static_cast<int>(l), not_estimable});
+    }
+    set_locus_values(&locus, -2.0);
+    return true;
+  }
+  align_population_values(record->pop_fst, *project.structure, untyped);
+  align_population_values(record->pop_fis, *project.structure, untyped);
+  store_locus_values(locus, *record);
+  table.results.add(std::move(record));
+  return true;
+}
+
+// The analysis of locus `l` of the project: its AMOVA from the gene copies typed there
+// (or only where every sample typed it), a locus left out with why, or a monomorphic
+// one noted. False when no further locus is to be analysed (reported).
+bool analyse_locus(Project& project, long l, AMOVA_table& table, std::vector<int>& monomorphic) {
+  settings& www = project.www;
+  TLocus* locus = project.allele_db.locus(l);
+  if (!locus || !locus->is_polymorphic(project.profile.MissingData)) {
+    monomorphic.push_back(static_cast<int>(l));
+    return true;
+  }
+  Haplo_DB list;  // outlives the samples that point at its definitions
+  auto one_locus = std::make_unique<Samples>();
+  Structure one_structure;
+  std::vector<my_string> untyped;
+  if (!one_locus->build_one_loci_sample(static_cast<int>(l), *project.samples, *project.structure, list,
+                                        www.IncludeIndividualLevel,
+                                        www.pass_options.locus_amova_fits_missing_data ? &untyped : nullptr)) {
+    set_locus_values(locus, -2.0);
+    return true;
+  }
+  one_structure.build_one_loci_str(*one_locus, *project.structure);
+  // The settings point at the per-locus objects only while this locus runs.
+  RestoreOnExit keep_links(www.current_samples, www.current_structure, www.current_dist_mat, www.current_haplo_db,
+                           www.allele_db);
+  if (!project.IsAmovaStructure()) {
+    message_log.report(WARNING, "Project::AMOVA()", MessageCode::project_contains_invalid_data_check);
+    return false;
+  }
+  if (const int group = group_without_sample(one_structure)) {
+    table.not_estimated.push_back(
+        {static_cast<int>(l), "no sample of group " + std::to_string(group) + " typed a gene copy at it"});
+    start_amova_batch_line(www, static_cast<int>(l));
+    end_amova_batch_line(www.batch(), true);
+    set_locus_values(locus, -2.0);
+    return true;
+  }
+  RestoreOnExit keep_task(www.TaskNumber, www.KeepNullDistrib);
+  www.TaskNumber &= ~static_cast<long>(TASK_PAIRWISE_FST | TASK_MANTEL);
+  www.KeepNullDistrib = 0;
+  if (!project.calc_dist_matrix(list, www.DistanceMethodAMOVA, www.GammaAValueAMOVA)) {
+    // Reported; an AMOVA on the matrix of another locus would read beyond it.
+    set_locus_values(locus, -2.0);
+    return true;
+  }
+  std::vector<my_string> ids;
+  for (long i = 0; i < list.haplotypes.count(); ++i) {
+    const HaploDef* def = list.haplotypes.data()[i];
+    ids.push_back(def ? def->id : my_string(""));
+  }
+  project.dist_mat.labels = std::move(ids);
+  number_by_groups(*one_locus, one_structure);
+  www.current_samples = one_locus.get();
+  www.current_structure = &one_structure;
+  www.current_dist_mat = &project.dist_mat;
+  www.current_haplo_db = &list;
+  www.allele_db = &project.allele_db;
+  if (locus->num_alleles() <= 2 || !locus->is_polymorphic(project.profile.MissingData)) {
+    set_locus_values(locus, 0.0);
+    return true;
+  }
+  return record_locus_amova(project, l, *one_locus, one_structure, list, untyped, table);
+}
+
+// The tables of the population-specific FST (of the first group's samples) and FIS (of
+// every sample of the structure), where the settings ask for them and the design gives
+// them, around the average over loci.
+void write_locus_amova_tables(Project& project, std::ostream& out, AMOVA_table& table) {
+  settings& www = project.www;
+  const Structure& structure = *project.structure;
+  const int first_kind = table.results.count() > 0 ? table.results.data()[0]->kind : 0;
+  if (www.PopSpecificFST && (first_kind == 1 || first_kind == 7)) {
+    const long k = table.results.data()[0]->pop_fst.count();
+    std::vector<const Population*> columns;
+    if (!structure.groups.empty() && structure.groups.front()) {
+      PopulationList& first_group = *structure.groups.front();
+      for (long i = 0; i < first_group.count() && i < k; ++i)
+        if (first_group.data()[i]) columns.push_back(first_group.data()[i]);
+    }
+    write_pop_specific_tables(out, table, "FST", columns, true);
+  }
+  if (www.pass_options.average_over_loci_written) table.print_table(out, www);
+  if (www.PopSpecificFIS && (first_kind == 2 || first_kind == 4 || first_kind == 6)) {
+    const bool group_level = project.samples->group_level;
+    project.samples->add_summary_anchor(2, www, my_string(group_level ? "LBL_GR_AMOVA_FIS" : "LBL_POP_AMOVA_FIS"),
+                                        my_string(group_level ? "FIS per group per locus" : "FIS per pop per locus"));
+    std::vector<const Population*> columns;
+    for (const auto& group : structure.groups)
+      if (group)
+        for (long i = 0; i < group->count(); ++i)
+          if (group->data()[i]) columns.push_back(group->data()[i]);
+    write_pop_specific_tables(out, table, "FIS", columns, false);
+  }
+}
+
 }  // namespace
 
 void Project::AMOVA(std::ostream& out) {
@@ -163,89 +292,8 @@ void Project::AMOVA(std::ostream& out) {
   // Between loci the settings point at the project's samples and list.
   www.current_samples = samples.get();
   www.current_haplo_db = &haplo_db;
-  for (long l = 0; l < num_loci; ++l) {
-    TLocus* locus = allele_db.locus(l);
-    if (!locus || !locus->is_polymorphic(profile.MissingData)) {
-      monomorphic.push_back(static_cast<int>(l));
-      continue;
-    }
-    Haplo_DB list;  // outlives the samples that point at its definitions
-    auto one_locus = std::make_unique<Samples>();
-    Structure one_structure;
-    // Each locus is analysed from the gene copies typed there, or only where every
-    // sample typed it.
-    std::vector<my_string> untyped;
-    if (!one_locus->build_one_loci_sample(static_cast<int>(l), *samples, *structure, list, www.IncludeIndividualLevel,
-                                          www.pass_options.locus_amova_fits_missing_data ? &untyped : nullptr)) {
-      set_locus_values(locus, -2.0);
-      continue;
-    }
-    one_structure.build_one_loci_str(*one_locus, *structure);
-    // The settings point at the per-locus objects only while this locus runs.
-    RestoreOnExit keep_links(www.current_samples, www.current_structure, www.current_dist_mat,
-                             www.current_haplo_db, www.allele_db);
-    if (!IsAmovaStructure()) {
-      message_log.report(WARNING, "Project::AMOVA()", MessageCode::project_contains_invalid_data_check);
-      return;
-    }
-    if (const int group = group_without_sample(one_structure)) {
-      table.not_estimated.push_back(
-          {static_cast<int>(l), "no sample of group " + std::to_string(group) + " typed a gene copy at it"});
-      start_amova_batch_line(www, static_cast<int>(l));
-      end_amova_batch_line(www.batch(), true);
-      set_locus_values(locus, -2.0);
-      continue;
-    }
-    RestoreOnExit keep_task(www.TaskNumber, www.KeepNullDistrib);
-    www.TaskNumber &= ~static_cast<long>(TASK_PAIRWISE_FST | TASK_MANTEL);
-    www.KeepNullDistrib = 0;
-    if (!calc_dist_matrix(list, www.DistanceMethodAMOVA, www.GammaAValueAMOVA)) {
-      // Reported; an AMOVA on the matrix of another locus would read beyond it.
-      set_locus_values(locus, -2.0);
-      continue;
-    }
-    std::vector<my_string> ids;
-    for (long i = 0; i < list.haplotypes.count(); ++i) {
-      const HaploDef* def = list.haplotypes.data()[i];
-      ids.push_back(def ? def->id : my_string(""));
-    }
-    dist_mat.labels = std::move(ids);
-    number_by_groups(*one_locus, one_structure);
-    www.current_samples = one_locus.get();
-    www.current_structure = &one_structure;
-    www.current_dist_mat = &dist_mat;
-    www.current_haplo_db = &list;
-    www.allele_db = &allele_db;
-    if (locus->num_alleles() <= 2 || !locus->is_polymorphic(profile.MissingData)) {
-      set_locus_values(locus, 0.0);
-      continue;
-    }
-    auto record = std::make_unique<AMOVA_result>();
-    record->locus = static_cast<int>(l);
-    std::string not_estimable;
-    try {
-      Amova analysis(www, one_structure, *one_locus, dist_mat, list, allele_db, mantel, 0, 1, record.get());
-      not_estimable = analysis.not_estimable;
-    } catch (const Amova::AmovaFatalError&) {
-      // The AMOVA reported the cause; no locus-by-locus output is written then.
-      return;
-    }
-    if (record->kind == 0 || (www.pass_options.loci_without_degree_of_freedom_refused && !not_estimable.empty())) {
-      // No design could run on this locus, or its structure leaves a source without a
-      // degree of freedom (reported): it has no fixation index. A structure that no
-      // design fits at any locus (one sample) is the AMOVA's to say, not the locus's.
-      if (record->kind != 0 || !untyped.empty()) {
-        if (not_estimable.empty()) not_estimable = "only one sample typed a gene copy at it";
-        table.not_estimated.push_back({static_cast<int>(l), not_estimable});
-      }
-      set_locus_values(locus, -2.0);
-      continue;
-    }
-    align_population_values(record->pop_fst, *structure, untyped);
-    align_population_values(record->pop_fis, *structure, untyped);
-    store_locus_values(*locus, *record);
-    table.results.add(std::move(record));
-  }
+  for (long l = 0; l < num_loci; ++l)
+    if (!analyse_locus(*this, l, table, monomorphic)) return;
   *log_stream << "\tEnd of locus-by-locus computations" << std::endl;
 
   write_monomorphic_loci(out, monomorphic);
@@ -261,29 +309,7 @@ void Project::AMOVA(std::ostream& out) {
   table.print_summary(out);
   *log_stream << " done!\n";
   warn_rows_without_components(www, table);
-
-  const int first_kind = table.results.count() > 0 ? table.results.data()[0]->kind : 0;
-  if (www.PopSpecificFST && (first_kind == 1 || first_kind == 7)) {
-    const long k = table.results.data()[0]->pop_fst.count();
-    std::vector<const Population*> columns;
-    if (!structure->groups.empty() && structure->groups.front()) {
-      PopulationList& first_group = *structure->groups.front();
-      for (long i = 0; i < first_group.count() && i < k; ++i)
-        if (first_group.data()[i]) columns.push_back(first_group.data()[i]);
-    }
-    write_pop_specific_tables(out, table, "FST", columns, true);
-  }
-  if (www.pass_options.average_over_loci_written) table.print_table(out, www);
-  if (www.PopSpecificFIS && (first_kind == 2 || first_kind == 4 || first_kind == 6)) {
-    samples->add_summary_anchor(2, www, my_string(samples->group_level ? "LBL_GR_AMOVA_FIS" : "LBL_POP_AMOVA_FIS"),
-                                my_string(samples->group_level ? "FIS per group per locus" : "FIS per pop per locus"));
-    std::vector<const Population*> columns;
-    for (const auto& group : structure->groups)
-      if (group)
-        for (long i = 0; i < group->count(); ++i)
-          if (group->data()[i]) columns.push_back(group->data()[i]);
-    write_pop_specific_tables(out, table, "FIS", columns, false);
-  }
+  write_locus_amova_tables(*this, out, table);
   out << std::endl;
   table.flush();
 }
