@@ -315,56 +315,14 @@ bool chakraborty_section(PopGenetics& sample, DriverCall& call, const Neutrality
   return true;
 }
 
-bool fu_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& flavour, const NeutralitySteps& steps) {
-  settings& www = call.www;
-  std::ostream& out = call.out;
-  auto no_fs = [&sample] {
-    sample.fu_fs = 0.0;
-    sample.fu_fs_p = -1.0;
-  };
-  if (!call.phase_known) {
-    write_unknown_phase_refusal(out, "Fu's Fs test cannot be computed \n");
-    no_fs();
-    return true;
-  }
-  write_section_banner(out, "== Fu's Fs test of selective neutrality : (", sample.name, 47);
-  write_labelled_reference(out, my_string("Fu_1997"));
-  if (status_and_stop(www, "Testing neutrality: Fu's Fs test ...")) return false;
-  const double n = sample.sample_size;
-  if (n <= 1.0) {
-    out << "Fu's Fs test cannot be computed if only one gene in sample\n" << std::endl;
-    no_fs();
-    return true;
-  }
-  if (!compute_bmat_logged("\t\t", "\t\tFile not found... skipping task !\n")) return true;
-  const std::clock_t start = std::clock();
-  *log_stream << "\tPerforming Fu's Fs neutrality test ..." << "\n";
+namespace {
 
-  const std::optional<double> pi = [&] {
-    // As Tajima's, Fu's pi is the test's own.
-    const RestoreOnExit keep(sample.mean_pairwise_diff, sample.mean_pairwise_diff_sd);
-    return steps.fu_diversity(call);
-  }();
-  if (!pi) {
-    no_fs();
-    log_done(start);
-    return true;
-  }
-  const double theta_obs = *sample.calc_theta_pi(*pi);
-  const bool merged = www.InferHaplotypeDefinitionFromDistanceMatrix != 0;
-  const int k = sample.num_entries;
-  if (k < 2) {
-    out << "\nSample size                  :" << Fixed{n, 12, 5} << "\nObs. k                       :" << std::setw(12)
-        << k << "\n"
-        << "Fu's Fs test cannot be computed if only one allele in sample\n"
-        << std::endl;
-    no_fs();
-    if (flavour.fu_logs_end_after_single_allele) log_done(start);
-    return true;
-  }
-  const FuFs observed = ::fu_fs(stirling_table, stirling_table_ready, theta_obs, k, n, true);
-  if (observed.fs) sample.fu_fs = *observed.fs;
-  if (observed.beyond_limits) sample.fu_fs = std::numeric_limits<double>::quiet_NaN();
+// Whether Fs is written in the notation of the summary line: an unbounded Fs (the
+// largest float) is, not in 39 digits.
+bool fs_unbounded(double fs) { return !std::isfinite(fs) || std::fabs(fs) >= infinite_theta; }
+
+// The observed values of Fu's test of a sample of `n` gene copies and `k` alleles.
+void write_fu_observed(std::ostream& out, PopGenetics& sample, int k, double n, double theta_obs, bool merged) {
   const double fs_obs = sample.fu_fs;
   if (!merged) {
     out << "Original No. of alleles(k)   :" << std::setw(12) << k << "\n";
@@ -376,31 +334,34 @@ bool fu_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& 
       << "Exp. No. of alleles          :" << Fixed{sample.calc_exp_no_alleles(theta_obs, static_cast<int>(n)), 12, 5}
       << "\n"
       << "Fs                           :";
-  // An unbounded Fs (the largest float) in the notation of the summary line, not in 39 digits.
-  if (!std::isfinite(fs_obs) || std::fabs(fs_obs) >= infinite_theta)
+  if (fs_unbounded(fs_obs))
     out << std::setw(12) << format_sum_stat(fs_obs) << "\n";
   else
     out << Fixed{fs_obs, 12, 5} << "\n";
+}
+
+// The sample's row of the batch file of Fu's test, up to the observed Fs, where the
+// switches ask for it; null where they do not.
+BatchFile* start_fu_row(settings& www, const PopGenetics& sample, double n, double theta_obs) {
   BatchSummaryStreams& batch = www.batch();
   BatchFile* row = batch.switches.fu_fs ? batch.fu_fs.get() : nullptr;
-  if (row) {
-    *row << batch_prefix(www, sample.name) << static_cast<long>(n) << "\t" << sample.num_entries << "\t" << std::fixed
-         << std::setprecision(6) << theta_obs << "\t";
-    if (!std::isfinite(fs_obs) || std::fabs(fs_obs) >= infinite_theta)
-      *row << format_sum_stat(fs_obs);
-    else
-      *row << fs_obs;
-  }
-  if (observed.beyond_limits) {
-    // Every simulated sample of this size is beyond the limits too: no P-value.
-    out << "\nFs is not computed (N.A.): " << neutrality_limits_text << "\n" << std::endl;
-    sample.fu_fs_p = -1.0;
-    if (row) *row << "\tN.A.\tN.A.\t0\n";
-    warn_beyond_limits(www, "Fu's Fs test", sample, n, k);
-    log_done(start);
-    return true;
-  }
+  if (!row) return nullptr;
+  const double fs_obs = sample.fu_fs;
+  *row << batch_prefix(www, sample.name) << static_cast<long>(n) << "\t" << sample.num_entries << "\t" << std::fixed
+       << std::setprecision(6) << theta_obs << "\t";
+  if (fs_unbounded(fs_obs))
+    *row << format_sum_stat(fs_obs);
+  else
+    *row << fs_obs;
+  return row;
+}
 
+// The P-value of the observed Fs among NumSimulFuTest samples simulated under
+// neutrality at `theta_obs`, with the simulated means and S.D.s, in the result file and
+// the row. False when a stop was asked for.
+bool simulate_fu_null(PopGenetics& sample, settings& www, std::ostream& out, const NeutralityFlavour& flavour,
+                      double n, double theta_obs, BatchFile* row) {
+  const double fs_obs = sample.fu_fs;
   sample.tree.set_sample_size(static_cast<int>(n));
   const long N = www.NumSimulFuTest;
   const MutationSettings m = neutral_mutations(theta_obs, sample.num_usable_loci, flavour.mutation_model, 0.0);
@@ -437,6 +398,72 @@ bool fu_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& 
       *row << "\t" << sample.fu_fs_p << "\t" << static_cast<double>(non_positive) / static_cast<double>(N) << "\t" << N;
   }
   if (row) *row << "\n";
+  return true;
+}
+
+}  // namespace
+
+bool fu_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& flavour, const NeutralitySteps& steps) {
+  settings& www = call.www;
+  std::ostream& out = call.out;
+  auto no_fs = [&sample] {
+    sample.fu_fs = 0.0;
+    sample.fu_fs_p = -1.0;
+  };
+  if (!call.phase_known) {
+    write_unknown_phase_refusal(out, "Fu's Fs test cannot be computed \n");
+    no_fs();
+    return true;
+  }
+  write_section_banner(out, "== Fu's Fs test of selective neutrality : (", sample.name, 47);
+  write_labelled_reference(out, my_string("Fu_1997"));
+  if (status_and_stop(www, "Testing neutrality: Fu's Fs test ...")) return false;
+  const double n = sample.sample_size;
+  if (n <= 1.0) {
+    out << "Fu's Fs test cannot be computed if only one gene in sample\n" << std::endl;
+    no_fs();
+    return true;
+  }
+  if (!compute_bmat_logged("\t\t", "\t\tFile not found... skipping task !\n")) return true;
+  const std::clock_t start = std::clock();
+  *log_stream << "\tPerforming Fu's Fs neutrality test ..." << "\n";
+
+  const std::optional<double> pi = [&] {
+    // As Tajima's, Fu's pi is the test's own.
+    const RestoreOnExit keep(sample.mean_pairwise_diff, sample.mean_pairwise_diff_sd);
+    return steps.fu_diversity(call);
+  }();
+  if (!pi) {
+    no_fs();
+    log_done(start);
+    return true;
+  }
+  const double theta_obs = *sample.calc_theta_pi(*pi);
+  const int k = sample.num_entries;
+  if (k < 2) {
+    out << "\nSample size                  :" << Fixed{n, 12, 5} << "\nObs. k                       :" << std::setw(12)
+        << k << "\n"
+        << "Fu's Fs test cannot be computed if only one allele in sample\n"
+        << std::endl;
+    no_fs();
+    if (flavour.fu_logs_end_after_single_allele) log_done(start);
+    return true;
+  }
+  const FuFs observed = ::fu_fs(stirling_table, stirling_table_ready, theta_obs, k, n, true);
+  if (observed.fs) sample.fu_fs = *observed.fs;
+  if (observed.beyond_limits) sample.fu_fs = std::numeric_limits<double>::quiet_NaN();
+  write_fu_observed(out, sample, k, n, theta_obs, www.InferHaplotypeDefinitionFromDistanceMatrix != 0);
+  BatchFile* row = start_fu_row(www, sample, n, theta_obs);
+  if (observed.beyond_limits) {
+    // Every simulated sample of this size is beyond the limits too: no P-value.
+    out << "\nFs is not computed (N.A.): " << neutrality_limits_text << "\n" << std::endl;
+    sample.fu_fs_p = -1.0;
+    if (row) *row << "\tN.A.\tN.A.\t0\n";
+    warn_beyond_limits(www, "Fu's Fs test", sample, n, k);
+    log_done(start);
+    return true;
+  }
+  if (!simulate_fu_null(sample, www, out, flavour, n, theta_obs, row)) return false;
   log_done(start);
   return true;
 }
