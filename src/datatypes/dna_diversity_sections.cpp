@@ -30,6 +30,29 @@ bool PopulDNA::molecular_diversity_section(DriverCall& call) {
   set_distance_settings(www.DistanceMethod, www.GammaAValue, www.DeletionWeight, www.TransitionWeight,
                         www.TranversionWeight);
   ensure_haplotypes(*this, call);
+  BatchFile* mold = write_site_counts(call);
+  write_nucleotide_composition(call);
+  out << "\nDistance method                              : " << dna_method_name(distance_method, "DIFF");
+  if (gamma_a == 0.0)
+    out << " (no Gamma correction)\n";
+  else
+    out << " (Gamma correction : a=" << gamma_a << ")\n";
+  if (mold) {
+    *mold << dna_method_short_name(distance_method);
+    if (gamma_a == 0.0)
+      *mold << " inf\t";
+    else
+      *mold << gamma_a << "\t";
+  }
+  write_pairwise_diversity(call, mold);
+  theta_estimators(call);
+  log_done(start);
+  return true;
+}
+
+BatchFile* PopulDNA::write_site_counts(DriverCall& call) {
+  settings& www = call.www;
+  std::ostream& out = call.out;
   out << "Sample size                                  : " << sample_size << "\n"
       << "No. of haplotypes                            : " << haplotype_count_text(*this, call.phase_known) << "\n";
   if (www.InferHaplotypeDefinitionFromDistanceMatrix && !www.GenotypicData)
@@ -59,7 +82,12 @@ bool PopulDNA::molecular_diversity_section(DriverCall& call) {
           << sites_with_transversions << "\t" << sites_with_substitutions << "\t" << sites_with_indels << "\t"
           << num_polymorphic_loci << "\t" << nucleotide_sites << "\t" << num_usable_loci << "\t";
   }
+  return mold;
+}
 
+void PopulDNA::write_nucleotide_composition(DriverCall& call) {
+  settings& www = call.www;
+  std::ostream& out = call.out;
   comp_nucl_freq();
   static constexpr const char* kBases[4] = {"C", "T", "A", "G"};
   double total = 0.0;
@@ -69,6 +97,7 @@ bool PopulDNA::molecular_diversity_section(DriverCall& call) {
     total += nucl_composition[static_cast<std::size_t>(b)];
   }
   out << "\n   Total :" << Fixed{total * 100.0, 6, 2} << "%" << "\n";
+  BatchSummaryStreams& batch = www.batch();
   if (batch.switches.nucleotide_composition && batch.nucl_comp) {
     std::ostream& row = *batch.nucl_comp;
     row << batch_prefix(www, name) << std::fixed << std::setprecision(2);
@@ -76,20 +105,11 @@ bool PopulDNA::molecular_diversity_section(DriverCall& call) {
     row << total * 100.0 << "\n";
   }
   out << std::endl;
+}
 
-  out << "\nDistance method                              : " << dna_method_name(distance_method, "DIFF");
-  if (gamma_a == 0.0)
-    out << " (no Gamma correction)\n";
-  else
-    out << " (Gamma correction : a=" << gamma_a << ")\n";
-  if (mold) {
-    *mold << dna_method_short_name(distance_method);
-    if (gamma_a == 0.0)
-      *mold << " inf\t";
-    else
-      *mold << gamma_a << "\t";
-  }
-
+void PopulDNA::write_pairwise_diversity(DriverCall& call, BatchFile* mold) {
+  settings& www = call.www;
+  std::ostream& out = call.out;
   // Without a distance matrix the values that rest on it are not computed (N.A.): the
   // failure has been reported, and the batch row ends with "none" in their columns.
   // The values alone need no matrix where the distance is a sum over sites.
@@ -105,22 +125,18 @@ bool PopulDNA::molecular_diversity_section(DriverCall& call) {
                                 "\": pi, the nucleotide diversity and theta(pi) are not computed (N.A.): the "
                                 "distances between its gene copies could not be computed (the log says why)");
     if (mold) *mold << "none\tnone\n";
-  } else {
-    if (!by_sites) compute_molecular_diversity(www);
-    if (printed) print_hapl_list_and_mst(out, www);
-    if (call.phase_known)
-      out << "\nMean number of pairwise differences          : " << Fixed{mean_pairwise_diff, 12, 6} << " +/- "
-          << Fixed{mean_pairwise_diff_sd, 12, 6} << "\n";
-    out << "\nNucleotide diversity (average over loci)     : " << Fixed{nucleotide_diversity, 12, 6} << " +/- "
-        << Fixed{nucleotide_diversity_sd, 12, 6} << "\n\n"
-        << "(Standard deviations are for both the sampling and the stochastic processes)"
-        << "\n";
-    if (mold)
-      *mold << std::fixed << std::setprecision(6) << mean_pairwise_diff << "\t" << nucleotide_diversity << "\n";
+    return;
   }
-  theta_estimators(call);
-  log_done(start);
-  return true;
+  if (!by_sites) compute_molecular_diversity(www);
+  if (printed) print_hapl_list_and_mst(out, www);
+  if (call.phase_known)
+    out << "\nMean number of pairwise differences          : " << Fixed{mean_pairwise_diff, 12, 6} << " +/- "
+        << Fixed{mean_pairwise_diff_sd, 12, 6} << "\n";
+  out << "\nNucleotide diversity (average over loci)     : " << Fixed{nucleotide_diversity, 12, 6} << " +/- "
+      << Fixed{nucleotide_diversity_sd, 12, 6} << "\n\n"
+      << "(Standard deviations are for both the sampling and the stochastic processes)"
+      << "\n";
+  if (mold) *mold << std::fixed << std::setprecision(6) << mean_pairwise_diff << "\t" << nucleotide_diversity << "\n";
 }
 
 void PopulDNA::theta_estimators(DriverCall& call) {

@@ -15,6 +15,7 @@
 #include "datatypes/neutrality_sections.h"
 #include "stats/pop_genetics.h"
 
+class BatchFile;
 class settings;
 
 // A sample of DNA sequences: its checks, its reference sequence and the
@@ -116,6 +117,13 @@ class PopulDNA : public PopGenetics {
   // The values of compute_molecular_diversity from the sum of the pairs' distances.
   void set_molecular_diversity(double S);
   bool molecular_diversity_section(DriverCall& call);
+  // The steps of that section: the sample's counts of sites and substitutions, with the
+  // start of its batch row, which is returned where the switches ask for it (null
+  // otherwise); its nucleotide composition; pi and the nucleotide diversity, which end
+  // the row.
+  BatchFile* write_site_counts(DriverCall& call);
+  void write_nucleotide_composition(DriverCall& call);
+  void write_pairwise_diversity(DriverCall& call, BatchFile* mold);
   void theta_estimators(DriverCall& call);
   bool mismatch_section(DriverCall& call);
   bool distance_matrix_task(DriverCall& call);
