@@ -165,6 +165,13 @@ class Amova {
   std::string not_estimable;
 
  private:
+  // The steps of initialize, each throwing AmovaFatalError (after its report) when an
+  // array cannot be had: the work arrays of `groups` groups and `P` populations; the
+  // populations of each group, numbered 0 to P - 1, with their permutation vectors; the
+  // permutation vector of the populations and gene copies (and the individuals').
+  void size_work_arrays(int groups, int P);
+  void list_groups(int groups, int P);
+  void size_permutation_vector(int P);
   // Head of the section, design choice and the design's routine.
   void run_design_part();
   // False, after saying why in the log, when a sample holds an odd number of gene copies

@@ -36,10 +36,17 @@ StructureTotals structure_totals(const Structure& structure) {
   return t;
 }
 
+const char* const initialize_location = "Amova::initialize()";
+
+// Ends the analysis when a work array cannot be had.
+[[noreturn]] void fail_for_memory() {
+  message_log.report(MEMORY, initialize_location, MessageCode::not_enough_memory);
+  throw Amova::AmovaFatalError{};
+}
+
 }  // namespace
 
 void Amova::initialize() {
-  const char* const where = "Amova::initialize()";
   individual_level = www.IncludeIndividualLevel;
   num_permutations = www.NumPermutationsAMOVA;
 
@@ -52,11 +59,17 @@ void Amova::initialize() {
   const StructureTotals totals = structure_totals(structure);
   // Every size below is an int and the permutation vector is indexed by int.
   if (totals.populations > INT_MAX || !amova_sizes_fit_int(totals.gene_copies, static_cast<int>(totals.populations))) {
-    message_log.report(ERROR, where, MessageCode::too_many_elements_permute_distance_matrix);
+    message_log.report(ERROR, initialize_location, MessageCode::too_many_elements_permute_distance_matrix);
     throw AmovaFatalError{};
   }
   const int P = static_cast<int>(totals.populations);
+  size_work_arrays(groups, P);
+  list_groups(groups, P);
+  size_permutation_vector(P);
+  fill_permutation_vector();
+}
 
+void Amova::size_work_arrays(int groups, int P) {
   try {
     group_matrix.resize(groups);
     // With the allele table the sums of several populations come from their counts.
@@ -72,10 +85,11 @@ void Amova::initialize() {
     pop_fis_values.assign(static_cast<std::size_t>(P), 0.0);
     pop_work_values.assign(static_cast<std::size_t>(P), 0.0);
   } catch (const std::bad_alloc&) {
-    message_log.report(MEMORY, where, MessageCode::not_enough_memory);
-    throw AmovaFatalError{};
+    fail_for_memory();
   }
+}
 
+void Amova::list_groups(int groups, int P) {
   const int length = allele_table ? allele_table->haplotypes : dist_mat.MatrixSize;
   for (int g = 0; g < groups && g < static_cast<int>(structure.groups.size()); ++g) {
     PopulationList* group = structure.groups[static_cast<std::size_t>(g)].get();
@@ -84,15 +98,14 @@ void Amova::initialize() {
     try {
       list.reserve(static_cast<std::size_t>(group->count()));
     } catch (const std::bad_alloc&) {
-      message_log.report(MEMORY, where, MessageCode::not_enough_memory);
-      throw AmovaFatalError{};
+      fail_for_memory();
     }
     for (long j = 0; j < group->count(); ++j) {
       Population* p = (*group)[j];
       // The callers number the structure's samples 0 to P - 1; anything else would put
       // two populations in one slot or write outside the array.
       if (!p || p->number < 0 || p->number >= P || pops_by_index[static_cast<std::size_t>(p->number)]) {
-        message_log.report(ERROR, where, MessageCode::ill_defined_genetic_structure);
+        message_log.report(ERROR, initialize_location, MessageCode::ill_defined_genetic_structure);
         throw AmovaFatalError{};
       }
       group_sizes[static_cast<std::size_t>(g)] += p->sample_size;
@@ -108,14 +121,11 @@ void Amova::initialize() {
       }
     }
   }
+}
+
+void Amova::size_permutation_vector(int P) {
   try {
     if (allele_table) allele_counts.assign(static_cast<std::size_t>(P), AlleleCounts{});
-  } catch (const std::bad_alloc&) {
-    message_log.report(MEMORY, where, MessageCode::not_enough_memory);
-    throw AmovaFatalError{};
-  }
-
-  try {
     permutation_vector.assign(static_cast<std::size_t>(static_cast<double>(P) + gene_copy_total + 1.0), 0);
     if (individual_level) {
       N = gene_copy_total * 0.5;
@@ -125,10 +135,8 @@ void Amova::initialize() {
       N = gene_copy_total;
     }
   } catch (const std::bad_alloc&) {
-    message_log.report(MEMORY, where, MessageCode::not_enough_memory);
-    throw AmovaFatalError{};
+    fail_for_memory();
   }
-  fill_permutation_vector();
 }
 
 void Amova::release_memory() {
