@@ -11,7 +11,6 @@
 #include "amova/amova_design.h"
 #include "amova/amova_head.h"
 #include "amova/index_warning.h"
-#include "comparisons/mantel.h"
 #include "core/message_log.h"
 #include "input/settings.h"
 #include "samples/samples.h"
@@ -21,10 +20,10 @@ namespace {
 
 // The haplotypes are tied to the rows of the distances (Project::AMOVA) on the same
 // condition: the pairwise switches count only with a task that compares the samples.
-bool entry_condition(const settings& www, const Mantel& mantel) {
+bool entry_condition(const settings& www, bool mantel_fst) {
   const bool pairwise = (www.ComputePairwiseFST || www.PrintMissIntermatchs) &&
                         (www.TaskNumber & (TASK_AMOVA | TASK_PAIRWISE_FST)) != 0;
-  return amova_asked(www) || pairwise || mantel.needs_pairwise_fst(www.TaskNumber);
+  return amova_asked(www) || pairwise || mantel_fst;
 }
 
 }  // namespace
@@ -49,7 +48,7 @@ Amova::Amova(settings& www_, Structure& structure_, Samples& samples_, DistMat& 
   group_matrix.off_diagonal = 1.0;
 
   const bool design_part = amova_asked(www);
-  if (entry_condition(www, mantel)) {
+  if (entry_condition(www, mantel_needs_pairwise_fst())) {
     const bool genotypic = samples.profile.GenotypicData != 0;
     for (long i = 0; i < samples.populations.count(); ++i) {
       Population* p = samples.populations[i];

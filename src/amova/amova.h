@@ -101,6 +101,9 @@ class Amova {
 
   // Pairwise population comparisons; must not rely on initialize() having run.
   void CalcPairDist();
+  // Whether the Mantel test of the run needs the FSTs of the pairs of samples. Defined,
+  // like CalcPairDist, by the comparisons, which own the Mantel test.
+  bool mantel_needs_pairwise_fst() const;
 
   // Sums of squared deviations by source, then their total.
   double ssd_groups = 0.0;  // among groups

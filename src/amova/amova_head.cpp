@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "amova/amova_design.h"
+#include "input/batch_row_project.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
 

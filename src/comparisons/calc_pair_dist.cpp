@@ -1,5 +1,9 @@
 #include "amova/amova.h"
+#include "comparisons/mantel.h"
 #include "comparisons/pairwise_comparisons.h"
+#include "input/settings.h"
+
+bool Amova::mantel_needs_pairwise_fst() const { return mantel.needs_pairwise_fst(www.TaskNumber); }
 
 void Amova::CalcPairDist() {
   try {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "input/settings.h"
+#include "popdata/known_allele.h"
 #include "popdata/phen_db.h"
 #include "popdata/population.h"
 #include "samples/samples.h"

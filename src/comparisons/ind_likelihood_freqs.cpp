@@ -11,6 +11,7 @@
 #include "input/settings.h"
 #include "output/text_escape.h"
 #include "popdata/allele_db.h"
+#include "popdata/known_allele.h"
 #include "popdata/population.h"
 #include "samples/samples.h"
 #include "stats/ld_table.h"

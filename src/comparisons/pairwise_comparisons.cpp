@@ -20,6 +20,7 @@
 #include "comparisons/pairwise_tables.h"
 #include "core/message_log.h"
 #include "core/progress.h"
+#include "input/batch_row_project.h"
 #include "input/dist_mat.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"

@@ -30,3 +30,6 @@ float Prob_of_chi_sq(float df, float chi2);
 
 // Root of func in [x1, x2] to within tol (Brent's method); 0 after a reported failure.
 float zbrent(float (*func)(float), float x1, float x2, float tol);
+
+// The lowest float, the log-likelihood of an impossible start of the EM estimates.
+inline constexpr double em_lowest_log_likelihood = -3.4028234663852886e38;

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -36,4 +37,16 @@ std::size_t LongTextHash::operator()(std::string_view text) const noexcept {
     a = mix(a, word);
   }
   return static_cast<std::size_t>(mix(mix(mix(a, b), c), d));
+}
+
+std::vector<int> rows_of_texts(std::span<const std::string_view> texts) {
+  std::unordered_map<std::string_view, int, LongTextHash> row_of_text;
+  row_of_text.reserve(texts.size());
+  std::vector<int> rows;
+  rows.reserve(texts.size());
+  for (std::string_view text : texts) {
+    const int next = static_cast<int>(row_of_text.size());
+    rows.push_back(row_of_text.try_emplace(text, next).first->second);
+  }
+  return rows;
 }

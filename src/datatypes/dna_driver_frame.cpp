@@ -8,6 +8,7 @@
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "core/written_file.h"
+#include "input/batch_row_project.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"

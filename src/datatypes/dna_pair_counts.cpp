@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <initializer_list>
 
-#include "datatypes/dna_codes.h"
-#include "datatypes/dna_pair_class.h"
+#include "popdata/dna_codes.h"
+#include "popdata/dna_pair_class.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <bit>
 #include <string_view>
 
-#include "datatypes/dna_codes.h"
-#include "datatypes/dna_pair_class.h"
+#include "popdata/dna_codes.h"
+#include "popdata/dna_pair_class.h"
 
 namespace {
 

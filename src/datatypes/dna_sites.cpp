@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "datatypes/dna_pair_class.h"
 #include "datatypes/dna_site_states.h"
 #include "datatypes/site_reference.h"
+#include "popdata/dna_pair_class.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "input/settings.h"
 #include "output/batch_streams.h"
 #include "simulation/ann_missmatch.h"
-#include "simulation/mismatch_fit_values.h"
 #include "simulation/mismatch_spatial_expansion.h"
+#include "stats/mismatch_fit_values.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "core/restore_on_exit.h"
 #include "datatypes/dna_simulated_diversity.h"
 #include "datatypes/neutrality_simulation.h"
+#include "input/batch_row_project.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
 #include "output/references.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "stats/simulated_sample.h"
+#include "simulation/simulated_sample.h"
 
 class settings;
 class TTree;

@@ -12,14 +12,14 @@
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "datatypes/dna_distance_matrix.h"
+#include "datatypes/dna_diversity.h"
 #include "datatypes/dna_site_difference_sum.h"
 #include "datatypes/dna_site_table.h"
-#include "datatypes/dna_diversity.h"
 #include "datatypes/dna_sites.h"
 #include "datatypes/haplotype_list.h"
+#include "datatypes/substitution_site_marks.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
-#include "samples/substitution_site_marks.h"
 #include "stats/distance_rows.h"
 
 namespace {

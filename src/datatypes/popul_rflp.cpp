@@ -16,9 +16,9 @@
 #include "datatypes/expansion_fits.h"
 #include "datatypes/haplotype_list.h"
 #include "datatypes/rflp_sites.h"
+#include "datatypes/substitution_site_marks.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
-#include "samples/substitution_site_marks.h"
 #include "stats/distance_rows.h"
 
 PopulRFLP::PopulRFLP() = default;

@@ -13,8 +13,8 @@
 #include "input/settings.h"
 #include "output/batch_streams.h"
 #include "output/references.h"
-#include "simulation/mismatch_fit_values.h"
 #include "stats/gene_diversity.h"
+#include "stats/mismatch_fit_values.h"
 #include "stats/pop_genetics.h"
 
 const StandardDiversityLabels dna_standard_labels{"\nNo. of sequences         : ", "\nsequences in sample      : "};

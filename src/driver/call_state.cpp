@@ -1,10 +1,10 @@
 #include "driver/call_state.h"
 
 #include "core/message_log.h"
+#include "datatypes/substitution_site_marks.h"
 #include "input/profile_settings.h"
 #include "input/source_line_numbers.h"
 #include "output/xml_tag.h"
-#include "samples/substitution_site_marks.h"
 
 void start_call_state() {
   data_type_code = STANDARD;

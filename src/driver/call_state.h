@@ -25,7 +25,7 @@
 //   project being read; within a call they carry over from one listed project to the
 //   next where a project gives no value, as they always have;
 // - `project_copy_lines` (input/source_line_numbers.h), `substitution_site_marks`
-//   (samples/substitution_site_marks.h): what the run of a project read and marked;
+//   (datatypes/substitution_site_marks.h): what the run of a project read and marked;
 // - `xml_output`, `run_time_tag` (output/xml_tag.h): the result form and date of a run;
 // - the message log's file name, mirror and line numbers (core/message_log.h).
 //

@@ -19,10 +19,10 @@
 #include "driver/run_file.h"
 #include "driver/translate_mode.h"
 #include "input/result_folder.h"
+#include "input/run_result_files.h"
 #include "input/settings_file.h"
 #include "input/unknown_keys.h"
 #include "output/batch_streams.h"
-#include "output/run_result_files.h"
 #include "output/sum_stats.h"
 
 

@@ -24,6 +24,7 @@
 #include "core/restore_on_exit.h"
 #include "core/written_file.h"
 #include "driver/project.h"
+#include "input/batch_row_project.h"
 #include "output/batch_streams.h"
 #include "output/text_escape.h"
 #include "output/sum_stats.h"

@@ -15,6 +15,7 @@
 #include "core/progress.h"
 #include "core/public_utils.h"
 #include "core/written_file.h"
+#include "datatypes/substitution_site_marks.h"
 #include "driver/core_driver.h"
 #include "driver/keyword_grammar_probe.h"
 #include "driver/project.h"
@@ -23,19 +24,18 @@
 #include "input/input_file_copier.h"
 #include "input/read_problem.h"
 #include "input/result_folder.h"
+#include "input/run_result_files.h"
 #include "input/source_line_numbers.h"
 #include "output/batch_streams.h"
 #include "output/references.h"
 #include "output/result_charset.h"
 #include "output/result_file.h"
-#include "output/run_result_files.h"
 #include "output/sum_stats.h"
 #include "output/text_escape.h"
 #include "output/tree_menu.h"
 #include "output/tree_menu_script.h"
 #include "output/xml_tag.h"
 #include "popdata/allele_db.h"
-#include "samples/substitution_site_marks.h"
 
 namespace {
 

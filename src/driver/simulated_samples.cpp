@@ -1,5 +1,6 @@
 // Simulated data sets of the selection test and the per-locus heterozygosities it
 // compares them by.
+#include <algorithm>
 #include <cstdint>
 #include <sstream>
 #include <vector>
@@ -11,6 +12,26 @@
 #include "stats/pop_genetics.h"
 
 namespace {
+
+// The sizes in tips of the observed samples, for the island model's genealogy.
+std::vector<int> sample_sizes(Samples& samples) {
+  std::vector<int> sizes;
+  for (long i = 0; i < samples.populations.count(); ++i)
+    sizes.push_back(std::max(0, static_cast<int>(samples.populations[i]->sample_size)));
+  return sizes;
+}
+
+// The same per group of the structure, for the hierarchical island model.
+std::vector<std::vector<int>> group_sample_sizes(Structure& structure) {
+  std::vector<std::vector<int>> sizes;
+  for (int g = 0; g < structure.nb_groups && g < static_cast<int>(structure.groups.size()); ++g) {
+    PopulationList& members = *structure.groups[static_cast<std::size_t>(g)];
+    sizes.emplace_back();
+    for (long s = 0; s < members.count(); ++s)
+      sizes.back().push_back(std::max(0, static_cast<int>(members[s]->sample_size)));
+  }
+  return sizes;
+}
 
 // Mutations, samples and structure slots on the genealogy just built; see
 // Project::simulateSample.
@@ -61,7 +82,7 @@ int Project::simulateSample(const double& theta, const int& num_sites, const int
                             const double& r0, const double& p, const double& transition_share, const int& range_flag,
                             const double& F, Samples* observed, Structure* observed_structure, int d,
                             bool genotypic) {
-  if (!observed || !observed_structure || !samples->simulator.build_tree_struct_pop(observed, theta, F, d)) {
+  if (!observed || !observed_structure || !samples->simulator.build_tree_struct_pop(sample_sizes(*observed), F, d)) {
     *log_stream << "\tProject::simulateSample(): Unable to simulate samples\n";
     return -1;
   }
@@ -74,8 +95,7 @@ int Project::simulateSample(const double& theta, const int& num_sites, const int
                             const double& FST, const double& FCT, Samples* observed, Structure* observed_structure,
                             int a, int b, bool genotypic) {
   if (!observed || !observed_structure ||
-      !samples->simulator.build_tree_hier_struct_pop(observed, observed_structure, theta, FST, FCT, a, b,
-                                                     samples.get())) {
+      !samples->simulator.build_tree_hier_struct_pop(group_sample_sizes(*observed_structure), FST, FCT, a, b)) {
     *log_stream << "\tProject::simulateSample(): Unable to simulate samples\n"
                 << "\tpotentially due to migration rates not within interval ]0..1[\n";
     return -1;

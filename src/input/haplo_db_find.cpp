@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "stats/distance_rows.h"
+#include "core/text_hash.h"
 
 void Haplo_DB::reindex() { by_definition_.clear(); }
 

@@ -5,13 +5,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/data_type_code.h"
 #include "core/my_string.h"
 
 class settings;
 struct RequiredProfileKeys;
-
-// Data-type codes of the process-wide `data_type_code`.
-enum DataTypeCode : int { DNA = 0, RFLP = 1, MICROSAT = 2, STANDARD = 3, FREQUENCY = 4 };
 
 // The data type of the project being read (STANDARD before any project) and its
 // locus separator (tab, blank, 0 for none, or any character). The project readers

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "core/message_log.h"
-#include "input/settings.h"
 #include "output/sum_stats.h"
 
 namespace {
@@ -243,16 +242,4 @@ std::string take_back_batch_rows(BatchSummaryStreams& batch, BatchRows which) {
 
 void delete_global_objects(BatchSummaryStreams& batch) {
   for (const auto& spec : batch_file_specs()) (batch.*(spec.stream)).reset();
-}
-
-std::string batch_row_project(const settings& www) {
-  const std::string& path = www.current_project_path;
-  return www.batch().group_pass ? path + " (group pass)" : path;
-}
-
-std::string quoted_batch_row_project(const settings& www) {
-  std::string text(1, '"');
-  text += batch_row_project(www);
-  text += '"';
-  return text;
 }

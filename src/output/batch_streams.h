@@ -7,8 +7,6 @@
 
 #include "output/batch_file.h"
 
-class settings;
-
 // Switches read from "glbstreams.txt", one per token; 1 turns the batch files of
 // the token on.
 struct BatchSwitches {
@@ -106,10 +104,3 @@ std::string take_back_batch_rows(BatchSummaryStreams& batch, BatchRows which);
 
 // Closes every batch file; rows still held are dropped.
 void delete_global_objects(BatchSummaryStreams& batch);
-
-// The project as the first field of a batch row names it: the path of the run settings'
-// project, followed in the group pass of their batch files by " (group pass)", which
-// tells the rows of the pooled groups from those of the samples.
-std::string batch_row_project(const settings& www);
-// The same between double quotes, as most rows write it.
-std::string quoted_batch_row_project(const settings& www);

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "input/profile_settings.h"
+#include "core/data_type_code.h"
 
 std::optional<std::string_view> structure_distance_method_name(int data_type, int method) {
   switch (data_type) {

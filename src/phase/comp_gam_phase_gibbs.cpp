@@ -9,6 +9,8 @@
 #include "popdata/allele_db.h"
 #include "stats/pop_genetics.h"
 
+void GenotSampleDelete::operator()(TGenotSample* sample) const { std::default_delete<TGenotSample>()(sample); }
+
 int PopGenetics::comp_gam_phase_Gibbs(settings& www) {
   if (www.GibbsNumSamples > kvd_max_samples)
     *log_stream << "\tGibbsNumSamples=" << www.GibbsNumSamples << " is more than the " << kvd_max_samples
@@ -20,7 +22,8 @@ int PopGenetics::comp_gam_phase_Gibbs(settings& www) {
     TPhenDB individuals;
     individuals = phen_db;
     individuals.explode_base();
-    gibbs_sample = std::make_unique<TGenotSample>(individuals, *allele_db, profile.MissingData, data_type_code);
+    gibbs_sample.reset(
+        std::make_unique<TGenotSample>(individuals, *allele_db, profile.MissingData, data_type_code).release());
   } catch (const std::bad_alloc&) {
     message_log.report(MEMORY, "TGenotSample::TGenotSample()", MessageCode::not_enough_memory);
     return 1;

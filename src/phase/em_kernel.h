@@ -4,6 +4,8 @@
 #include <span>
 #include <vector>
 
+#include "core/numerical.h"
+
 // Plain data of the EM estimation of haplotype frequencies from phenotypes of unknown
 // gametic phase: haplotypes are indices into the frequency vector.
 
@@ -49,9 +51,6 @@ struct EmResult {
   bool converged = true;             // the best start's change fell below epsilon within the iterations
   bool stopped = false;
 };
-
-// The lowest float, the log-likelihood of an impossible start.
-inline constexpr double em_lowest_log_likelihood = -3.4028234663852886e38;
 
 // Maximum-likelihood haplotype frequencies by EM restarted from random frequencies
 // (ran3: one draw per non-fixed haplotype, then one for an estimated F). `freqs` has

@@ -10,6 +10,7 @@
 
 #include "core/message_log.h"
 #include "core/numerical.h"
+#include "input/batch_row_project.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
 #include "popdata/ld_pair_test.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "popdata/allele.h"
+#include "popdata/known_allele.h"
 #include "popdata/phen_db.h"
 #include "popdata/pop_haplotype.h"
-#include "stats/ld_table.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/chain_batch_means.h"
 #include "core/progress.h"
 #include "core/ran3.h"
-#include "stats/chain_batch_means.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "core/diagnostics.h"
 #include "core/message_log.h"
 #include "core/progress.h"
+#include "input/batch_row_project.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
 #include "popdata/genotype_classes.h"

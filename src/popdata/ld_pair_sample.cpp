@@ -1,6 +1,6 @@
 #include "popdata/ld_pair_sample.h"
 
-#include "stats/ld_table.h"
+#include "popdata/known_allele.h"
 #include "popdata/phen_db.h"
 #include "popdata/slot_access.h"
 

@@ -3,9 +3,9 @@
 // null distribution by permutation, or by resampling for recessive data.
 #include <cmath>
 
+#include "core/numerical.h"
 #include "core/restore_on_exit.h"
 #include "input/settings.h"
-#include "phase/em_kernel.h"
 #include "popdata/ld_pair_sample.h"
 #include "popdata/ld_pair_test.h"
 #include "popdata/population.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/message_log.h"
-#include "phase/em_kernel.h"
+#include "core/numerical.h"
 #include "popdata/allele.h"
 #include "popdata/phen_db.h"
 #include "popdata/slot_access.h"

@@ -12,6 +12,7 @@
 #include "output/sum_stats.h"
 #include "output/table_cells.h"
 #include "popdata/allele_db.h"
+#include "popdata/known_allele.h"
 #include "popdata/slot_access.h"
 #include "samples/samples.h"
 #include "samples/within_summary.h"

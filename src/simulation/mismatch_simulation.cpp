@@ -5,8 +5,8 @@
 
 #include "core/message_log.h"
 #include "simulation/mutation_state.h"
+#include "simulation/simulated_sample.h"
 #include "simulation/tree.h"
-#include "stats/simulated_sample.h"
 
 namespace {
 

@@ -1,15 +1,12 @@
 // Genealogies of samples from subdivided populations: the finite island model
 // and the hierarchical island model, with migration rates fitted to target
 // F-statistics.
-#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <ostream>
 
 #include "core/message_log.h"
 #include "core/ran3.h"
-#include "samples/samples.h"
-#include "samples/structure.h"
 #include "simulation/lineage_list.h"
 #include "simulation/mutation_state.h"
 #include "simulation/tree.h"
@@ -253,29 +250,6 @@ int TTree::build_tree_hier_struct_pop(const std::vector<std::vector<int>>& group
   demes_.migration_rate = m1 + m2;
   demes_.total_migration = demes_.migration_rate * n_ * demes_.deme_size;
   return run_structured_events(true, m1, m2, a, b);
-}
-
-int TTree::build_tree_struct_pop(Samples* samples, const double&, const double& F, int d) {
-  std::vector<int> sizes;
-  if (samples != nullptr) {
-    for (long i = 0; i < samples->populations.count(); ++i) {
-      sizes.push_back(std::max(0, static_cast<int>(samples->populations[i]->sample_size)));
-    }
-  }
-  return build_tree_struct_pop(sizes, F, d);
-}
-
-int TTree::build_tree_hier_struct_pop(Samples*, Structure* structure, const double&, const double& FST,
-                                      const double& FCT, int a, int b, Samples*) {
-  std::vector<std::vector<int>> sizes;
-  if (structure != nullptr) {
-    for (int g = 0; g < structure->nb_groups && g < static_cast<int>(structure->groups.size()); ++g) {
-      auto& members = *structure->groups[static_cast<std::size_t>(g)];
-      sizes.emplace_back();
-      for (long s = 0; s < members.count(); ++s) sizes.back().push_back(std::max(0, static_cast<int>(members[s]->sample_size)));
-    }
-  }
-  return build_tree_hier_struct_pop(sizes, FST, FCT, a, b);
 }
 
 void TTree::clear_demes() { demes_.clear(); }

@@ -7,9 +7,6 @@
 #include "simulation/deme_state.h"
 #include "simulation/tree_node.h"
 
-class Samples;
-class Structure;
-
 // Island migration rate m of demes of size N that gives the expected F among
 // d demes: (1/F - 1)(d - 1)/(2 N d).
 double island_migration_rate(const double& F, const double& d, const double& N);
@@ -71,17 +68,11 @@ class TTree {
   // or 0 after a log line when no genealogy can be drawn (no sample, F not in
   // ]0, 1], or no event can ever join the lineages).
   int build_tree_struct_pop(const std::vector<int>& sample_sizes, const double& F, int d);
-  // The same over the sizes of the samples (theta is not used).
-  int build_tree_struct_pop(Samples* samples, const double& theta, const double& F, int d);
   // Hierarchical island model of b groups of a demes: the samples of group g go
   // to distinct demes of group g. Returns 1, or 0 when the rates are not in
   // ]0, 1[ (silently) or, after a log line, when the groups do not fit the demes.
   int build_tree_hier_struct_pop(const std::vector<std::vector<int>>& group_sample_sizes, const double& FST,
                                  const double& FCT, int a, int b);
-  // The same over the structure's groups (samples, theta and the simulated
-  // samples are not used).
-  int build_tree_hier_struct_pop(Samples* samples, Structure* structure, const double& theta, const double& FST,
-                                 const double& FCT, int a, int b, Samples* simulated);
   // Empties the demes once the tips have been read.
   void clear_demes();
   const DemeState& demes() const { return demes_; }

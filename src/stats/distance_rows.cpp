@@ -8,18 +8,6 @@
 #include "core/text_hash.h"
 #include "popdata/allele_records.h"
 
-std::vector<int> rows_of_texts(std::span<const std::string_view> texts) {
-  std::unordered_map<std::string_view, int, LongTextHash> row_of_text;
-  row_of_text.reserve(texts.size());
-  std::vector<int> rows;
-  rows.reserve(texts.size());
-  for (std::string_view text : texts) {
-    const int next = static_cast<int>(row_of_text.size());
-    rows.push_back(row_of_text.try_emplace(text, next).first->second);
-  }
-  return rows;
-}
-
 std::vector<int> first_entries(std::span<const int> of_entry) {
   std::vector<int> first;
   for (std::size_t e = 0; e < of_entry.size(); ++e)

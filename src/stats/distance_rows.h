@@ -24,10 +24,6 @@ struct DistanceRows {
   void clear() { of_entry.clear(); }
 };
 
-// Per text, its row: identical texts share one, numbered in the order of their first
-// appearance.
-std::vector<int> rows_of_texts(std::span<const std::string_view> texts);
-
 // The rows of rows_of_texts, found from the alleles the definitions were decoded into
 // where all of them were decoded together (one set of columns, one length): there two
 // definitions hold the same codes exactly when they hold the same text, and a code

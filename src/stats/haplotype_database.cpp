@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/message_log.h"
+#include "input/batch_row_project.h"
 #include "input/haplo_def.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "core/text_hash.h"
 #include "input/haplo_def.h"
 #include "popdata/slot_access.h"
 #include "stats/distance_rows.h"

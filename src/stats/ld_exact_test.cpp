@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/chain_batch_means.h"
 #include "core/ran3.h"
-#include "stats/chain_batch_means.h"
 
 namespace {
 

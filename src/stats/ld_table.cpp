@@ -2,9 +2,8 @@
 
 #include <algorithm>
 
-#include "input/profile_settings.h"
 #include "popdata/allele.h"
-#include "stats/locus_diversity.h"
+#include "popdata/known_allele.h"
 
 namespace {
 
@@ -18,10 +17,6 @@ void add_once(std::vector<const TAllele*>& list, const TAllele* allele) {
 }
 
 }  // namespace
-
-bool is_missing_allele(const TAllele* allele, char missing) {
-  return !allele || !is_known_allele(allele->name.view(), missing, data_type_code == DNA);
-}
 
 bool build_two_locus_table(std::span<const PairEntry> entries, char missing, TwoLocusTable& table) {
   table = TwoLocusTable{};

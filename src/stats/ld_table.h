@@ -28,11 +28,6 @@ struct TwoLocusTable {
   std::int64_t at(int i, int j) const { return cells[static_cast<std::size_t>(i * cols() + j)]; }
 };
 
-// An allele is missing when its name begins with the sample's missing-data character,
-// or, in DNA data, with an ambiguity code (`N`, `R`, ...), as the diversity indices read
-// it: every per-site analysis counts the same alleles.
-bool is_missing_allele(const TAllele* allele, char missing);
-
 // Builds the table from the entries whose two alleles are both known. False (table
 // left empty) when either locus shows fewer than two alleles among them.
 bool build_two_locus_table(std::span<const PairEntry> entries, char missing, TwoLocusTable& table);

@@ -5,6 +5,7 @@
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "popdata/allele_db.h"
+#include "popdata/known_allele.h"
 #include "popdata/pop_haplotype.h"
 #include "popdata/slot_access.h"
 #include "stats/haplotype_list_columns.h"

@@ -4,20 +4,12 @@
 #include <limits>
 
 #include "core/message_log.h"
-#include "datatypes/dna_pair_class.h"
 #include "popdata/allele.h"
 
 double expected_heterozygosity(std::int64_t n, double sum_sq_counts) {
   if (n < 2) return 0.0;
   const double dn = static_cast<double>(n);
   return dn / (dn - 1.0) * (1.0 - sum_sq_counts / (dn * dn));
-}
-
-bool is_known_allele(std::string_view name, char missing, bool dna) {
-  if (name.empty()) return true;
-  const char first = name[0];
-  if (first == missing) return false;
-  return !(dna && is_ambiguity_code(first));
 }
 
 MeanSd mean_sd_of(double sum, double sum_sq, std::int64_t m) {

@@ -14,10 +14,6 @@ class TAllele;
 // squares `sum_sq_counts`: n / (n - 1) (1 - sum_sq / n^2); 0 when n < 2.
 double expected_heterozygosity(std::int64_t n, double sum_sq_counts);
 
-// An allele is known unless its name begins with the missing-data character or,
-// for DNA, with an ambiguity letter. An empty name is known.
-bool is_known_allele(std::string_view name, char missing, bool dna);
-
 // Mean and standard deviation of m values, the s.d. with the m - 1 divisor:
 // sqrt(m / (m - 1) (Q / m - mean^2)); the s.d. is 0 when m < 2 or the bracket is not
 // positive, both are 0 when m is 0. Of a list, a value that is not a number (N.A.: not

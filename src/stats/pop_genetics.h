@@ -12,8 +12,8 @@
 #include "core/my_string.h"
 #include "core/my_vector.h"
 #include "core/rect_mat.h"
-#include "phase/genot_sample.h"
 #include "popdata/population.h"
+#include "simulation/simulated_sample.h"
 #include "simulation/tree.h"
 #include "stats/distance_rows.h"
 #include "stats/ld_entries.h"
@@ -21,11 +21,17 @@
 #include "stats/ld_table.h"
 #include "stats/ld_values.h"
 #include "stats/locus_allele_table.h"
-#include "stats/simulated_sample.h"
 
 class settings;
 class LdAlleleNames;
+class TGenotSample;
 class TriMat;
+
+// Frees a phase sample: the phase layer, above this one, defines the sample, and a
+// sample of statistics only holds it.
+struct GenotSampleDelete {
+  void operator()(TGenotSample* sample) const;
+};
 
 // The shared within-sample statistics of every data type: the results more than one
 // data type computes, the sample's distance matrix, genealogy simulator and latest
@@ -207,7 +213,7 @@ class PopGenetics : public Population {
   TTree tree;
   std::int64_t num_simulated_mutations = 0;
   double mean_pairwise_diff = 0.0, mean_pairwise_diff_sd = 0.0;
-  std::unique_ptr<TGenotSample> gibbs_sample;
+  std::unique_ptr<TGenotSample, GenotSampleDelete> gibbs_sample;
   double mismatch_mean = 0.0, mismatch_variance = 0.0, mismatch_theta0 = 0.0, mismatch_tau = 0.0,
          mismatch_raggedness = 0.0, mismatch_chi2 = 0.0, mismatch_chi2_p = -1.0;
   int mismatch_chi2_df = 0;

@@ -7,6 +7,7 @@
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "core/tri_mat.h"
+#include "input/batch_row_project.h"
 #include "input/haplo_def.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"

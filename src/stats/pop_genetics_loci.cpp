@@ -13,6 +13,7 @@
 #include "input/settings.h"
 #include "output/table_cells.h"
 #include "popdata/allele_db.h"
+#include "popdata/known_allele.h"
 #include "popdata/pop_haplotype.h"
 #include "popdata/slot_access.h"
 #include "stats/haplotype_list_columns.h"

@@ -9,6 +9,7 @@
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "core/ran3.h"
+#include "input/batch_row_project.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
 #include "output/xml_tag.h"

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "datatypes/popul_dna.h"
+#include "datatypes/substitution_site_marks.h"
 #include "input/haplo_def.h"
 #include "input/log_capture.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
-#include "samples/substitution_site_marks.h"
 
 // Six gene copies of three sequences: ACGTACGTAC x3, ...AT x2 (one transition away),
 // G...AC x1 (one transition away); pairwise differences 1, 1 and 2.

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "datatypes/popul_rflp.h"
+#include "datatypes/substitution_site_marks.h"
 #include "input/haplo_def.h"
 #include "input/log_capture.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
-#include "samples/substitution_site_marks.h"
 
 // Six gene copies of three RFLP haplotypes over 7 sites: 0110100 x3, 0110101 x2 (one
 // site away), 1110100 x1 (one site away); pairwise differences 1, 1 and 2.

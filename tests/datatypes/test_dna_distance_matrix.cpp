@@ -7,10 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text_hash.h"
 #include "datatypes/dna_distance_matrix.h"
 #include "datatypes/dna_diversity.h"
-#include "datatypes/dna_pair_class.h"
 #include "datatypes/dna_site_planes.h"
+#include "popdata/dna_pair_class.h"
 #include "stats/distance_rows.h"
 
 namespace {

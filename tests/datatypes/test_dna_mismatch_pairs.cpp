@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "datatypes/popul_dna.h"
+#include "datatypes/substitution_site_marks.h"
 #include "input/haplo_def.h"
 #include "input/log_capture.h"
 #include "input/settings.h"
-#include "samples/substitution_site_marks.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "datatypes/dna_simulated_diversity.h"
 #include "simulation/mutation_state.h"
 #include "simulation/sim_test_support.h"
+#include "simulation/simulated_sample.h"
 #include "simulation/tree.h"
-#include "stats/simulated_sample.h"
 
 namespace {
 

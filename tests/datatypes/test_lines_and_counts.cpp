@@ -11,11 +11,11 @@
 #include "datatypes/dna_distance_matrix.h"
 #include "datatypes/popul_dna.h"
 #include "datatypes/popul_rflp.h"
+#include "datatypes/substitution_site_marks.h"
 #include "input/haplo_def.h"
 #include "input/log_capture.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
-#include "samples/substitution_site_marks.h"
 #include "support/run_binary.h"
 
 // A sample written one line per sequence and the same sample written with counts give

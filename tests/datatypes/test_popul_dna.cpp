@@ -13,13 +13,13 @@
 #include "datatypes/popul_microsat.h"
 #include "datatypes/popul_rflp.h"
 #include "datatypes/popul_standard.h"
+#include "datatypes/substitution_site_marks.h"
 #include "input/haplo_def.h"
 #include "input/log_capture.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "popdata/allele_db.h"
 #include "popdata/allele_records.h"
-#include "samples/substitution_site_marks.h"
 
 namespace {
 

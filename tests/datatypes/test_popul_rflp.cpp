@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "datatypes/popul_rflp.h"
+#include "datatypes/substitution_site_marks.h"
 #include "input/haplo_def.h"
 #include "input/log_capture.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
-#include "samples/substitution_site_marks.h"
 
 namespace {
 

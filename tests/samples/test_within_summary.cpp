@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "datatypes/popul_dna.h"
+#include "datatypes/substitution_site_marks.h"
 #include "driver/project.h"
 #include "input/haplo_def.h"
 #include "input/profile_settings.h"
@@ -17,7 +18,6 @@
 #include "output/sum_stats.h"
 #include "popdata/allele_db.h"
 #include "samples/samples.h"
-#include "samples/substitution_site_marks.h"
 #include "stats/pop_genetics.h"
 #include "support/run_binary.h"
 

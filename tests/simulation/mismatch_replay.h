@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "simulation/simulated_sample.h"
 #include "simulation/tree.h"
-#include "stats/simulated_sample.h"
 
 namespace mmtest {
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/text_hash.h"
 #include "popdata/allele_db.h"
 #include "popdata/allele_records.h"
 #include "stats/distance_rows.h"

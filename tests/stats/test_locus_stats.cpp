@@ -11,6 +11,7 @@
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "popdata/allele_db.h"
+#include "popdata/known_allele.h"
 #include "stats/locus_diversity.h"
 #include "stats/pop_genetics.h"
 

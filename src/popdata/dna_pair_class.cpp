@@ -1,9 +1,9 @@
-#include "datatypes/dna_pair_class.h"
+#include "popdata/dna_pair_class.h"
 
 #include <array>
 #include <bit>
 
-#include "datatypes/dna_codes.h"
+#include "popdata/dna_codes.h"
 
 namespace {
 

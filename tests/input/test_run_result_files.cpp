@@ -4,8 +4,8 @@
 #include <fstream>
 
 #include "core/message_log.h"
+#include "input/run_result_files.h"
 #include "input/settings.h"
-#include "output/run_result_files.h"
 #include "output/xml_tag.h"
 #include "support/run_binary.h"
 

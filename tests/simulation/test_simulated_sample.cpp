@@ -6,21 +6,12 @@
 #include "core/message_log.h"
 #include "core/ran3.h"
 #include "simulation/mutation_state.h"
+#include "simulation/sim_test_support.h"
+#include "simulation/simulated_sample.h"
 #include "simulation/tree.h"
-#include "stats/simulated_sample.h"
 #include "support/run_binary.h"
 
 namespace {
-
-void seed(long s) {
-  long cell = -s;
-  ran3(&cell);
-}
-
-double next_draw() {
-  long cell = 1;
-  return ran3(&cell);
-}
 
 MutationSettings nucleotides(double rate, int sites) {
   MutationSettings m;
@@ -35,7 +26,7 @@ MutationSettings nucleotides(double rate, int sites) {
 TEST(SimulatedSample, IdenticalTipsGiveOneHaplotype) {
   clear_site_hit_counts();
   TTree tree;
-  seed(17);
+  simtest::seed_ran3(17);
   EXPECT_EQ(simulate_neutral_sample(tree, 6.0, nucleotides(0.0, 4)), 0);
   SimulatedSample s = read_simulated_sample(tree, 2);
   EXPECT_EQ(s.read, 1);
@@ -56,13 +47,13 @@ TEST(SimulatedSample, DrawsOnlyWhatTheGenealogyAndMutationsDraw) {
   clear_site_hit_counts();
   const MutationSettings m = nucleotides(3.0, 30);
   TTree simulated;
-  seed(99);
+  simtest::seed_ran3(99);
   const auto mutations = simulate_neutral_sample(simulated, 12.0, m);
-  const double after = next_draw();
+  const double after = simtest::next_draw();
 
   clear_site_hit_counts();
   TTree direct;
-  seed(99);
+  simtest::seed_ran3(99);
   reset_simulation_counters();
   direct.set_sample_size(12);
   direct.build_coalescent_tree();
@@ -70,7 +61,7 @@ TEST(SimulatedSample, DrawsOnlyWhatTheGenealogyAndMutationsDraw) {
   prepare_site_hit_counts(30, "test");
   long cell = 1;
   EXPECT_EQ(direct.root()->assign_sequences(3.0, cell, 0, 30, 2, 0.0, 0.33), mutations);
-  EXPECT_EQ(next_draw(), after);
+  EXPECT_EQ(simtest::next_draw(), after);
   EXPECT_GT(mutations, 0);
 
   const SimulatedSample s = read_simulated_sample(simulated, 2);
@@ -93,7 +84,7 @@ TEST(SimulatedSample, HitCountersOfAnotherLengthSkipTheMutations) {
   message_log.open(log_name.c_str(), false);
   clear_site_hit_counts();
   TTree tree;
-  seed(5);
+  simtest::seed_ran3(5);
   simulate_neutral_sample(tree, 8.0, nucleotides(2.0, 10));
   EXPECT_EQ(simulate_neutral_sample(tree, 8.0, nucleotides(2.0, 12)), 0);
   message_log.close();

@@ -1,4 +1,4 @@
-#include "stats/chain_batch_means.h"
+#include "core/chain_batch_means.h"
 
 #include <algorithm>
 #include <cmath>

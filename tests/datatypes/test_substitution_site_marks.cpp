@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "samples/substitution_site_marks.h"
+#include "datatypes/substitution_site_marks.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "input/settings.h"
-#include "simulation/mismatch_fit_values.h"
+#include "stats/mismatch_fit_values.h"
 #include "stats/pop_genetics.h"
 #include "support/run_binary.h"
 

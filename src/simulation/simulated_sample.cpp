@@ -1,4 +1,4 @@
-#include "stats/simulated_sample.h"
+#include "simulation/simulated_sample.h"
 
 #include "core/message_log.h"
 #include "simulation/gamma_rates.h"

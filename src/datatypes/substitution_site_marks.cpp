@@ -1,4 +1,4 @@
-#include "samples/substitution_site_marks.h"
+#include "datatypes/substitution_site_marks.h"
 
 std::vector<unsigned char> substitution_site_marks;
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "datatypes/dna_pair_class.h"
+#include "popdata/dna_pair_class.h"
 
 TEST(DnaPairClass, TableOfClasses) {
   struct Case { char c1, c2; int cls; };

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "stats/chain_batch_means.h"
+#include "core/chain_batch_means.h"
 
 namespace {
 

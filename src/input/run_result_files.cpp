@@ -1,4 +1,4 @@
-#include "output/run_result_files.h"
+#include "input/run_result_files.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "simulation/mismatch_fit_values.h"
+#include "stats/mismatch_fit_values.h"
 
 #include <algorithm>
 
