@@ -2,6 +2,7 @@
 #include <sstream>
 
 #include "core/message_log.h"
+#include "input/settings.h"
 #include "project/project_data.h"
 
 int ProjectData::write(const settings& www) {
