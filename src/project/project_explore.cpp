@@ -5,6 +5,7 @@
 #include "core/message_log.h"
 #include "input/keyword_table.h"
 #include "input/required_profile_keys.h"
+#include "input/settings.h"
 #include "project/project_data.h"
 
 namespace {

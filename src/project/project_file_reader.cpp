@@ -8,6 +8,7 @@
 
 #include "core/message_log.h"
 #include "input/project_line_functions.h"
+#include "input/settings.h"
 #include "input/source_line_numbers.h"
 #include "project/project_data.h"
 

@@ -7,6 +7,7 @@
 #include "core/message_log.h"
 #include "core/restore_on_exit.h"
 #include "input/input_file_copier.h"
+#include "input/settings.h"
 #include "project/project_data.h"
 #include "translator/translator_text.h"
 

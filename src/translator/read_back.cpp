@@ -3,6 +3,7 @@
 
 #include "core/message_log.h"
 #include "input/input_file_copier.h"
+#include "input/settings.h"
 #include "project/project_data.h"
 #include "translator/imp_exp.h"
 #include "translator/translator_text.h"
