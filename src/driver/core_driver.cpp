@@ -371,7 +371,8 @@ int run_call(Project& project, const std::string& core_directory, Diagnostics& d
     return *call_failure;
   };
   const RunContext context{project, diagnostics, mode, settings_path, end_call};
-  const ListOutcome outcome = run_listed_projects(run, context, head.path_line, head.readable, summary_stats, call_failure);
+  const ListOutcome outcome =
+      run_listed_projects(run, context, head.path_line, head.readable, summary_stats, call_failure);
   int status = outcome.status;
   // The last project ended the call, unless it failed; then the end of the call comes
   // after it, and the rows of the projects before go back when it fails.

@@ -625,7 +625,8 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   if (sims_list) diagnostics.note_unwritten_file(folder + "sims.zeb", sims_list->close_checked());
   if (null.h_max < 0.0) null.h_max = 0.0;
   if (sim.failed > 0) {
-    const std::string text = "\t" + std::to_string(sim.failed) + " of " + std::to_string(plan.num_sims * plan.num_files) +
+    const std::string text = "\t" + std::to_string(sim.failed) + " of " +
+                             std::to_string(plan.num_sims * plan.num_files) +
                              " simulated loci could not be simulated and are not part of the null distribution\n";
     write_both(log, result, text);
   }

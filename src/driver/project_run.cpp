@@ -289,7 +289,8 @@ bool read_project(Project& project, const InputFileCopier& copier, bool copied, 
   if (copied) www.current_project_path = result_folder_name(project_file) + path_file_name(project_file);
   www.ResultDir = result_dir;
   if (opened) return true;
-  const bool older = copier.copy_problem().empty() && reads_in_keyword_grammar(project_file, diagnostics.read_problem());
+  const bool older =
+      copier.copy_problem().empty() && reads_in_keyword_grammar(project_file, diagnostics.read_problem());
   std::string problem = diagnostics.read_problem();
   // A reader that gave no reason of its own said it in the log: the line points there.
   if (problem.empty() && !older && diagnostics.read_stop_line() > 0)
