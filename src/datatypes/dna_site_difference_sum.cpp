@@ -111,13 +111,6 @@ std::optional<SiteCounts> counts_of_codes(std::span<const std::string_view> sequ
   }
   const AlleleColumns& columns = *lead->columns;
   const std::size_t coded = lead->codes.size();
-  // The records of each coded locus: from its first to the first of the next locus.
-  const auto records_end = [&](std::size_t s) -> std::size_t {
-    const std::size_t next = columns.coded[s].locus + 1;
-    if (next >= columns.entry.size()) return columns.records.size();
-    const std::uint32_t e = columns.entry[next];
-    return e & AlleleColumns::coded_flag ? columns.coded[e & ~AlleleColumns::coded_flag].first : e;
-  };
   const auto read = [&](std::size_t s) {
     const std::size_t k = columns.coded[s].locus;
     return usable.empty() || (k < usable.size() && usable[k]);
@@ -127,7 +120,7 @@ std::optional<SiteCounts> counts_of_codes(std::span<const std::string_view> sequ
   std::vector<char> record_char(columns.records.size(), '\0');
   for (std::size_t s = 0; s < coded; ++s) {
     if (!read(s)) continue;
-    for (std::size_t r = columns.coded[s].first; r < records_end(s); ++r) {
+    for (std::size_t r = columns.coded[s].first; r < columns.coded[s].end; ++r) {
       const TAllele* record = columns.records[r];
       if (!record || record->name.view().size() > 1) return std::nullopt;
       record_char[r] = record->name.view().empty() ? '\0' : record->name.view().front();

@@ -11,16 +11,21 @@
 #include "core/ran3.h"
 
 
-TAlleleDB::TAlleleDB() {
+TAlleleDB::TAlleleDB() : home_(std::make_shared<TAlleleDB*>(this)) {
   not_found.name = "Allele not found";
   not_found.count = 0.0;
 }
 
+TAlleleDB::~TAlleleDB() { *home_ = nullptr; }
+
 TAlleleDB& TAlleleDB::operator=(const TAlleleDB& other) {
   if (this != &other) {
     clear();
+    // The loci with records in the order they were made, which the slots name.
     for (std::size_t i = 0; i < other.locus_records_.size(); ++i)
       locus_records_.make()->copy_from(other.locus_records_[i], allele_records_);
+    slots_ = other.slots_;
+    patterns_ = other.patterns_;
   }
   filled = other.filled;
   return *this;
@@ -28,7 +33,40 @@ TAlleleDB& TAlleleDB::operator=(const TAlleleDB& other) {
 
 TLocus* TAlleleDB::locus(long i) {
   if (i < 0 || i >= num_loci()) return nullptr;
-  return &locus_records_[static_cast<std::size_t>(i)];
+  if (slots_[static_cast<std::size_t>(i)] & plain_flag) make_records(i);
+  return &locus_records_[slots_[static_cast<std::size_t>(i)]];
+}
+
+void TAlleleDB::make_records(long i) {
+  const std::vector<PlainAllele>& alleles = patterns_.alleles(slots_[static_cast<std::size_t>(i)] & ~plain_flag);
+  TLocus* l = locus_records_.make(static_cast<int>(i));
+  slots_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(locus_records_.size() - 1);
+  for (const PlainAllele& a : alleles) {
+    TAllele* r = allele_records_.make(a.name.view(), a.count, static_cast<int>(i));
+    if (a.has_freqs) {
+      r->pop_freqs.create(static_cast<long>(a.freqs.size()));
+      for (std::size_t s = 0; s < a.freqs.size(); ++s) r->pop_freqs[static_cast<long>(s)] = a.freqs[s];
+    }
+    l->alleles.add(r);
+  }
+}
+
+bool TAlleleDB::set_sample_frequency(long i, int position, int sample, double f) {
+  if (const std::vector<PlainAllele>* alleles = plain_alleles(i)) {
+    if (position < 0 || static_cast<std::size_t>(position) >= alleles->size()) return false;
+    const PlainAllele& a = (*alleles)[static_cast<std::size_t>(position)];
+    if (!a.has_freqs || sample < 0 || static_cast<std::size_t>(sample) >= a.freqs.size()) return false;
+    const LocusPatterns::Id to = patterns_.set_frequency(plain_pattern(i), position, sample, f);
+    if (to != LocusPatterns::none) {
+      slots_[static_cast<std::size_t>(i)] = plain_flag | to;
+      return true;
+    }
+  }
+  TLocus* l = locus(i);
+  TAllele* a = l ? l->allele(position) : nullptr;
+  if (!a || !a->pop_freqs.present() || sample < 0 || sample >= a->pop_freqs.size()) return false;
+  a->pop_freqs[sample] = f;
+  return true;
 }
 
 // The locus an index-addressed add works on: position i when it exists, else one new
@@ -36,7 +74,9 @@ TLocus* TAlleleDB::locus(long i) {
 TLocus* TAlleleDB::locus_for_index(const int& i) {
   if (i < 0) return nullptr;
   if (i < num_loci()) return locus(i);
-  return locus_records_.make(i);
+  TLocus* l = locus_records_.make(i);
+  slots_.push_back(static_cast<std::uint32_t>(locus_records_.size() - 1));
+  return l;
 }
 
 TLocus* TAlleleDB::locus_named(const my_string& locus_name) {
@@ -64,6 +104,12 @@ int TAlleleDB::add_allele(const int& i, const AlleleName& allele_name, double am
 }
 
 int TAlleleDB::enter_name(int i, std::string_view allele_name, double amount) {
+  int position = -1;
+  if (enter_plain(
+          i,
+          [&](LocusPatterns::Id from, int& at) { return patterns_.add_name(from, allele_name, amount, at); },
+          position))
+    return position;
   TLocus* l = locus_for_index(i);
   if (!l) return -1;
   return enter_allele(*l, l->index_name(allele_name), allele_name, amount, i);
@@ -74,6 +120,12 @@ int TAlleleDB::add_allele(const int& i, const my_string& allele_name, const doub
 }
 
 int TAlleleDB::add_allele(const int& i, const char* text, double amount) {
+  int position = -1;
+  const char c = text ? text[0] : '\0';
+  if (enter_plain(
+          i, [&](LocusPatterns::Id from, int& at) { return patterns_.add_first_char(from, c, 1, amount, at); },
+          position))
+    return position;
   TLocus* l = locus_for_index(i);
   if (!l) return -1;
   my_string one_char;
@@ -88,7 +140,10 @@ int TAlleleDB::add_allele(const int& i, const char* text, const double* amount) 
 int TAlleleDB::add_allele(const my_string& locus_name, const my_string& allele_name, double amount) {
   long p = 0;
   while (p < num_loci() && !(locus(p)->name() == locus_name)) ++p;
-  if (p == num_loci()) locus_records_.make(locus_name);
+  if (p == num_loci()) {
+    locus_records_.make(locus_name);
+    slots_.push_back(static_cast<std::uint32_t>(locus_records_.size() - 1));
+  }
   TLocus* l = locus(p);
   return enter_allele(*l, l->index_name(allele_name), allele_name.view(), amount, static_cast<int>(p));
 }
@@ -143,6 +198,7 @@ void TAlleleDB::share_vectors(std::unique_ptr<double[]>& block, Vector vector, l
 void TAlleleDB::create_pop_freq_vector(const int& n) {
   try {
     share_vectors(pop_block_, [](TAllele& a) -> FreqVector& { return a.pop_freqs; }, n);
+    patterns_.give_frequencies(n);
   } catch (const std::bad_alloc&) {
     delete_pop_freq_vector();
     message_log.report(MEMORY, "TAlleleDB::create_pop_freq_vector", MessageCode::not_enough_memory);
@@ -150,6 +206,8 @@ void TAlleleDB::create_pop_freq_vector(const int& n) {
 }
 
 void TAlleleDB::create_aux_freq_vector(const int& n) {
+  // The lists of the loci kept without records hold no such vectors.
+  for (long i = 0; i < num_loci(); ++i) locus(i);
   try {
     share_vectors(aux_block_, [](TAllele& a) -> FreqVector& { return a.aux_freqs_to_fill(); }, n);
   } catch (const std::bad_alloc&) {
@@ -162,6 +220,7 @@ void TAlleleDB::create_aux_freq_vector(const int& n) {
 void TAlleleDB::delete_pop_freq_vector() {
   allele_records_.for_each([](TAllele& a) { a.pop_freqs.release(); });
   pop_block_.reset();
+  patterns_.drop_frequencies();
 }
 
 void TAlleleDB::free_pop_freq_vector() { delete_pop_freq_vector(); }
@@ -213,6 +272,11 @@ double TAlleleDB::update_frequencies(const double& n) {
 }
 
 void TAlleleDB::clear() {
+  // Who held the places of the loci without records no longer finds them here.
+  *home_ = nullptr;
+  home_ = std::make_shared<TAlleleDB*>(this);
+  slots_.clear();
+  patterns_.clear();
   locus_records_.clear();
   allele_records_.clear();
   pop_block_.reset();
@@ -221,6 +285,11 @@ void TAlleleDB::clear() {
 }
 
 void TAlleleDB::swap(TAlleleDB& other) noexcept {
+  slots_.swap(other.slots_);
+  std::swap(patterns_, other.patterns_);
+  home_.swap(other.home_);
+  *home_ = this;
+  *other.home_ = &other;
   locus_records_.swap(other.locus_records_);
   allele_records_.swap(other.allele_records_);
   pop_block_.swap(other.pop_block_);

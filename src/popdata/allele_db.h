@@ -13,6 +13,7 @@
 #include "core/record_pool.h"
 #include "popdata/allele.h"
 #include "popdata/allele_records.h"
+#include "popdata/locus_patterns.h"
 
 // Positions in TLocus::values: the ten values of the locus-by-locus AMOVA (the five
 // variance components, then FIS, FST, FSC, FCT and FIT), then the mean gene diversity
@@ -95,16 +96,46 @@ class TLocus {
 // record here; look-ups that find nothing give null or -1. The database owns its loci,
 // their allele records and the records' shared working vectors: all stay at their
 // addresses until it is cleared or destroyed.
+//
+// A locus of few alleles that only the entries below have touched (the sites of a
+// sequence where every gene copy holds one base, most of a long sequence) is kept
+// without a locus object or records, as a short list of names and counts shared by
+// every such locus (`plain_alleles`). Its locus and records are made when something
+// asks for them (`locus`, a record of a decoded definition), and hold what they would
+// have held: only the readers that go through `plain_alleles` spare them.
 class TAlleleDB {
  public:
   TAlleleDB();
   TAlleleDB(const TAlleleDB&) = delete;
   // Deep copy of the loci and `filled`; `not_found` is not copied.
   TAlleleDB& operator=(const TAlleleDB& other);
+  ~TAlleleDB();
 
-  long num_loci() const { return static_cast<long>(locus_records_.size()); }
-  // The locus at position i, or null.
+  long num_loci() const { return static_cast<long>(slots_.size()); }
+  // The locus at position i, or null; a locus kept without records gets them.
   TLocus* locus(long i);
+
+  // The alleles of locus i when it is kept without records (names, counts and sample
+  // frequencies, in the order of the records it would have); null otherwise.
+  const std::vector<PlainAllele>* plain_alleles(long i) const {
+    return i >= 0 && i < num_loci() && (slots_[static_cast<std::size_t>(i)] & plain_flag)
+               ? &patterns_.alleles(slots_[static_cast<std::size_t>(i)] & ~plain_flag)
+               : nullptr;
+  }
+  // The list locus i shares with the other loci kept without records that hold the same
+  // alleles, counts and frequencies; LocusPatterns::none for a locus with records.
+  LocusPatterns::Id plain_pattern(long i) const {
+    return i >= 0 && i < num_loci() && (slots_[static_cast<std::size_t>(i)] & plain_flag)
+               ? slots_[static_cast<std::size_t>(i)] & ~plain_flag
+               : LocusPatterns::none;
+  }
+  // Sets the frequency of sample `sample` of the allele at `position` of locus i, as
+  // storing it into the record's pop_freqs would; false, with nothing changed, where the
+  // allele has no frequency for that sample.
+  bool set_sample_frequency(long i, int position, int sample, double f);
+  // Where the records of a locus kept without them are found by those who hold its
+  // place: the database holding the contents, null once they are gone.
+  const std::shared_ptr<TAlleleDB*>& home() const { return home_; }
 
   // Enters `amount` for an allele at locus index i (a new locus "Locus <i>" is appended
   // when i is not below the number of loci) and returns the allele's index in its locus.
@@ -166,10 +197,35 @@ class TAlleleDB {
   template <class Vector>
   void share_vectors(std::unique_ptr<double[]>& block, Vector vector, long n);
 
+  // Locus i kept with records from now on: its locus object and records made from its
+  // list, with their own sample-frequency vectors where the list has them.
+  void make_records(long i);
+  // The plain form of an entry at locus index i: the new list of an existing plain locus
+  // or of a locus appended at i == num_loci(); false when it needs records.
+  template <class Change>
+  bool enter_plain(int i, Change change, int& position) {
+    const long n = num_loci();
+    if (i < 0 || i > n || n >= static_cast<long>(plain_flag)) return false;
+    const LocusPatterns::Id from = i == n ? LocusPatterns::empty : plain_pattern(i);
+    if (from == LocusPatterns::none) return false;
+    const LocusPatterns::Id to = change(from, position);
+    if (to == LocusPatterns::none) return false;
+    if (i == n)
+      slots_.push_back(plain_flag | to);
+    else
+      slots_[static_cast<std::size_t>(i)] = plain_flag | to;
+    return true;
+  }
+
+  // Per locus: its position among the loci with records, or plain_flag and its list.
+  static constexpr std::uint32_t plain_flag = 0x80000000u;
+  std::vector<std::uint32_t> slots_;
+  LocusPatterns patterns_;
+  std::shared_ptr<TAlleleDB*> home_;
   std::unique_ptr<double[]> pop_block_;  // the `pop_freqs` values of all records
   std::unique_ptr<double[]> aux_block_;  // the `aux_freqs` values of all records
   RecordPool<TAllele> allele_records_;   // destroyed before the blocks they borrow from
-  RecordPool<TLocus> locus_records_;     // the loci, in their order
+  RecordPool<TLocus> locus_records_;     // the loci with records, in the order they were made
 };
 
 // Writes the frequency table: one column per locus, one row per allele position.

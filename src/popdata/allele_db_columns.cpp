@@ -134,9 +134,27 @@ std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std
   columns->entry.reserve(longest);
   columns->records.reserve(lead.size() + others.size());  // the lead's and one per other character
   RepeatedSums sums(amount);
+  columns->database = home_;
   for (std::size_t k = 0; k < longest; ++k) {
     while (shorter < lengths.size() && lengths[shorter].first <= k) covering -= lengths[shorter++].second;
     const auto first_record = static_cast<std::uint32_t>(columns->records.size());
+    long differing = 0;
+    for (std::uint32_t o = first_other[k]; o != none; o = others[o].next) differing += others[o].entries;
+    // One character at the locus: a locus without records stays so.
+    const bool one = k < lead.size() ? first_other[k] == none
+                                     : first_other[k] != none && others[first_other[k]].next == none;
+    if (one) {
+      const char c = k < lead.size() ? lead[k] : static_cast<char>(others[first_other[k]].c);
+      const long entries = k < lead.size() ? covering : others[first_other[k]].entries;
+      int position = -1;
+      if (enter_plain(
+              static_cast<int>(k),
+              [&](LocusPatterns::Id from, int& at) { return patterns_.add_first_char(from, c, entries, amount, at); },
+              position)) {
+        columns->entry.push_back(AlleleColumns::plain_flag | static_cast<std::uint32_t>(position));
+        continue;
+      }
+    }
     TLocus* l = locus_for_index(static_cast<int>(k));
     auto enter_record = [&](char c, long entries) {
       if (!l) {
@@ -153,14 +171,13 @@ std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std
       if (r) r->count = sums.after(r->count, entries);
       columns->records.push_back(r);
     };
-    long differing = 0;
-    for (std::uint32_t o = first_other[k]; o != none; o = others[o].next) differing += others[o].entries;
     if (k < lead.size()) enter_record(lead[k], covering - differing);
     for (std::uint32_t o = first_other[k]; o != none; o = others[o].next)
       enter_record(static_cast<char>(others[o].c), others[o].entries);
     if (columns->records.size() - first_record > 1) {
       columns->entry.push_back(AlleleColumns::coded_flag | static_cast<std::uint32_t>(columns->coded.size()));
-      columns->coded.push_back({static_cast<std::uint32_t>(k), first_record});
+      columns->coded.push_back(
+          {static_cast<std::uint32_t>(k), first_record, static_cast<std::uint32_t>(columns->records.size())});
     } else {
       columns->entry.push_back(first_record);
     }

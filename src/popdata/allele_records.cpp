@@ -2,6 +2,14 @@
 
 #include <functional>
 
+#include "popdata/allele_db.h"
+
+TAllele* AlleleColumns::plain_record(std::size_t k, std::uint32_t position) const {
+  TAlleleDB* db = database ? *database : nullptr;
+  TLocus* locus = db ? db->locus(static_cast<long>(k)) : nullptr;
+  return locus ? locus->allele(position) : nullptr;
+}
+
 void AlleleRecords::make_plain() {
   if (!coded_) return;
   std::vector<TAllele*> list;

@@ -8,23 +8,35 @@
 #include <vector>
 
 class TAllele;
+class TAlleleDB;
 
 // Records of definitions decoded together: per locus, the distinct records the
 // definitions hold there, in order of first appearance. At most loci they all hold
 // one record; only the loci of several records (the coded loci) take a code in each
-// definition.
+// definition. A locus the database keeps without records holds no record here either,
+// only the position of the one allele there among the locus's alleles.
 struct AlleleColumns {
   // Marks an `entry` that is a coded locus's position among the coded loci.
   static constexpr std::uint32_t coded_flag = 0x80000000u;
+  // Marks an `entry` that is the allele's position at a locus kept without records.
+  static constexpr std::uint32_t plain_flag = 0x40000000u;
   struct CodedLocus {
     std::uint32_t locus;
     std::uint32_t first;  // its first entry in `records`
+    std::uint32_t end;    // past its last entry
   };
-  // Per locus: the entry in `records` of its one record, or coded_flag | its position
-  // in `coded`.
+  // Per locus: the entry in `records` of its one record, coded_flag | its position in
+  // `coded`, or plain_flag | the allele's position.
   std::vector<std::uint32_t> entry;
   std::vector<CodedLocus> coded;  // in locus order
   std::vector<TAllele*> records;
+  // The database of the records (TAlleleDB::home): it makes the record of a locus kept
+  // without records when one is asked for.
+  std::shared_ptr<TAlleleDB*> database;
+
+  static bool is_plain(std::uint32_t e) { return (e & (coded_flag | plain_flag)) == plain_flag; }
+  // The record at `position` of locus k, made by the database; null once it is gone.
+  TAllele* plain_record(std::size_t k, std::uint32_t position) const;
 };
 
 // One definition of `size` loci: per coded locus below that, its position in the
@@ -37,7 +49,10 @@ struct CodedAlleles {
   TAllele* record(std::size_t k) const {
     const AlleleColumns& c = *columns;
     const std::uint32_t e = c.entry[k];
-    if (!(e & AlleleColumns::coded_flag)) return c.records[e];
+    if (!(e & AlleleColumns::coded_flag)) {
+      if (e & AlleleColumns::plain_flag) return c.plain_record(k, e & ~AlleleColumns::plain_flag);
+      return c.records[e];
+    }
     const std::uint32_t s = e & ~AlleleColumns::coded_flag;
     return c.records[c.coded[s].first + codes[s]];
   }

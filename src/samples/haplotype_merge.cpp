@@ -89,13 +89,8 @@ SplitLoci split_coded_loci(const AlleleColumns& columns, char missing) {
   SplitLoci split;
   std::vector<const TAllele*> held;
   for (std::size_t s = 0; s < columns.coded.size(); ++s) {
-    // The records of the locus run to the first record of the next locus.
     const std::size_t k = columns.coded[s].locus;
-    std::size_t end = columns.records.size();
-    if (k + 1 < columns.entry.size()) {
-      const std::uint32_t next = columns.entry[k + 1];
-      end = next & AlleleColumns::coded_flag ? columns.coded[next & ~AlleleColumns::coded_flag].first : next;
-    }
+    std::size_t end = columns.coded[s].end;
     const std::size_t first = columns.coded[s].first;
     if (end - first > 256) end = first + 256;
     held.assign(columns.records.begin() + static_cast<std::ptrdiff_t>(first),
@@ -384,7 +379,7 @@ std::shared_ptr<const CodedAlleles> class_records(const std::vector<HaploDef*>& 
   coded->codes.assign(lead->codes.size(), 0);
   for (std::size_t s = 0; s < coded->codes.size(); ++s) {
     const auto from = columns.records.begin() + columns.coded[s].first;
-    const auto to = columns.records.end() - from > 256 ? from + 256 : columns.records.end();
+    const auto to = columns.records.begin() + std::min<std::size_t>(columns.coded[s].end, columns.coded[s].first + 256);
     const auto found = std::find(from, to, sequence[columns.coded[s].locus]);
     if (found == to) return nullptr;
     coded->codes[s] = static_cast<std::uint8_t>(found - from);

@@ -30,22 +30,34 @@ double entry(const my_vector<T>& v, int k) {
   return k < v.count() ? static_cast<double>(v[k]) : 0.0;
 }
 
-// Expected heterozygosity of the pooled counts of one locus of an allele database.
-double pooled_gene_diversity(TLocus* locus) {
-  if (!locus) return 0.0;
+// The name and count of each allele of locus k of an allele database, in order, read
+// from its list where the locus is kept without records.
+template <class F>
+void for_each_allele_count(TAlleleDB& db, int k, F f) {
+  if (const std::vector<PlainAllele>* plain = db.plain_alleles(k)) {
+    for (const PlainAllele& a : *plain) f(a.name.view(), a.count);
+    return;
+  }
+  TLocus* locus = db.locus(k);
+  if (!locus) return;
+  for (long a = 0; a < locus->num_alleles(); ++a)
+    if (const TAllele* r = locus->allele(a)) f(r->name.view(), r->count);
+}
+
+// Expected heterozygosity of the pooled counts of locus k of an allele database.
+double pooled_gene_diversity(TAlleleDB& db, int k) {
+  long m = 0;
+  double first = 0.0, N = 0.0;
+  for_each_allele_count(db, k, [&](std::string_view, double c) {
+    if (m++ == 0) first = c;
+    N += c;
+  });
   // A single record (most loci of a sequence) has a frequency of exactly 1 and so no
   // diversity: the divisions below would give +0 too.
-  if (locus->num_alleles() == 1) {
-    const TAllele* r = locus->allele(0);
-    if (!r || std::isfinite(r->count)) return 0.0;
-  }
-  double N = 0.0;
-  for (long a = 0; a < locus->num_alleles(); ++a)
-    if (const TAllele* r = locus->allele(a)) N += r->count;
+  if (m == 1 && std::isfinite(first)) return 0.0;
   if (N <= 0.0) return 0.0;
   double F = 0.0;
-  for (long a = 0; a < locus->num_alleles(); ++a)
-    if (const TAllele* r = locus->allele(a)) F += (r->count / N) * (r->count / N);
+  for_each_allele_count(db, k, [&](std::string_view, double c) { F += (c / N) * (c / N); });
   return N > 1.0 ? (1.0 - F) * N / (N - 1.0) : 0.0;
 }
 
@@ -66,16 +78,13 @@ double pooled_haplotype_diversity(const std::vector<PopGenetics*>& pops) {
 
 // The alleles of a pooled locus that the samples' counts take: never the missing-data
 // allele, and the DNA ambiguity codes, missing too, only when missing data count.
-long counted_alleles(TLocus& locus, char missing, bool with_missing) {
+long counted_alleles(TAlleleDB& db, int k, char missing, bool with_missing) {
   const bool dna = data_type_code == DNA;
   long T = 0;
-  for (long a = 0; a < locus.num_alleles(); ++a) {
-    const TAllele* r = locus.allele(a);
-    if (!r) continue;
-    const std::string_view name = r->name.view();
-    if (!name.empty() && name[0] == missing) continue;
+  for_each_allele_count(db, k, [&](std::string_view name, double) {
+    if (!name.empty() && name[0] == missing) return;
     if (with_missing || is_known_allele(name, missing, dna)) ++T;
-  }
+  });
   return T;
 }
 
@@ -134,7 +143,7 @@ void write_heterozygosity_table(WithinSummary& s) {
     const std::span<const double> cells =
         s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_exp_het, k); });
     const std::span<const std::uint8_t> typed = s.typed_at(k);
-    const double t = pooled_gene_diversity(s.www.pooled_alleles().locus(k));
+    const double t = pooled_gene_diversity(s.www.pooled_alleles(), k);
     const std::string* tail = texts.find(cells, t, typed);
     if (!tail) {
       std::string text;
@@ -246,8 +255,7 @@ void write_num_alleles_table(WithinSummary& s) {
     const std::span<const double> cells =
         s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_num_alleles, k); });
     const std::span<const std::uint8_t> typed = s.typed_at(k);
-    TLocus* locus = s.www.pooled_alleles().locus(k);
-    const long T = locus ? counted_alleles(*locus, missing, s.www.ComputeMissDataFreq != 0) : 0;
+    const long T = counted_alleles(s.www.pooled_alleles(), k, missing, s.www.ComputeMissDataFreq != 0);
     const std::string* tail = texts.find(cells, static_cast<double>(T), typed);
     if (!tail) {
       std::string text;

@@ -33,13 +33,13 @@ int PopGenetics::compare_haplotypes() {
     HaplotypeListColumns columns(hapl_list);
     for (std::size_t k = 0; k < L; ++k) {
       std::int64_t held = 0;
-      const TAllele* reference = nullptr;
+      const RecordCount* reference = nullptr;
       for (const RecordCount& r : columns.at(k)) {
-        if (r.record->name.view() == missing_name) continue;
+        if (r.name() == missing_name) continue;
         held += r.count;
         if (!reference)
-          reference = r.record;
-        else if (r.record != reference)  // one record per allele name of a locus
+          reference = &r;
+        else if (r.record != reference->record)  // one record per allele name of a locus
           polymorphic_loci[k] = 1;
       }
       locus_missing_freq[k] = static_cast<double>(total - held);

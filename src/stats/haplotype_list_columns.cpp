@@ -1,10 +1,13 @@
 #include "stats/haplotype_list_columns.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "input/haplo_def.h"
+#include "popdata/allele_db.h"
 #include "popdata/slot_access.h"
+#include "stats/locus_diversity.h"
 
 HaplotypeListColumns::HaplotypeListColumns(const HaploFreqList& list) {
   // Entries holding the same records (the same coded list, or the same definition)
@@ -53,20 +56,46 @@ HaplotypeListColumns::HaplotypeListColumns(const HaploFreqList& list) {
   }
 }
 
+std::span<const RecordCount> HaplotypeListColumns::plain_column(std::size_t k, std::uint32_t position) {
+  const TAlleleDB* db = columns_->database ? *columns_->database : nullptr;
+  const std::vector<PlainAllele>* alleles = db ? db->plain_alleles(static_cast<long>(k)) : nullptr;
+  if (!alleles) {
+    // Its records were made since.
+    if (TAllele* a = columns_->plain_record(k, position)) column_.push_back({a, 0});
+  } else if (position < alleles->size()) {
+    column_.push_back({nullptr, 0, &(*alleles)[position], static_cast<int>(position)});
+  }
+  if (column_.empty()) return column_;
+  const std::optional<std::int64_t> held = held_count(k);
+  if (held)
+    column_.front().count = *held;
+  else
+    column_.clear();
+  return column_;
+}
+
+std::optional<std::int64_t> HaplotypeListColumns::held_count(std::size_t k) const {
+  // Every group is long enough for the loci below the shortest: most loci.
+  if (k < shortest_) return total_;
+  bool held = false;
+  std::int64_t count = 0;
+  for (const Group& g : groups_) {
+    if (k >= g.records->size()) continue;
+    held = true;
+    count += g.count;
+  }
+  return held ? std::optional<std::int64_t>(count) : std::nullopt;
+}
+
 std::span<const RecordCount> HaplotypeListColumns::coded_column(std::size_t k) {
   if (k >= columns_->entry.size()) return column_;  // past every definition
   const std::uint32_t locus_entry = columns_->entry[k];
+  if (AlleleColumns::is_plain(locus_entry)) return plain_column(k, locus_entry & ~AlleleColumns::plain_flag);
   if (!(locus_entry & AlleleColumns::coded_flag)) {
     // One record, held by every group long enough for the locus.
     TAllele* a = columns_->records[locus_entry];
-    bool held = false;
-    std::int64_t count = 0;
-    for (const Group& g : groups_) {
-      if (k >= g.records->size()) continue;
-      held = true;
-      count += g.count;
-    }
-    if (a && held) column_.push_back({a, count});
+    if (!a) return column_;
+    if (const std::optional<std::int64_t> held = held_count(k)) column_.push_back({a, *held});
     return column_;
   }
   const std::uint32_t s = locus_entry & ~AlleleColumns::coded_flag;
@@ -94,6 +123,7 @@ std::span<const RecordCount> HaplotypeListColumns::coded_column(std::size_t k) {
 
 std::span<const RecordCount> HaplotypeListColumns::at(std::size_t k) {
   column_.clear();
+  if (columns_ && k < columns_->entry.size() && AlleleColumns::is_plain(columns_->entry[k])) return coded_column(k);
   if (k < shortest_ && same_[k]) {
     if (TAllele* a = (*groups_.front().records)[k]) column_.push_back({a, total_});
     return column_;
@@ -110,4 +140,13 @@ std::span<const RecordCount> HaplotypeListColumns::at(std::size_t k) {
       column_.push_back({a, g.count});
   }
   return column_;
+}
+
+void HaplotypeListColumns::store_frequency(std::size_t k, const RecordCount& r, int sample, double f) const {
+  if (r.record) {
+    store_sample_frequency(*r.record, sample, f);
+    return;
+  }
+  if (TAlleleDB* db = *columns_->database)
+    store_sample_frequency(*db, static_cast<long>(k), r.position, r.name(), sample, f);
 }

@@ -3,19 +3,25 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "popdata/allele.h"
 #include "popdata/allele_records.h"
+#include "popdata/locus_patterns.h"
 #include "popdata/population.h"
 
-class TAllele;
-
-// One allele record of a locus with the summed count of the haplotype-list entries
-// that hold it.
+// One allele of a locus with the summed count of the haplotype-list entries that hold
+// it: its record, or at a locus the database keeps without records, the allele there
+// (valid until that database changes) and its position.
 struct RecordCount {
   TAllele* record;
   std::int64_t count;
+  const PlainAllele* plain = nullptr;
+  int position = -1;
+
+  std::string_view name() const { return record ? record->name.view() : plain->name.view(); }
 };
 
 // A sample's haplotype list read locus by locus. Entries holding the same records are
@@ -28,8 +34,11 @@ class HaplotypeListColumns {
 
   // The distinct records at locus k in order of first appearance in the list, each with
   // the summed count of its entries. Entries without definition, definitions too short
-  // for the locus and null records are left out. Valid until the next call.
+  // for the locus and null records are left out. At a locus the database keeps without
+  // records, the one allele there, without making its record. Valid until the next call.
   std::span<const RecordCount> at(std::size_t k);
+  // Stores f as sample `sample`'s frequency of an allele that at(k) gave.
+  void store_frequency(std::size_t k, const RecordCount& r, int sample, double f) const;
 
  private:
   struct Group {
@@ -39,6 +48,10 @@ class HaplotypeListColumns {
   // The column of locus k when every group is coded against the same columns: one
   // byte per group at a coded locus, each code placed once; one sum elsewhere.
   std::span<const RecordCount> coded_column(std::size_t k);
+  // The column of a locus kept without records, whose one allele is at `position`.
+  std::span<const RecordCount> plain_column(std::size_t k, std::uint32_t position);
+  // The summed count of the groups long enough for locus k; none when no group is.
+  std::optional<std::int64_t> held_count(std::size_t k) const;
 
   std::vector<Group> groups_;         // the entries with a definition
   std::vector<unsigned char> same_;  // per locus below shortest_: 1 when all agree

@@ -43,7 +43,19 @@ static void count_locus_alleles(PopGenetics& p, const settings& www, bool genoty
         if (TAllele* a = ph->pseudo_hapl2 ? ph->pseudo_hapl2->allele(l) : nullptr) seen.add(a, c, counted);
       }
     } else {
-      for (const RecordCount& r : columns->at(static_cast<std::size_t>(l))) seen.add(r.record, r.count, counted);
+      const std::span<const RecordCount> column = columns->at(static_cast<std::size_t>(l));
+      if (column.size() == 1 && !column.front().record) {
+        // The one allele of a locus kept without records.
+        const RecordCount& r = column.front();
+        const bool known = with_missing || is_known_allele(r.name(), missing, dna);
+        const double c = static_cast<double>(r.count);
+        www.pooled_alleles().add_allele(l, r.plain->name, known ? c : 0.0);
+        if (known && c != 0.0) columns->store_frequency(static_cast<std::size_t>(l), r, p.number, c / c);
+        p.locus_num_alleles.add(known ? 1 : 0);
+        p.locus_gene_copies.add(known ? static_cast<int>(c) : 0);
+        continue;
+      }
+      for (const RecordCount& r : column) seen.add(r.record, r.count, counted);
     }
     // Counts are whole numbers: entered per record rather than per entry, they sum alike.
     double total = 0.0;

@@ -5,6 +5,7 @@
 
 #include "core/message_log.h"
 #include "popdata/allele.h"
+#include "popdata/allele_db.h"
 
 double expected_heterozygosity(std::int64_t n, double sum_sq_counts) {
   if (n < 2) return 0.0;
@@ -44,12 +45,24 @@ AlleleSizeSummary summarize_allele_sizes(std::span<const int> sizes, std::span<c
   return s;
 }
 
+namespace {
+
+void note_not_stored(std::string_view name, int sample) {
+  if (log_stream)
+    *log_stream << "\tNo frequency entry for sample " << sample << " in allele \"" << name
+                << "\": frequency not stored\n";
+}
+
+}  // namespace
+
 void store_sample_frequency(TAllele& a, int sample, double f) {
   if (a.pop_freqs.present() && sample >= 0 && sample < a.pop_freqs.size()) {
     a.pop_freqs[sample] = f;
     return;
   }
-  if (log_stream)
-    *log_stream << "\tNo frequency entry for sample " << sample << " in allele \"" << a.name.view()
-                << "\": frequency not stored\n";
+  note_not_stored(a.name.view(), sample);
+}
+
+void store_sample_frequency(TAlleleDB& db, long locus, int position, std::string_view name, int sample, double f) {
+  if (!db.set_sample_frequency(locus, position, sample, f)) note_not_stored(name, sample);
 }

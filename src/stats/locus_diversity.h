@@ -6,6 +6,7 @@
 
 
 class TAllele;
+class TAlleleDB;
 
 // Plain per-locus diversity arithmetic shared by the per-locus tables and the
 // within-samples summary.
@@ -53,3 +54,6 @@ AlleleSizeSummary summarize_allele_sizes(std::span<const int> sizes, std::span<c
 // Writes f into the sample's entry of the allele's first frequency vector; a vector that
 // is absent or too short for the sample is left alone and the skip is logged.
 void store_sample_frequency(TAllele& a, int sample, double f);
+// The same for the allele at `position` of locus `locus` of the database, which may be
+// kept without records there.
+void store_sample_frequency(TAlleleDB& db, long locus, int position, std::string_view name, int sample, double f);

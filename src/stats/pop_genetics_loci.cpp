@@ -24,41 +24,56 @@
 
 namespace {
 
-// Distinct known allele records of one locus in order of first appearance, with counts.
-// One tally serves every locus in turn: clear() keeps the room.
+// Distinct known alleles of one locus in order of first appearance, with counts (an
+// allele of a locus kept without records is the only one of its locus). One tally
+// serves every locus in turn: clear() keeps the room.
 struct LocusTally {
-  LocusRecords known;  // every record here is known
+  std::vector<RecordCount> known;
   std::int64_t n = 0;
 
   void clear() {
     known.clear();
     n = 0;
   }
-  void add(TAllele* a, std::int64_t c) {
-    n += c;
-    known.add(a, c, [](const TAllele&) { return true; });
+  void add(const RecordCount& r) {
+    n += r.count;
+    for (RecordCount& a : known)
+      if (a.record == r.record) {
+        a.count += r.count;
+        return;
+      }
+    known.push_back(r);
   }
-  const std::vector<TAllele*>& alleles() const { return known.records; }
+  void add(TAllele* a, std::int64_t c) { add(RecordCount{a, c}); }
+  std::size_t size() const { return known.size(); }
   double sum_sq() const {
     double s = 0.0;
-    for (std::int64_t c : known.counts) s += static_cast<double>(c) * static_cast<double>(c);
+    for (const RecordCount& a : known) s += static_cast<double>(a.count) * static_cast<double>(a.count);
     return s;
   }
 };
 
-// Frequencies of the tally's alleles into `f`, also stored into the sample's entries.
-void tally_frequencies(const LocusTally& t, int sample, std::vector<double>& f) {
-  const std::vector<TAllele*>& alleles = t.alleles();
-  f.assign(alleles.size(), 0.0);
-  if (alleles.empty() || t.n <= 0) return;
-  for (std::size_t i = 0; i < alleles.size(); ++i) {
-    f[i] = static_cast<double>(t.known.counts[i]) / static_cast<double>(t.n);
-    store_sample_frequency(*alleles[i], sample, f[i]);
+// Frequencies of the tally's alleles at locus k into `f`, also stored into the sample's
+// entries (through `columns` for an allele without record).
+void tally_frequencies(const LocusTally& t, int sample, std::vector<double>& f, const HaplotypeListColumns* columns,
+                       std::size_t k) {
+  f.assign(t.size(), 0.0);
+  if (t.known.empty() || t.n <= 0) return;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    const RecordCount& a = t.known[i];
+    f[i] = static_cast<double>(a.count) / static_cast<double>(t.n);
+    if (a.record)
+      store_sample_frequency(*a.record, sample, f[i]);
+    else if (columns)
+      columns->store_frequency(k, a, sample, f[i]);
   }
 }
 
-void enter_pooled(TAlleleDB& pooled, int k, const TAllele* a, double c) {
-  if (a) pooled.add_allele(k, a->name, c);
+void enter_pooled(TAlleleDB& pooled, int k, const RecordCount& r, double c) {
+  if (r.record)
+    pooled.add_allele(k, r.record->name, c);
+  else if (r.plain)
+    pooled.add_allele(k, r.plain->name, c);
 }
 
 int clamp_int(std::int64_t v) {
@@ -91,15 +106,16 @@ class LocusStatsRun {
     return L;
   }
 
-  void finish_locus(const LocusTally& t, double obs_het) {
-    tally_frequencies(t, p_.number, freqs_);
-    p_.locus_num_alleles.add(static_cast<int>(t.alleles().size()));
+  void finish_locus(const LocusTally& t, double obs_het, const HaplotypeListColumns* columns = nullptr,
+                    std::size_t k = 0) {
+    tally_frequencies(t, p_.number, freqs_, columns, k);
+    p_.locus_num_alleles.add(static_cast<int>(t.size()));
     p_.locus_gene_copies.add(clamp_int(t.n));
     if (genotypic_) p_.locus_obs_het.add(obs_het);
     p_.locus_exp_het.add(expected_heterozygosity(t.n, t.sum_sq()));
     if (!microsat_) return;
     sizes_.clear();
-    for (const TAllele* a : t.alleles()) sizes_.push_back(allele_size(a->name.str()));
+    for (const RecordCount& a : t.known) sizes_.push_back(allele_size(std::string(a.name())));
     const AlleleSizeSummary s = summarize_allele_sizes(sizes_, freqs_);
     p_.locus_min_allele_size.add(s.min_size);
     p_.locus_max_allele_size.add(s.max_size);
@@ -263,7 +279,8 @@ void PopGenetics::print_locus_stats_genotypic(TPhenDB&, std::ostream& out, setti
     }
     // Counts are whole numbers: entered per record rather than per entry, they sum alike.
     for (std::size_t i = 0; i < seen.records.size(); ++i) {
-      enter_pooled(www.pooled_alleles(), k, seen.records[i], seen.known[i] ? static_cast<double>(seen.counts[i]) : 0.0);
+      enter_pooled(www.pooled_alleles(), k, RecordCount{seen.records[i], 0},
+                   seen.known[i] ? static_cast<double>(seen.counts[i]) : 0.0);
       if (seen.known[i]) t.add(seen.records[i], seen.counts[i]);
     }
     const double obs = individuals > 0 ? static_cast<double>(heterozygotes) / static_cast<double>(individuals) : 0.0;
@@ -285,11 +302,11 @@ void PopGenetics::print_locus_stats_haplotypic(std::ostream& out, settings& www,
   for (int k = 0; k < L; ++k) {
     t.clear();
     for (const RecordCount& r : columns.at(static_cast<std::size_t>(k))) {
-      const bool known = is_known_allele(r.record->name.view(), missing, dna);
-      enter_pooled(www.pooled_alleles(), k, r.record, known ? static_cast<double>(r.count) : 0.0);
-      if (known) t.add(r.record, r.count);
+      const bool known = is_known_allele(r.name(), missing, dna);
+      enter_pooled(www.pooled_alleles(), k, r, known ? static_cast<double>(r.count) : 0.0);
+      if (known) t.add(r);
     }
-    run.finish_locus(t, 0.0);
+    run.finish_locus(t, 0.0, &columns, static_cast<std::size_t>(k));
   }
   run.conclude(&out, true, L);
 }

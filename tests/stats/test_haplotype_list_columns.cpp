@@ -77,7 +77,7 @@ class DecodedList {
   // The records of locus k by name, with their counts.
   NamedColumn column(std::size_t k) {
     NamedColumn v;
-    for (const RecordCount& r : columns_->at(k)) v.emplace_back(r.record->name.str(), r.count);
+    for (const RecordCount& r : columns_->at(k)) v.emplace_back(std::string(r.name()), r.count);
     return v;
   }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "input/haplo_def.h"
@@ -275,6 +276,59 @@ TEST_F(LocusStatsTest, MicrosatelliteSizesRangeAndGarzaWilliamson) {
   EXPECT_NE(out.str().find(std::string(69, '-')), std::string::npos);
   EXPECT_NE(out.str().find("     1         4         3   0.83333        11     0.25000\n"), std::string::npos);
   EXPECT_DOUBLE_EQ(pop.mean_gw_index, 0.25);  // np = 1: the sum over polymorphic loci
+}
+
+// Sites where every sequence holds one base keep no allele record, neither in the
+// project's database nor in the pooled one, through the per-locus table and the silent
+// recount alike; their frequencies and counts are those records would have held.
+TEST_F(LocusStatsTest, MonomorphicSitesOfDecodedSequencesKeepNoRecords) {
+  data_type_code = DNA;
+  const std::string_view texts[] = {"ACG", "ATG", "ACG"};
+  const std::vector<AlleleRecords> records = db.add_first_char_alleles(texts, 1.0);
+  db.create_pop_freq_vector(1);
+  const int counts[] = {2, 1, 1};
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    defs.push_back(std::make_unique<HaploDef>());
+    defs.back()->alleles = records[i];
+    auto e = std::make_unique<HaploFreq>();
+    e->def = defs.back().get();
+    e->count = counts[i];
+    pop.hapl_list.add(std::move(e));
+    pop.sample_size += counts[i];
+  }
+  pop.polymorphic_loci = {0, 1, 0};
+  for (const bool table : {true, false}) {
+    SCOPED_TRACE(table ? "per-locus table" : "silent recount");
+    www.pooled_alleles().clear();
+    std::ostringstream out;
+    if (table)
+      pop.print_locus_stats_haplotypic(out, www, true, true, true);
+    else
+      pop.compute_locus_stats_haplotypic(www);
+    for (const TAlleleDB* d : {&db, &www.pooled_alleles()}) {
+      ASSERT_NE(d->plain_alleles(0), nullptr);
+      ASSERT_NE(d->plain_alleles(2), nullptr);
+    }
+    EXPECT_EQ(db.plain_alleles(1), nullptr);  // the decoded site of two bases has records
+    const std::vector<PlainAllele>& site = *db.plain_alleles(2);
+    ASSERT_EQ(site.size(), 1u);
+    EXPECT_EQ(site[0].name.view(), "G");
+    EXPECT_EQ(site[0].count, 3.0);
+    EXPECT_EQ(site[0].freqs, std::vector<double>{1.0});
+    const std::vector<PlainAllele>& pooled_site = *www.pooled_alleles().plain_alleles(0);
+    ASSERT_EQ(pooled_site.size(), 1u);
+    EXPECT_EQ(pooled_site[0].name.view(), "A");
+    EXPECT_EQ(pooled_site[0].count, 4.0);
+    EXPECT_NEAR(freq(1, "T"), 0.25, 1e-12);
+    ASSERT_EQ(pop.locus_num_alleles.count(), 3);
+    EXPECT_EQ(pop.locus_num_alleles[0], 1);
+    EXPECT_EQ(pop.locus_num_alleles[1], 2);
+    EXPECT_EQ(pop.locus_gene_copies[2], 4);
+  }
+  // Asked for, the record is made with what the site held.
+  EXPECT_EQ(freq(0, "A"), 1.0);
+  EXPECT_EQ(db.plain_alleles(0), nullptr);
+  EXPECT_EQ(db.find_allele(0, my_string("A"))->count, 3.0);
 }
 
 TEST_F(LocusStatsTest, FrequencyDataChangesNothing) {
