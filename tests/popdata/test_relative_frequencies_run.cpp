@@ -11,6 +11,19 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Runs the standard indices on p.zep of `dir`: status 0, H_1 equal to `h`; `err` gets
+// standard error.
+void run_with_h(const fs::path& dir, double h, std::string& err) {
+  std::ofstream(dir / "zel_run.zes") << "TaskNumber=1\nXMLOutput=0\n";
+  std::ofstream(dir / "ssdefs.txt") << "POP_LEVEL\nALL_H\n";
+  const zeltest::RunResult r = zeltest::run_zelsumstat(dir, {"p.zep", "out.txt", "0", "1"});
+  err = r.err;
+  ASSERT_EQ(r.status, 0) << r.err;
+  const auto values = zeltest::summary_values(dir / "out.txt");
+  ASSERT_TRUE(values.count("H_1")) << zeltest::read_file(dir / "out.txt");
+  EXPECT_NEAR(values.at("H_1"), h, 1e-6);
+}
+
 struct RelativeCase {
   const char* project;
   double h;          // expected H_1
@@ -37,14 +50,9 @@ TEST(RelativeFrequenciesRun, CountsSumToTheSampleSize) {
     SCOPED_TRACE(c.project);
     zeltest::TempDir dir;
     fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "popdata" / c.project, dir.path() / "p.zep");
-    std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=1\nXMLOutput=0\n";
-    std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nALL_H\n";
-    const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    const auto values = zeltest::summary_values(dir.path() / "out.txt");
-    ASSERT_TRUE(values.count("H_1")) << zeltest::read_file(dir.path() / "out.txt");
-    EXPECT_NEAR(values.at("H_1"), c.h, 1e-6);
-    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    std::string err;
+    run_with_h(dir.path(), c.h, err);
+    EXPECT_NE(err.find(c.said), std::string::npos) << err;
   }
 }
 
@@ -82,17 +90,12 @@ TEST(RelativeFrequenciesRun, CountsMeantToTheWrittenDecimalsAreNotSaid) {
                         "[Profile]\n  NbSamples=1\n  DataType=STANDARD\n  GenotypicData=0\n  LocusSeparator=WHITESPACE\n"
                         "  MissingData='?'\n  Frequency=REL\n[Data]\n  [[Samples]]\n    SampleName=\"s\"\n"
                         "    SampleSize=" + std::to_string(c.size) + "\n    SampleData={\n" + data + "    }\n");
-    std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=1\nXMLOutput=0\n";
-    std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nALL_H\n";
-    const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
-    ASSERT_EQ(r.status, 0) << r.err;
-    const auto values = zeltest::summary_values(dir.path() / "out.txt");
-    ASSERT_TRUE(values.count("H_1")) << zeltest::read_file(dir.path() / "out.txt");
-    EXPECT_NEAR(values.at("H_1"), c.h, 1e-6);
+    std::string err;
+    run_with_h(dir.path(), c.h, err);
     if (c.said)
-      EXPECT_NE(r.err.find(std::string("in the order of the data, are ") + c.said + "\n"), std::string::npos) << r.err;
+      EXPECT_NE(err.find(std::string("in the order of the data, are ") + c.said + "\n"), std::string::npos) << err;
     else
-      EXPECT_EQ(r.err.find("relative frequencies"), std::string::npos) << r.err;
+      EXPECT_EQ(err.find("relative frequencies"), std::string::npos) << err;
   }
 }
 
