@@ -205,6 +205,35 @@ void name_result_files(Project& project, const std::string& project_file, const 
     std::replace(path->begin(), path->end(), '\\', '/');
 }
 
+// Opens the run's result file (`base`: its path without the extension), continued where
+// the settings append and it can be, after carrying the earlier results into the
+// project's own folder; a run that does not append starts its tree menu anew.
+ResultOpening open_run_result_file(Project& project, WrittenFile& result, const std::string& project_file, bool copied,
+                                   const std::string& base) {
+  const settings& www = project.www;
+  const bool append = www.AppendTextOutputs != 0;
+  if (append && copied && !project.private_result_folder.empty())
+    carry_earlier_results(result_folder_name(project_file), project.private_result_folder,
+                          {path_file_name(www.ResultFileName), path_file_name(base) + ".js"});
+  const ResultOpening opening = open_result_file(result, www.ResultFileName, append, xml_output);
+  if (!append) {
+    Public::delete_file((base + ".js").c_str());
+    Public::delete_file((base + "_tree.htm").c_str());
+  }
+  return opening;
+}
+
+// Finishes the result file on every way out of a run: its tail, then the character set
+// of the bytes it holds in its head.
+void finish_result_file(settings& www, WrittenFile& result) {
+  write_result_tail(result, xml_output);
+  www.diagnostics().note_unwritten_file(www.ResultFileName, result.close_checked());
+  if (!declare_result_charset(www.ResultFileName, xml_output))
+    *log_stream << "\tThe result file could not be rewritten: its head declares UTF-8, which not all its bytes are"
+                << std::endl;
+  declare_tree_menu_charset(www);
+}
+
 // The run's time stamp and the files named after the result file (`base`: its path
 // without the extension), and the result browser that opens them.
 void name_menu_files(settings& www, const std::string& base, const std::string& run_date) {
@@ -324,6 +353,22 @@ void write_project_head(Project& project, std::ostream& result) {
   *log_stream << "\n" << std::string(72, '-') << std::endl;
 }
 
+// The run checks (see Project::make_run_possible); false, with the reason the call
+// stopped and a word in the result file, when a scheduled task is not possible.
+bool run_checks_pass(Project& project, std::ostream& result, const std::string& project_file) {
+  const bool possible = [&] {
+    const PhaseScope phase(Phase::allele_database);
+    return project.make_run_possible() != 0;
+  }();
+  if (possible) return true;
+  Diagnostics& diagnostics = project.www.diagnostics();
+  diagnostics.stop_reason = "one of the scheduled tasks is not possible with the data of \"" + project_file + "\"" +
+                            because_of(diagnostics.read_problem());
+  result << "\nOne of the scheduled task is not possible with these data," << std::endl
+         << "for more details look into 'Zelmoran_log.txt'" << std::endl;
+  return false;
+}
+
 // The likelihood of each genotype in each sample, of genotypes of unknown phase.
 void run_genotype_assignment(Project& project) {
   settings& www = project.www;
@@ -426,8 +471,14 @@ void run_population_pass(Project& project, std::ostream& result) {
 
 // The analysis passes the summary selection asks for (both without one): the group
 // pass, then the population pass.
-void run_analysis_passes(Project& project, std::ostream& result, const settings_values& checked_settings) {
+void run_analysis_passes(Project& project, std::ostream& result) {
   settings& www = project.www;
+  project.samples->estimate_workload(www);
+  const ProfileSettings& profile = project.profile;
+  if (profile.GenotypicData == 0 || (profile.GameticPhase == 0 && www.ComputeConventionalFST != 0))
+    www.IncludeIndividualLevel = 0;
+  // What the run checks removed or repaired stays so for both passes.
+  const settings_values checked_settings = www;
   SumStats& summary_stats = www.sum_stats();
   const bool group_pass = summary_stats.active ? summary_stats.is_set(SumStats::GROUP_LEVEL)
                                                : www.ComputeSumStatsWithinGroups != 0;
@@ -491,26 +542,13 @@ int Project::run() {
 
   const bool append = www.AppendTextOutputs != 0;
   const std::string base = www.ResultFileName.substr(0, www.ResultFileName.size() >= 4 ? www.ResultFileName.size() - 4 : 0);
-  if (append && copied && !private_result_folder.empty())
-    carry_earlier_results(result_folder_name(project_file), private_result_folder,
-                          {path_file_name(www.ResultFileName), path_file_name(base) + ".js"});
   WrittenFile result(result_buffer_size);
-  const ResultOpening opening = open_result_file(result, www.ResultFileName, append, xml_output);
-  if (!append) {
-    Public::delete_file((base + ".js").c_str());
-    Public::delete_file((base + "_tree.htm").c_str());
-  }
+  const ResultOpening opening = open_run_result_file(*this, result, project_file, copied, base);
   ++run_number;
   ResultStreamRegistration registration(www, result);
-  // Every way out of the run finishes the file: its tail, then the character set of
-  // the bytes it holds in its head.
+  // Every way out of the run finishes the file.
   const auto finish_result = [&](int outcome) {
-    write_result_tail(result, xml_output);
-    diagnostics.note_unwritten_file(www.ResultFileName, result.close_checked());
-    if (!declare_result_charset(www.ResultFileName, xml_output))
-      *log_stream << "\tThe result file could not be rewritten: its head declares UTF-8, which not all its bytes are"
-                  << std::endl;
-    declare_tree_menu_charset(www);
+    finish_result_file(www, result);
     return outcome;
   };
   haplo_list_decoded = 0;
@@ -533,26 +571,13 @@ int Project::run() {
 
     valid = 0;
     saved_separator = locus_separator;
-    const bool possible = [&] {
-      const PhaseScope phase(Phase::allele_database);
-      return make_run_possible() != 0;
-    }();
-    if (!possible) {
-      stop_reason = "one of the scheduled tasks is not possible with the data of \"" + project_file + "\"" +
-                    because_of(diagnostics.read_problem());
-      result << "\nOne of the scheduled task is not possible with these data," << std::endl
-             << "for more details look into 'Zelmoran_log.txt'" << std::endl;
+    if (!run_checks_pass(*this, result, project_file)) {
       clean_up();
       locus_separator = saved_separator;
       return finish_result(0);
     }
     valid = 1;
-    samples->estimate_workload(www);
-    if (profile.GenotypicData == 0 || (profile.GameticPhase == 0 && www.ComputeConventionalFST != 0))
-      www.IncludeIndividualLevel = 0;
-    // What the run checks removed or repaired stays so for both passes.
-    const settings_values checked_settings = www;
-    run_analysis_passes(*this, result, checked_settings);
+    run_analysis_passes(*this, result);
 
     const std::string end_date = now_text();
     locus_separator = saved_separator;
