@@ -208,6 +208,38 @@ bool observe_loci(Project& scan, const Structure& structure, bool keep_groups, c
   return true;
 }
 
+// Whether the project has the 10 loci the test needs at the least; a word in the log
+// and the result file, and a warning, where it has not.
+bool enough_loci(const settings& www, std::ostream& log, std::ostream& result, long L) {
+  if (L > 9) return true;
+  write_both(log, result,
+             "\tThe input file contains information on only " + std::to_string(L) + " loci!\n" +
+                 "\tDetecting outlier loci is not possible when fewer than 10 loci are available\n");
+  warn_selection_not_run(www, "the project has " + std::to_string(L) + (L == 1 ? " locus" : " loci") +
+                                  ", fewer than the 10 it needs");
+  return false;
+}
+
+// Whether the observed mean F-statistics give the island model its migration rates
+// (each within ]0, 1[); a word in the log and the result file, and a warning, where
+// they do not.
+bool migration_rates_possible(const settings& www, std::ostream& log, std::ostream& result,
+                              const ObservedLoci& observed) {
+  const double mean_f = observed.mean_f;
+  const double mean_fct = observed.mean_fct;
+  const int G = observed.groups;
+  if (!(mean_f >= 1.0 || mean_f <= 0.0 || (G > 1 && (mean_fct >= 1.0 || mean_fct <= 0.0)))) return true;
+  write_both(log, result,
+             "\tObserved F-statistics lead to invalid migration rates. Coalescent simulations cannot be performed.\n"
+             "Perform a simple AMOVA to check that all F-statistics are within the interval ]0..1[\n");
+  warn_selection_not_run(www, "the observed F-statistics give no migration rates: mean FST " +
+                                  format_sum_stat(mean_f).str() +
+                                  (G > 1 ? ", mean FCT " + format_sum_stat(mean_fct).str() : std::string()) +
+                                  (G > 1 ? "; both must" : "; it must") +
+                                  " lie between 0 and 1 (a simple AMOVA shows the F-statistics)");
+  return false;
+}
+
 // The scan's project for the simulated loci: samples of the observed samples' profile
 // on a copy of the tested structure, whose AMOVA takes all loci at once, with a
 // haplotype list and an allele database of the scan's own.
@@ -449,6 +481,32 @@ void write_simulated_project(const std::string& path, const ProfileSettings& pro
   diagnostics.note_unwritten_file(path, project_file.close_checked());
 }
 
+// The files of simulated loci: each file's null loci and its simulated project in
+// `folder`, named after the project; with several files, each listed in `sims_list`.
+// False when a stop was asked for.
+bool simulate_files(NullSimulation& sim, const Project& project, const std::string& folder,
+                    std::optional<WrittenFile>& sims_list) {
+  const settings& www = project.www;
+  const SimulationPlan& plan = sim.plan;
+  std::string stem(file_name_only(www.current_project_path));
+  if (const auto dot = stem.rfind('.'); dot != std::string::npos) stem.erase(dot);
+  for (long file_number = 1; file_number <= plan.num_files; ++file_number) {
+    Samples working;
+    if (!simulate_null_loci(sim, www, working)) return false;
+    const std::string name = stem + "_sim" + std::to_string(file_number) + ".zep";
+    write_simulated_project(folder + name, project.profile, working, sim.tested, www.diagnostics());
+    if (plan.num_files > 1) {
+      char text[200];
+      std::snprintf(text, sizeof text, "Detecting loci under selection: File %li/%li with %i simulated loci done ... ",
+                    file_number, plan.num_files, plan.num_sims);
+      progress_text = text;
+      update_progress();
+      if (sims_list) *sims_list << name << "\n";
+    }
+  }
+  return true;
+}
+
 // The P-value of an observed locus's FST (1e-7 for none of the null mass, 2 out of the
 // simulated heterozygosities, -1 for a locus without heterozygosity) and its quantile.
 double locus_p_value(double hbp, double fst, const NullLoci& null, double& quantile) {
@@ -549,33 +607,13 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   scan.compute_locus_heterozygosities(scan.samples.get(), structure.get());
 
   const long L = scan.allele_db.num_loci();
-  if (L <= 9) {
-    write_both(log, result,
-               "\tThe input file contains information on only " + std::to_string(L) + " loci!\n" +
-                   "\tDetecting outlier loci is not possible when fewer than 10 loci are available\n");
-    warn_selection_not_run(www, "the project has " + std::to_string(L) + (L == 1 ? " locus" : " loci") +
-                                    ", fewer than the 10 it needs");
-    return;
-  }
+  if (!enough_loci(www, log, result, L)) return;
   progress_total += static_cast<double>(L);
   if (www.StopFlag) return;
 
   ObservedLoci observed_loci;
   if (!observe_loci(scan, *structure, keep_groups, www, observed_loci)) return;
-  const double mean_f = observed_loci.mean_f;
-  const double mean_fct = observed_loci.mean_fct;
-  const int G = observed_loci.groups;
-  if (mean_f >= 1.0 || mean_f <= 0.0 || (G > 1 && (mean_fct >= 1.0 || mean_fct <= 0.0))) {
-    write_both(log, result,
-               "\tObserved F-statistics lead to invalid migration rates. Coalescent simulations cannot be performed.\n"
-               "Perform a simple AMOVA to check that all F-statistics are within the interval ]0..1[\n");
-    warn_selection_not_run(www, "the observed F-statistics give no migration rates: mean FST " +
-                                    format_sum_stat(mean_f).str() +
-                                    (G > 1 ? ", mean FCT " + format_sum_stat(mean_fct).str() : std::string()) +
-                                    (G > 1 ? "; both must" : "; it must") +
-                                    " lie between 0 and 1 (a simple AMOVA shows the F-statistics)");
-    return;
-  }
+  if (!migration_rates_possible(www, log, result, observed_loci)) return;
 
   // Simulated loci, on simulated samples of the observed shape.
   loan.give_back();
@@ -591,8 +629,6 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   const SimulationPlan plan = plan_simulations(www, params, observed_loci);
 
   const std::string folder = www.ResultDir;
-  std::string stem(file_name_only(www.current_project_path));
-  if (const auto dot = stem.rfind('.'); dot != std::string::npos) stem.erase(dot);
   Diagnostics& diagnostics = www.diagnostics();
   WrittenFile sim_out(folder + "fdist2_simOut.txt");
   std::optional<WrittenFile> sims_list;
@@ -607,20 +643,7 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   if (!params && www.UseSimFileForFDist2 && !www.SimFileNameForFDist2.empty())
     from_file = read_null_loci_file(www, plan.hierarchical, null, log);
   NullSimulation sim{scan, observed, tested, plan, params, sim_out, null, 0};
-  for (long file_number = 1; file_number <= plan.num_files && from_file == 0; ++file_number) {
-    Samples working;
-    if (!simulate_null_loci(sim, www, working)) return;
-    const std::string name = stem + "_sim" + std::to_string(file_number) + ".zep";
-    write_simulated_project(folder + name, profile, working, tested, diagnostics);
-    if (plan.num_files > 1) {
-      char text[200];
-      std::snprintf(text, sizeof text, "Detecting loci under selection: File %li/%li with %i simulated loci done ... ",
-                    file_number, plan.num_files, plan.num_sims);
-      progress_text = text;
-      update_progress();
-      if (sims_list) *sims_list << name << "\n";
-    }
-  }
+  if (from_file == 0 && !simulate_files(sim, *this, folder, sims_list)) return;
   diagnostics.note_unwritten_file(folder + "fdist2_simOut.txt", sim_out.close_checked());
   if (sims_list) diagnostics.note_unwritten_file(folder + "sims.zeb", sims_list->close_checked());
   if (null.h_max < 0.0) null.h_max = 0.0;
