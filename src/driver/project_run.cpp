@@ -100,11 +100,14 @@ const std::string line68(68, '/');
 const std::string line78(78, '=');
 
 // Starts an analysis pass with none of the values of the pass or project before; the
-// summary line's columns and the batch rows tell the group pass from the population pass.
-void start_analysis_pass(SumStats& summary_stats, BatchSummaryStreams& batch, bool group_pass) {
+// summary line's columns and the batch rows tell the group pass from the population pass,
+// and the linkage tables collect the families the line can take.
+void start_analysis_pass(settings& www, bool group_pass) {
+  SumStats& summary_stats = www.sum_stats();
   summary_stats.set(SumStats::GROUP_PASS, group_pass);
   summary_stats.start_pass();
-  batch.group_pass = group_pass;
+  www.batch().group_pass = group_pass;
+  www.linkage_request = linkage_families_asked(summary_stats);
 }
 
 // A run that continues the results takes the result folder's files into its own folder.
@@ -396,7 +399,7 @@ void run_group_pass(Project& project, std::ostream& result, const settings_value
     samples.profile = pooled.own_samples().profile;
     project.structure->profile = pooled.own_structure().profile;
     project.build_group_structure(pooled.own_samples().profile, pooled.own_structure(), samples, *project.structure);
-    start_analysis_pass(www.sum_stats(), www.batch(), true);
+    start_analysis_pass(www, true);
     substitution_site_marks.clear();
     samples.group_level = true;
     www.current_samples = &samples;
@@ -447,7 +450,7 @@ void write_selection_section(Project& project, std::ostream& result) {
 void run_population_pass(Project& project, std::ostream& result) {
   settings& www = project.www;
   Samples& samples = *project.samples;
-  start_analysis_pass(www.sum_stats(), www.batch(), false);
+  start_analysis_pass(www, false);
   substitution_site_marks.clear();
   // The pooled allele counts are those of this pass's samples only: the group pass
   // has entered the same gene copies once already.

@@ -81,3 +81,15 @@ void compose_summary_pass(SumStats& line, const settings& www, int data_type, bo
   c.pairwise(S::PAIRWISE_DMUSQR, pairs.dmusq ? line.pairwise_DMUSQ_values : none, "DMUSQ_");
   c.finish();
 }
+
+settings::LinkageRequest linkage_families_asked(const SumStats& line) {
+  using S = SumStats;
+  settings::LinkageRequest asked;
+  asked.adjacent_dprime = line.is_set(S::ALL_ADJ_DPRIME) || line.is_set(S::MEAN_ADJ_DPRIME);
+  asked.adjacent_r2 = line.is_set(S::ALL_ADJ_R2) || line.is_set(S::MEAN_ADJ_R2);
+  asked.all_pairs_dprime = line.is_set(S::MEAN_ALL_DPRIME);
+  asked.all_pairs_r2 = line.is_set(S::MEAN_ALL_R2);
+  asked.flanking_dprime = line.is_set(S::FLANK_DPRIME);
+  asked.flanking_r2 = line.is_set(S::FLANK_R2);
+  return asked;
+}

@@ -299,6 +299,19 @@ class settings : public settings_values {
     bool operator==(const PassOptions&) const = default;
   };
   PassOptions pass_options;
+  // The linkage-disequilibrium families the linkage tables collect for the summary line,
+  // set by the driver at the start of each pass from what the line can take; none where
+  // no line is composed (a test's settings, the translator's).
+  struct LinkageRequest {
+    bool adjacent_dprime = false;   // |D'| of each pair of adjacent polymorphic loci, and their mean
+    bool adjacent_r2 = false;       // r2 of the same pairs, and their mean
+    bool all_pairs_dprime = false;  // the mean |D'| over all pairs
+    bool all_pairs_r2 = false;      // the mean r2 over all pairs
+    bool flanking_dprime = false;   // |D'| of the first and the last polymorphic locus
+    bool flanking_r2 = false;       // r2 of the same pair
+    bool operator==(const LinkageRequest&) const = default;
+  };
+  LinkageRequest linkage_request;
   // Sites with more than two alleles met by the last site-frequency spectra; their
   // files name it in their headers.
   int sfs_multiallelic_sites = 0;

@@ -255,8 +255,9 @@ class PopGenetics : public Population {
   void print_ld_histo(std::ostream& out, std::span<const LdEntry> entries, const std::vector<int>& loci,
                       TriMat& p_values, settings& www);
   // Tables of one pair, alleles named as `names` says (a long name whole before the
-  // first tables that show it, cut in them); adds the pair's |D'| and |r2| (when
-  // selected) to the sums and gives the last cell's values when the D tables were made.
+  // first tables that show it, cut in them); adds the pair's |D'| and |r2| to the sums,
+  // collects them for the families the settings' linkage request names, and gives the
+  // last cell's values when the D tables were made.
   // 0 after a failed allocation, else 1.
   int calc_d_sd_values(std::ostream& out, std::span<const LdEntry> entries, int a, int b, settings& www,
                        LdAlleleNames& names, double& sum_dprime, double& sum_r2, int flank_first, int flank_last,

@@ -198,6 +198,7 @@ void PopGenetics::calc_all_gam_des(std::ostream& out, long chain_length, setting
 
 void PopGenetics::disequilibrium_pass(std::ostream& out, std::span<const LdEntry> entries,
                                       const std::vector<int>& loci, settings& www) {
+  const settings::LinkageRequest& asked = www.linkage_request;
   SumStats& s = www.sum_stats();
   const long adj_dprime_before = s.adj_dprime_values.count();
   const long adj_r2_before = s.adj_r2_values.count();
@@ -238,10 +239,10 @@ void PopGenetics::disequilibrium_pass(std::ostream& out, std::span<const LdEntry
       }
     }
   }
-  if (s.is_set(SumStats::MEAN_ADJ_DPRIME)) s.mean_adj_dprime_values.add(mean_since(s.adj_dprime_values, adj_dprime_before));
-  if (s.is_set(SumStats::MEAN_ADJ_R2)) s.mean_adj_r2_values.add(mean_since(s.adj_r2_values, adj_r2_before));
+  if (asked.adjacent_dprime) s.mean_adj_dprime_values.add(mean_since(s.adj_dprime_values, adj_dprime_before));
+  if (asked.adjacent_r2) s.mean_adj_r2_values.add(mean_since(s.adj_r2_values, adj_r2_before));
   if (pairs > 0) {
-    if (s.is_set(SumStats::MEAN_ALL_DPRIME)) s.mean_all_dprime_values.add(sum_dprime / pairs);
-    if (s.is_set(SumStats::MEAN_ALL_R2)) s.mean_all_r2_values.add(sum_r2 / pairs);
+    if (asked.all_pairs_dprime) s.mean_all_dprime_values.add(sum_dprime / pairs);
+    if (asked.all_pairs_r2) s.mean_all_r2_values.add(sum_r2 / pairs);
   }
 }

@@ -95,6 +95,7 @@ int PopGenetics::calc_d_sd_values(std::ostream& out, std::span<const LdEntry> en
   table_rows(out, t, names, w + 5, [&](int i, int j) { out << v.at(i, j).expected; }, line_end);
 
   if (www.ComputeDvalues) {
+    const settings::LinkageRequest& asked = www.linkage_request;
     SumStats& s = www.sum_stats();
     const bool adjacent = std::abs(a - b) == 1;
     const bool flanking = a == flank_first && b == flank_last;
@@ -126,10 +127,9 @@ int PopGenetics::calc_d_sd_values(std::ostream& out, std::span<const LdEntry> en
         newline);
     if (lc.dmax > 0.0) {
       const double abs_dprime = std::fabs(lc.dprime);
-      if ((s.is_set(SumStats::ALL_ADJ_DPRIME) || s.is_set(SumStats::MEAN_ADJ_DPRIME)) && adjacent)
-        add_value(s.adj_dprime_values, abs_dprime);
-      if (s.is_set(SumStats::MEAN_ALL_DPRIME)) sum_dprime += abs_dprime;
-      if (s.is_set(SumStats::FLANK_DPRIME) && flanking) add_value(s.flank_dprime_values, abs_dprime);
+      if (asked.adjacent_dprime && adjacent) add_value(s.adj_dprime_values, abs_dprime);
+      sum_dprime += abs_dprime;
+      if (asked.flanking_dprime && flanking) add_value(s.flank_dprime_values, abs_dprime);
       cell.dprime_defined = true;
       cell.dprime = lc.dprime;
       cell.sum_dprime = v.sum_dprime;
@@ -139,10 +139,9 @@ int PopGenetics::calc_d_sd_values(std::ostream& out, std::span<const LdEntry> en
     table_header(out, corner, t, names, wd + 5);
     out << "\n";
     table_rows(out, t, names, wd + 5, [&](int i, int j) { out << v.at(i, j).r2; }, newline);
-    if ((s.is_set(SumStats::ALL_ADJ_R2) || s.is_set(SumStats::MEAN_ADJ_R2)) && adjacent)
-      add_value(s.adj_r2_values, lc.r2);
-    if (s.is_set(SumStats::MEAN_ALL_R2)) sum_r2 += std::fabs(lc.r2);
-    if (s.is_set(SumStats::FLANK_R2) && flanking) add_value(s.flank_r2_values, std::fabs(lc.r2));
+    if (asked.adjacent_r2 && adjacent) add_value(s.adj_r2_values, lc.r2);
+    sum_r2 += std::fabs(lc.r2);
+    if (asked.flanking_r2 && flanking) add_value(s.flank_r2_values, std::fabs(lc.r2));
     cell.r = lc.r;
     cell.r2 = lc.r2;
     cell.sum_r2 = v.sum_r2;

@@ -300,3 +300,29 @@ TEST(SummaryPass, EachPairwiseFamilyNeedsBit1024AndItsOwnSwitch) {
     EXPECT_EQ(s.header_line, c.header) << c.what;
   }
 }
+
+TEST(SummaryPass, LinkageTablesCollectTheFamiliesOfTheKeywordsSelected) {
+  using R = settings::LinkageRequest;
+  const auto only = [](bool R::*family) {
+    R r;
+    r.*family = true;
+    return r;
+  };
+  const struct {
+    const char* keywords;
+    R asked;
+  } cases[] = {
+      {"POP_LEVEL ALL_K MEAN_H PAIRWISE_FST", R{}},
+      {"ALL_ADJ_DPRIME", only(&R::adjacent_dprime)},
+      {"MEAN_ADJ_DPRIME", only(&R::adjacent_dprime)},
+      {"ALL_ADJ_R2", only(&R::adjacent_r2)},
+      {"MEAN_ADJ_R2", only(&R::adjacent_r2)},
+      {"MEAN_ALL_DPRIME", only(&R::all_pairs_dprime)},
+      {"MEAN_ALL_R2", only(&R::all_pairs_r2)},
+      {"FLANK_DPRIME", only(&R::flanking_dprime)},
+      {"FLANK_R2", only(&R::flanking_r2)},
+      {"MEAN_ALL_DPRIME MEAN_ALL_R2 ALL_ADJ_DPRIME ALL_ADJ_R2 FLANK_DPRIME FLANK_R2",
+       R{true, true, true, true, true, true}},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(linkage_families_asked(parsed({c.keywords})) == c.asked) << c.keywords;
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -63,12 +64,7 @@ class LdSampleTest : public zeltest::LogCaptureTest {
                                  &s.flank_dprime_values, &s.flank_r2_values})
       v->resize(10);
   }
-  void select_all_ld_families() {
-    for (SumStats::Flag f : {SumStats::MEAN_ALL_DPRIME, SumStats::MEAN_ALL_R2, SumStats::ALL_ADJ_DPRIME,
-                             SumStats::ALL_ADJ_R2, SumStats::MEAN_ADJ_DPRIME, SumStats::MEAN_ADJ_R2,
-                             SumStats::FLANK_DPRIME, SumStats::FLANK_R2})
-      www.sum_stats().set(f);
-  }
+  void select_all_ld_families() { www.linkage_request = {true, true, true, true, true, true}; }
   void open_batch_files() {
     www.batch().switches.linkage_disequilibrium = 1;
     www.batch().l_d_pro = std::make_unique<BatchFile>((dir.path() / "l_d_pro.sum").string(), BatchFile::Mode::truncate);
@@ -262,6 +258,50 @@ TEST_F(LdSampleTest, SummaryValuesFollowAdjacencyFlankingLociAndMissingData) {
   EXPECT_NEAR(s.mean_all_dprime_values[0], (2.0 / 3.0 + 1.0 / 21.0) / 3.0, 1e-12);
   EXPECT_NEAR(s.mean_all_r2_values[0], (2.0 / 15.0 + r2_13) / 3.0, 1e-12);
   EXPECT_EQ(log(), "");
+}
+
+// The tables collect the families of the linkage request alone, whatever the summary
+// line selects: the four loci of the test above, one family asked at a time.
+TEST_F(LdSampleTest, OnlyTheRequestedFamiliesAreCollected) {
+  using R = settings::LinkageRequest;
+  using Values = my_vector<double> SumStats::*;
+  const struct {
+    bool R::*family;
+    std::vector<Values> filled;
+  } cases[] = {
+      {&R::adjacent_dprime, {&SumStats::adj_dprime_values, &SumStats::mean_adj_dprime_values}},
+      {&R::adjacent_r2, {&SumStats::adj_r2_values, &SumStats::mean_adj_r2_values}},
+      {&R::all_pairs_dprime, {&SumStats::mean_all_dprime_values}},
+      {&R::all_pairs_r2, {&SumStats::mean_all_r2_values}},
+      {&R::flanking_dprime, {&SumStats::flank_dprime_values}},
+      {&R::flanking_r2, {&SumStats::flank_r2_values}},
+  };
+  const Values all[] = {&SumStats::mean_all_dprime_values, &SumStats::mean_all_r2_values,
+                        &SumStats::adj_dprime_values,      &SumStats::adj_r2_values,
+                        &SumStats::mean_adj_dprime_values, &SumStats::mean_adj_r2_values,
+                        &SumStats::flank_dprime_values,    &SumStats::flank_r2_values};
+  hapl({"A", "B", "M", "C"}, 3);
+  hapl({"A", "b", "M", "c"}, 1);
+  hapl({"a", "B", "M", "c"}, 2);
+  hapl({"a", "b", "M", "C"}, 2);
+  www.ComputeDvalues = 1;
+  for (const auto& c : cases) {
+    clear_sum_stats();
+    for (int f = 0; f < SumStats::POP_LEVEL; ++f) www.sum_stats().set(static_cast<SumStats::Flag>(f));
+    www.linkage_request = {};
+    www.linkage_request.*c.family = true;
+    run(1000);
+    for (const Values v : all) {
+      const bool asked = std::find(c.filled.begin(), c.filled.end(), v) != c.filled.end();
+      EXPECT_EQ((www.sum_stats().*v).count(), asked ? 1 : 0);
+    }
+  }
+  // Nothing asked, nothing collected, every keyword selected.
+  clear_sum_stats();
+  for (int f = 0; f < SumStats::POP_LEVEL; ++f) www.sum_stats().set(static_cast<SumStats::Flag>(f));
+  www.linkage_request = {};
+  run(1000);
+  for (const Values v : all) EXPECT_EQ((www.sum_stats().*v).count(), 0);
 }
 
 TEST_F(LdSampleTest, WithoutDValuesOnlyTheCountTablesAppearAndTheMeansAreZero) {
