@@ -6,6 +6,8 @@
 
 #include "input/profile_settings.h"
 
+class WrittenFile;
+
 // "<h>h <m>m <s>s <ms> ms" of a computing time in milliseconds.
 std::string computing_time_text(long long ms);
 
@@ -21,4 +23,4 @@ struct ResultOpening {
 // Opens the result file of a run. With `append` an existing HTML file is extended and
 // an existing XML file is continued over its closing root element, but only when it
 // ends exactly as a finished run leaves it; every other case starts a new file.
-ResultOpening open_result_file(std::fstream& result, const std::string& path, bool append, bool xml);
+ResultOpening open_result_file(WrittenFile& result, const std::string& path, bool append, bool xml);
