@@ -119,6 +119,21 @@ int TAlleleDB::add_allele(const int& i, const my_string& allele_name, const doub
   return add_allele(i, allele_name, amount ? *amount : 0.0);
 }
 
+bool TAlleleDB::add_to_new_loci(long n, std::string_view allele_name, double amount) {
+  // The loci of a long sequence share one list, worked out once.
+  int position = -1;
+  const LocusPatterns::Id to = num_loci() + n < static_cast<long>(plain_flag)
+                                   ? patterns_.add_name(LocusPatterns::empty, allele_name, amount, position)
+                                   : LocusPatterns::none;
+  if (to != LocusPatterns::none && position == 0) {
+    slots_.insert(slots_.end(), static_cast<std::size_t>(n), plain_flag | to);
+    return true;
+  }
+  for (long k = 0; k < n; ++k)
+    if (enter_name(static_cast<int>(num_loci()), allele_name, amount) != 0) return false;
+  return true;
+}
+
 int TAlleleDB::add_allele(const int& i, const char* text, double amount) {
   int position = -1;
   const char c = text ? text[0] : '\0';

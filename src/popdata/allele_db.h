@@ -148,6 +148,10 @@ class TAlleleDB {
   int add_allele(const int& i, const char* text, const double* amount);
   // By locus name (a new locus of that name is appended when none matches):
   int add_allele(const my_string& locus_name, const my_string& allele_name, double amount);
+  // Appends n loci, each holding the one allele `allele_name` with `amount`, as
+  // add_allele(num_loci(), allele_name, amount) n times would; false, as soon as an
+  // allele is not placed first in its new locus.
+  bool add_to_new_loci(long n, std::string_view allele_name, double amount);
   // Whole texts of one character per locus: the same loci, records and counts as
   // add_allele(k, text + k, amount) for every text in turn and every position k, and
   // each text's records in position order, coded (null where a record could not be

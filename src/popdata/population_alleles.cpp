@@ -101,12 +101,8 @@ void Population::make_all_blanks(const char* separator) {
   const int n = reference.length();
   allele_db->clear();
   allele_db->filled = 1;  // as set above: clearing empties it
-  for (int locus = 0; locus < n; ++locus) {
-    if (allele_db->add_allele(locus, profile.RecessiveAllele, 0.0) != 0) {
-      message_log.report(ERROR, location, MessageCode::recessive_allele_inserted_unspecified_position_db);
-      return;
-    }
-  }
+  if (!allele_db->add_to_new_loci(n, profile.RecessiveAllele.view(), 0.0))
+    message_log.report(ERROR, location, MessageCode::recessive_allele_inserted_unspecified_position_db);
 }
 
 int Population::make_allele_db(const char* separator) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "core/message_log.h"
 #include "core/ran3.h"
@@ -26,6 +27,33 @@ TEST(AlleleDB, WholeNameFormCountsAndCreatesOneLocus) {
   EXPECT_EQ(db.locus(0)->allele(0)->count, 2.0);
   EXPECT_EQ(db.locus(0)->allele(0)->flag(), 1);
   EXPECT_FALSE(db.locus(0)->allele(0)->pop_freqs);
+}
+
+// New loci of one allele each, appended at once: the loci, names and counts that one
+// add_allele per locus gives; of a short name, kept without records until asked for.
+TEST(AlleleDB, LociAppendedAtOnceAreThoseAppendedOneByOne) {
+  for (const char* name : {"0", "recessive"}) {
+    SCOPED_TRACE(name);
+    TAlleleDB at_once, one_by_one;
+    for (TAlleleDB* db : {&at_once, &one_by_one}) db->add_allele(0, my_string("x"), 1.0);
+    ASSERT_TRUE(at_once.add_to_new_loci(3, name, 0.5));
+    for (int k = 1; k <= 3; ++k) ASSERT_EQ(one_by_one.add_allele(k, my_string(name), 0.5), 0);
+    ASSERT_EQ(at_once.num_loci(), 4);
+    const bool short_name = std::string_view(name).size() == 1;
+    for (long k = 1; k <= 3; ++k) {
+      EXPECT_EQ(at_once.plain_alleles(k) != nullptr, short_name) << "locus " << k;
+      if (short_name) {
+        EXPECT_EQ(at_once.plain_pattern(k), at_once.plain_pattern(1));
+      }
+    }
+    for (long k = 0; k < 4; ++k) {
+      EXPECT_EQ(at_once.locus(k)->name(), one_by_one.locus(k)->name());
+      ASSERT_EQ(at_once.locus(k)->num_alleles(), 1);
+      EXPECT_EQ(at_once.locus(k)->allele(0)->name, one_by_one.locus(k)->allele(0)->name);
+      EXPECT_EQ(at_once.locus(k)->allele(0)->count, one_by_one.locus(k)->allele(0)->count);
+      EXPECT_EQ(at_once.locus(k)->allele(0)->locus, one_by_one.locus(k)->allele(0)->locus);
+    }
+  }
 }
 
 TEST(AlleleDB, IndexBeyondLociAppendsOneLocusNamedByTheIndex) {

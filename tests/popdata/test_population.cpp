@@ -134,6 +134,8 @@ TEST_F(PopulationConversions, RecessiveAlleleIntoEveryLocusOncePerDatabase) {
   ASSERT_EQ(read_gametic("h1 2 ACG\n}\n"), 1);
   pop.make_all_blanks(&locus_separator);
   ASSERT_EQ(adb.num_loci(), 3);
+  for (long l = 0; l < 3; ++l) EXPECT_EQ(adb.plain_pattern(l), adb.plain_pattern(0));  // one shared list
+  EXPECT_NE(adb.plain_alleles(0), nullptr);
   for (long l = 0; l < 3; ++l) {
     ASSERT_EQ(adb.locus(l)->num_alleles(), 1);
     EXPECT_EQ(adb.locus(l)->allele(0)->name, "0");
