@@ -32,10 +32,7 @@ std::size_t LocusPatterns::ChangeHash::operator()(const Change& c) const {
 
 LocusPatterns::LocusPatterns() { clear(); }
 
-const LocusPatterns::Outcome* LocusPatterns::known(const Change& change) {
-  const std::size_t h = ChangeHash{}(change);
-  Recent& r = recent_[(h >> 32) % recent_.size()];
-  if (r.used && r.change == change) return &r.outcome;
+const LocusPatterns::Outcome* LocusPatterns::known_in_map(const Change& change, Recent& r) {
   const auto found = changes_.find(change);
   if (found == changes_.end()) return nullptr;
   r = {true, change, found->second};

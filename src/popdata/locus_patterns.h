@@ -71,9 +71,27 @@ class LocusPatterns {
     Id to;
     int position;
   };
+  struct Recent {
+    bool used = false;
+    Change change{};
+    Outcome outcome{};
+  };
+  // The place of a change in `recent_`: the top bits of a product, which every bit of
+  // the change reaches (the amounts and frequencies differ in their high bits).
+  static constexpr int recent_bits = 6;
+  static std::size_t recent_place(const Change& c) {
+    const std::uint64_t h = (static_cast<std::uint64_t>(c.from) << 32 | c.kind) ^ c.a * 0xC2B2AE3D27D4EB4Full ^ c.b;
+    return static_cast<std::size_t>((h * 0x9E3779B97F4A7C15ull) >> (64 - recent_bits));
+  }
   // A change worked out before, or null; the few changes of a long sequence's sites are
-  // met again and again, and are found in `recent_` without a look-up of the map.
-  const Outcome* known(const Change& change);
+  // met again and again, and are found in `recent_` without a look-up of the map (inline:
+  // a site asks for several).
+  const Outcome* known(const Change& change) {
+    Recent& r = recent_[recent_place(change)];
+    if (r.used && r.change == change) return &r.outcome;
+    return known_in_map(change, r);
+  }
+  const Outcome* known_in_map(const Change& change, Recent& r);
   Outcome remember(const Change& change, Outcome outcome);
 
   // The id of a list, added when new; none when no more lists are kept.
@@ -84,10 +102,5 @@ class LocusPatterns {
   std::vector<std::vector<PlainAllele>> patterns_;
   std::unordered_map<std::string, Id> ids_;
   std::unordered_map<Change, Outcome, ChangeHash> changes_;
-  struct Recent {
-    bool used = false;
-    Change change{};
-    Outcome outcome{};
-  };
-  std::array<Recent, 64> recent_{};
+  std::array<Recent, std::size_t{1} << recent_bits> recent_{};
 };
