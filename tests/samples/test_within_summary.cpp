@@ -64,6 +64,68 @@ class WithinSummaryTest : public ::testing::Test {
       p.hapl_list.add(std::move(e));
     }
   }
+  // Two samples of haplotypes, of 10 and 6 gene copies, with 3 and 1 of the project's 4
+  // haplotypes, 1 and 2 polymorphic loci of 2, gene diversities 0.5 and 0.3.
+  void two_haplotype_samples() {
+    PopGenetics& a = add_sample("pop1");
+    PopGenetics& b = add_sample("pop2");
+    a.sample_size = 10;
+    b.sample_size = 6;
+    a.num_loci = b.num_loci = 2;
+    a.num_usable_loci = 2;
+    b.num_usable_loci = 1;
+    a.num_polymorphic_loci = 1;
+    b.num_polymorphic_loci = 2;
+    a.gene_diversity = 0.5;
+    b.gene_diversity = 0.3;
+    add_haplotypes(a, 3);
+    add_haplotypes(b, 1);
+    project.haplo_db.haplotypes.flush();
+    for (int i = 0; i < 4; ++i) project.haplo_db.haplotypes.add(std::make_unique<HaploDef>());
+  }
+  // A sample of genotypes of unknown phase typed at one locus (expected heterozygosity
+  // 0.25, two alleles in four gene copies), whose pooled counts are 3 "A", 1 "B" and 2
+  // of the missing-data allele.
+  PopGenetics& one_locus_genotypes(const char* name) {
+    www.GenotypicData = 1;
+    www.GameticPhase = 0;
+    PopGenetics& a = add_sample(name);
+    a.locus_exp_het.resize(1);
+    a.locus_exp_het.add(0.25);
+    a.locus_num_alleles.resize(1);
+    a.locus_num_alleles.add(2);
+    a.locus_gene_copies.resize(1);
+    a.locus_gene_copies.add(4);
+    a.mean_exp_het = 0.25;
+    a.mean_num_alleles = 2;
+    www.pooled_alleles().clear();
+    www.pooled_alleles().add_allele(0, my_string("A"), 3.0);
+    www.pooled_alleles().add_allele(0, my_string("B"), 1.0);
+    www.pooled_alleles().add_allele(0, my_string("?"), 2.0);
+    return a;
+  }
+  // Microsatellite loci of a sample: one typed at sizes lo to hi (two alleles in four
+  // gene copies, Garza-Williamson index gw), then `untyped` loci without a known allele.
+  static void microsat_loci(PopGenetics& p, int lo, int hi, double gw, int untyped) {
+    for (auto* v : {&p.locus_min_allele_size, &p.locus_max_allele_size, &p.locus_allele_range, &p.locus_num_alleles,
+                    &p.locus_gene_copies})
+      v->resize(1 + untyped);
+    p.locus_gw_index.resize(1 + untyped);
+    p.locus_min_allele_size.add(lo);
+    p.locus_max_allele_size.add(hi);
+    p.locus_allele_range.add(hi - lo);
+    p.locus_num_alleles.add(2);
+    p.locus_gene_copies.add(4);
+    p.locus_gw_index.add(gw);
+    for (int k = 0; k < untyped; ++k) {
+      p.locus_min_allele_size.add(2147483647);
+      p.locus_max_allele_size.add(-2147483647);
+      p.locus_allele_range.add(0);
+      p.locus_num_alleles.add(0);
+      p.locus_gene_copies.add(0);
+      p.locus_gw_index.add(0.0);
+    }
+  }
   // The stream state the standard-indices tables leave behind for the later tables.
   void fixed_stream() { result_ << std::fixed << std::showpoint; }
   std::string run() {
@@ -86,20 +148,7 @@ class WithinSummaryTest : public ::testing::Test {
 };
 
 TEST_F(WithinSummaryTest, BasicIndicesTableAndTheKHSFamilies) {
-  PopGenetics& a = add_sample("pop1");
-  PopGenetics& b = add_sample("pop2");
-  a.sample_size = 10;
-  b.sample_size = 6;
-  a.num_loci = b.num_loci = 2;
-  a.num_usable_loci = 2;
-  b.num_usable_loci = 1;
-  a.num_polymorphic_loci = 1;
-  b.num_polymorphic_loci = 2;
-  a.gene_diversity = 0.5;
-  b.gene_diversity = 0.3;
-  add_haplotypes(a, 3);
-  add_haplotypes(b, 1);
-  for (int i = 0; i < 4; ++i) project.haplo_db.haplotypes.add(std::make_unique<HaploDef>());
+  two_haplotype_samples();
   for (auto f : {SumStats::MEAN_S, SumStats::MEAN_H, SumStats::SD_H, SumStats::MEAN_K, SumStats::TOT_K})
     www.sum_stats().set(f);
 
@@ -154,23 +203,10 @@ TEST_F(WithinSummaryTest, TaskMaskGatesTheSection) {
 }
 
 TEST_F(WithinSummaryTest, LongNamesWidenTheColumnsAndUnknownPhaseUsesLocusMeans) {
-  www.GenotypicData = 1;
-  www.GameticPhase = 0;
-  PopGenetics& a = add_sample("a_fifteen_chars");
-  a.locus_exp_het.resize(1);
-  a.locus_exp_het.add(0.25);
-  a.locus_num_alleles.resize(1);
-  a.locus_num_alleles.add(2);
-  a.locus_gene_copies.resize(1);
-  a.locus_gene_copies.add(4);
-  a.mean_exp_het = 0.25;
+  PopGenetics& a = one_locus_genotypes("a_fifteen_chars");
   a.sd_exp_het = 0.0;
-  a.mean_num_alleles = 2;
   a.sd_num_alleles = 0.5;
   a.gene_diversity = 0.9;
-  www.pooled_alleles().add_allele(0, my_string("A"), 3.0);
-  www.pooled_alleles().add_allele(0, my_string("B"), 1.0);
-  www.pooled_alleles().add_allele(0, my_string("?"), 2.0);
   www.sum_stats().set(SumStats::TOT_K);
   www.sum_stats().set(SumStats::TOT_H);
   const std::string text = run();
@@ -200,28 +236,8 @@ TEST_F(WithinSummaryTest, ThetaHCellsAndMicrosatelliteRanges) {
   b.locus_exp_het.resize(3);
   for (double h : hs) b.locus_exp_het.add(h);
   b.mean_exp_het = 0.5;
-  auto sizes = [](PopGenetics& p, int lo, int hi) {
-    for (auto* v : {&p.locus_min_allele_size, &p.locus_max_allele_size, &p.locus_allele_range, &p.locus_num_alleles,
-                    &p.locus_gene_copies})
-      v->resize(3);
-    p.locus_gw_index.resize(3);
-    p.locus_min_allele_size.add(lo);
-    p.locus_max_allele_size.add(hi);
-    p.locus_allele_range.add(hi - lo);
-    p.locus_num_alleles.add(2);
-    p.locus_gene_copies.add(4);
-    p.locus_gw_index.add(2.0 / (hi - lo + 1));
-    for (int k = 1; k < 3; ++k) {  // loci without a known allele
-      p.locus_min_allele_size.add(2147483647);
-      p.locus_max_allele_size.add(-2147483647);
-      p.locus_allele_range.add(0);
-      p.locus_num_alleles.add(0);
-      p.locus_gene_copies.add(0);
-      p.locus_gw_index.add(0.0);
-    }
-  };
-  sizes(a, 100, 110);
-  sizes(b, 104, 120);
+  microsat_loci(a, 100, 110, 2.0 / 11.0, 2);
+  microsat_loci(b, 104, 120, 2.0 / 17.0, 2);
   for (const char* n : {"100", "104", "110", "118", "120"}) www.pooled_alleles().add_allele(0, my_string(n), 1.0);
   const std::string text = run();
   // Theta(H) under the stepwise model: H 0.5 gives 1.5, H 0 and 1 "N.A." in every cell.
@@ -352,18 +368,7 @@ TEST_F(WithinSummaryTest, TablesHandEveryValueWhateverTheSelection) {
   };
   const Case cases[] = {
       {"haplotypes",
-       [this] {
-         PopGenetics& a = add_sample("pop1");
-         PopGenetics& b = add_sample("pop2");
-         a.num_polymorphic_loci = 1;
-         b.num_polymorphic_loci = 3;
-         a.gene_diversity = 0.5;
-         b.gene_diversity = 0.3;
-         add_haplotypes(a, 3);
-         add_haplotypes(b, 1);
-         project.haplo_db.haplotypes.flush();
-         for (int i = 0; i < 4; ++i) project.haplo_db.haplotypes.add(std::make_unique<HaploDef>());
-       },
+       [this] { two_haplotype_samples(); },
        {{"mean_S", [](const SumStats& l) { return l.S.mean; }},
         {"sd_S", [](const SumStats& l) { return l.S.sd; }},
         {"mean_H", [](const SumStats& l) { return l.H.mean; }},
@@ -396,18 +401,9 @@ TEST_F(WithinSummaryTest, TablesHandEveryValueWhateverTheSelection) {
          // One locus, typed by both samples: sizes 100-110 and 104-120.
          auto locus = [this](const char* name, int lo, int hi, double gw) {
            PopGenetics& p = add_sample(name);
-           for (auto* v : {&p.locus_min_allele_size, &p.locus_max_allele_size, &p.locus_allele_range,
-                           &p.locus_num_alleles, &p.locus_gene_copies})
-             v->resize(1);
            p.locus_exp_het.resize(1);
-           p.locus_gw_index.resize(1);
-           p.locus_min_allele_size.add(lo);
-           p.locus_max_allele_size.add(hi);
-           p.locus_allele_range.add(hi - lo);
-           p.locus_num_alleles.add(2);
-           p.locus_gene_copies.add(4);
            p.locus_exp_het.add(0.5);
-           p.locus_gw_index.add(gw);
+           microsat_loci(p, lo, hi, gw, 0);
            p.mean_gw_index = gw;
          };
          locus("pop1", 100, 110, 0.5);
@@ -418,22 +414,7 @@ TEST_F(WithinSummaryTest, TablesHandEveryValueWhateverTheSelection) {
         {"mean_NGW", [](const SumStats& l) { return l.NGW.mean; }},
         {"sd_NGW", [](const SumStats& l) { return l.NGW.sd; }}}},
       {"unknown phase",
-       [this] {
-         www.GenotypicData = 1;
-         www.GameticPhase = 0;
-         www.pooled_alleles().clear();
-         PopGenetics& a = add_sample("pop1");
-         a.locus_exp_het.resize(1);
-         a.locus_exp_het.add(0.25);
-         a.locus_num_alleles.resize(1);
-         a.locus_num_alleles.add(2);
-         a.locus_gene_copies.resize(1);
-         a.locus_gene_copies.add(4);
-         a.mean_exp_het = 0.25;
-         a.mean_num_alleles = 2;
-         www.pooled_alleles().add_allele(0, my_string("A"), 3.0);
-         www.pooled_alleles().add_allele(0, my_string("B"), 1.0);
-       },
+       [this] { one_locus_genotypes("pop1"); },
        {{"tot_H", [](const SumStats& l) { return l.H.total; }},
         {"tot_K", [](const SumStats& l) { return l.K.total; }}}},
   };
