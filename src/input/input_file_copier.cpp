@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <fstream>
 #include <optional>
 
 #include "core/byte_scan.h"
 #include "core/message_log.h"
-#include "core/large_buffer_file_stream.h"
 #include "core/public_utils.h"
 #include "input/profile_settings.h"
 #include "input/result_folder.h"
@@ -80,28 +80,70 @@ void write_whole_pieces(std::ostream& out, std::string& pending) {
   pending.erase(0, whole);
 }
 
+// Hands each line of `in` (without its line feed) to `take` as it stands in the piece
+// read, until `take` gives false; the piece after the last line feed is a line too, as
+// getline reads it. Gives false when reading failed (errno then says why).
+template <class TakeLine>
+bool read_lines(std::istream& in, TakeLine take) {
+  // A piece larger than the stream's buffer is read straight into ours.
+  std::size_t room = copy_piece;
+  auto text = std::make_unique_for_overwrite<char[]>(room);
+  std::size_t held = 0;
+  for (;;) {
+    if (held == room) {
+      // A line longer than the room: twice the room.
+      auto larger = std::make_unique_for_overwrite<char[]>(2 * room);
+      std::memcpy(larger.get(), text.get(), held);
+      text = std::move(larger);
+      room *= 2;
+    }
+    errno = 0;
+    in.read(text.get() + held, static_cast<std::streamsize>(room - held));
+    if (in.bad()) return false;
+    const bool at_end = in.gcount() == 0;
+    held += static_cast<std::size_t>(in.gcount());
+    std::size_t begin = 0;
+    while (const void* feed = std::memchr(text.get() + begin, '\n', held - begin)) {
+      const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(feed) - text.get());
+      if (!take(std::string_view(text.get() + begin, end - begin))) return true;
+      begin = end + 1;
+    }
+    if (at_end) {
+      take(std::string_view(text.get() + begin, held - begin));
+      return true;
+    }
+    // The start of a line read in part goes first, for the rest to follow it.
+    std::memmove(text.get(), text.get() + begin, held - begin);
+    held -= begin;
+  }
+}
+
 }  // namespace
 
 InputFileCopier::~InputFileCopier() { remove_copies(); }
 
 std::string InputFileCopier::clean_line(std::string_view line, char separator) {
-  // Room made, not filled: the runs are appended.
   std::string cleaned;
   cleaned.reserve(line.size());
+  append_clean_line(line, separator, cleaned);
+  return cleaned;
+}
+
+void InputFileCopier::append_clean_line(std::string_view line, char separator, std::string& out) {
+  const std::size_t start = out.size();
   // The characters that are not copied as they are: blanks, the separator, a comment.
   char stops[5] = {' ', '\t', '\r', '#', separator};
   ByteFinder stop(line, std::string_view(stops, separator != 0 ? 5 : 4));
   for (std::size_t i = 0; i < line.size();) {
     const std::size_t next = stop.next(i);
-    cleaned.append(line.data() + i, next - i);
+    out.append(line.data() + i, next - i);
     if (next == line.size()) break;
     const char c = line[next];
     if (c == '#' && separator != '#') break;
-    if (cleaned.empty() || cleaned.back() != ' ') cleaned += ' ';
+    if (out.size() == start || out.back() != ' ') out += ' ';
     i = next + 1;
   }
-  while (!cleaned.empty() && cleaned.back() == ' ') cleaned.pop_back();
-  return cleaned;
+  while (out.size() > start && out.back() == ' ') out.pop_back();
 }
 
 char InputFileCopier::project_locus_separator(const std::string& project_path) {
@@ -137,7 +179,7 @@ const std::string& InputFileCopier::first_file() const {
 
 int InputFileCopier::copy_to_result_dir(std::size_t i) {
   const std::string path = sources_[i].name;
-  LargeBufferFileStream<std::ifstream> in(path, std::ios::in);
+  std::ifstream in(path, std::ios::in);
   if (!in) return 0;
   result_folder_ = copy_folder_.empty() ? result_folder_name(path) : copy_folder_;
   source_dir_ = path_directory(path);
@@ -150,34 +192,38 @@ int InputFileCopier::copy_to_result_dir(std::size_t i) {
     return 0;
   }
   sources_[i].created = true;
-  std::string raw;
   std::string pending;
   // Room for a piece and a sequence line, kept below the size the allocator maps on its own.
   pending.reserve(copy_piece + copy_piece / 2);
   source_lines_.clear();
-  for (int source_line = 1; in.good(); ++source_line) {
-    errno = 0;
-    std::getline(in, raw);
-    if (in.bad()) {
-      copy_problem_ = read_failure(errno);
-      break;
-    }
+  int source_line = 1;
+  // Each line is cleaned straight from what was read into the text of the copy.
+  const bool read_whole = read_lines(in, [&](std::string_view raw) {
     // Line ends of CRs alone leave the whole file on its first line, a CR after each line.
     if (source_line == 1) {
       const std::size_t cr = raw.find('\r');
-      cr_only_line_ends_ = cr != std::string::npos && raw.find_first_not_of('\r', cr) != std::string::npos;
+      cr_only_line_ends_ = cr != std::string_view::npos && raw.find_first_not_of('\r', cr) != std::string_view::npos;
     }
-    std::string line = clean_line(raw, separator_);
-    copy_problem_ = control_character_problem(line, source_line);
-    if (!copy_problem_.empty()) break;
-    if (line.size() < 1001) handle_extern(line);
-    rewrite_locus_separator(line);
-    if (line.empty()) continue;
-    pending += line;
-    pending += '\n';
-    if (pending.size() >= copy_piece) write_whole_pieces(out, pending);
-    source_lines_.add(source_line);
-  }
+    const std::size_t start = pending.size();
+    append_clean_line(raw, separator_, pending);
+    const std::string_view cleaned(pending.data() + start, pending.size() - start);
+    copy_problem_ = control_character_problem(cleaned, source_line);
+    if (!copy_problem_.empty()) return false;
+    if (cleaned.size() < 1001 || separator_ != 0) {
+      std::string line(cleaned);
+      if (line.size() < 1001) handle_extern(line);
+      rewrite_locus_separator(line);
+      pending.replace(start, std::string::npos, line);
+    }
+    if (pending.size() > start) {
+      pending += '\n';
+      if (pending.size() >= copy_piece) write_whole_pieces(out, pending);
+      source_lines_.add(source_line);
+    }
+    ++source_line;
+    return true;
+  });
+  if (!read_whole && copy_problem_.empty()) copy_problem_ = read_failure(errno);
   pending += '\n';
   out << pending;
   out.close();

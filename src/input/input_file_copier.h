@@ -56,6 +56,8 @@ class InputFileCopier {
   // Tabs, CRs and the separator become blanks, runs of blanks one blank, a '#' that is
   // not the separator ends the line, trailing blanks go.
   static std::string clean_line(std::string_view line, char separator);
+  // The same, appended to `out`.
+  static void append_clean_line(std::string_view line, char separator, std::string& out);
   // The project's own locus separator, read from its LocusSeparator line as the project
   // reader reads it; 0 when it has none or an invalid one.
   static char project_locus_separator(const std::string& project_path);

@@ -42,6 +42,26 @@ TEST(InputFileCopier, CleanLine) {
   EXPECT_EQ(InputFileCopier::clean_line(long_line, 0), expected);
 }
 
+// The project copy is cleaned a line at a time into the text already made: what is
+// there stays as it is, blanks at its end included.
+TEST(InputFileCopier, AppendCleanLineLeavesTheTextBeforeIt) {
+  struct Case {
+    const char* before;
+    const char* line;
+    const char* after;
+  } cases[] = {
+      {"1 A\n", "  2\tB  # note", "1 A\n 2 B"},
+      {"kept ", "   ", "kept "},
+      {"kept ", "#", "kept "},
+      {"", "a,,b ", "a b"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.before;
+    InputFileCopier::append_clean_line(c.line, ',', text);
+    EXPECT_EQ(text, c.after) << c.line;
+  }
+}
+
 class CopierFiles : public ::testing::Test {
  protected:
   fs::path write(const fs::path& relative, const std::string& content) {
