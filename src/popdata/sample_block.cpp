@@ -102,20 +102,26 @@ bool Cursor::only_blanks_left() const {
   return true;
 }
 
-DataText data_text(Cursor& cursor, bool concatenate, char separator) {
+DataText data_text(Cursor& cursor, bool concatenate, char separator, std::string& joined) {
   DataText result;
+  result.counted_tokens = !concatenate && separator;
   cursor.skip_blanks();
-  // Room for the whole rest at once: a DNA line is one long text.
-  result.text.reserve(cursor.remaining());
+  joined.clear();
   int tokens = 0;
   while (!cursor.at_end()) {
     const std::string_view token = cursor.word();
-    if (!concatenate && separator) result.text.push_back(separator);
-    result.text.append(token);
+    if (!result.counted_tokens && tokens == 0 && cursor.at_end()) {
+      // The rest is one word: the line's own text, without a copy.
+      result.text = token;
+      result.loci = static_cast<int>(token.size());
+      return result;
+    }
+    if (result.counted_tokens) joined.push_back(separator);
+    joined.append(token);
     if (!token.empty()) ++tokens;
   }
-  result.counted_tokens = !concatenate && separator;
-  result.loci = result.counted_tokens ? tokens : static_cast<int>(result.text.size());
+  result.text = joined;
+  result.loci = result.counted_tokens ? tokens : static_cast<int>(joined.size());
   return result;
 }
 

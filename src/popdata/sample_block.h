@@ -79,13 +79,14 @@ class Cursor {
 // The data text of the rest of a line (leading blanks dropped): DNA tokens run
 // together, other tokens each after the separator (a separator of 0 inserts nothing).
 // `loci` is the number of non-empty tokens with a separator, else the text's length;
-// `counted_tokens` tells which of the two it is.
+// `counted_tokens` tells which of the two it is. The text is the line's own when the rest
+// is one word (as a DNA line is), else it is made in `joined`.
 struct DataText {
-  std::string text;
+  std::string_view text;
   int loci = 0;
   bool counted_tokens = false;
 };
-DataText data_text(Cursor& cursor, bool concatenate, char separator);
+DataText data_text(Cursor& cursor, bool concatenate, char separator, std::string& joined);
 
 // A frequency token: a finite, non-negative decimal number with nothing after it.
 bool parse_frequency(const std::string& token, double& value);

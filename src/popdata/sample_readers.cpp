@@ -34,6 +34,8 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
   try {
     if (!relative_size_usable(*this, location)) return 0;
     BlockLines lines(is, external, line_counter, line, name, location, profile);
+    // The data text of a line of several words is made here, in room kept from line to line.
+    std::string joined;
     BlockSums sums;
     EntryIndex entries(hapl_list);
     int merged = 0;
@@ -85,7 +87,7 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
           return 0;
         }
         if (def->definition.is_empty()) {
-          const DataText text = data_text(cursor, dna, locus_separator);
+          const DataText text = data_text(cursor, dna, locus_separator, joined);
           if (sums.first_loci >= 0 && text.loci != sums.first_loci) {
             *log_stream << "\tNumber of loci for haplotype \"" << id << "\" is different (" << text.loci
                         << ") from that previously defined (" << sums.first_loci << ") on line " << at
@@ -112,7 +114,7 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
                              MessageCode::data_already_defined);
           *log_stream << "\tHaplotype " << id << " defined on line " << at
                       << " has already been defined previously..." << std::endl;
-          const DataText text = data_text(cursor, false, locus_separator);
+          const DataText text = data_text(cursor, false, locus_separator, joined);
           if (sums.first_loci >= 0 && text.loci != sums.first_loci) {
             *log_stream << "\tNumber of loci for haplotype \"" << id << "\" is different (" << text.loci
                         << ") from that previously defined (" << sums.first_loci << ") on line " << at
@@ -164,6 +166,8 @@ int Population::New_read_genotypic_data(std::istream& is, int external, int& lin
   try {
     if (!relative_size_usable(*this, location)) return 0;
     BlockLines lines(is, external, line_counter, line, name, location, profile);
+    // The data text of a line of several words is made here, in room kept from line to line.
+    std::string joined;
     BlockSums sums;
     const bool dna = data_type_code == DNA;
 
@@ -233,7 +237,7 @@ int Population::New_read_genotypic_data(std::istream& is, int external, int& lin
           if (lines.new_section_found()) return 0;
           cursor = Cursor(line.view());
         }
-        DataText text = data_text(cursor, dna, locus_separator);
+        const DataText text = data_text(cursor, dna, locus_separator, joined);
         if (!genotype_line_readable(*this, id, at, text.text)) {
           message_log.report(ERROR, location, MessageCode::unable_read_genotype_data);
           return 0;

@@ -187,8 +187,10 @@ int Population::read_genotypic_data(std::istream& is, int external) {
       // Both gametes are written as the line-based reader writes them.
       Cursor first_cursor(first.view());
       Cursor second_cursor(second.view());
-      const DataText data1 = data_text(first_cursor, dna, separator);
-      const DataText data2 = data_text(second_cursor, dna, separator);
+      std::string joined1;
+      std::string joined2;
+      const DataText data1 = data_text(first_cursor, dna, separator, joined1);
+      const DataText data2 = data_text(second_cursor, dna, separator, joined2);
       if (data1.text.empty() || data2.text.empty()) {
         *log_stream << "\tUnable to read genotype \"" << id << "\" definition, aborting reading procedure"
                     << std::endl;

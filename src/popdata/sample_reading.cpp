@@ -179,7 +179,7 @@ void report_loci_mismatch(const Population& pop, const BlockSums& sums, const ch
                                      std::to_string(sums.first_line) + ", has " + std::to_string(sums.first_loci));
 }
 
-void report_unreadable_definition(const Population& pop, const std::string& id, int line, const std::string& text) {
+void report_unreadable_definition(const Population& pop, const std::string& id, int line, std::string_view text) {
   log_read_problem(pop.profile, "sample \"" + pop.name.str() + "\": the definition of haplotype \"" + id + "\" on line " +
                                     std::to_string(line) + " cannot be read: " + definition_problem(text, pop.profile));
 }
@@ -220,9 +220,9 @@ HaploDef* append_definition(Haplo_DB& list, const std::string& id) {
   return list.haplotypes.add(std::move(def)) ? added : nullptr;
 }
 
-std::string genotype_text(const std::string& text, const ProfileSettings& profile) {
+std::string genotype_text(std::string_view text, const ProfileSettings& profile) {
   const char separator = profile.separator();
-  if (profile.data_type() != MICROSAT || !separator) return text;
+  if (profile.data_type() != MICROSAT || !separator) return std::string(text);
   return canonical_microsat_text(text, separator, profile.MissingData);
 }
 

@@ -47,7 +47,7 @@ void report_loci_mismatch(const Population& pop, const BlockSums& sums, const ch
 
 // After the log line of a definition that cannot be read: its reason, in the log and
 // for the failure line.
-void report_unreadable_definition(const Population& pop, const std::string& id, int line, const std::string& text);
+void report_unreadable_definition(const Population& pop, const std::string& id, int line, std::string_view text);
 
 // Whether one gene copy of a genotype holds only characters that a haplotype of the data
 // type holds (DNA, RFLP); otherwise the reason goes to the log and the failure line, and
@@ -108,6 +108,6 @@ HaploDef* append_definition(Haplo_DB& list, const std::string& id);
 
 // The alleles of one gene copy of a genotype as read; microsatellite sizes in their
 // canonical text (see canonical_microsat_text).
-std::string genotype_text(const std::string& text, const ProfileSettings& profile);
+std::string genotype_text(std::string_view text, const ProfileSettings& profile);
 
 }  // namespace sample_reading

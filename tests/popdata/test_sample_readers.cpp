@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "popdata/sample_block.h"
 #include "population_fixture.h"
 
 namespace {
@@ -329,6 +330,38 @@ TEST_F(GenotypicReader, ExternalFileMayEndWithoutBrace) {
   EXPECT_EQ(read_genotypic("ind1 1 ACGT\n ACGA\n", 1), 1);
   EXPECT_EQ(pop.phen_db.phenotypes.count(), 1);
   EXPECT_EQ(read_genotypic("ind1 1 ACGT\n ACGA\n", 0), 0);
+}
+
+// The data text of a line: a rest of one word is taken where it stands in the line,
+// other rests are joined; both give the same text and count of loci.
+TEST(SampleBlockDataText, OneWordIsTheLinesOwnTextOthersAreJoined) {
+  struct Case {
+    const char* rest;
+    bool concatenate;
+    char separator;
+    const char* text;
+    int loci;
+    bool in_line;
+  } cases[] = {
+      {"  ACGTT", true, 0, "ACGTT", 5, true},
+      {"ACG TT", true, ' ', "ACGTT", 5, false},
+      {"ACG\tTT ", true, 0, "ACGTT", 5, false},
+      {"12 13  14", false, ';', ";12;13;;14", 3, false},
+      {"12", false, ';', ";12", 1, false},
+      {"1213", false, 0, "1213", 4, true},
+      {"", true, 0, "", 0, false},
+  };
+  for (const Case& c : cases) {
+    const std::string line = c.rest;
+    sample_block::Cursor cursor(line);
+    std::string joined = "left from the line before";
+    const sample_block::DataText data = sample_block::data_text(cursor, c.concatenate, c.separator, joined);
+    EXPECT_EQ(data.text, c.text) << c.rest;
+    EXPECT_EQ(data.loci, c.loci) << c.rest;
+    EXPECT_EQ(data.counted_tokens, !c.concatenate && c.separator != 0) << c.rest;
+    const bool in_line = data.text.data() >= line.data() && data.text.data() < line.data() + line.size();
+    EXPECT_EQ(in_line, c.in_line) << c.rest;
+  }
 }
 
 }  // namespace
