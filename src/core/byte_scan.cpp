@@ -49,14 +49,14 @@ bool contains_upper_case(std::string_view text, std::string_view upper_needle) {
 }
 
 std::size_t find_control_character(std::string_view text) {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
-  constexpr std::uint64_t highs = 0x8080808080808080ULL;
+  // Blocks of 32 bytes: the compiler tests the bytes of a block side by side.
+  constexpr std::size_t block = 32;
   std::size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, text.data() + i, 8);
-    // Non-zero exactly when some byte is below 0x20.
-    if ((word - 0x20 * ones) & ~word & highs) break;
+  for (; i + block <= text.size(); i += block) {
+    // The smallest byte of the block: a minimum the processor takes many bytes at a time.
+    unsigned char least = 0xFF;
+    for (std::size_t k = 0; k < block; ++k) least = std::min(least, static_cast<unsigned char>(text[i + k]));
+    if (least < 0x20) break;
   }
   for (; i < text.size(); ++i)
     if (static_cast<unsigned char>(text[i]) < 0x20) return i;

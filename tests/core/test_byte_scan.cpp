@@ -31,10 +31,12 @@ TEST(ByteScan, ContainsIgnoringTheCaseOfTheText) {
   EXPECT_TRUE(contains_upper_case("", ""));
 }
 
-// The first byte below 0x20 wherever it lies in a word of eight, after bytes just above
-// it and high bytes; none in a text of blanks, letters and bytes of 0x80 or more.
+// The first byte below 0x20 wherever it lies in a block of 32 (the first, a later one, or
+// the rest after the last whole block), after bytes just above it and high bytes; none in
+// a text of blanks, letters and bytes of 0x80 or more.
 TEST(ByteScan, FindsTheFirstControlCharacter) {
-  const std::string plain = "ACGT ~ \x7f\x80\xff\xc3\xa9 0123456789abcdefghij";
+  const std::string part = "ACGT ~ \x7f\x80\xff\xc3\xa9 0123456789abcdefghij";
+  const std::string plain = part + part + part;
   EXPECT_EQ(find_control_character(plain), std::string_view::npos);
   EXPECT_EQ(find_control_character(""), std::string_view::npos);
   for (std::size_t at = 0; at < plain.size(); ++at)
