@@ -45,6 +45,9 @@ std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std
   std::vector<long> copies;
   {
     std::unordered_map<std::string_view, std::size_t, LongTextHash> seen;
+    // The map keeps no hash of its texts: room made first spares hashing each long text
+    // again as the map grows.
+    seen.reserve(texts.size());
     for (std::size_t t = 0; t < texts.size(); ++t) {
       const auto [at, fresh] = seen.try_emplace(texts[t], distinct.size());
       if (fresh) {
