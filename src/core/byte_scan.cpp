@@ -49,8 +49,9 @@ bool contains_upper_case(std::string_view text, std::string_view upper_needle) {
 }
 
 std::size_t find_control_character(std::string_view text) {
-  // Blocks of 32 bytes: the compiler tests the bytes of a block side by side.
-  constexpr std::size_t block = 32;
+  // Blocks of 128 bytes: the compiler tests the bytes of a block side by side, and the
+  // longer the block, the fewer times its smallest byte is gathered from the pieces.
+  constexpr std::size_t block = 128;
   std::size_t i = 0;
   for (; i + block <= text.size(); i += block) {
     // The smallest byte of the block: a minimum the processor takes many bytes at a time.

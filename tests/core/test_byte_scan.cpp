@@ -31,12 +31,13 @@ TEST(ByteScan, ContainsIgnoringTheCaseOfTheText) {
   EXPECT_TRUE(contains_upper_case("", ""));
 }
 
-// The first byte below 0x20 wherever it lies in a block of 32 (the first, a later one, or
+// The first byte below 0x20 wherever it lies in a block of 128 (the first, a later one, or
 // the rest after the last whole block), after bytes just above it and high bytes; none in
 // a text of blanks, letters and bytes of 0x80 or more.
 TEST(ByteScan, FindsTheFirstControlCharacter) {
   const std::string part = "ACGT ~ \x7f\x80\xff\xc3\xa9 0123456789abcdefghij";
-  const std::string plain = part + part + part;
+  std::string plain;
+  for (int k = 0; k < 9; ++k) plain += part;
   EXPECT_EQ(find_control_character(plain), std::string_view::npos);
   EXPECT_EQ(find_control_character(""), std::string_view::npos);
   for (std::size_t at = 0; at < plain.size(); ++at)
