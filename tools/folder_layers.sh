@@ -1,7 +1,8 @@
 #!/bin/sh
 # The include graph between the folders of src/: prints each folder with the folders
 # it includes from (and how many includes), then fails when the graph without the
-# explained edges below has a cycle, or when an explained edge no longer closes one. docs/layers.md says the layers and why each explained edge is there.
+# explained edges below has a cycle, or when an explained edge no longer closes one.
+# docs/layers.md says the layers and why each explained edge is there.
 #   tools/folder_layers.sh [src folder]
 set -eu
 src=${1:-$(dirname "$0")/../src}
