@@ -90,7 +90,6 @@ std::optional<std::int64_t> HaplotypeListColumns::held_count(std::size_t k) cons
 std::span<const RecordCount> HaplotypeListColumns::coded_column(std::size_t k) {
   if (k >= columns_->entry.size()) return column_;  // past every definition
   const std::uint32_t locus_entry = columns_->entry[k];
-  if (AlleleColumns::is_plain(locus_entry)) return plain_column(k, locus_entry & ~AlleleColumns::plain_flag);
   if (!(locus_entry & AlleleColumns::coded_flag)) {
     // One record, held by every group long enough for the locus.
     TAllele* a = columns_->records[locus_entry];
@@ -123,7 +122,8 @@ std::span<const RecordCount> HaplotypeListColumns::coded_column(std::size_t k) {
 
 std::span<const RecordCount> HaplotypeListColumns::at(std::size_t k) {
   column_.clear();
-  if (columns_ && k < columns_->entry.size() && AlleleColumns::is_plain(columns_->entry[k])) return coded_column(k);
+  if (columns_ && k < columns_->entry.size() && AlleleColumns::is_plain(columns_->entry[k]))
+    return plain_column(k, columns_->entry[k] & ~AlleleColumns::plain_flag);
   if (k < shortest_ && same_[k]) {
     if (TAllele* a = (*groups_.front().records)[k]) column_.push_back({a, total_});
     return column_;
