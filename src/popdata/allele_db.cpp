@@ -38,7 +38,7 @@ TLocus* TAlleleDB::locus(long i) {
 }
 
 void TAlleleDB::make_records(long i) {
-  const std::vector<PlainAllele>& alleles = patterns_.alleles(slots_[static_cast<std::size_t>(i)] & ~plain_flag);
+  const std::vector<PlainAllele>& alleles = patterns_.alleles(plain_pattern(i));
   TLocus* l = locus_records_.make(static_cast<int>(i));
   slots_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(locus_records_.size() - 1);
   for (const PlainAllele& a : alleles) {

@@ -118,9 +118,8 @@ class TAlleleDB {
   // The alleles of locus i when it is kept without records (names, counts and sample
   // frequencies, in the order of the records it would have); null otherwise.
   const std::vector<PlainAllele>* plain_alleles(long i) const {
-    return i >= 0 && i < num_loci() && (slots_[static_cast<std::size_t>(i)] & plain_flag)
-               ? &patterns_.alleles(slots_[static_cast<std::size_t>(i)] & ~plain_flag)
-               : nullptr;
+    const LocusPatterns::Id id = plain_pattern(i);
+    return id == LocusPatterns::none ? nullptr : &patterns_.alleles(id);
   }
   // The list locus i shares with the other loci kept without records that hold the same
   // alleles, counts and frequencies; LocusPatterns::none for a locus with records.
