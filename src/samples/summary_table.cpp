@@ -1,8 +1,8 @@
 #include "samples/summary_table.h"
 
 #include <algorithm>
-#include <cmath>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <iomanip>
 
@@ -123,11 +123,7 @@ const std::string* RowTexts::find(std::span<const double> cells, double last, st
   *word++ = std::bit_cast<std::uint64_t>(last);
   for (std::uint8_t flag : counted) *word++ = flag;
   // Rows mostly repeat the one above.
-  if (last_text_ && key_.size() == last_key_.size()) {
-    bool same = true;
-    for (std::size_t i = 0; i < key_.size() && same; ++i) same = key_[i] == last_key_[i];
-    if (same) return last_text_;
-  }
+  if (last_text_ && key_ == last_key_) return last_text_;
   const auto found = texts_.find(key_);
   if (found == texts_.end()) return nullptr;
   last_key_ = key_;
