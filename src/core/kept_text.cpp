@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -14,8 +13,6 @@
 #include "core/whole_text_write.h"
 
 namespace {
-
-std::string errno_text(int error) { return std::strerror(error != 0 ? error : EIO); }
 
 // What a copy from one file into another came to.
 struct Copied {
@@ -68,7 +65,7 @@ std::string KeptText::keep(int fd, const KeptCopyPlaces& places, const StopSigna
   // Reading on to the end the file has when it is reached takes in what others appended
   // meanwhile (a file system without locks).
   const Copied copied = copy_blocks(fd, copy->fd(), &signals);
-  if (copied.stopped) return "a signal stopped the call while it wrote";
+  if (copied.stopped) return stopped_by_signal;
   if (copied.read_error != 0)
     return "it cannot be read (" + errno_text(copied.read_error) + "), so its old text cannot be kept while it is "
            "written in place";

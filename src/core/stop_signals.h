@@ -2,6 +2,9 @@
 
 #include <signal.h>
 
+// Why a write ended early when a stop signal came while it was held back.
+inline constexpr const char* stopped_by_signal = "a signal stopped the call while it wrote";
+
 // Holds back the signals that stop a call (SIGTERM, as a scheduler sends at a time
 // limit; SIGINT; SIGHUP) while it lives: one that comes meanwhile waits, and stops the
 // call when the outermost hold ends, so that the call can first take back a text the

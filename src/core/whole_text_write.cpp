@@ -18,9 +18,6 @@
 
 namespace {
 
-std::string errno_text(int error) { return std::strerror(error != 0 ? error : EIO); }
-
-constexpr const char* stopped_by_signal = "a signal stopped the call while it wrote";
 constexpr const char* left_as_it_was = "it was left as it was";
 
 // The size of a plain file, or -1 for anything else (a pipe, a device) or a failure.
@@ -475,3 +472,5 @@ std::size_t write_all(int fd, std::string_view text, int& error) {
   }
   return written;
 }
+
+std::string errno_text(int error) { return std::strerror(error != 0 ? error : EIO); }

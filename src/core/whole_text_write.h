@@ -68,3 +68,6 @@ std::string take_back_appended(const AppendedText& appended);
 // Hands every byte of `text` to `fd`, again after an interrupted write; the bytes
 // written, and the error that stopped it (0 when none).
 std::size_t write_all(int fd, std::string_view text, int& error);
+
+// The system's text for `error` (that of EIO for 0), as the problems of a write say it.
+std::string errno_text(int error);
