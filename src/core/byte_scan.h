@@ -24,7 +24,7 @@ class ByteFinder {
 };
 
 // The position of the first byte of `text` below 0x20 (a control character), or npos:
-// eight bytes at a time, as a project's lines hold none.
+// by blocks of 128 bytes, as a project's lines hold none.
 std::size_t find_control_character(std::string_view text);
 
 // True when `text`, with its letters a to z taken as A to Z, contains `upper_needle`
