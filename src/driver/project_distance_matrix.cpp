@@ -105,20 +105,13 @@ void Project::warn_missing_by_sample(std::span<const std::uint8_t> usable, std::
   // Where no pairwise FST is computed, the AMOVA, which leaves a sample in no group out,
   // is the only reader of the distances: what such a sample lacks changes nothing, and
   // it is not named.
-  const bool pairs_read = (www.TaskNumber & TASK_PAIRWISE_FST) || mantel.needs_pairwise_fst(www.TaskNumber);
-  const auto analysed = [&](const Population* p) {
-    if (!structure_only || pairs_read || !structure) return true;
-    for (const auto& group : structure->groups)
-      if (group)
-        for (long k = 0; k < group->count(); ++k)
-          if ((*group)[k] == p) return true;
-    return false;
-  };
+  const bool every_sample = !structure_only || (www.TaskNumber & TASK_PAIRWISE_FST) ||
+                            mantel.needs_pairwise_fst(www.TaskNumber) || !structure;
   std::vector<const Population*> pops;
   std::vector<std::string> names;
   for (long i = 0; i < samples->populations.count(); ++i) {
     const Population* p = samples->populations[i];
-    pops.push_back(p && analysed(p) ? p : nullptr);
+    pops.push_back(p && (every_sample || structure->contains(p)) ? p : nullptr);
     names.push_back(p ? p->name.str() : std::string());
   }
   const std::vector<LocusMissingInSamples> loci =
