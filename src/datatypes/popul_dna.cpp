@@ -179,11 +179,8 @@ DnaMatrixInput PopulDNA::matrix_input(const DistanceSource& source) const {
   in.usable = locus_usable;
   in.method = source.method;
   in.scale = source.scale;
-  in.params.transition_weight = transition_weight;
-  in.params.transversion_weight = transversion_weight;
-  in.params.deletion_weight = deletion_weight;
+  in.params = difference_params();
   in.params.gamma_a = gamma_a;
-  in.params.missing = profile.MissingData;
   in.params.composition = nucl_composition;
   in.params.gc_content = gc_content;
   return in;
