@@ -20,10 +20,9 @@ std::optional<LocusAlleleTable> dna_site_table(std::span<const std::string_view>
 
   // The sites where some sequence differs from the first, and the characters there.
   std::vector<std::uint8_t> differs(sites, 0);
-  if (H > 0)
-    for (std::size_t e = 1; e < H; ++e)
-      each_difference(sequences[e], sequences.front(), sites, usable, missing,
-                      [&](std::size_t k, char) { differs[k] = 1; });
+  for (std::size_t e = 1; e < H; ++e)
+    each_difference(sequences[e], sequences.front(), sites, usable, missing,
+                    [&](std::size_t k, char) { differs[k] = 1; });
   std::vector<std::size_t> candidates;
   for (std::size_t k = 0; k < sites; ++k)
     if (differs[k]) candidates.push_back(k);
