@@ -123,17 +123,20 @@ bool append_done = false;
 
 // After a read of a matching file, the rule's text is appended to it once.
 void append_after_read(int fd) {
-  if (append_done) return;
+  if (append_done || !getenv("ZEL_FAULT_APPEND")) return;
   const Rule rule = rule_of("ZEL_FAULT_APPEND");
   char path[4096];
   if (!rule.set || !path_of(fd, path, sizeof path) || !rule.matches(path)) return;
   append_done = true;
+  const int saved = errno;
   const int other = next<int (*)(const char*, int, ...)>("open")(path, O_WRONLY | O_APPEND | O_CLOEXEC, 0);
-  if (other < 0) return;
-  const auto write_real = next<ssize_t (*)(int, const void*, size_t)>("write");
-  write_real(other, rule.value, strlen(rule.value));
-  write_real(other, "\n", 1);
-  next<int (*)(int)>("close")(other);
+  if (other >= 0) {
+    const auto write_real = next<ssize_t (*)(int, const void*, size_t)>("write");
+    write_real(other, rule.value, strlen(rule.value));
+    write_real(other, "\n", 1);
+    next<int (*)(int)>("close")(other);
+  }
+  errno = saved;
 }
 
 int changes_counted = 0;
@@ -227,11 +230,7 @@ ssize_t pread(int fd, void* buffer, size_t size, off_t offset) {
     return -1;
   }
   const ssize_t n = next<ssize_t (*)(int, void*, size_t, off_t)>("pread")(fd, buffer, size, offset);
-  if (n > 0 && getenv("ZEL_FAULT_APPEND")) {
-    const int saved = errno;
-    append_after_read(fd);
-    errno = saved;
-  }
+  if (n > 0) append_after_read(fd);
   return n;
 }
 
