@@ -152,6 +152,8 @@ class Project : public ProjectData {
                               bool structure_only);
   // Whether a structure task needs the usable-loci report of a matrix (uniform or not).
   bool usable_loci_report_wanted(bool uniform_matrix) const;
+  // Whether the pairs of samples are compared: asked for, or for the FSTs of the Mantel test.
+  bool pairs_compared() const;
   // The usable-loci report and "MissDataPerLocus.txt" of the sample made of the list
   // (its counts those of the samples of the structure when `structure_only`).
   void report_usable_loci(PopGenetics& work, bool structure_only);

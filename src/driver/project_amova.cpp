@@ -34,7 +34,7 @@ int Project::AMOVA(DistMat& matrix, Haplo_DB& list, Samples& samples_to_test, St
   if (structured && !IsAmovaStructure()) {
     message_log.report(WARNING, project_amova_location, MessageCode::project_contains_invalid_data_check);
     // The pairwise comparisons need no groups.
-    if (!(task & TASK_PAIRWISE_FST) && !mantel_fst) return 0;
+    if (!pairs_compared()) return 0;
   }
   if (((structured || www.ComputePairwiseFST || www.PrintMissIntermatchs) &&
        (task & (TASK_AMOVA | TASK_PAIRWISE_FST))) ||

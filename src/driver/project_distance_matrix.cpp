@@ -105,8 +105,7 @@ void Project::warn_missing_by_sample(std::span<const std::uint8_t> usable, std::
   // Where no pairwise FST is computed, the AMOVA, which leaves a sample in no group out,
   // is the only reader of the distances: what such a sample lacks changes nothing, and
   // it is not named.
-  const bool every_sample = !structure_only || (www.TaskNumber & TASK_PAIRWISE_FST) ||
-                            mantel.needs_pairwise_fst(www.TaskNumber) || !structure;
+  const bool every_sample = !structure_only || pairs_compared() || !structure;
   std::vector<const Population*> pops;
   std::vector<std::string> names;
   for (long i = 0; i < samples->populations.count(); ++i) {
@@ -197,9 +196,11 @@ int Project::calc_merge_sites(std::vector<std::uint8_t>* usable) {
 }
 
 bool Project::usable_loci_report_wanted(bool uniform_matrix) const {
-  const long task = www.TaskNumber;
-  const bool structured = amova_asked(www);
-  return !uniform_matrix && (structured || (task & TASK_PAIRWISE_FST) || mantel.needs_pairwise_fst(task));
+  return !uniform_matrix && (amova_asked(www) || pairs_compared());
+}
+
+bool Project::pairs_compared() const {
+  return (www.TaskNumber & TASK_PAIRWISE_FST) || mantel.needs_pairwise_fst(www.TaskNumber);
 }
 
 void Project::report_usable_loci(PopGenetics& work, bool structure_only) {

@@ -64,8 +64,7 @@ void Project::GenStructCalculations(std::ostream& out) {
 
   const long t = task;
   const bool structured = amova_asked(www);
-  // The pairs of samples are compared when asked for, or for the FSTs of the Mantel test.
-  const bool pairs = (t & TASK_PAIRWISE_FST) || mantel.needs_pairwise_fst(t);
+  const bool pairs = pairs_compared();
   if (t & (TASK_AMOVA | TASK_PAIRWISE_FST | TASK_EXACT_DIFFERENTIATION | TASK_MANTEL)) {
     if (structured || pairs || (t & TASK_EXACT_DIFFERENTIATION))
       www.add_result_folder(2, pass_anchor(*samples, "_gr_gen_struct", "_pop_gen_struct"),
