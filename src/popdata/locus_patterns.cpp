@@ -9,6 +9,8 @@ namespace {
 // Lists of more alleles, or more lists, are kept as records.
 constexpr std::size_t most_alleles = 2;
 constexpr std::size_t most_patterns = 1u << 16;
+// What an edit of a list gives when the list would hold too many alleles.
+constexpr std::size_t alleles_none = static_cast<std::size_t>(-1);
 
 std::uint64_t bits_of(double x) { return std::bit_cast<std::uint64_t>(x); }
 
@@ -82,48 +84,54 @@ void LocusPatterns::reindex() {
   for (std::size_t id = 0; id < patterns_.size(); ++id) ids_.emplace(key_of(patterns_[id]), static_cast<Id>(id));
 }
 
-LocusPatterns::Id LocusPatterns::add_name(Id from, std::string_view name, double amount, int& position) {
-  if (name.size() > static_cast<std::size_t>(AlleleName::longest_inline)) return none;
-  const Change change{from, by_name, name_word(name), bits_of(amount)};
+// The list after `edit` changes a copy of list change.from, giving the position of the
+// allele entered, or none for a list that would grow past the short ones kept here.
+template <class Edit>
+LocusPatterns::Id LocusPatterns::changed(const Change& change, int& position, Edit edit) {
   if (const Outcome* found = known(change)) {
     position = found->position;
     return found->to;
   }
-  std::vector<PlainAllele> alleles = patterns_[from];
-  std::size_t k = 0;
-  while (k < alleles.size() && alleles[k].name.view() != name) ++k;
-  if (k == alleles.size()) {
-    if (alleles.size() == most_alleles) return none;
-    alleles.push_back({AlleleName(name), amount, false, {}});
-  } else {
-    alleles[k].count += amount;
-  }
+  std::vector<PlainAllele> alleles = patterns_[change.from];
+  const std::size_t k = edit(alleles);
+  if (k == alleles_none) return none;
   const Id to = intern(std::move(alleles));
   if (to == none) return none;
   position = static_cast<int>(k);
   return remember(change, {to, position}).to;
 }
 
+LocusPatterns::Id LocusPatterns::add_name(Id from, std::string_view name, double amount, int& position) {
+  if (name.size() > static_cast<std::size_t>(AlleleName::longest_inline)) return none;
+  return changed({from, by_name, name_word(name), bits_of(amount)}, position,
+                 [&](std::vector<PlainAllele>& alleles) -> std::size_t {
+                   std::size_t k = 0;
+                   while (k < alleles.size() && alleles[k].name.view() != name) ++k;
+                   if (k == alleles.size()) {
+                     if (alleles.size() == most_alleles) return alleles_none;
+                     alleles.push_back({AlleleName(name), amount, false, {}});
+                   } else {
+                     alleles[k].count += amount;
+                   }
+                   return k;
+                 });
+}
+
 LocusPatterns::Id LocusPatterns::add_first_char(Id from, char c, long n, double amount, int& position) {
   const Change change{from, by_first_char | static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << 8,
                       static_cast<std::uint64_t>(n), bits_of(amount)};
-  if (const Outcome* found = known(change)) {
-    position = found->position;
-    return found->to;
-  }
-  std::vector<PlainAllele> alleles = patterns_[from];
-  std::size_t k = 0;
-  while (k < alleles.size() && alleles[k].name.c_str()[0] != c) ++k;
-  if (k == alleles.size()) {
-    if (alleles.size() == most_alleles) return none;
-    alleles.push_back({AlleleName(std::string_view(&c, c != '\0' ? 1 : 0)), amount, false, {}});
-    --n;
-  }
-  for (long i = 0; i < n; ++i) alleles[k].count += amount;
-  const Id to = intern(std::move(alleles));
-  if (to == none) return none;
-  position = static_cast<int>(k);
-  return remember(change, {to, position}).to;
+  return changed(change, position, [&](std::vector<PlainAllele>& alleles) -> std::size_t {
+    std::size_t k = 0;
+    while (k < alleles.size() && alleles[k].name.c_str()[0] != c) ++k;
+    long entries = n;
+    if (k == alleles.size()) {
+      if (alleles.size() == most_alleles) return alleles_none;
+      alleles.push_back({AlleleName(std::string_view(&c, c != '\0' ? 1 : 0)), amount, false, {}});
+      --entries;
+    }
+    for (long i = 0; i < entries; ++i) alleles[k].count += amount;
+    return k;
+  });
 }
 
 LocusPatterns::Id LocusPatterns::set_frequency(Id from, int position, int sample, double f) {
@@ -134,12 +142,10 @@ LocusPatterns::Id LocusPatterns::set_frequency(Id from, int position, int sample
     return from;
   const Change change{from, frequency, static_cast<std::uint64_t>(position) << 32 | static_cast<std::uint32_t>(sample),
                       bits_of(f)};
-  if (const Outcome* found = known(change)) return found->to;
-  std::vector<PlainAllele> alleles = now;
-  alleles[k].freqs[static_cast<std::size_t>(sample)] = f;
-  const Id to = intern(std::move(alleles));
-  if (to == none) return none;
-  return remember(change, {to, position}).to;
+  return changed(change, position, [&](std::vector<PlainAllele>& alleles) {
+    alleles[k].freqs[static_cast<std::size_t>(sample)] = f;
+    return k;
+  });
 }
 
 void LocusPatterns::give_frequencies(long n) {

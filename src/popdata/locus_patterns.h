@@ -93,6 +93,9 @@ class LocusPatterns {
   }
   const Outcome* known_in_map(const Change& change, Recent& r);
   Outcome remember(const Change& change, Outcome outcome);
+  // A change of a list, looked up or worked out once by `edit` on a copy of the list.
+  template <class Edit>
+  Id changed(const Change& change, int& position, Edit edit);
 
   // The id of a list, added when new; none when no more lists are kept.
   Id intern(std::vector<PlainAllele> alleles);
