@@ -8,7 +8,6 @@ set -eu
 src=${1:-$(dirname "$0")/../src}
 # Edges that close a cycle, "from to" per line, each explained in docs/layers.md.
 explained='
-input popdata
 '
 cd "$src"
 grep -rE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]+/' --include='*.h' --include='*.cpp' . |

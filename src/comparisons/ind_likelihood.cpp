@@ -4,11 +4,11 @@
 #include <ostream>
 #include <string>
 
+#include "alleles/allele_db.h"
 #include "input/settings.h"
 #include "output/references.h"
 #include "output/text_escape.h"
 #include "output/xml_tag.h"
-#include "popdata/allele_db.h"
 #include "popdata/population.h"
 #include "samples/samples.h"
 

@@ -5,12 +5,12 @@
 #include <ostream>
 #include <vector>
 
+#include "alleles/allele_db.h"
 #include "comparisons/assignment_likelihood.h"
 #include "comparisons/ind_likelihood.h"
 #include "core/message_log.h"
 #include "input/settings.h"
 #include "output/text_escape.h"
-#include "popdata/allele_db.h"
 #include "popdata/known_allele.h"
 #include "popdata/population.h"
 #include "samples/samples.h"

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <vector>
 
+#include "alleles/allele.h"
+#include "alleles/allele_records.h"
 #include "datatypes/dna_site_scan.h"
-#include "popdata/allele.h"
-#include "popdata/allele_records.h"
 
 namespace {
 

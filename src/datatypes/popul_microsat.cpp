@@ -5,6 +5,7 @@
 #include <new>
 #include <string_view>
 
+#include "alleles/allele.h"
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "datatypes/allele_data_steps.h"
@@ -13,7 +14,6 @@
 #include "datatypes/microsat_distances.h"
 #include "input/haplo_def.h"
 #include "input/settings.h"
-#include "popdata/allele.h"
 #include "popdata/slot_access.h"
 
 PopulMicrosat::PopulMicrosat(const Population& read) { Population::operator=(read); }

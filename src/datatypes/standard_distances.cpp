@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "alleles/allele.h"
 #include "input/haplo_def.h"
-#include "popdata/allele.h"
 
 AlleleRecordTable read_allele_records(std::span<const HaploDef* const> defs, int num_loci,
                                       std::span<const std::uint8_t> usable, char missing) {

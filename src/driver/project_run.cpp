@@ -7,6 +7,7 @@
 #include <new>
 #include <string>
 
+#include "alleles/allele_db.h"
 #include "comparisons/ind_likelihood.h"
 #include "comparisons/selection_report.h"
 #include "core/elapsed_ms.h"
@@ -35,7 +36,6 @@
 #include "output/tree_menu.h"
 #include "output/tree_menu_script.h"
 #include "output/xml_tag.h"
-#include "popdata/allele_db.h"
 
 namespace {
 

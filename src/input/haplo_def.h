@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "alleles/allele_records.h"
 #include "core/my_string.h"
-#include "popdata/allele_records.h"
 
 class ProfileSettings;
 class TAllele;

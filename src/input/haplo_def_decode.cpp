@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "alleles/allele_db.h"
 #include "core/message_log.h"
 #include "input/dist_mat.h"
 #include "input/haplo_db.h"
 #include "input/haplo_def.h"
-#include "popdata/allele_db.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "input/settings.h"
 
+#include "alleles/allele_db.h"
 #include "core/message_log.h"
-#include "popdata/allele_db.h"
 
 settings::settings() : pooled_alleles_(std::make_unique<TAlleleDB>()) { set_dependent_defaults(); }
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "alleles/allele_db.h"
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "input/settings.h"
 #include "phase/em_call.h"
 #include "phase/em_kernel.h"
 #include "phase/em_report.h"
-#include "popdata/allele_db.h"
 #include "stats/pop_genetics.h"
 
 namespace {

@@ -2,11 +2,11 @@
 #include <memory>
 #include <new>
 
+#include "alleles/allele_db.h"
 #include "core/message_log.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "phase/genot_sample.h"
-#include "popdata/allele_db.h"
 #include "stats/pop_genetics.h"
 
 void GenotSampleDelete::operator()(TGenotSample* sample) const { std::default_delete<TGenotSample>()(sample); }

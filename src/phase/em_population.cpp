@@ -5,13 +5,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "alleles/allele_db.h"
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "core/restore_on_exit.h"
 #include "input/settings.h"
 #include "phase/em_call.h"
 #include "phase/em_kernel.h"
-#include "popdata/allele_db.h"
 #include "popdata/population.h"
 #include "popdata/slot_access.h"
 

@@ -8,11 +8,11 @@
 #include <numeric>
 #include <utility>
 
+#include "alleles/allele_db.h"
 #include "core/my_vector.h"
 #include "core/ran3.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
-#include "popdata/allele_db.h"
 #include "popdata/phen_db.h"
 
 namespace {

@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "alleles/allele.h"
+#include "alleles/allele_db.h"
 #include "core/message_log.h"
 #include "core/process_memory.h"
 #include "phase/genotype_limit.h"
-#include "popdata/allele.h"
-#include "popdata/allele_db.h"
 #include "popdata/phen_db.h"
 #include "popdata/pop_haplo_db.h"
 

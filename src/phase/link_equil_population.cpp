@@ -5,12 +5,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "alleles/allele.h"
+#include "alleles/allele_db.h"
 #include "core/message_log.h"
 #include "input/settings.h"
 #include "phase/em_call.h"
 #include "phase/link_equil_kernel.h"
-#include "popdata/allele.h"
-#include "popdata/allele_db.h"
 #include "popdata/population.h"
 
 namespace {

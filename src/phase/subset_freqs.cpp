@@ -4,9 +4,9 @@
 #include <ostream>
 #include <vector>
 
+#include "alleles/allele_db.h"
 #include "input/settings.h"
 #include "phase/em_report.h"
-#include "popdata/allele_db.h"
 #include "popdata/population.h"
 
 void Population::print_subset_freqs(std::ostream& out, sel_loci loci, TPhenDB& phenotypes, settings& www,

@@ -2,10 +2,10 @@
 #include <utility>
 #include <vector>
 
+#include "alleles/allele.h"
+#include "alleles/allele_db.h"
 #include "core/message_log.h"
 #include "input/haplo_def.h"
-#include "popdata/allele.h"
-#include "popdata/allele_db.h"
 #include "popdata/population.h"
 #include "popdata/slot_access.h"
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "popdata/allele.h"
+#include "alleles/allele.h"
 #include "popdata/known_allele.h"
 #include "popdata/phen_db.h"
 #include "popdata/pop_haplotype.h"

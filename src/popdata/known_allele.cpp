@@ -1,7 +1,7 @@
 #include "popdata/known_allele.h"
 
+#include "alleles/allele.h"
 #include "input/profile_settings.h"
-#include "popdata/allele.h"
 #include "popdata/dna_pair_class.h"
 
 bool is_known_allele(std::string_view name, char missing, bool dna) {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "alleles/allele.h"
 #include "input/haplo_def.h"
-#include "popdata/allele.h"
 #include "popdata/population.h"
 #include "popdata/slot_access.h"
 

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include "alleles/allele.h"
 #include "core/message_log.h"
 #include "core/numerical.h"
-#include "popdata/allele.h"
 #include "popdata/phen_db.h"
 #include "popdata/slot_access.h"
 

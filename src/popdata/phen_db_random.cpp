@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "alleles/allele.h"
+#include "alleles/allele_db.h"
 #include "core/message_log.h"
 #include "core/ran3.h"
-#include "popdata/allele.h"
-#include "popdata/allele_db.h"
 #include "popdata/phen_db.h"
 #include "popdata/pop_haplo_db.h"
 

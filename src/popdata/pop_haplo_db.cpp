@@ -4,8 +4,8 @@
 #include <functional>
 #include <new>
 
+#include "alleles/allele_db.h"
 #include "core/message_log.h"
-#include "popdata/allele_db.h"
 
 std::size_t TPopHaploDB::AlleleListHash::operator()(const TPopHaplotype* h) const {
   std::size_t seed = h->alleles().size();

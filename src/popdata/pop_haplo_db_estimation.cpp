@@ -5,10 +5,10 @@
 #include <limits>
 #include <vector>
 
+#include "alleles/allele.h"
 #include "core/message_log.h"
 #include "core/numerical.h"
 #include "core/ran3.h"
-#include "popdata/allele.h"
 #include "popdata/pop_haplo_db.h"
 
 double TPopHaploDB::random_frequencies(int scale) {

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <vector>
 
+#include "alleles/allele.h"
 #include "output/text_escape.h"
-#include "popdata/allele.h"
 #include "popdata/pop_haplo_db.h"
 
 namespace {

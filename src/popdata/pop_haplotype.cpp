@@ -3,9 +3,9 @@
 #include <new>
 #include <string>
 
+#include "alleles/allele.h"
 #include "core/message_log.h"
 #include "output/text_escape.h"
-#include "popdata/allele.h"
 #include "popdata/pop_haplo_db.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
+#include "alleles/allele_name.h"
 #include "core/my_string.h"
-#include "popdata/allele_name.h"
 
 class TAllele;
 class TPopHaploDB;

@@ -1,9 +1,9 @@
 #include <memory>
 #include <string_view>
 
+#include "alleles/allele_db.h"
 #include "core/message_log.h"
 #include "input/haplo_def.h"
-#include "popdata/allele_db.h"
 #include "popdata/population.h"
 #include "popdata/slot_access.h"
 

@@ -4,12 +4,12 @@
 #include <unordered_map>
 #include <vector>
 
+#include "alleles/allele.h"
 #include "core/message_log.h"
 #include "input/haplo_db.h"
-#include "input/read_problem.h"
 #include "input/profile_settings.h"
+#include "input/read_problem.h"
 #include "input/settings.h"
-#include "popdata/allele.h"
 #include "popdata/entry_index.h"
 #include "popdata/pop_haplotype.h"
 #include "popdata/population.h"

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "alleles/allele_db.h"
 #include "comparisons/mantel.h"
 #include "core/my_string.h"
 #include "input/dist_mat.h"
 #include "input/haplo_db.h"
 #include "input/profile_settings.h"
-#include "popdata/allele_db.h"
 #include "samples/samples.h"
 #include "samples/structure.h"
 #include "stats/locus_allele_table.h"

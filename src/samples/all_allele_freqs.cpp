@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "alleles/allele_db.h"
+#include "alleles/allele_names.h"
 #include "core/whole_text_write.h"
 #include "core/written_file.h"
 #include "input/settings.h"
 #include "output/text_escape.h"
-#include "popdata/allele_db.h"
-#include "popdata/allele_names.h"
 #include "samples/samples.h"
 
 void Samples::outputAllAlleleFreqs(settings& www) {

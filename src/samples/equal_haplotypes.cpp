@@ -6,8 +6,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "alleles/allele.h"
 #include "input/haplo_def.h"
-#include "popdata/allele.h"
 
 namespace {
 

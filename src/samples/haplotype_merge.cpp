@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "alleles/allele.h"
 #include "input/haplo_db.h"
 #include "input/haplo_def.h"
-#include "popdata/allele.h"
 #include "samples/samples.h"
 
 namespace {

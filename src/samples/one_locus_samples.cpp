@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "alleles/allele.h"
 #include "core/message_log.h"
 #include "input/haplo_db.h"
 #include "input/haplo_def.h"
-#include "popdata/allele.h"
 #include "popdata/population.h"
 #include "samples/samples.h"
 #include "samples/structure.h"

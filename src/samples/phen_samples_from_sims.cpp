@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "alleles/allele.h"
 #include "core/message_log.h"
 #include "input/haplo_def.h"
 #include "input/profile_settings.h"
-#include "popdata/allele.h"
 #include "popdata/slot_access.h"
 #include "samples/samples.h"
 

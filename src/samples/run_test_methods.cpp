@@ -3,15 +3,15 @@
 #include <memory>
 #include <string>
 
+#include "alleles/allele_db.h"
 #include "core/message_log.h"
 #include "core/public_utils.h"
 #include "core/written_file.h"
-#include "input/simulated_project_text.h"
 #include "input/settings.h"
+#include "input/simulated_project_text.h"
 #include "output/sum_stats.h"
 #include "phase/genot_sample.h"
 #include "phase/phase_files.h"
-#include "popdata/allele_db.h"
 #include "samples/samples.h"
 
 namespace {

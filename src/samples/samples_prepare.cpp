@@ -1,7 +1,7 @@
+#include "alleles/allele_db.h"
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "input/haplo_def.h"
-#include "popdata/allele_db.h"
 #include "input/settings.h"
 #include "samples/samples.h"
 

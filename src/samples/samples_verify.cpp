@@ -1,9 +1,9 @@
 #include <string>
 #include <vector>
 
+#include "alleles/allele.h"
 #include "core/message_log.h"
 #include "input/haplo_def.h"
-#include "popdata/allele.h"
 #include "input/read_problem.h"
 #include "popdata/sample_block.h"
 #include "samples/samples.h"

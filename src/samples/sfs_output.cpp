@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "alleles/allele_db.h"
+#include "alleles/allele_names.h"
 #include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "core/progress.h"
@@ -15,11 +17,9 @@
 #include "input/result_folder.h"
 #include "input/settings.h"
 #include "output/text_escape.h"
-#include "popdata/allele_db.h"
-#include "popdata/allele_names.h"
 #include "samples/samples.h"
-#include "samples/sfs_files.h"
 #include "samples/sfs_counts.h"
+#include "samples/sfs_files.h"
 
 namespace {
 

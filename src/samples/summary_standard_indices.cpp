@@ -5,13 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "alleles/allele_db.h"
 #include "datatypes/popul_dna.h"
 #include "input/haplo_db.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "output/sum_stats.h"
 #include "output/table_cells.h"
-#include "popdata/allele_db.h"
 #include "popdata/known_allele.h"
 #include "popdata/slot_access.h"
 #include "samples/samples.h"

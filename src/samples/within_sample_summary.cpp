@@ -1,10 +1,10 @@
 #include <iomanip>
 
+#include "alleles/allele_db.h"
 #include "core/phase_clock.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "output/xml_tag.h"
-#include "popdata/allele_db.h"
 #include "samples/samples.h"
 #include "samples/within_summary.h"
 #include "stats/pop_genetics.h"

@@ -3,9 +3,9 @@
 #include <string_view>
 #include <vector>
 
+#include "alleles/allele.h"
 #include "core/message_log.h"
 #include "input/haplo_def.h"
-#include "popdata/allele.h"
 #include "popdata/slot_access.h"
 #include "stats/haplotype_list_columns.h"
 #include "stats/pop_genetics.h"

@@ -1,7 +1,7 @@
 #include <vector>
 
+#include "alleles/allele_db.h"
 #include "core/message_log.h"
-#include "popdata/allele_db.h"
 #include "popdata/pop_haplotype.h"
 #include "popdata/slot_access.h"
 #include "stats/pop_genetics.h"

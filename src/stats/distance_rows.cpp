@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "alleles/allele_records.h"
 #include "core/rect_mat.h"
 #include "core/text_hash.h"
-#include "popdata/allele_records.h"
 
 std::vector<int> first_entries(std::span<const int> of_entry) {
   std::vector<int> first;

@@ -3,6 +3,8 @@
 #include <sstream>
 #include <string>
 
+#include "alleles/allele.h"
+#include "alleles/allele_db.h"
 #include "core/message_log.h"
 #include "input/batch_row_project.h"
 #include "input/haplo_def.h"
@@ -10,8 +12,6 @@
 #include "input/settings.h"
 #include "output/batch_streams.h"
 #include "output/text_escape.h"
-#include "popdata/allele.h"
-#include "popdata/allele_db.h"
 #include "popdata/slot_access.h"
 #include "stats/frequency_tally.h"
 #include "stats/pop_genetics.h"

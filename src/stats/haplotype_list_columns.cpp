@@ -4,8 +4,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include "alleles/allele_db.h"
 #include "input/haplo_def.h"
-#include "popdata/allele_db.h"
 #include "popdata/slot_access.h"
 #include "stats/locus_diversity.h"
 

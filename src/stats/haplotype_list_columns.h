@@ -7,9 +7,9 @@
 #include <span>
 #include <vector>
 
-#include "popdata/allele.h"
-#include "popdata/allele_records.h"
-#include "popdata/locus_patterns.h"
+#include "alleles/allele.h"
+#include "alleles/allele_records.h"
+#include "alleles/locus_patterns.h"
 #include "popdata/population.h"
 
 // One allele of a locus with the summed count of the haplotype-list entries that hold

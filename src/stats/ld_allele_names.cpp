@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "alleles/allele.h"
 #include "output/text_escape.h"
-#include "popdata/allele.h"
 
 std::string_view LdAlleleNames::label(const TAllele* allele) const {
   const auto found = cut_.find(allele);

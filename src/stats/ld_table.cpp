@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "popdata/allele.h"
+#include "alleles/allele.h"
 #include "popdata/known_allele.h"
 
 namespace {

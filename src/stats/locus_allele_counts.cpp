@@ -1,10 +1,10 @@
 #include <cstdint>
 #include <optional>
 
+#include "alleles/allele_db.h"
 #include "input/haplo_def.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
-#include "popdata/allele_db.h"
 #include "popdata/known_allele.h"
 #include "popdata/pop_haplotype.h"
 #include "popdata/slot_access.h"

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "alleles/allele.h"
+#include "alleles/allele_db.h"
 #include "core/message_log.h"
-#include "popdata/allele.h"
-#include "popdata/allele_db.h"
 
 double expected_heterozygosity(std::int64_t n, double sum_sq_counts) {
   if (n < 2) return 0.0;

@@ -7,9 +7,9 @@
 #include <string>
 #include <unordered_map>
 
+#include "alleles/allele.h"
 #include "core/message_log.h"
 #include "input/haplo_def.h"
-#include "popdata/allele.h"
 #include "popdata/slot_access.h"
 #include "simulation/mutation_state.h"
 #include "simulation/tree_node.h"

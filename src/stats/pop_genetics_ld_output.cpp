@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "alleles/allele.h"
 #include "core/message_log.h"
 #include "core/tri_mat.h"
 #include "core/written_file.h"
@@ -14,7 +15,6 @@
 #include "output/batch_streams.h"
 #include "output/sum_stats.h"
 #include "output/text_escape.h"
-#include "popdata/allele.h"
 #include "stats/ld_allele_names.h"
 #include "stats/ld_histogram.h"
 #include "stats/pop_genetics.h"

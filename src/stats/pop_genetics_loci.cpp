@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "alleles/allele_db.h"
 #include "core/message_log.h"
 #include "core/phase_clock.h"
 #include "input/haplo_def.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "output/table_cells.h"
-#include "popdata/allele_db.h"
 #include "popdata/known_allele.h"
 #include "popdata/pop_haplotype.h"
 #include "popdata/slot_access.h"

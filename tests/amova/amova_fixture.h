@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "alleles/allele_db.h"
 #include "amova/amova.h"
 #include "comparisons/mantel.h"
 #include "input/dist_mat.h"
 #include "input/haplo_db.h"
 #include "input/haplo_def.h"
 #include "input/settings.h"
-#include "popdata/allele_db.h"
 #include "samples/samples.h"
 #include "samples/structure.h"
 #include "support/log_capture.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "alleles/allele_db.h"
 #include "input/haplo_def.h"
 #include "input/log_capture.h"
 #include "input/settings.h"
-#include "popdata/allele_db.h"
 #include "project/project_file_reader.h"
 #include "stats/pop_genetics.h"
 

@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
+#include "alleles/allele_db.h"
+#include "alleles/allele_records.h"
 #include "core/ran3.h"
 #include "datatypes/dna_distances.h"
 #include "datatypes/dna_pair_counts.h"
 #include "datatypes/dna_site_difference_sum.h"
-#include "popdata/allele_db.h"
-#include "popdata/allele_records.h"
 
 namespace {
 

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "alleles/allele_db.h"
+#include "alleles/allele_records.h"
 #include "datatypes/data_type_classes.h"
 #include "datatypes/popul_dna.h"
 #include "datatypes/popul_microsat.h"
@@ -18,8 +20,6 @@
 #include "input/log_capture.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
-#include "popdata/allele_db.h"
-#include "popdata/allele_records.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "alleles/allele.h"
 #include "datatypes/data_type_classes.h"
 #include "datatypes/standard_distances.h"
 #include "input/haplo_def.h"
-#include "popdata/allele.h"
 #include "standard_fixture.h"
 
 using PopulStandardTest = StandardSampleTest;

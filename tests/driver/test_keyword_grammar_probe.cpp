@@ -4,11 +4,11 @@
 #include <fstream>
 #include <string>
 
+#include "alleles/allele_db.h"
 #include "core/message_log.h"
 #include "driver/keyword_grammar_probe.h"
 #include "driver/project.h"
 #include "input/log_capture.h"
-#include "popdata/allele_db.h"
 #include "support/run_binary.h"
 
 namespace {

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
+#include "alleles/allele_db.h"
 #include "core/message_log.h"
 #include "input/dist_mat.h"
 #include "input/haplo_db.h"
 #include "input/haplo_def.h"
-#include "popdata/allele_db.h"
 #include "support/run_binary.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "alleles/allele_db.h"
 #include "core/ran3.h"
 #include "input/settings.h"
 #include "phase/genot_sample.h"
-#include "popdata/allele_db.h"
 #include "popdata/phen_db.h"
 
 namespace kvdtest {

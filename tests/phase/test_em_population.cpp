@@ -2,10 +2,10 @@
 
 #include <vector>
 
+#include "alleles/allele.h"
+#include "alleles/allele_db.h"
 #include "core/ran3.h"
 #include "input/settings.h"
-#include "popdata/allele.h"
-#include "popdata/allele_db.h"
 #include "popdata/population_fixture.h"
 
 namespace {

@@ -3,10 +3,10 @@
 #include <sstream>
 #include <string>
 
+#include "alleles/allele_db.h"
 #include "core/ran3.h"
 #include "input/log_capture.h"
 #include "input/settings.h"
-#include "popdata/allele_db.h"
 #include "popdata/phen_db.h"
 #include "stats/pop_genetics.h"
 

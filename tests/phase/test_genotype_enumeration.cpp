@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "alleles/allele_db.h"
 #include "input/log_capture.h"
-#include "popdata/allele_db.h"
 #include "popdata/phen_db.h"
 #include "popdata/pop_haplo_db.h"
 

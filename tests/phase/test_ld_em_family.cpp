@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "alleles/allele.h"
+#include "alleles/allele_db.h"
 #include "core/ran3.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
-#include "popdata/allele.h"
-#include "popdata/allele_db.h"
 #include "popdata/population_fixture.h"
 #include "stats/pop_genetics.h"
 #include "support/batch_rows.h"

@@ -6,12 +6,12 @@
 #include <sstream>
 #include <string>
 
+#include "alleles/allele_db.h"
 #include "core/progress.h"
 #include "core/ran3.h"
 #include "input/log_capture.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
-#include "popdata/allele_db.h"
 #include "popdata/hardy_weinberg_chain.h"
 #include "popdata/population.h"
 #include "support/batch_rows.h"

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "alleles/allele.h"
+#include "alleles/allele_db.h"
 #include "core/ran3.h"
 #include "core/tri_mat.h"
 #include "input/haplo_def.h"
 #include "input/settings.h"
-#include "popdata/allele.h"
-#include "popdata/allele_db.h"
 #include "popdata/ld_pair_test.h"
 #include "popdata/population_fixture.h"
 

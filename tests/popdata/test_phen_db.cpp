@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "popdata/allele_db.h"
+#include "alleles/allele_db.h"
 #include "popdata/phen_db.h"
 #include "popdata/pop_haplo_db.h"
 #include "support/self_assignment.h"

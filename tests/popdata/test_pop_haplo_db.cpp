@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "alleles/allele_db.h"
 #include "core/message_log.h"
 #include "core/ran3.h"
-#include "popdata/allele_db.h"
 #include "popdata/pop_haplo_db.h"
 #include "support/run_binary.h"
 #include "support/self_assignment.h"

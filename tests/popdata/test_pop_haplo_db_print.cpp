@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "popdata/allele_db.h"
+#include "alleles/allele_db.h"
 #include "popdata/pop_haplo_db.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <memory>
 #include <string>
 
+#include "alleles/allele_db.h"
 #include "core/progress.h"
 #include "core/restore_on_exit.h"
 #include "datatypes/popul_dna.h"
 #include "datatypes/popul_standard.h"
 #include "input/settings.h"
-#include "popdata/allele_db.h"
 #include "population_fixture.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "alleles/allele_db.h"
 #include "datatypes/data_type_classes.h"
 #include "input/haplo_db.h"
 #include "input/haplo_def.h"
 #include "input/log_capture.h"
-#include "popdata/allele_db.h"
 #include "samples/samples.h"
 
 namespace zeltest {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "alleles/allele.h"
 #include "input/haplo_def.h"
-#include "popdata/allele.h"
 #include "samples/equal_haplotypes.h"
 
 namespace {

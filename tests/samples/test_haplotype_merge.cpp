@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "alleles/allele_db.h"
 #include "input/haplo_db.h"
 #include "input/haplo_def.h"
-#include "popdata/allele_db.h"
 #include "samples/haplotype_merge.h"
 
 namespace {

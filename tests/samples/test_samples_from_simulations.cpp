@@ -5,16 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "../simulation/sim_test_support.h"
+#include "alleles/allele_db.h"
 #include "datatypes/data_type_classes.h"
 #include "input/haplo_db.h"
 #include "input/haplo_def.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
-#include "popdata/allele_db.h"
 #include "samples/samples.h"
 #include "samples/structure.h"
 #include "simulation/mutation_state.h"
-#include "../simulation/sim_test_support.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "alleles/allele_db.h"
 #include "core/ran3.h"
 #include "input/settings.h"
-#include "popdata/allele_db.h"
 #include "samples/built_samples.h"
 #include "stats/pop_genetics.h"
 #include "support/run_binary.h"

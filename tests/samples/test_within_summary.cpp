@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "alleles/allele_db.h"
 #include "datatypes/popul_dna.h"
 #include "datatypes/substitution_site_marks.h"
 #include "driver/project.h"
@@ -16,7 +17,6 @@
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "output/sum_stats.h"
-#include "popdata/allele_db.h"
 #include "samples/samples.h"
 #include "stats/pop_genetics.h"
 #include "support/run_binary.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "alleles/allele_db.h"
 #include "input/haplo_def.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
-#include "popdata/allele_db.h"
 #include "stats/pop_genetics.h"
 #include "support/log_capture.h"
 

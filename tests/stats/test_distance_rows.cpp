@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "alleles/allele_db.h"
+#include "alleles/allele_records.h"
 #include "core/text_hash.h"
-#include "popdata/allele_db.h"
-#include "popdata/allele_records.h"
 #include "stats/distance_rows.h"
 
 namespace {

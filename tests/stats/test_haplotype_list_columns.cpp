@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "alleles/allele_db.h"
 #include "input/haplo_def.h"
-#include "popdata/allele_db.h"
 #include "stats/haplotype_list_columns.h"
 
 namespace {

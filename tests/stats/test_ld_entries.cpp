@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "alleles/allele.h"
 #include "core/ran3.h"
 #include "input/haplo_def.h"
 #include "input/settings.h"
-#include "popdata/allele.h"
 #include "stats/ld_entries.h"
 #include "stats/pop_genetics.h"
 #include "support/log_capture.h"

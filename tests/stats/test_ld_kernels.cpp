@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "alleles/allele.h"
 #include "core/ran3.h"
-#include "popdata/allele.h"
 #include "stats/ld_exact_test.h"
 #include "stats/ld_histogram.h"
 #include "stats/ld_table.h"

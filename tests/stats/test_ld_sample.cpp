@@ -8,16 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include "alleles/allele.h"
 #include "core/ran3.h"
 #include "input/haplo_def.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
 #include "output/sum_stats.h"
-#include "popdata/allele.h"
 #include "stats/pop_genetics.h"
-#include "support/log_capture.h"
 #include "support/batch_rows.h"
+#include "support/log_capture.h"
 
 namespace {
 

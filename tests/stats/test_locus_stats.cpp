@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "alleles/allele_db.h"
 #include "input/haplo_def.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
-#include "popdata/allele_db.h"
 #include "popdata/known_allele.h"
 #include "stats/locus_diversity.h"
 #include "stats/pop_genetics.h"

@@ -1,4 +1,4 @@
-#include "popdata/freq_vector.h"
+#include "alleles/freq_vector.h"
 
 #include <algorithm>
 #include <limits>

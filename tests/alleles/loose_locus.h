@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "popdata/allele_db.h"
+#include "alleles/allele_db.h"
 
 namespace zeltest {
 

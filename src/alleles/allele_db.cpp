@@ -1,4 +1,4 @@
-#include "popdata/allele_db.h"
+#include "alleles/allele_db.h"
 
 #include <cmath>
 #include <limits>

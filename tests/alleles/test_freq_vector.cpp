@@ -4,8 +4,8 @@
 #include <new>
 #include <utility>
 
-#include "popdata/allele.h"
-#include "popdata/freq_vector.h"
+#include "alleles/allele.h"
+#include "alleles/freq_vector.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "popdata/allele_name.h"
+#include "alleles/allele_name.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include <ostream>
 #include <vector>
 
-#include "popdata/allele_db.h"
+#include "alleles/allele_db.h"
 
 std::ostream& operator<<(std::ostream& os, TAlleleDB& db) {
   long rows = 0;

@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "alleles/allele.h"
+#include "alleles/allele_records.h"
+#include "alleles/locus_patterns.h"
 #include "core/inline_list.h"
 #include "core/my_string.h"
 #include "core/record_pool.h"
-#include "popdata/allele.h"
-#include "popdata/allele_records.h"
-#include "popdata/locus_patterns.h"
 
 // Positions in TLocus::values: the ten values of the locus-by-locus AMOVA (the five
 // variance components, then FIS, FST, FSC, FCT and FIT), then the mean gene diversity

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "alleles/allele_db.h"
+#include "alleles/loose_locus.h"
 #include "core/message_log.h"
 #include "core/ran3.h"
-#include "popdata/allele_db.h"
-#include "popdata/loose_locus.h"
 #include "support/run_binary.h"
 #include "support/self_assignment.h"
 

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "popdata/allele_db.h"
-#include "popdata/allele_names.h"
-#include "popdata/loose_locus.h"
+#include "alleles/allele_db.h"
+#include "alleles/allele_names.h"
+#include "alleles/loose_locus.h"
 
 namespace {
 

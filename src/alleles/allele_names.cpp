@@ -1,9 +1,9 @@
-#include "popdata/allele_names.h"
+#include "alleles/allele_names.h"
 
 #include <utility>
 
+#include "alleles/allele_db.h"
 #include "core/my_vector.h"
-#include "popdata/allele_db.h"
 
 namespace {
 

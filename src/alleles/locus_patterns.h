@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "popdata/allele_name.h"
+#include "alleles/allele_name.h"
 
 // An allele of a locus that the allele database keeps without records: what a record
 // would hold.

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "popdata/allele_db.h"
+#include "alleles/allele_db.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "popdata/allele_name.h"
+#include "alleles/allele_name.h"
 #include "support/self_assignment.h"
 
 namespace {

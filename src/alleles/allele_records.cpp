@@ -1,8 +1,8 @@
-#include "popdata/allele_records.h"
+#include "alleles/allele_records.h"
 
 #include <functional>
 
-#include "popdata/allele_db.h"
+#include "alleles/allele_db.h"
 
 TAllele* AlleleColumns::plain_record(std::size_t k, std::uint32_t position) const {
   TAlleleDB* db = database ? *database : nullptr;

@@ -1,4 +1,4 @@
-#include "popdata/locus_patterns.h"
+#include "alleles/locus_patterns.h"
 
 #include <bit>
 #include <cstring>

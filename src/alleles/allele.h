@@ -3,9 +3,9 @@
 #include <memory>
 #include <string_view>
 
+#include "alleles/allele_name.h"
+#include "alleles/freq_vector.h"
 #include "core/my_string.h"
-#include "popdata/allele_name.h"
-#include "popdata/freq_vector.h"
 
 // One allele record of the allele database. Haplotypes, phenotypes and haplotype
 // definitions point to these records: two alleles are the same exactly when they are

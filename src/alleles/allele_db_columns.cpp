@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "alleles/allele_db.h"
 #include "core/text_hash.h"
-#include "popdata/allele_db.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "popdata/allele.h"
+#include "alleles/allele.h"
 
 TAllele& TAllele::operator=(const TAllele& other) {
   if (this == &other) return *this;

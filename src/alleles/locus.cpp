@@ -1,7 +1,7 @@
 #include <memory>
 #include <string>
 
-#include "popdata/allele_db.h"
+#include "alleles/allele_db.h"
 
 // Tens of thousands of loci are made for a long sequence: the number sits beside the
 // allele count.
