@@ -1,29 +1,52 @@
 #!/bin/sh
 # The include graph between the folders of src/: prints each folder with the folders
-# it includes from (and how many includes), then fails when the graph without the
-# explained edges below has a cycle, or when an explained edge no longer closes one.
-# docs/layers.md says the layers and why each explained edge is there.
+# it includes from (and how many includes), then fails when an edge lies on a cycle.
+# Every include line counts, as the compiler finds its file: "x/y.h" beside the
+# including file first, then below src/; <x/y.h> below src/; "../x/y.h" from the
+# including file's folder. Includes of files outside src/ (the standard library) do
+# not count. docs/layers.md says the layers.
 #   tools/folder_layers.sh [src folder]
 set -eu
 src=${1:-$(dirname "$0")/../src}
-# Edges that close a cycle, "from to" per line, each explained in docs/layers.md.
-explained='
-'
 cd "$src"
-grep -rE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]+/' --include='*.h' --include='*.cpp' . |
-  awk -v explained="$explained" '
+{
+  # The files of src/ first, so that an include is resolved only to a file that exists.
+  find . -type f | sed 's|^\./||'
+  echo '--'
+  grep -rE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]' --include='*.h' --include='*.cpp' . || true
+} | awk '
+    # A path without "." and ".." steps; "" when it climbs out of src/.
+    function normal(path,    parts, n, i, kept, k, out) {
+      n = split(path, parts, "/"); k = 0
+      for (i = 1; i <= n; ++i) {
+        if (parts[i] == "" || parts[i] == ".") continue
+        if (parts[i] == "..") { if (k == 0) return ""; --k; continue }
+        kept[++k] = parts[i]
+      }
+      out = ""
+      for (i = 1; i <= k; ++i) out = out (i > 1 ? "/" : "") kept[i]
+      return out
+    }
+    BEGIN { listing = 1 }
+    listing && $0 == "--" { listing = 0; next }
+    listing { exists[$0] = 1; next }
     {
-      split($0, path, "/"); from = path[2]
-      to = $0; sub(/^[^"]*"/, "", to); sub(/\/.*/, "", to)
+      colon = index($0, ":"); file = substr($0, 3, colon - 3); line = substr($0, colon + 1)
+      sub(/^[[:space:]]*#[[:space:]]*include[[:space:]]*/, "", line)
+      quoted = substr(line, 1, 1) == "\""
+      named = substr(line, 2); sub(quoted ? "\".*" : ">.*", "", named)
+      dir = file; if (!sub(/\/[^\/]*$/, "", dir)) dir = ""
+      target = ""
+      if (quoted) { beside = normal(dir "/" named); if (beside in exists) target = beside }
+      if (target == "") { below = normal(named); if (below in exists) target = below }
+      if (target == "" || index(target, "/") == 0 || index(file, "/") == 0) next
+      from = file; sub(/\/.*/, "", from)
+      to = target; sub(/\/.*/, "", to)
       folder[from] = 1; folder[to] = 1
       if (from != to) count[from, to]++
     }
     END {
-      gsub(/^[ \t\n]+|[ \t\n]+$/, "", explained)
-      n = split(explained, words, /[ \t\n]+/)
-      for (i = 1; i < n; i += 2) allowed[words[i], words[i + 1]] = 1
-      # What each folder reaches without the explained edges: those alone may close a cycle.
-      for (e in count) if (!(e in allowed)) reach[e] = 1
+      for (e in count) reach[e] = 1
       for (k in folder) for (i in folder) if ((i, k) in reach) for (j in folder) if ((k, j) in reach) reach[i, j] = 1
       m = 0
       for (f in folder) names[++m] = f
@@ -35,15 +58,9 @@ grep -rE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"[a-z_]+/' --include='*.h
           a = names[i]; b = names[j]
           if (!((a, b) in count)) continue
           line = line " " b "(" count[a, b] ")"
-          if ((b, a) in reach && !((a, b) in allowed)) { print "unexplained edge on a cycle: " a " -> " b > "/dev/stderr"; bad = 1 }
+          if ((b, a) in reach) { print "edge on a cycle: " a " -> " b > "/dev/stderr"; bad = 1 }
         }
         print line
-      }
-      for (e in allowed) {
-        split(e, ab, SUBSEP)
-        if (!((ab[2], ab[1]) in reach) || !((ab[1], ab[2]) in count)) {
-          print "explained edge closes no cycle any more: " ab[1] " -> " ab[2] > "/dev/stderr"; bad = 1
-        }
       }
       exit bad
     }'
