@@ -488,12 +488,6 @@ void run_analysis_passes(Project& project, std::ostream& result) {
   const bool population_pass = summary_stats.active ? summary_stats.is_set(SumStats::POP_LEVEL) : true;
   if (summary_stats.active && !group_pass && !population_pass)
     *log_stream << "\n" << summary_stats.no_selection_warning() << "; no analysis pass runs\n" << std::endl;
-  // The linkage histograms of every sample of both passes go into one file, which an
-  // earlier run of the project in this folder leaves behind.
-  if ((www.TaskNumber & TASK_LINKAGE_DISEQUILIBRIUM) && std::filesystem::exists(www.LdDistFileName)) {
-    WrittenFile histograms(www.LdDistFileName);
-    www.diagnostics().note_unwritten_file(www.LdDistFileName, histograms.close_checked());
-  }
   if (group_pass) run_group_pass(project, result, checked_settings);
   if (population_pass) run_population_pass(project, result);
 }

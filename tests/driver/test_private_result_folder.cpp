@@ -251,7 +251,8 @@ TEST(PrivateResultFolder, NoResultFolderIsWarnedAbout) {
 
 // The result file names no folder of its own call: two calls on one project write
 // result files that differ only in dates, times, timings and the P-values of the chain
-// drawn from the clock seed, and the LD histogram file is named where it is.
+// drawn from the clock seed, and the LD histogram file is named where it is. Each call's
+// histogram file holds its own two samples' blocks alone, none of the call before.
 TEST(PrivateResultFolder, TwoCallsOnOneProjectWriteTheSameResultFileButForTimesAndDraws) {
   zeltest::TempDir dir;
   fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / "ld_two_passes.zep", dir.path() / "p.zep");
@@ -266,6 +267,7 @@ TEST(PrivateResultFolder, TwoCallsOnOneProjectWriteTheSameResultFileButForTimesA
     const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
     ASSERT_NE(result.find("Exact P="), std::string::npos);
     EXPECT_EQ(count_of(result, "Remark: All these results can be found in the file: p.res/ld_dis.xl\n"), 2u);
+    EXPECT_EQ(count_of(zeltest::read_file(dir.path() / "p.res" / "ld_dis.xl"), "Histogram for population : "), 2u);
     const std::string masked = std::regex_replace(result, varying, "#");
     if (call == 0)
       first = masked;
