@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/file_beside.h"
 #include "core/whole_file.h"
@@ -21,23 +24,48 @@ std::set<std::string> names_in(const fs::path& dir) {
 }  // namespace
 
 // The new text is written beside the target under a name no file has: a link another
-// program put under the first name is passed over, not written through, and the target
-// alone changes, to a plain file.
+// program put under any name a writer beside the target may take (the first names of
+// this process's own, a temporary name of the process id, the usual backup and temporary
+// ends) is passed over, not written through, and the target alone changes, to a plain
+// file.
 TEST(ReplaceFileWhole, WritesBesideUnderANameNoFileHas) {
   zeltest::TempDir dir;
   const fs::path target = dir.path() / "randseed.txt";
-  const fs::path victim = dir.path() / "victim.txt";
-  const std::string first_name = "randseed.txt" + numbered_part(0);
+  const std::string pid = std::to_string(static_cast<long>(::getpid()));
+  const std::vector<std::string> ends = {numbered_part(0), numbered_part(1), "." + pid + ".tmp", ".tmp", "~",
+                                         ".new", ".part", ".bak"};
   zeltest::write_text(target, "old\n");
-  zeltest::write_text(victim, "another's\n");
-  fs::create_symlink(victim, dir.path() / first_name);
+  std::set<std::string> expected = {"randseed.txt"};
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    const std::string victim = "victim" + std::to_string(i) + ".txt";
+    zeltest::write_text(dir.path() / victim, "another's\n");
+    fs::create_symlink(dir.path() / victim, dir.path() / ("randseed.txt" + ends[i]));
+    expected.insert({victim, "randseed.txt" + ends[i]});
+  }
 
   EXPECT_EQ(replace_file_whole(target.string(), "new\n"), "");
   EXPECT_EQ(zeltest::read_file(target), "new\n");
   EXPECT_FALSE(fs::is_symlink(target));
-  EXPECT_EQ(zeltest::read_file(victim), "another's\n");
-  EXPECT_TRUE(fs::is_symlink(dir.path() / first_name));
-  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"randseed.txt", first_name, "victim.txt"}));
+  for (std::size_t i = 0; i < ends.size(); ++i) {
+    SCOPED_TRACE(ends[i]);
+    EXPECT_EQ(zeltest::read_file(dir.path() / ("victim" + std::to_string(i) + ".txt")), "another's\n");
+    EXPECT_TRUE(fs::is_symlink(dir.path() / ("randseed.txt" + ends[i])));
+  }
+  EXPECT_EQ(names_in(dir.path()), expected);
+}
+
+// A link under the target's own name is replaced by the new file, not written through.
+TEST(ReplaceFileWhole, ALinkAtTheTargetIsReplacedNotWrittenThrough) {
+  zeltest::TempDir dir;
+  const fs::path target = dir.path() / "randseed.txt";
+  zeltest::write_text(dir.path() / "victim.txt", "another's\n");
+  fs::create_symlink(dir.path() / "victim.txt", target);
+
+  EXPECT_EQ(replace_file_whole(target.string(), "new\n"), "");
+  EXPECT_FALSE(fs::is_symlink(target));
+  EXPECT_EQ(zeltest::read_file(target), "new\n");
+  EXPECT_EQ(zeltest::read_file(dir.path() / "victim.txt"), "another's\n");
+  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"randseed.txt", "victim.txt"}));
 }
 
 // A text that cannot take the target's place says the system's reason, leaves the
