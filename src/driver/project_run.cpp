@@ -25,7 +25,7 @@
 #include "input/input_file_copier.h"
 #include "input/read_problem.h"
 #include "input/result_folder.h"
-#include "input/run_result_files.h"
+#include "input/run_result_browser.h"
 #include "input/source_line_numbers.h"
 #include "output/batch_streams.h"
 #include "output/references.h"

@@ -3,10 +3,9 @@
 #include "core/my_string.h"
 #include "input/settings.h"
 
-// Result-file names that the core driver derives from the project path before the
-// settings are read: the result file "<stem>.htm", the backup "<stem>.bac" and the
-// project directory. Only the file name loses its extension.
-void set_result_file_names(settings& www, const my_string& project_path);
+// The run's result browser, written from its settings: its pages and scripts here, and
+// the links that the settings' sections add to its tree menu (settings::add_result_link
+// and the like) in the source file.
 
 // The frameset page, the tree-frame page and the tree-menu scripts of the run's result
 // browser, all in the folder of the tree-frame page, and in XML mode the result file's

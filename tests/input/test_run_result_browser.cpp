@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "core/message_log.h"
-#include "input/run_result_files.h"
+#include "input/run_result_browser.h"
 #include "input/settings.h"
 #include "output/xml_tag.h"
 #include "support/run_binary.h"
@@ -12,29 +12,7 @@
 using zeltest::read_file;
 using zeltest::TempDir;
 
-TEST(RunResultFiles, NamesDerivedFromTheProjectPath) {
-  struct Case {
-    const char* project;
-    const char* result;
-    const char* backup;
-    const char* dir;
-  };
-  const Case cases[] = {
-      {"/data/run1.zep", "/data/run1.htm", "/data/run1.bac", "/data/"},
-      {"run1.zep", "run1.htm", "run1.bac", ""},
-      {"/data/set.2/run", "/data/set.2/run.htm", "/data/set.2/run.bac", "/data/set.2/"},
-      {"/data/my run.v2.zep", "/data/my run.v2.htm", "/data/my run.v2.bac", "/data/"},
-  };
-  for (const auto& c : cases) {
-    settings www;
-    set_result_file_names(www, c.project);
-    EXPECT_EQ(www.ResultFileName, c.result) << c.project;
-    EXPECT_EQ(www.BackupFileName, c.backup) << c.project;
-    EXPECT_EQ(www.ProjectDir, c.dir) << c.project;
-  }
-}
-
-TEST(RunResultFiles, SettingsRegisterSectionsInTheirResultFileAndTreeMenu) {
+TEST(RunResultBrowser, SettingsRegisterSectionsInTheirResultFileAndTreeMenu) {
   TempDir dir;
   const std::string base = (dir.path() / "run1").string();
   settings www;
@@ -60,7 +38,7 @@ TEST(RunResultFiles, SettingsRegisterSectionsInTheirResultFileAndTreeMenu) {
             "\tinsDoc(aux1, gLnk(\"R\", \"Settings\", \"run1.htm#13_12_26at04_33_12_run_information\"))\n");
 }
 
-TEST(RunResultFiles, ResultBrowserPagesAreWrittenBesideTheResult) {
+TEST(RunResultBrowser, ResultBrowserPagesAreWrittenBesideTheResult) {
   TempDir dir;
   const std::string base = (dir.path() / "run1").string();
   settings www;

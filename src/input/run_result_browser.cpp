@@ -1,10 +1,9 @@
-#include "input/run_result_files.h"
+#include "input/run_result_browser.h"
 
 #include <string>
 
 #include "core/message_log.h"
 #include "core/written_file.h"
-#include "input/result_folder.h"
 #include "output/result_browser.h"
 #include "output/result_charset.h"
 #include "output/result_style_sheet.h"
@@ -12,14 +11,6 @@
 #include "output/tree_menu.h"
 #include "output/tree_menu_script.h"
 #include "output/xml_tag.h"
-
-void set_result_file_names(settings& www, const my_string& project_path) {
-  const std::string& path = project_path.str();
-  const std::string stem = path_directory(path) + file_name_stem(path_file_name(path));
-  www.ResultFileName = stem + ".htm";
-  www.BackupFileName = stem + ".bac";
-  www.ProjectDir = path_directory(www.ResultFileName);
-}
 
 void write_result_browser(const settings& www, const my_string& project_path) {
   Diagnostics& diagnostics = www.diagnostics();
