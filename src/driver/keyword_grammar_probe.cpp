@@ -25,7 +25,7 @@ bool probe_reads(const std::string& path) {
     // External files are found beside the project file.
     const std::string directory = path_directory(path);
     probe.www.ProjectDir = directory.empty() ? "./" : directory;
-    return probe.open(path) != 0;
+    return probe.open_keyword_grammar(path) != 0;
   } catch (const std::bad_alloc&) {
   } catch (ExceptionType) {
   }

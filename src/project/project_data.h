@@ -33,11 +33,11 @@ class ProjectData {
   // which its messages call `shown_path` (when not empty: the user's file that it is a
   // copy of). 1 when it was read and every end check passed, 0 otherwise.
   int newOpen(settings& www, const std::string& shown_path = "");
-  // Reads the project file `path` in the keyword-table grammar into the same members
-  // as newOpen, with the data type and separator of `profile.format`. 1 when at least
-  // one subsection was read and every reader succeeded, 0 otherwise (the project then
-  // holds what was read).
-  int open(const std::string& path);
+  // Reads the project file `path` in the older keyword-table grammar into the same
+  // members as newOpen, with the data type and separator of `profile.format`. 1 when at
+  // least one subsection was read and every reader succeeded, 0 otherwise (the project
+  // then holds what was read).
+  int open_keyword_grammar(const std::string& path);
   // Summarises the keyword-table [Profile] section, the sample names and the groups of
   // the project named by `www.current_project_path` into "zel_pro.txt", "samples.txt" and
   // "groups.txt" of `directory`, without building samples. 1 on success, 0 on failure.

@@ -8,6 +8,7 @@
 
 namespace {
 
+// The place the log names, as it always has.
 const char* const open_location = "Project::open()";
 
 int fails(MessageCode code) {
@@ -17,7 +18,7 @@ int fails(MessageCode code) {
 
 }  // namespace
 
-int ProjectData::open(const std::string& path) {
+int ProjectData::open_keyword_grammar(const std::string& path) {
   usable_loci_done = 0;
   std::ifstream ifs(path);
   if (!ifs) {

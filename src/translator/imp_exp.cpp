@@ -192,7 +192,7 @@ ExportResult Haplo_DB::imp_exp::export_file(int code, const std::string& interme
 
   ExportResult written = ExportResult::failed;
   try {
-    if (!p.open(input_file_name)) {
+    if (!p.open_keyword_grammar(input_file_name)) {
       *log_stream << "\t\tTranslator is unable to open the Zelmoran File" << std::endl;
       keep_failure(failure, with_read_problem("The project text made from the input cannot be read"));
     } else {

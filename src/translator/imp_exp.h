@@ -23,8 +23,8 @@ enum class ExportResult {
 
 // One conversion between the project format and a foreign format, always through an
 // intermediate project text: the import step turns the input file into that text, the
-// export step reads it back with ProjectData::open and writes the target from the project.
-// Every step says in the log what it did, and whether it failed.
+// export step reads it back with ProjectData::open_keyword_grammar and writes the
+// target from the project. Every step says in the log what it did, and whether it failed.
 class Haplo_DB::imp_exp {
  public:
   // Import step: the intermediate text of `input` on `out` (open on `intermediate`).

@@ -125,7 +125,7 @@ TEST(KeywordGrammarReader, ReadsWithAFormatOfItsOwn) {
   Project project;
   project.profile.format = &format;
   project.profile.run_settings = &project.www;
-  EXPECT_EQ(project.open(older.string()), 1);
+  EXPECT_EQ(project.open_keyword_grammar(older.string()), 1);
   EXPECT_EQ(format.data_type, DNA);
   EXPECT_EQ(format.locus_separator, 0);
   EXPECT_EQ(data_type_code, FREQUENCY);

@@ -47,7 +47,7 @@ class ProjectReaderTest : public ::testing::Test {
     project = std::make_unique<Project>();
     project->profile.run_settings = &project->www;
     project->www.current_project_path = path.string();
-    return project->open(path.string());
+    return project->open_keyword_grammar(path.string());
   }
   int open_text(const std::string& text, const std::string& name = "keyword.zep") {
     write_text(log.dir().path() / name, text);
