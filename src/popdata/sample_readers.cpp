@@ -23,6 +23,31 @@ void note_microsat_problem(const Population& pop, const std::string& id, std::st
   if (!problem.empty()) note_read_problem(pop.profile, problem);
 }
 
+// Reads the count of entry `id` on the line at `at` (the word after its identifier on
+// `cursor`) into `value`. A count that is missing (nothing but blanks follows the
+// identifier) or no count ends the block: the reader's own log lines and reports come
+// from `say_missing()` and `say_unreadable(token)`, then standard error's reason is
+// noted. False when the count could not be read.
+template <class SayMissing, class SayUnreadable>
+bool read_entry_count(Population& pop, sample_block::Cursor& cursor, const std::string& id, int at,
+                      sample_reading::BlockSums& sums, double& value, SayMissing say_missing,
+                      SayUnreadable say_unreadable) {
+  using namespace sample_reading;
+  if (cursor.only_blanks_left()) {
+    say_missing();
+    note_entry_problem(pop, at, no_count_text(id));
+    return false;
+  }
+  cursor.skip_blanks();
+  const std::string token(cursor.word());
+  if (!entered_count(pop, token, sums, value)) {
+    say_unreadable(token);
+    note_entry_problem(pop, at, count_problem(pop, id, token));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int external, int& line_counter,
@@ -58,23 +83,18 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
         message_log.report(ERROR, location, MessageCode::unable_read_sample_data);
         return 0;
       }
-      if (cursor.only_blanks_left()) {
+      double value = 0.0;
+      const auto say_missing = [&] {
         *log_stream << "\tUnable to read haplotype \"" << id << "\" frequency on line " << at
                     << ", aborting reading procedure" << std::endl;
         message_log.report(ERROR, location, MessageCode::unable_read_haplotype_frequency);
-        note_entry_problem(*this, at, no_count_text(id));
-        return 0;
-      }
-      cursor.skip_blanks();
-      const std::string token(cursor.word());
-      double value = 0.0;
-      if (!entered_count(*this, token, sums, value)) {
+      };
+      const auto say_unreadable = [&](const std::string& token) {
         *log_stream << "\tProblem reading haplotype frequency (\"" << token << "\") on line " << at
                     << " . Aborting reading file" << std::endl;
         message_log.report(ERROR, location, MessageCode::unable_read_haplotype_frequency);
-        note_entry_problem(*this, at, count_problem(*this, id, token));
-        return 0;
-      }
+      };
+      if (!read_entry_count(*this, cursor, id, at, sums, value, say_missing, say_unreadable)) return 0;
 
       if (data_type_code != FREQUENCY) {
         const bool more = !cursor.only_blanks_left();
@@ -179,28 +199,24 @@ int Population::New_read_genotypic_data(std::istream& is, int external, int& lin
       Cursor cursor(line.view());
       cursor.skip_blanks();
       const std::string id(cursor.word());
-      if (cursor.at_end()) {
-        *log_stream << "\tUnable to read genotype ID on line " << at << ", aborting reading procedure" << std::endl;
-        note_entry_problem(*this, at, no_count_text(id));
-        return 0;
-      }
-      if (cursor.only_blanks_left()) {
+      double value = 0.0;
+      // A line of the identifier alone, without even a blank after it, says so in the log.
+      const bool id_alone = cursor.at_end();
+      const auto say_missing = [&] {
+        if (id_alone) {
+          *log_stream << "\tUnable to read genotype ID on line " << at << ", aborting reading procedure" << std::endl;
+          return;
+        }
         *log_stream << "\tUnable to read read genotype frequency on line " << at << ". Aborting reading project"
                     << std::endl;
         message_log.report(ERROR, "New_read_genotypic_data()", MessageCode::unable_read_genotype_frequency);
-        note_entry_problem(*this, at, no_count_text(id));
-        return 0;
-      }
-      cursor.skip_blanks();
-      const std::string token(cursor.word());
-      double value = 0.0;
-      if (!entered_count(*this, token, sums, value)) {
+      };
+      const auto say_unreadable = [&](const std::string& token) {
         *log_stream << "\tProblem reading genotype frequency (\"" << token << "\") on line " << at
                     << " . Aborting reading project" << std::endl;
         message_log.report(ERROR, location, MessageCode::unable_read_genotype_frequency);
-        note_entry_problem(*this, at, count_problem(*this, id, token));
-        return 0;
-      }
+      };
+      if (!read_entry_count(*this, cursor, id, at, sums, value, say_missing, say_unreadable)) return 0;
       if (cursor.at_end()) {
         *log_stream << "\tUnable to read genotype \"" << id << "\" definition on line " << at
                     << ". Aborting reading project" << std::endl;
