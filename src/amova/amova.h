@@ -166,6 +166,9 @@ class Amova {
   std::vector<AlleleCounts> allele_counts;
   // Why the design could not be estimated, in words for the user; empty when it was.
   std::string not_estimable;
+  // The passes of all_pairs_ssd: what no permutation of the design changes is summed
+  // once, and this count shows it.
+  int pair_sum_passes = 0;
 
  private:
   // The steps of initialize, each throwing AmovaFatalError (after its report) when an

@@ -32,7 +32,7 @@ struct PopulationSums {
   double pairs = 0.0;
 };
 
-void population_sums(Amova& a, PopulationSums& s) {
+void within_population_sums(Amova& a, PopulationSums& s) {
   const std::size_t P = a.pops_by_index.size();
   s.within.resize(P);
   s.sizes.resize(P);
@@ -41,6 +41,10 @@ void population_sums(Amova& a, PopulationSums& s) {
     s.within[p] = a.within_pop_ssd(pop);
     s.sizes[p] = pop.sample_size;
   }
+}
+
+void population_sums(Amova& a, PopulationSums& s) {
+  within_population_sums(a, s);
   s.pairs = a.all_pairs_ssd(s.within);
 }
 
@@ -83,7 +87,7 @@ void report_observed(Amova& a, const PopulationsOfIndividuals& r) {
 
 // The three tests: 1 when they ran to their end, 0 on failure or stop. A line of
 // amovares.sum left open is ended by the AMOVA driver.
-int run_tests(Amova& a, const PopulationsOfIndividuals& r) {
+int run_tests(Amova& a, const PopulationsOfIndividuals& r, double pair_sum) {
   ComponentTestRunner tests(a, amova_1g_p_i_location, 1.0);
   if (!tests.prepare("abc")) return 0;
   if (a.N >= 2147483647.0 || a.dist_mat.MatrixSize == 2147483647) {
@@ -93,6 +97,9 @@ int run_tests(Amova& a, const PopulationsOfIndividuals& r) {
   std::fill(a.pop_work_values.begin(), a.pop_work_values.end(), 0.0);
   const bool pop_fis = a.www.PopSpecificFIS != 0;
   PopulationSums sums;
+  // Individuals move among all the populations of the one group: the sum over all
+  // pairs of gene copies stays that of the data.
+  sums.pairs = pair_sum;
 
   a.fill_permutation_vector();
   const std::optional<double> p_fis = tests.run(
@@ -111,7 +118,7 @@ int run_tests(Amova& a, const PopulationsOfIndividuals& r) {
       {'a', Tail::upper, r.va, "Va and FST : P(rand. value > obs. value)  = ", ERROR, false}, [&] {
         a.permute_individuals_within_groups();
         a.set_up_vectors_after_permutation();
-        population_sums(a, sums);
+        within_population_sums(a, sums);
         double ssd_wp = 0.0;
         for (std::size_t p = 0; p < sums.sizes.size(); ++p) ssd_wp += sums.within[p] / sums.sizes[p];
         return permuted_va(r, sums.pairs, ssd_wp);
@@ -174,5 +181,5 @@ int Amova::AMOVA_1G_P_I() {
     if (std::ostream* batch = amova_batch_stream(www.batch())) *batch << '\n';
     return 1;
   }
-  return run_tests(*this, r);
+  return run_tests(*this, r, sums.pairs);
 }

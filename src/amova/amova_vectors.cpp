@@ -92,6 +92,7 @@ double Amova::between_pop_ssd(const Population& p, const Population& q) {
 }
 
 double Amova::all_pairs_ssd(std::span<const double> within) {
+  ++pair_sum_passes;
   if (allele_table) {
     clear_allele_counts(scratch_pooled);
     for (const AlleleCounts& c : allele_counts) add_allele_counts(scratch_pooled, c);

@@ -331,6 +331,20 @@ TEST_F(IndividualDesign, PermutationTestsTellStructureFromNone) {
   }
 }
 
+// Individuals moved among the populations of one group leave the sum over all pairs of
+// gene copies as it was: the test of FST sums every pair of samples once, for the data,
+// not again at each permutation.
+TEST_F(IndividualDesign, FstTestSumsThePairsOfSamplesOnce) {
+  structure_of({west, east, mono}, {{0, 1, 2}});
+  www.NumPermutationsAMOVA = 100;
+  long seed = -7;
+  ran3(&seed);
+  const auto a = run();
+  ASSERT_EQ(a->design, 4);
+  ASSERT_EQ(result.null_va.count(), 110);
+  EXPECT_EQ(a->pair_sum_passes, 1);
+}
+
 TEST_F(IndividualDesign, OnePopulationTestTellsInbreedingFromRandomMating) {
   const struct {
     const char* name;
