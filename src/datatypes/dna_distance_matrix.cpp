@@ -32,8 +32,37 @@ void store_distance(const DnaDistance& r, double scale, double& distance, double
   sd = usable_variance ? std::sqrt(r.variance) * scale : 0.0;
 }
 
+// Where the distances go: a matrix with each distance below the diagonal and its
+// standard deviation above it.
+struct MatrixCells {
+  RectMat& matrix;
+  double scale;
+  void store(int i, int j, const DnaDistance& r, int& largest) {
+    store_distance(r, scale, matrix(i, j), matrix(j, i), largest);
+  }
+  void copy(int i, int j, int hi, int lo) {
+    matrix(i, j) = matrix(hi, lo);
+    matrix(j, i) = matrix(lo, hi);
+  }
+  void clear_diagonal(int i) { matrix(i, i) = 0.0; }
+};
+
+// A triangle of the distances alone.
+struct TriangleCells {
+  TriMat& triangle;
+  double scale;
+  void store(int i, int j, const DnaDistance& r, int& largest) {
+    const double distance = r.distance * scale;
+    raise_largest(largest, distance);
+    triangle(i, j) = distance;
+  }
+  void copy(int i, int j, int hi, int lo) { triangle(i, j) = triangle(hi, lo); }
+  void clear_diagonal(int i) { triangle(i, i) = 0.0; }
+};
+
 // A row per entry.
-DnaMatrixOutcome fill_by_entry(const DnaMatrixInput& in, RectMat& matrix, const std::function<bool()>& row_done) {
+template <class Cells>
+DnaMatrixOutcome fill_by_entry(const DnaMatrixInput& in, Cells cells, const std::function<bool()>& row_done) {
   DnaMatrixOutcome out;
   const int n = static_cast<int>(in.sequences.size());
 
@@ -70,10 +99,7 @@ DnaMatrixOutcome fill_by_entry(const DnaMatrixInput& in, RectMat& matrix, const 
         const bool fresh = (a == i && b == j) || (a < b && (digits[ui] || digits[uj]));
         if (!fresh) {
           // The same two sequences met at an earlier cell.
-          const int hi = a > b ? a : b;
-          const int lo = a > b ? b : a;
-          matrix(i, j) = matrix(hi, lo);
-          matrix(j, i) = matrix(lo, hi);
+          cells.copy(i, j, a > b ? a : b, a > b ? b : a);
           continue;
         }
         r = dna_distance(in.method, planes.count(ui, uj), in.params);
@@ -83,13 +109,13 @@ DnaMatrixOutcome fill_by_entry(const DnaMatrixInput& in, RectMat& matrix, const 
         out.refusal = r.refusal;
         return out;
       }
-      store_distance(r, in.scale, matrix(i, j), matrix(j, i), out.largest);
+      cells.store(i, j, r, out.largest);
     }
     if (row_done && row_done()) {
       out.status = DnaMatrixOutcome::stopped;
       return out;
     }
-    matrix(i, i) = 0.0;
+    cells.clear_diagonal(i);
   }
   return out;
 }
@@ -153,13 +179,16 @@ DnaMatrixOutcome visit_row_pairs(const DnaMatrixInput& in, std::span<const int> 
 }
 
 // A row per distinct sequence.
-DnaMatrixOutcome fill_by_row(const DnaMatrixInput& in, RectMat& matrix, const std::function<bool()>& row_done) {
+template <class Cells>
+DnaMatrixOutcome fill_by_row(const DnaMatrixInput& in, Cells cells, const std::function<bool()>& row_done) {
   return visit_row_pairs(
-      in, in.rows,
-      [&](int r, int s, const DnaDistance& d, int& largest) {
-        store_distance(d, in.scale, matrix(r, s), matrix(s, r), largest);
-      },
-      [&](int r) { matrix(r, r) = 0.0; }, row_done);
+      in, in.rows, [&](int r, int s, const DnaDistance& d, int& largest) { cells.store(r, s, d, largest); },
+      [&](int r) { cells.clear_diagonal(r); }, row_done);
+}
+
+template <class Cells>
+DnaMatrixOutcome fill_cells(const DnaMatrixInput& in, Cells cells, const std::function<bool()>& row_done) {
+  return in.rows.empty() ? fill_by_entry(in, cells, row_done) : fill_by_row(in, cells, row_done);
 }
 
 // Every entry its own row where no two entries hold one sequence; nothing otherwise.
@@ -184,7 +213,12 @@ bool dna_rows_can_be_shared(std::span<const std::string_view> sequences) {
 
 DnaMatrixOutcome fill_dna_distance_matrix(const DnaMatrixInput& in, RectMat& matrix,
                                           const std::function<bool()>& row_done) {
-  return in.rows.empty() ? fill_by_entry(in, matrix, row_done) : fill_by_row(in, matrix, row_done);
+  return fill_cells(in, MatrixCells{matrix, in.scale}, row_done);
+}
+
+DnaMatrixOutcome fill_dna_distance_triangle(const DnaMatrixInput& in, TriMat& triangle,
+                                            const std::function<bool()>& row_done) {
+  return fill_cells(in, TriangleCells{triangle, in.scale}, row_done);
 }
 
 std::optional<DnaMismatchCounts> count_dna_mismatches(const DnaMatrixInput& in, std::span<const int> copies,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/rect_mat.h"
+#include "core/tri_mat.h"
 #include "datatypes/dna_distances.h"
 
 // The inter-haplotypic distance matrix of a DNA sample's haplotype list.
@@ -43,6 +44,11 @@ bool dna_rows_can_be_shared(std::span<const std::string_view> sequences);
 // entry.
 DnaMatrixOutcome fill_dna_distance_matrix(const DnaMatrixInput& in, RectMat& matrix,
                                           const std::function<bool()>& row_done);
+
+// The same distances alone, below the diagonal of a triangle of the same order: what a
+// reader of the distances alone needs, in half the memory.
+DnaMatrixOutcome fill_dna_distance_triangle(const DnaMatrixInput& in, TriMat& triangle,
+                                            const std::function<bool()>& row_done);
 
 struct DnaMismatchCounts {
   DnaMatrixOutcome outcome;

@@ -191,7 +191,9 @@ int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled)
   std::optional<DistanceSource> source = distance_source(www, scaled);
   if (!source) return 0;
   locus_table.reset();
+  distance_triangle.reset();
   if (locus_table_wanted && source->method == 0 && site_table(source->sequences)) return 1;
+  if (distances_read_once && !source->sequences.front().empty()) return distance_triangle_task(www, *source);
   try {
     const std::size_t size =
         source->rows.empty() ? static_cast<std::size_t>(num_entries) : entries_per_row(source->rows).size();
@@ -214,24 +216,54 @@ int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled)
         update_progress();
         return www.StopFlag != 0;
       });
-      if (out.status != DnaMatrixOutcome::complete) {
+      if (!filling_completed(out)) {
         // A partly filled matrix is never left for later analyses.
         distance_matrix.reset();
         matrix_cache.clear();
-        if (out.status == DnaMatrixOutcome::refused) {
-          report_refusal(out.refusal);
-          message_log.report(ERROR, "PopulDNA::compute_distance_matrix(ofstream)",
-                             MessageCode::distance_matrix_could_not_computed);
-        }
         return 0;
       }
       max_pairwise_distance = out.largest;
-      if (!distances_read_once) matrix_cache.store(in, *distance_matrix, out.largest);
+      matrix_cache.store(in, *distance_matrix, out.largest);
     }
     distance_rows.of_entry = std::move(source->rows);
   }
   log_done(start, "\t\t\t");
   return 1;
+}
+
+int PopulDNA::distance_triangle_task(settings& www, DistanceSource& source) {
+  const int size = source.rows.empty() ? num_entries : static_cast<int>(entries_per_row(source.rows).size());
+  distance_triangle.emplace();
+  distance_triangle->resize(size);
+  if (distance_triangle->dim != size) {
+    distance_triangle.reset();  // its allocation said why
+    return 0;
+  }
+  max_pairwise_distance = 0;
+  *log_stream << "\t\t\tBeginning distance computations ...\n";
+  const std::clock_t start = std::clock();
+  const DnaMatrixOutcome out = fill_dna_distance_triangle(matrix_input(source), *distance_triangle, [&www] {
+    update_progress();
+    return www.StopFlag != 0;
+  });
+  if (!filling_completed(out)) {
+    distance_triangle.reset();
+    return 0;
+  }
+  max_pairwise_distance = out.largest;
+  distance_rows.of_entry = std::move(source.rows);
+  log_done(start, "\t\t\t");
+  return 1;
+}
+
+bool PopulDNA::filling_completed(const DnaMatrixOutcome& out) {
+  if (out.status == DnaMatrixOutcome::complete) return true;
+  if (out.status == DnaMatrixOutcome::refused) {
+    report_refusal(out.refusal);
+    message_log.report(ERROR, "PopulDNA::compute_distance_matrix(ofstream)",
+                       MessageCode::distance_matrix_could_not_computed);
+  }
+  return false;
 }
 
 DnaDistanceParams PopulDNA::difference_params() const {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "datatypes/dna_distance_matrix.h"
 #include "datatypes/dna_distances.h"
 #include "datatypes/dna_driver_frame.h"
 #include "datatypes/dna_matrix_cache.h"
@@ -114,6 +115,11 @@ class PopulDNA : public PopGenetics {
   // earlier distances released; nothing, after its reports, where none can be computed.
   std::optional<DistanceSource> distance_source(settings& www, int scaled);
   DnaMatrixInput matrix_input(const DistanceSource& source) const;
+  // The distances alone into distance_triangle, for a caller that reads nothing else
+  // (distances_read_once); 1, or 0 after its reports, with no triangle left.
+  int distance_triangle_task(settings& www, DistanceSource& source);
+  // Whether the distances were all filled in; a refusal is reported.
+  bool filling_completed(const DnaMatrixOutcome& out);
   // The values of compute_molecular_diversity from the sum of the pairs' distances.
   void set_molecular_diversity(double S);
   bool molecular_diversity_section(DriverCall& call);

@@ -40,6 +40,27 @@ void take_matrix(RectMat& source, const DistanceRows& rows, int n, DistMat& targ
   target.MatrixSize = n;
 }
 
+// Takes the driver's triangle of distances as the project's: its storage itself where
+// every entry has a row of its own, its rows spread to the n entries otherwise.
+void take_triangle(TriMat& source, const DistanceRows& rows, int n, DistMat& target) {
+  target.uniform = 0;
+  if (rows.shared()) {
+    target.TriMat::resize(n);
+    for (int i = 1; i < n; ++i)
+      for (int j = 0; j < i; ++j) {
+        const int a = rows.row(i);
+        const int b = rows.row(j);
+        target(i, j) = a == b ? 0.0 : source(a, b);
+      }
+  } else {
+    target.TriMat::free_matrix();
+    target.dim = source.dim;
+    target.cells.swap(source.cells);
+    target.row_offsets.swap(source.row_offsets);
+  }
+  target.MatrixSize = n;
+}
+
 }  // namespace
 
 int Project::calc_dist_matrix(int& method, double& gamma, bool by_definition, bool table_enough,
@@ -157,15 +178,18 @@ int Project::compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, boo
     work->clear();
     return 1;
   }
-  if (!work->distance_matrix) {
+  const int n = static_cast<int>(work->hapl_list.count());
+  if (work->distance_triangle) {
+    take_triangle(*work->distance_triangle, work->distance_rows, n, dist_mat);
+  } else if (work->distance_matrix) {
+    take_matrix(*work->distance_matrix, work->distance_rows, n, dist_mat);
+  } else {
     work->clear();
     message_log.report(ERROR, project_distance_matrix_location, MessageCode::distance_matrix_could_not_computed);
     return 0;
   }
-  RectMat& computed = *work->distance_matrix;
-  take_matrix(computed, work->distance_rows, static_cast<int>(work->hapl_list.count()), dist_mat);
   dist_mat_rows = std::move(rows);
-  if (report_usable_loci_now && usable_loci_report_wanted(computed.uniform != 0))
+  if (report_usable_loci_now && usable_loci_report_wanted(dist_mat.uniform != 0))
     report_usable_loci(*work, structure_only);
   work->clear();
   return 1;

@@ -62,6 +62,7 @@ void PopGenetics::init() {
   max_pairwise_distance = 0;
   last_mismatch_class = 0;
   distance_matrix.reset();
+  distance_triangle.reset();
   distance_rows.clear();
   num_simulated_mutations = 0;
   mean_pairwise_diff = mean_pairwise_diff_sd = 0.0;

@@ -12,6 +12,7 @@
 #include "core/my_string.h"
 #include "core/my_vector.h"
 #include "core/rect_mat.h"
+#include "core/tri_mat.h"
 #include "popdata/population.h"
 #include "simulation/simulated_sample.h"
 #include "simulation/tree.h"
@@ -207,8 +208,12 @@ class PopGenetics : public Population {
   // the same sums (for DNA, where it is also the smaller form).
   bool locus_table_wanted = false;
   // Set by a caller whose distance task is the only reader of the matrix: no copy of it
-  // is kept for later analyses of the sample.
+  // is kept for later analyses of the sample. Such a caller reads the distances alone,
+  // and a DNA sample fills `distance_triangle` instead of a matrix.
   bool distances_read_once = false;
+  // The distances of distance_matrix below its diagonal, without the standard
+  // deviations: a row per row of distance_rows.
+  std::optional<TriMat> distance_triangle;
   std::optional<LocusAlleleTable> locus_table;
   TTree tree;
   std::int64_t num_simulated_mutations = 0;

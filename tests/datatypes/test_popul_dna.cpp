@@ -147,18 +147,25 @@ TEST_F(PopulDNATest, DistanceMatrixAndMolecularDiversity) {
   EXPECT_EQ(dna.max_pairwise_distance, 3);
 }
 
-// The structure's sample computes its matrix for the distance task alone: no copy of it
-// is kept beside it. A sample whose analyses ask for the matrix in turn keeps one.
+// The structure's sample computes its distances for the distance task alone: a triangle
+// of them, without the standard deviations of a matrix, and no copy is kept beside it. A
+// sample whose analyses ask for the matrix in turn keeps one.
 TEST_F(PopulDNATest, AMatrixReadOnceIsNotCopied) {
   add("AAAAAAAAAA", 2);
   add("AAAAAAAAGG", 1);
   ASSERT_EQ(dna.identify_haplotypes(www), 1);
   dna.distances_read_once = true;
   ASSERT_EQ(dna.compute_distance_matrix(nullptr, www, 0), 1);
-  EXPECT_EQ((*dna.distance_matrix)(1, 0), 2.0);
+  // The distances alone, in a triangle: no square matrix, no copy.
+  ASSERT_TRUE(dna.distance_triangle);
+  EXPECT_EQ((*dna.distance_triangle)(1, 0), 2.0);
+  EXPECT_EQ(dna.distance_triangle->dim, 2);
+  EXPECT_FALSE(dna.distance_matrix);
   EXPECT_FALSE(dna.keeps_matrix_copy());
   dna.distances_read_once = false;
   ASSERT_EQ(dna.compute_distance_matrix(nullptr, www, 0), 1);
+  EXPECT_FALSE(dna.distance_triangle);
+  EXPECT_EQ((*dna.distance_matrix)(1, 0), 2.0);
   EXPECT_TRUE(dna.keeps_matrix_copy());
 }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iomanip>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -322,6 +323,60 @@ TEST(ProjectDistanceMatrixRun, OneLinePerSequenceGivesTheValuesOfCounts) {
     EXPECT_NE(result["lines"].find("MINIMUM SPANNING TREE between        8 OTUs"), std::string::npos)
         << result["lines"];
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A corrected distance is computed into the triangle the analyses read, not first into
+// a square matrix of the distinct sequences with their standard deviations: 2,000
+// distinct sequences take a triangle of 16 MB, where the square matrix took 32 MB more.
+TEST(ProjectDistanceMatrixRun, CorrectedDistancesTakeOneTriangle) {
+  const int per_sample = 1000;
+  const int sites = 200;
+  std::uint32_t state = 12345;
+  const auto next = [&state] {
+    state = state * 1664525u + 1013904223u;
+    return state >> 8;
+  };
+  std::string ancestor;
+  for (int s = 0; s < sites; ++s) ancestor += "ACGT"[next() % 4];
+  std::set<std::string> seen;
+  std::string project = "[Profile]\n  NbSamples=2\n  DataType=DNA\n  GenotypicData=0\n  LocusSeparator=NONE\n"
+                        "  MissingData='?'\n[Data]\n  [[Samples]]\n";
+  for (int p = 1; p <= 2; ++p) {
+    project += "    SampleName=\"pop" + std::to_string(p) + "\"\n    SampleSize=" + std::to_string(per_sample) +
+               "\n    SampleData={\n";
+    for (int k = 0; k < per_sample;) {
+      std::string s = ancestor;
+      for (int m = 0; m < 10; ++m) s[next() % sites] = "ACGT"[next() % 4];
+      if (!seen.insert(s).second) continue;
+      project += "      s" + std::to_string(p) + "_" + std::to_string(k++) + " 1 " + s + "\n";
+    }
+    project += "    }\n";
+  }
+  project +=
+      "  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=1\n    Group={\n      \"pop1\"\n      \"pop2\"\n    }\n";
+  const auto peak = [&](const std::string& tasks) {
+    zeltest::TempDir dir;
+    zeltest::write_text(dir.path() / "p.zep", project);
+    std::ofstream(dir.path() / "zel_run.zes")
+        << tasks << "XMLOutput=0\nHaplAMOVA=1\nNumPermutationsAMOVA=0\nComputeDistanceMatrixAMOVA=1\n"
+        << "DistanceMethodAMOVA=2\n";
+    std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nGLOBAL_FSTAT\n";
+    const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (tasks != "TaskNumber=0\n") {
+      const std::string line = zeltest::read_file(dir.path() / "out.txt");
+      EXPECT_TRUE(line.starts_with("FST\t\n") && line.find("N.A.") == std::string::npos) << line;
+    }
+    return r.max_rss_kb;
+  };
+  const long read_only = peak("TaskNumber=0\n");
+  const long amova = peak("TaskNumber=512\n");
+  const long triangle_kb = 2000L * 2001 / 2 * 8 / 1024;
+  EXPECT_LT(amova - read_only, triangle_kb * 3 / 2) << read_only << " kB to read, " << amova << " kB with the AMOVA";
 }
 
 }  // namespace
