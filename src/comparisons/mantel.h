@@ -103,4 +103,8 @@ class Mantel {
   int read_label_list(std::ifstream& is, my_string& line, int& counter, LabelList kind, const TakeLabel& take);
   // Position of `label` in YMatrixLabels, or -1.
   int label_position(const my_string& label) const;
+  // A new MatrixSize: the user matrices read so far become zero-filled ones of that
+  // order; one not read yet is allocated only when its block is read, so that a test
+  // holds the matrices it correlates.
+  void resize_read_matrices();
 };

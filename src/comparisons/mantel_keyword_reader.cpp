@@ -124,10 +124,7 @@ int Mantel::read_id_content(std::istream& is, const my_string& key) {
     if (is.fail() || is.bad()) return fails(key_location, MessageCode::no_value_assigned_matrixsize);
     if (value <= 2) return fails(key_location, MessageCode::invalid_value_assigned_matrixsize);
     MatrixSize = value;
-    for (TriMat* m : {&X1, &X2, &custom_Y}) {
-      m->free_matrix();
-      m->resize(MatrixSize);
-    }
+    resize_read_matrices();
     return 1;
   }
   if (key == "matrixnumber") {
@@ -143,6 +140,7 @@ int Mantel::read_id_content(std::istream& is, const my_string& key) {
 
 int Mantel::read_MatrixData(std::istream& is, TriMat& target) {
   const int n = MatrixSize;
+  if (target.dim != n) target.resize(n);
   int width = n;  // values per row in the current column block
   for (int first = 0; first < n;) {
     for (int i = first; i < n; ++i) {

@@ -24,8 +24,14 @@ int block_fails(MessageCode code) {
 
 }  // namespace
 
+void Mantel::resize_read_matrices() {
+  for (TriMat* m : {&X1, &X2, &custom_Y})
+    if (m->dim > 0) m->resize(MatrixSize);
+}
+
 int Mantel::newReadmatrixData(std::istream& is, TriMat& target, bool external, int& counter) {
   const int n = MatrixSize;
+  if (target.dim != n) target.resize(n);
   while (is_blank(static_cast<char>(is.peek()))) is.get();
   // At the end of input (an empty external file) no row can be read.
   const bool at_end = is.peek() == std::char_traits<char>::eof();

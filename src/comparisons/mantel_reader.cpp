@@ -147,10 +147,7 @@ int Mantel::read_matrix_size(std::ifstream& is, const my_string& line, int count
     return fail(MessageCode::invalid_value_assigned_matrixsize);
   }
   MatrixSize = size;
-  for (TriMat* m : {&X1, &X2, &custom_Y}) {
-    m->free_matrix();
-    m->resize(MatrixSize);
-  }
+  resize_read_matrices();
   return 1;
 }
 

@@ -176,7 +176,8 @@ void Mantel::do_mantel_test(TriMat& pairwise, std::span<Population* const> popul
 
   RectMat Y(n, n);
   RectMat x1(n, n);
-  RectMat x2(n, n);
+  const int x2_order = MatrixNumber == 3 ? n : 0;
+  RectMat x2(x2_order, x2_order);
   std::vector<UndefinedCell> undefined;
   bool any_fst_computed = false;  // over the used pairs
   for (int a = 0; a < n; ++a) {

@@ -52,11 +52,12 @@ struct PairSteps {
   bool fst = false;
   bool delta_mu = false;
   bool divergence = false;
+  bool tables = false;  // every table of the report, not the FSTs alone
 };
 
 PairSteps pair_steps(const settings& www, bool comparisons_asked, bool fst_for_mantel) {
-  if (!comparisons_asked) return {fst_for_mantel, false, false};
-  return {fst_step_on(www) || fst_for_mantel, www.ComputeDeltaMuSqr != 0, www.UnequalPopSizeDiv != 0};
+  if (!comparisons_asked) return {fst_for_mantel, false, false, false};
+  return {fst_step_on(www) || fst_for_mantel, www.ComputeDeltaMuSqr != 0, www.UnequalPopSizeDiv != 0, true};
 }
 
 // Releases the count vectors of the samples whatever way the call ends.
@@ -82,7 +83,7 @@ class PairComparisons {
                   std::vector<Population*>& table, const PairSteps& steps)
       : www_(www), samples_(samples), d_(distances), allele_table_(allele_table), table_(table),
         n_(static_cast<int>(table.size())),
-        m_(n_), steps_(steps), divergence_(steps.divergence) {}
+        m_(n_, !steps.tables), steps_(steps), divergence_(steps.divergence) {}
 
   PairwiseMatrices& matrices() { return m_; }
 
@@ -99,6 +100,7 @@ class PairComparisons {
       pair_vector_.assign(static_cast<std::size_t>(2.0 * largest), 0);
       mean_within_.assign(static_cast<std::size_t>(n_), -1.0);
       within_.assign(static_cast<std::size_t>(n_), 0.0);
+      pi_within_.assign(static_cast<std::size_t>(n_), 0.0);
       if (divergence_) m_.divergence.emplace(n_);
     } catch (const std::bad_alloc&) {
       m_.divergence.reset();
@@ -210,7 +212,8 @@ class PairComparisons {
     if (mean_within_[k] >= 0.0) return;
     mean_within_[k] = mean_within(s, counts);
     within_[k] = mean_within_[k] * pop(s).sample_size;
-    m_.differences(s, s) = pi_within(within_[k], pop(s).sample_size);
+    pi_within_[k] = pi_within(within_[k], pop(s).sample_size);
+    if (steps_.tables) m_.differences(s, s) = pi_within_[k];
   }
 
   bool fst_of_pair(int i, int j, PairObserved& observed) {
@@ -237,10 +240,12 @@ class PairComparisons {
                                                       "negative, so ") +
                                               distances_not_euclidean));
     m_.fst(i, j) = r.fst;
-    m_.va(i, j) = r.va;
     observed.va = r.va;
     observed.pi_xy = pi_between(s.between, s.size_i, s.size_j);
-    observed.corrected = observed.pi_xy - (m_.differences(i, i) + m_.differences(j, j)) / 2.0;
+    observed.corrected =
+        observed.pi_xy - (pi_within_[static_cast<std::size_t>(i)] + pi_within_[static_cast<std::size_t>(j)]) / 2.0;
+    if (!steps_.tables) return true;
+    m_.va(i, j) = r.va;
     m_.differences(i, j) = observed.pi_xy;
     m_.differences(j, i) = observed.corrected;
     return true;
@@ -303,6 +308,7 @@ class PairComparisons {
   std::span<int> pair_;  // the current pair's entries
   std::vector<double> mean_within_;  // -1 until computed
   std::vector<double> within_;
+  std::vector<double> pi_within_;  // PiX of each sample
 };
 
 PairwiseBatchRows batch_rows(const BatchSummaryStreams& b) {

@@ -8,10 +8,14 @@
 #include "core/tri_mat.h"
 
 // The matrices of one run of the pairwise comparisons, n x n and zero-filled; a pair
-// that is never compared keeps 0 everywhere.
+// that is never compared keeps 0 everywhere. With `fst_only` (the FSTs computed for the
+// Mantel test alone) every other matrix is empty.
 struct PairwiseMatrices {
-  explicit PairwiseMatrices(int n)
-      : fst(n), va(n), p_fst(n), sd_fst(n), differences(n, n), p_pi_xy(n), p_corrected(n), delta_mu_square(n) {}
+  explicit PairwiseMatrices(int n, bool fst_only = false)
+      : fst(n), va(others(n, fst_only)), p_fst(others(n, fst_only)), sd_fst(others(n, fst_only)),
+        differences(others(n, fst_only), others(n, fst_only)), p_pi_xy(others(n, fst_only)),
+        p_corrected(others(n, fst_only)), delta_mu_square(others(n, fst_only)) {}
+  static int others(int n, bool fst_only) { return fst_only ? 0 : n; }
 
   TriMat fst;
   TriMat va;  // among-sample component

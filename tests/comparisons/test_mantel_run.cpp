@@ -220,3 +220,61 @@ TEST(MantelRun, AMatrixWithoutVariationLeavesTheTestOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Mantel test of the pairwise FSTs holds what it correlates: the FSTs alone of the
+// pairwise tables, the user matrices the section gives (no third one for a test of two),
+// and Y and X1 as the statistics read them. With 1,000 samples a triangle takes 4 MB;
+// the test held seven triangles and a square of pairwise tables, two more squares and
+// two more triangles besides, some 60 MB above the reading, where it now holds about 20.
+TEST(MantelRun, TestOfManySamplesHoldsTheMatricesItCorrelates) {
+  const int n = 1000;
+  std::string project = "[Profile]\n  NbSamples=" + std::to_string(n) +
+                        "\n  DataType=MICROSAT\n  GenotypicData=0\n  LocusSeparator=WHITESPACE\n"
+                        "  MissingData='?'\n[Data]\n  [[Samples]]\n";
+  unsigned state = 7;
+  const auto next = [&state] {
+    state = state * 1103515245u + 12345u;
+    return (state >> 16) % 5;
+  };
+  for (int s = 1; s <= n; ++s) {
+    project += "    SampleName=\"p" + std::to_string(s) + "\"\n    SampleSize=4\n    SampleData={\n";
+    for (int c = 0; c < 4; ++c)
+      project += "      p" + std::to_string(s) + "c" + std::to_string(c) + " 1 " + std::to_string(100 + next()) + "\n";
+    project += "    }\n";
+  }
+  std::string labels;
+  for (int s = 1; s <= n; ++s) labels += " \"p" + std::to_string(s) + "\"";
+  std::string x1;
+  for (int i = 0; i < n; ++i) {
+    x1 += "    ";
+    for (int j = 0; j < i; ++j) x1 += std::to_string((i * 7 + j * 3) % 10 + 1) + " ";
+    x1 += "0\n";
+  }
+  const std::string mantel = "[[Mantel]]\n  YMatrix=\"fst\"\n  MatrixSize=" + std::to_string(n) +
+                             "\n  MatrixNumber=2\n  YMatrixLabels={" + labels + "}\n  DistMatMantel={\n" + x1 +
+                             "  }\n  UsedYMatrixLabels={" + labels + "}\n";
+  const auto peak = [&](const std::string& text, const char* tasks) {
+    zeltest::TempDir dir;
+    zeltest::write_text(dir.path() / "p.zep", text);
+    std::ofstream(dir.path() / "zel_run.zes") << tasks << "XMLOutput=0\nNumPermMantel=10\n";
+    std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\n";
+    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    if (std::string(tasks) != "TaskNumber=0\n") {
+      EXPECT_NE(zeltest::read_file(dir.path() / "p.res" / "p.htm").find("Correlation coefficient (rY1)"),
+                std::string::npos);
+    }
+    return r.max_rss_kb;
+  };
+  const long triangle_kb = 1000L * 1001 / 2 * 8 / 1024;
+  const long without_section = peak(project, "TaskNumber=0\n");
+  const long read = peak(project + mantel, "TaskNumber=0\n");
+  const long tested = peak(project + mantel, "TaskNumber=65536\n");
+  // Reading the section holds its one matrix.
+  EXPECT_LT(read - without_section, 2 * triangle_kb) << without_section << " kB, " << read << " kB with the section";
+  EXPECT_LT(tested - read, 7 * triangle_kb) << read << " kB to read, " << tested << " kB with the test";
+}
+
+}  // namespace
