@@ -139,7 +139,9 @@ std::size_t RowTexts::KeyHash::operator()(const Key& key) const {
 
 const std::string& RowTexts::keep(std::string text) {
   last_key_ = key_;
-  if (texts_.size() < most_kept) {
+  const std::size_t bytes = key_.size() * sizeof(std::uint64_t) + text.size();
+  if (texts_.size() < most_kept && kept_bytes_ + bytes <= most_bytes) {
+    kept_bytes_ += bytes;
     last_text_ = &texts_.insert_or_assign(key_, std::move(text)).first->second;
   } else {
     unkept_ = std::move(text);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <span>
@@ -72,10 +73,16 @@ class RowTexts {
   const std::string* find(std::span<const double> cells, double last, std::span<const std::uint8_t> counted = {});
   // Keeps the text of the row of the last find() and returns it.
   const std::string& keep(std::string text);
+  // The bytes of the numbers and texts kept.
+  std::size_t kept_bytes() const { return kept_bytes_; }
+
+  // A table of many distinct rows keeps no more than these rows, and rows of many
+  // samples no more than these bytes: what a row of the typical call takes (tens of
+  // bytes) is kept thousands of times, a row of thousands of samples a few times only.
+  static constexpr std::size_t most_kept = 4096;
+  static constexpr std::size_t most_bytes = std::size_t{1} << 20;
 
  private:
-  // A table of many distinct rows keeps no more than these.
-  static constexpr std::size_t most_kept = 4096;
   using Key = std::vector<std::uint64_t>;  // the count of cells, their bits, the last number's, the flags
   struct KeyHash {
     std::size_t operator()(const Key& key) const;
@@ -84,7 +91,8 @@ class RowTexts {
   std::unordered_map<Key, std::string, KeyHash> texts_;
   Key last_key_;
   const std::string* last_text_ = nullptr;  // of last_key_
-  std::string unkept_;                      // a text past most_kept
+  std::string unkept_;                      // a text past most_kept or most_bytes
+  std::size_t kept_bytes_ = 0;
 };
 
 // The samples' names in collection order.

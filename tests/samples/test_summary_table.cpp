@@ -55,6 +55,28 @@ TEST(RowTexts, FindsTheTextOfTheSameNumbersBitForBit) {
   }
 }
 
+// Rows of many samples are kept up to a number of bytes, not of rows: 100 distinct rows
+// of 3,000 cells would keep some 8 MB. Past it a row's text still serves the row below.
+TEST(RowTexts, RowsOfManySamplesAreKeptUpToTheirBytes) {
+  RowTexts texts;
+  const std::vector<std::uint8_t> counted(3000, 1);
+  for (int r = 0; r < 100; ++r) {
+    const std::vector<double> cells(3000, r);
+    ASSERT_EQ(texts.find(cells, 0.0, counted), nullptr) << r;
+    texts.keep(std::string(30000, static_cast<char>('a' + r % 26)));
+    const std::string* again = texts.find(cells, 0.0, counted);
+    ASSERT_NE(again, nullptr) << r;
+    EXPECT_EQ(*again, std::string(30000, static_cast<char>('a' + r % 26)));
+  }
+  EXPECT_LE(texts.kept_bytes(), RowTexts::most_bytes);
+  EXPECT_GT(texts.kept_bytes(), RowTexts::most_bytes / 2);
+  // The first rows were kept, a late one not.
+  const std::string* first = texts.find(std::vector<double>(3000, 0.0), 0.0, counted);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(*first, std::string(30000, 'a'));
+  EXPECT_EQ(texts.find(std::vector<double>(3000, 98.0), 0.0, counted), nullptr);
+}
+
 // A value that is not a number is N.A. under every rule and left out of the mean and
 // s.d.: a row of N.A. cells only has neither. A -1 under the full rule stays as it was:
 // its cell and both summary cells N.A.
