@@ -3,11 +3,15 @@
 # the AMOVA and the pairwise comparisons of DNA with the pairwise difference, the
 # pairwise FSTs of microsatellites and the AMOVA of many small samples.
 #
-#   bench/structure_sums.sh [zelsumstat binary] [dna | genotypes | pairs | fst | amova] [sizes ...]
+#   bench/structure_sums.sh [zelsumstat binary]
+#     [dna | corrected | genotypes | pairs | fst | amova | loci | mantel] [sizes ...]
 #
 # dna (the default): samples of 20 sequences of 200 bp, every one its own variant of one
 #   ancestor (bench/make_project.awk, 10 changes each), all in one group; TaskNumber 512,
 #   1,000 permutations. Sizes: numbers of samples (100 and 300).
+# corrected: the same as dna under Kimura's two-parameter distance, which keeps the
+#   distances of the distinct sequences (6,000 at 300 samples) in a matrix. Sizes: numbers
+#   of samples (100 and 300).
 # genotypes: the same as DNA genotypes of unknown phase, 10 individuals a sample, with
 #   the individual level. Sizes: numbers of samples (100 and 300).
 # pairs: 2 samples of 5,000 sequences of 1,000 bp from one coalescent genealogy (theta 30)
@@ -20,6 +24,12 @@
 # amova: samples of 2 individuals typed at 10 microsatellite loci, the AMOVA alone with the
 #   individual level, squared size differences and 100 permutations. Sizes: numbers of
 #   samples (1000 and 3000).
+# loci: samples of 10 individuals typed at 10 microsatellite loci, the locus-by-locus AMOVA
+#   with the individual level and 100 permutations (each locus on the matrix route).
+#   Sizes: numbers of samples (100 and 300).
+# mantel: samples of 2 individuals typed at 10 microsatellite loci, the Mantel test alone
+#   (TaskNumber 65536, 100 permutations) of their pairwise FSTs against a matrix of the
+#   section. Sizes: numbers of samples (1000).
 # Each line gives the wall and CPU time and the peak resident memory of the call
 # (/usr/bin/time) and its summary line. Everything happens in a temporary directory,
 # removed at the end. ZEL_BENCH_MEMORY_KB caps the memory of each call
@@ -53,15 +63,19 @@ call() {
 }
 
 case "$mode" in
-  dna | genotypes)
+  dna | corrected | genotypes)
     [ "${#sizes[@]}" -gt 0 ] || sizes=(100 300)
     for n in "${sizes[@]}"; do
       dir="$work/$mode$n"
       mkdir -p "$dir"
-      if [ "$mode" = dna ]; then
+      if [ "$mode" != genotypes ]; then
         awk -v samples="$n" -v per_sample=20 -v sites=200 -v mutations=10 -f "$here/make_project.awk" |
           one_group "$n" > "$dir/p.zep"
-        call "DNA AMOVA, $n samples of 20 sequences" "$dir" TaskNumber=512
+        if [ "$mode" = dna ]; then
+          call "DNA AMOVA, $n samples of 20 sequences" "$dir" TaskNumber=512
+        else
+          call "DNA AMOVA under Kimura 2P, $n samples of 20 sequences" "$dir" TaskNumber=512 DistanceMethodAMOVA=2
+        fi
       else
         awk -v samples="$n" -v per_sample=10 -v sites=200 -v mutations=10 -v genotypic=1 \
           -f "$here/make_project.awk" | one_group "$n" > "$dir/p.zep"
@@ -99,7 +113,38 @@ case "$mode" in
         DistanceMethodAMOVA=1 NumPermutationsAMOVA=100
     done
     ;;
+  loci)
+    [ "${#sizes[@]}" -gt 0 ] || sizes=(100 300)
+    for n in "${sizes[@]}"; do
+      dir="$work/loci$n"
+      mkdir -p "$dir"
+      awk -v samples="$n" -f "$here/make_genotypes.awk" > "$dir/p.zep"
+      call "microsatellite AMOVA locus by locus, $n samples of 10" "$dir" TaskNumber=512 IncludeIndividualLevel=1 \
+        LocByLocAMOVA=1 NumPermutationsAMOVA=100
+    done
+    ;;
+  mantel)
+    [ "${#sizes[@]}" -gt 0 ] || sizes=(1000)
+    for n in "${sizes[@]}"; do
+      dir="$work/mantel$n"
+      mkdir -p "$dir"
+      awk -v samples="$n" -v individuals=2 -f "$here/make_genotypes.awk" > "$dir/p.zep"
+      awk -v n="$n" 'BEGIN {
+        printf "[[Mantel]]\n  YMatrix=\"fst\"\n  MatrixSize=%d\n  MatrixNumber=2\n  YMatrixLabels={", n
+        for (s = 1; s <= n; s++) printf " \"s%d\"", s
+        print "}\n  DistMatMantel={"
+        for (i = 0; i < n; i++) {
+          line = "   "
+          for (j = 0; j < i; j++) line = line " " (i * 7 + j * 3) % 10 + 1
+          print line " 0"
+        }
+        printf "  }\n  UsedYMatrixLabels={"
+        for (s = 1; s <= n; s++) printf " \"s%d\"", s
+        print "}" }' >> "$dir/p.zep"
+      call "Mantel test of the pairwise FSTs, $n samples of 2" "$dir" TaskNumber=65536 NumPermMantel=100
+    done
+    ;;
   *)
-    echo "unknown mode $mode (dna, genotypes, pairs, fst or amova)" >&2
+    echo "unknown mode $mode (dna, corrected, genotypes, pairs, fst, amova, loci or mantel)" >&2
     exit 2 ;;
 esac
