@@ -8,6 +8,7 @@
 #include <ostream>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "comparisons/mantel_statistics.h"
@@ -27,10 +28,14 @@ class Mantel {
   // Reads the [MANTEL] section from the line after its header to the end of input,
   // raising `counter` per line read (inline matrix rows included) and setting each
   // flag when its keyword is met. EXTERN files are named from the folder of
-  // `project_path`. 1 when the section was read and is consistent (`project_profile` is
-  // then copied), 0 after its own messages.
+  // `project_path`. A label given twice, or one that names a sample when more than one
+  // sample bears that name (`shared_sample_names`), cannot say which row or sample is
+  // meant and is refused. 1 when the section was read and is consistent
+  // (`project_profile` is then copied), 0 after its own messages, the reason noted
+  // for the failure line.
   int NewReadMantel(std::ifstream& is, const ProfileSettings& project_profile, const std::string& project_path,
-                    int& counter, my_string& line, bool& matrix_size_seen, bool& ymatrix_seen,
+                    const std::unordered_set<std::string>& shared_sample_names, int& counter, my_string& line,
+                    bool& matrix_size_seen, bool& ymatrix_seen,
                     bool& matrix_number_seen, bool& ymatrix_labels_seen, bool& distmat_mantel_seen,
                     bool& used_ymatrix_labels_seen);
   // Reads MatrixSize rows of a lower triangle (row i holding columns 0 to i) into
@@ -90,8 +95,8 @@ class Mantel {
 
  private:
   enum class LabelList { ymatrix_labels, used_ymatrix_labels };
-  // Takes one label read on `current_line`; false fails the list (after its messages).
-  using TakeLabel = std::function<bool(const my_string& label, const my_string& current_line)>;
+  // Takes one label; false fails the list (after its messages).
+  using TakeLabel = std::function<bool(const my_string& label)>;
 
   int read_ymatrix(const my_string& line, int counter, const ProfileSettings& project_profile);
   int read_matrix_size(std::ifstream& is, const my_string& line, int counter);
@@ -107,4 +112,12 @@ class Mantel {
   // order; one not read yet is allocated only when its block is read, so that a test
   // holds the matrices it correlates.
   void resize_read_matrices();
+  // Refuses a YMatrixLabels label that more than one sample bears where the labels name
+  // samples (every type but custom); false after the messages.
+  bool refuse_shared_sample_names(const std::unordered_set<std::string>& shared_sample_names) const;
+
+  // The line of the YMatrixLabels key last read, for the messages about its labels.
+  int labels_line_ = 0;
+  // Why the last matrix block could not be read (empty when it was).
+  std::string block_problem_;
 };

@@ -1,14 +1,17 @@
-#include <sstream>
+#include <string>
 
 #include "comparisons/mantel.h"
 #include "core/message_log.h"
-#include "input/get_qstring.h"
 #include "input/project_line_functions.h"
+#include "input/read_problem.h"
+#include "samples/group_member_names.h"
 
 namespace {
 
 const char* const mantel_label_list_location = "Mantel::NewReadMantel()";
 
+// No reason is noted: a list of the older keyword grammar fails here, and the failure
+// line then says so.
 int list_fails(const char* text) {
   if (text) *log_stream << text << std::endl;
   message_log.report(ERROR, mantel_label_list_location, MessageCode::error_reading_haplotype_labels);
@@ -29,14 +32,21 @@ int Mantel::read_label_list(std::ifstream& is, my_string& line, int& counter, La
   const char* const missing_opening =
       ymatrix_list ? "\tMissing opening brace in YMatrixLabels definition. Aborting reading project" : nullptr;
 
-  // Labels of one piece of text, taken as one line.
+  const std::string list = ymatrix_list ? "YMatrixLabels" : "UsedYMatrixLabels";
+
+  // Labels of one piece of text, read as the names of a group are: quoted or bare,
+  // separated by blanks, commas or semicolons.
   const auto take_labels = [&](const my_string& piece) {
-    std::istringstream text(piece.str() + "\n");
-    my_string label;
-    while (get_qstring(text, label)) {
-      if (!take(label, line)) return false;
-    }
-    return true;
+    const GroupMemberNames read = read_group_member_names(piece.view());
+    for (const std::string& label : read.names)
+      if (!take(my_string(label))) return false;
+    if (read.not_a_name.empty()) return true;
+    std::string why = read.why;
+    if (const std::size_t at = why.find("group"); at != std::string::npos) why.replace(at, 5, "list");
+    message_log.report(ERROR, mantel_label_list_location, MessageCode::error_reading_haplotype_labels);
+    log_read_problem(profile, list + " on line " +
+                                  std::to_string(counter) + ": " + read.not_a_name + " is no label (" + why + ")");
+    return false;
   };
   // A '}' before any '{' (on earlier lines or earlier on this one).
   const auto closes_unopened = [](const my_string& text, bool opened) {

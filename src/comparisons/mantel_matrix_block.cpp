@@ -1,3 +1,4 @@
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,12 @@ int block_fails(MessageCode code) {
   return 0;
 }
 
+std::string shown(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
 }  // namespace
 
 void Mantel::resize_read_matrices() {
@@ -38,6 +45,19 @@ int Mantel::newReadmatrixData(std::istream& is, TriMat& target, bool external, i
   int rows = 0;
   bool closed = false;
   my_string row;
+  block_problem_.clear();
+  // A matrix written without its zero diagonal (as many programs print a distance
+  // matrix) has a row too few and its values one row up: the first diagonal value read
+  // that is not 0 says so in the reason.
+  int odd_diagonal = -1;
+  const auto refuse = [&](MessageCode code, const std::string& why) {
+    block_problem_ = why;
+    if (odd_diagonal >= 0)
+      block_problem_ += " (row " + std::to_string(odd_diagonal + 1) + " ends with " +
+                        shown(target(odd_diagonal, odd_diagonal)) +
+                        ", not the 0 of the diagonal: the rows are a lower triangle with its zero diagonal)";
+    return block_fails(code);
+  };
   for (int i = 0; i < n && !at_end && !is.fail(); ++i) {
     if (!read_counted_line(is, row, counter, mantel_matrix_block_location)) return 0;
     ++rows;
@@ -57,15 +77,21 @@ int Mantel::newReadmatrixData(std::istream& is, TriMat& target, bool external, i
       if (word.empty()) {
         *log_stream << "\tUnable to read distance #" << j + 1 << " on line " << counter
                     << ". Aborting reading distance matrix." << std::endl;
-        return block_fails(MessageCode::error_reading_distance_matrix);
+        return refuse(MessageCode::error_reading_distance_matrix,
+                      "line " + std::to_string(counter) + " holds no distance #" + std::to_string(j + 1) + " of row " +
+                          std::to_string(i + 1) + ", where MatrixSize=" + std::to_string(n) + " asks for " +
+                          std::to_string(n) + " rows");
       }
       double value = 0.0;
       if (!parse_distance(word.c_str(), value)) {
         *log_stream << "\tBad value (\"" << word << "\") for distance #" << j + 1 << " on line " << counter
                     << ". Aborting reading distance matrix." << std::endl;
-        return block_fails(MessageCode::error_reading_distance_matrix);
+        return refuse(MessageCode::error_reading_distance_matrix,
+                      "\"" + word + "\" (distance #" + std::to_string(j + 1) + " of row " + std::to_string(i + 1) +
+                          " on line " + std::to_string(counter) + ") is not a number");
       }
       target(i, j) = value;
+      if (j == i && value != 0.0 && odd_diagonal < 0) odd_diagonal = i;
       // A row used up at the end of a word ends there; its missing values stay 0.
       if (end == text.size()) {
         pos = end;
@@ -82,7 +108,9 @@ int Mantel::newReadmatrixData(std::istream& is, TriMat& target, bool external, i
   if (rows < n) {
     *log_stream << "\tInvalid dimension for distance matrix: " << n << " rows were expected, but only " << rows
                 << " were found. Aborting reading project." << std::endl;
-    return block_fails(MessageCode::error_reading_distance_matrix);
+    return refuse(MessageCode::error_reading_distance_matrix,
+                  "it holds " + std::to_string(rows) + (rows == 1 ? " row" : " rows") + " where MatrixSize=" +
+                      std::to_string(n) + " asks for " + std::to_string(n));
   }
   if (external || closed) return 1;
   while (!is.fail()) {
@@ -92,5 +120,6 @@ int Mantel::newReadmatrixData(std::istream& is, TriMat& target, bool external, i
   }
   *log_stream << "\tNo closing brace in distance matrix definition up to line " << counter
               << ". Aborting reading project." << std::endl;
-  return block_fails(MessageCode::error_reading_distance_matrix_data);
+  return refuse(MessageCode::error_reading_distance_matrix_data,
+                "no '}' closes it up to line " + std::to_string(counter));
 }

@@ -1,10 +1,13 @@
 #include <ctime>
+#include <span>
+#include <string>
 
 #include "comparisons/mantel.h"
 #include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "input/extern_path.h"
 #include "input/project_line_functions.h"
+#include "input/read_problem.h"
 #include "input/settings.h"
 
 namespace {
@@ -18,6 +21,19 @@ int fail(MessageCode code) {
 
 void log_line(const my_string& text) { *log_stream << text << std::endl; }
 
+std::string on_line(int counter) { return " on line " + std::to_string(counter); }
+
+// Reports `code`, keeps the reason for the failure line and gives 0.
+int refuse(const ProfileSettings& profile, MessageCode code, const std::string& reason) {
+  message_log.report(ERROR, mantel_location, code);
+  note_read_problem(profile, reason);
+  return 0;
+}
+
+std::string before_size(const char* key, int counter) {
+  return std::string(key) + on_line(counter) + " comes before MatrixSize: give MatrixSize first";
+}
+
 }  // namespace
 
 int Mantel::label_position(const my_string& label) const {
@@ -27,10 +43,24 @@ int Mantel::label_position(const my_string& label) const {
   return -1;
 }
 
+bool Mantel::refuse_shared_sample_names(const std::unordered_set<std::string>& shared_sample_names) const {
+  if (YMatrix == custom_ymatrix_type) return true;
+  for (const my_string& label : YMatrixLabels) {
+    if (!shared_sample_names.contains(label.str())) continue;
+    message_log.report(ERROR, mantel_location, MessageCode::error_reading_haplotype_labels);
+    log_read_problem(profile, "label \"" + label.str() + "\" of YMatrixLabels" + on_line(labels_line_) +
+                                  " is the name of more than one sample: give each sample a name of its own");
+    return false;
+  }
+  return true;
+}
+
 int Mantel::NewReadMantel(std::ifstream& is, const ProfileSettings& project_profile, const std::string& project_path,
-                          int& counter, my_string& line, bool& matrix_size_seen,
-                          bool& ymatrix_seen, bool& matrix_number_seen, bool& ymatrix_labels_seen,
-                          bool& distmat_mantel_seen, bool& used_ymatrix_labels_seen) {
+                          const std::unordered_set<std::string>& shared_sample_names, int& counter, my_string& line,
+                          bool& matrix_size_seen, bool& ymatrix_seen, bool& matrix_number_seen,
+                          bool& ymatrix_labels_seen, bool& distmat_mantel_seen, bool& used_ymatrix_labels_seen) {
+  // The reasons of a refusal reach the run through the project's profile.
+  profile = project_profile;
   bool size_known = false;
   bool used_labels_read = false;
   while (!is.fail() && !is.bad()) {
@@ -53,7 +83,7 @@ int Mantel::NewReadMantel(std::ifstream& is, const ProfileSettings& project_prof
       if (!size_known) {
         *log_stream << "\tKeyword YMatrixLabels found on line " << counter
                     << " before MatrixSize has been defined. Abort reading matrix." << std::endl;
-        return fail(MessageCode::unable_read_value_mantel_section);
+        return refuse(profile, MessageCode::unable_read_value_mantel_section, before_size("YMatrixLabels", counter));
       }
       if (!read_ymatrix_labels(is, line, counter)) return 0;
     } else if (upper.contains("DISTMATMANTEL")) {
@@ -62,7 +92,7 @@ int Mantel::NewReadMantel(std::ifstream& is, const ProfileSettings& project_prof
       if (!size_known) {
         *log_stream << "\tKeyword DistMatMantel found on line " << counter
                     << " before MatrixSize has been defined. Abort reading matrix." << std::endl;
-        return fail(MessageCode::unable_read_value_mantel_section);
+        return refuse(profile, MessageCode::unable_read_value_mantel_section, before_size("DistMatMantel", counter));
       }
       if (!read_distmat_mantel(is, line, counter, project_profile, project_path)) return 0;
     } else if (upper.contains("USEDYMATRIXLABELS")) {
@@ -71,7 +101,8 @@ int Mantel::NewReadMantel(std::ifstream& is, const ProfileSettings& project_prof
       if (!size_known) {
         *log_stream << "\tKeyword UsedYMatrixLabels found on line " << counter
                     << " before MatrixSize has been defined. Abort reading matrix." << std::endl;
-        return fail(MessageCode::unable_read_value_mantel_section);
+        return refuse(profile, MessageCode::unable_read_value_mantel_section,
+                      before_size("UsedYMatrixLabels", counter));
       }
       if (!read_used_ymatrix_labels(is, line, counter)) return 0;
       used_labels_read = true;
@@ -86,9 +117,13 @@ int Mantel::NewReadMantel(std::ifstream& is, const ProfileSettings& project_prof
   if (matrix_count != MatrixNumber) {
     *log_stream << "\tUnexpected number of matrices defined (" << matrix_count << " instead of " << MatrixNumber
                 << "). Aborting reading project." << std::endl;
-    return fail(MessageCode::unable_read_specified_number_mantel_matrices);
+    return refuse(profile, MessageCode::unable_read_specified_number_mantel_matrices,
+                  "the [MANTEL] section defines " + std::to_string(matrix_count) +
+                      (matrix_count == 1 ? " matrix" : " matrices") + " where MatrixNumber=" +
+                      std::to_string(MatrixNumber) + " asks for " + std::to_string(MatrixNumber) +
+                      " (a YMatrix line other than \"custom\" counts as one, each DistMatMantel block as one)");
   }
-  profile = project_profile;
+  if (!refuse_shared_sample_names(shared_sample_names)) return 0;
   return 1;
 }
 
@@ -114,7 +149,9 @@ int Mantel::read_ymatrix(const my_string& line, int counter, const ProfileSettin
   if (!known) {
     *log_stream << "\tInvalid YMatrix type (\"" << value << "\")defined on line " << counter
                 << ". Aborting reading project." << std::endl;
-    return fail(MessageCode::invalid_data_or_output);
+    return refuse(profile, MessageCode::invalid_data_or_output,
+                  "YMatrix=" + value_as_written(line) + on_line(counter) +
+                      " is none of fst, log_fst, slatkinlinearfst, log_slatkinlinearfst, nm, custom");
   }
   YMatrix = type;
   if (type == custom_ymatrix_type) {
@@ -144,7 +181,8 @@ int Mantel::read_matrix_size(std::ifstream& is, const my_string& line, int count
   if (value < 3.0 || !truncate_to_int(value, size)) {
     *log_stream << "\tInvalid value assigned to MatrixSize on line " << counter
                 << ". Value of MatrixSize needs to be at least 3. Aborting reading project." << std::endl;
-    return fail(MessageCode::invalid_value_assigned_matrixsize);
+    return refuse(profile, MessageCode::invalid_value_assigned_matrixsize,
+                  "MatrixSize=" + value_as_written(line) + on_line(counter) + " is not a size of at least 3");
   }
   MatrixSize = size;
   resize_read_matrices();
@@ -173,21 +211,45 @@ int Mantel::read_matrix_number(std::ifstream& is, const my_string& line, int cou
     *log_stream << value;
   *log_stream << ") assigned to MatrixNumber on line " << counter
               << ". Value needs to be either 2 or 3. Aborting reading project." << std::endl;
-  return fail(MessageCode::invalid_value_assigned_matrixnumber);
+  return refuse(profile, MessageCode::invalid_value_assigned_matrixnumber,
+                "MatrixNumber=" + value_as_written(line) + on_line(counter) + " is neither 2 nor 3");
 }
+
+namespace {
+
+// Whether `label` may join the labels `taken` of `list`: not beyond MatrixSize, and not
+// given twice, which would tie two rows to one sample and read the second row as the
+// first. False after the messages.
+bool label_fits(const ProfileSettings& profile, const my_string& label, std::span<const my_string> taken, int size,
+                const char* list, int counter) {
+  if (taken.size() >= static_cast<std::size_t>(size)) {
+    *log_stream << "\tToo many labels found on line " << counter << ". Check " << list
+                << " definition. Abort reading project." << std::endl;
+    return refuse(profile, MessageCode::error_reading_haplotype_labels,
+                  std::string(list) + on_line(counter) + " gives more labels than MatrixSize=" +
+                      std::to_string(size)) != 0;
+  }
+  for (const my_string& before : taken) {
+    if (!(before == label)) continue;
+    message_log.report(ERROR, mantel_location, MessageCode::error_reading_haplotype_labels);
+    log_read_problem(profile, "label \"" + label.str() + "\" of " + list + on_line(counter) +
+                                  " is given twice: each row of the matrices needs a label of its own");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 int Mantel::read_ymatrix_labels(std::ifstream& is, my_string& line, int& counter) {
   YMatrixLabels.assign(static_cast<std::size_t>(MatrixSize), my_string());
+  labels_line_ = counter;
   // Without '=' the check has reported; the labels stay empty.
   if (!checkForPresenceOfEqualSign(line, "YMatrixLabels", counter)) return 1;
   std::size_t taken = 0;
-  const TakeLabel take = [&](const my_string& label, const my_string&) {
-    if (taken >= YMatrixLabels.size()) {
-      *log_stream << "\tToo many labels found on line " << counter
-                  << ". Check YMatrixLabels definition. Abort reading project." << std::endl;
-      message_log.report(ERROR, mantel_location, MessageCode::error_reading_haplotype_labels);
+  const TakeLabel take = [&](const my_string& label) {
+    if (!label_fits(profile, label, std::span(YMatrixLabels).first(taken), MatrixSize, "YMatrixLabels", counter))
       return false;
-    }
     YMatrixLabels[taken++] = label;
     return true;
   };
@@ -195,27 +257,20 @@ int Mantel::read_ymatrix_labels(std::ifstream& is, my_string& line, int& counter
   if (taken < YMatrixLabels.size()) {
     *log_stream << "\tInsufficient number of labels defined in YMatrixLabels section (" << taken << " instead of "
                 << MatrixSize << "). Aborting reading project" << std::endl;
-    return fail(MessageCode::error_reading_haplotype_labels);
+    return refuse(profile, MessageCode::error_reading_haplotype_labels,
+                  "YMatrixLabels" + on_line(labels_line_) + " gives " + std::to_string(taken) +
+                      (taken == 1 ? " label" : " labels") + " where MatrixSize=" + std::to_string(MatrixSize) +
+                      " asks for " + std::to_string(MatrixSize));
   }
   return 1;
 }
 
 int Mantel::read_used_ymatrix_labels(std::ifstream& is, my_string& line, int& counter) {
   if (checkForPresenceOfEqualSign(line, "UsedYMatrixLabels", counter)) {
-    const TakeLabel take = [&](const my_string& label, const my_string& current_line) {
-      if (UsedYMatrixLabels.size() >= static_cast<std::size_t>(MatrixSize)) {
-        *log_stream << "\tToo many labels found on line " << counter
-                    << ". Check UsedYMatrixLabels definition. Abort reading project." << std::endl;
-        message_log.report(ERROR, mantel_location, MessageCode::error_reading_haplotype_labels);
-        return false;
-      }
-      if (label_position(label) < 0) {
-        *log_stream << "\tLabel \"" << label << "\" defined on line " << current_line
-                    << " has not been defined previously in YMatrixLabels section. Aborting reading project."
-                    << std::endl;
-        message_log.report(ERROR, mantel_location, MessageCode::problem_reading_labels_usedymatrixlabels_section);
-        return false;
-      }
+    // A label that is none of YMatrixLabels is taken: the test is then left out, with its
+    // reason, and the other analyses run.
+    const TakeLabel take = [&](const my_string& label) {
+      if (!label_fits(profile, label, UsedYMatrixLabels, MatrixSize, "UsedYMatrixLabels", counter)) return false;
       UsedYMatrixLabels.push_back(label);
       return true;
     };
@@ -226,7 +281,9 @@ int Mantel::read_used_ymatrix_labels(std::ifstream& is, my_string& line, int& co
                 << ") defined in UsedYMatrixLabels section. At least 2 labels need to be defined. Aborting reading "
                    "project."
                 << std::endl;
-    return fail(MessageCode::invalid_distance_matrix_size);
+    return refuse(profile, MessageCode::invalid_distance_matrix_size,
+                  "UsedYMatrixLabels" + on_line(counter) + " gives " + std::to_string(UsedYMatrixLabels.size()) +
+                      (UsedYMatrixLabels.size() == 1 ? " label" : " labels") + ": the test needs at least 3");
   }
   return 1;
 }
@@ -235,9 +292,10 @@ int Mantel::read_distmat_mantel(std::ifstream& is, my_string& line, int& counter
                                 const ProfileSettings& project_profile, const std::string& project_path) {
   ++matrix_count;
   const bool external = line.contains("EXTERN");
+  const int key_line = counter;
   std::ifstream file;
+  my_string name;
   if (external) {
-    my_string name;
     if (!readStringContent(line, name, "Extern Distance Matrix ", counter)) return 0;
     my_string project_dir(project_path);
     project_dir.keep_directory();
@@ -246,6 +304,8 @@ int Mantel::read_distmat_mantel(std::ifstream& is, my_string& line, int& counter
       *log_stream << "\tWarning: External file \"" << name << "\" listed on line " << counter
                   << " cannot be open. Check that it exists. Aborting reading project" << std::endl;
       message_log.report(ERROR, "Project::newOpen()", MessageCode::unable_read_external_distance_matrix_file);
+      note_read_problem(profile, "the file \"" + name.str() + "\" of DistMatMantel" + on_line(counter) +
+                                     " cannot be opened");
       return 0;
     }
     *log_stream << "\tReading Distance Matrix in external file \"" << name << "\"" << std::endl;
@@ -260,6 +320,9 @@ int Mantel::read_distmat_mantel(std::ifstream& is, my_string& line, int& counter
     std::istream& source = external ? static_cast<std::istream&>(file) : is;
     if (!newReadmatrixData(source, *slots[matrix_count - 1], external, external ? file_counter : inline_counter)) {
       log_line("\t\tProblems in reading DisMatMantel section... aborting reading  project file.\n");
+      note_read_problem(profile, "the DistMatMantel block" + on_line(key_line) +
+                                     (external ? " (file \"" + name.str() + "\")" : std::string()) + ": " +
+                                     block_problem_);
       return 0;
     }
   }

@@ -107,14 +107,18 @@ bool refuse_matrix_without_variation(std::span<RectMat* const> matrices, std::sp
   return false;
 }
 
-// Why the used labels cannot be tested: the labels that name no sample of the pass (for
-// a custom Y, no row of the user's matrices), by their names.
-std::string labels_not_found_text(const std::vector<std::string>& missing, bool group_pass) {
+// Why the used labels cannot be tested: the labels that are none of YMatrixLabels (no
+// row of the user's matrices), else those that name no sample of the pass, by their
+// names.
+std::string labels_not_found_text(const std::vector<std::string>& unlisted, const std::vector<std::string>& missing,
+                                  bool group_pass) {
+  const std::vector<std::string>& named = unlisted.empty() ? missing : unlisted;
   std::string names;
-  for (std::size_t k = 0; k < missing.size(); ++k) names += (k ? ", \"" : "\"") + missing[k] + "\"";
-  const bool one = missing.size() == 1;
-  return std::string("the ") + (one ? "label " : "labels ") + names +
-         " of UsedYMatrixLabels " + (one ? "names no " : "name no ") +
+  for (std::size_t k = 0; k < named.size(); ++k) names += (k ? ", \"" : "\"") + named[k] + "\"";
+  const bool one = named.size() == 1;
+  const std::string labels = std::string("the ") + (one ? "label " : "labels ") + names + " of UsedYMatrixLabels ";
+  if (!unlisted.empty()) return labels + (one ? "is" : "are") + " not among YMatrixLabels";
+  return labels + (one ? "names no " : "name no ") +
          (group_pass ? "group of the group pass (its samples are the groups, pooled)" : "sample of the project");
 }
 
@@ -143,9 +147,11 @@ void Mantel::do_mantel_test(TriMat& pairwise, std::span<Population* const> popul
   std::vector<int> y_rows(static_cast<std::size_t>(n), -1);
   std::vector<int> x_rows(static_cast<std::size_t>(n), -1);
   std::vector<std::string> missing;
+  std::vector<std::string> unlisted;
   for (int k = 0; k < n; ++k) {
     const my_string& label = UsedYMatrixLabels[static_cast<std::size_t>(k)];
     x_rows[static_cast<std::size_t>(k)] = label_position(label);
+    if (x_rows[static_cast<std::size_t>(k)] < 0) unlisted.push_back(label.str());
     if (custom) {
       y_rows[static_cast<std::size_t>(k)] = x_rows[static_cast<std::size_t>(k)];
     } else {
@@ -170,7 +176,7 @@ void Mantel::do_mantel_test(TriMat& pairwise, std::span<Population* const> popul
     const bool group_pass = samples < 1 || (populations[0] && populations[0]->alt_anchor_flag != 0);
     if (missing.empty())
       for (const my_string& label : UsedYMatrixLabels) missing.push_back(label.str());
-    leave_test_out(labels_not_found_text(missing, group_pass), profile.run_settings, nullptr);
+    leave_test_out(labels_not_found_text(unlisted, missing, group_pass), profile.run_settings, nullptr);
     return;
   }
 

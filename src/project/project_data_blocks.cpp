@@ -271,7 +271,8 @@ ProjectFileReader::Outcome ProjectFileReader::read_mantel() {
   }
   *log_stream << "\tReading mantel section ..." << std::endl;
   const std::clock_t start = std::clock();
-  if (!project_.mantel.NewReadMantel(ifs_, project_.profile, www_.current_project_path, line_number_, line_, mantel_matrix_size_seen_,
+  if (!project_.mantel.NewReadMantel(ifs_, project_.profile, www_.current_project_path,
+                                     project_.samples->shared_names, line_number_, line_, mantel_matrix_size_seen_,
                                      mantel_ymatrix_seen_, mantel_matrix_number_seen_, mantel_ymatrix_labels_seen_,
                                      mantel_distmat_seen_, mantel_used_labels_seen_))
     return Outcome::fail;

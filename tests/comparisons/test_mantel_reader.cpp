@@ -88,9 +88,11 @@ TEST_F(MantelReader, SectionErrors) {
       {fst + size + number + labels + block + "UsedYMatrixLabels={a b}\n",
        "\tToo few labels (2) defined in UsedYMatrixLabels section. At least 2 labels need to be defined. Aborting "
        "reading project.\n"},
-      {fst + size + number + labels + block + "UsedYMatrixLabels={a\nx c}\n",
-       "\tLabel \"x\" defined on line x c} has not been defined previously in YMatrixLabels section. Aborting "
-       "reading project.\n"},
+      {fst + size + number + labels + block + "UsedYMatrixLabels={a\nb a}\n",
+       "\tError: Label \"a\" of UsedYMatrixLabels on line 24 is given twice: each row of the matrices needs a label "
+       "of its own\n"},
+      {size + "YMatrixLabels={a b \"c}\n", "\tError: YMatrixLabels on line 16: \"c} is no label (its quote is not "
+                                            "closed)\n"},
       {fst + size + number + labels + "DistMatMantel={\n0\n\n1 0\n",
        "\tUnable to read distance #1 on line 21. Aborting reading distance matrix.\n"},
       {fst + size + number + labels + "DistMatMantel={\n0\n1 x\n",
@@ -127,6 +129,12 @@ TEST_F(MantelReader, AcceptedVariants) {
       // Truncated numbers; an unquoted type right after '='.
       {"YMatrix=log_fst\nMatrixSize=3.7\nMatrixNumber=2.5\nYMatrixLabels={a b c}\n" + block +
            "UsedYMatrixLabels={a b c}\n",
+       3, 2, {"a", "b", "c"}},
+      // Labels as the names of a group are written: quotes of both kinds, commas,
+      // semicolons; a used label that is none of YMatrixLabels leaves the test out when
+      // it runs, not the project.
+      {"YMatrix=\"fst\"\nMatrixSize=3\nMatrixNumber=2\nYMatrixLabels={'a', \"b\"; c}\n" + block +
+           "UsedYMatrixLabels={a,b;c}\n",
        3, 2, {"a", "b", "c"}},
       // The brace of a list on the line after its key; the key text is no label.
       {"YMatrix=\"custom\"\nMatrixSize=3\nMatrixNumber=2\nYMatrixLabels=\n{\"a b\" c\nd}\n"

@@ -206,13 +206,19 @@ TEST(ReadErrors, TheFailureLineCarriesTheReason) {
                                  "    NbGroups=2\n    Group={ \"pop2\" }\n"),
        unread + "the group on line 23 comes before \"NbGroups\": give the number of groups first",
        "\tError: Unexpected \"Group\" section found on line 23."},
-      // A reader that gives no reason of its own: the line where the reading stopped.
       {"too few used Mantel labels",
        project(dna, pop1, pop2 + "[[Mantel]]\n  MatrixSize=3\n  YMatrixLabels={ \"pop1\" \"pop2\" \"x\" }\n"
                                  "  DistMatMantel={\n    0\n    1 0\n    2 3 0\n  }\n"
                                  "  UsedYMatrixLabels={ \"pop1\" \"pop2\" }\n"),
-       unread + "the reading stopped on line 29 (the log says why)",
+       unread + "UsedYMatrixLabels on line 29 gives 2 labels: the test needs at least 3",
        "\tToo few labels (2) defined in UsedYMatrixLabels section."},
+      // A reader that gives no reason of its own (a list of the older keyword grammar
+      // fails there too): the line where the reading stopped.
+      {"a Mantel label list without its closing brace",
+       project(dna, pop1, pop2 + "[[Mantel]]\n  MatrixSize=3\n  YMatrixLabels={ \"pop1\" \"pop2\" \"x\"\n"
+                                 "  DistMatMantel={\n    0\n    1 0\n    2 3 0\n  }\n"),
+       unread + "the reading stopped on line 24 (the log says why)",
+       "\tMissing closing brace in YMatrixLabels definition."},
       // Line 500000 is one of the lines that fill the profile.
       {"more lines than are read", project(dna + many_lines, pop1, pop2),
        unread + "it has more than 499999 lines, which a run does not read",
