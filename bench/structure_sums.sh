@@ -4,7 +4,7 @@
 # pairwise FSTs of microsatellites and the AMOVA of many small samples.
 #
 #   bench/structure_sums.sh [zelsumstat binary]
-#     [dna | corrected | genotypes | pairs | fst | amova | loci | mantel] [sizes ...]
+#     [dna | corrected | genotypes | pairs | fst | amova | loci | mantel | exact] [sizes ...]
 #
 # dna (the default): samples of 20 sequences of 200 bp, every one its own variant of one
 #   ancestor (bench/make_project.awk, 10 changes each), all in one group; TaskNumber 512,
@@ -30,6 +30,9 @@
 # mantel: samples of 2 individuals typed at 10 microsatellite loci, the Mantel test alone
 #   (TaskNumber 65536, 100 permutations) of their pairwise FSTs against a matrix of the
 #   section. Sizes: numbers of samples (1000).
+# exact: samples of 50 sequences of 200 bp, 5 distinct ones each (3 changes from one
+#   ancestor), the exact test of differentiation (TaskNumber 8192, 100,000 steps a pair).
+#   Sizes: numbers of samples (10).
 # Each line gives the wall and CPU time and the peak resident memory of the call
 # (/usr/bin/time) and its summary line. Everything happens in a temporary directory,
 # removed at the end. ZEL_BENCH_MEMORY_KB caps the memory of each call
@@ -144,7 +147,18 @@ case "$mode" in
       call "Mantel test of the pairwise FSTs, $n samples of 2" "$dir" TaskNumber=65536 NumPermMantel=100
     done
     ;;
+  exact)
+    [ "${#sizes[@]}" -gt 0 ] || sizes=(10)
+    for n in "${sizes[@]}"; do
+      dir="$work/exact$n"
+      mkdir -p "$dir"
+      awk -v samples="$n" -v per_sample=50 -v sites=200 -v mutations=3 -v distinct=5 -f "$here/make_project.awk" \
+        > "$dir/p.zep"
+      call "exact test of differentiation, $n samples of 50" "$dir" TaskNumber=8192 \
+        InferHaplotypeDefinitionFromDistanceMatrix=1
+    done
+    ;;
   *)
-    echo "unknown mode $mode (dna, corrected, genotypes, pairs, fst, amova, loci or mantel)" >&2
+    echo "unknown mode $mode (dna, corrected, genotypes, pairs, fst, amova, loci, mantel or exact)" >&2
     exit 2 ;;
 esac

@@ -1,6 +1,9 @@
 #include "comparisons/contingency_table.h"
 
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <new>
 
 #include "core/message_log.h"
@@ -29,6 +32,33 @@ bool accept(double ratio, long* seed) {
 double move_ratio(std::int64_t from_a, std::int64_t from_b, std::int64_t to_a, std::int64_t to_b) {
   return static_cast<double>(from_a * from_b) / static_cast<double>((to_a + 1) * (to_b + 1));
 }
+
+// The log of a step's ratio, as std::log of it in long double gives it: 0 for a move
+// refused (ratio 1), and for others the log kept by the ratio's bits in a small table,
+// as a chain over tables of whole counts meets the same few ratios again and again.
+class RatioLogs {
+ public:
+  long double operator()(double ratio) {
+    if (ratio == 1.0) return 0.0L;
+    const auto bits = std::bit_cast<std::uint64_t>(ratio);
+    Entry& e = entries_[(bits ^ (bits >> 32) ^ (bits >> 47)) % entries_.size()];
+    if (e.bits != bits) {
+      e.bits = bits;
+      e.log = std::log(static_cast<long double>(ratio));
+      ++computed_;
+    }
+    return e.log;
+  }
+  std::int64_t computed() const { return computed_; }
+
+ private:
+  struct Entry {
+    std::uint64_t bits = 0;  // of no ratio: a ratio of a move made is above 0
+    long double log = 0.0L;
+  };
+  std::array<Entry, 512> entries_{};
+  std::int64_t computed_ = 0;
+};
 
 }  // namespace
 
@@ -87,16 +117,17 @@ ChainOutcome run_markov_chain(const ContingencyTable& observed, const ChainSetti
   }
   auto step = chain.global ? swap_in_global_table : swap_in_pair_table;
   long seed = 1;  // draws continue the run's sequence
+  RatioLogs log_of;
   ChainOutcome outcome;
   std::int64_t total_count = 0;
   for (std::int64_t k = 0; k < plan.batches; ++k) {
     if (stop_flag) return {.stopped = true};
     ContingencyTable table = observed;
     long double log_ratio_sum = 0.0L;
-    for (std::int64_t s = 0; s < chain.burn_in; ++s) log_ratio_sum += std::log(static_cast<long double>(step(table, &seed)));
+    for (std::int64_t s = 0; s < chain.burn_in; ++s) log_ratio_sum += log_of(step(table, &seed));
     std::int64_t batch_count = 0;
     for (std::int64_t s = 0; s < plan.batch_size; ++s) {
-      log_ratio_sum += std::log(static_cast<long double>(step(table, &seed)));
+      log_ratio_sum += log_of(step(table, &seed));
       if (not_more_probable(log_ratio_sum)) ++batch_count;
     }
     total_count += batch_count;
@@ -115,5 +146,6 @@ ChainOutcome run_markov_chain(const ContingencyTable& observed, const ChainSetti
     update_progress();
     if (precise_enough) break;
   }
+  outcome.logs_computed = log_of.computed();
   return outcome;
 }

@@ -84,6 +84,8 @@ struct ChainOutcome {
   double standard_deviation = 1.0;
   std::int64_t steps = 0;
   bool stopped = false;  // the stop flag ended the chain: the values mean nothing
+  // The logs of step ratios computed: one per ratio met, not one per step.
+  std::int64_t logs_computed = 0;
 };
 
 // Runs the chain in independent batches, each starting again from the observed table.

@@ -164,6 +164,10 @@ TEST(ContingencyTable, ChainApproachesTheExactPValue) {
     EXPECT_EQ(out.steps, 200000);
     EXPECT_NEAR(out.p_value, c.exact, c.tolerance) << c.global;
     EXPECT_LT(out.standard_deviation, 0.02);
+    // The few ratios of small counts the chain meets each take their log once, not once a
+    // step.
+    EXPECT_GT(out.logs_computed, 0);
+    EXPECT_LT(out.logs_computed, 100);
   }
 }
 
