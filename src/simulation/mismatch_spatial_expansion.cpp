@@ -111,7 +111,7 @@ int mismatchSpatialExpansion::fit_two_sizes(std::ostream& out, const ConstantFit
   LeastSquareFit fit =
       fit_least_square_2theta(p, observed.x, observed.y, observed.n, max_steps, epsilon, constant.params);
   // The constant size is the two sizes' model with theta0 = theta1: where no search ends
-  // below the constant-size fit (whose M may have been capped), that fit is kept.
+  // below the constant-size fit, that fit is kept.
   if (constant.fit.ssd < fit.ssd) {
     p = constant.params;
     p.theta0 = p.theta1;

@@ -43,7 +43,7 @@ class mismatchSpatialExpansion : public ann_missmatch {
   std::array<double, 4> M_quantiles{};  // 2.5 %, 5 %, 95 % and 97.5 % bootstrap quantiles of M
 
  private:
-  // A constant-size fit from its fixed start: its parameters (M capped at 99999) and
+  // A constant-size fit from its fixed start: its parameters (M at most 99999) and
   // its search's end.
   struct ConstantFit {
     SpatialExpansionParams params;

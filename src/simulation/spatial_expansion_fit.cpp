@@ -105,6 +105,83 @@ void log_no_convergence(int iterations, double criterion) {
     *log_stream << "\t\tno convergence after " << iterations << " steps (#=" << criterion << ")\n";
 }
 
+// Where a search ended.
+struct SearchEnd {
+  bool converged = false;  // its steps fell to epsilon within its iterations
+  int iterations = 0;
+  double criterion = 0.0;
+};
+
+// A search stops where its steps have shrunk, which in a narrow valley is short of the
+// bottom: `search` (fresh steps from where it stopped, within the iterations it is given)
+// goes on while it converges and lowers the SSD, within `max_steps` iterations in all.
+template <class Search, class Ssd>
+SearchEnd search_to_bottom(Search search, Ssd ssd_now, int max_steps) {
+  SearchEnd end;
+  int iterations = 0;
+  double before = ssd_now();
+  for (;;) {
+    end = search(max_steps - iterations);
+    iterations += end.iterations;
+    const double after = ssd_now();
+    if (!end.converged || !(after < before)) break;
+    before = after;
+  }
+  end.iterations = iterations;
+  return end;
+}
+
+// The largest M of the constant-size fit: beyond it the model hardly changes, and an M
+// growing without bound would otherwise end the search before theta and tau are fitted.
+constexpr double kLargestM = 99999.0;
+
+// One pattern search of the constant-size model from `p`, within `max_steps` iterations:
+// M, theta and tau in turn, M kept at most kLargestM. A moved parameter's step grows
+// fourfold, one that stayed has it halved; a theta or tau step past 10000 means the
+// search runs away and ends it.
+template <class Ssd>
+SearchEnd search_constant(SpatialExpansionParams& p, Ssd ssd_now, const StartScale& scale, int max_steps,
+                          double epsilon) {
+  auto theta0_follows = [&] { p.theta0 = p.theta1; };
+  auto M_bounded = [&] { p.M = std::min(p.M, kLargestM); };
+  auto nothing = [] {};
+  auto adapt = [](double& step, bool moved) {
+    step *= moved ? 4.0 : 0.5;
+    return step > 10000.0;
+  };
+  double step_theta = 0.95;
+  double step_tau = 0.5 * scale.mean + 0.5;
+  double step_M = 0.5 * scale.m0 + 0.5;
+  SearchEnd end;
+  end.criterion = 0.95;
+  while (max_steps > 0 && end.iterations < max_steps && end.criterion > epsilon) {
+    double ssd0 = ssd_now();
+    const SpatialExpansionParams old = p;
+    if (step_M < epsilon)
+      step_M = 0.0;
+    else
+      try_moves(p.M, old.M, step_M, ssd0, ssd_now, M_bounded, false);
+    step_M *= p.M != old.M ? 4.0 : 0.5;
+    if (step_theta < epsilon)
+      step_theta = 0.0;
+    else
+      try_moves(p.theta1, old.theta1, step_theta, ssd0, ssd_now, theta0_follows, false);
+    bool runaway = adapt(step_theta, p.theta1 != old.theta1);
+    if (!runaway) {
+      if (step_tau < epsilon)
+        step_tau = 0.0;
+      else
+        try_moves(p.tau, old.tau, step_tau, ssd0, ssd_now, nothing, false);
+      runaway = adapt(step_tau, p.tau != old.tau);
+    }
+    if (runaway) break;
+    end.criterion = std::max({step_tau, step_theta, step_M / 20.0});
+    ++end.iterations;
+  }
+  end.converged = end.criterion < epsilon;
+  return end;
+}
+
 }  // namespace
 
 double expected_freq(SpatialExpansionParams& p, int i) {
@@ -135,79 +212,42 @@ LeastSquareFit fit_least_square(SpatialExpansionParams& p, std::span<const doubl
                                 std::span<const double> y, int n, int max_steps, double epsilon) {
   const StartScale scale = start_scale(y, n);
   auto ssd_now = [&] { return ssd(p, x, y, n); };
-  auto theta0_follows = [&] { p.theta0 = p.theta1; };
-  auto nothing = [] {};
-  // A moved parameter's step grows fourfold, one that stayed has it halved; a
-  // step past 10000 means the search runs away.
-  auto adapt = [](double& step, bool moved) {
-    step *= moved ? 4.0 : 0.5;
-    return step > 10000.0;
-  };
-  LeastSquareFit fit;
   double best = kLargestSsd;
   SpatialExpansionParams best_params = p;
-  for (int restart = 0; restart < 3; ++restart) {
-    const double u1 = uniform();
-    const double u2 = uniform();
-    const double u3 = uniform();
-    p.theta1 = p.theta0 = 5.0 * u1;
-    p.tau = scale.mean * (0.5 + 1.5 * u2);
-    p.M = scale.m0 * (0.5 + 1.5 * u3);
-    double step_theta = 0.95;
-    double step_tau = 0.5 * scale.mean + 0.5;
-    double step_M = 0.5 * scale.m0 + 0.5;
-    double criterion = 0.95;
-    int iterations = 0;
-    bool runaway = false;
-    while (max_steps > 0 && iterations < max_steps && criterion > epsilon) {
-      double ssd0 = ssd_now();
-      const SpatialExpansionParams old = p;
-      if (step_M < epsilon)
-        step_M = 0.0;
-      else
-        try_moves(p.M, old.M, step_M, ssd0, ssd_now, nothing, false);
-      runaway = adapt(step_M, p.M != old.M);
-      if (!runaway) {
-        if (step_theta < epsilon)
-          step_theta = 0.0;
-        else
-          try_moves(p.theta1, old.theta1, step_theta, ssd0, ssd_now, theta0_follows, false);
-        runaway = adapt(step_theta, p.theta1 != old.theta1);
-      }
-      if (!runaway) {
-        if (step_tau < epsilon)
-          step_tau = 0.0;
-        else
-          try_moves(p.tau, old.tau, step_tau, ssd0, ssd_now, nothing, false);
-        runaway = adapt(step_tau, p.tau != old.tau);
-      }
-      if (runaway) break;
-      criterion = std::max({step_tau, step_theta, step_M / 20.0});
-      ++iterations;
-    }
+  auto search_from = [&](const SpatialExpansionParams& start) {
+    p = start;
+    p.M = std::min(p.M, kLargestM);
+    search_constant(p, ssd_now, scale, max_steps, epsilon);
     const double s = ssd_now();
     if (s < best) {
       best = s;
       best_params = p;
     }
-    if (criterion < epsilon) fit.converged = 1;
-    fit.iterations = iterations;
-    fit.criterion = criterion;
+  };
+  for (int restart = 0; restart < 3; ++restart) {
+    const double u1 = uniform();
+    const double u2 = uniform();
+    const double u3 = uniform();
+    search_from({5.0 * u1, 5.0 * u1, scale.mean * (0.5 + 1.5 * u2), scale.m0 * (0.5 + 1.5 * u3)});
   }
+  // The drawn deme sizes seldom come near 0, where the SSD often has a valley of its own:
+  // fixed points of deme size 0.1, the expansion half, once and twice the mean number of
+  // differences ago, reach it.
+  for (const double share : {0.5, 1.0, 2.0}) search_from({0.1, 0.1, scale.mean * share, scale.m0});
+  // The lowest end is taken up again to the bottom of its valley; its search says
+  // whether the fit converged.
   p = best_params;
-  fit.ssd = best;
-  if (p.M > 99999.0) p.M = 99999.0;
+  const SearchEnd end = search_to_bottom(
+      [&](int steps) { return search_constant(p, ssd_now, scale, steps, epsilon); }, ssd_now, max_steps);
+  LeastSquareFit fit;
+  fit.converged = end.converged ? 1 : 0;
+  fit.iterations = end.iterations;
+  fit.criterion = end.criterion;
+  fit.ssd = ssd_now();
   return fit;
 }
 
 namespace {
-
-// Where one search of the two-size model ended.
-struct SearchEnd {
-  bool converged = false;  // its steps fell to epsilon within its iterations
-  int iterations = 0;
-  double criterion = 0.0;
-};
 
 // One pattern search of the two-size model from `p` with fresh steps, within `max_steps`
 // iterations. Steps never grow: one that did not move is halved.
@@ -268,25 +308,15 @@ LeastSquareFit fit_least_square_2theta(SpatialExpansionParams& p, std::span<cons
       p.tau = scale.mean * (0.5 + 1.5 * u3);
       p.M = scale.m0 * (0.5 + 1.5 * u4);
     }
-    // A search stops where its steps have shrunk, which in a narrow valley is short of
-    // the bottom: a fresh search goes on from there while it lowers the SSD.
-    SearchEnd end;
-    int iterations = 0;
-    double before = ssd_now();
-    for (;;) {
-      end = search_2theta(p, ssd_now, max_steps - iterations, epsilon);
-      iterations += end.iterations;
-      const double after = ssd_now();
-      if (!end.converged || !(after < before)) break;
-      before = after;
-    }
-    if (!end.converged) log_no_convergence(iterations, end.criterion);
+    const SearchEnd end = search_to_bottom(
+        [&](int steps) { return search_2theta(p, ssd_now, steps, epsilon); }, ssd_now, max_steps);
+    if (!end.converged) log_no_convergence(end.iterations, end.criterion);
     const double s = ssd_now();
     if (s < best) {
       best = s;
       best_params = p;
       fit.converged = end.converged ? 1 : 0;
-      fit.iterations = iterations;
+      fit.iterations = end.iterations;
       fit.criterion = end.criterion;
     }
   }

@@ -34,9 +34,10 @@ double ssd(SpatialExpansionParams& p, std::span<const double> x, std::span<const
 double ssd_2theta(SpatialExpansionParams& p, std::span<const double> x, std::span<const double> y,
                   int n);
 
-// Constant deme size: three pattern searches from random start points (three
-// ran3 draws each: theta, tau, M), keeping the lowest SSD; M is capped at 99999.
-// `converged` is 1 when one of the searches converged.
+// Constant deme size: pattern searches from three random start points (three ran3
+// draws each: theta, tau, M) and from three fixed ones, M kept at most 99999; the lowest
+// end is taken up again with fresh steps while that lowers the SSD. `converged` is 1
+// when that last search converged within `max_steps` iterations.
 LeastSquareFit fit_least_square(SpatialExpansionParams& p, std::span<const double> x,
                                 std::span<const double> y, int n, int max_steps, double epsilon);
 

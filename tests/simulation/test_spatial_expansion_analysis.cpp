@@ -169,7 +169,7 @@ TEST_F(SpatialExpansionAnalysis, SummaryFileHeaderOnlyWhenTheFileIsNew) {
   EXPECT_EQ(zeltest::read_file(file), "kept\n");
 }
 
-TEST_F(SpatialExpansionAnalysis, BootstrapSimulatesTheFittedExpansionAndRefitsWithThreeStarts) {
+TEST_F(SpatialExpansionAnalysis, BootstrapSimulatesTheFittedExpansionAndRefitsIt) {
   mismatchSpatialExpansion a(sample, www);
   set_up(a, 2);
   std::ostringstream out;
@@ -269,11 +269,10 @@ TEST_F(SpatialExpansionAnalysis, TwoSizeFitNeverEndsAboveTheConstantSizeFitBesid
   }
 }
 
-// One pair in 165,001 without a difference puts M near 1 / 165,001 - 1 at every start:
-// the constant-size fit caps the M it reports at 99999, its SSD being that of the M it
-// found. Without iterations the two-size fit is the best of its starts, among them that
-// capped fit, whose SSD is then a little higher: there the constant-size fit itself is
-// kept (for seeds 30 and 35 the capped start would have ended 1.3e-6 above it).
+// One pair in 165,001 without a difference puts M near 165,000 at every start, above the
+// 99999 at which the constant-size fit holds it. Without iterations the two-size fit is
+// the best of its starts, among them that fit: where no search ends below it, the
+// constant-size fit itself is kept.
 TEST_F(SpatialExpansionAnalysis, TwoSizeFitKeepsTheConstantSizeFitWhereNoSearchEndsBelowIt) {
   const std::vector<int> pairs{1, 30000, 60000, 50000, 20000, 5000};
   sample.counts = pairs;

@@ -57,7 +57,7 @@ TEST(SpatialExpansionModel, BoundsMoveTheParameters) {
   EXPECT_EQ(q.theta1, 3.0);
 }
 
-TEST(SpatialExpansionFit, StartPointsComeFromThreeDrawsPerSearch) {
+TEST(SpatialExpansionFit, StartPointsComeFromThreeDrawsAndThreeFixedPoints) {
   // Without iterations each search only evaluates its start point: the fit
   // keeps the one with the lowest SSD.
   std::vector<double> freq;
@@ -67,28 +67,88 @@ TEST(SpatialExpansionFit, StartPointsComeFromThreeDrawsPerSearch) {
   const double m0 = 1.0 / freq[0] - 1.0;
   double mean = 0.0;
   for (int k = 0; k < 30; ++k) mean += k * freq[static_cast<size_t>(k)];
-  const auto u = reference_draws(77, 10);
-  SpatialExpansionParams best;
-  double best_ssd = 1e300;
-  for (int r = 0; r < 3; ++r) {
-    SpatialExpansionParams s{5 * u[3 * r], 5 * u[3 * r], mean * (0.5 + 1.5 * u[3 * r + 1]),
-                             m0 * (0.5 + 1.5 * u[3 * r + 2])};
-    const double value = ssd(s, a.x, a.y, a.n);
-    if (value < best_ssd) {
-      best_ssd = value;
-      best = s;
+  for (long seed : {77, 78, 79}) {
+    SCOPED_TRACE(seed);
+    const auto u = reference_draws(seed, 10);
+    std::vector<SpatialExpansionParams> starts;
+    for (int r = 0; r < 3; ++r)
+      starts.push_back({5 * u[3 * r], 5 * u[3 * r], mean * (0.5 + 1.5 * u[3 * r + 1]), m0 * (0.5 + 1.5 * u[3 * r + 2])});
+    for (double share : {0.5, 1.0, 2.0}) starts.push_back({0.1, 0.1, mean * share, m0});
+    SpatialExpansionParams best;
+    double best_ssd = 1e300;
+    for (SpatialExpansionParams s : starts) {
+      const double value = ssd(s, a.x, a.y, a.n);
+      if (value < best_ssd) {
+        best_ssd = value;
+        best = s;
+      }
+    }
+    seed_ran3(seed);
+    SpatialExpansionParams p;
+    const LeastSquareFit fit = fit_least_square(p, a.x, a.y, a.n, 0, 0.001);
+    EXPECT_EQ(next_draw(), u[9]);
+    EXPECT_EQ(fit.converged, 0);
+    EXPECT_DOUBLE_EQ(fit.ssd, best_ssd);
+    EXPECT_DOUBLE_EQ(p.theta1, best.theta1);
+    EXPECT_DOUBLE_EQ(p.theta0, best.theta1);
+    EXPECT_DOUBLE_EQ(p.tau, best.tau);
+    EXPECT_DOUBLE_EQ(p.M, best.M);
+  }
+}
+
+// Mismatch distributions of 10 gene copies (45 pairs) whose least squares lies inside the
+// parameter space: an independent least squares (tests/simulation/reference/
+// spatial_least_squares.py: Nelder-Mead from 40 starts) gives its SSD and parameters. The
+// fit starts from random points: every seed reaches that minimum and says it converged.
+// From three drawn points alone the fit ended for some seeds in the basin of a deme size
+// near 0 (SSD 0.01971 for the first), or where M had run past 10000 before theta and tau
+// were fitted (0.00737 for the second, 0.01754 for the third).
+TEST(SpatialExpansionFit, ConstantSizeFitReachesTheLeastSquaresMinimum) {
+  struct Case {
+    std::vector<double> pairs;
+    double ssd, theta, tau, M;
+  };
+  const Case cases[] = {{{8, 4, 12, 6, 5, 4, 6}, 0.0190796331, 1.1579, 2.2015, 6.3655},
+                        {{8, 12, 10, 9, 6}, 0.0033294741, 0.5776, 1.6219, 19.2308},
+                        {{6, 8, 12, 3, 7, 3, 4, 2}, 0.0169569694, 2.0692, 1.0549, 66.7565}};
+  for (const Case& c : cases) {
+    std::vector<double> freq;
+    for (double k : c.pairs) freq.push_back(k / 45.0);
+    const auto a = class_arrays(freq);
+    for (long seed = 1; seed <= 20; ++seed) {
+      SCOPED_TRACE(seed);
+      seed_ran3(seed);
+      SpatialExpansionParams p;
+      const LeastSquareFit fit = fit_least_square(p, a.x, a.y, a.n, 2000, 0.001);
+      EXPECT_EQ(fit.converged, 1);
+      EXPECT_NEAR(fit.ssd, c.ssd, 1e-7);
+      EXPECT_NEAR(p.theta1, c.theta, 0.01);
+      EXPECT_EQ(p.theta0, p.theta1);
+      EXPECT_NEAR(p.tau, c.tau, 0.01);
+      EXPECT_NEAR(p.M, c.M, 0.01 * c.M);
     }
   }
-  seed_ran3(77);
-  SpatialExpansionParams p;
-  const LeastSquareFit fit = fit_least_square(p, a.x, a.y, a.n, 0, 0.001);
-  EXPECT_EQ(next_draw(), u[9]);
-  EXPECT_EQ(fit.converged, 0);
-  EXPECT_DOUBLE_EQ(fit.ssd, best_ssd);
-  EXPECT_DOUBLE_EQ(p.theta1, best.theta1);
-  EXPECT_DOUBLE_EQ(p.theta0, best.theta1);
-  EXPECT_DOUBLE_EQ(p.tau, best.tau);
-  EXPECT_DOUBLE_EQ(p.M, best.M);
+}
+
+// The fit says it converged when the search that ended where it stands converged: within
+// few iterations some searches converge and others do not. From three drawn points the
+// fit said so when any of its searches had converged, the one it kept or another.
+TEST(SpatialExpansionFit, ConstantSizeFitConvergedIsThatOfTheSearchKept) {
+  const auto a = class_arrays({17.0 / 45, 16.0 / 45, 12.0 / 45});
+  int converged = 0;
+  for (int steps : {5, 10, 20, 40}) {
+    for (long seed = 1; seed <= 10; ++seed) {
+      SCOPED_TRACE(seed);
+      seed_ran3(seed);
+      SpatialExpansionParams p;
+      const LeastSquareFit fit = fit_least_square(p, a.x, a.y, a.n, steps, 0.001);
+      EXPECT_EQ(fit.converged, fit.criterion < 0.001 ? 1 : 0) << steps;
+      EXPECT_LE(fit.iterations, steps);
+      converged += fit.converged;
+    }
+  }
+  EXPECT_GT(converged, 0);
+  EXPECT_LT(converged, 40);
 }
 
 TEST(SpatialExpansionFit, TwoSizeSearchStartsFromTheConstantSizeFitThenFromTenDrawnPoints) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Independent least squares of the spatial-expansion mismatch model, for
-test_spatial_expansion_fit.cpp.
+test_spatial_expansion_fit.cpp: the two-size and constant-size fits of one mismatch
+distribution, and the constant-size fits of three of 10 gene copies.
 
 The expected share of pairs with i differences, deme size theta0 before the expansion
 and theta1 after it (theta0 = theta1 at constant size), M migrants, age tau, with
@@ -89,3 +90,10 @@ if __name__ == "__main__":
     (t, tau, M), v = best_fit(lambda p: ssd(p[0] ** 2 + 1e-9, p[0] ** 2 + 1e-9, p[1] ** 2 + 1e-9,
                                              p[2] ** 2 + 1e-9), 3, rng)
     print("constant size: tau %.4f theta %.4f M %.4f SSD %.8f" % (tau, t, M, v))
+
+    # Mismatch distributions of 10 gene copies (45 pairs), constant size.
+    for counts in ([8, 4, 12, 6, 5, 4, 6], [8, 12, 10, 9, 6], [6, 8, 12, 3, 7, 3, 4, 2]):
+        y = [c / sum(counts) for c in counts]
+        (t, tau, M), v = best_fit(lambda p: ssd(p[0] ** 2 + 1e-9, p[0] ** 2 + 1e-9, p[1] ** 2 + 1e-9,
+                                                 p[2] ** 2 + 1e-9), 3, rng)
+        print("%s constant size: tau %.4f theta %.4f M %.4f SSD %.10f" % (counts, tau, t, M, v))
