@@ -1,4 +1,5 @@
 #include <ctime>
+#include <sstream>
 
 #include "core/diagnostics.h"
 #include "core/elapsed_ms.h"
@@ -165,6 +166,16 @@ void Project::check_selected_settings() {
     www.diagnostics().warn_user(
         "standard and molecular diversity indices are not computed with RecessiveAllelesEM=1: "
         "their summary statistics (K, H, S, Pi and their means and totals) are not available");
+  // The fixed coefficient is a value of the inbreeding model, which only the estimate key
+  // turns on: without it the EM has no inbreeding, and the user must learn the value is
+  // not used.
+  if ((task & TASK_HAPLOTYPE_FREQUENCIES) && www.EMInbreedingFixedVal != 0.0 && www.EMEstimateInbreedingCoeff == 0) {
+    std::ostringstream value;
+    value << www.EMInbreedingFixedVal;
+    www.diagnostics().warn_user("EMInbreedingFixedVal=" + value.str() +
+                                " is not used: the EM takes an inbreeding coefficient only with "
+                                "EMEstimateInbreedingCoeff=1");
+  }
   if ((task & TASK_HARDY_WEINBERG) && www.RecessiveAllelesEM) {
     log << "   !!!Hardy-Weinberg disequilibrium test is not possible with recessive data,\n"
         << "      skipping task...\n";

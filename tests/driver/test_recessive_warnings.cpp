@@ -63,4 +63,32 @@ TEST(RecessiveWarnings, SaidInTheLogAndOnStandardError) {
   }
 }
 
+// A fixed inbreeding coefficient is read only with the estimate of inbreeding: without it
+// the EM has no inbreeding, and the unused value is said once in the log and on standard
+// error.
+TEST(RecessiveWarnings, FixedInbreedingWithoutItsModelIsSaidUnused) {
+  const std::string unused =
+      "EMInbreedingFixedVal=0.25 is not used: the EM takes an inbreeding coefficient only with "
+      "EMEstimateInbreedingCoeff=1";
+  struct Case {
+    const char* settings;
+    bool said;
+  } const cases[] = {
+      {"TaskNumber=8\nComputeAllHaplotypesEM=1\nEMInbreedingFixedVal=0.25\n", true},
+      {"TaskNumber=8\nComputeAllHaplotypesEM=1\nEMInbreedingFixedVal=0.25\nEMEstimateInbreedingCoeff=1\n", false},
+      {"TaskNumber=8\nComputeAllHaplotypesEM=1\nEMInbreedingFixedVal=0\n", false},
+  };
+  for (const Case& c : cases) {
+    zeltest::TempDir dir;
+    std::ofstream(dir.path() / "r.zep") << kDominantProject;
+    std::ofstream(dir.path() / "zel_run.zes") << c.settings;
+    std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nMEAN_K\n";
+    const zeltest::RunResult run = zeltest::run_zelsumstat(dir.path(), {"r.zep", "out.txt", "0", "1"});
+    EXPECT_EQ(run.status, 0) << c.settings << run.err;
+    const std::string log = zeltest::read_file(dir.path() / "r.res" / "Zelmoran_log.txt");
+    EXPECT_EQ(occurrences(run.err, "zelsumstat: WARNING: " + unused + "\n"), c.said ? 1 : 0) << c.settings << run.err;
+    EXPECT_EQ(occurrences(log, "WARNING: " + unused + "\n"), c.said ? 1 : 0) << c.settings << log;
+  }
+}
+
 }  // namespace
