@@ -13,6 +13,7 @@
 #include "core/public_utils.h"
 #include "core/ran3.h"
 #include "driver/call_state.h"
+#include "driver/keyword_grammar_probe.h"
 #include "driver/private_result_folder.h"
 #include "driver/project.h"
 #include "driver/project_ending.h"
@@ -53,7 +54,9 @@ bool run_one_project(Project& project, const std::string& mode, const std::strin
   try {
     if (mode == "explore") {
       *log_stream << "Exploring  " << path_line << " ..." << std::endl;
-      const int explored = project.explore(project.www, result_folder);
+      const int explored = project.explore(project.www, result_folder, [&project](const std::string& problem) {
+        return reads_in_keyword_grammar(project.www.current_project_path, problem);
+      });
       if (!explored) write_profile_error_marker(result_folder);
       *log_stream << "done!" << std::endl;
       return explored != 0;

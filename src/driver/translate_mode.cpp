@@ -12,6 +12,7 @@
 #include "core/public_utils.h"
 #include "core/ran3.h"
 #include "driver/core_driver.h"
+#include "driver/keyword_grammar_probe.h"
 #include "driver/project.h"
 #include "input/result_folder.h"
 #include "translator/imp_exp.h"
@@ -158,6 +159,7 @@ int run_translate_mode(std::istream& run, Project& project) {
   translator.run_settings = &project.www;
   translator.make_run_possible = [&project] { return project.make_run_possible(); };
   translator.program_directory = project.core_dir;
+  translator.reads_in_older_grammar = reads_in_keyword_grammar;
   if (c.source == "Genepop") {
     std::string flag;
     if (std::getline(run, flag))

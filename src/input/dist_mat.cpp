@@ -57,6 +57,7 @@ DistMat::DistMat() : TriMat(0) {}
 void DistMat::clear() {
   MatrixSize = 0;
   MatrixName = "";
+  external_file = "";
   labels.clear();
   zero();
   uniform = 0;
@@ -75,6 +76,7 @@ DistMat& DistMat::operator=(const DistMat& other) {
   clear();
   profile = other.profile;
   MatrixName = other.MatrixName;
+  external_file = other.external_file;
   LabelPosition = other.LabelPosition;
   MatrixSize = other.MatrixSize;
   labels.assign(static_cast<std::size_t>(MatrixSize), my_string());

@@ -50,6 +50,9 @@ class DistMat : public TriMat {
   ProfileSettings profile;
   int LabelPosition = LINE;
   my_string MatrixName;
+  // The EXTERN file name of a matrix read from its own file (line-based grammar); empty
+  // for a matrix written in the project.
+  my_string external_file;
   int MatrixSize = 0;
   // Empty, or MatrixSize labels in row order; a computed matrix whose rows identical
   // definitions share holds one per haplotype of the list.

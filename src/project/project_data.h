@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,10 +39,23 @@ class ProjectData {
   // least one subsection was read and every reader succeeded, 0 otherwise (the project
   // then holds what was read).
   int open_keyword_grammar(const std::string& path);
-  // Summarises the keyword-table [Profile] section, the sample names and the groups of
-  // the project named by `www.current_project_path` into "zel_pro.txt", "samples.txt" and
-  // "groups.txt" of `directory`, without building samples. 1 on success, 0 on failure.
-  int explore(settings& www, const my_string& directory);
+  // Whether a project file that the line-based reader refused for `problem` (its
+  // reason, or "") is written in the older keyword-table grammar.
+  using OlderGrammar = std::function<bool(const std::string& problem)>;
+  // Reads the project file as a run reads it (newOpen, from what a fresh project holds),
+  // unless the line-based reader refuses it and `older_grammar` (when given) takes it for
+  // the older grammar: then `older` is set, 0 is returned, and neither the log nor the
+  // diagnostics hold anything of the attempt. Otherwise as newOpen.
+  int read_as_run(settings& www, const std::string& shown_path, const OlderGrammar& older_grammar, bool& older);
+  // Summarises the [Profile] section, the sample names and the groups of the project
+  // named by `www.current_project_path` into "zel_pro.txt", "samples.txt" and
+  // "groups.txt" of `directory`. The project is read by read_as_run, and stays as read;
+  // a file of the older grammar is read by that grammar's reader (without building
+  // samples). Each file is written whole on success; a failure leaves "groups.txt" at
+  // 0 groups and the reason in the diagnostics' stop reason. 1 on success, 0 on failure.
+  int explore(settings& www, const my_string& directory, const OlderGrammar& older_grammar);
+  // The explore pass of the keyword-table grammar, into `folder`.
+  int explore_older_grammar(settings& www, const std::string& folder);
   // Writes the project as read, in the line-based grammar, to the run settings'
   // BackupFileName when backup_requested is set. 1 when written or not requested, 0
   // when the file cannot be opened.

@@ -189,6 +189,7 @@ ProjectFileReader::Outcome ProjectFileReader::read_matrix_data() {
   if (external) {
     my_string name;
     if (!open_extern(file, "Extern Distance Matrix ", name)) return Outcome::fail;
+    project_.dist_mat.external_file = name;
     *log_stream << "\tReading Distance Matrix in external file \"" << name << "\"" << std::endl;
     message_log.report(WARNING, reader_location, MessageCode::reading_distance_matrix_external_file);
   }

@@ -54,9 +54,10 @@ class Samples {
   // in the log and on standard error that names the sample and its new name; the names
   // go into shared_names.
   void rename_repeated_samples(const char* where);
-  // Explore pass: writes the announced number of samples and the names (lower-cased)
-  // of that many SampleName lines to the file at `path`; false when the input ends first.
-  bool explore(std::istream& is, const ProfileSettings& project_profile, const std::string& path);
+  // Explore pass of the keyword-table grammar: writes the announced number of samples
+  // and the names (lower-cased) of that many SampleName lines to `out`; false when the
+  // input ends first.
+  bool explore(std::istream& is, const ProfileSettings& project_profile, std::ostream& out);
 
   // Geographic distances between the samples' locations into geo_distances, written to
   // "<directory>dgeo.txt": city-block distances, or great-circle distances in km with x

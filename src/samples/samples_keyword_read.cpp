@@ -147,8 +147,7 @@ int Samples::Read(std::istream& is, ProfileSettings& project_profile, Haplo_DB& 
   return 1;
 }
 
-bool Samples::explore(std::istream& is, const ProfileSettings& project_profile, const std::string& path) {
-  std::ofstream out(path, std::ios::out | std::ios::trunc);
+bool Samples::explore(std::istream& is, const ProfileSettings& project_profile, std::ostream& out) {
   out << project_profile.NbSamples << std::endl;
   for (int i = 0; i < project_profile.NbSamples; ++i) {
     std::string line;

@@ -47,9 +47,10 @@ class Structure {
   // members resolved against `samples`. 1, or 0 after the report.
   int open(std::istream& is, ProfileSettings& project_profile, Samples& samples);
   int read_id_content(std::istream& is, Samples& samples, const my_string& key);
-  // Explore pass: writes the number of groups and each group's members (between lines
-  // "{" and "}") to the file at `path`. The profile's NbSamples bounds NbGroups.
-  int explore(std::istream& is, const std::string& path);
+  // Explore pass of the keyword-table grammar: writes the number of groups and each
+  // group's members (between lines "{" and "}") to `out`. The profile's NbSamples bounds
+  // NbGroups.
+  int explore(std::istream& is, std::ostream& out);
   int explore_content(std::istream& is, const my_string& key, std::ostream& out);
 
   // This structure becomes the copy of `source` over the one-locus samples, matched by

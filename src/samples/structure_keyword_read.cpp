@@ -163,8 +163,7 @@ int Structure::read_id_content(std::istream& is, Samples& samples, const my_stri
   return 1;
 }
 
-int Structure::explore(std::istream& is, const std::string& path) {
-  std::ofstream out(path, std::ios::out | std::ios::trunc);
+int Structure::explore(std::istream& is, std::ostream& out) {
   // No number of groups carries over from an earlier project.
   flush_groups();
   old_group_counter = 0;

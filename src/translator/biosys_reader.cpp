@@ -1,4 +1,5 @@
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -102,8 +103,9 @@ class BiosysBlocks {
       std::string name;
       if (!take_line(name, otu)) return false;
       name = otu_name(name, otu);
-      out_ << "\t\t SampleName=\"" << name << "\"\n"
-           << "\t\t SampleSize= 100  #Wrong on purpose,  but it does not matter here \n\t\t SampleData={\n";
+      // The records first: the size written is their number.
+      std::ostringstream data;
+      long records = 0;
       std::string line;
       for (;;) {
         if (next_ == lines_.size()) {
@@ -131,15 +133,17 @@ class BiosysBlocks {
             pos += static_cast<std::size_t>(f.width2);
           }
         }
-        out_ << record_name << " 1 ";
-        for (const std::string& a : first) out_ << a << " ";
+        ++records;
+        data << record_name << " 1 ";
+        for (const std::string& a : first) data << a << " ";
         if (format_.lines.front().width2 != 0) {
-          out_ << "\n\t\t ";
-          for (const std::string& a : second) out_ << a << " ";
+          data << "\n\t\t ";
+          for (const std::string& a : second) data << a << " ";
         }
-        out_ << "\n";
+        data << "\n";
       }
-      out_ << "}\n";
+      out_ << "\t\t SampleName=\"" << name << "\"\n\t\t SampleSize=" << records << "\n\t\t SampleData={\n"
+           << data.str() << "}\n";
     }
     return true;
   }
@@ -248,7 +252,7 @@ bool Haplo_DB::imp_exp::read_biosys() {
     return give_up(failure, "The BIOSYS file holds no parameter line");
   }
   std::ostream& out = *output_stream;
-  out << "[Profile]\n\t Title= \" " << project_title(lines[i]) << " \"\n";
+  out << "[Profile]\n\t Title=\"" << project_title(lines[i]) << "\"\n";
   const std::string& parameters = lines[++i];
   const long otus = item_value(parameters, "NOTU");
   const long loci = item_value(parameters, "NLOC");

@@ -4,15 +4,12 @@
 
 #include "project/project_data.h"
 #include "translator/imp_exp.h"
+#include "translator/sequence_export.h"
+#include "translator/translator_text.h"
 
 namespace {
 
-// The text cut to `width` characters and padded with blanks to them.
-std::string field(std::string_view text, std::size_t width) {
-  std::string cut(text.substr(0, width));
-  cut.resize(width, ' ');
-  return cut;
-}
+constexpr std::size_t name_width = 7;
 
 }  // namespace
 
@@ -32,7 +29,7 @@ ExportResult Haplo_DB::imp_exp::write_biosys() {
     if (!locus) continue;
     for (long a = first_real; a < locus->num_alleles(); ++a) {
       const AlleleName& name = locus->allele(a)->name;
-      width = std::max(width, static_cast<std::size_t>(name.length()));
+      width = std::max(width, character_count(name.view()));
       if (name.is_empty() || name[0] != p.profile.MissingData) ++alleles;
     }
   }
@@ -42,19 +39,25 @@ ExportResult Haplo_DB::imp_exp::write_biosys() {
   for (long l = 0; l < loci; ++l) out << (l < 10 ? "LOCI0" : "LOCI") << l << " ";
   out << "\n\n";
   out << "STEP DATA:\nDATYP=1,ALPHA\n(A7,3X," << loci << "(1X,A" << width << ",A" << width << "))\n";
+  SequenceNames names(name_width, "Individual name");
   for (long s = 0; s < p.samples->population_count(); ++s) {
     Population* sample = p.samples->populations[s];
     if (!sample) continue;
-    out << std::left << std::setw(4) << s << std::right << field(sample->name.view(), 16) << "\n";
+    out << std::left << std::setw(4) << s << std::right << character_field(sample->name.view(), 16) << "\n";
     for (long i = 0; i < sample->phen_db.phenotypes.count(); ++i) {
       const TPhenotype* phenotype = sample->phen_db.phenotypes[i];
       if (!phenotype) continue;
+      // Two names that the cut makes one would be one individual read back.
+      const std::string_view whole = phenotype->name.view();
+      const std::string cut(first_characters(whole, name_width));
+      const std::string name = cut.size() < whole.size() ? names.unique(cut) : names.keep(cut);
       for (int k = 0; k < static_cast<int>(phenotype->count + 0.1); ++k) {
-        out << field(phenotype->name.view(), 7) << "   ";
+        out << character_field(name, name_width) << "   ";
         for (long l = 0; l < loci; ++l) {
           const TAllele* a1 = phenotype->pseudo_hapl1 ? phenotype->pseudo_hapl1->allele(l) : nullptr;
           const TAllele* a2 = phenotype->pseudo_hapl2 ? phenotype->pseudo_hapl2->allele(l) : nullptr;
-          out << " " << field(allele_name_or_empty(a1).view(), width) << field(allele_name_or_empty(a2).view(), width);
+          out << " " << character_field(allele_name_or_empty(a1).view(), width)
+              << character_field(allele_name_or_empty(a2).view(), width);
         }
         out << "\n";
       }

@@ -50,8 +50,23 @@ class GenePopConverter {
         const std::size_t digits = genotype.size() / 2;
         a1 = Public::my_atoi(genotype.substr(0, digits).c_str());
         a2 = Public::my_atoi(genotype.substr(digits).c_str());
+        const std::size_t locus = current_.first.size();
+        if (diploid_widths_.size() <= locus) diploid_widths_.resize(locus + 1, 0);
+        std::size_t& width = diploid_widths_[locus];
+        if (a1 == 0 && a2 == 0) {
+          // Missing in either width.
+        } else if (width == 0) {
+          width = genotype.size();
+        } else if (genotype.size() != width) {
+          // Its leading zeros lost ("1002" of "010002"), it would give other alleles.
+          a1 = a2 = 0;
+          sample_ << "# error in definition of allele " << genotype << "\n";
+          *log_stream << "\n\t" << where(genotype, number) << " has " << genotype.size()
+                      << " digits, where the genotypes of locus " << locus + 1 << " have " << width
+                      << ": read as missing";
+        }
       } else {
-        out_ << "# error in definition of allele " << genotype << "\n";
+        sample_ << "# error in definition of allele " << genotype << "\n";
         *log_stream << "\n\tGenotype \"" << genotype << "\" of individual \"" << current_.name
                     << "\" has neither 4 nor 6 characters: read as missing";
       }
@@ -89,30 +104,40 @@ class GenePopConverter {
     ++number_;
     std::ostringstream label;
     label << names_.add(current_.name + "_" + std::to_string(number_)) << "   1  ";
-    out_ << std::setw(35) << label.str();
+    sample_ << std::setw(35) << label.str();
     write_codes(current_.first);
     if (genotypic_) {
-      out_ << "\n" << std::string(35, ' ');
+      sample_ << "\n" << std::string(35, ' ');
       write_codes(current_.second);
     }
-    out_ << "\n";
+    sample_ << "\n";
     current_ = Individual();
     open_ = false;
     return true;
   }
 
-  // False when the individual before it cannot be written.
-  bool open_sample(int k) {
-    if (k > 1) {
-      if (!finish_individual()) return false;
-      out_ << "     }\n\n";
-    }
-    out_ << "\t\t SampleName= \"Population" << k << "\"\n";
-    out_ << "\t\t SampleSize=100"
-         << (k == 1 ? "  #Wrong on purpose,  but it does not matter here " : "  #Wrong on purpose, but it does not matter here")
-         << "\n";
-    out_ << "\t\t SampleData={\n";
+  // Starts sample `k`, whose POP line is line `number`. False when the sample before it
+  // cannot be written.
+  bool open_sample(int k, std::size_t number) {
+    if (k > 1 && !close_sample()) return false;
+    sample_number_ = k;
+    pop_line_ = number;
     number_ = 0;
+    return true;
+  }
+
+  // Writes the sample gathered so far, with its size: the number of its individuals.
+  // False after the log line for a sample of no individual, which no run reads.
+  bool close_sample() {
+    if (!finish_individual()) return false;
+    if (number_ == 0) {
+      return give_up(failure_, "Sample #" + std::to_string(sample_number_) + " (the POP line on line " +
+                                   std::to_string(pop_line_) + ") holds no individual: not read");
+    }
+    out_ << "\t\t SampleName= \"Population" << sample_number_ << "\"\n";
+    out_ << "\t\t SampleSize=" << number_ << "\n";
+    out_ << "\t\t SampleData={\n" << sample_.str() << "     }\n\n";
+    sample_.str("");
     return true;
   }
 
@@ -147,13 +172,16 @@ class GenePopConverter {
   void write_codes(const std::vector<long>& codes) {
     for (long code : codes) {
       if (code == 0)
-        out_ << "? ";
+        sample_ << "? ";
       else
-        out_ << code << " ";
+        sample_ << code << " ";
     }
   }
 
   std::ostream& out_;
+  std::ostringstream sample_;  // the data lines of the current sample
+  int sample_number_ = 0;
+  std::size_t pop_line_ = 0;
   bool genotypic_;
   std::string& failure_;  // the translator's
   Individual current_;
@@ -161,6 +189,9 @@ class GenePopConverter {
   bool open_ = false;
   int number_ = 0;
   std::size_t width_ = 0;  // digits of a haploid code, fixed by the first genotype
+  // Characters of a diploid genotype per locus, fixed by the locus's first genotype that
+  // is not missing (0 until then).
+  std::vector<std::size_t> diploid_widths_;
   bool typed_ = false;
   std::optional<std::size_t> loci_;  // genotypes of the file's first individual
   std::string first_name_;
@@ -198,20 +229,19 @@ bool Haplo_DB::imp_exp::read_genepop() {
 
   GenePopConverter converter(out, genepop_genotypic != 0, failure);
   int sample = 1;
-  converter.open_sample(sample);
+  converter.open_sample(sample, k + 1);
   for (++k; k < lines.size(); ++k) {
     std::string& line = lines[k];
     if (is_blank_line(line)) continue;
     if (is_population_line(line)) {
-      if (!converter.open_sample(++sample)) return false;
+      if (!converter.open_sample(++sample, k + 1)) return false;
     } else if (line.find(',') != std::string::npos || !converter.has_individual()) {
       if (!converter.start_individual(line, k + 1)) return false;
     } else if (!converter.add_genotypes(line, 0, k + 1)) {
       return false;
     }
   }
-  if (!converter.finish_individual()) return false;
-  out << "     }\n\n";
+  if (!converter.close_sample()) return false;
   if (!converter.typed()) {
     return give_up(failure, "The GenePop file holds no genotype that is not missing: not read");
   }

@@ -8,6 +8,7 @@
 #include "core/restore_on_exit.h"
 #include "input/input_file_copier.h"
 #include "input/settings.h"
+#include "input/source_line_numbers.h"
 #include "project/project_data.h"
 #include "translator/translator_text.h"
 
@@ -64,6 +65,9 @@ int Haplo_DB::imp_exp::is_blank_line(std::string& line) {
 int Haplo_DB::imp_exp::import_file(int code, const std::string& input, const std::string& intermediate,
                                    std::ostream& out) {
   input_file_name = input;
+  source_file_name = input;
+  source_format_code = code;
+  project_copy_lines.clear();
   output_file_name = intermediate;
   *log_stream << "\tReading  " << input_file_name << " ...";
   output_stream = &out;
@@ -122,6 +126,8 @@ bool Haplo_DB::imp_exp::clean_up() {
     keep_failure(failure, "An EXTERN file name of the project is not a plain file name");
     return false;
   }
+  // The reading of the copy names the lines of the user's file.
+  project_copy_lines = copier.source_lines();
   std::ifstream copy(copier.first_file());
   std::string line;
   while (std::getline(copy, line)) *output_stream << line << "\n";
@@ -153,6 +159,39 @@ ExportResult Haplo_DB::imp_exp::refuse(const char* notice) {
   *log_stream << notice;
   keep_failure(failure, one_line(notice));
   return ExportResult::refused;
+}
+
+bool Haplo_DB::imp_exp::read_intermediate(int target_code) {
+  ProjectData& p = *project;
+  settings& www = *run_settings;
+  const bool from_project = source_format_code == static_cast<int>(TranslatorFormat::project);
+  ProjectData::OlderGrammar older_grammar;
+  if (from_project && reads_in_older_grammar)
+    older_grammar = [this](const std::string& problem) { return reads_in_older_grammar(source_file_name, problem); };
+  bool older = false;
+  bool read = p.read_as_run(www, from_project ? source_file_name : "", older_grammar, older) != 0;
+  project_copy_lines.clear();
+  const int stop_line = www.diagnostics().read_stop_line();
+  if (older) {
+    *log_stream << "\t\tThe project is written in the older keyword grammar: it is read by that grammar's reader"
+                << std::endl;
+    read = p.open_keyword_grammar(input_file_name) != 0;
+  }
+  if (!read) {
+    *log_stream << "\t\tTranslator is unable to open the Zelmoran File" << std::endl;
+    std::string why = from_project ? "The project file \"" + source_file_name + "\" cannot be read"
+                                   : "The project text made from the input cannot be read";
+    if (www.diagnostics().read_problem().empty() && stop_line > 0)
+      why += ": the reading stopped on line " + std::to_string(stop_line) + " (the log says why)";
+    keep_failure(failure, with_read_problem(why));
+    return false;
+  }
+  if (p.mantel.MatrixSize > 0) {
+    // The foreign formats hold samples and structure, no matrices between samples.
+    www.diagnostics().warn_user("the [MANTEL] section of \"" + source_file_name + "\" is left out: " +
+                                header_name(target_code) + " files hold no Mantel matrices");
+  }
+  return true;
 }
 
 void Haplo_DB::imp_exp::prepare_project() {
@@ -192,10 +231,7 @@ ExportResult Haplo_DB::imp_exp::export_file(int code, const std::string& interme
 
   ExportResult written = ExportResult::failed;
   try {
-    if (!p.open_keyword_grammar(input_file_name)) {
-      *log_stream << "\t\tTranslator is unable to open the Zelmoran File" << std::endl;
-      keep_failure(failure, with_read_problem("The project text made from the input cannot be read"));
-    } else {
+    if (read_intermediate(code)) {
       prepare_project();
       format_code = code;
       switch (static_cast<TranslatorFormat>(code)) {

@@ -23,8 +23,9 @@ enum class ExportResult {
 
 // One conversion between the project format and a foreign format, always through an
 // intermediate project text: the import step turns the input file into that text, the
-// export step reads it back with ProjectData::open_keyword_grammar and writes the
-// target from the project. Every step says in the log what it did, and whether it failed.
+// export step reads it back as a run reads a project (ProjectData::read_as_run; the
+// older grammar's reader for a project source written in it) and writes the target
+// from the project. Every step says in the log what it did, and whether it failed.
 class Haplo_DB::imp_exp {
  public:
   // Import step: the intermediate text of `input` on `out` (open on `intermediate`).
@@ -61,6 +62,8 @@ class Haplo_DB::imp_exp {
   static int is_blank_line(std::string& line);
 
   std::string input_file_name;    // read by the current step
+  std::string source_file_name;   // the input of the conversion, as the user named it
+  int source_format_code = 0;     // its format
   std::string program_directory;  // the core directory: second place of the Moravent files
   std::string output_file_name;   // written by the current step
   std::ostream* output_stream = nullptr;
@@ -70,6 +73,10 @@ class Haplo_DB::imp_exp {
   // The caller's checks of the project read, before a writer takes it: they switch off
   // what the data cannot run and build the allele vectors. 1 when the project can go on.
   std::function<int()> make_run_possible;
+  // Whether the project file `path`, which the line-based reader refused for `problem`,
+  // is written in the older keyword-table grammar: a project source read so is read by
+  // that grammar's reader instead.
+  std::function<bool(const std::string& path, const std::string& problem)> reads_in_older_grammar;
   std::string moravent_population_prefix;
   std::string moravent_distance_file;
   int genepop_genotypic = 1;  // 0 haploid, any other value diploid
@@ -98,6 +105,12 @@ class Haplo_DB::imp_exp {
   ExportResult refuse(const char* notice);
   // `what` failed, with the reason the project reader gave, when it gave one.
   std::string with_read_problem(const std::string& what) const;
+  // Reads the intermediate text into the project as a run reads a project file (a
+  // project source's messages name the user's file and lines), or, for a project source
+  // in the older keyword grammar, by that grammar's reader. False after the log lines and
+  // the failure that say why it cannot be read. A Mantel section, which no target format
+  // (`target_code`) holds, is said to be left out.
+  bool read_intermediate(int target_code);
   // Reads the written project as a run reads a project file: cleaned by the copier, EXTERN
   // files taken beside the target, then the project reader. False after the log lines
   // that say why it cannot be read.

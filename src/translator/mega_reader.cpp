@@ -115,7 +115,7 @@ bool Haplo_DB::imp_exp::read_mega() {
   out << "# A data file tranlated from " << (lines.empty() ? std::string() : lines[0]) << "\n";
   out << "[Profile]\n";
   const std::string title = lines.size() > 1 ? project_title(title_text(lines[1])) : std::string();
-  out << "\t Title= \" " << title << " \"\n";
+  out << "\t Title=\"" << title << "\"\n";
   std::size_t i = 2;
   for (; i < lines.size() && (lines[i].empty() || lines[i][0] != '#'); ++i)
     if (!lines[i].empty()) out << "#" << lines[i] << "\n";
@@ -157,25 +157,27 @@ bool Haplo_DB::imp_exp::read_mega() {
   for (const std::string& name : list.names) names.push_back(sequence_names.add(name));
 
   out << "\t NbSamples=1\n\t GenotypicData=0\n\t DataType=STANDARD\n\t MissingData=\"?\"\n";
-  out << "\t LocusSeparator=NONE\n\n[Data]\n\t [[Samples]]\n";
+  out << "\t LocusSeparator=NONE\n\n[Data]\n";
+
+  // A distance matrix may follow, after one or two blank lines: the lower triangle
+  // without its diagonal, one row per line. Its block goes before the samples, where a
+  // run reads it.
+  std::size_t row = i + 1;
+  if (row < lines.size() && blank_text(lines[row])) ++row;
+  if (i < lines.size() && row < lines.size()) {
+    out << "\t\t[[DistanceMatrix]] \n\t\t     MatrixName=\"Generic Distmat\"\n";
+    out << "\t\t     MatrixSize=" << list.names.size() << "\n\t\t     LabelPosition=LINE \n";
+    out << "\t\t     MatrixData={ \n";
+    for (const std::string& name : names) out << name << " ";
+    out << "\n0.0\n";
+    for (; row < lines.size(); ++row)
+      if (!blank_text(lines[row])) out << lines[row] << " 0.0\n";
+    out << "}\n\n";
+  }
+  out << "\t [[Samples]]\n";
   out << "\t\t SampleName=\"" << sample_name << "\"\n";
   out << "\t\t SampleSize=" << list.names.size() << "\n\t\t SampleData={\n";
   for (std::size_t k = 0; k < names.size(); ++k) out << names[k] << " 1 " << list.sequences[k] << "\n";
   out << "       }\n\n";
-
-  // A distance matrix may follow, after one or two blank lines: the lower triangle
-  // without its diagonal, one row per line.
-  if (i >= lines.size()) return true;
-  std::size_t row = i + 1;
-  if (row < lines.size() && blank_text(lines[row])) ++row;
-  if (row >= lines.size()) return true;
-  out << "\t\t[[DistanceMatrix]] \n\t\t     MatrixName=\"Generic Distmat\"\n";
-  out << "\t\t     MatrixSize=" << list.names.size() << "\n\t\t     LabelPosition=LINE \n";
-  out << "\t\t     MatrixData={ \n";
-  for (const std::string& name : names) out << name << " ";
-  out << "\n0.0\n";
-  for (; row < lines.size(); ++row)
-    if (!blank_text(lines[row])) out << lines[row] << " 0.0\n";
-  out << "}\n";
   return true;
 }

@@ -1,6 +1,8 @@
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/message_log.h"
@@ -11,6 +13,16 @@
 #include "translator/translator_text.h"
 
 namespace {
+
+// The line after its first word (and the blanks after that).
+std::string_view after_first_word(std::string_view line) {
+  const std::size_t word = line.find_first_not_of(" \t");
+  if (word == std::string_view::npos) return {};
+  const std::size_t end = line.find_first_of(" \t", word);
+  if (end == std::string_view::npos) return {};
+  const std::size_t rest = line.find_first_not_of(" \t", end);
+  return rest == std::string_view::npos ? std::string_view() : line.substr(rest);
+}
 
 // Where a file of the data set is read from: an absolute name as it is, another name in
 // the folder of the Moravent project file, else in the program directory. Empty when
@@ -51,7 +63,8 @@ bool Haplo_DB::imp_exp::read_moravent() {
   }
   const std::vector<std::string> first = split_tokens(lines[0]);
   const long group_count = first.empty() ? 0 : Public::my_atoi(first[0].c_str());
-  const std::string title = project_title(lines[0]);
+  // The first word is the number of groups; the title follows it.
+  const std::string title = project_title(after_first_word(lines[0]));
   // One group per line, its sample identifiers separated by blanks, up to an empty line.
   std::vector<std::vector<std::string>> groups;
   std::size_t sample_count = 0;
@@ -72,6 +85,9 @@ bool Haplo_DB::imp_exp::read_moravent() {
   out << "\t\t[[DistanceMatrix]] \n\t\t     MatrixName=\"Generic Distmat\"\n\t\t     MatrixSize=" << matrix_size
       << "\n\t\t     LabelPosition=LINE \n\t\t     MatrixData=EXTERN \"" << reference << "\"\n";
   out << "\n\t [[Samples]]\n";
+  // The project names of the samples, by identifier, for the groups.
+  std::map<std::string, std::string> sample_names;
+  ProjectNames names;
   for (const std::vector<std::string>& group : groups)
     for (const std::string& id : group) {
       const std::string name = moravent_population_prefix + id + ".pop";
@@ -83,7 +99,11 @@ bool Haplo_DB::imp_exp::read_moravent() {
       const std::string head = sample.empty() ? std::string() : sample[0];
       // The size is the first word of line 1: the sample's name may follow it.
       const std::vector<std::string> words = split_tokens(head);
-      out << "# " << head << "\n\t\t SampleName=\"" << moravent_population_prefix << id << "\"\n";
+      // The sample's name follows its size; a file without one is named by its own name.
+      const std::string given = trim_blanks(after_first_word(head));
+      const std::string& name_used = sample_names[id] =
+          names.add(given.empty() ? moravent_population_prefix + id : given);
+      out << "# " << head << "\n\t\t SampleName=\"" << name_used << "\"\n";
       out << "\t\t SampleSize=" << (words.empty() ? 0 : Public::my_atoi(words[0].c_str())) << "\n\t\t SampleData={\n";
       for (std::size_t k = 1; k < sample.size(); ++k) out << sample[k] << "\n";
       out << "\n}\n\n";
@@ -92,7 +112,7 @@ bool Haplo_DB::imp_exp::read_moravent() {
       << "\n     \tIndividualLevel=0\n";
   out << "\t\tGroup={\n";
   for (std::size_t g = 0; g < groups.size(); ++g) {
-    for (const std::string& id : groups[g]) out << "\"" << moravent_population_prefix << id << "\"\n";
+    for (const std::string& id : groups[g]) out << "\"" << sample_names[id] << "\"\n";
     if (g + 1 < groups.size()) out << "}\n \t\tGroup={\n";
   }
   out << "}\n\n";

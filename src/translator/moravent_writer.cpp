@@ -81,10 +81,11 @@ ExportResult Haplo_DB::imp_exp::write_moravent() {
 
   DistMat& matrix = p.dist_mat;
   std::ofstream matrix_file;
-  // The matrix name of a project is the path of its external file when it has one.
-  const std::string matrix_name = matrix.MatrixName.is_empty()
-                                      ? std::string("dist_mat.dis")
-                                      : safe_file_name_component(path_file_name(matrix.MatrixName.view()));
+  // The matrix file takes the name of the project's external file when it has one (the
+  // older grammar's reader names the matrix by it), else the matrix name.
+  const my_string& named = matrix.external_file.is_empty() ? matrix.MatrixName : matrix.external_file;
+  const std::string matrix_name =
+      named.is_empty() ? std::string("dist_mat.dis") : safe_file_name_component(path_file_name(named.view()));
   if (!new_file(matrix_name, matrix_file)) return ExportResult::failed;
   for (const my_string& label : matrix.labels) matrix_file << label << " ";
   matrix_file << "\n";

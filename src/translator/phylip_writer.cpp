@@ -4,17 +4,17 @@
 #include "project/project_data.h"
 #include "translator/imp_exp.h"
 #include "translator/sequence_export.h"
+#include "translator/translator_text.h"
 
 namespace {
 
 constexpr std::size_t name_width = 10;
 
 // A PHYLIP name: the first 6 characters of the base, the copy number and the suffix, cut
-// to 10 characters.
+// to 10 characters (characters, not bytes: a cut name stays UTF-8).
 std::string phylip_name(const my_string& base, int number, const char* suffix) {
-  std::string name = base.str().substr(0, 6) + std::to_string(number) + suffix;
-  if (name.size() > name_width) name.resize(name_width);
-  return name;
+  const std::string name = std::string(first_characters(base.view(), 6)) + std::to_string(number) + suffix;
+  return std::string(first_characters(name, name_width));
 }
 
 }  // namespace
@@ -31,9 +31,7 @@ ExportResult Haplo_DB::imp_exp::write_phylip() {
   out << copies.count() << "     " << p.allele_db.num_loci() << "\n";
   SequenceNames names(name_width);
   copies.each([&](const my_string& base, int number, const char* suffix, const my_string& data) {
-    std::string name = names.unique(phylip_name(base, number, suffix));
-    name.resize(name_width, ' ');
-    out << name << data << "\n";
+    out << character_field(names.unique(phylip_name(base, number, suffix)), name_width) << data << "\n";
   });
   return ExportResult::written;
 }

@@ -2,6 +2,7 @@
 
 #include "core/message_log.h"
 #include "project/project_data.h"
+#include "translator/translator_text.h"
 
 long SequenceCopies::count() const {
   long total = 0;
@@ -51,13 +52,13 @@ std::string SequenceNames::unique(const std::string& built) {
   for (long n = 1;; ++n) {
     const std::string number = std::to_string(n);
     const std::size_t tail = number.size() + 1;
-    const std::size_t keep = limit_ == 0 ? built.size() : (limit_ > tail ? limit_ - tail : 0);
-    name.assign(built, 0, keep);
+    const std::size_t keep = limit_ == 0 ? built.size() : (limit_ > tail ? limit_ - tail : 0);  // characters
+    name.assign(first_characters(built, keep));
     name += '_';
     name += number;
     if (used_.insert(name).second) break;
   }
-  *log_stream << "\t\tSequence name \"" << built << "\" is used already in the file: written as \"" << name << "\""
+  *log_stream << "\t\t" << what_ << " \"" << built << "\" is used already in the file: written as \"" << name << "\""
               << std::endl;
   return name;
 }

@@ -34,13 +34,19 @@ void log_sequence_export_notices(ProjectData& project, const char* format);
 // "h11" copy 0 both give "h110"); read back, the two would be one. A built name that the
 // file holds already is replaced by its first characters, '_' and the smallest number
 // from 1 that gives a name not yet in the file, within `limit` characters (0: no limit);
-// the log says so.
+// the log says so, calling it `what` ("Sequence name", "Individual name").
 class SequenceNames {
  public:
-  explicit SequenceNames(std::size_t limit) : limit_(limit) {}
+  explicit SequenceNames(std::size_t limit, const char* what = "Sequence name") : limit_(limit), what_(what) {}
   std::string unique(const std::string& built);
+  // A name written as it is (a later built name that equals it is replaced).
+  const std::string& keep(const std::string& name) {
+    used_.insert(name);
+    return name;
+  }
 
  private:
   std::size_t limit_;
+  const char* what_;
   std::unordered_set<std::string> used_;
 };

@@ -60,6 +60,35 @@ std::string upper_text(std::string_view text) {
   return upper;
 }
 
+namespace {
+
+// A byte that continues a UTF-8 character started before it.
+bool continues_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+}  // namespace
+
+std::string_view first_characters(std::string_view text, std::size_t count) {
+  std::size_t end = 0;
+  for (std::size_t taken = 0; end < text.size() && taken < count; ++taken) {
+    ++end;
+    while (end < text.size() && continues_character(text[end])) ++end;
+  }
+  return text.substr(0, end);
+}
+
+std::size_t character_count(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (i == 0 || !continues_character(text[i])) ++count;
+  return count;
+}
+
+std::string character_field(std::string_view text, std::size_t width) {
+  std::string cut(first_characters(text, width));
+  cut.append(width - character_count(cut), ' ');
+  return cut;
+}
+
 std::string identifier_field(std::string_view field) {
   std::string name(field);
   const std::size_t first = name.find_first_not_of(" \t");

@@ -32,6 +32,14 @@ bool blank_text(std::string_view line);
 // The text upper-cased (plain ASCII).
 std::string upper_text(std::string_view text);
 
+// The first `count` characters of a UTF-8 text: a cut never splits a character (a byte
+// that starts none counts as one).
+std::string_view first_characters(std::string_view text, std::size_t count);
+// The number of characters of a UTF-8 text, counted so.
+std::size_t character_count(std::string_view text);
+// The text cut to `width` characters and padded with blanks to them.
+std::string character_field(std::string_view text, std::size_t width);
+
 // A name read from a fixed-width field, usable as an identifier in the project text:
 // its blanks and tabs between other characters become '_' (the padding is kept).
 std::string identifier_field(std::string_view field);

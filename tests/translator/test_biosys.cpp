@@ -17,7 +17,7 @@ TEST_F(TranslatorTest, BiosysIndividualsToProjectAndBack) {
   copy_data("two_lakes.bio");
   ASSERT_EQ(convert("Biosys", "Zelmoran", "two_lakes.bio", "lakes.zep"), 0) << log();
   const std::string project = read("lakes.zep");
-  EXPECT_NE(project.find("[Profile]\n\t Title= \" Two lakes \"\n\t NbSamples=2\n\t GenotypicData=1\n"
+  EXPECT_NE(project.find("[Profile]\n\t Title=\"Two lakes\"\n\t NbSamples=2\n\t GenotypicData=1\n"
                          "\t GameticPhase=0\n\t DataType=STANDARD\n\t MissingData=\"?\"\n"
                          "\t LocusSeparator=WHITESPACE\n\n#The locus listing of Mega has been commented out\n"
                          "#(2(1X,A7))\n#LOCI00 LOCI01 \n#\n#STEP DATA:\n#\n#\n#Number of lines=1\n"
@@ -28,19 +28,19 @@ TEST_F(TranslatorTest, BiosysIndividualsToProjectAndBack) {
       << project;
   EXPECT_EQ(text_from(project, "[Data]"),
             "[Data]\n\t [[Samples]]\n\t\t SampleName=\"north\"\n"
-            "\t\t SampleSize= 100  #Wrong on purpose,  but it does not matter here \n\t\t SampleData={\n"
+            "\t\t SampleSize=2\n\t\t SampleData={\n"
             "ind1    1 1 3 \n\t\t 2 3 \nind2    1 2 3 \n\t\t 2 4 \n}\n"
             "\t\t SampleName=\"south\"\n"
-            "\t\t SampleSize= 100  #Wrong on purpose,  but it does not matter here \n\t\t SampleData={\n"
+            "\t\t SampleSize=1\n\t\t SampleData={\n"
             "ind3    1 1 4 \n\t\t 1 4 \n}\n\n");
 
   ASSERT_EQ(convert("Zelmoran", "Genepop", "lakes.zep", "lakes.gen"), 0) << log();
-  EXPECT_EQ(read("lakes.gen"), "Title line:\" Two lakes \"\nLocus_1\nLocus_2\nPOP\nind1, 0102 0101 \n"
+  EXPECT_EQ(read("lakes.gen"), "Title line:\"Two lakes\"\nLocus_1\nLocus_2\nPOP\nind1, 0102 0101 \n"
                                "ind2, 0202 0102 \nPOP\nind3, 0101 0202 \n");
 
   ASSERT_EQ(convert("Zelmoran", "Biosys", "lakes.zep", "back.bio"), 0) << log();
   EXPECT_EQ(read("back.bio"),
-            " Two lakes \nNOTU=2, NLOC=2, NALL=4, CRT;\n(2(1X,A7))\nLOCI00 LOCI01 \n\nSTEP DATA:\nDATYP=1,ALPHA\n"
+            "Two lakes\nNOTU=2, NLOC=2, NALL=4, CRT;\n(2(1X,A7))\nLOCI00 LOCI01 \n\nSTEP DATA:\nDATYP=1,ALPHA\n"
             "(A7,3X,2(1X,A1,A1))\n0   north           \nind1       12 33\nind2       22 34\nNEXT\n"
             "1   south           \nind3       11 44\nNEXT\nEND;\n");
   ASSERT_EQ(convert("Biosys", "Zelmoran", "back.bio", "again.zep"), 0) << log();
@@ -49,7 +49,7 @@ TEST_F(TranslatorTest, BiosysIndividualsToProjectAndBack) {
   EXPECT_NE(again.find("\t\t SampleName=\"south\"\n"), std::string::npos) << again;
   // The title does not grow by the blanks around it at each round.
   ASSERT_EQ(convert("Biosys", "Genepop", "back.bio", "again.gen"), 0) << log();
-  EXPECT_EQ(read("again.gen"), "Title line:\" Two lakes \"\nLocus_1\nLocus_2\nPOP\nind1, 0102 0101 \n"
+  EXPECT_EQ(read("again.gen"), "Title line:\"Two lakes\"\nLocus_1\nLocus_2\nPOP\nind1, 0102 0101 \n"
                                "ind2, 0202 0102 \nPOP\nind3, 0101 0202 \n");
 }
 
@@ -113,6 +113,16 @@ TEST_F(TranslatorTest, BiosysLocusNames) {
                                  "LOCI05 LOCI06 LOCI07 LOCI08 LOCI09 LOCI10 LOCI11 \n\n"),
             std::string::npos)
       << read("out.bio");
+}
+
+// Individual names are cut to 7 characters: two that the cut makes one get a number,
+// as sequence names do, and the log says so; a name is cut by characters, not bytes.
+TEST_F(TranslatorTest, BiosysCutNamesStayApart) {
+  write("in.gen", "t\nL\nPOP\nind_north_0001, 0101\nind_north_0002, 0102\nPOP\nlakeé_south, 0202\n");
+  ASSERT_EQ(convert("Genepop", "Biosys", "in.gen", "out.bio", "1\n"), 0) << log();
+  EXPECT_EQ(text_from(read("out.bio"), "0   Population1"),
+            "0   Population1     \nind_nor    11\nind_n_1    12\nNEXT\n1   Population2     \nlakeé_s    22\nNEXT\nEND;\n");
+  EXPECT_TRUE(logged("\t\tIndividual name \"ind_nor\" is used already in the file: written as \"ind_n_1\"\n")) << log();
 }
 
 }  // namespace

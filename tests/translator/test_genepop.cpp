@@ -100,7 +100,7 @@ TEST_F(TranslatorTest, GenePopHaploidCodes) {
   const std::vector<Case> cases = {
       {"haploid_two_digits.gen", "SampleData={\n" + label("a1_1") + "1 2 \n" + label("cat_N215_2") +
                                      "2 ? \n     }\n\n\t\t SampleName= \"Population2\"\n"
-                                     "\t\t SampleSize=100  #Wrong on purpose, but it does not matter here\n"
+                                     "\t\t SampleSize=1\n"
                                      "\t\t SampleData={\n" + label("b1_1") + "2 1 \n     }\n\n\n"},
       {"haploid_three_digits.gen", "SampleData={\n" + label("x_1") + "1 12 \n" + label("y_2") + "? 3 \n     }\n\n\n"},
   };
@@ -137,6 +137,10 @@ TEST_F(TranslatorTest, GenePopRefusals) {
       {"t\nL1\nPOP\na, 12345\n", "0\n", "has length 5, where haploid genotypes have 2 or 3 digits: not read"},
       {"t\nL1\nL2\nPOP\na, 00 00\nb, 00 00\n", "0\n", "\tThe GenePop file holds no genotype that is not missing: not read"},
       {"t\nL1\nL2\nPOP\na1 , 01 02\n", "1\n", "\tThe GenePop file holds no genotype that is not missing"},
+      // A sample of no individual would make a project that no run reads.
+      {"t\nL1\nPOP\na, 0101\nPop 2\n\nPOP\nb, 0102\n", "1\n",
+       "\tSample #2 (the POP line on line 5) holds no individual: not read"},
+      {"t\nL1\nPOP\na, 0101\nPOP\n", "1\n", "\tSample #2 (the POP line on line 5) holds no individual: not read"},
   };
   for (const Case& c : cases) {
     write("in.gen", c.file);
@@ -183,6 +187,29 @@ TEST_F(TranslatorTest, GenePopCodesAbove99TakeThreeDigits) {
   const std::string back = read("back.gen");
   EXPECT_NE(back.find("\ni1_1, 001001 001001 \n"), std::string::npos) << back.substr(0, 200);
   EXPECT_NE(back.find("\ni101_101, 101101 001001 \n"), std::string::npos);
+}
+
+// A diploid genotype of 4 characters at a locus of 6-character genotypes (or the other way
+// round) has lost its leading zeros: read by its own width it would give alleles that
+// no individual carries ("1002" as 10 and 2 where "010002" means 10 and 2 too, but
+// "102105" means 102 and 105). It is read as missing, and the log and a comment of the
+// project say so. Each sample's size is the number of its individuals.
+TEST_F(TranslatorTest, GenePopGenotypeOfAnotherWidthIsMissing) {
+  write("in.gen", "t\nL1\nL2\nPOP\na, 102105 0101\nb, 1002 000000\nc, 0000 010102\nPOP\nd, 102102 0102\n");
+  ASSERT_EQ(convert("Genepop", "Zelmoran", "in.gen", "out.zep", "1\n"), 0) << log();
+  const std::string blanks(35, ' ');
+  EXPECT_EQ(text_from(read("out.zep"), "\t\t SampleName="),
+            "\t\t SampleName= \"Population1\"\n\t\t SampleSize=3\n\t\t SampleData={\n" + label("a_1") +
+                "102 1 \n" + blanks + "105 1 \n# error in definition of allele 1002\n" + label("b_2") + "? ? \n" +
+                blanks + "? ? \n# error in definition of allele 010102\n" + label("c_3") + "? ? \n" + blanks +
+                "? ? \n     }\n\n\t\t SampleName= \"Population2\"\n\t\t SampleSize=1\n\t\t SampleData={\n" +
+                label("d_1") + "102 1 \n" + blanks + "102 2 \n     }\n\n\n");
+  EXPECT_TRUE(logged("\tGenotype \"1002\" of individual \"b\" on line 6 has 4 digits, where the genotypes of locus 1 "
+                     "have 6: read as missing"))
+      << log();
+  EXPECT_TRUE(logged("\tGenotype \"010102\" of individual \"c\" on line 7 has 6 digits, where the genotypes of "
+                     "locus 2 have 4: read as missing"))
+      << log();
 }
 
 }  // namespace

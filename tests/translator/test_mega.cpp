@@ -20,16 +20,16 @@ TEST_F(TranslatorTest, MegaToProjectAndBack) {
   const std::string project = read("three.zep");
   EXPECT_NE(project.find("\n\n# A data file tranlated from #mega\n[Profile]\n"), std::string::npos) << project;
   EXPECT_EQ(text_from(project, "[Profile]"),
-            "[Profile]\n\t Title= \" three sequences \"\n#!Format DataType=DNA;\n\t NbSamples=1\n"
+            "[Profile]\n\t Title=\"three sequences\"\n#!Format DataType=DNA;\n\t NbSamples=1\n"
             "\t GenotypicData=0\n\t DataType=STANDARD\n\t MissingData=\"?\"\n\t LocusSeparator=NONE\n\n"
-            "[Data]\n\t [[Samples]]\n\t\t SampleName=\"_\"\n\t\t SampleSize=3\n\t\t SampleData={\n"
-            "A 1 ACGTACGGTT\nB 1 ACGTACGGTA\nC 1 TTGTACCACC\n       }\n\n"
-            "\t\t[[DistanceMatrix]] \n\t\t     MatrixName=\"Generic Distmat\"\n\t\t     MatrixSize=3\n"
-            "\t\t     LabelPosition=LINE \n\t\t     MatrixData={ \nA B C \n0.0\n0.100 0.0\n0.200 0.300 0.0\n}\n\n");
+            "[Data]\n\t\t[[DistanceMatrix]] \n\t\t     MatrixName=\"Generic Distmat\"\n\t\t     MatrixSize=3\n"
+            "\t\t     LabelPosition=LINE \n\t\t     MatrixData={ \nA B C \n0.0\n0.100 0.0\n0.200 0.300 0.0\n}\n\n"
+            "\t [[Samples]]\n\t\t SampleName=\"_\"\n\t\t SampleSize=3\n\t\t SampleData={\n"
+            "A 1 ACGTACGGTT\nB 1 ACGTACGGTA\nC 1 TTGTACCACC\n       }\n\n\n");
 
   ASSERT_EQ(convert("Zelmoran", "Mega", "three.zep", "back.meg"), 0) << log();
   EXPECT_EQ(read("back.meg"),
-            "#mega\nTITLE: three sequences \n\n#A0  ACGTACGGTT\n#B0  ACGTACGGTA\n#C0  TTGTACCACC\n\n\n\n"
+            "#mega\nTITLE:three sequences\n\n#A0  ACGTACGGTT\n#B0  ACGTACGGTA\n#C0  TTGTACCACC\n\n\n\n"
             "0.100  \n0.200  0.300  \n");
   ASSERT_EQ(convert("Mega", "Zelmoran", "back.meg", "again.zep"), 0) << log();
   const std::string again = read("again.zep");
@@ -44,7 +44,7 @@ TEST_F(TranslatorTest, MegaIdenticalSymbolIsTheFirstSequencesBase) {
   copy_data("woodmouse.meg");
   ASSERT_EQ(convert("Mega", "Zelmoran", "woodmouse.meg", "out.zep"), 0) << log();
   const std::string project = read("out.zep");
-  EXPECT_NE(project.find("[Profile]\n\t Title= \" Woodmouse mtDNA, first sites \"\n"), std::string::npos) << project;
+  EXPECT_NE(project.find("[Profile]\n\t Title=\"Woodmouse mtDNA, first sites\"\n"), std::string::npos) << project;
   EXPECT_NE(project.find("SampleData={\nNo304 1 ATTCGAAAAACACACC\nNo305 1 ATTCGGAAAACACTCC\n"
                          "No306 1 ATCCGAAAAACACACC\n       }\n"),
             std::string::npos)
@@ -52,15 +52,15 @@ TEST_F(TranslatorTest, MegaIdenticalSymbolIsTheFirstSequencesBase) {
 
   // The forms of the key, and the title command in other cases.
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"!Title two;\n!Format DataType=DNA Identical=.;\n", "\" two \"\n"},
-      {"!TITLE two ;\n!format datatype=dna identical = * ;\n", "\" two \"\n"},
-      {"!title two\n!Format MatchChar=.;\n", "\" two \"\n"},
+      {"!Title two;\n!Format DataType=DNA Identical=.;\n", "\"two\"\n"},
+      {"!TITLE two ;\n!format datatype=dna identical = * ;\n", "\"two\"\n"},
+      {"!title two\n!Format MatchChar=.;\n", "\"two\"\n"},
   };
   for (const auto& [header, title] : cases) {
     const char symbol = header.find('*') != std::string::npos ? '*' : '.';
     write("in.meg", "#mega\n" + header + "#A ACGT\n#B " + std::string(1, symbol) + "G" + std::string(2, symbol) + "\n");
     ASSERT_EQ(convert("Mega", "Zelmoran", "in.meg", "out.zep"), 0) << header << log();
-    EXPECT_NE(read("out.zep").find("\t Title= " + title), std::string::npos) << header << read("out.zep");
+    EXPECT_NE(read("out.zep").find("\t Title=" + title), std::string::npos) << header << read("out.zep");
     EXPECT_NE(read("out.zep").find("SampleData={\nA 1 ACGT\nB 1 AGGT\n"), std::string::npos) << header;
   }
 }
@@ -113,10 +113,10 @@ TEST_F(TranslatorTest, MegaTitlesReadBack) {
   for (const auto& [line, title] : cases) {
     write("in.meg", "#mega\n" + line + "\n#A ACGT\n#B ACGA\n");
     ASSERT_EQ(convert("Mega", "Zelmoran", "in.meg", "out.zep"), 0) << line << "\n" << log();
-    EXPECT_NE(read("out.zep").find("\t Title= \" " + title + " \"\n"), std::string::npos) << read("out.zep");
+    EXPECT_NE(read("out.zep").find("\t Title=\"" + title + "\"\n"), std::string::npos) << read("out.zep");
     EXPECT_TRUE(logged("is written as \"" + title + "\"")) << log();
     ASSERT_EQ(convert("Zelmoran", "Mega", "out.zep", "back.meg"), 0) << line << "\n" << log();
-    EXPECT_TRUE(read("back.meg").starts_with("#mega\nTITLE: " + title + " \n")) << read("back.meg");
+    EXPECT_TRUE(read("back.meg").starts_with("#mega\nTITLE:" + title + "\n")) << read("back.meg");
   }
 }
 

@@ -30,18 +30,20 @@ class MoraventTest : public TranslatorTest {
   }
 };
 
+// The samples take the names that their files give after the size, the title is the
+// text after the number of groups.
 TEST_F(MoraventTest, ToProject) {
   ASSERT_EQ(import_set("set/proj.mor", "dist.dis", "P", "set/out.zep"), 0) << read("set/Zelmoran_log.txt");
   EXPECT_EQ(zeltest::text_from(read("set/out.zep"), "[Profile]"),
-            "[Profile]\n\t Title=\"2 Test\"\n\t NbSamples=3\n\t GenotypicData=0\n\t DataType=FREQUENCY\n"
+            "[Profile]\n\t Title=\"Test\"\n\t NbSamples=3\n\t GenotypicData=0\n\t DataType=FREQUENCY\n"
             "\t LocusSeparator=NONE\n\n\n[Data]\n\n\t\t[[DistanceMatrix]] \n\t\t     MatrixName=\"Generic Distmat\"\n"
             "\t\t     MatrixSize=3\n\t\t     LabelPosition=LINE \n\t\t     MatrixData=EXTERN \"dist.dis\"\n\n"
             "\t [[Samples]]\n"
-                "# 25 Alpha\n\t\t SampleName=\"PA\"\n\t\t SampleSize=25\n\t\t SampleData={\nh1 20\nh2 5\n\n}\n\n"
-                "# 10 Pop2\n\t\t SampleName=\"PB\"\n\t\t SampleSize=10\n\t\t SampleData={\nh1 4\nh3 6\n\n}\n\n"
-                "# 5 Gamma\n\t\t SampleName=\"PC\"\n\t\t SampleSize=5\n\t\t SampleData={\nh2 5\n\n}\n\n"
+                "# 25 Alpha\n\t\t SampleName=\"Alpha\"\n\t\t SampleSize=25\n\t\t SampleData={\nh1 20\nh2 5\n\n}\n\n"
+                "# 10 Pop2\n\t\t SampleName=\"Pop2\"\n\t\t SampleSize=10\n\t\t SampleData={\nh1 4\nh3 6\n\n}\n\n"
+                "# 5 Gamma\n\t\t SampleName=\"Gamma\"\n\t\t SampleSize=5\n\t\t SampleData={\nh2 5\n\n}\n\n"
                 "     [[Structure]]\n     \tStructureName=\"Generic structure\"\n     \tNbGroups=2\n"
-                "     \tIndividualLevel=0\n\t\tGroup={\n\"PA\"\n\"PB\"\n}\n \t\tGroup={\n\"PC\"\n}\n\n"
+                "     \tIndividualLevel=0\n\t\tGroup={\n\"Alpha\"\n\"Pop2\"\n}\n \t\tGroup={\n\"Gamma\"\n}\n\n"
             // the project format's copy ends with one empty line more
             "\n");
 }
@@ -61,25 +63,27 @@ TEST_F(MoraventTest, ProjectThatCannotBeReadBackIsNotWritten) {
 }
 
 // Project to Moravent and back: the sample files and the matrix file go beside the
-// target, and the set read again holds the same sizes, haplotypes and matrix. (The
-// project names the matrix file as the run file did: it is written beside it.)
+// target, and the set read again holds the same title, names, sizes, haplotypes and
+// matrix. (The project names the matrix file as the run file did: it is written beside
+// it.)
 TEST_F(MoraventTest, RoundTrip) {
   ASSERT_EQ(import_set("set/proj.mor", "dist.dis", "P", "set/out.zep"), 0);
   fs::create_directory(at("back"));
   ASSERT_EQ(convert("Zelmoran", "Moravent", "set/out.zep", "back/proj.mor"), 0) << read("set/Zelmoran_log.txt");
-  EXPECT_EQ(read("back/proj.mor"), "2 2 Test\n1 2 \n3 \n");
-  EXPECT_EQ(read("back/PA1.pop"), "25 PA\nh1  20\nh2  5\n");
-  EXPECT_EQ(read("back/PA2.pop"), "10 PB\nh1  4\nh3  6\n");
-  EXPECT_EQ(read("back/PA3.pop"), "5 PC\nh2  5\n");
+  EXPECT_EQ(read("back/proj.mor"), "2 Test\n1 2 \n3 \n");
+  EXPECT_EQ(read("back/Alpha1.pop"), "25 Alpha\nh1  20\nh2  5\n");
+  EXPECT_EQ(read("back/Alpha2.pop"), "10 Pop2\nh1  4\nh3  6\n");
+  EXPECT_EQ(read("back/Alpha3.pop"), "5 Gamma\nh2  5\n");
   EXPECT_EQ(read("back/dist.dis"),
             "h1 h2 h3 \n   0.00000\n   0.10000   0.00000\n   0.30000   0.20000   0.00000");
 
-  ASSERT_EQ(import_set("back/proj.mor", "dist.dis", "PA", "back/again.zep"), 0) << read("back/Zelmoran_log.txt");
+  ASSERT_EQ(import_set("back/proj.mor", "dist.dis", "Alpha", "back/again.zep"), 0) << read("back/Zelmoran_log.txt");
   const std::string again = read("back/again.zep");
-  for (const char* piece : {"\t\t     MatrixSize=3\n", "\t NbSamples=3\n", "SampleName=\"PA1\"\n\t\t SampleSize=25\n\t\t SampleData={\nh1  20\nh2  5\n",
-                            "SampleName=\"PA2\"\n\t\t SampleSize=10\n\t\t SampleData={\nh1  4\nh3  6\n",
-                            "SampleName=\"PA3\"\n\t\t SampleSize=5\n\t\t SampleData={\nh2  5\n",
-                            "Group={\n\"PA1\"\n\"PA2\"\n}\n \t\tGroup={\n\"PA3\"\n}\n"})
+  for (const char* piece : {"\t Title=\"Test\"\n", "\t\t     MatrixSize=3\n", "\t NbSamples=3\n",
+                            "SampleName=\"Alpha\"\n\t\t SampleSize=25\n\t\t SampleData={\nh1  20\nh2  5\n",
+                            "SampleName=\"Pop2\"\n\t\t SampleSize=10\n\t\t SampleData={\nh1  4\nh3  6\n",
+                            "SampleName=\"Gamma\"\n\t\t SampleSize=5\n\t\t SampleData={\nh2  5\n",
+                            "Group={\n\"Alpha\"\n\"Pop2\"\n}\n \t\tGroup={\n\"Gamma\"\n}\n"})
     EXPECT_NE(again.find(piece), std::string::npos) << piece << "\n" << again;
 }
 
@@ -88,12 +92,12 @@ TEST_F(MoraventTest, RoundTrip) {
 TEST_F(MoraventTest, ExistingFilesAreNotOverwritten) {
   ASSERT_EQ(import_set("set/proj.mor", "dist.dis", "P", "set/out.zep"), 0);
   fs::create_directory(at("back"));
-  write("back/PA2.pop", "someone's file\n");
+  write("back/Alpha2.pop", "someone's file\n");
   EXPECT_EQ(convert("Zelmoran", "Moravent", "set/out.zep", "back/proj.mor"), 1);
-  EXPECT_NE(read("set/Zelmoran_log.txt").find("\t\tThe file \"" + path("back/PA2.pop") + "\" exists already or cannot be made: it is not overwritten"),
+  EXPECT_NE(read("set/Zelmoran_log.txt").find("\t\tThe file \"" + path("back/Alpha2.pop") + "\" exists already or cannot be made: it is not overwritten"),
             std::string::npos);
-  EXPECT_EQ(read("back/PA2.pop"), "someone's file\n");
-  EXPECT_FALSE(fs::exists(at("back/PA1.pop")));
+  EXPECT_EQ(read("back/Alpha2.pop"), "someone's file\n");
+  EXPECT_FALSE(fs::exists(at("back/Alpha1.pop")));
   EXPECT_FALSE(fs::exists(at("back/proj.mor")));
 }
 

@@ -228,8 +228,22 @@ TEST(SequenceNames, RenamedWithinTheLimit) {
   SequenceNames names(10);
   EXPECT_EQ(names.unique("abcdef1000"), "abcdef1000");
   EXPECT_EQ(names.unique("abcdef1000"), "abcdef10_1");
+  // Characters, not bytes: "é" is two bytes.
+  EXPECT_EQ(names.unique("abcdeéf100"), "abcdeéf100");
+  EXPECT_EQ(names.unique("abcdeéf100"), "abcdeéf1_1");
   EXPECT_EQ(names.unique("abcdef10_1"), "abcdef10_2");
   EXPECT_EQ(names.unique("abcdef1000"), "abcdef10_3");
+}
+
+// A name is cut by characters, not bytes: a cut never leaves half a character (the
+// file stays UTF-8), and the name field is 10 characters wide.
+TEST_F(TranslatorTest, PhylipNamesAreCutByCharacters) {
+  write("u.zep",
+        "[Profile]\n  Title=\"u\"\n  NbSamples=1\n  GenotypicData=0\n  DataType=DNA\n  LocusSeparator=NONE\n"
+        "  MissingData='?'\n[Data]\n  [[Samples]]\n    SampleName=\"s\"\n    SampleSize=3\n    SampleData={\n"
+        "      abcdeéxy 2 ACGT\n      zzz 1 TTTT\n    }\n");
+  ASSERT_EQ(convert("Zelmoran", "Phylip", "u.zep", "u.phy"), 0) << log();
+  EXPECT_EQ(read("u.phy"), "3     4\nabcdeé0   ACGT\nabcdeé1   ACGT\nzzz0      TTTT\n");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -85,7 +86,7 @@ TEST_F(TranslatorTest, FailedConversionsTellTheCallerWhy) {
       {"Biosys", "Zelmoran", "\n", "", "the BIOSYS file holds no parameter line"},
       // Two entries of one sample with other numbers of loci: the project reader's reason.
       {"Mega", "Zelmoran", "#mega\nTITLE: t\n#A ACGT\n#B ACG\n", "",
-       "the project written to \"" + path("out.x") + "\" cannot be read back: sample \"_\""},
+       "the project text made from the input cannot be read: sample \"_\""},
   };
   for (const Case& c : cases) {
     write("in.x", c.file);
@@ -160,6 +161,46 @@ TEST_F(TranslatorTest, ExternFilesOfAProjectSource) {
     EXPECT_FALSE(fs::exists(at("q.gen")));
   }
   EXPECT_FALSE(fs::exists(at("data/p.res")));
+}
+
+// A project of three samples in two groups, with the [MANTEL] section of the guide;
+// `group_one` is the first group's line (comments and empty lines stand before it).
+std::string grouped_project(const std::string& group_one) {
+  return "# three lakes\n\n[Profile]\n  Title=\"lakes\"\n  NbSamples=3\n  DataType=STANDARD\n  GenotypicData=0\n"
+         "  LocusSeparator=WHITESPACE\n  MissingData='?'\n\n# the data\n[Data]\n  [[Samples]]\n"
+         "    SampleName=\"pop1\"\n    SampleSize=2\n    SampleData={\n      h1 2 1 2\n    }\n"
+         "    SampleName=\"pop2\"\n    SampleSize=1\n    SampleData={\n      h2 1 2 2\n    }\n"
+         "    SampleName=\"pop3\"\n    SampleSize=1\n    SampleData={\n      h3 1 1 1\n    }\n"
+         "  [[Structure]]\n    StructureName=\"two\"\n    NbGroups=2\n\n    # names as users write them\n" +
+         group_one +
+         "\n    Group={ pop3 }\n[MANTEL]\n  MatrixSize=3\n  MatrixNumber=2\n  YMatrix=\"fst\"\n"
+         "  YMatrixLabels={ \"pop1\" \"pop2\" \"pop3\" }\n  DistMatMantel={\n    0\n    1.5 0\n    2 3 0\n  }\n"
+         "  UsedYMatrixLabels={ \"pop1\" \"pop2\" \"pop3\" }\n";
+}
+
+// A project source is read as a run reads it: its [MANTEL] section, which no foreign
+// format holds, is left out and said; group names bare, between single quotes or
+// separated by commas are read; a fault is named by the user's file and line (line 34
+// of the file, the copy that is read has no comment or empty line).
+TEST_F(TranslatorTest, ProjectSourceIsReadAsARunReadsIt) {
+  write("p.zep", grouped_project("    Group={ pop1, 'pop2' }"));
+  ASSERT_EQ(convert("Zelmoran", "Genepop", "p.zep", "out.gen"), 0) << log();
+  EXPECT_EQ(read("out.gen"),
+            "Title line:\"lakes\"\nLocus_1\nLocus_2\nPOP\nh1 , 0100 0100 \nh1 , 0100 0100 \nPOP\nh2 , 0200 0100 \n"
+            "POP\nh3 , 0100 0200 \n");
+  const std::string left_out =
+      "the [MANTEL] section of \"" + path("p.zep") + "\" is left out: GenePop files hold no Mantel matrices";
+  EXPECT_TRUE(logged("WARNING: " + left_out + "\n")) << log();
+  const std::vector<std::string> warnings = diagnostics.warning_lines("");
+  EXPECT_EQ(std::count(warnings.begin(), warnings.end(), "WARNING: " + left_out), 1);
+
+  write("q.zep", grouped_project("    Group={ pop1, 'pop9' }"));
+  ASSERT_EQ(convert("Zelmoran", "Genepop", "q.zep", "q.gen"), 1);
+  EXPECT_EQ(diagnostics.run_failure(),
+            "the conversion of \"" + path("q.zep") + "\" failed: the project file \"" + path("q.zep") +
+                "\" cannot be read: sample \"pop9\" of group #1 on line 34 is not defined in the [[Samples]] "
+                "section; the log is " + path("Zelmoran_log.txt"));
+  EXPECT_FALSE(fs::exists(at("q.gen")));
 }
 
 }  // namespace

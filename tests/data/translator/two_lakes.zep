@@ -15,7 +15,7 @@
 [Data]
 	 [[Samples]]
 		 SampleName= "Population1"
-		 SampleSize=100  #Wrong on purpose,  but it does not matter here 
+		 SampleSize=2
 		 SampleData={
                      popova_1   1  1 1 3 
                                    2 2 3 
@@ -25,7 +25,7 @@
      }
 
 		 SampleName= "Population2"
-		 SampleSize=100  #Wrong on purpose, but it does not matter here
+		 SampleSize=1
 		 SampleData={
                        ind3_1   1  1 1 3 
                                    1 1 4 
