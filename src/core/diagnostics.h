@@ -60,6 +60,12 @@ class Diagnostics {
   void keep_unknown_key(const std::string& text);
   void keep_invalid_value(const std::string& text);
 
+  // The project whose findings are kept from now on, as the run file names it: on
+  // standard error each warning line of the call names the project it was kept for
+  // (a pipeline running many projects at once cannot tell them apart otherwise). Empty:
+  // the warnings name no project.
+  void set_project(const std::string& project) { project_ = project; }
+
   // Writes "WARNING: <text>" to the log and keeps the text for standard error.
   void warn_user(const std::string& text);
   // Keeps the text for standard error only: for what the log says in its own words.
@@ -68,18 +74,33 @@ class Diagnostics {
   // The lines for standard error after the failure line, in this order: the publishing
   // failure (unless it is the run failure), the result-folder warning, the given
   // warning of the definitions file (when not empty), the unknown keys, the invalid
-  // values and each user warning. Every text kept above appears once.
+  // values and each user warning. Every text kept above appears once. Each warning line
+  // begins with the project it was kept for, "\"<project>\": WARNING: ...", one line of
+  // unknown keys and of invalid values per project (the definitions file's warning is
+  // the call's, said with its last project).
   std::vector<std::string> warning_lines(const std::string& definitions_warning) const;
 
  private:
+  // A finding and the project it was kept for.
+  struct Kept {
+    std::string project;
+    std::string text;
+    bool operator==(const Kept&) const = default;
+  };
+  // The lines "<label><opening><texts of the project>... (see the log)", one per project
+  // in the order first kept.
+  static void add_list_lines(std::vector<std::string>& lines, const std::string& opening,
+                             const std::vector<Kept>& kept);
+
+  std::string project_;
   std::string run_failure_;
   std::vector<std::string> failures_;
   std::string publish_failure_;
-  std::string result_folder_warning_;
+  Kept result_folder_warning_;
   std::string read_problem_;
   int read_stop_line_ = 0;
   UnwrittenFile unwritten_file_;
-  std::vector<std::string> unknown_keys_;
-  std::vector<std::string> invalid_values_;
-  std::vector<std::string> user_warnings_;
+  std::vector<Kept> unknown_keys_;
+  std::vector<Kept> invalid_values_;
+  std::vector<Kept> user_warnings_;
 };

@@ -218,6 +218,7 @@ std::string run_listed_project(const RunContext& context, const ListedProject& l
   Project& project = context.project;
   settings& www = project.www;
   const std::string& path = listed.path;
+  context.diagnostics.set_project(path);
   www.current_project_path = path;
   set_result_file_names(www, my_string(path));
   my_string folder;

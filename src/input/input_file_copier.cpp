@@ -20,9 +20,24 @@ namespace {
 
 // Names are copied into the result file as they stand, and XML takes no control
 // character but tab, line feed and carriage return (which the clean-up makes blanks).
+// Text saved as UTF-16 (as some editors offer it): a byte-order mark of UTF-16, or
+// characters of plain text each paired with a zero byte.
+bool looks_like_utf16(std::string_view line) {
+  if (line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF")) return true;
+  const std::size_t first = line.find('\0');
+  const std::size_t start = first == 0 ? 0 : first - 1;
+  std::size_t pairs = 0;
+  for (std::size_t i = start; i + 1 < line.size() && pairs < 4; i += 2, ++pairs)
+    if ((line[i] == '\0') == (line[i + 1] == '\0')) return false;
+  return pairs == 4;
+}
+
 std::string control_character_problem(std::string_view cleaned_line, int line_number) {
   const std::size_t at = find_control_character(cleaned_line);
   if (at == std::string_view::npos) return "";
+  if (cleaned_line[at] == '\0' && looks_like_utf16(cleaned_line))
+    return "it is written in UTF-16 (line " + std::to_string(line_number) +
+           " holds zero bytes between its characters): save it as UTF-8";
   char code[8];
   std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(cleaned_line[at])));
   return "line " + std::to_string(line_number) + " holds the control character " + code +

@@ -119,6 +119,12 @@ std::vector<int> settle_relative_counts(const Population& pop, BlockSums& sums, 
   bool whole = tolerance < 0.5;
   for (std::size_t i = 0; i < n; ++i)
     if (std::fabs(shares[i] - counts[i]) > tolerance + 1e-9) whole = false;
+  // Shares that are the counts themselves (0.5, 0.3 and 0.2 of 10) were meant as
+  // written, however few their decimals.
+  bool exact = true;
+  for (std::size_t i = 0; i < n; ++i)
+    if (std::fabs(shares[i] - counts[i]) > 1e-9 * std::max(1.0, shares[i])) exact = false;
+  whole = whole || exact;
   if (!whole) {
     std::string used;
     for (std::size_t i = 0; i < n; ++i) used += (i > 0 ? ", " : "") + std::to_string(counts[i]);

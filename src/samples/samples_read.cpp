@@ -24,6 +24,18 @@ const char* const samples_location = "Samples::NewRead()";
 
 // A declared size that the data do not bear out gives way to theirs, and every value of
 // the sample follows: said on standard error, not only in the log.
+// NbSamples that the samples listed do not bear out: the log's line, and a word on
+// standard error, as for a sample's size.
+void warn_nb_samples_mismatch(const ProfileSettings& profile, int listed, const char* log_line_end) {
+  message_log.report(WARNING, samples_location, MessageCode::invalid_value_nbsamples);
+  *log_stream << "Warning: " << listed << " samples are actually listed in project file, while " << log_line_end
+              << profile.NbSamples << " are defined in the [[Profile]] section";
+  const std::string n = std::to_string(listed);
+  say_on_standard_error(profile, "NbSamples=" + std::to_string(profile.NbSamples) + ", but " + n +
+                                     (listed == 1 ? " sample is listed" : " samples are listed") +
+                                     ": the project has " + n);
+}
+
 void warn_size_mismatch(const Population& read, double declared) {
   // A sample without data fails the run checks, which say so.
   if (read.profile.Frequency == sample_reading::relative_frequencies || read.num_entries == 0) return;
@@ -96,10 +108,8 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
     if (upper.contains("[STRUCTURE]") || upper.contains("[MANTEL]")) {
       stray.section_goes_on();
       if (names_read != profile.NbSamples) {
-        message_log.report(WARNING, samples_location, MessageCode::invalid_value_nbsamples);
-        *log_stream << "Warning: " << names_read << " samples are actually listed in project file, while "
-                    << profile.NbSamples << " are defined in the [[Profile]] section\n"
-                    << std::endl;
+        warn_nb_samples_mismatch(profile, names_read, "");
+        *log_stream << "\n" << std::endl;
       } else if (data_type_code == DNA) {
         locus_separator = 0;
       }
@@ -209,10 +219,8 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
   stray.section_goes_on();
   if (data_type_code == DNA) locus_separator = 0;
   if (names_read != profile.NbSamples) {
-    message_log.report(WARNING, samples_location, MessageCode::invalid_value_nbsamples);
-    *log_stream << "Warning: " << names_read << " samples are actually listed in project file, while \n"
-                << profile.NbSamples << " are defined in the [[Profile]] section. Adjusting no. of samples...\n"
-                << std::endl;
+    warn_nb_samples_mismatch(profile, names_read, "\n");
+    *log_stream << ". Adjusting no. of samples...\n" << std::endl;
     profile.NbSamples = names_read;
   }
   rename_repeated_samples(samples_location);

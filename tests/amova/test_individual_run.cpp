@@ -155,7 +155,7 @@ TEST(IndividualRun, SamplesOfOneIndividualLeaveTheirIndicesNotComputed) {
     EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), c.line);
     const std::string warning = "WARNING: AMOVA: FIS, FST, FIT are not computed (N.A.): every sample holds one "
                                 "individual: no degree of freedom among individuals within samples\n";
-    EXPECT_NE(r.err.find("zelsumstat: " + warning), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("zelsumstat: \"p.zep\": " + warning), std::string::npos) << r.err;
     EXPECT_NE(zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt").find(warning), std::string::npos);
   }
 }

@@ -65,10 +65,10 @@ TEST(OneGroupRun, ANegativeSumOfSquaresIsNotComputed) {
   EXPECT_EQ(result.find("Significance tests"), std::string::npos) << result;
   EXPECT_TRUE(zeltest::read_file(dir.path() / "amovares.sum").ends_with("\t1\t9\t0\t0\tN.A.\t0.166667\t0\t0\tN.A.\t0\t0\t0\n"));
   for (const char* warning :
-       {"zelsumstat: WARNING: AMOVA: the sum of squares among populations came out negative: the distances between "
+       {"zelsumstat: \"p.zep\": WARNING: AMOVA: the sum of squares among populations came out negative: the distances between "
         "the gene copies are not Euclidean (an ambiguity code or a missing character counts no difference with any "
         "base it may stand for); it, the variance components computed from it and FST are not computed (N.A.)\n",
-        "zelsumstat: WARNING: the pairwise FST of samples \"x\" and \"y\" is not computed (N.A.): the sum of squares "
+        "zelsumstat: \"p.zep\": WARNING: the pairwise FST of samples \"x\" and \"y\" is not computed (N.A.): the sum of squares "
         "among the two samples came out negative, so the distances between the gene copies are not Euclidean (an "
         "ambiguity code or a missing character counts no difference with any base it may stand for)\n"})
     EXPECT_NE(r.err.find(warning), std::string::npos) << r.err;

@@ -168,7 +168,7 @@ TEST(DivergenceRun, PairsWithoutASolutionAreNotAvailable) {
   std::ofstream(dir.path() / "glbstreams.txt") << "switches\n_PAIRWISE_DIST_\n";
   const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("zelsumstat: WARNING: divergence times with unequal population sizes: the model has no "
+  EXPECT_NE(r.err.find("zelsumstat: \"p.zep\": WARNING: divergence times with unequal population sizes: the model has no "
                        "solution for the pair \"mixed1\" and \"mixed2\" (a solution has tau >= 0 and 0 < k < 1, which "
                        "needs a mean number of differences between the two samples above the mean within each): "
                        "their tau, k and theta0 and the P-values of them are N.A.\n"),

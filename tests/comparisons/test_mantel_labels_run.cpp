@@ -44,7 +44,7 @@ const std::string log_named = "; the log is p.res/Zelmoran_log.txt\n";
 // samples bear (the second one renamed), which cannot say which one is meant.
 TEST(MantelLabelsRun, ALabelGivenTwiceOrBorneByTwoSamplesIsRefused) {
   const std::string all = "{ \"lake_a\" \"lake_b\" \"river_c\" \"river_d\" }";
-  const std::string renamed = "zelsumstat: WARNING: sample #3 is named \"P1\", as sample #1 is: it is renamed \"P101\"\n";
+  const std::string renamed = "zelsumstat: \"p.zep\": WARNING: sample #3 is named \"P1\", as sample #1 is: it is renamed \"P101\"\n";
   const struct {
     std::array<std::string, 4> names;
     std::string labels, used, said;
@@ -107,7 +107,7 @@ TEST(MantelLabelsRun, AUsedLabelOutsideTheLabelsLeavesOnlyTheTestOut) {
   const auto r = run_with_mantel(
       dir, lakes(lake_names, "{ 'lake_a', \"lake_b\"; river_c river_d }", "{ lake_a, lake_b, river_c, lake_e }"));
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "zelsumstat: WARNING: the Mantel test was not performed: the label \"lake_e\" of "
+  EXPECT_EQ(r.err, "zelsumstat: \"p.zep\": WARNING: the Mantel test was not performed: the label \"lake_e\" of "
                    "UsedYMatrixLabels is not among YMatrixLabels\n");
   // The numbers of haplotypes, by hand: 1, 2, 1, 2.
   EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "K_1\tK_2\tK_3\tK_4\t\n1\t2\t1\t2\t\n");

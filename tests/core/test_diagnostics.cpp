@@ -66,4 +66,33 @@ TEST(Diagnostics, FirstReasonsKept) {
   EXPECT_EQ(d.read_problem(), "sample \"a\" has no data");
 }
 
+// Each warning line names the project it was kept for: calls running at once write
+// their lines to one standard error. A list of findings gets a line per project, in the
+// order first kept; the definitions file's warning is said with the last project.
+TEST(Diagnostics, WarningLinesNameTheirProject) {
+  zeltest::LogCapture log;
+  Diagnostics d;
+  d.warn_on_standard_error("before any project");
+  d.set_project("sims/a.zep");
+  d.note_result_folder_warning("WARNING: the result folder \"sims/a.res/\" cannot be made");
+  d.keep_unknown_key("\"Colour\" on line 9 of sims/a.zep");
+  d.warn_on_standard_error("sample \"pop1\": SampleSize=20, but 19 individuals are listed: the sample has 19");
+  d.set_project("sims/b.zep");
+  d.keep_unknown_key("\"Shade\" on line 4 of sims/b.zep");
+  d.warn_on_standard_error("sample \"pop1\": SampleSize=20, but 19 individuals are listed: the sample has 19");
+  d.set_project("sims/a.zep");
+  d.keep_unknown_key("\"Hue\" on line 10 of sims/a.zep");
+  const Lines expected = {
+      "\"sims/a.zep\": WARNING: the result folder \"sims/a.res/\" cannot be made",
+      "\"sims/a.zep\": WARNING: no summary statistic is selected",
+      "\"sims/a.zep\": WARNING: unknown keys were ignored: \"Colour\" on line 9 of sims/a.zep; \"Hue\" on line 10 of "
+      "sims/a.zep (see the log)",
+      "\"sims/b.zep\": WARNING: unknown keys were ignored: \"Shade\" on line 4 of sims/b.zep (see the log)",
+      "WARNING: before any project",
+      "\"sims/a.zep\": WARNING: sample \"pop1\": SampleSize=20, but 19 individuals are listed: the sample has 19",
+      "\"sims/b.zep\": WARNING: sample \"pop1\": SampleSize=20, but 19 individuals are listed: the sample has 19",
+  };
+  EXPECT_EQ(d.warning_lines("WARNING: no summary statistic is selected"), expected);
+}
+
 }  // namespace

@@ -37,7 +37,7 @@ std::vector<std::string> row_cells(const std::string& result, const std::string&
 }
 
 std::string limit_warning(const char* test) {
-  return std::string("zelsumstat: WARNING: ") + test +
+  return std::string("zelsumstat: \"p.zep\": WARNING: ") + test +
          " of sample \"big\" is not computed (N.A.): the test takes fewer than 5000 gene copies and fewer than "
          "1000 alleles; the sample has 5000 gene copies and 3 alleles\n";
 }

@@ -128,7 +128,7 @@ TEST(UnknownPhaseLines, MismatchAskedIsSaidNotComputed) {
                           "phase\n"),
             std::string::npos);
   EXPECT_EQ(c.err,
-            "zelsumstat: WARNING: genotypes of unknown gametic phase: the mismatch distribution and its expansion "
+            "zelsumstat: \"p.zep\": WARNING: genotypes of unknown gametic phase: the mismatch distribution and its expansion "
             "fits (TaskNumber bit 4) are not computed: they compare haplotypes, and the two lines of a genotype of "
             "unknown phase are not its haplotypes\n");
 }

@@ -47,11 +47,11 @@ TEST_F(CallDiagnostics, TwoCallsInOneProcessSayOnlyTheirOwnFindings) {
   };
 
   EXPECT_EQ(call("TaskNumber=1\nRecessiveAllelesEM=0\nHaplAmova=1\n", {"warned.zep", "out.txt", "0", "1"}),
-            "zelsumstat: WARNING: unknown keys were ignored: \"HaplAmova\" on line 3 of " +
+            "zelsumstat: \"warned.zep\": WARNING: unknown keys were ignored: \"HaplAmova\" on line 3 of " +
                 at("zel_run.zes").string() + " (see the log)\n"
-            "zelsumstat: WARNING: invalid values were replaced: DataType=MSAT (read as STANDARD) "
+            "zelsumstat: \"warned.zep\": WARNING: invalid values were replaced: DataType=MSAT (read as STANDARD) "
             "(see the log)\n"
-            "zelsumstat: WARNING: the project has RecessiveData=1 but the setting RecessiveAllelesEM is 0, which "
+            "zelsumstat: \"warned.zep\": WARNING: the project has RecessiveData=1 but the setting RecessiveAllelesEM is 0, which "
             "wins: \"null\" is read as an ordinary allele\n");
 
   EXPECT_EQ(call("TaskNumber=1\n", {"unreadable.zep", "out.txt", "1", "0"}),

@@ -159,7 +159,7 @@ TEST(LargePages, TheProgramRunsOnItsAdvisedHeap) {
                                     });
       });
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_NE(run.err.find("zelsumstat: WARNING: unknown keys were ignored"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("zelsumstat: \"p.zep\": WARNING: unknown keys were ignored"), std::string::npos) << run.err;
   ASSERT_TRUE(looked) << "the call ended before it could be looked at";
   ASSERT_FALSE(heap_flags.empty()) << "no heap in the running program's map";
   const auto advised = [](const std::string& flags) { return (flags + " ").find(" hg ") != std::string::npos; };

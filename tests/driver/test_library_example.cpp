@@ -62,7 +62,7 @@ TEST(LibraryExample, PrintsTheWarningsOfTheCall) {
   const zeltest::RunResult r = zeltest::run_program(dir.path(), {ZEL_EXPLORE_EXAMPLE, "k.zep"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err,
-            "explore: WARNING: invalid values were replaced: Frequency=absolute (read as ABS); Interleave=7 (read as 0) "
+            "explore: \"k.zep\": WARNING: invalid values were replaced: Frequency=absolute (read as ABS); Interleave=7 (read as 0) "
             "(see the log)\n");
   EXPECT_EQ(read_file(dir.path() / "k.res" / "samples.txt"), "3\npop1\npop2\npop3\n");
 }

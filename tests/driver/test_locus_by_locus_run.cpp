@@ -140,7 +140,7 @@ TEST(LocusByLocusRun, ALocusThatCannotBeEstimatedIsSaid) {
                         "\n\nLocus not estimated, left out of the average: 2\n\n"),
             std::string::npos)
       << result;
-  EXPECT_NE(r.err.find("zelsumstat: WARNING: AMOVA locus by locus: locus 2 is not estimated (no sample of group 2 "
+  EXPECT_NE(r.err.find("zelsumstat: \"p.zep\": WARNING: AMOVA locus by locus: locus 2 is not estimated (no sample of group 2 "
                        "typed a gene copy at it) and is left out of the average over loci\n"),
             std::string::npos)
       << r.err;
@@ -181,7 +181,7 @@ TEST(LocusByLocusRun, ALocusWithoutVariationIsNamed) {
     const std::string locus = std::to_string(c.locus);
     const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
     EXPECT_NE(result.find("\n      " + locus + "   N.A.: " + c.no_variation + "\n"), std::string::npos) << result;
-    EXPECT_NE(r.err.find("zelsumstat: WARNING: AMOVA locus by locus: locus " + locus + " gives no variance components (" +
+    EXPECT_NE(r.err.find("zelsumstat: \"p.zep\": WARNING: AMOVA locus by locus: locus " + locus + " gives no variance components (" +
                          c.no_variation + ")\n"),
               std::string::npos)
         << r.err;
@@ -219,7 +219,7 @@ TEST(LocusByLocusRun, AnIndexNotComputedHasNoBootstrapAndNoPValue) {
             std::string::npos)
       << result;
   EXPECT_NE(result.find("\n      1   N.A.: a sum of squares came out negative\n"), std::string::npos) << result;
-  EXPECT_NE(r.err.find("zelsumstat: WARNING: AMOVA averaged over loci: a sum of squares came out negative at "
+  EXPECT_NE(r.err.find("zelsumstat: \"p.zep\": WARNING: AMOVA averaged over loci: a sum of squares came out negative at "
                        "loci 1, 2, 3, 4, 5 and 6: the distances between the gene copies are not Euclidean (an ambiguity code or a missing "
                        "character counts no difference with any base it may stand for); the components summed over "
                        "loci and FST are not computed (N.A.)\n"),

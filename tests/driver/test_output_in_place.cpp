@@ -67,7 +67,7 @@ TEST(OutputInPlace, AKillAtAnyMomentLeavesTheOldTextWhole) {
     EXPECT_TRUE(zeltest::read_file(d.at("other.txt")) == (copy_left ? old : left) + line_of_call);
     EXPECT_FALSE(fs::exists(copy));
     EXPECT_EQ(next.err, !copy_left ? std::string()
-                                   : "zelsumstat: WARNING: the summary statistics output file shared.txt was being "
+                                   : "zelsumstat: \"p.zep\": WARNING: the summary statistics output file shared.txt was being "
                                      "written in place by a call that was stopped: its old text was put back from "
                                      "\"" + copy.string() + "\"\n");
   }

@@ -76,7 +76,7 @@ TEST(OutputTurns, AStoppedCallLeavesNoRunFile) {
 TEST(OutputTurns, ATailWithoutALineEndIsKept) {
   CallDir d;
   const std::string warning =
-      "zelsumstat: WARNING: the summary statistics output file out.txt did not end with a line end: one was added, "
+      "zelsumstat: \"p.zep\": WARNING: the summary statistics output file out.txt did not end with a line end: one was added, "
       "and the new text starts on a line of its own\n";
   for (const std::string& before : {std::string("run K_1 K_2\n7 3 2"), std::string("7 3 2"), header + "2\t1\t1.5\t0.66"}) {
     SCOPED_TRACE(before);

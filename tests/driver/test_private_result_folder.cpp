@@ -236,7 +236,7 @@ TEST(PrivateResultFolder, NoResultFolderIsWarnedAbout) {
     const auto r = zeltest::run_zelsumstat(dir.path(), {"data/example.zep", "out.txt", "0", "0"});
     fs::permissions(data, fs::perms::owner_all);
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err.rfind("zelsumstat: WARNING: the result folder \"data/example.res/\" cannot be made (", 0), 0u)
+    EXPECT_EQ(r.err.rfind("zelsumstat: \"data/example.zep\": WARNING: the result folder \"data/example.res/\" cannot be made (", 0), 0u)
         << r.err;
     EXPECT_NE(r.err.find("; no result files were written\n"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;

@@ -336,7 +336,7 @@ TEST(Program, DefinitionsWithoutALevelAreReportedOnStandardErrorAndInTheLog) {
       EXPECT_EQ(log.find("WARNING: no summary"), std::string::npos) << log;
       continue;
     }
-    EXPECT_EQ(r.err, "zelsumstat: " + warning + "\n");
+    EXPECT_EQ(r.err, "zelsumstat: \"p.zep\": " + warning + "\n");
     EXPECT_NE(log.find("\n" + warning + "; no analysis pass runs\n"), std::string::npos) << log;
     EXPECT_EQ(read_file(d.at("out.txt")), "old\n");
   }

@@ -44,6 +44,12 @@ std::string genotypes(const char* data_type, const std::string& data) {
          data + "    }\n";
 }
 
+// The project with another NbSamples than the two samples it lists.
+std::string with_nb_samples(std::string text, int count) {
+  const std::string key = "NbSamples=2";
+  return text.replace(text.find(key), key.size(), "NbSamples=" + std::to_string(count));
+}
+
 // The project with pop2's name between curly quotes, as a word processor writes them.
 std::string curly_name(std::string text) {
   const std::string name = "\"pop2\"";
@@ -113,7 +119,7 @@ TEST(ReadErrors, TheFailureLineCarriesTheReason) {
        unread + "line 14 of the [[Samples]] section holds neither a key nor data of a sample (the data of sample "
                 "\"pop1\" end at the '}' on line 13)",
        "\tLine 14: h2 1 ACGAACGT\n",
-       "zelsumstat: WARNING: sample \"pop1\": SampleSize=3, but the counts of its data add up to 2 gene copies: the "
+       "zelsumstat: \"p.zep\": WARNING: sample \"pop1\": SampleSize=3, but the counts of its data add up to 2 gene copies: the "
        "sample has 2\n"},
       {"text between samples", project(dna, pop1, "    pop2 was sampled in May\n" + pop2),
        unread + "line 18 of the [[Samples]] section holds neither a key nor data of a sample",
@@ -181,7 +187,7 @@ TEST(ReadErrors, TheFailureLineCarriesTheReason) {
        unread + "sample \"pop1\": line 14 gives \"h1\" the count \"0.5\", which is not a whole number (relative "
                 "frequencies need Frequency=REL in the [Profile] section)",
        "\tProblem reading haplotype frequency (\"0.5\") on line 14",
-       "zelsumstat: WARNING: unknown keys were ignored: \"Frequncy\" on line 5 of p.zep (see the log)\n"},
+       "zelsumstat: \"p.zep\": WARNING: unknown keys were ignored: \"Frequncy\" on line 5 of p.zep (see the log)\n"},
       {"genotype without its second line", genotypes("DNA", "      i1 1 ACG\n           ACT\n      i2 1 ACG\n"),
        unread + "sample \"pop1\": line 17 ends genotype \"i2\" before its second line: an individual takes two lines",
        "\tUnable to read genotype \"i2\" definition on line 17"},
@@ -308,7 +314,7 @@ TEST(ReadWarnings, ChangesToTheDataAreSaidOnStandardError) {
   struct Case {
     const char* what;
     std::string project;
-    std::string said;  // each line after "zelsumstat: WARNING: "
+    std::string said;  // each line after "zelsumstat: \"p.zep\": WARNING: "
   };
   const Case cases[] = {
       {"more gene copies than declared", project(dna, "      h1 3 ACGTACGT\n      h2 1 ACGAACGT\n", pop2),
@@ -321,9 +327,16 @@ TEST(ReadWarnings, ChangesToTheDataAreSaidOnStandardError) {
        project(dna, pop1, pop2 + "  [[DistanceMatrix]]\n    MatrixName=\"m\"\n    MatrixSize=2\n"),
        "lines 21 to 23 of the [[Samples]] section (\"[[DistanceMatrix]]\" and what follows it) were not read: only "
        "samples are read there\n"},
+      {"a sample fewer than NbSamples", with_nb_samples(project(dna, pop1, pop2), 3),
+       "NbSamples=3, but 2 samples are listed: the project has 2\n"},
+      {"a sample more than NbSamples, a structure after them",
+       with_nb_samples(project(dna, pop1, pop2 + "  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=1\n"
+                                                 "    Group={ \"pop1\" \"pop2\" }\n"),
+                       1),
+       "NbSamples=1, but 2 samples are listed: the project has 2\n"},
       {"an individual fewer, one of missing data only", genotypes,
        "sample \"pop1\": SampleSize=4, but 3 individuals are listed: the sample has 3\n"
-       "zelsumstat: WARNING: sample \"pop1\": individual \"i3\" holds only missing data and is left out (2 gene "
+       "zelsumstat: \"p.zep\": WARNING: sample \"pop1\": individual \"i3\" holds only missing data and is left out (2 gene "
        "copies); the sample has 4 gene copies\n"},
   };
   for (const Case& c : cases) {
@@ -331,6 +344,6 @@ TEST(ReadWarnings, ChangesToTheDataAreSaidOnStandardError) {
     zeltest::TempDir dir;
     const auto r = run_project(dir, c.project, "1");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "zelsumstat: WARNING: " + c.said);
+    EXPECT_EQ(r.err, "zelsumstat: \"p.zep\": WARNING: " + c.said);
   }
 }

@@ -53,7 +53,7 @@ TEST(RecessiveWarnings, SaidInTheLogAndOnStandardError) {
     EXPECT_EQ(run.status, 0) << c.settings << run.err;
     const std::string log = zeltest::read_file(dir.path() / "r.res" / "Zelmoran_log.txt");
     for (const std::string& text : c.said) {
-      EXPECT_EQ(occurrences(run.err, "zelsumstat: WARNING: " + text + "\n"), 1) << c.settings << run.err;
+      EXPECT_EQ(occurrences(run.err, "zelsumstat: \"r.zep\": WARNING: " + text + "\n"), 1) << c.settings << run.err;
       EXPECT_EQ(occurrences(log, "WARNING: " + text + "\n"), 1) << c.settings << log;
     }
     for (const std::string& text : c.not_said) {
@@ -86,7 +86,7 @@ TEST(RecessiveWarnings, FixedInbreedingWithoutItsModelIsSaidUnused) {
     const zeltest::RunResult run = zeltest::run_zelsumstat(dir.path(), {"r.zep", "out.txt", "0", "1"});
     EXPECT_EQ(run.status, 0) << c.settings << run.err;
     const std::string log = zeltest::read_file(dir.path() / "r.res" / "Zelmoran_log.txt");
-    EXPECT_EQ(occurrences(run.err, "zelsumstat: WARNING: " + unused + "\n"), c.said ? 1 : 0) << c.settings << run.err;
+    EXPECT_EQ(occurrences(run.err, "zelsumstat: \"r.zep\": WARNING: " + unused + "\n"), c.said ? 1 : 0) << c.settings << run.err;
     EXPECT_EQ(occurrences(log, "WARNING: " + unused + "\n"), c.said ? 1 : 0) << c.settings << log;
   }
 }

@@ -305,7 +305,7 @@ TEST(SelectionGivesUp, SaysWhyOnStandardError) {
     std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nMEAN_K\n";
     const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
     EXPECT_EQ(r.status, 0) << c.project << r.err;
-    EXPECT_NE(r.err.find("zelsumstat: WARNING: detection of loci under selection is not run: " +
+    EXPECT_NE(r.err.find("zelsumstat: \"p.zep\": WARNING: detection of loci under selection is not run: " +
                          std::string(c.reason)),
               std::string::npos)
         << c.project << "\n" << r.err;

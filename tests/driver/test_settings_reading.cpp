@@ -61,7 +61,7 @@ TEST(SettingsReading, ACallThatSelectsNothingWritesOverNothing) {
     auto r = zeltest::run_zelsumstat(d.dir.path(), {"p.zep", "out.txt", append, "1"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err,
-              "zelsumstat: WARNING: no summary statistics were selected: \"ssdefs.txt\" selects neither POP_LEVEL nor "
+              "zelsumstat: \"p.zep\": WARNING: no summary statistics were selected: \"ssdefs.txt\" selects neither POP_LEVEL nor "
               "GROUP_LEVEL\n");
     EXPECT_EQ(zeltest::read_file(d.at("out.txt")), "old\n");
     r = zeltest::run_zelsumstat(d.dir.path(), {"p.zep", "new.txt", append, "1"});

@@ -43,7 +43,7 @@ TEST(SettingsValues, UnknownDataTypeIsSaidOnStandardError) {
   const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err,
-            "zelsumstat: WARNING: invalid values were replaced: DataType=MSAT (read as STANDARD) "
+            "zelsumstat: \"p.zep\": WARNING: invalid values were replaced: DataType=MSAT (read as STANDARD) "
             "(see the log)\n");
 }
 
@@ -83,7 +83,7 @@ TEST(SettingsValues, RefusedProfileValuesAreSaidWithWhatIsReadInstead) {
     std::ofstream(dir.path() / "zel_run.zes") << "XMLOutput=0\nTaskNumber=1\n";
     const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, std::string("zelsumstat: WARNING: invalid values were replaced: ") + c.said + " (see the log)\n");
+    EXPECT_EQ(r.err, std::string("zelsumstat: \"p.zep\": WARNING: invalid values were replaced: ") + c.said + " (see the log)\n");
   }
 }
 
@@ -107,7 +107,7 @@ TEST(SettingsValues, LinesPastTheLimitAreSaidToBeUnread) {
     EXPECT_EQ(log.find("WARNING: " + unread) != std::string::npos, too_long) << log;
     EXPECT_EQ(log.find(rest + "\n") != std::string::npos, too_long) << log;
     if (too_long) {
-      EXPECT_EQ(r.err.rfind("zelsumstat: WARNING: " + unread, 0), 0u) << r.err;
+      EXPECT_EQ(r.err.rfind("zelsumstat: \"p.zep\": WARNING: " + unread, 0), 0u) << r.err;
       EXPECT_NE(r.err.find(rest + "\n"), std::string::npos) << r.err;
     } else {
       EXPECT_EQ(r.err, "");

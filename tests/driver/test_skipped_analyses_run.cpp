@@ -49,7 +49,7 @@ TEST(SkippedAnalysesRun, MantelBitWithoutItsSectionRunsTheRest) {
   const std::string misspelt =
       "[MANTLE]\n  MatrixSize=3\n  YMatrixLabels={ \"a\" \"b\" \"c\" }\n  DistMatMantel={\n    0\n    1 0\n    2 3 0\n  }\n";
   const std::string warning =
-      "zelsumstat: WARNING: the Mantel test (TaskNumber bit 65536) was not performed: the project has no [MANTEL] "
+      "zelsumstat: \"p.zep\": WARNING: the Mantel test (TaskNumber bit 65536) was not performed: the project has no [MANTEL] "
       "section\n";
   for (const char* task : {"65536", "65537"})
     for (const char* pairwise : {"ComputePairwiseFST=1\n", "PrintMissIntermatchs=1\n"})
@@ -90,7 +90,7 @@ TEST(SkippedAnalysesRun, AmovaWithoutGroupsIsSaidAndNotListed) {
   const Call c = call(dir, kSamples, "TaskNumber=1537\nHaplAMOVA=1\nComputePairwiseFST=1\nNumPermutationsFST=0\n");
   ASSERT_EQ(c.run.status, 0) << c.run.err;
   EXPECT_EQ(c.run.err,
-            "zelsumstat: WARNING: the AMOVA (TaskNumber bit 512) was not performed: the project defines no groups of "
+            "zelsumstat: \"p.zep\": WARNING: the AMOVA (TaskNumber bit 512) was not performed: the project defines no groups of "
             "samples (no [[Structure]] section with groups)\n");
   EXPECT_NE(c.log.find("\"Project::IsAmovaStructure()\" : no group(s) have been defined\n  An AMOVA analysis was "
                        "selected and no Genetic structure\n  is defined, AMOVA task is skipped.\n"),
@@ -120,7 +120,7 @@ TEST(SkippedAnalysesRun, MantelLabelsThatNameNoSampleAreNamed) {
   const std::string group_pass =
       "WARNING: the Mantel test was not performed: the labels \"north\", \"east\", \"south\", \"w\" of "
       "UsedYMatrixLabels name no group of the group pass (its samples are the groups, pooled)\n";
-  EXPECT_EQ(c.run.err, "zelsumstat: " + group_pass + "zelsumstat: " + pop_pass);
+  EXPECT_EQ(c.run.err, "zelsumstat: \"p.zep\": " + group_pass + "zelsumstat: \"p.zep\": " + pop_pass);
   EXPECT_NE(c.log.find(pop_pass), std::string::npos) << c.log;
   EXPECT_EQ(c.menu.find("Mantel"), std::string::npos) << c.menu;
 }

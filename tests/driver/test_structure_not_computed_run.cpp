@@ -34,7 +34,7 @@ std::string fixture(const char* name) { return zeltest::read_file(fs::path(ZEL_T
 
 void expect_warnings(const ProjectRun& r, const std::vector<std::string>& warnings) {
   for (const std::string& w : warnings)
-    EXPECT_NE(r.call.err.find("zelsumstat: WARNING: " + w + "\n"), std::string::npos) << w << "\n" << r.call.err;
+    EXPECT_NE(r.call.err.find("zelsumstat: \"p.zep\": WARNING: " + w + "\n"), std::string::npos) << w << "\n" << r.call.err;
 }
 
 // Genotypes of unknown phase with ComputeConventionalFST=1: the AMOVA and the pairwise

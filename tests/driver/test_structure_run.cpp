@@ -152,7 +152,7 @@ TEST(StructureRun, GroupsBeyondNbGroupsAreSaid) {
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string warning =
       "WARNING: [[Structure]]: NbGroups=1, but group #2 begins on line 27: it and any group after it are not read\n";
-  EXPECT_NE(r.err.find("zelsumstat: " + warning), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("zelsumstat: \"p.zep\": " + warning), std::string::npos) << r.err;
   EXPECT_NE(zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt").find(warning), std::string::npos);
 }
 

@@ -179,7 +179,7 @@ TEST(UnwritableFiles, AFailedCallWithoutALogSaysWhyThereIsNone) {
   EXPECT_EQ(r.err, "zelsumstat: the settings file \"" + d.at("zel_run.zes").string() +
                        "\" cannot be opened; nothing was run; no log could be written: the result folder \"p.res/\" "
                        "cannot be made (File exists)\n"
-                       "zelsumstat: WARNING: the result folder \"p.res/\" cannot be made (File exists); no result "
+                       "zelsumstat: \"p.zep\": WARNING: the result folder \"p.res/\" cannot be made (File exists); no result "
                        "files were written\n");
 }
 

@@ -20,7 +20,7 @@ TEST(UnknownKeys, AreLoggedAndSaidOnceOnStandardError) {
   const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err,
-            "zelsumstat: WARNING: unknown keys were ignored: \"HaplAmova\" on line 4 of " +
+            "zelsumstat: \"p.zep\": WARNING: unknown keys were ignored: \"HaplAmova\" on line 4 of " +
                 (dir.path() / "zel_run.zes").string() + "; \"PAIRWISE_FTS\" in ssdefs.txt (see the log)\n");
   const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
   EXPECT_NE(log.find("WARNING: unknown key \"HaplAmova\" on line 4 of the settings file "), std::string::npos) << log;
@@ -45,7 +45,7 @@ TEST(UnknownKeys, ProfileKeysOfTheProjectAreSaidWithTheirLines) {
   const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err,
-            "zelsumstat: WARNING: unknown keys were ignored: \"MisingData\" on line 7 of p.zep; \"Colour\" on line 9 "
+            "zelsumstat: \"p.zep\": WARNING: unknown keys were ignored: \"MisingData\" on line 7 of p.zep; \"Colour\" on line 9 "
             "of p.zep (see the log)\n");
   const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
   EXPECT_NE(log.find("WARNING: unknown key \"MisingData\" of the [Profile] section on line 7 of p.zep, the line is "

@@ -134,4 +134,29 @@ TEST(HostileNames, ANameWithAControlCharacterIsRefusedWithItsLine) {
   }
 }
 
+// A project saved as UTF-16 (either byte order, with its byte-order mark) is named as
+// such, not by the zero byte that its first line holds.
+TEST(HostileNames, AProjectInUtf16IsNamedAsSuch) {
+  const std::string project =
+      "[Profile]\n  NbSamples=1\n  DataType=DNA\n  GenotypicData=0\n  LocusSeparator=NONE\n[Data]\n"
+      "  [[Samples]]\n    SampleName=\"pop1\"\n    SampleSize=1\n    SampleData={\n      h1 1 ACGT\n    }\n";
+  for (const bool little_endian : {true, false}) {
+    SCOPED_TRACE(little_endian);
+    std::string text = little_endian ? "\xFF\xFE" : "\xFE\xFF";
+    for (const char c : project) {
+      if (!little_endian) text += '\0';
+      text += c;
+      if (little_endian) text += '\0';
+    }
+    zeltest::TempDir dir;
+    zeltest::write_text(dir.path() / "p.zep", text);
+    zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
+    zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
+    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zelsumstat: the project file \"p.zep\" cannot be read: it is written in UTF-16 (line 1 holds "
+                     "zero bytes between its characters): save it as UTF-8; the log is p.res/Zelmoran_log.txt\n");
+  }
+}
+
 }  // namespace

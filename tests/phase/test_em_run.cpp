@@ -376,7 +376,7 @@ TEST(EmRun, AnEstimateStoppedByTheIterationLimitSaysSo) {
       EXPECT_EQ(pair.find("maximum-likelihood  : ") != std::string::npos && pair.find(line) != std::string::npos,
                 stopped)
           << pair;
-      EXPECT_EQ(err, stopped ? "zelsumstat: WARNING: an EM estimate of sample \"s1\" stopped at "
+      EXPECT_EQ(err, stopped ? "zelsumstat: \"p.zep\": WARNING: an EM estimate of sample \"s1\" stopped at "
                                "MaximumNumOfIterationsEM (1 iterations) before it converged: its frequencies and "
                                "likelihood are not those of a maximum (see the result file)\n"
                              : "");
@@ -509,7 +509,7 @@ TEST(EmRun, AnIndividualWhoseGenotypesDoNotFitIsLeftOutAndNamed) {
     const EmCall call = run_three(dir, c.sites, c.third, c.address_space_kb);
     EXPECT_EQ(call.run.status, 0);
     EXPECT_EQ(call.run.err,
-              "zelsumstat: WARNING: individual \"i3\" of sample \"s1\" has more genotypes than fit in memory and "
+              "zelsumstat: \"p.zep\": WARNING: individual \"i3\" of sample \"s1\" has more genotypes than fit in memory and "
               "was left out of the EM estimates (see the log)\n");
     EXPECT_NE(call.result.find("No. of gene copies in sample                : 4\n"
                                "No. of individuals left out of the EM       : 1 (too many genotypes to fit in memory)\n"

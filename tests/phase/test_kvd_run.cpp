@@ -135,7 +135,7 @@ TEST(KvdRun, GenotypesOfKnownPhaseAreNotSampledAndSaySo) {
   const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err,
-            "zelsumstat: WARNING: the pseudo-Gibbs phase sampler (GibbsInferGamPhase) runs on genotypes of unknown "
+            "zelsumstat: \"p.zep\": WARNING: the pseudo-Gibbs phase sampler (GibbsInferGamPhase) runs on genotypes of unknown "
             "gametic phase only: it did not run on these data, and no phase file was written\n");
   EXPECT_FALSE(fs::exists(dir.path() / "p.res" / "PhaseDistribution"));
 }

@@ -132,7 +132,7 @@ TEST(HardyWeinbergUnknownPhaseRun, TheHaplotypeLevelAskedForIsSaidToBeLeftOut) {
     std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nMEAN_K\n";
     const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
     ASSERT_EQ(r.status, 0) << r.err;
-    const std::string warning = "zelsumstat: WARNING: Hardy-Weinberg test: TypeOfTestHW=" + std::to_string(type) +
+    const std::string warning = "zelsumstat: \"p.zep\": WARNING: Hardy-Weinberg test: TypeOfTestHW=" + std::to_string(type) +
                                 " asks for the test at the haplotype level, which needs the gametic phase: genotypes "
                                 "of unknown phase are tested locus by locus only\n";
     EXPECT_EQ(r.err.find(warning) != std::string::npos, type != 0) << type << "\n" << r.err;

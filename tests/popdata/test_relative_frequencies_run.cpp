@@ -74,6 +74,9 @@ TEST(RelativeFrequenciesRun, CountsMeantToTheWrittenDecimalsAreNotSaid) {
       {3, {"0.333333", "0.333333", "0.333333"}, 1.0, nullptr},
       {3, {"3.33333e-1", "3.33333e-1", "3.33334e-1"}, 1.0, nullptr},
       {3, {"0.33", "0.33", "0.34"}, 1.0, nullptr},
+      // Shares that are whole counts, however few the decimals: 5, 3, 2 of 10 gives
+      // 10/9 (1 - 0.25 - 0.09 - 0.04) = 0.688889.
+      {10, {"0.5", "0.3", "0.2"}, 0.688889, nullptr},
       {3, {"0.5", "0.5"}, 0.666667, "2, 1"},
       {4, {"1", "1", "1"}, 0.833333, "2, 1, 1"},
       // One decimal of 7 copies is 0.7 copies: a half is no count of its own.

@@ -42,7 +42,7 @@ const std::string log_named = "; the log is p.res/Zelmoran_log.txt\n";
 // colony bears ("P10" is taken, by a colony read later), and a group that names "P10"
 // takes that colony; a group that names "P1" could mean either, and is refused.
 TEST(GroupNamesRun, ARepeatedNameNeverTakesAnotherSamplesName) {
-  const std::string renamed = "zelsumstat: WARNING: sample #3 is named \"P1\", as sample #1 is: it is renamed \"P101\"\n";
+  const std::string renamed = "zelsumstat: \"p.zep\": WARNING: sample #3 is named \"P1\", as sample #1 is: it is renamed \"P101\"\n";
   {
     zeltest::TempDir dir;
     const auto r = run_amova(dir, colonies("P1", "P1", "{ \"P2\" \"P10\" }"));

@@ -37,7 +37,7 @@ TEST(SamplesRun, RenamedAndExternalSamplesReachTheStructure) {
                      "sample\n" + renamed),
             std::string::npos)
       << log;
-  EXPECT_EQ(r.err, "zelsumstat: " + renamed);
+  EXPECT_EQ(r.err, "zelsumstat: \"p.zep\": " + renamed);
   EXPECT_NE(log.find("\tReading genetic structure ...\n\tdone reading genetic structure! ("), std::string::npos)
       << log;
   EXPECT_EQ(log.find("#[ERROR"), std::string::npos) << log;

@@ -36,7 +36,7 @@ Call run(const std::string& settings, const std::string& ssdefs) {
 }
 
 const char* const kWarning =
-    "zelsumstat: WARNING: sample \"p1\": a gene copy of individual \"i3\" holds only missing data and is left out "
+    "zelsumstat: \"p.zep\": WARNING: sample \"p1\": a gene copy of individual \"i3\" holds only missing data and is left out "
     "(1 gene copy); the sample has 5 gene copies\n";
 
 }  // namespace
