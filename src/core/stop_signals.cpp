@@ -6,13 +6,20 @@ namespace {
 
 constexpr int stop_signal_numbers[] = {SIGTERM, SIGINT, SIGHUP};
 
+// Whether the signal is ignored (nohup ignores SIGHUP, a shell SIGINT in a background
+// job): such a signal stops nothing, so a write is not given up for it.
+bool ignored(int s) {
+  struct sigaction action {};
+  return ::sigaction(s, nullptr, &action) == 0 && action.sa_handler == SIG_IGN;
+}
+
 }  // namespace
 
 StopSignalsHeld::StopSignalsHeld() {
-  sigset_t stop;
-  sigemptyset(&stop);
-  for (const int s : stop_signal_numbers) sigaddset(&stop, s);
-  held_ = ::pthread_sigmask(SIG_BLOCK, &stop, &before_) == 0;
+  sigemptyset(&stop_);
+  for (const int s : stop_signal_numbers)
+    if (!ignored(s)) sigaddset(&stop_, s);
+  held_ = ::pthread_sigmask(SIG_BLOCK, &stop_, &before_) == 0;
 }
 
 StopSignalsHeld::~StopSignalsHeld() {
@@ -23,6 +30,6 @@ bool StopSignalsHeld::stop_came() const {
   sigset_t pending;
   if (::sigpending(&pending) != 0) return false;
   for (const int s : stop_signal_numbers)
-    if (sigismember(&pending, s) == 1) return true;
+    if (sigismember(&stop_, s) == 1 && sigismember(&pending, s) == 1) return true;
   return false;
 }

@@ -227,6 +227,40 @@ TEST(WholeTextWrite, AStopSignalWhileWritingTakesTheTextBack) {
   }
 }
 
+// A stop signal that the caller ignores (SIGHUP under nohup, SIGINT in a background job)
+// stops nothing: one that comes while the call writes, appending, replacing or in place,
+// leaves the text written. (Held back here, so that it waits while the call writes.)
+TEST(WholeTextWrite, ASignalTheCallerIgnoresStopsNoWrite) {
+  zeltest::TempDir dir;
+  const fs::path file = dir.path() / "out.txt";
+  const fs::path link = dir.path() / "link.txt";
+  const struct {
+    const char* name;
+    bool replace;
+    bool linked;
+  } cases[] = {{"appended", false, false}, {"replaced", true, false}, {"in place", true, true}};
+  for (const int ignored : {SIGHUP, SIGINT}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(ignored));
+      fs::remove(link);
+      zeltest::write_text(file, "earlier\n");
+      if (c.linked) fs::create_hard_link(file, link);
+      EXPECT_EQ(in_child([&] {
+                  sigset_t held;
+                  sigemptyset(&held);
+                  sigaddset(&held, ignored);
+                  if (std::signal(ignored, SIG_IGN) == SIG_ERR || ::sigprocmask(SIG_BLOCK, &held, nullptr) != 0 ||
+                      ::raise(ignored) != 0)
+                    return std::string("no signal");
+                  return c.replace ? replace_text_whole(file, "new\n").problem
+                                   : append_text_whole(file, "new\n", true).problem;
+                }),
+                "");
+      EXPECT_EQ(zeltest::read_file(file), c.replace ? "new\n" : "earlier\nnew\n");
+    }
+  }
+}
+
 // A file that does not end with a line end keeps every byte (a row typed without a
 // final Enter, a header written by printf, lines ended by CRs alone, the part of a line
 // of a killed call): the tail is ended by a line end and the text starts on a line of its
