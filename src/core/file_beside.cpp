@@ -43,6 +43,19 @@ int FileBeside::take_place() {
   return 0;
 }
 
+int FileBeside::take_name() {
+  if (::link(name_.c_str(), target_.c_str()) != 0) {
+    if (errno == EEXIST) return EEXIST;
+    // A file system without hard links: the file is renamed, as over a file.
+    if (errno == EPERM || errno == ENOTSUP || errno == ENOSYS || errno == EMLINK) return take_place();
+    return errno != 0 ? errno : EIO;
+  }
+  // The text is at the target's name; a second name that cannot be removed stays as a
+  // killed call's would, to be removed by hand.
+  if (::unlink(name_.c_str()) == 0) name_.clear();
+  return 0;
+}
+
 int FileBeside::remove() {
   // What a file to be removed holds is lost with it: closing it has nothing to say.
   if (fd_ >= 0) ::close(fd_);

@@ -35,6 +35,10 @@ class FileBeside {
   // Renames the closed file over the target: 0, or the error (the file stays, to be
   // removed).
   int take_place();
+  // Gives the open file the target's name where no file has it yet, by a link, and then
+  // the name of the target alone: 0, EEXIST where a file has the name (the file stays, to
+  // be removed), or another error. A file system without hard links renames it instead.
+  int take_name();
   // Removes the file, closed first where it is open: 0, or the error of removing it
   // (the file then stays). Either way the file is no longer this one's.
   int remove();

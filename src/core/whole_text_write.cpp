@@ -6,14 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <optional>
 
 #include "core/file_attributes.h"
 #include "core/file_beside.h"
-#include "core/kept_text.h"
+#include "core/in_place_text.h"
+#include "core/link_end.h"
 #include "core/stop_signals.h"
 
 namespace {
@@ -30,10 +28,10 @@ off_t plain_file_size(int fd) {
 // The file a path names, opened for writing at its end and locked for a call's turn.
 class FileTurn {
  public:
-  // Opens the file (created when missing, with `create`) and waits for its lock. A
-  // file that the path no longer names once the lock is taken (another call replaced
-  // it meanwhile) is closed, and the turn waited for on the file it names now.
-  FileTurn(const std::string& path, bool create);
+  // Opens the file and waits for its lock. A file that the path no longer names once the
+  // lock is taken (another call replaced it meanwhile) is closed, and the turn waited for
+  // on the file it names now.
+  explicit FileTurn(const std::string& path);
   ~FileTurn() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -43,7 +41,7 @@ class FileTurn {
   int fd() const { return fd_; }
   // Why the file is not open; empty when it is.
   const std::string& problem() const { return problem_; }
-  // Whether there was no file to open (without `create`).
+  // Whether there was no file to open.
   bool missing() const { return missing_; }
   // Whether the turn is the call's own: false where the file system takes no lock.
   bool locked() const { return locked_; }
@@ -53,14 +51,6 @@ class FileTurn {
   // The file when the turn began.
   const struct stat& status() const { return status_; }
   bool plain() const { return S_ISREG(status_.st_mode); }
-  // A file made for the turn that a failed write left empty is removed, so that the
-  // path is as it was; what stays where that fails.
-  std::string remove_if_made_empty() const {
-    if (made_.empty() || plain_file_size(fd_) != 0 || ::unlink(made_.c_str()) == 0) return "";
-    return "; an empty file stays (" + errno_text(errno) + ")";
-  }
-  // The file made for the turn; empty when the file was there.
-  const std::string& made() const { return made_; }
   // Ends the turn; why closing the file failed, or an empty text.
   std::string close() {
     const int fd = fd_;
@@ -71,64 +61,47 @@ class FileTurn {
  private:
   int fd_ = -1;
   bool missing_ = false;
-  std::string made_;  // the file made for the turn, the end of the path's links
   bool locked_ = false;
   int read_error_ = 0;
   struct stat status_ {};
   std::string problem_;
 };
 
-// Where the path leads: the end of its chain of symbolic links (a file not made yet
-// that a link names is made there, as open(2) without O_EXCL would), or the path itself.
-std::string link_end(const std::string& path) {
-  std::string end = path;
-  for (int hop = 0; hop < 40; ++hop) {
-    struct stat st;
-    if (::lstat(end.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4095) + 1, '\0');
-    const ssize_t n = ::readlink(end.c_str(), target.data(), target.size());
-    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) break;
-    target.resize(static_cast<std::size_t>(n));
-    const std::size_t slash = end.rfind('/');
-    end = target.starts_with('/') || slash == std::string::npos ? target : end.substr(0, slash + 1) + target;
-  }
-  return end;
+// Takes the lock of a call's turn on the file open at `fd`; false where the file system
+// takes no lock.
+bool take_turn(int fd) {
+  int lock = -1;
+  do {
+    lock = ::flock(fd, LOCK_EX);
+  } while (lock != 0 && errno == EINTR);
+  return lock == 0;
 }
 
-FileTurn::FileTurn(const std::string& path, bool create) {
+FileTurn::FileTurn(const std::string& path) {
   // A path replaced each time a turn comes gives up in the end.
   for (int attempt = 0; attempt < 1000; ++attempt) {
     struct stat named;
-    const bool exists = ::stat(path.c_str(), &named) == 0;
-    // Only a missing file is made: a path that names none for another reason (a loop of
+    // A path that names no file for another reason than a missing one (a loop of
     // symbolic links, a folder that cannot be searched) says it.
-    if (!exists && (!create || errno != ENOENT)) {
+    if (::stat(path.c_str(), &named) != 0) {
       missing_ = errno == ENOENT;
       problem_ = "it cannot be opened: " + errno_text(errno);
       return;
     }
     // A plain file is read too: its end in the turn. A pipe opened for reading would
     // take what is written into it.
-    // A file made here is made anew (another call that made it meanwhile has it).
-    // O_EXCL follows no link: a file a link names is made where the link leads.
-    const std::string opened = exists ? path : link_end(path);
-    const int flags = O_APPEND | O_CLOEXEC | (exists ? 0 : O_CREAT | O_EXCL);
-    const bool readable = !exists || S_ISREG(named.st_mode);
-    fd_ = ::open(opened.c_str(), flags | (readable ? O_RDWR : O_WRONLY), 0666);
+    const int flags = O_APPEND | O_CLOEXEC;
+    const bool readable = S_ISREG(named.st_mode);
+    fd_ = ::open(path.c_str(), flags | (readable ? O_RDWR : O_WRONLY));
     read_error_ = fd_ < 0 && readable && errno == EACCES ? EACCES : 0;
-    if (read_error_ != 0) fd_ = ::open(opened.c_str(), flags | O_WRONLY, 0666);
-    if (fd_ < 0 && (errno == EEXIST || (errno == ENOENT && exists))) continue;
+    if (read_error_ != 0) fd_ = ::open(path.c_str(), flags | O_WRONLY);
+    // Removed meanwhile: the next look says so.
+    if (fd_ < 0 && errno == ENOENT) continue;
     if (fd_ < 0) {
       problem_ = "it cannot be opened: " + errno_text(errno);
       return;
     }
-    // A file made here that another program replaces before the turn is not this one's.
-    made_ = exists ? std::string() : opened;
-    int lock = -1;
-    do {
-      lock = ::flock(fd_, LOCK_EX);
-    } while (lock != 0 && errno == EINTR);
-    locked_ = lock == 0;
+    locked_ = take_turn(fd_);
     if (::fstat(fd_, &status_) != 0) {
       problem_ = "it cannot be opened: " + errno_text(errno);
       return;
@@ -140,6 +113,42 @@ FileTurn::FileTurn(const std::string& path, bool create) {
     fd_ = -1;
   }
   problem_ = "it cannot be opened: another program replaced it each time its turn came";
+}
+
+// Makes the missing file the path names (`place.file`, where its links lead) with `text` as
+// its whole content: the text goes into a new file beside it, which takes the name only
+// once whole, so that a call killed meanwhile leaves nothing at the name. The new file is
+// locked first: a call that finds it at the name waits until it is the name's alone. It
+// takes the name by a link, which fails where another file took the name meanwhile
+// (`taken`: the call then takes its turn on that file). A text that does not reach the
+// file whole leaves no file.
+WholeWrite make_whole_file(const std::string& path, const KeptCopy& place, std::string_view text,
+                           const StopSignalsHeld& signals, bool& taken) {
+  WholeWrite result;
+  FileBeside part(place.file, numbered_part, 0666);
+  int error = part.make();
+  if (error != 0) {
+    result.problem = "it cannot be opened: " + errno_text(error);
+    return result;
+  }
+  take_turn(part.fd());
+  struct stat made;
+  error = ::fstat(part.fd(), &made) == 0 ? 0 : errno;
+  if (error == 0) write_all(part.fd(), text, error);
+  if (error == 0) error = close_a_copy(part.fd());
+  if (error != 0) {
+    result.problem = errno_text(error) + "; " + left_as_it_was;
+  } else if (signals.stop_came()) {
+    result.problem = std::string(stopped_by_signal) + "; " + left_as_it_was;
+  } else if ((error = part.take_name()) == EEXIST) {
+    taken = true;
+  } else if (error != 0) {
+    result.problem = "the new text cannot take its place (" + errno_text(error) + "); " + left_as_it_was;
+  } else {
+    result.appended = {path, static_cast<std::uint64_t>(made.st_dev), static_cast<std::uint64_t>(made.st_ino), 0,
+                       text.size(), true};
+  }
+  return result;
 }
 
 // Takes back the `written` bytes of a text appended at `start`: where nothing was
@@ -184,82 +193,6 @@ WholeWrite append_in_turn(const std::string& path, const FileTurn& turn, const S
   return result;
 }
 
-// The file a path names, its symbolic links followed; the path itself when that fails.
-std::string named_file(const std::string& path) {
-  const std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
-  return resolved ? std::string(resolved.get()) : path;
-}
-
-// Where the old text of the file of a turn is kept while it is written in place.
-KeptCopyPlaces kept_places(const std::string& path, const FileTurn& turn) {
-  return kept_copy_places(named_file(path), turn.status().st_ino);
-}
-
-// The bytes of the file open at `fd` from `from` to `to`; false, with the error, when
-// they cannot be read.
-bool read_range(int fd, off_t from, off_t to, std::string& bytes, int& error) {
-  bytes.resize(static_cast<std::size_t>(to - from));
-  for (std::size_t got = 0; got < bytes.size();) {
-    const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, from + static_cast<off_t>(got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = n < 0 ? errno : EIO;
-      return false;
-    }
-    got += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Writes `text` over the whole file in the turn, where the file must keep what makes it
-// itself (its other names, its owner, a folder that takes no new file). Its old text is
-// kept whole in a copy until the new text is (KeptText), which `kept` holds, to be
-// dropped once the file is closed; what others appended while it was copied (a file
-// system without locks) follows the new text, as their lines follow a file replaced by a
-// new one. The file is not cut once a stop signal has come.
-WholeWrite replace_in_place(const std::string& path, const FileTurn& turn, const StopSignalsHeld& signals,
-                            std::string_view text, std::optional<KeptText>& kept) {
-  WholeWrite result;
-  if (turn.read_error() != 0) {
-    result.problem = "it cannot be read (" + errno_text(turn.read_error()) +
-                     "), so its old text cannot be kept while it is written in place; " + left_as_it_was;
-    return result;
-  }
-  const int fd = turn.fd();
-  const off_t start = plain_file_size(fd);
-  kept.emplace();
-  std::string problem = kept->keep(fd, kept_places(path, turn), signals);
-  std::string appended;
-  int error = 0;
-  if (problem.empty() && start >= 0 && kept->size() > start && !read_range(fd, start, kept->size(), appended, error))
-    problem = "it cannot be read (" + errno_text(error) + "), so its old text cannot be kept while it is written in place";
-  if (problem.empty() && signals.stop_came()) problem = stopped_by_signal;
-  if (problem.empty() && ::ftruncate(fd, 0) != 0) problem = errno_text(errno);
-  if (!problem.empty()) {
-    result.problem = problem + "; " + left_as_it_was;
-    if (!kept->name().empty() && (error = kept->drop()) != 0)
-      result.problem += "; a copy of its text stays in \"" + kept->name() + "\" (" + errno_text(error) + "): remove it";
-    kept.reset();
-    return result;
-  }
-  std::string joined;
-  if (!appended.empty()) {
-    joined.reserve(text.size() + appended.size());
-    joined.append(text).append(appended);
-    text = joined;
-  }
-  write_all(fd, text, error);
-  if (error == 0 && !signals.stop_came()) return result;
-  // The old text goes back; the copy goes once the file is closed (end_in_place).
-  result.problem = error != 0 ? errno_text(error) : std::string(stopped_by_signal);
-  if (const int putting = kept->put_back(fd); putting != 0) {
-    result.problem += "; its old text could not be written back whole (" + errno_text(putting) +
-                      "): it stays whole in \"" + kept->name() + "\"";
-    kept.reset();  // the copy stays, for the next call to put back
-  }
-  return result;
-}
-
 // Whether a new file, made beside the file to replace it, has the file's owner and group,
 // or can be given them.
 bool takes_owner(int fd, const struct stat& file) {
@@ -269,24 +202,32 @@ bool takes_owner(int fd, const struct stat& file) {
   return ::fchown(fd, file.st_uid, file.st_gid) == 0;
 }
 
-// Where the text is written in place, `kept` receives the copy of the file's old text.
+// Replaces the whole text of the file of the turn: by a new file put in its place, or in
+// place where a new file would not be the same file to its users.
 WholeWrite replace_in_turn(const std::string& path, const FileTurn& turn, const StopSignalsHeld& signals,
-                           std::string_view text, std::optional<KeptText>& kept) {
+                           std::string_view text, const KeptCopy& kept) {
   if (!turn.plain()) return append_in_turn(path, turn, signals, text, false);
+  const auto in_place = [&] {
+    if (turn.read_error() != 0)
+      return WholeWrite{"it cannot be read (" + errno_text(turn.read_error()) +
+                            "), so its old text cannot be kept while it is written in place; " + left_as_it_was,
+                        "", {}};
+    return write_in_place(turn.fd(), turn.status(), kept, text, signals);
+  };
   // A new file put in its place would leave its other names with the old text.
-  if (turn.status().st_nlink > 1) return replace_in_place(path, turn, signals, text, kept);
+  if (turn.status().st_nlink > 1) return in_place();
   WholeWrite result;
-  FileBeside part(named_file(path), numbered_part, 0600);
-  // A folder that takes no new file still lets the file be written.
-  if (part.make() != 0) return replace_in_place(path, turn, signals, text, kept);
+  FileBeside part(kept.file, numbered_part, 0600);
+  // A folder that takes no new file is refused by the copy of the old text, with why.
+  if (part.make() != 0) return in_place();
   // The text goes in place after all where the new file would not be the same file to
   // its users; the new file goes.
   const auto in_place_instead = [&] {
     const std::string name = part.name();
     const int removed = part.remove();
-    WholeWrite in_place = replace_in_place(path, turn, signals, text, kept);
-    if (removed != 0) in_place.notice = "has an empty \"" + name + "\" beside it (" + errno_text(removed) + ")";
-    return in_place;
+    WholeWrite instead = in_place();
+    if (removed != 0) instead.notice = "has an empty \"" + name + "\" beside it (" + errno_text(removed) + ")";
+    return instead;
   };
   if (!takes_owner(part.fd(), turn.status())) return in_place_instead();
   int error = ::fchmod(part.fd(), turn.status().st_mode & 07777) == 0 ? 0 : errno;
@@ -309,93 +250,46 @@ WholeWrite replace_in_turn(const std::string& path, const FileTurn& turn, const 
   return result;
 }
 
-// Puts the kept old text back as the whole content of the file at `path`, in a turn of
-// its own, where the path still names `file`, and removes the copy: what the file holds
-// then.
-std::string put_back_in_turn(const std::string& path, const struct stat& file, KeptText& kept) {
-  const std::string stays = ": it stays whole in \"" + kept.name() + "\"";
-  FileTurn turn(path, false);
-  if (!turn.problem().empty()) return "its old text could not be written back (" + turn.problem() + ")" + stays;
-  if (turn.status().st_dev != file.st_dev || turn.status().st_ino != file.st_ino)
-    return "its old text could not be written back: another program replaced it" + stays;
-  const int error = kept.put_back(turn.fd());
-  const std::string closing = turn.close();
-  // The next call put it back, in its turn.
-  if (error == ENOENT) return left_as_it_was;
-  if (error != 0) return "its old text could not be written back whole (" + errno_text(error) + ")" + stays;
-  if (!closing.empty()) return "its old text may not be whole (" + closing + ")" + stays;
-  if (const int dropping = kept.drop(); dropping != 0)
-    return std::string(left_as_it_was) + "; a copy of its text stays in \"" + kept.name() + "\" (" +
-           errno_text(dropping) + "): remove it";
-  return left_as_it_was;
-}
-
-// Ends a text written in place once the file is closed, the new text whole or, after
-// `problem`, the old one written back: the copy of the old text goes. Where closing
-// failed (the file may not hold a text whole), or the copy of the old text cannot be
-// removed after the new text (it would put the old one back over the next call's text),
-// the old text goes back in a turn of its own. The problem of the write then.
-std::string end_in_place(const std::string& path, const struct stat& file, KeptText& kept, const std::string& problem,
-                         const std::string& closing) {
-  const std::string as_it_was = problem.empty() ? "" : problem + "; " + left_as_it_was;
-  std::string failure = problem.empty() ? closing : problem;
-  if (closing.empty()) {
-    const int error = kept.drop();
-    if (error == 0) return as_it_was;
-    const std::string stays = "a copy of its old text stays in \"" + kept.name() + "\" (" + errno_text(error) + ")";
-    // The copy holds what the file holds: the next call that puts it back changes nothing.
-    if (!problem.empty()) return as_it_was + "; " + stays + ": remove it";
-    failure = stays;
-  }
-  return failure + "; " + put_back_in_turn(path, file, kept);
-}
-
-// Removes a file this call made, where it is still empty.
-void remove_if_empty(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0) ::unlink(path.c_str());
-}
-
-}  // namespace
-
-namespace {
-
-// A file that a call stopped while it wrote it in place left cut gets its old text back,
-// in the turn of the next call on it, from the copy that call kept.
-WholeWrite put_back_left_text(const std::string& path, const FileTurn& turn, const StopSignalsHeld& signals) {
-  if (!turn.plain() || !turn.made().empty()) return {};
-  PutBack back = put_back_kept_text(turn.fd(), kept_places(path, turn), signals);
-  return {std::move(back.problem), std::move(back.notice), {}};
-}
-
 // The notices of two steps of one write.
 std::string both_notices(const std::string& first, const std::string& second) {
   return first.empty() ? second : second.empty() ? first : first + "; " + second;
 }
 
-// Appends in one turn; `locked` tells whether the turn was the call's own.
-WholeWrite append_in_a_turn(const std::string& path, std::string_view text, bool mend_part_line, bool& locked) {
-  FileTurn turn(path, true);
-  locked = turn.locked();
-  if (!turn.problem().empty()) return {turn.problem(), "", {}};
-  // Held from the start of the turn, not while waiting for it.
-  const StopSignalsHeld signals;
-  const WholeWrite put_back = put_back_left_text(path, turn, signals);
-  if (!put_back.problem.empty()) return put_back;
-  WholeWrite result = append_in_turn(path, turn, signals, text, mend_part_line);
-  result.notice = both_notices(put_back.notice, result.notice);
-  if (!result.problem.empty()) result.problem += turn.remove_if_made_empty();
-  const std::string made = turn.made();
-  const std::string closing = turn.close();
-  if (result.problem.empty() && !closing.empty()) {
+// Writes a text in one turn on the file the path names, by `write_in_turn`, or makes the
+// missing file with it whole; `locked` tells whether the turn was the call's own. A copy
+// of the file's old text that a call stopped while it wrote the file in place left beside
+// it is named in the notice. Where another call made the missing file meanwhile, the
+// turn is taken on that file.
+template <class WriteInTurn>
+WholeWrite write_in_a_turn(const std::string& path, std::string_view text, bool& locked,
+                           const WriteInTurn& write_in_turn) {
+  // A path made and removed each time gives up in the end.
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    FileTurn turn(path);
+    locked = turn.locked();
+    if (!turn.missing() && !turn.problem().empty()) return {turn.problem(), "", {}};
+    // Held from the start of the turn, not while waiting for it.
+    const StopSignalsHeld signals;
+    const KeptCopy kept = look_for_kept_copy(path);
+    bool taken = false;
+    WholeWrite result = turn.missing() ? make_whole_file(path, kept, text, signals, taken)
+                                       : write_in_turn(turn, signals, kept);
+    if (taken) continue;
+    result.notice = both_notices(kept_copy_notice(kept), result.notice);
+    if (turn.missing()) return result;
+    const std::string closing = turn.close();
     // A file system that stores the text only when the file is closed (a network file
-    // system) may not hold it whole: it is taken back.
-    const std::string stays = take_back_appended(result.appended);
-    result.problem = closing + "; " + (stays.empty() ? left_as_it_was : "the text may stay at its end (" + stays + ")");
-    if (stays.empty() && !made.empty() && result.appended.start == 0) remove_if_empty(made);
-    result.appended = {};
+    // system) may not hold it whole: an appended text is taken back. A text written in
+    // place was flushed and its close checked before, and a file replaced by a new one
+    // holds no text of the call.
+    if (result.problem.empty() && !closing.empty() && (result.appended.size > 0 || !turn.plain())) {
+      const std::string stays = take_back_appended(result.appended);
+      result.problem = closing + "; " + (stays.empty() ? left_as_it_was : "the text may stay at its end (" + stays + ")");
+      result.appended = {};
+    }
+    return result;
   }
-  return result;
+  return {"it cannot be opened: another program made and removed it each time its turn came", "", {}};
 }
 
 // Whether the path names another file than the one the text went into.
@@ -413,36 +307,26 @@ WholeWrite append_text_whole(const std::string& path, std::string_view text, boo
   // goes into the new file too.
   for (int attempt = 1;; ++attempt) {
     bool locked = true;
-    WholeWrite result = append_in_a_turn(path, text, mend_part_line, locked);
+    WholeWrite result = write_in_a_turn(path, text, locked, [&](const FileTurn& turn, const StopSignalsHeld& signals,
+                                                                const KeptCopy&) {
+      return append_in_turn(path, turn, signals, text, mend_part_line);
+    });
     if (locked || !result.problem.empty() || !replaced_since(path, result.appended)) return result;
     if (attempt == 100) return {"another program replaced it each time the text went in", "", {}};
   }
 }
 
 WholeWrite replace_text_whole(const std::string& path, std::string_view text) {
-  FileTurn turn(path, true);
-  if (!turn.problem().empty()) return {turn.problem(), "", {}};
-  const StopSignalsHeld signals;
-  const WholeWrite put_back = put_back_left_text(path, turn, signals);
-  if (!put_back.problem.empty()) return put_back;
-  std::optional<KeptText> kept;
-  WholeWrite result = replace_in_turn(path, turn, signals, text, kept);
-  result.notice = both_notices(put_back.notice, result.notice);
-  if (!result.problem.empty()) result.problem += turn.remove_if_made_empty();
-  const std::string closing = turn.close();
-  // A file replaced by a new one is closed as the new one was; one written in place may
-  // not hold the text whole when closing it fails, and gets its old text back.
-  if (kept) {
-    result.problem = end_in_place(path, turn.status(), *kept, result.problem, closing);
-  } else if (result.problem.empty() && !closing.empty() && !turn.plain()) {
-    result.problem = closing;
-  }
-  return result;
+  bool locked = true;
+  return write_in_a_turn(path, text, locked, [&](const FileTurn& turn, const StopSignalsHeld& signals,
+                                                 const KeptCopy& kept) {
+    return replace_in_turn(path, turn, signals, text, kept);
+  });
 }
 
 std::string take_back_appended(const AppendedText& appended) {
   if (appended.size == 0) return "";
-  FileTurn turn(appended.path, false);
+  FileTurn turn(appended.path);
   // A file removed or replaced meanwhile holds no part of the text.
   if (turn.missing()) return "";
   if (!turn.problem().empty()) return turn.problem();
@@ -454,8 +338,17 @@ std::string take_back_appended(const AppendedText& appended) {
   // A file that ends where the text began never took it (a write a failed close lost).
   if (size == static_cast<off_t>(appended.start)) return "";
   if (size != end) return "the file changed after it";
+  // No empty file stays at the name. A call that waits for the turn on the file finds,
+  // once its turn comes, that the path names none.
+  if (appended.made && ::unlink(link_end(appended.path).c_str()) == 0) return "";
   if (::ftruncate(turn.fd(), static_cast<off_t>(appended.start)) != 0) return "cutting it failed: " + errno_text(errno);
   return "";
+}
+
+int close_a_copy(int fd) {
+  const int other = ::dup(fd);
+  if (other < 0) return errno != 0 ? errno : EIO;
+  return ::close(other) == 0 ? 0 : errno != 0 ? errno : EIO;
 }
 
 std::size_t write_all(int fd, std::string_view text, int& error) {

@@ -19,6 +19,7 @@ struct AppendedText {
   std::uint64_t inode = 0;
   std::int64_t start = 0;
   std::uint64_t size = 0;  // 0 for nothing to take back
+  bool made = false;       // whether the text made the file: it goes with the text
 };
 
 // How a text was written.
@@ -32,29 +33,26 @@ struct WholeWrite {
   AppendedText appended;  // the text appended, when it reached the file whole
 };
 
-// Appends `text` at the end of the file at `path` (created when missing). Without a lock
-// (a file system without lock support), a text whose file another program replaced
-// meanwhile goes into the file the path names then. Where a text
-// stops part way, and nothing was appended after it (the file's size is its start plus
-// what was written, with or without a lock), it is cut back; otherwise it is ended with a
-// line end where that can be done. With `mend_part_line`, a file that does not end with a
-// line end keeps every byte: a line end is added and the text starts on a line of its own.
+// Appends `text` at the end of the file at `path`. Without a lock (a file system without
+// lock support), a text whose file another program replaced meanwhile goes into the file
+// the path names then. Where a text stops part way, and nothing was appended after it
+// (the file's size is its start plus what was written, with or without a lock), it is
+// cut back; otherwise it is ended with a line end where that can be done. With
+// `mend_part_line`, a file that does not end with a line end keeps every byte: a line
+// end is added and the text starts on a line of its own.
+//
+// A missing file, appending or replacing, is made with the text whole: nothing is at its
+// name before (see make_whole_file). Every call names in its notice a copy of the file's
+// old text that a call stopped while it wrote the file in place left (in_place_text.h).
 WholeWrite append_text_whole(const std::string& path, std::string_view text, bool mend_part_line);
 
-// Makes `text` the whole content of the file at `path` (created when missing): written
-// into a new file beside it, which takes the file's permissions and replaces it in the
-// call's turn only once whole, so that a call that fails leaves the file as it was. A
-// file that is no plain file (a device, a pipe) is written into as by appending; a file
-// that a new one would not replace as itself (one with other hard links, one whose owner
-// or group a new file cannot take, one whose folder takes no new file) is written in
-// place in the turn, its old text kept whole in a copy until the new text is (see
-// kept_text.h) and written back when the new text does not fit; what others appended
-// while it was copied (without locks) follows the new text. A file the caller cannot
-// read is not written in place.
-//
-// In the turn of every call on a plain file, appending or replacing, a copy of its old
-// text that a call stopped while it wrote the file in place left is put back first (the
-// notice says so).
+// Makes `text` the whole content of the file at `path`: written into a new file beside
+// it, which takes the file's permissions and replaces it in the call's turn only once
+// whole, so that a call that fails leaves the file as it was. A file that is no plain file
+// (a device, a pipe) is written into as by appending; a file that a new one would not
+// replace as itself (one with other hard links, one whose owner or group a new file
+// cannot take, one whose folder takes no new file) is written in place in the turn (see
+// in_place_text.h). A file the caller cannot read is not written in place.
 WholeWrite replace_text_whole(const std::string& path, std::string_view text);
 
 // Takes back an appended text, in a turn of its own: where nothing was appended after it,
@@ -62,8 +60,14 @@ WholeWrite replace_text_whole(const std::string& path, std::string_view text);
 // stays in the file; otherwise why it stays.
 // Closing a file can fail after its text was written (a network file system stores it
 // then): an appended text is then taken back as one that did not reach the file whole,
-// and a text written in place gets the old text back.
+// and a text written in place gets the old text back. A file that the text made goes
+// with it.
 std::string take_back_appended(const AppendedText& appended);
+
+// Closes a copy of the descriptor `fd`: what closing the file would say (a network file
+// system that could not store what was written), while the file stays open and its lock
+// held. 0, or the error.
+int close_a_copy(int fd);
 
 // Hands every byte of `text` to `fd`, again after an interrupted write; the bytes
 // written, and the error that stopped it (0 when none).

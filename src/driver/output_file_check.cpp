@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "core/link_end.h"
 #include "core/public_utils.h"
 #include "core/utf8.h"
 #include "input/result_folder.h"
@@ -42,11 +43,11 @@ bool is_project_file(const std::string& path) {
 }
 
 // The path made absolute (a relative path that does not exist would stay relative under
-// weakly_canonical alone), with every symbolic link of its existing part followed; empty
-// when that fails.
+// weakly_canonical alone), with every symbolic link of its existing part followed, and a
+// link to a file not made yet followed to where it leads; empty when that fails.
 fs::path resolved(const std::string& path) {
   std::error_code ec;
-  const fs::path absolute = fs::absolute(path, ec);
+  const fs::path absolute = fs::absolute(link_end(path), ec);
   if (ec) return {};
   fs::path canonical = fs::weakly_canonical(absolute, ec);
   return ec ? fs::path() : canonical;

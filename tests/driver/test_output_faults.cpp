@@ -34,9 +34,10 @@ TEST(OutputFaults, AFailingCloseTakesTheTextBack) {
   const Case cases[] = {
       {"appended", "/out.txt", "1", false, output_failed},
       {"written in place", "/out.txt$", "0", true, output_failed},
-      {"its old text kept", "/out.txt.kept-", "0", true,
-       "zelsumstat: Unable to write the summary statistics output file out.txt: its old text cannot be kept while "
-       "it is written in place (Input/output error); it was left as it was; the log is p.res/Zelmoran_log.txt\n"},
+      {"its old text kept", "/out.txt.kept", "0", true,
+       "zelsumstat: Unable to write the summary statistics output file out.txt: its old text cannot be copied into "
+       "\"out.txt.kept\" (closing it failed: Input/output error) before it is written in place; it was left as it "
+       "was; the log is p.res/Zelmoran_log.txt\n"},
       {"replaced", "/out.txt.part-", "0", false,
        "zelsumstat: Unable to write the summary statistics output file out.txt: Input/output error; it was left as "
        "it was; the log is p.res/Zelmoran_log.txt\n"},
@@ -91,24 +92,34 @@ TEST(OutputFaults, WithoutLocksALineAppendedWhileTheOldTextIsKeptFollowsTheNewTe
   EXPECT_EQ(zeltest::read_file(d.at("other.txt")), line_of_call + "theirs\n");
 }
 
-// A file that the call made for its turn and that another program put its own file in
-// place of before the turn began (here: as the call takes its lock) is not the call's:
-// when the line cannot be written (a full disk), the call removes the empty file it
-// made, never the other program's, empty as it is.
-TEST(OutputFaults, AFileReplacedBeforeTheTurnIsNotRemovedAsTheCallsOwn) {
-  for (const bool replaced : {false, true}) {
-    SCOPED_TRACE(replaced);
+// Nothing is at the name of a missing output file until its text is whole: a call killed
+// at any of its changes of the file (or of the new file beside it) leaves no file there
+// or the file with its whole text, appending or replacing; a write that fails (a full
+// disk) leaves none, and nothing beside it.
+TEST(OutputFaults, AMissingOutputFileIsMadeOnlyWhole) {
+  for (const char* append : {"1", "0"}) {
+    bool completed = false;
+    for (int change = 1; change <= 10 && !completed; ++change) {
+      SCOPED_TRACE(std::string(append) + " " + std::to_string(change));
+      CallDir d;
+      const auto r = zeltest::run_zelsumstat_with_faults(d.dir.path(), {"p.zep", "out.txt", append, "0"},
+                                                         {{"ZEL_FAULT_KILL", "/out.txt:" + std::to_string(change)}});
+      completed = r.status == 0;
+      EXPECT_TRUE(completed || r.status == -1) << r.err;
+      if (completed || fs::exists(d.at("out.txt"))) {
+        EXPECT_EQ(zeltest::read_file(d.at("out.txt")), line_of_call);
+      }
+    }
+    EXPECT_TRUE(completed);
     CallDir d;
-    zeltest::write_text(d.at("theirs.txt"), "");
-    std::map<std::string, std::string> faults = {{"ZEL_FAULT_WRITE", "/out.txt:28"}};
-    if (replaced) faults["ZEL_FAULT_REPLACE_AT_LOCK"] = "/out.txt:" + d.at("theirs.txt").string();
-    const auto r = zeltest::run_zelsumstat_with_faults(d.dir.path(), {"p.zep", "out.txt", "1", "0"}, faults);
+    const auto r = zeltest::run_zelsumstat_with_faults(d.dir.path(), {"p.zep", "out.txt", append, "0"},
+                                                       {{"ZEL_FAULT_WRITE", "/out.txt:28"}});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err,
               "zelsumstat: Unable to write the summary statistics output file out.txt: No space left on device; it "
               "was left as it was; the log is p.res/Zelmoran_log.txt\n");
-    EXPECT_EQ(fs::exists(d.at("out.txt")), replaced);
-    EXPECT_EQ(fs::exists(d.at("theirs.txt")), !replaced);
+    for (const auto& entry : fs::directory_iterator(d.dir.path()))
+      EXPECT_EQ(entry.path().filename().string().find("out.txt"), std::string::npos) << entry.path();
   }
 }
 

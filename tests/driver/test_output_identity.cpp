@@ -41,9 +41,34 @@ TEST(OutputIdentity, ALinkToAFileNotMadeYetIsFollowed) {
   }
 }
 
+// An output file named through a symbolic link to one of the call's own files not made
+// yet (its seed record, its failure marker, a switch file that is missing) is refused as
+// a link to one that is there: the summary text would be overwritten by the call's own
+// text, or read as the next call's switches.
+TEST(OutputIdentity, ALinkToTheCallsOwnFileNotMadeYetIsRefused) {
+  const struct {
+    const char* own;
+    const char* how;
+  } cases[] = {{"randseed.txt", "writes"}, {"zel_pro.txt", "writes"}, {"glbstreams.txt", "reads"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.own);
+    CallDir d;
+    fs::create_symlink(c.own, d.at("lines.txt"));
+    for (const char* append : {"1", "0"}) {
+      const auto r = zeltest::run_zelsumstat(d.dir.path(), {"p.zep", "lines.txt", append, "0"});
+      EXPECT_EQ(r.status, 1);
+      EXPECT_EQ(r.err, std::string("zelsumstat: the output file \"lines.txt\" is the file \"") + c.own +
+                           "\" that the call " + c.how + "; nothing was run\n");
+      EXPECT_FALSE(fs::exists(d.at(c.own)));
+    }
+  }
+}
+
 // Append 0 keeps what makes the output file itself: a second hard link sees the new
-// text, a file of another owner keeps its owner and group, and a file whose folder
-// takes no new file is written in place (append 1 works there, so must append 0).
+// text, and a file of another owner keeps its owner and group. A file whose folder takes
+// no new file cannot have the copy of its old text beside it, so append 0, which would
+// write it in place, refuses, says why and what to do, and leaves it as it was (append 1
+// works there); no copy is made elsewhere.
 TEST(OutputIdentity, AppendZeroKeepsLinksOwnerAndFolder) {
   CallDir d;
   zeltest::write_text(d.at("out.txt"), "old\n");
@@ -73,16 +98,20 @@ TEST(OutputIdentity, AppendZeroKeepsLinksOwnerAndFolder) {
   fs::permissions(d.at("closed/out.txt"), fs::perms::all);
   fs::permissions(d.at("closed"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                       fs::perms::others_read | fs::perms::others_exec);
-  for (const char* append : {"1", "0"}) {
-    SCOPED_TRACE(append);
-    r = zeltest::run_zelsumstat_as(d.dir.path(), {"p.zep", "closed/out.txt", append, "0"}, other);
-    EXPECT_EQ(r.status, 0) << r.err;
-  }
-  EXPECT_EQ(zeltest::read_file(d.at("closed/out.txt")), call_values);
+  r = zeltest::run_zelsumstat_as(d.dir.path(), {"p.zep", "closed/out.txt", "1", "0"}, other);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(zeltest::read_file(d.at("closed/out.txt")), "old\n" + call_values);
+  r = zeltest::run_zelsumstat_as(d.dir.path(), {"p.zep", "closed/out.txt", "0", "0"}, other);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "zelsumstat: Unable to write the summary statistics output file closed/out.txt: its old text cannot be "
+            "copied into \"closed/out.txt.kept\" (Permission denied) before it is written in place; it was left as it "
+            "was: append 0 writes it in place only where its folder takes that copy; name an output file in a folder "
+            "that takes new files, or append to it; the log is p.res/Zelmoran_log.txt\n");
+  EXPECT_EQ(zeltest::read_file(d.at("closed/out.txt")), "old\n" + call_values);
   EXPECT_EQ(std::distance(fs::directory_iterator(d.at("closed")), {}), 1);
-  // Nor does the copy of its old text, kept in the working directory meanwhile, stay.
   for (const auto& entry : fs::directory_iterator(d.dir.path()))
-    EXPECT_EQ(entry.path().filename().string().find(".kept-"), std::string::npos) << entry.path();
+    EXPECT_EQ(entry.path().filename().string().find(".kept"), std::string::npos) << entry.path();
 }
 
 // Append 0 keeps what the user set on the output file, also where it is replaced by a

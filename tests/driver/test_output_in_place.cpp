@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "driver/call_dir.h"
 #include "support/run_binary.h"
@@ -14,6 +15,7 @@ namespace {
 
 using zeltest::CallDir;
 
+const std::string header_of_call = "K_1\tK_2\tmean_K\tH_1\tH_2\t\n";
 const std::string line_of_call = "2\t1\t1.5\t0.666667\t0\t\n";
 
 // An output file of `size` bytes or more, of whole lines, with a second hard link
@@ -26,27 +28,27 @@ std::string linked_output(const CallDir& d, const std::string& name, std::size_t
   return text;
 }
 
-// The copy of the old text of a file written in place, beside it.
-fs::path kept_copy(const fs::path& file) {
-  struct stat st {};
-  ::stat(file.c_str(), &st);
-  return fs::canonical(file).string() + ".kept-" + std::to_string(st.st_ino);
+// What a call says of a copy of the old text that it finds beside the output file.
+std::string copy_found(const std::string& file) {
+  return "zelsumstat: \"p.zep\": WARNING: the summary statistics output file " + file + " has beside it \"" + file +
+         ".kept\", a copy of its old text that a call stopped while it wrote the file in place left: compare the "
+         "two, keep in the file the text you need, and remove the copy\n";
 }
 
 // Append 0 on an output file written in place (here one with a second hard link) keeps
 // its old text whole on disk until the new text is: a call killed right after any of its
-// changes of the file or of the copy of its old text leaves the old text whole, in the
-// file or in the copy "<file>.kept-<inode>" beside it (or the new text, once the copy is
-// gone); the next call on the file puts the old text back from the copy, says so, and
-// appends its line to it.
-TEST(OutputInPlace, AKillAtAnyMomentLeavesTheOldTextWhole) {
+// changes of the file or of the copy "<file>.kept" leaves the old text whole in the file
+// (a copy begun beside it then holds a part of it) or in the copy, or the new text whole
+// in the file. The next call on the file never puts the copy back: it says where the copy
+// is, appends its line to what the file holds, and leaves the copy as it was.
+TEST(OutputInPlace, AKillAtAnyMomentLeavesTheOldOrTheNewTextWhole) {
   bool completed = false;
   for (int change = 1; change <= 40 && !completed; ++change) {
     SCOPED_TRACE(change);
     CallDir d;
     // Several blocks of the copy.
     const std::string old = linked_output(d, "shared.txt", 200000);
-    const fs::path copy = kept_copy(d.at("shared.txt"));
+    const fs::path copy = d.at("shared.txt.kept");
     const auto killed = zeltest::run_zelsumstat_with_faults(d.dir.path(), {"p.zep", "shared.txt", "0", "0"},
                                                             {{"ZEL_FAULT_KILL", "shared.txt:" + std::to_string(change)}});
     const std::string left = zeltest::read_file(d.at("shared.txt"));
@@ -58,20 +60,118 @@ TEST(OutputInPlace, AKillAtAnyMomentLeavesTheOldTextWhole) {
     }
     EXPECT_EQ(killed.status, -1) << killed.err;  // killed
     const bool copy_left = fs::exists(copy);
-    if (copy_left)
-      EXPECT_TRUE(zeltest::read_file(copy) == old);
-    else
+    const std::string kept = copy_left ? zeltest::read_file(copy) : "";
+    if (!copy_left) {
       EXPECT_TRUE(left == old || left == line_of_call) << left.size();
+    } else if (kept != old) {
+      EXPECT_TRUE(left == old && old.starts_with(kept)) << left.size() << " " << kept.size();
+    }
     const auto next = zeltest::run_zelsumstat(d.dir.path(), {"p.zep", "shared.txt", "1", "0"});
     EXPECT_EQ(next.status, 0) << next.err;
-    EXPECT_TRUE(zeltest::read_file(d.at("other.txt")) == (copy_left ? old : left) + line_of_call);
-    EXPECT_FALSE(fs::exists(copy));
-    EXPECT_EQ(next.err, !copy_left ? std::string()
-                                   : "zelsumstat: \"p.zep\": WARNING: the summary statistics output file shared.txt was being "
-                                     "written in place by a call that was stopped: its old text was put back from "
-                                     "\"" + copy.string() + "\"\n");
+    EXPECT_TRUE(zeltest::read_file(d.at("other.txt")) == left + line_of_call);
+    EXPECT_EQ(next.err, copy_left ? copy_found("shared.txt") : "");
+    EXPECT_EQ(fs::exists(copy), copy_left);
+    EXPECT_TRUE(!copy_left || zeltest::read_file(copy) == kept);
   }
   EXPECT_TRUE(completed);
+}
+
+// A copy beside the output file, whatever it is (a killed call's, a file another user
+// planted, a symbolic link to another file), is never read: a call that appends, and one
+// with append 0 that replaces the file by a new one, say where it is and write their text;
+// one with append 0 that must write the file in place refuses (status 1): it would
+// overwrite the copy. The copy, and what it leads to, stay as they were.
+TEST(OutputInPlace, ACopyBesideTheOutputIsNeverPutBack) {
+  const struct {
+    const char* name;
+    const char* append;
+    bool linked;
+    bool written;
+  } cases[] = {{"appended", "1", false, true},
+               {"replaced by a new file", "0", false, true},
+               {"appended to a linked file", "1", true, true},
+               {"in place", "0", true, false}};
+  for (const bool planted_link : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (planted_link ? ", the copy a link" : ""));
+      CallDir d;
+      zeltest::write_text(d.at("out.txt"), "typed since\n");
+      if (c.linked) fs::create_hard_link(d.at("out.txt"), d.at("other.txt"));
+      zeltest::write_text(d.at("secret.txt"), "another file\n");
+      if (planted_link)
+        fs::create_symlink("secret.txt", d.at("out.txt.kept"));
+      else
+        zeltest::write_text(d.at("out.txt.kept"), "old\n");
+      const auto r = zeltest::run_zelsumstat(d.dir.path(), {"p.zep", "out.txt", c.append, "0"});
+      EXPECT_EQ(r.status, c.written ? 0 : 1);
+      const std::string refused = std::string("zelsumstat: Unable to write the summary statistics output file out.txt: it is "
+                                  "written in place, and a copy of its old text is already beside it, \"out.txt.kept\"; "
+                                  "it was left as it was; the log is p.res/Zelmoran_log.txt\n");
+      EXPECT_EQ(r.err, (c.written ? "" : refused) + copy_found("out.txt"));
+      const std::string before = c.append[0] == '1' ? "typed since\n" : "";
+      EXPECT_EQ(zeltest::read_file(d.at("out.txt")), c.written ? before + line_of_call : "typed since\n");
+      EXPECT_EQ(fs::is_symlink(d.at("out.txt.kept")), planted_link);
+      EXPECT_EQ(zeltest::read_file(d.at("out.txt.kept")), planted_link ? "another file\n" : "old\n");
+      EXPECT_EQ(zeltest::read_file(d.at("secret.txt")), "another file\n");
+    }
+  }
+}
+
+// The order of the steps on disk: the copy of the old text, and its folder, are flushed
+// before the file is cut; the new text is flushed before the copy is removed (the calls
+// recorded by the library of injected faults).
+TEST(OutputInPlace, TheCopyIsOnDiskBeforeTheCutAndTheNewTextBeforeTheCopyGoes) {
+  CallDir d;
+  linked_output(d, "out.txt", 100);
+  const fs::path record = d.at("calls.txt");
+  const auto r = zeltest::run_zelsumstat_with_faults(d.dir.path(), {"p.zep", "out.txt", "0", "0"},
+                                                     {{"ZEL_FAULT_RECORD", ":" + record.string()}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string folder = fs::canonical(d.dir.path()).string();
+  const std::string file = folder + "/out.txt";
+  // The steps on the file, the copy and their folder, each once in a row.
+  std::vector<std::string> steps;
+  std::istringstream calls(zeltest::read_file(record));
+  for (std::string line; std::getline(calls, line);) {
+    const std::string call = line.substr(0, line.find(' '));
+    std::string path = line.substr(line.find(' ') + 1);
+    if (!path.starts_with("/")) path = folder + "/" + path;
+    if (path != file && path != file + ".kept" && !(call == "fsync" && path == folder)) continue;
+    const std::string step = call + " " + path.substr(std::min(path.size(), folder.size() + 1));
+    if (steps.empty() || steps.back() != step) steps.push_back(step);
+  }
+  const std::vector<std::string> expected = {"write out.txt.kept", "fsync out.txt.kept", "fsync ", "ftruncate out.txt",
+                                             "write out.txt",      "fsync out.txt",      "unlink out.txt.kept"};
+  EXPECT_EQ(steps, expected);
+}
+
+// An append-0 call that writes a hard-linked output file in place, among calls that
+// append to it, never loses its text when it exits 0: the file holds its header and
+// line, then the lines of the calls that came after it, and never the old text again.
+TEST(OutputInPlace, AnAppendZeroAmongAppendsKeepsItsText) {
+  const std::string binary = ZEL_BINARY;
+  int written = 0;
+  for (int trial = 0; trial < 30; ++trial) {
+    SCOPED_TRACE(trial);
+    CallDir d;
+    linked_output(d, "out.txt", 1000);
+    std::string script;
+    for (int i = 0; i < 7; ++i) script += "\"$1\" p.zep out.txt 1 0 > /dev/null 2>&1 &\n";
+    script += "\"$1\" p.zep out.txt 0 1 > /dev/null 2> zero.err; echo $? > zero.status\nwait\n";
+    zeltest::write_text(d.at("calls.sh"), script);
+    ASSERT_EQ(zeltest::run_program(d.dir.path(), {"sh", "calls.sh", binary}).status, 0);
+    if (zeltest::read_file(d.at("zero.status")) != "0\n") continue;
+    ++written;
+    const std::string left = zeltest::read_file(d.at("other.txt"));
+    ASSERT_TRUE(left.starts_with(header_of_call + line_of_call)) << left.substr(0, 200) << zeltest::read_file(d.at("zero.err"));
+    std::string after = left.substr(header_of_call.size() + line_of_call.size());
+    int lines = 0;
+    for (; after.starts_with(line_of_call); after.erase(0, line_of_call.size())) ++lines;
+    EXPECT_EQ(after, "");
+    EXPECT_LE(lines, 7);
+    EXPECT_FALSE(fs::exists(d.at("out.txt.kept")));
+  }
+  EXPECT_GT(written, 0);
 }
 
 // The old text is copied in blocks: writing in place costs the memory of the new text,

@@ -75,17 +75,33 @@ std::string missing_tool(const fs::path& dir, const RecipeKind& kind) {
   return "";
 }
 
-// Runs a recipe in `dir`, as its guide says, with the program on the PATH.
-zeltest::RunResult run_recipe(const fs::path& dir, const std::map<std::string, std::string>& files, int projects) {
+// Runs a recipe in `dir`, as its guide says, with the program on the PATH, its script
+// `script` (run.sh by default) where it has one, and the variables `more` set.
+zeltest::RunResult run_recipe(const fs::path& dir, const std::map<std::string, std::string>& files, int projects,
+                              const std::vector<std::string>& more = {}, const std::string& script = "run.sh") {
   const char* path = std::getenv("PATH");
-  const std::string env_path = "PATH=" + fs::path(ZEL_BINARY).parent_path().string() + ":" + (path ? path : "");
+  std::vector<std::string> env = {"env", "PATH=" + fs::path(ZEL_BINARY).parent_path().string() + ":" +
+                                             (path ? path : "")};
+  env.insert(env.end(), more.begin(), more.end());
+  const auto command = [&env](std::vector<std::string> words) {
+    words.insert(words.begin(), env.begin(), env.end());
+    return words;
+  };
   for (const auto& [file, text] : files) zeltest::write_text(dir / file, text);
-  if (files.count("run.sh")) return zeltest::run_program(dir, {"env", env_path, "sh", "run.sh"});
+  if (files.count("run.sh")) return zeltest::run_program(dir, command({"sh", script}));
   // A job array: every task with its variables set, as the scheduler would, then the join.
   for (int task = 1; task <= projects; ++task)
-    zeltest::run_program(dir, {"env", env_path, "SLURM_SUBMIT_DIR=" + dir.string(),
-                               "SLURM_ARRAY_TASK_ID=" + std::to_string(task), "bash", "job.sh"});
-  return zeltest::run_program(dir, {"env", env_path, "sh", "join.sh"});
+    zeltest::run_program(dir, command({"SLURM_SUBMIT_DIR=" + dir.string(), "SLURM_ARRAY_TASK_ID=" + std::to_string(task),
+                                       "bash", "job.sh"}));
+  return zeltest::run_program(dir, command({"sh", "join.sh"}));
+}
+
+// Lays out `projects` copies of the example project as sims/sim_<n>.zep.
+void lay_out_projects(const fs::path& dir, int projects) {
+  fs::create_directories(dir / "sims");
+  for (int i = 1; i <= projects; ++i)
+    fs::copy_file(dir / "example.zep", dir / "sims" / ("sim_" + std::to_string(i) + ".zep"),
+                  fs::copy_options::overwrite_existing);
 }
 
 // Each recipe of the guide for many calls, run as written on six projects: once all
@@ -107,19 +123,20 @@ TEST(PipelineRecipes, EachRecipeJoinsTheLinesAndSaysWhichProjectFailed) {
     }
     for (const char* file : {"example.zep", "zel_run.zes", "ssdefs.txt"})
       fs::copy_file(source_dir / "examples" / file, dir.path() / file);
-    fs::create_directory(dir.path() / "sims");
     const int projects = 6;
-    for (int i = 1; i <= projects; ++i)
-      fs::copy_file(dir.path() / "example.zep", dir.path() / "sims" / ("sim_" + std::to_string(i) + ".zep"));
+    lay_out_projects(dir.path(), projects);
     const auto row = [&kind](int i, const std::string& line) {
       return kind.named_rows ? "sims/sim_" + std::to_string(i) + "\t" + line : line;
+    };
+    const auto joined = [&](int n) {
+      std::string text = kind.named_rows ? "project\t" + example_header : example_header;
+      for (int i = 1; i <= n; ++i) text += row(i, example_values);
+      return text;
     };
 
     const zeltest::RunResult all = run_recipe(dir.path(), files, projects);
     EXPECT_EQ(all.status, 0) << all.err;
-    std::string joined = kind.named_rows ? "project\t" + example_header : example_header;
-    for (int i = 1; i <= projects; ++i) joined += row(i, example_values);
-    EXPECT_EQ(zeltest::read_file(dir.path() / "summary.txt"), joined);
+    EXPECT_EQ(zeltest::read_file(dir.path() / "summary.txt"), joined(projects));
 
     zeltest::write_text(dir.path() / "sims" / "sim_3.zep", "[Profile]\n  NbSamples=2\n");
     const zeltest::RunResult one_failed = run_recipe(dir.path(), files, projects);
@@ -132,6 +149,50 @@ TEST(PipelineRecipes, EachRecipeJoinsTheLinesAndSaysWhichProjectFailed) {
     } else {
       EXPECT_FALSE(fs::exists(dir.path() / "summary.txt"));
     }
+
+    // The step that runs again only the projects that wrote no whole line: the mended
+    // one, and one whose output is empty (a call killed before its text was whole); a
+    // project done before is not run again (here it would now fail).
+    if (files.count("rerun.sh")) {
+      SCOPED_TRACE("run again");
+      fs::copy_file(dir.path() / "example.zep", dir.path() / "sims" / "sim_3.zep", fs::copy_options::overwrite_existing);
+      zeltest::write_text(dir.path() / "sims" / "sim_4_ss.txt", "");
+      zeltest::write_text(dir.path() / "sims" / "sim_1.zep", "[Profile]\n  NbSamples=2\n");
+      const zeltest::RunResult again = run_recipe(dir.path(), files, projects, {}, "rerun.sh");
+      EXPECT_EQ(again.status, 0) << again.err;
+      EXPECT_EQ(zeltest::read_file(dir.path() / "summary.txt"), joined(projects));
+    }
+  }
+}
+
+// The recipes hold for more projects than a command line takes: with the system's limit
+// on the size of a command line lowered (by the library of injected faults, preloaded
+// into the shells of the recipe), a list of the projects on one command line would be
+// refused, and the table would hold the header alone.
+TEST(PipelineRecipes, EachRecipeRunsMoreProjectsThanACommandLineTakes) {
+  const auto recipes = pipeline_recipes();
+  for (const char* name : {"xargs", "parallel", "slurm"}) {
+    SCOPED_TRACE(std::string("recipe ") + name);
+    ASSERT_TRUE(recipes.count(name));
+    const RecipeKind& kind = kinds.at(name);
+    zeltest::TempDir dir;
+    if (const std::string missing = missing_tool(dir.path(), kind); !missing.empty()) {
+      std::cerr << "the recipe " << name << " of docs/pipelines.md was not run: " << missing << "\n";
+      continue;
+    }
+    for (const char* file : {"example.zep", "zel_run.zes", "ssdefs.txt"})
+      fs::copy_file(source_dir / "examples" / file, dir.path() / file);
+    // 25 projects take about 380 bytes on one command line, the longest command of a
+    // recipe about 100.
+    const int projects = 25;
+    lay_out_projects(dir.path(), projects);
+    const zeltest::RunResult all = run_recipe(dir.path(), recipes.at(name), projects,
+                                              {std::string("LD_PRELOAD=") + ZEL_FAULT_LIBRARY, "ZEL_FAULT_ARGS=300"});
+    EXPECT_EQ(all.status, 0) << all.err;
+    std::string joined = kind.named_rows ? "project\t" + example_header : example_header;
+    for (int i = 1; i <= projects; ++i)
+      joined += (kind.named_rows ? "sims/sim_" + std::to_string(i) + "\t" : std::string()) + example_values;
+    EXPECT_EQ(zeltest::read_file(dir.path() / "summary.txt"), joined);
   }
 }
 

@@ -15,11 +15,18 @@
 //                    <text> and a line end are appended to it, as by another program
 //                    appending meanwhile;
 //   ZEL_FAULT_KILL   "<part of a path>:<n>": right after its n-th change of such a file
-//                    (a write, ftruncate, rename or unlink), counted from 1, the process
-//                    is killed (SIGKILL), as by a scheduler at that moment;
+//                    (a write, ftruncate, rename, link or unlink), counted from 1, the
+//                    process is killed (SIGKILL), as by a scheduler at that moment;
+//   ZEL_FAULT_RECORD "<part of a path>:<record file>": every change of such a file (as
+//                    above) and every fsync of it (a file or a folder) adds a line
+//                    "<call> <path>" to <record file>, in the order of the calls;
 //   ZEL_FAULT_REPLACE_AT_LOCK "<part of a path>:<file>": at the first flock of such a
 //                    file, <file> is renamed onto it before the lock is taken, as
 //                    another program replacing it before the call's turn.
+//   ZEL_FAULT_ARGS   "<bytes>": an execve whose arguments take more than <bytes> bytes
+//                    (each with its ending NUL) fails with E2BIG, as one past the
+//                    system's limit on the size of a command line does (a shell that
+//                    runs a command with a long list of files, preloaded with this).
 // A file's path is what /proc/self/fd names for its descriptor. Only the C library's
 // functions are used: the library runs inside the program's own calls.
 #include <dlfcn.h>
@@ -139,6 +146,28 @@ void append_after_read(int fd) {
   errno = saved;
 }
 
+// A call on a file that the rule of ZEL_FAULT_RECORD records.
+void record(const char* call, const char* path) {
+  if (!getenv("ZEL_FAULT_RECORD")) return;
+  const Rule rule = rule_of("ZEL_FAULT_RECORD");
+  if (!rule.set || !path || !rule.matches(path)) return;
+  const int saved = errno;
+  const int out = next<int (*)(const char*, int, ...)>("open")(rule.value, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
+                                                              0644);
+  if (out >= 0) {
+    char line[4200];
+    const int n = snprintf(line, sizeof line, "%s %s\n", call, path);
+    if (n > 0) next<ssize_t (*)(int, const void*, size_t)>("write")(out, line, static_cast<size_t>(n));
+    next<int (*)(int)>("close")(out);
+  }
+  errno = saved;
+}
+
+void record_of(const char* call, int fd) {
+  char path[4096];
+  if (getenv("ZEL_FAULT_RECORD") && path_of(fd, path, sizeof path)) record(call, path);
+}
+
 int changes_counted = 0;
 
 // A change of a file at `path`: the process is killed after the rule's n-th such change.
@@ -241,24 +270,41 @@ ssize_t write(int fd, const void* buffer, size_t size) {
   }
   const ssize_t written = next<ssize_t (*)(int, const void*, size_t)>("write")(fd, buffer, size);
   if (written > 0) replace_once("ZEL_FAULT_REPLACE", replace_after_write_done, fd);
+  if (written > 0) record_of("write", fd);
   if (written > 0) count_change_of(fd);
   return written;
 }
 
+int fsync(int fd) {
+  const int done = next<int (*)(int)>("fsync")(fd);
+  if (done == 0) record_of("fsync", fd);
+  return done;
+}
+
 int ftruncate(int fd, off_t length) {
   const int done = next<int (*)(int, off_t)>("ftruncate")(fd, length);
+  if (done == 0) record_of("ftruncate", fd);
   if (done == 0) count_change_of(fd);
   return done;
 }
 
 int rename(const char* from, const char* to) {
   const int done = next<int (*)(const char*, const char*)>("rename")(from, to);
+  if (done == 0) record("rename", to);
+  if (done == 0 && !count_change(to)) count_change(from);
+  return done;
+}
+
+int link(const char* from, const char* to) {
+  const int done = next<int (*)(const char*, const char*)>("link")(from, to);
+  if (done == 0) record("link", to);
   if (done == 0 && !count_change(to)) count_change(from);
   return done;
 }
 
 int unlink(const char* path) {
   const int done = next<int (*)(const char*)>("unlink")(path);
+  if (done == 0) record("unlink", path);
   if (done == 0) count_change(path);
   return done;
 }
@@ -273,6 +319,18 @@ int close(int fd) {
   if (error == 0) return closed;
   errno = error;
   return -1;
+}
+
+int execve(const char* path, char* const argv[], char* const envp[]) {
+  if (const char* limit = getenv("ZEL_FAULT_ARGS")) {
+    size_t bytes = 0;
+    for (char* const* arg = argv; *arg; ++arg) bytes += strlen(*arg) + 1;
+    if (bytes > static_cast<size_t>(atol(limit))) {
+      errno = E2BIG;
+      return -1;
+    }
+  }
+  return next<int (*)(const char*, char* const[], char* const[])>("execve")(path, argv, envp);
 }
 
 // The function has the name of the record of fcntl(2)'s locks, which it hides.
