@@ -30,6 +30,30 @@ TEST(LargeCounts, ASumPastTheRangeOfAnIntIsSaidAsItIs) {
       << r.err;
 }
 
+// Tajima's P-value simulates genealogies of all the sample's gene copies: from 5000
+// copies on it is N.A., with a WARNING, as Fu's test is; D itself is still given.
+TEST(LargeCounts, TajimasPValueIsNotSimulatedFrom5000GeneCopiesOn) {
+  for (const int copies : {4999, 5000}) {
+    SCOPED_TRACE(copies);
+    zeltest::TempDir dir;
+    zeltest::write_text(dir.path() / "p.zep", one_sample("      h1 " + std::to_string(copies - 1) +
+                                                          " ACGT\n      h2 1 ACGA\n"));
+    zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=64\nNumSimulFuTest=10\nXMLOutput=0\n");
+    zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
+    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "0"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+    EXPECT_NE(result.find("Tajima's D                            :"), std::string::npos);
+    const std::string warning = "zelsumstat: WARNING: Tajima's test of sample \"pop1\": its P-value is not computed "
+                                "(N.A.): its simulation takes fewer than 5000 gene copies; the sample has 5000 gene "
+                                "copies\n";
+    const bool beyond = copies == 5000;
+    EXPECT_EQ(r.err.find(warning) != std::string::npos, beyond) << r.err;
+    EXPECT_EQ(result.find("P(D simul &lt; D obs) is not computed (N.A.)") != std::string::npos, beyond);
+    EXPECT_EQ(result.find("No. of simulations") != std::string::npos, !beyond);
+  }
+}
+
 // Two samples of 1,100,000,001 gene copies each: 2,200,000,002 copies, more than the AMOVA
 // permutes (its vector holds the copies, the samples and one more, indexed by int). Its
 // FST column stays on the line as N.A., under its name, and a WARNING names the AMOVA
