@@ -24,7 +24,7 @@ TEST(LargeCounts, ASumPastTheRangeOfAnIntIsSaidAsItIs) {
   zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=0\nXMLOutput=0\n");
   zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
   const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "0"});
-  EXPECT_NE(r.err.find("zelsumstat: WARNING: sample \"pop1\": SampleSize=3, but the counts of its data add up to "
+  EXPECT_NE(r.err.find("zelsumstat: \"p.zep\": WARNING: sample \"pop1\": SampleSize=3, but the counts of its data add up to "
                        "2147483649 gene copies: the sample has 2147483649\n"),
             std::string::npos)
       << r.err;
@@ -44,7 +44,7 @@ TEST(LargeCounts, TajimasPValueIsNotSimulatedFrom5000GeneCopiesOn) {
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
     EXPECT_NE(result.find("Tajima's D                            :"), std::string::npos);
-    const std::string warning = "zelsumstat: WARNING: Tajima's test of sample \"pop1\": its P-value is not computed "
+    const std::string warning = "zelsumstat: \"p.zep\": WARNING: Tajima's test of sample \"pop1\": its P-value is not computed "
                                 "(N.A.): its simulation takes fewer than 5000 gene copies; the sample has 5000 gene "
                                 "copies\n";
     const bool beyond = copies == 5000;
@@ -75,7 +75,7 @@ TEST(LargeCounts, AnAmovaOfMoreGeneCopiesThanItCanPermuteGivesNA) {
   const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "FST\t\nN.A.\t\n");
-  EXPECT_NE(r.err.find("zelsumstat: WARNING: AMOVA: FST is not computed (N.A.): the samples of its structure hold "
+  EXPECT_NE(r.err.find("zelsumstat: \"p.zep\": WARNING: AMOVA: FST is not computed (N.A.): the samples of its structure hold "
                        "2200000002 gene copies, more than the 2147483644 an AMOVA of 2 samples can permute\n"),
             std::string::npos)
       << r.err;
