@@ -1,12 +1,7 @@
 // libFuzzer harness of the project-file reader: each input is written as a project file
 // and read into a fresh project. A crash, a hang or a sanitizer report is a fault; log
-// messages and failed reads are the expected outcome of malformed input.
-//
-// Build and run (from the repository root):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -Isrc \
-//     $(find src -name '*.cpp' ! -path src/driver/main.cpp) fuzz/project_reader_fuzz.cpp -o build-fuzz
-//   mkdir -p /tmp/zep-corpus && cp tests/data/input/*.zep /tmp/zep-corpus/
-//   ./build-fuzz -dict=fuzz/project_reader.dict -max_total_time=300 -timeout=10 -rss_limit_mb=4096 /tmp/zep-corpus
+// messages and failed reads are the expected outcome of malformed input. README.md says
+// how to build and run it; every build of the tests compiles it (see CMakeLists.txt).
 
 #include <unistd.h>
 
@@ -18,7 +13,7 @@
 
 #include "core/message_log.h"
 #include "driver/project.h"
-#include "output/current_project.h"
+#include "input/profile_settings.h"
 
 namespace {
 
@@ -26,7 +21,7 @@ std::filesystem::path work_dir() {
   static const std::filesystem::path dir = [] {
     auto d = std::filesystem::temp_directory_path() / ("zep_fuzz_" + std::to_string(getpid()));
     std::filesystem::create_directories(d);
-    message_log.open((d / "Zelmoran_log.txt").string().c_str(), false);
+    message_log.open(my_string((d / "Zelmoran_log.txt").string()), false);
     return d;
   }();
   return dir;
@@ -41,13 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   }
   // Keep the log from growing without bound over millions of runs.
-  message_log.open((work_dir() / "Zelmoran_log.txt").string().c_str(), false);
+  message_log.open(my_string((work_dir() / "Zelmoran_log.txt").string()), false);
   data_type_code = STANDARD;
   locus_separator = 0;
-  current_project_path = project_file.string();
   Project project;
+  project.www.current_project_path = project_file.string();
   try {
-    project.newOpen();
+    project.newOpen(project.www);
   } catch (ExceptionType) {
     // A MEMORY report ends the call chain; the run driver catches it the same way.
   }

@@ -17,7 +17,8 @@ WrittenFile::Buffer::~Buffer() { close(); }
 void WrittenFile::Buffer::open(const std::string& path, int flags, std::streamoff offset) {
   close();
   error_ = 0;
-  fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
+  // A result file is never written through a link: one in its place is another's doing.
+  fd_ = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd_ >= 0 && offset >= 0 && ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
     error_ = errno;
     ::close(fd_);

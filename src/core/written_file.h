@@ -18,7 +18,8 @@ struct UnwrittenFile {
 // on device", "File too large", ...): a full disk or a file-size limit would otherwise
 // cut the file without a word. Every result file of a run is written through one. What
 // it is given reaches the file byte for byte as through std::ofstream. After a failure
-// it takes nothing more (the stream is bad).
+// it takes nothing more (the stream is bad). A symbolic link at the path is not followed:
+// the opening fails ("Too many levels of symbolic links").
 class WrittenFile : public std::ostream {
  public:
   // As std::ofstream's own buffer.

@@ -227,15 +227,15 @@ std::optional<DnaMismatchCounts> count_dna_mismatches(const DnaMatrixInput& in, 
   if (in.rows.empty() && !(own_rows = rows_of_distinct_entries(in.sequences))) return std::nullopt;
   const std::span<const int> rows = own_rows ? std::span<const int>(*own_rows) : in.rows;
   DnaMismatchCounts counts;
-  std::vector<int>& pairs = counts.pairs;
+  std::vector<long long>& pairs = counts.pairs;
   // The classes grow with the largest distance met so far.
-  const auto add = [&pairs](double d, int n) {
+  const auto add = [&pairs](double d, long long n) {
     if (!(d > -1.0 && d < static_cast<double>(INT_MAX))) return;
     const auto c = static_cast<std::size_t>(d);
     if (c >= pairs.size()) pairs.resize(c + 1, 0);
     pairs[c] += n;
   };
-  const auto copies_of = [&copies](int r) { return copies[static_cast<std::size_t>(r)]; };
+  const auto copies_of = [&copies](int r) { return static_cast<long long>(copies[static_cast<std::size_t>(r)]); };
   counts.outcome = visit_row_pairs(
       in, rows,
       [&](int r, int s, const DnaDistance& d, int& largest) {
@@ -244,6 +244,6 @@ std::optional<DnaMismatchCounts> count_dna_mismatches(const DnaMatrixInput& in, 
         add(distance, copies_of(r) * copies_of(s));
       },
       // The copies of one row are at distance 0 from each other.
-      [&](int r) { add(0.0, static_cast<int>(copies_of(r) * (copies_of(r) - 1.0) * 0.5)); }, row_done);
+      [&](int r) { add(0.0, copies_of(r) * (copies_of(r) - 1) / 2); }, row_done);
   return counts;
 }

@@ -53,8 +53,8 @@ DnaMatrixOutcome fill_dna_distance_triangle(const DnaMatrixInput& in, TriMat& tr
 struct DnaMismatchCounts {
   DnaMatrixOutcome outcome;
   // Per class of distance, from 0 up to the largest met: the pairs of gene copies whose
-  // scaled distance truncates to it.
-  std::vector<int> pairs;
+  // scaled distance truncates to it, counted in 64 bits.
+  std::vector<long long> pairs;
 };
 
 // The pairs of gene copies per class of distance, counted pair of rows by pair of rows

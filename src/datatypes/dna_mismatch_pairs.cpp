@@ -15,7 +15,7 @@
 #include "stats/distance_rows.h"
 
 void PopulDNA::mismatch_by_pairs(settings& www) {
-  std::optional<std::vector<int>> pairs;
+  std::optional<std::vector<long long>> pairs;
   {
     const PhaseScope phase(Phase::distances);
     std::optional<DistanceSource> source = distance_source(www, 1);

@@ -148,6 +148,10 @@ double simulated_sd(const Moments& m, long N, const char* location) {
 
 // Says on standard error that a test of Ewens' sampling formula did not run on a sample
 // of `n` gene copies in `k` alleles, beyond what the Stirling table takes.
+// Tajima's P-value is simulated for samples of fewer gene copies than this only.
+constexpr int tajima_simulation_limit = 5000;
+constexpr const char* tajima_limit_text = "its simulation takes fewer than 5000 gene copies";
+
 void warn_beyond_limits(const settings& www, const char* test, const PopGenetics& sample, double n, long k) {
   www.diagnostics().warn_user(std::string(test) + " of sample \"" + sample.name.str() +
                               "\" is not computed (N.A.): " + neutrality_limits_text + "; the sample has " +
@@ -188,7 +192,6 @@ bool tajima_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavo
   }
   sample.tajima_pi = observed->pi;
   const int n = observed->n;
-  sample.tree.set_sample_size(n);
   const double theta_obs = *sample.calc_theta_S(n, observed->S);
   BatchSummaryStreams& batch = www.batch();
   BatchFile* row = batch.switches.tajima ? batch.tajima.get() : nullptr;
@@ -197,6 +200,19 @@ bool tajima_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavo
          << theta_obs << "\t" << observed->pi << "\t" << observed->d << "\t" << sample.tajima_d_p;
 
   const long N = www.NumSimulFuTest;
+  if (N > 0 && n >= tajima_simulation_limit) {
+    // Each replicate simulates a genealogy of all n copies: time and memory grow with n,
+    // as Fu's test, which stops at the same size, does not let them.
+    out << "\nP(D simul &lt; D obs) is not computed (N.A.): " << tajima_limit_text << "\n\n";
+    if (row && N >= flavour.tajima_columns_from) *row << "\tN.A.\tN.A.\t0";
+    if (row) *row << "\n";
+    www.diagnostics().warn_user("Tajima's test of sample \"" + sample.name.str() +
+                                "\": its P-value is not computed (N.A.): " + tajima_limit_text + "; the sample has " +
+                                std::to_string(n) + " gene copies");
+    log_done(start);
+    return true;
+  }
+  sample.tree.set_sample_size(n);
   const MutationSettings m = neutral_mutations(theta_obs, sample.num_usable_loci, flavour.mutation_model, 0.0);
   long below = 0;
   long non_positive = 0;

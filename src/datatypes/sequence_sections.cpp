@@ -301,7 +301,7 @@ void write_mismatch_table(const PopGenetics& sample, std::ostream& out) {
     out << std::setw(8) << 0 << std::setw(8) << gene_copy_pairs(sample.sample_size) << std::setw(8) << 0 << "\n";
     return;
   }
-  const std::vector<int>& observed = sample.mismatch_observed;
+  const std::vector<long long>& observed = sample.mismatch_observed;
   const std::vector<double>& expected = sample.mismatch_expected;
   // Classes beyond the computed counts are never read.
   const int last = std::min(
@@ -339,7 +339,7 @@ void write_mismatch_batch_counts(const settings& www, const PopGenetics& sample)
   // Classes beyond the observed counts are never read.
   const int last = std::min(sample.max_pairwise_distance, static_cast<int>(sample.mismatch_observed.size()) - 1);
   for (int c = 0; c <= last; ++c) {
-    const int count = sample.mismatch_observed[static_cast<std::size_t>(c)];
+    const long long count = sample.mismatch_observed[static_cast<std::size_t>(c)];
     for (BatchFile* f : {batch.mismatch.get(), batch.mismatch_sp3.get(), only})
       if (f) *f << count << "\t";
   }

@@ -46,7 +46,8 @@ void forget_run_streams(settings& www) {
 
 // Runs (or explores) one project with the log already open; true when it succeeded.
 // An out-of-memory report or any other exception ends this project only. Exploring
-// writes its summary files, or the failure marker, into the project's result folder.
+// writes its summary files, or the failure marker, into `result_folder`: the call's
+// own folder, whose files take their place in the project's result folder.
 bool run_one_project(Project& project, const std::string& mode, const std::string& path_line,
                      const my_string& result_folder) {
   std::string& stop_reason = project.www.diagnostics().stop_reason;
@@ -126,12 +127,16 @@ ProjectEnding open_project_log(const RunContext& context, const std::string& pat
                                const std::string& folder_problem, const PrivateResultFolder& own_folder) {
   Project& project = context.project;
   project.private_result_folder = own_folder.path();
-  message_log.open(my_string((own_folder.path().empty() ? folder : own_folder.path()) + "Zelmoran_log.txt"), false);
+  project.private_folder_published = own_folder.publishes();
   ProjectEnding ending{path, folder, "", "", std::nullopt};
-  if (own_folder.path().empty()) {
+  if (own_folder.publishes()) {
+    message_log.open(my_string(own_folder.path() + "Zelmoran_log.txt"), false);
+  } else {
+    // Nothing goes into a result folder without a folder of the call's own in it, the
+    // log neither: another user could have put a link there under any name.
     const std::string nowhere = no_result_folder_text(folder, folder_problem, own_folder.problem());
     context.diagnostics.note_result_folder_warning("WARNING: " + nowhere + "; no result files were written");
-    if (!message_log.enabled()) ending.no_log_reason = nowhere;
+    ending.no_log_reason = nowhere;
   }
   *log_stream << "Log file path: " << folder << "Zelmoran_log.txt" << "\n"
               << "Core Program Directory: " << project.core_dir << "\n";
@@ -225,7 +230,10 @@ std::string run_listed_project(const RunContext& context, const ListedProject& l
   std::string folder_problem;
   if (!make_result_dir_name(my_string(project.core_dir), my_string(path), folder, folder_problem))
     return "the project file \"" + path + "\" cannot be opened";
-  PrivateResultFolder own_folder(folder.str());
+  PrivateResultFolder own_folder(folder.str(), folder_problem);
+  if (own_folder.path().empty())
+    return no_result_folder_text(folder.str(), folder_problem, own_folder.problem()) +
+           "; no folder can be made in the temporary directory either; nothing was run";
   ProjectEnding ending = open_project_log(context, path, folder.str(), folder_problem, own_folder);
   // The log and the result files take their place when the project is done; its
   // verdict line comes after (see finish_project). A stop asked for ends the list.
@@ -234,6 +242,7 @@ std::string run_listed_project(const RunContext& context, const ListedProject& l
     const std::string failure = finish_project(own_folder, context.diagnostics, www.batch(), ending,
                                                last ? context.end_call : std::function<std::string()>());
     project.private_result_folder.clear();
+    project.private_folder_published = false;
     return failure;
   };
   std::string refusal = missing_settings_refusal(context, path);
@@ -250,7 +259,8 @@ std::string run_listed_project(const RunContext& context, const ListedProject& l
   www.current_project_path = path;
   set_result_file_names(www, my_string(path));
 
-  const bool ok = run_one_project(project, context.mode, path, folder);
+  // Exploring writes into the call's own folder too, published with the log.
+  const bool ok = run_one_project(project, context.mode, path, my_string(own_folder.path()));
   if (!ok) {
     const std::string& stop_reason = context.diagnostics.stop_reason;
     ending.project_failure = stop_reason.empty() ? "the run of \"" + path + "\" failed" : stop_reason;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 // A folder of this process inside a project's result folder. A run writes its result
@@ -7,27 +9,41 @@
 // the same time never read or write each other's files; publish() then moves every
 // file whole into the result folder, one at a time: of calls that end together, each
 // file left is one call's, though not every file the same call's.
+//
+// Where the result folder is not to be written (see result_folder_refusal), or takes no
+// folder, the run's files go to a folder of the temporary directory instead, which
+// publish() removes: nothing is written into the result folder.
 class PrivateResultFolder {
  public:
-  // Creates a new folder in `result_folder` (with its trailing separator); path() is
-  // empty when none could be made, and problem() then says why.
-  explicit PrivateResultFolder(const std::string& result_folder);
+  // Creates a new folder (mode 0700) in `result_folder` (with its trailing separator),
+  // unless `folder_problem` says why the result folder is not to be written; where
+  // none is made there, problem() says why, and the folder is made in the temporary
+  // directory. path() is empty when no folder could be made at all.
+  PrivateResultFolder(const std::string& result_folder, const std::string& folder_problem = "");
   PrivateResultFolder(const PrivateResultFolder&) = delete;
   PrivateResultFolder& operator=(const PrivateResultFolder&) = delete;
 
-  // The folder, with its trailing separator.
+  // The folder the run writes into, with its trailing separator.
   const std::string& path() const { return path_; }
-  // Why the folder could not be made; empty when it was.
+  // Whether its files go into the result folder: none go where problem() is not empty.
+  bool publishes() const { return problem_.empty() && !path_.empty(); }
+  // Why the result folder takes no file of the run; empty when it does.
   const std::string& problem() const { return problem_; }
 
   // Moves the files into the result folder and removes the private folder. Returns an
   // empty text when every file took its place; otherwise names the first file that did
   // not move and why, and the private folder stays with every file that did not move.
-  // A folder never published stays as it is.
+  // Nothing moves where the private folder is no longer the one made (another took its
+  // name), nor into a sub-folder of the result folder that is a link. A folder of the
+  // temporary directory is removed with its files instead. A folder never published
+  // stays as it is.
   [[nodiscard]] std::string publish();
 
  private:
   std::string result_folder_;
   std::string path_;
   std::string problem_;
+  // The folder made, to know it again when it is published.
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
 };

@@ -129,6 +129,15 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     err << "zelsumstat: the project path contains a line break; nothing was run" << std::endl;
     return 1;
   }
+  // A legal character of a file name, which the result folder's and the copies' names
+  // would turn into a folder separator: the project would be read and written elsewhere.
+  if (command_line.project_path.find('\\') != std::string::npos) {
+    err << "zelsumstat: the project path \"" << command_line.project_path
+        << "\" holds a backslash, which the names of its result folder and its copies would take as a folder "
+           "separator; nothing was run"
+        << std::endl;
+    return 1;
+  }
   if (Public::same_file(command_line.project_path, command_line.output_file)) {
     err << "zelsumstat: the output file \"" << command_line.output_file
         << "\" is the project file; nothing was run" << std::endl;

@@ -114,6 +114,9 @@ class Project : public ProjectData {
   // The folder of this process that the project being run writes its result files
   // into (see PrivateResultFolder); empty between projects and when none could be made.
   std::string private_result_folder;
+  // Whether the files of that folder go into the result folder, whose earlier results a
+  // run that appends then continues; a folder of the temporary directory is removed.
+  bool private_folder_published = false;
   // Run-file entries the call has handled so far; the summary-statistics header is
   // composed only while it is 0.
   int projects_processed = 0;

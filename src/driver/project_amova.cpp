@@ -1,9 +1,12 @@
+#include <algorithm>
+#include <climits>
 #include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "amova/amova.h"
+#include "amova/amova_head.h"
 #include "core/message_log.h"
 #include "driver/amova_numbering.h"
 #include "driver/project.h"
@@ -20,6 +23,22 @@ void report_structure_not_computed(const settings& www, const Samples& samples, 
                                    const std::string& reason) {
   if ((www.TaskNumber & TASK_AMOVA) && www.HaplAMOVA) report_amova_not_computed(www, samples, groups, reason);
   report_pairwise_not_computed(www, samples, pairwise_families_asked(www), reason);
+}
+
+// Why the AMOVA cannot take the gene copies of the structure's samples: its permutation
+// vector is indexed by int. Empty when they fit; the message says the true sum.
+std::string gene_copies_refusal(const Structure& groups) {
+  double copies = 0.0;
+  long populations = 0;
+  for (const auto& group : groups.groups) {
+    if (!group) continue;
+    for (long j = 0; j < group->count(); ++j, ++populations)
+      if (const Population* p = (*group)[j]) copies += p->sample_size;
+  }
+  if (populations < INT_MAX && amova_sizes_fit_int(copies, static_cast<int>(populations))) return "";
+  return "the samples of its structure hold " + std::to_string(static_cast<long long>(copies)) +
+         " gene copies, more than the " + std::to_string(std::max(0L, INT_MAX - 1 - populations)) +
+         " an AMOVA of " + std::to_string(populations) + " samples can permute";
 }
 
 }  // namespace
@@ -62,6 +81,10 @@ int Project::AMOVA(DistMat& matrix, Haplo_DB& list, Samples& samples_to_test, St
                                     "the distance matrix of the project does not fit its haplotype list");
       return 0;
     }
+  }
+  if (const std::string refusal = gene_copies_refusal(groups); !refusal.empty()) {
+    report_structure_not_computed(www, samples_to_test, groups, refusal);
+    return 0;
   }
   number_by_groups(samples_to_test, groups);
   www.current_samples = &samples_to_test;

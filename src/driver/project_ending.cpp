@@ -40,7 +40,8 @@ ClosedFiles close_and_publish(PrivateResultFolder& own_folder, Diagnostics& diag
   ClosedFiles closed;
   closed.log_problem = message_log.close();
   closed.unwritten = diagnostics.take_unwritten_file();
-  closed.private_folder = own_folder.path();
+  // A folder that is not published is removed: its files are no result files.
+  if (own_folder.publishes()) closed.private_folder = own_folder.path();
   closed.publish_problem = own_folder.publish();
   return closed;
 }

@@ -115,6 +115,8 @@ void carry_earlier_results(const std::string& result_folder, const std::string& 
                            std::initializer_list<std::string> names) {
   for (const std::string& name : names) {
     std::error_code ignored;
+    // A link there is no earlier result: what it names may be anyone's file.
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(result_folder + name, ignored))) continue;
     std::filesystem::copy_file(result_folder + name, own_folder + name,
                                std::filesystem::copy_options::overwrite_existing, ignored);
   }
@@ -215,7 +217,7 @@ ResultOpening open_run_result_file(Project& project, WrittenFile& result, const 
                                    const std::string& base) {
   const settings& www = project.www;
   const bool append = www.AppendTextOutputs != 0;
-  if (append && copied && !project.private_result_folder.empty())
+  if (append && copied && project.private_folder_published)
     carry_earlier_results(result_folder_name(project_file), project.private_result_folder,
                           {path_file_name(www.ResultFileName), path_file_name(base) + ".js"});
   const ResultOpening opening = open_result_file(result, www.ResultFileName, append, xml_output);

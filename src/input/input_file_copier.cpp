@@ -1,5 +1,7 @@
 #include "input/input_file_copier.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -45,6 +47,15 @@ std::string control_character_problem(std::string_view cleaned_line, int line_nu
 }
 
 // Why reading a stream failed, once it is bad: the system's reason.
+// Why the file `path`, named by EXTERN, is not read: it is no regular file (a device
+// reads without end, a pipe nobody writes waits for ever); empty when it is one, or when
+// it is not there (its reader says so).
+std::string not_regular_problem(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return "";
+  return "it is not a regular file (a device, a pipe or a folder), which a project may not name";
+}
+
 std::string read_failure(int error) { return "reading it failed: " + std::string(std::strerror(error != 0 ? error : EIO)); }
 
 std::string upper_case(std::string_view text) {
@@ -327,6 +338,10 @@ int InputFileCopier::copy_file(std::size_t i) {
   Source& source = sources_[i];
   const bool absolute = !source.name.empty() && (source.name[0] == '/' || source.name[0] == '\\');
   const std::string original = absolute ? source.name : source_dir_ + source.name;
+  if (const std::string refusal = not_regular_problem(original); !refusal.empty()) {
+    if (copy_problem_.empty()) copy_problem_ = "the external file \"" + source.name + "\": " + refusal;
+    return 0;
+  }
   std::ifstream in(original);
   if (!in) return 0;
   if (files_read_) files_read_->note(original);
@@ -339,15 +354,23 @@ int InputFileCopier::copy_file(std::size_t i) {
   std::ofstream out(source.copy, std::ios::out | std::ios::trunc);
   if (!out) return 0;
   source.created = true;
-  std::string line;
+  // One line more than the limit: a longer line is refused, not held whole.
+  const auto buffer = std::make_unique_for_overwrite<char[]>(extern_line_limit + 1);
   std::string problem;
   for (int line_number = 1; in.good() && problem.empty(); ++line_number) {
     errno = 0;
-    std::getline(in, line);
+    in.getline(buffer.get(), static_cast<std::streamsize>(extern_line_limit + 1));
     if (in.bad()) {
       problem = read_failure(errno);
       break;
     }
+    if (in.fail() && !in.eof()) {
+      problem = "line " + std::to_string(line_number) + " is longer than " + std::to_string(extern_line_limit) +
+                " bytes, the most a line of an external file may hold";
+      break;
+    }
+    // The line end read, where there was one, is counted but not stored.
+    const std::string line(buffer.get(), static_cast<std::size_t>(in.gcount()) - (in.eof() ? 0 : 1));
     const std::string cleaned = clean_line(line, separator_);
     problem = control_character_problem(cleaned, line_number);
     out << cleaned << '\n';

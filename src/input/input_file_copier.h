@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -14,6 +15,10 @@
 // remove_copies or with the copier.
 class InputFileCopier {
  public:
+  // The longest line of a file named by EXTERN that is read (16 MiB): a file without
+  // line ends is refused at this length rather than held whole in memory.
+  static constexpr std::size_t extern_line_limit = std::size_t{1} << 24;
+
   InputFileCopier() = default;
   InputFileCopier(const InputFileCopier&) = delete;
   InputFileCopier& operator=(const InputFileCopier&) = delete;
@@ -40,7 +45,9 @@ class InputFileCopier {
   // Why the project file, or a file it names, could not be copied as it stands: a read
   // error ("reading it failed: <reason>"), or a control character, which no result file
   // can hold ("line <n> holds the control character 0x0C, ..."; other than a tab or a
-  // carriage return, outside a comment); the file is named when it is not the project.
+  // carriage return, outside a comment); a file named by EXTERN that is no regular file,
+  // or has a line longer than extern_line_limit; the file is named when it is not the
+  // project.
   // Empty when every file read whole and held none.
   const std::string& copy_problem() const { return copy_problem_; }
 

@@ -1,13 +1,14 @@
 #include "input/result_folder.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
+#include "core/whole_file.h"
 #include "input/settings.h"
 #include "output/xml_tag.h"
 
@@ -35,8 +36,9 @@ std::string result_folder_name(std::string_view project_path) {
 }
 
 void write_profile_error_marker(const my_string& directory) {
-  std::ofstream marker(directory.str() + "zel_pro.txt", std::ios::out | std::ios::trunc);
-  marker << "error\n";
+  // A new file renamed into place: a link of that name is replaced, never followed. The
+  // marker only repeats a failure that standard error already gives.
+  (void)replace_file_whole(directory.str() + "zel_pro.txt", "error\n");
 }
 
 std::string project_file_problem(const std::string& project_path) {
@@ -59,13 +61,24 @@ int make_result_dir_name(const my_string& directory, const my_string& project_pa
   }
   result_folder = my_string(result_folder_name(project_path.str()));
   folder_problem.clear();
-  if (::mkdir(result_folder.c_str(), 0755) != 0) {
-    const int error = errno;
-    std::error_code ec;
-    // An existing folder is no error; a file of its name is.
-    if (error != EEXIST || !std::filesystem::is_directory(result_folder.str(), ec)) folder_problem = std::strerror(error);
+  if (::mkdir(result_folder.c_str(), 0755) != 0 && errno != EEXIST) {
+    folder_problem = std::strerror(errno);
+    return 1;
   }
+  folder_problem = result_folder_refusal(result_folder.str());
   return 1;
+}
+
+std::string result_folder_refusal(const std::string& folder) {
+  std::string path = folder;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  struct stat status{};
+  if (::lstat(path.c_str(), &status) != 0) return std::strerror(errno);
+  // A link or another user's folder would let that user choose where the files go.
+  if (S_ISLNK(status.st_mode)) return "a symbolic link takes its name";
+  if (!S_ISDIR(status.st_mode)) return std::strerror(EEXIST);
+  if (status.st_uid != ::geteuid()) return "another user's folder takes its name";
+  return "";
 }
 
 void settings::make_result_file_names(const my_string& project_path) {

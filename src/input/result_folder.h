@@ -17,16 +17,24 @@ std::string file_name_stem(std::string_view file_name);
 // The result folder of a project: its directory, its file name without extension, ".res/".
 std::string result_folder_name(std::string_view project_path);
 
-// Writes "error" into "<directory>zel_pro.txt" for whoever started the run.
+// Writes "error" into "<directory>zel_pro.txt" for whoever started the run, as a new
+// file that takes the name's place.
 void write_profile_error_marker(const my_string& directory);
 
 // Why the project file cannot be opened for reading ("No such file or directory",
 // "Is a directory", ...); empty when it can.
 std::string project_file_problem(const std::string& project_path);
 
+// Why the call must not write into `folder` (a result folder, with or without its
+// trailing separator): it is not there, not a folder, a symbolic link ("a symbolic link
+// takes its name"), or another user's ("another user's folder takes its name"); empty
+// when it is the caller's own folder.
+std::string result_folder_refusal(const std::string& folder);
+
 // Checks that the project file opens, then derives its result folder and creates it
-// (mode 0755); `folder_problem` says why the folder is not there ("Permission denied",
-// "File exists" for a file of its name, ...), empty when it is. Gives 1, or 0 after
+// (mode 0755); `folder_problem` says why the folder is not there or not to be written
+// ("Permission denied", "File exists" for a file of its name, a link's or another user's
+// folder: see result_folder_refusal), empty when it is. Gives 1, or 0 after
 // writing the failure marker into `directory`; the folder arguments are then left
 // unchanged.
 int make_result_dir_name(const my_string& directory, const my_string& project_path, my_string& result_folder,

@@ -135,8 +135,10 @@ bool parse_frequency(const std::string& token, double& value) {
 bool usable_count(double value) { return value == std::floor(value) && value <= INT_MAX; }
 
 long long truncated(double value) {
-  if (!(value > INT_MIN)) return INT_MIN;
-  if (!(value < INT_MAX)) return INT_MAX;
+  // 2^63, the first double past the range of a long long.
+  constexpr double beyond = 9223372036854775808.0;
+  if (!(value > -beyond)) return LLONG_MIN;
+  if (!(value < beyond)) return LLONG_MAX;
   return static_cast<long long>(value);
 }
 

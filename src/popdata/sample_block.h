@@ -94,7 +94,8 @@ bool parse_frequency(const std::string& token, double& value);
 // A count that fits the 32-bit counts of the data: whole and at most the largest int.
 bool usable_count(double value);
 
-// A number of the size messages: truncated, and kept within the range of an int.
+// A number of the size messages: truncated, and kept within the range of a long long,
+// so that a sum past the range of an int is said as it is.
 long long truncated(double value);
 
 }  // namespace sample_block

@@ -1,6 +1,7 @@
 #include "popdata/sample_reading.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -96,7 +97,8 @@ std::vector<int> settle_relative_counts(const Population& pop, BlockSums& sums, 
   if (n == 0 || !(total > 0.0)) return counts;
   // Each line's share of the declared size, its whole part first; the copies left go
   // one each to the largest remainders.
-  const long long size = sample_block::truncated(pop.sample_size);
+  // The counts are ints: a size beyond their range is shared as the largest one.
+  const long long size = std::min<long long>(sample_block::truncated(pop.sample_size), INT_MAX);
   std::vector<double> remainders(n, 0.0);
   std::vector<double> shares(n, 0.0);
   long long given = 0;

@@ -19,7 +19,7 @@ inline constexpr double kNotComputed = -1.0;
 
 // What the mismatch expansion analyses read of a sample.
 struct MismatchSample {
-  std::span<const int> counts;  // pairs per number of differences, classes 0 .. 2L
+  std::span<const long long> counts;  // pairs per number of differences, classes 0 .. 2L
   int class_bound = 0;          // last class whose expected frequency exceeds 1e-5
   int largest_difference = 0;   // L, in whole differences
   int sample_size = 0;          // gene copies

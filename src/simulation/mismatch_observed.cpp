@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-ObservedMismatch compute_observed_mismatch(std::span<const int> counts, int class_bound,
+ObservedMismatch compute_observed_mismatch(std::span<const long long> counts, int class_bound,
                                            int largest_difference, int limit) {
   ObservedMismatch m;
   const std::size_t size = static_cast<std::size_t>(limit) + 10;
@@ -11,13 +11,13 @@ ObservedMismatch compute_observed_mismatch(std::span<const int> counts, int clas
   int K = class_bound > 0 ? class_bound : largest_difference;
   if (K >= limit) K = limit - 1;
   const int available = static_cast<int>(counts.size());
-  auto count_of = [&](int k) { return k >= 0 && k < available ? counts[static_cast<std::size_t>(k)] : 0; };
+  auto count_of = [&](int k) { return k >= 0 && k < available ? counts[static_cast<std::size_t>(k)] : 0LL; };
   while (K > 0 && count_of(K) == 0) --K;
   if (K < 0) K = 0;
   for (int k = 0; k <= K; ++k) {
     const std::size_t i = static_cast<std::size_t>(k) + 1;
     m.x[i] = k;
-    m.y[i] = count_of(k);
+    m.y[i] = static_cast<double>(count_of(k));
     m.T += count_of(k);
   }
   m.n = K + 2;

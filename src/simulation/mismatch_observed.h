@@ -21,7 +21,7 @@ struct ObservedMismatch {
 // dropped. K is `class_bound` (the last class of non-negligible expectation), or
 // `largest_difference` when that is not positive, cut to limit - 1. The arrays
 // hold limit + 10 entries; those past class K hold y = 0 and x = index - 1.
-ObservedMismatch compute_observed_mismatch(std::span<const int> counts, int class_bound,
+ObservedMismatch compute_observed_mismatch(std::span<const long long> counts, int class_bound,
                                            int largest_difference,
                                            int limit = kMismatchClassLimit);
 

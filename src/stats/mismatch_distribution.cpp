@@ -8,7 +8,7 @@
 namespace {
 
 // Adds `pairs` to the class of distance d when it has one.
-void add_pairs(std::vector<int>& observed, double d, int pairs) {
+void add_pairs(std::vector<long long>& observed, double d, long long pairs) {
   if (!(d > -1.0 && d < static_cast<double>(observed.size()))) return;
   observed[static_cast<int>(d)] += pairs;
 }
@@ -32,35 +32,36 @@ void write_listing(std::span<const int> counts, const std::function<double(int, 
 
 }  // namespace
 
-std::vector<int> count_mismatches(std::span<const int> counts,
+std::vector<long long> count_mismatches(std::span<const int> counts,
                                   const std::function<double(int, int)>& distance, int L,
                                   std::ostream& listing) {
-  std::vector<int> observed(2 * static_cast<size_t>(L) + 1, 0);
+  std::vector<long long> observed(2 * static_cast<size_t>(L) + 1, 0);
   const int h = static_cast<int>(counts.size());
   for (int i = 0; i < h; ++i) {
-    for (int j = 0; j < i; ++j) add_pairs(observed, distance(i, j), counts[i] * counts[j]);
-    add_pairs(observed, distance(i, i), static_cast<int>(counts[i] * (counts[i] - 1.0) * 0.5));
+    const long long n = counts[i];
+    for (int j = 0; j < i; ++j) add_pairs(observed, distance(i, j), n * counts[j]);
+    add_pairs(observed, distance(i, i), n * (n - 1) / 2);
   }
   if (listing.good()) write_listing(counts, distance, listing);
   return observed;
 }
 
-MismatchMoments mismatch_moments(std::span<const int> observed, int L) {
+MismatchMoments mismatch_moments(std::span<const long long> observed, int L) {
   MismatchMoments m;
   double s1 = 0.0;
   double s2 = 0.0;
   double ragged = 0.0;
   for (int x = 0; x <= L; ++x) {
-    const double c = observed[x];
+    const auto c = static_cast<double>(observed[x]);
     m.pairs += c;
     s1 += x * c;
     s2 += static_cast<double>(x) * x * c;
     if (x > 0) {
-      const double step = c - observed[x - 1];
+      const double step = c - static_cast<double>(observed[x - 1]);
       ragged += step * step;
     }
   }
-  ragged += static_cast<double>(observed[L]) * observed[L];
+  ragged += static_cast<double>(observed[L]) * static_cast<double>(observed[L]);
   const double n = m.pairs;
   m.raggedness = n != 0 ? ragged / (n * n) : ragged;
   if (n <= 0) return m;
@@ -93,7 +94,7 @@ std::vector<double> expected_mismatch(const MismatchMoments& m, int classes, int
   return expected;
 }
 
-MismatchFit mismatch_chi_square(std::span<const int> observed, std::span<const double> expected,
+MismatchFit mismatch_chi_square(std::span<const long long> observed, std::span<const double> expected,
                                 int last_class) {
   MismatchFit fit;
   if (last_class == 0) return fit;
@@ -126,7 +127,7 @@ MismatchFit mismatch_chi_square(std::span<const int> observed, std::span<const d
   return fit;
 }
 
-MismatchResult mismatch_from_observed(std::vector<int> observed, int L) {
+MismatchResult mismatch_from_observed(std::vector<long long> observed, int L) {
   MismatchResult r;
   r.observed = std::move(observed);
   r.moments = mismatch_moments(r.observed, L);

@@ -14,8 +14,9 @@
 // distances outside the classes are not counted. Haplotype i has counts[i] copies
 // and distance(i, j) to haplotype j; copies of one haplotype are at distance(i, i).
 // When `listing` is a good stream, each gene copy in list order gets a line with
-// its distances to all earlier copies and then to its own haplotype.
-std::vector<int> count_mismatches(std::span<const int> counts,
+// its distances to all earlier copies and then to its own haplotype. Pairs are counted
+// in 64 bits: 70,000 copies of one haplotype make 2,449,965,000 pairs.
+std::vector<long long> count_mismatches(std::span<const int> counts,
                                   const std::function<double(int, int)>& distance, int L,
                                   std::ostream& listing);
 
@@ -29,7 +30,7 @@ struct MismatchMoments {
 };
 
 // Moments over classes 0..L.
-MismatchMoments mismatch_moments(std::span<const int> observed, int L);
+MismatchMoments mismatch_moments(std::span<const long long> observed, int L);
 
 // Expected pairs per class (as many classes as `classes`) under the sudden-expansion
 // estimates; `last_class` receives the last class whose expectation exceeds 1e-5 (0 when none).
@@ -43,11 +44,11 @@ struct MismatchFit {
 
 // Chi-square of the observed against the expected classes 0..last_class, after
 // pooling neighbouring classes until each pool expects at least 5 pairs.
-MismatchFit mismatch_chi_square(std::span<const int> observed, std::span<const double> expected,
+MismatchFit mismatch_chi_square(std::span<const long long> observed, std::span<const double> expected,
                                 int last_class);
 
 struct MismatchResult {
-  std::vector<int> observed;
+  std::vector<long long> observed;
   std::vector<double> expected;
   MismatchMoments moments;
   int last_class = 0;
@@ -56,5 +57,5 @@ struct MismatchResult {
 
 // The analysis of the pairs per class `observed` (classes 0..2L) for a largest pairwise
 // distance L > 0.
-MismatchResult mismatch_from_observed(std::vector<int> observed, int L);
+MismatchResult mismatch_from_observed(std::vector<long long> observed, int L);
 

@@ -328,15 +328,15 @@ int PopGenetics::compute_mm_distr(std::ostream& listing) {
   });
 }
 
-int PopGenetics::mismatch_from_pairs(const std::vector<int>* pairs) {
+int PopGenetics::mismatch_from_pairs(const std::vector<long long>* pairs) {
   return mismatch_distribution(pairs != nullptr, [pairs](int L) {
-    std::vector<int> observed(2 * static_cast<std::size_t>(L) + 1, 0);
+    std::vector<long long> observed(2 * static_cast<std::size_t>(L) + 1, 0);
     std::copy_n(pairs->begin(), std::min(pairs->size(), observed.size()), observed.begin());
     return observed;
   });
 }
 
-int PopGenetics::mismatch_distribution(bool have_distances, const std::function<std::vector<int>(int)>& observed) {
+int PopGenetics::mismatch_distribution(bool have_distances, const std::function<std::vector<long long>(int)>& observed) {
   mismatch_observed.clear();
   mismatch_expected.clear();
   const int L = max_pairwise_distance;

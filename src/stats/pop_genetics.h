@@ -154,7 +154,7 @@ class PopGenetics : public Population {
   // The same distribution from the pairs of gene copies per class of distance, counted
   // without a matrix (classes 0 up to the largest distance; null when the distances could
   // not be had): the same checks, reports and values.
-  int mismatch_from_pairs(const std::vector<int>* pairs);
+  int mismatch_from_pairs(const std::vector<long long>* pairs);
 
   // Mean allele size per locus into `mean_allele_sizes`.
   void calc_mean_allele_sizes();
@@ -222,7 +222,7 @@ class PopGenetics : public Population {
   double mismatch_mean = 0.0, mismatch_variance = 0.0, mismatch_theta0 = 0.0, mismatch_tau = 0.0,
          mismatch_raggedness = 0.0, mismatch_chi2 = 0.0, mismatch_chi2_p = -1.0;
   int mismatch_chi2_df = 0;
-  std::vector<int> mismatch_observed;      // empty when none
+  std::vector<long long> mismatch_observed;  // empty when none
   std::vector<double> mismatch_expected;   // empty when none
   my_vector<int> locus_gene_copies{0, 10};
   my_vector<int> locus_num_alleles{0, 10};
@@ -248,7 +248,7 @@ class PopGenetics : public Population {
  private:
   // The checks and values shared by compute_mm_distr and mismatch_from_pairs: `observed`
   // gives the pairs of classes 0 .. 2L for the largest distance L.
-  int mismatch_distribution(bool have_distances, const std::function<std::vector<int>(int)>& observed);
+  int mismatch_distribution(bool have_distances, const std::function<std::vector<long long>(int)>& observed);
   enum class TableBuild { built, too_few_alleles, bad_index };
   // Two-locus table of loci a and b from the entries.
   TableBuild make_all_table(std::span<const LdEntry> entries, int a, int b, TwoLocusTable& table);

@@ -55,6 +55,26 @@ TEST(WrittenFile, OpensAgainOrAtAnOffset) {
   EXPECT_EQ(file.close_checked(), "it cannot be opened: No such file or directory");
 }
 
+// A link at the path, as another user may put where a result file goes, is not
+// followed, however the file is opened: the file it names keeps its text.
+TEST(WrittenFile, WritesNothingThroughALink) {
+  zeltest::TempDir dir;
+  const fs::path precious = dir.path() / "precious.txt";
+  const fs::path link = dir.path() / "Zelmoran_log.txt";
+  zeltest::write_text(precious, "precious\n");
+  fs::create_symlink(precious, link);
+  for (const std::ios::openmode mode : {std::ios::out | std::ios::trunc, std::ios::out | std::ios::app}) {
+    WrittenFile file(link.string(), mode);
+    EXPECT_FALSE(file.is_open());
+    file << "log line\n";
+    EXPECT_EQ(file.close_checked(), "it cannot be opened: Too many levels of symbolic links");
+  }
+  WrittenFile file;
+  EXPECT_FALSE(file.open_at(link.string(), 0));
+  EXPECT_EQ(file.close_checked(), "it cannot be opened: Too many levels of symbolic links");
+  EXPECT_EQ(zeltest::read_file(precious), "precious\n");
+}
+
 TEST(WrittenFile, SaysWhyItIsNotWhole) {
   zeltest::TempDir dir;
   WrittenFile missing((dir.path() / "no such dir" / "x.txt").string());

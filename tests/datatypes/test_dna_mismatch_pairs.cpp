@@ -25,23 +25,28 @@ TEST(DnaMismatchPairs, CountsThePairsWithoutADistanceMatrix) {
   struct Case {
     std::vector<const char*> lines;
     int largest;
-    std::vector<int> pairs;  // classes 0 .. 2 x largest
+    std::vector<long long> pairs;  // classes 0 .. 2 x largest
+    std::vector<int> copies;       // of each line; one each when empty
   };
   // AAAA-AAAC 1 difference, AAAA-ACCC 3, AAAC-ACCC 2. Every line distinct (a row per
-  // entry), then a sequence on two lines (a row per distinct sequence).
-  const Case cases[] = {{{"AAAA", "AAAC", "ACCC"}, 3, {0, 1, 1, 1, 0, 0, 0}},
-                        {{"AAAA", "AAAC", "AAAA", "ACCC"}, 3, {1, 2, 1, 2, 0, 0, 0}}};
+  // entry), then a sequence on two lines (a row per distinct sequence), then counts
+  // whose pairs pass 2^31 - 1: 70000 x 69999 / 2 + 50000 x 49999 / 2 = 3,699,940,000
+  // at 0 differences, 70000 x 50000 at 1.
+  const Case cases[] = {{{"AAAA", "AAAC", "ACCC"}, 3, {0, 1, 1, 1, 0, 0, 0}, {}},
+                        {{"AAAA", "AAAC", "AAAA", "ACCC"}, 3, {1, 2, 1, 2, 0, 0, 0}, {}},
+                        {{"AAAA", "AAAC"}, 1, {3699940000LL, 3500000000LL, 0}, {70000, 50000}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.lines.size());
     PopulDNA sample;
     sample.name = "pop1";
     std::vector<std::unique_ptr<HaploDef>> defs;
     for (const char* text : c.lines) {
+      const int copies = c.copies.empty() ? 1 : c.copies[defs.size()];
       defs.push_back(std::make_unique<HaploDef>());
       defs.back()->definition = text;
       defs.back()->id = ("h" + std::to_string(defs.size())).c_str();
-      sample.hapl_list.add(std::make_unique<HaploFreq>(HaploFreq{defs.back().get(), 1}));
-      sample.sample_size += 1;
+      sample.hapl_list.add(std::make_unique<HaploFreq>(HaploFreq{defs.back().get(), copies}));
+      sample.sample_size += copies;
     }
     sample.num_entries = static_cast<int>(sample.hapl_list.count());
     settings www;

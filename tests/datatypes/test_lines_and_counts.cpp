@@ -57,7 +57,7 @@ struct Values {
   double pi = 0.0, pi_sd = 0.0, per_site = 0.0, per_site_sd = 0.0;
   double theta_pi = 0.0, theta_pi_sd = 0.0;
   int largest = 0;
-  std::vector<int> mismatch_observed;
+  std::vector<long long> mismatch_observed;
   std::vector<double> mismatch_expected;
   std::array<double, 8> mismatch{};
   std::array<double, 38> fits{};

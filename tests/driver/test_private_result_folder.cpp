@@ -128,6 +128,40 @@ TEST(PrivateResultFolder, PublishMovesNestedFolders) {
   EXPECT_EQ(zeltest::read_file(folder + "PhaseDistribution/deeper/p.zep"), "p");
 }
 
+// A private folder that another process put something else in the place of while the
+// call ran (a link to the caller's own folder, another folder) is not published: not one
+// file moves out of what now holds its name.
+TEST(PrivateResultFolder, PublishMovesNothingOutOfAFolderThatTookItsPlace) {
+  for (const bool link : {true, false}) {
+    SCOPED_TRACE(link ? "a link" : "another folder");
+    zeltest::TempDir dir;
+    const std::string folder = (dir.path() / "r.res").string() + "/";
+    fs::create_directory(folder);
+    const fs::path work = dir.path() / "work";
+    fs::create_directories(work / "sub");
+    write_text(work / "notes.txt", "notes");
+    write_text(work / "sub" / "data.txt", "data");
+    PrivateResultFolder run(folder);
+    const std::string own = run.path();
+    ASSERT_FALSE(own.empty());
+    write_text(own + "r.htm", "result");
+    const std::string own_folder = own.substr(0, own.size() - 1);
+    fs::rename(own_folder, dir.path() / "moved");
+    if (link)
+      fs::create_directory_symlink(work, own_folder);
+    else
+      fs::copy(work, own_folder, fs::copy_options::recursive);
+
+    const std::string problem = run.publish();
+    EXPECT_NE(problem.find("was replaced while the call ran"), std::string::npos) << problem;
+    EXPECT_EQ(zeltest::read_file(work / "notes.txt"), "notes");
+    EXPECT_EQ(zeltest::read_file(work / "sub" / "data.txt"), "data");
+    EXPECT_FALSE(fs::exists(folder + "notes.txt"));
+    EXPECT_FALSE(fs::exists(folder + "sub"));
+    EXPECT_FALSE(fs::exists(folder + "r.htm"));
+  }
+}
+
 // A file that cannot take its place is named with the reason; it stays in the private
 // folder, which is kept, and every other file still moves.
 TEST(PrivateResultFolder, PublishSaysWhatDidNotMoveAndKeepsIt) {
@@ -140,6 +174,8 @@ TEST(PrivateResultFolder, PublishSaysWhatDidNotMoveAndKeepsIt) {
   const Case cases[] = {
       {"a folder where the file goes", "r.htm/", "r.htm", "Is a directory"},
       {"a file where a sub-folder goes", "bootSFS", "bootSFS/b1.obs", "Not a directory"},
+      // A link is no folder to move files into, wherever it leads.
+      {"a link where a sub-folder goes", "bootSFS@", "bootSFS/b1.obs", "Not a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -147,8 +183,12 @@ TEST(PrivateResultFolder, PublishSaysWhatDidNotMoveAndKeepsIt) {
     const std::string folder = (dir.path() / "r.res").string() + "/";
     fs::create_directory(folder);
     const std::string in_the_way = c.in_the_way;
+    const std::string elsewhere = (dir.path() / "elsewhere").string();
+    fs::create_directory(elsewhere);
     if (in_the_way.back() == '/')
       fs::create_directory(folder + in_the_way.substr(0, in_the_way.size() - 1));
+    else if (in_the_way.back() == '@')
+      fs::create_directory_symlink(elsewhere, folder + in_the_way.substr(0, in_the_way.size() - 1));
     else
       write_text(folder + in_the_way, "in the way");
     PrivateResultFolder run(folder);
@@ -159,13 +199,14 @@ TEST(PrivateResultFolder, PublishSaysWhatDidNotMoveAndKeepsIt) {
     write_text(own + "Zelmoran_log.txt", "log");
 
     const std::string problem = run.publish();
-    const std::string target = folder + std::string(c.in_the_way).substr(0, in_the_way.find('/'));
+    const std::string target = folder + in_the_way.substr(0, in_the_way.find_first_of("/@"));
     EXPECT_NE(problem.find("\"" + target + "\""), std::string::npos) << problem;
     EXPECT_NE(problem.find(c.reason), std::string::npos) << problem;
     EXPECT_NE(problem.find(own), std::string::npos) << problem;
     EXPECT_EQ(zeltest::read_file(own + c.written), "result");
     EXPECT_EQ(zeltest::read_file(folder + "Zelmoran_log.txt"), "log");
     EXPECT_FALSE(fs::exists(own + "Zelmoran_log.txt"));
+    EXPECT_TRUE(fs::is_empty(elsewhere));
   }
 }
 

@@ -501,6 +501,21 @@ TEST(Program, LineBreakInProjectPathIsRefused) {
   }
 }
 
+// A backslash is a character of a file name here, but the names of the result folder
+// and the project's copy would take it as a folder separator: the call says so, and
+// writes nothing (no folder "a" beside the project, no "a\b.res").
+TEST(Program, BackslashInProjectPathIsRefusedWithItsReason) {
+  RunDir d("POP_LEVEL\n");
+  fs::copy_file(d.at("p.zep"), d.at("a\\b.zep"));
+  const auto before = d.names();
+  const auto r = run_zelsumstat(d.dir.path(), {"a\\b.zep", "out.txt"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err,
+            "zelsumstat: the project path \"a\\b.zep\" holds a backslash, which the names of its result folder "
+            "and its copies would take as a folder separator; nothing was run\n");
+  EXPECT_EQ(d.names(), before);
+}
+
 TEST(Program, ParentDirectoryPathsKeepTheirDots) {
   RunDir d("POP_LEVEL\n");
   fs::create_directories(d.at("work/sub"));

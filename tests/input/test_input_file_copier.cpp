@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -240,6 +241,37 @@ TEST_F(CopierFiles, ExternFilesOfOneNameInTwoFoldersEachGetTheirOwnCopy) {
   }
   EXPECT_EQ(zeltest::read_file(kept), "not a copy\n");
   EXPECT_FALSE(fs::exists(folder / "s_3.txt"));
+}
+
+// A file named by EXTERN is read only when it is a regular file, and only up to lines
+// of extern_line_limit bytes: a device would be read without end, a pipe nobody writes
+// would hold the call for ever, a file without line ends would be held whole. Each is
+// refused with its reason, and leaves no copy.
+TEST_F(CopierFiles, ExternFilesThatAreNoRegularFileOrHaveTooLongALineAreRefused) {
+  ASSERT_EQ(::mkfifo((dir_.path() / "pipe").c_str(), 0600), 0);
+  fs::create_directory(dir_.path() / "folder");
+  const std::size_t limit = InputFileCopier::extern_line_limit;
+  write("long.txt", "h1 1 A\n" + std::string(limit + 1, 'A'));
+  write("longest.txt", std::string(limit, 'A') + "\nh1 1 A\n");
+  const std::string not_regular = "it is not a regular file (a device, a pipe or a folder), which a project may not name";
+  const std::pair<std::string, std::string> cases[] = {
+      {"/dev/zero", not_regular},
+      {"pipe", not_regular},
+      {"folder", not_regular},
+      {"long.txt", "line 2 is longer than 16777216 bytes, the most a line of an external file may hold"},
+      {"longest.txt", ""},
+  };
+  for (const auto& [name, reason] : cases) {
+    SCOPED_TRACE(name);
+    const fs::path project = write("p.zep", "SampleData= EXTERN \"" + name + "\"\n");
+    InputFileCopier copier;
+    copier.set_copy_folder((dir_.path() / "copies").string() + "/");
+    fs::create_directories(dir_.path() / "copies");
+    log_of([&] { copier.add_and_copy(my_string(project.string())); });
+    EXPECT_EQ(copier.copy_problem(), reason.empty() ? "" : "the external file \"" + name + "\": " + reason);
+    const fs::path copy = dir_.path() / "copies" / fs::path(name).filename();
+    EXPECT_EQ(fs::exists(copy), reason.empty());
+  }
 }
 
 TEST_F(CopierFiles, ExternFileAlreadyInTheResultFolderIsLeftAlone) {

@@ -66,6 +66,15 @@ TEST(ResultFolder, UnopenableProjectLeavesTheFailureMarker) {
   std::ofstream(dir.path() / "zel_pro.txt") << "profile summary\nmore\n";
   EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "missing.zep"), folder, problem), 0);
   EXPECT_EQ(zeltest::read_file(dir.path() / "zel_pro.txt"), "error\n");
+  // A link of the marker's name, as another user can put into a shared folder, is
+  // replaced by the marker; the file it names keeps its text.
+  fs::remove(dir.path() / "zel_pro.txt");
+  std::ofstream(dir.path() / "precious.txt") << "precious\n";
+  fs::create_symlink("precious.txt", dir.path() / "zel_pro.txt");
+  EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "missing.zep"), folder, problem), 0);
+  EXPECT_EQ(zeltest::read_file(dir.path() / "precious.txt"), "precious\n");
+  EXPECT_FALSE(fs::is_symlink(dir.path() / "zel_pro.txt"));
+  EXPECT_EQ(zeltest::read_file(dir.path() / "zel_pro.txt"), "error\n");
 }
 
 // The reason a result folder is missing comes from the one attempt to make it.
@@ -78,6 +87,12 @@ TEST(ResultFolder, SaysWhyTheFolderCannotBeMade) {
   std::string problem;
   EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "p.zep"), folder, problem), 1);
   EXPECT_EQ(problem, "File exists");
+  // A link in the folder's place, wherever it leads, is not written through.
+  fs::create_directory(dir.path() / "elsewhere");
+  std::ofstream(dir.path() / "l.zep") << "[Profile]\n";
+  fs::create_directory_symlink("elsewhere", dir.path() / "l.res");
+  EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "l.zep"), folder, problem), 1);
+  EXPECT_EQ(problem, "a symbolic link takes its name");
   if (::geteuid() == 0) return;  // permissions do not bind the superuser
   fs::create_directory(dir.path() / "locked");
   std::ofstream(dir.path() / "locked" / "q.zep") << "[Profile]\n";

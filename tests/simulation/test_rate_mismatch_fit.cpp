@@ -108,10 +108,10 @@ TEST(RateMismatchFit, TheSearchFindsTheParametersOfAnExactDistribution) {
 namespace {
 
 // Pairs of 10 genes (45) over classes 0..8.
-const std::vector<int> kCounts{2, 4, 6, 8, 9, 7, 5, 3, 1, 0};
+const std::vector<long long> kCounts{2, 4, 6, 8, 9, 7, 5, 3, 1, 0};
 
 struct RateAnalysis {
-  std::vector<int> counts = kCounts;
+  std::vector<long long> counts = kCounts;
   TTree tree;
   MismatchSample sample;
   settings www;

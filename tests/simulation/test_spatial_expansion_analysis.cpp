@@ -65,7 +65,7 @@ class SpatialExpansionAnalysis : public ::testing::Test {
   zeltest::TempDir dir_;
   std::filesystem::path old_;
   // 45 pairs of 10 genes over classes 0..7.
-  std::vector<int> counts{3, 6, 9, 10, 8, 5, 3, 1};
+  std::vector<long long> counts{3, 6, 9, 10, 8, 5, 3, 1};
   TTree tree;
   MismatchSample sample;
   settings www;
@@ -138,7 +138,7 @@ TEST_F(SpatialExpansionAnalysis, VariantsChosenByTheNumberOfParameters) {
 // The two-size fit of the mismatch 217, 105, 17, 84, 12 of 30 genes converges in the
 // program's 2000 steps and says nothing; within one step it says it did not converge.
 TEST_F(SpatialExpansionAnalysis, TwoSizeFitSaysWhetherItConverged) {
-  const std::vector<int> pairs{217, 105, 17, 84, 12};
+  const std::vector<long long> pairs{217, 105, 17, 84, 12};
   sample.counts = pairs;
   sample.class_bound = 4;
   sample.largest_difference = 4;
@@ -274,7 +274,7 @@ TEST_F(SpatialExpansionAnalysis, TwoSizeFitNeverEndsAboveTheConstantSizeFitBesid
 // the best of its starts, among them that fit: where no search ends below it, the
 // constant-size fit itself is kept.
 TEST_F(SpatialExpansionAnalysis, TwoSizeFitKeepsTheConstantSizeFitWhereNoSearchEndsBelowIt) {
-  const std::vector<int> pairs{1, 30000, 60000, 50000, 20000, 5000};
+  const std::vector<long long> pairs{1, 30000, 60000, 50000, 20000, 5000};
   sample.counts = pairs;
   sample.class_bound = 5;
   sample.largest_difference = 5;

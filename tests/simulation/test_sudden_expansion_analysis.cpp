@@ -30,10 +30,10 @@ std::string fixed(const char* format, double v) {
 }
 
 // Pairs of 8 genes (28) over classes 0..6.
-const std::vector<int> kCounts{2, 4, 6, 7, 5, 3, 1, 0, 0};
+const std::vector<long long> kCounts{2, 4, 6, 7, 5, 3, 1, 0, 0};
 
 struct Analysis {
-  std::vector<int> counts = kCounts;
+  std::vector<long long> counts = kCounts;
   TTree tree;
   MismatchSample sample;
   settings www;

@@ -99,7 +99,7 @@ TEST(Raggedness, HarpendingIndexOfSmallDistributions) {
 }
 
 TEST(ObservedMismatch, ClassesUpToTheBoundWithEmptyTopClassesDropped) {
-  const std::vector<int> counts{3, 5, 2, 0, 0, 0, 0};
+  const std::vector<long long> counts{3, 5, 2, 0, 0, 0, 0};
   // Bound 5: classes 3..5 are empty and dropped, K = 2.
   ObservedMismatch m = compute_observed_mismatch(counts, 5, 3);
   EXPECT_EQ(m.n, 4);
@@ -112,7 +112,7 @@ TEST(ObservedMismatch, ClassesUpToTheBoundWithEmptyTopClassesDropped) {
   for (size_t i = 1; i < m.x.size(); ++i) EXPECT_EQ(m.x[i], i - 1.0);
   // No bound: the largest difference; a bound past the class limit is cut to 499.
   EXPECT_EQ(compute_observed_mismatch(counts, 0, 1).n, 3);
-  std::vector<int> wide(700, 1);
+  std::vector<long long> wide(700, 1);
   m = compute_observed_mismatch(wide, 650, 650);
   EXPECT_EQ(m.n, 501);
   EXPECT_EQ(m.T, 500);

@@ -27,7 +27,7 @@ TEST(Mismatch, TwoHaplotypesOfTwoCopiesAtDistanceOne) {
   std::ostringstream listing;
   listing.setstate(std::ios::failbit);
   const MismatchResult r = mismatch_from_observed(count_mismatches(counts, t, 1, listing), 1);
-  EXPECT_EQ(r.observed, (std::vector<int>{2, 4, 0}));
+  EXPECT_EQ(r.observed, (std::vector<long long>{2, 4, 0}));
   EXPECT_EQ(r.moments.pairs, 6.0);
   EXPECT_NEAR(r.moments.mean, 2.0 / 3, 1e-15);
   EXPECT_NEAR(r.moments.variance, 4.0 / 15, 1e-15);
@@ -45,7 +45,7 @@ TEST(Mismatch, TwoSingleCopiesAtDistanceTwo) {
   std::ostringstream bad;
   bad.setstate(std::ios::badbit);
   const MismatchResult r = mismatch_from_observed(count_mismatches(std::vector<int>{1, 1}, t, 2, bad), 2);
-  EXPECT_EQ(r.observed, (std::vector<int>{0, 0, 1, 0, 0}));
+  EXPECT_EQ(r.observed, (std::vector<long long>{0, 0, 1, 0, 0}));
   EXPECT_EQ(r.moments.mean, 2.0);
   EXPECT_EQ(r.moments.variance, 0.0);
   EXPECT_EQ(r.moments.theta0, 0.0);
@@ -60,11 +60,11 @@ TEST(Mismatch, BothCountingWaysAgreeAndTheListingShowsEveryCopy) {
   const std::vector<int> counts{2, 1, 3};
   const Table t{{{0, 1.5, 3.2}, {1.5, 1, 2}, {3.2, 2, 0}}};
   std::ostringstream listing;
-  const std::vector<int> written = count_mismatches(counts, t, 2, listing);
+  const std::vector<long long> written = count_mismatches(counts, t, 2, listing);
   std::ostringstream bad;
   bad.setstate(std::ios::failbit);
   EXPECT_EQ(written, count_mismatches(counts, t, 2, bad));
-  EXPECT_EQ(written, (std::vector<int>{1 + 3, 2, 3, 6, 0}));
+  EXPECT_EQ(written, (std::vector<long long>{1 + 3, 2, 3, 6, 0}));
   EXPECT_EQ(listing.str(),
             "   0.0\n"
             "   0.0   0.0\n"
@@ -83,7 +83,7 @@ TEST(Mismatch, MomentsExpectedAndChiSquare) {
   std::ostringstream listing;
   listing.setstate(std::ios::failbit);
   const MismatchResult r = mismatch_from_observed(count_mismatches(counts, t, 5, listing), 5);
-  EXPECT_EQ(r.observed, (std::vector<int>{16, 27, 29, 12, 12, 9, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(r.observed, (std::vector<long long>{16, 27, 29, 12, 12, 9, 0, 0, 0, 0, 0}));
   EXPECT_EQ(r.moments.pairs, 105.0);
   EXPECT_NEAR(r.moments.mean, 2.038095238095238, 1e-14);
   EXPECT_NEAR(r.moments.variance, 2.2293040293040294, 1e-14);
@@ -102,7 +102,7 @@ TEST(Mismatch, MomentsExpectedAndChiSquare) {
 }
 
 TEST(Mismatch, PoolingUntilFiveExpected) {
-  const std::vector<int> observed{2, 5, 7};
+  const std::vector<long long> observed{2, 5, 7};
   const std::vector<double> expected{3, 3, 6};
   const MismatchFit f = mismatch_chi_square(observed, expected, 2);
   // Classes 0 and 1 pool (expected 6, observed 7); class 2 stays.
@@ -110,7 +110,7 @@ TEST(Mismatch, PoolingUntilFiveExpected) {
   EXPECT_EQ(f.df, 0);
   EXPECT_EQ(f.p, -1.0);
   // A pool that never reaches 5 is dropped.
-  const MismatchFit g = mismatch_chi_square(std::vector<int>{3, 3, 0, 0, 4},
+  const MismatchFit g = mismatch_chi_square(std::vector<long long>{3, 3, 0, 0, 4},
                                             std::vector<double>{2.3, 2.8, 2.05, 1.25, 0.7}, 4);
   EXPECT_NEAR(g.chi2, (5.1 - 6) * (5.1 - 6) / 5.1, 1e-12);
   EXPECT_EQ(g.df, -1);
