@@ -354,7 +354,8 @@ void write_project_head(Project& project, std::ostream& result) {
   }
   write_project_information(result, project.profile, data_type_code, www.RecessiveAllelesEM);
   www.take_profile(project.profile.GenotypicData, project.profile.GameticPhase);
-  www.print_settings(result);
+  // Frequency data without a matrix take the conventional F-statistics instead.
+  www.print_settings(result, project.dist_mat.MatrixSize != 0 || data_type_code == FREQUENCY);
   *log_stream << "\n" << std::string(72, '-') << std::endl;
 }
 

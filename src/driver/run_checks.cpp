@@ -1,5 +1,6 @@
 #include <ctime>
 #include <sstream>
+#include <string>
 
 #include "core/diagnostics.h"
 #include "core/elapsed_ms.h"
@@ -11,6 +12,14 @@
 namespace {
 
 const char* const run_checks_location = "Project::make_run_possible()";
+
+// The distances asked for are replaced by others: worth a word beyond the log.
+std::string no_distance_matrix_read(bool frequencies) {
+  return std::string("ComputeDistanceMatrixAMOVA=0 asks for the project's distance matrix, and none was read (a "
+                     "[[DistanceMatrix]] is read where it stands before [[Samples]]): ") +
+         (frequencies ? "the F-statistics are computed on the haplotype frequencies"
+                      : "the distances are computed from the data");
+}
 
 void remove_task(long& mask, long bit) {
   if (mask & bit) mask -= bit;
@@ -94,6 +103,7 @@ void Project::choose_structure_distances() {
   } else if (www.ComputeDistanceMatrixAMOVA == 0) {
     if (dist_mat.MatrixSize == 0) {
       log << "    !!!No matrix was specified in input file, Zelmoran will compute it from the data\n";
+      www.diagnostics().warn_on_standard_error(no_distance_matrix_read(data_type_code == FREQUENCY));
       www.ComputeDistanceMatrixAMOVA = 1;
     } else {
       user_matrix = true;

@@ -161,6 +161,9 @@ long read_null_loci_file(settings& www, bool hierarchical, NullLoci& null, std::
   } else {
     log << "\tThe simulated loci file \"" << www.SimFileNameForFDist2
         << "\" is not a readable regular file: loci are simulated instead\n";
+    // The loci asked for are replaced by others: worth a word beyond the log.
+    www.diagnostics().warn_on_standard_error("SimFileNameForFDist2=\"" + std::string(www.SimFileNameForFDist2) +
+                                             "\" is not a readable regular file: the loci are simulated instead");
   }
   for (long k = 0; k < from_file; ++k) null.take(null.hbp[k]);
   return from_file;

@@ -377,7 +377,10 @@ class settings : public settings_values {
   void write(const my_string& file_name) const;
 
   // Settings section of the result file and the outputs that print settings.
-  void print_settings(std::ostream& os) const;
+  // `distance_matrix_read`: whether the project gives a distance matrix, which
+  // ComputeDistanceMatrixAMOVA=0 uses; without one the distances are computed, and the
+  // section says so.
+  void print_settings(std::ostream& os, bool distance_matrix_read = true) const;
   void print_distance_method(std::ostream& os, int method) const;
   int print_signif_LD_table(TriMat& p_values, int n, const int* loci) const;
 

@@ -36,7 +36,7 @@ void settings::print_distance_method(std::ostream& os, int method) const {
   if (!name.empty()) os << name << '\n';
 }
 
-void settings::print_settings(std::ostream& os) const {
+void settings::print_settings(std::ostream& os, bool distance_matrix_read) const {
   const bool genotypic_case = GenotypicData != 0 && GameticPhase == 0;
   if (xml_output) os << XmlTag(my_string("title")).open_text().str() << '\n';
   os << "==============================\n"
@@ -208,8 +208,9 @@ void settings::print_settings(std::ostream& os) const {
     os << "       Distance matrix:\n";
     if (ComputeConventionalFST) {
       os << "            Compute F-statistics on haplotype frequencies only\n";
-    } else if (ComputeDistanceMatrixAMOVA) {
-      os << "            Compute distance matrix\n"
+    } else if (ComputeDistanceMatrixAMOVA || !distance_matrix_read) {
+      os << (ComputeDistanceMatrixAMOVA ? "            Compute distance matrix\n"
+                                        : "            Compute distance matrix (the project gives none to use)\n")
          << "            Molecular distance : ";
       print_distance_method(os, DistanceMethodAMOVA);
       os << "            Gamma a value      = " << GammaAValueAMOVA << '\n';

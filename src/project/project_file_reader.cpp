@@ -8,6 +8,7 @@
 
 #include "core/message_log.h"
 #include "input/project_line_functions.h"
+#include "input/read_problem.h"
 #include "input/settings.h"
 #include "input/source_line_numbers.h"
 #include "project/project_data.h"
@@ -116,30 +117,42 @@ ProjectFileReader::Outcome ProjectFileReader::handle_line() {
   // First match wins: whole lines are searched, so a value can select a handler.
   Outcome outcome = Outcome::go_on;
   if (u.contains("TITLE")) {
+    say_repeated_key("Title");
     outcome = read_title();
   } else if (u.contains("NBSAMPLES")) {
+    say_repeated_key("NbSamples");
     outcome = read_nb_samples();
   } else if (u.contains("DATATYPE")) {
+    say_repeated_key("DataType");
     read_data_type();
   } else if (u.contains("GENOTYPICDATA")) {
+    say_repeated_key("GenotypicData");
     read_genotypic_data();
   } else if (u.contains("LOCUSSEPARATOR")) {
+    say_repeated_key("LocusSeparator");
     read_locus_separator();
   } else if (u.contains("GAMETICPHASE")) {
+    say_repeated_key("GameticPhase");
     read_gametic_phase();
   } else if (u.contains("RECESSIVEDATA")) {
+    say_repeated_key("RecessiveData");
     read_recessive_data();
   } else if (u.contains("RECESSIVEALLELE")) {
+    say_repeated_key("RecessiveAllele");
     read_recessive_allele();
   } else if (u.contains("MISSINGDATA")) {
+    say_repeated_key("MissingData");
     read_missing_data();
   } else if (u.contains("FREQUENCY") && !u.contains("FREQUENCYTHRESHOLD")) {
+    say_repeated_key("Frequency");
     read_frequency();
   } else if (u.contains("COMPDISTMATRIX")) {
     read_compdistmatrix();
   } else if (u.contains("FREQUENCYTHRESHOLD")) {
+    say_repeated_key("FrequencyThreshold");
     read_frequency_threshold();
   } else if (u.contains("EPSILONVALUE")) {
+    say_repeated_key("EpsilonValue");
     read_epsilon_value();
   } else if (u.contains("[DATA]")) {
     data_seen_ = true;
@@ -166,6 +179,23 @@ ProjectFileReader::Outcome ProjectFileReader::handle_line() {
   }
   if (outcome == Outcome::fail) return outcome;
   return section_tests();
+}
+
+void ProjectFileReader::say_repeated_key(const char* key) {
+  // A line without '=' is not read: it changes nothing.
+  if (!line_.contains('=')) return;
+  std::string text = line_.str();
+  text.erase(0, text.find_first_not_of(" \t"));
+  text.erase(text.find_last_not_of(" \t\r") + 1);
+  const auto [earlier, first] = profile_key_lines_.try_emplace(key, line_number_, text);
+  if (first) return;
+  // Two headers pasted together give each key twice, and the last line is read: the
+  // values of the first would be lost unseen.
+  warn_user(project_.profile, "[Profile] key \"" + std::string(key) + "\" is given twice, on line " +
+                                  std::to_string(earlier->second.first) + " (" + earlier->second.second +
+                                  ") and on line " + std::to_string(line_number_) + " (" + text + "): line " +
+                                  std::to_string(line_number_) + " is used");
+  earlier->second = {line_number_, text};
 }
 
 void ProjectFileReader::say_unknown_profile_key() {

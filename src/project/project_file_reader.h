@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <fstream>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -37,6 +38,9 @@ class ProjectFileReader {
   // Says a key line of the [Profile] section that no key reads: misspelt, it would
   // leave its value at the default unnoticed.
   void say_unknown_profile_key();
+  // Says a [Profile] key given on an earlier line too, with both lines: the last one is
+  // read.
+  void say_repeated_key(const char* key);
   Outcome section_tests();
   bool end_checks();
 
@@ -88,6 +92,8 @@ class ProjectFileReader {
   my_string line_;
   my_string upper_;
 
+  // Per [Profile] key read, the number and text of its last line.
+  std::map<std::string, std::pair<int, std::string>> profile_key_lines_;
   bool profile_seen_ = false;
   bool in_profile_ = false;  // from the [Profile] line up to the next section line
   RequiredProfileKeys required_keys_;

@@ -120,8 +120,8 @@ TEST_F(SelectionRun, NoScanNoTitleBlock) {
 }
 
 // Simulated loci from a file named relative to the project's folder: nothing is
-// simulated. A name that is not a regular file is refused in the log and the loci
-// are simulated.
+// simulated. A name that is not a regular file is refused in the log and on standard
+// error, and the loci are simulated.
 TEST_F(SelectionRun, SimulationFileBesideTheProject) {
   std::ofstream sims(dir.path() / "proj" / "sims.txt");
   sims << "FST\tTarget Het.\tMeanHetBP\n";
@@ -137,6 +137,10 @@ TEST_F(SelectionRun, SimulationFileBesideTheProject) {
   EXPECT_NE(result_file("Zelmoran_log.txt")
                 .find("\tThe simulated loci file \"folder\" is not a readable regular file: loci are simulated instead\n"),
             std::string::npos);
+  EXPECT_NE(err.find("zelsumstat: WARNING: SimFileNameForFDist2=\"folder\" is not a readable regular file: the loci "
+                     "are simulated instead\n"),
+            std::string::npos)
+      << err;
   EXPECT_EQ(count_lines(result_file("fdist2_simOut.txt")), 201);
 }
 
