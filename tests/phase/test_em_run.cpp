@@ -591,3 +591,32 @@ TEST(EmRun, BootstrapDrawsOnlyTheIndividualsKept) {
 
 // The sanitizer test stays within this file: the files compiled with it see none.
 #undef ZEL_ADDRESS_SANITIZER
+
+// No EM start asked: the EM is started once, and a WARNING names the key. Without a start
+// the section gave a log-likelihood of -3.4e+38 and every frequency 0, and the test of
+// linkage disequilibrium a chi-square of 6.8e+38 with P -nan. One start reaches the
+// hand-solved maximum of the two sites (ln L -18.49571367; under linkage equilibrium
+// -18.60270051, chi-square 0.21397, P 0.64367 with 1 d.f.).
+TEST(EmRun, NoStartAskedStartsTheEmOnce) {
+  struct Case {
+    const char* settings;
+    const char* key;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"InitialConditionsEM=0\n", "InitialConditionsEM",
+       "No. of random initial conditions for EM     : 1\nNo. of different maximum likelihoods found  : 1\n"
+       "Epsilon value for stopping iterations       : 1.000000e-12\nLogLHood  : -18.49571367\n"},
+      {"InitialCondEMLD=-3\nTaskNumber=16\nMarkovChainStepsLD=0\n", "InitialCondEMLD",
+       "Chi-square test value= 0.21397 (P =  0.64367,  1 d.f.)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    zeltest::TempDir dir;
+    std::string err;
+    const std::string result = run_em(dir, c.settings, "em_two_sites.zep", &err);
+    EXPECT_NE(result.find(c.expected), std::string::npos) << result;
+    EXPECT_NE(err.find(std::string("WARNING: ") + c.key), std::string::npos) << err;
+    EXPECT_NE(err.find("the EM is started once (" + std::string(c.key) + "=1)"), std::string::npos) << err;
+  }
+}
