@@ -620,3 +620,20 @@ TEST(EmRun, NoStartAskedStartsTheEmOnce) {
     EXPECT_NE(err.find("the EM is started once (" + std::string(c.key) + "=1)"), std::string::npos) << err;
   }
 }
+
+// An estimated F converges with the frequencies. One codominant locus, 4 A/A, 4 B/B and
+// 2 A/B: the frequencies are 0.5 from the first iteration on, whatever F, and F is the
+// closed form 1 - (2 / 10) / (2 x 0.5 x 0.5) = 0.6, with lnL 8 ln 0.4 + 2 ln 0.2 =
+// -10.54920168. One start (its F drawn at random) stopped as soon as the frequencies
+// did, at F 0.49 to 0.597. Three calls, three clock seeds.
+TEST(EmRun, EstimatedInbreedingCoefficientJoinsTheStoppingTest) {
+  for (int call = 0; call < 3; ++call) {
+    SCOPED_TRACE(call);
+    zeltest::TempDir dir;
+    const std::string result =
+        run_em(dir, "EMEstimateInbreedingCoeff=1\nInitialConditionsEM=1\n", "em_inbred_one_locus.zep");
+    EXPECT_NEAR(number_after(result, "Inbreeding coefficient                      : "), 0.6, 1e-6) << result;
+    EXPECT_NEAR(number_after(result, "LogLHood  : "), -10.54920168, 1e-8);
+    EXPECT_EQ(result.find("did not converge"), std::string::npos);
+  }
+}
