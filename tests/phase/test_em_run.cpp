@@ -637,3 +637,28 @@ TEST(EmRun, EstimatedInbreedingCoefficientJoinsTheStoppingTest) {
     EXPECT_EQ(result.find("did not converge"), std::string::npos);
   }
 }
+
+// The genotype table is of the model whose likelihood the section prints. One locus
+// with a recessive "null": 4 individuals show A, 3 B, 2 A/B, 1 null/null; F fixed at
+// 0.5. The independent EM of tests/phase/reference/em_inbreeding.py gives A 0.465554,
+// B 0.374324, null 0.160121, lnL -12.82705735; under F a haplotype paired with itself
+// has (1 - F) f^2 + F f, two haplotypes 2 (1 - F) f1 f2: A/A 0.341147 and A/null
+// 0.074545 (shares 0.820672, 0.179328 of 0.415693), B/B 0.257222 and B/null 0.059937 of
+// 0.317159, A/B 0.174268, null/null 0.092880. The table gave the F = 0 values (A/A a
+// share of 0.592461).
+TEST(EmRun, GenotypeTableOfTheInbreedingModel) {
+  zeltest::TempDir dir;
+  const std::string result = run_em(
+      dir, "RecessiveAllelesEM=1\nEMEstimateInbreedingCoeff=1\nEMInbreedingFixedVal=0.5\n", "em_recessive_one_locus.zep");
+  EXPECT_NEAR(number_after(result, "LogLHood  : "), -12.82705735, 1e-8) << result;
+  for (const char* block : {"  i1\t      4\t          0.415693\n",
+                            "    1\t    0.820672\t    0.341147\t           1\tA \n"
+                            "     \t            \t            \t           1\tA \n"
+                            "    2\t    0.179328\t    0.074545\t           1\tA \n"
+                            "     \t            \t            \t           3\tnull \n",
+                            "  i2\t      3\t          0.317159\n",
+                            "    1\t    0.811018\t    0.257222\t           2\tB \n",
+                            "    2\t    0.188982\t    0.059937\t           2\tB \n",
+                            "  i3\t      2\t          0.174268\n", "  i4\t      1\t          0.092880\n"})
+    EXPECT_NE(result.find(block), std::string::npos) << block;
+}
