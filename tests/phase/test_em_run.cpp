@@ -662,3 +662,19 @@ TEST(EmRun, GenotypeTableOfTheInbreedingModel) {
                             "  i3\t      2\t          0.174268\n", "  i4\t      1\t          0.092880\n"})
     EXPECT_NE(result.find(block), std::string::npos) << block;
 }
+
+// Starts that give the haplotypes with a hidden recessive allele a random weight reach
+// the maximum. Eight individuals of four loci with "null" recessive at each: the
+// independent EM of tests/phase/reference/em_inbreeding.py (F fixed at 0, 30 uniform
+// starts) gives lnL -23.383554069, with B null null H and null null E null at 0.1875
+// each. Starts that always gave such haplotypes weight 1 against 1 + 1000 U for the
+// others ended at -23.90680221 in every call of 20 starts. Three calls, three seeds.
+TEST(EmRun, RecessiveStartsReachTheMaximum) {
+  for (int call = 0; call < 3; ++call) {
+    SCOPED_TRACE(call);
+    zeltest::TempDir dir;
+    const std::string result =
+        run_em(dir, "RecessiveAllelesEM=1\nInitialConditionsEM=20\n", "em_recessive_four_loci.zep");
+    EXPECT_NEAR(number_after(result, "LogLHood  : "), -23.383554069, 1e-6) << result;
+  }
+}
