@@ -171,6 +171,16 @@ std::string seed_record_refusal() {
   return "the seed record \"randseed.txt\" could not be written: " + unwritten + "; nothing was run";
 }
 
+// A number of EM starts below 1 leaves the EM no estimate (a log-likelihood of
+// -3.4e+38, every frequency 0, a chi-square of 6.8e+38): one start is made instead, and
+// a WARNING names the key.
+void start_the_em_at_least_once(Diagnostics& diagnostics, int& starts, const char* key) {
+  if (starts >= 1) return;
+  diagnostics.warn_user(std::string(key) + "=" + std::to_string(starts) +
+                        " asks for no EM start: the EM is started once (" + key + "=1)");
+  starts = 1;
+}
+
 // Reads the settings file into the project's settings: why the project must not run on
 // what was read, or an empty text. Unknown keys, unread lines and missing keys are said,
 // and the project runs.
@@ -213,6 +223,8 @@ std::string read_project_settings(const RunContext& context) {
     for (const std::string& key : report.missing_keys) *log_stream << ' ' << key;
     *log_stream << std::endl;
   }
+  start_the_em_at_least_once(context.diagnostics, www.InitialConditionsEM, "InitialConditionsEM");
+  start_the_em_at_least_once(context.diagnostics, www.InitialCondEMLD, "InitialCondEMLD");
   return {};
 }
 

@@ -21,7 +21,7 @@ struct EmState {
   std::vector<EmPhenotype>& phenotypes;
   std::vector<double>& freqs;
   const EmOptions& options;
-  std::span<const int> fixed;     // haplotypes whose start weight is 1
+  std::span<const int> fixed;     // haplotypes whose start weight is 1 in every second start
   std::vector<double> autozygous;  // expected autozygous count per haplotype
   double autozygous_sum = 0.0;
   double F = 0.0;
@@ -29,12 +29,18 @@ struct EmState {
   double individuals = 0.0;  // integer parts of the counts of the phenotypes kept, summed
   double gene_copies = 0.0;  // of the phenotypes kept
   double smallest_start = 1.0;  // the smallest frequency of the current start
+  int starts_drawn = 0;
 
+  // A haplotype that puts a hidden recessive allele in place of a shown one starts at
+  // weight 1 in every second start (the second, the fourth, ...), near 0 beside the
+  // others, which suits a rare hidden allele; in the other starts it draws its weight as
+  // they do, so that the maxima where such haplotypes are common are reached as well.
   void random_start() {
     long seed = 1;
     double sum = 0.0;
+    const bool hidden_small = starts_drawn++ % 2 == 1;
     for (std::size_t h = 0; h < freqs.size(); ++h) {
-      const bool is_fixed = h < fixed.size() && fixed[h] != 0;
+      const bool is_fixed = hidden_small && h < fixed.size() && fixed[h] != 0;
       freqs[h] = is_fixed ? 1.0 : 1.0 + 1000.0 * ran3(&seed);
       sum += freqs[h];
     }

@@ -53,10 +53,10 @@ struct EmResult {
 };
 
 // Maximum-likelihood haplotype frequencies by EM restarted from random frequencies
-// (ran3: one draw per non-fixed haplotype, then one for an estimated F). `freqs` has
-// one entry per haplotype and receives the best start's frequencies; `fixed` marks
-// haplotypes whose random start weight is 1 (a recessive allele put in place of an
-// observed one). `stop_after_start` is asked after every start; true ends the
+// (ran3: one draw per haplotype, none for a fixed one in every second start, then one
+// for an estimated F). `freqs` has one entry per haplotype and receives the best
+// start's frequencies; `fixed` marks haplotypes whose start weight is 1 in every
+// second start (a recessive allele put in place of an observed one). `stop_after_start` is asked after every start; true ends the
 // estimate (result -1000, freqs left as the interrupted start had them).
 EmResult em_haplotype_frequencies(std::vector<EmPhenotype>& phenotypes, std::vector<double>& freqs,
                                   std::span<const int> fixed, const EmOptions& options,

@@ -11,7 +11,8 @@
 // one iteration (inbreeding_step when there is inbreeding, expectation_step, then
 // update, which returns the total change of `freqs`), evaluates the start
 // (log_likelihood) and holds the current F and whether it is estimated. A start
-// iterates while the change is at least epsilon and the iterations allow; without
+// iterates while the change (of an estimated F as well) is at least epsilon and the
+// iterations allow; without
 // iteration it is judged by its random frequencies. Maxima within 1e-6 of each other
 // count once. `freqs` ends with the best start's values; `converged` says whether the
 // best start stopped by epsilon rather than by the iteration limit.
@@ -29,9 +30,13 @@ EmResult run_em_starts(State& state, std::vector<double>& freqs, const EmOptions
     if (options.max_iterations < 1) state.expectation_step();
     double change = std::numeric_limits<double>::infinity();
     for (int it = 0; change >= options.epsilon && it < options.max_iterations; ++it) {
+      const double F_before = state.F;
       if (options.inbreeding) state.inbreeding_step();
       state.expectation_step();
       change = state.update();
+      // An estimated F converges too: where the frequencies hardly depend on it, they
+      // settle long before it does.
+      if (state.F_estimated) change += std::fabs(state.F - F_before);
     }
     const double L = state.log_likelihood();
     result.last_log_likelihood = L;

@@ -121,7 +121,7 @@ double Population::ld_pair_permutation_test(sel_loci pair, TPhenDB& db, settings
     double L1 = 0.0, L0 = 0.0;
     const double S_rep = statistic(temp, L1, L0);
     if (www.StopFlag) return -1000.0;
-    if (S_rep > S || std::fabs(S_rep - S) < ld_statistic_tie) ++at_least;
+    if (ld_statistic_at_least(S_rep, S, sample_size, epsilon)) ++at_least;
   }
   // Without permutation there is nothing to compare with: no test.
   const double P = permutations > 0 ? static_cast<double>(at_least) / static_cast<double>(permutations) : 1.0;
@@ -208,7 +208,7 @@ double Population::calc_link_dis_prob_inbreeding(sel_loci pair, TPhenDB& db, set
     fits.permute();
     double L1 = 0.0, L0 = 0.0, F1_rep = 0.0, F0_rep = 0.0;
     const double S_rep = fit_pair(inbreeding, true, L1, L0, F1_rep, F0_rep);
-    return S_rep > S || std::fabs(S_rep - S) < ld_statistic_tie;
+    return ld_statistic_at_least(S_rep, S, sample_size, epsilon);
   });
 }
 

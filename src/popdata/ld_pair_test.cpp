@@ -1,11 +1,18 @@
 #include "popdata/ld_pair_test.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/message_log.h"
 #include "input/settings.h"
 #include "popdata/hardy_weinberg_chain.h"
 #include "popdata/population.h"
+
+bool ld_statistic_at_least(double replicate, double observed, double gene_copies, double epsilon) {
+  const double tie = std::max(1e-10, 4.0 * gene_copies * epsilon);
+  return replicate > observed || std::fabs(replicate - observed) <= tie;
+}
 
 double ld_batched_p_value(long N, settings& www, LdPairStatistics& stats, const std::function<bool()>& counts) {
   // The batches of the Hardy-Weinberg chains: the integer part of sqrt(N).

@@ -9,8 +9,13 @@ class settings;
 
 // What the two-locus linkage-disequilibrium tests share.
 
-// Replicate statistics this close to the observed one count as ties.
-inline constexpr double ld_statistic_tie = 1e-10;
+// Whether a replicate's statistic is at least the observed one, ties counted. Each
+// statistic is twice a difference of two log-likelihoods of EM fits (or one fit and an
+// exact value), and a fit that stops once its frequencies change by less than `epsilon`
+// in total ends at most about gene copies x epsilon / 2 below its maximum: statistics of
+// equal data may differ by twice that, so statistics within 4 x gene copies x epsilon
+// (and never less than the rounding of the sums) are equal.
+bool ld_statistic_at_least(double replicate, double observed, double gene_copies, double epsilon);
 
 // True for a list {2, k, j}; otherwise ERROR 118 from `location`.
 bool ld_is_pair(sel_loci loci, const char* location);

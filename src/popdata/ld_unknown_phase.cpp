@@ -140,7 +140,7 @@ double Population::calc_link_dis_prob(sel_loci pair, TPhenDB& db, settings& www,
     const double G_rep = fit(*this, temp, work, www, max_iterations, epsilon).G();
     temp.flush();
     work.clear();
-    return G_obs > G_rep || std::fabs(G_rep - G_obs) < ld_statistic_tie;
+    return ld_statistic_at_least(-G_rep, -G_obs, sample_size, epsilon);
   });
 }
 
@@ -180,6 +180,6 @@ double Population::calc_link_dis_recess(sel_loci pair, TPhenDB& db, settings& ww
     // A replicate without a finite likelihood counts against the null hypothesis.
     const bool impossible =
         std::fabs(f.lnL_LD) >= -em_lowest_log_likelihood || std::fabs(f.lnL_LE) >= -em_lowest_log_likelihood;
-    return impossible || G_obs > f.G() || std::fabs(f.G() - G_obs) < ld_statistic_tie;
+    return impossible || ld_statistic_at_least(-f.G(), -G_obs, sample_size, epsilon);
   });
 }

@@ -88,9 +88,10 @@ class TPhenotype {
   // a heterozygous locus. An allele record not selected leaves its factor out (WARNING).
   double link_equil_pheno_prob() const;
   // The block of one phenotype in the maximum-likelihood genotype table: recomputes the
-  // genotype frequencies from the haplotype frequencies, sorts them, lists those whose
-  // share exceeds the threshold.
-  void print_genotype_table(std::ostream& o, long index, double threshold);
+  // genotype frequencies from the haplotype frequencies and the inbreeding coefficient F
+  // of the estimate (a haplotype paired with itself (1 - F) f^2 + F f, two haplotypes
+  // 2 (1 - F) f1 f2), sorts them, lists those whose share exceeds the threshold.
+  void print_genotype_table(std::ostream& o, long index, double threshold, double F = 0.0);
   // Rebuild both pseudo-haplotypes from the data lines, entering every allele into the
   // database with half the phenotype's relative frequency: one character per locus, or
   // tokens between separators (empty tokens skipped).

@@ -14,12 +14,12 @@ namespace {
 
 void add_fixed_right_showpoint(std::ostream& o) { o.setf(std::ios::fixed | std::ios::right | std::ios::showpoint); }
 
-// The expected frequency of a genotype under the haplotype frequencies f, with the
-// inbreeding terms x the estimate left in the haplotypes (0 without inbreeding).
-double genotype_frequency(const TGenotype& g) {
+// The expected frequency of a genotype under the haplotype frequencies f and the
+// inbreeding coefficient F, as the EM's model has it.
+double genotype_frequency(const TGenotype& g, double F) {
   const double f1 = g.hapl1->freq;
-  if (g.hapl1 == g.hapl2) return f1 * f1 * (1.0 + g.hapl1->inbreeding_term * f1 * (1.0 - f1));
-  return 2.0 * f1 * g.hapl2->freq * (1.0 - g.hapl2->inbreeding_term);
+  if (g.hapl1 == g.hapl2) return (1.0 - F) * f1 * f1 + F * f1;
+  return 2.0 * (1.0 - F) * f1 * g.hapl2->freq;
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ void TGenotype::print_row(std::ostream& o, long k, double e) const {
   o << "\n";
 }
 
-void TPhenotype::print_genotype_table(std::ostream& o, long index, double threshold) {
+void TPhenotype::print_genotype_table(std::ostream& o, long index, double threshold, double F) {
   if (genotypes.empty()) {
     exp_freq = 0.0;
     o << "\nGenotypes are undefined for this phenotype...\n";
@@ -47,7 +47,7 @@ void TPhenotype::print_genotype_table(std::ostream& o, long index, double thresh
   }
   exp_freq = 0.0;
   for (TGenotype& g : genotypes) {
-    g.freq = genotype_frequency(g);
+    g.freq = genotype_frequency(g, F);
     exp_freq += g.freq;
   }
 
@@ -83,6 +83,6 @@ void TPhenDB::print_ML_genotype_freqs(std::ostream& o, const double* threshold) 
     << "(Haplotypes that are not listed above have a negative id)\n\n";
   const double t = threshold ? *threshold : 0.0;
   for (long i = 0; i < phenotypes.count(); ++i) {
-    if (TPhenotype* p = phenotypes[i]) p->print_genotype_table(o, i, t);
+    if (TPhenotype* p = phenotypes[i]) p->print_genotype_table(o, i, t, inbreeding_coeff);
   }
 }

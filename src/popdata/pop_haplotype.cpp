@@ -40,7 +40,6 @@ TPopHaplotype& TPopHaplotype::operator=(const TPopHaplotype& other) {
   if (this == &other) return *this;
   copy_header(other);
   fixed = other.fixed;
-  inbreeding_term = other.inbreeding_term;
   count = other.count;
   ld_D = other.ld_D;
   ld_Dprime = other.ld_Dprime;

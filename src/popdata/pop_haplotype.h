@@ -62,7 +62,6 @@ class TPopHaplotype {
   double ld_D = 0.0;
   double ld_Dprime = 0.0;
   int fixed = 0;
-  double inbreeding_term = 0.0;
   int count = 0;
   unsigned char matched = 0;
   int listing_number = -1;

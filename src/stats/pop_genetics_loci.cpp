@@ -124,9 +124,19 @@ class LocusStatsRun {
     p_.locus_gw_index.add(s.gw_index);
   }
 
+  // Whether locus k is one of the polymorphic loci of the table and of the means over
+  // them. DNA genotypes of unknown phase take the sites at which the sample shows two
+  // known bases: the site flags leave out a site with more missing data than
+  // AllowedLevelOfMissingData, which a typed-in-part locus of other data keeps, and
+  // count an ambiguity code as a base of its own.
+  bool polymorphic(int k, bool dna_genotypic) const {
+    if (dna_genotypic) return p_.locus_num_alleles[k] > 1;
+    return k < static_cast<int>(p_.polymorphic_loci.size()) && p_.polymorphic_loci[k];
+  }
+
   // The table (when `out` is given) and the summary values.
   void conclude(std::ostream* out, bool layout, int L) {
-    const bool dna = data_type_code == DNA;
+    const bool dna_genotypic = genotypic_ && data_type_code == DNA;
     MeanSdSums n_p, a_p, ho_p, he_p, r_p, gw_p;  // over polymorphic loci
     MeanSdSums n_all;                             // over all loci
     // A sample's means of alleles and heterozygosity leave out the loci where it has
@@ -162,7 +172,7 @@ class LocusStatsRun {
         a_typed.add(a);
         he_typed.add(he);
       }
-      if (k >= static_cast<int>(p_.polymorphic_loci.size()) || !p_.polymorphic_loci[k]) continue;
+      if (!polymorphic(k, dna_genotypic)) continue;
       ++np;
       n_p.add(n);
       a_p.add(a);
@@ -210,7 +220,6 @@ class LocusStatsRun {
     }
     if (np > 0 && L > 1) {
       const MeanSd he = he_typed.result(), a = a_typed.result(), n = n_all.result();
-      const bool dna_genotypic = genotypic_ && dna;
       p_.mean_exp_het = dna_genotypic ? mhe.mean : he.mean;
       p_.sd_exp_het = dna_genotypic ? mhe.sd : he.sd;
       p_.mean_num_alleles = dna_genotypic ? ma.mean : a.mean;

@@ -135,7 +135,8 @@ TEST(GenotypeAssignmentRun, HandWorkedMatricesInBothPasses) {
       << result;
 
   const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
-  EXPECT_NE(log.find(" Too few EM initial conditions (0) for the genotype assignment test, using 1...\n"),
+  EXPECT_NE(log.find("WARNING: InitialConditionsEM=0 asks for no EM start: the EM is started once "
+                     "(InitialConditionsEM=1)\n"),
             std::string::npos)
       << log;
   EXPECT_NE(log.find(" Too few EM iterations (0) for the genotype assignment test, using 1000...\n"),

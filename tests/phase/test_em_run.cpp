@@ -591,3 +591,90 @@ TEST(EmRun, BootstrapDrawsOnlyTheIndividualsKept) {
 
 // The sanitizer test stays within this file: the files compiled with it see none.
 #undef ZEL_ADDRESS_SANITIZER
+
+// No EM start asked: the EM is started once, and a WARNING names the key. Without a start
+// the section gave a log-likelihood of -3.4e+38 and every frequency 0, and the test of
+// linkage disequilibrium a chi-square of 6.8e+38 with P -nan. One start reaches the
+// hand-solved maximum of the two sites (ln L -18.49571367; under linkage equilibrium
+// -18.60270051, chi-square 0.21397, P 0.64367 with 1 d.f.).
+TEST(EmRun, NoStartAskedStartsTheEmOnce) {
+  struct Case {
+    const char* settings;
+    const char* key;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"InitialConditionsEM=0\n", "InitialConditionsEM",
+       "No. of random initial conditions for EM     : 1\nNo. of different maximum likelihoods found  : 1\n"
+       "Epsilon value for stopping iterations       : 1.000000e-12\nLogLHood  : -18.49571367\n"},
+      {"InitialCondEMLD=-3\nTaskNumber=16\nMarkovChainStepsLD=0\n", "InitialCondEMLD",
+       "Chi-square test value= 0.21397 (P =  0.64367,  1 d.f.)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    zeltest::TempDir dir;
+    std::string err;
+    const std::string result = run_em(dir, c.settings, "em_two_sites.zep", &err);
+    EXPECT_NE(result.find(c.expected), std::string::npos) << result;
+    EXPECT_NE(err.find(std::string("WARNING: ") + c.key), std::string::npos) << err;
+    EXPECT_NE(err.find("the EM is started once (" + std::string(c.key) + "=1)"), std::string::npos) << err;
+  }
+}
+
+// An estimated F converges with the frequencies. One codominant locus, 4 A/A, 4 B/B and
+// 2 A/B: the frequencies are 0.5 from the first iteration on, whatever F, and F is the
+// closed form 1 - (2 / 10) / (2 x 0.5 x 0.5) = 0.6, with lnL 8 ln 0.4 + 2 ln 0.2 =
+// -10.54920168. One start (its F drawn at random) stopped as soon as the frequencies
+// did, at F 0.49 to 0.597. Three calls, three clock seeds.
+TEST(EmRun, EstimatedInbreedingCoefficientJoinsTheStoppingTest) {
+  for (int call = 0; call < 3; ++call) {
+    SCOPED_TRACE(call);
+    zeltest::TempDir dir;
+    const std::string result =
+        run_em(dir, "EMEstimateInbreedingCoeff=1\nInitialConditionsEM=1\n", "em_inbred_one_locus.zep");
+    EXPECT_NEAR(number_after(result, "Inbreeding coefficient                      : "), 0.6, 1e-6) << result;
+    EXPECT_NEAR(number_after(result, "LogLHood  : "), -10.54920168, 1e-8);
+    EXPECT_EQ(result.find("did not converge"), std::string::npos);
+  }
+}
+
+// The genotype table is of the model whose likelihood the section prints. One locus
+// with a recessive "null": 4 individuals show A, 3 B, 2 A/B, 1 null/null; F fixed at
+// 0.5. The independent EM of tests/phase/reference/em_inbreeding.py gives A 0.465554,
+// B 0.374324, null 0.160121, lnL -12.82705735; under F a haplotype paired with itself
+// has (1 - F) f^2 + F f, two haplotypes 2 (1 - F) f1 f2: A/A 0.341147 and A/null
+// 0.074545 (shares 0.820672, 0.179328 of 0.415693), B/B 0.257222 and B/null 0.059937 of
+// 0.317159, A/B 0.174268, null/null 0.092880. The table gave the F = 0 values (A/A a
+// share of 0.592461).
+TEST(EmRun, GenotypeTableOfTheInbreedingModel) {
+  zeltest::TempDir dir;
+  const std::string result = run_em(
+      dir, "RecessiveAllelesEM=1\nEMEstimateInbreedingCoeff=1\nEMInbreedingFixedVal=0.5\n", "em_recessive_one_locus.zep");
+  EXPECT_NEAR(number_after(result, "LogLHood  : "), -12.82705735, 1e-8) << result;
+  for (const char* block : {"  i1\t      4\t          0.415693\n",
+                            "    1\t    0.820672\t    0.341147\t           1\tA \n"
+                            "     \t            \t            \t           1\tA \n"
+                            "    2\t    0.179328\t    0.074545\t           1\tA \n"
+                            "     \t            \t            \t           3\tnull \n",
+                            "  i2\t      3\t          0.317159\n",
+                            "    1\t    0.811018\t    0.257222\t           2\tB \n",
+                            "    2\t    0.188982\t    0.059937\t           2\tB \n",
+                            "  i3\t      2\t          0.174268\n", "  i4\t      1\t          0.092880\n"})
+    EXPECT_NE(result.find(block), std::string::npos) << block;
+}
+
+// Starts that give the haplotypes with a hidden recessive allele a random weight reach
+// the maximum. Eight individuals of four loci with "null" recessive at each: the
+// independent EM of tests/phase/reference/em_inbreeding.py (F fixed at 0, 30 uniform
+// starts) gives lnL -23.383554069, with B null null H and null null E null at 0.1875
+// each. Starts that always gave such haplotypes weight 1 against 1 + 1000 U for the
+// others ended at -23.90680221 in every call of 20 starts. Three calls, three seeds.
+TEST(EmRun, RecessiveStartsReachTheMaximum) {
+  for (int call = 0; call < 3; ++call) {
+    SCOPED_TRACE(call);
+    zeltest::TempDir dir;
+    const std::string result =
+        run_em(dir, "RecessiveAllelesEM=1\nInitialConditionsEM=20\n", "em_recessive_four_loci.zep");
+    EXPECT_NEAR(number_after(result, "LogLHood  : "), -23.383554069, 1e-6) << result;
+  }
+}

@@ -154,6 +154,27 @@ TEST_F(LdEmFamily, PlainPermutationTest) {
   EXPECT_EQ(s.lnL_LD, 0.0);
 }
 
+// Four individuals: first site A/A, A/G, A/T, A/G; second C/T, C/T, C/C, T/T. Of the 168
+// arrangements of the first site's gene copies, an EM of its own run to a change below
+// 1e-15 gives 48 the observed statistic 2.9739439 and 76 a larger one: P = 124 / 168 =
+// 0.738095. Both tests fit at the default change of 1e-7, which leaves equal statistics
+// some 1e-7 apart: ties that fell either way gave from 76 / 168 = 0.452 up. 1000 and
+// 1023 replicates, s.d. 0.014, over several seeds.
+TEST_F(LdEmFamily, PermutationTestsCountTiesAsTies) {
+  read("i1 1 AC\n AT\n i2 1 AC\n GT\n i3 1 AC\n TC\n i4 1 AT\n GT\n}\n");
+  const int pair[3] = {2, 0, 1};
+  for (long seed : {-3L, -11L, -250L, -4321L}) {
+    SCOPED_TRACE(seed);
+    ran3(&seed);
+    LdPairStatistics s;
+    EXPECT_NEAR(pop.ld_pair_permutation_test(pair, pop.phen_db, www, s, 2, 1000, 1000, 1e-7), 0.738095, 0.06);
+    EXPECT_NEAR(s.chi2, 2.9739439, 1e-5);
+    EXPECT_NEAR(pop.calc_link_dis_prob_inbreeding(pair, pop.phen_db, www, s, 0, 0.0, 0, 2, 1000, 1000, 1e-7),
+                0.738095, 0.06);
+    EXPECT_EQ(s.replicates, 1023);
+  }
+}
+
 // Sites 0 and 1 in complete disequilibrium (only AC and GT), site 2 drawn on its own:
 // loci 0 and 1 each count one significant pair of three loci (1/3 > 0.2), locus 2 none.
 TEST_F(LdEmFamily, LociFlaggedByTheirShareOfSignificantPairs) {

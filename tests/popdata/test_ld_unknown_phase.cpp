@@ -157,6 +157,27 @@ TEST_F(LdUnknownPhase, CompleteDisequilibriumIsSignificant) {
   EXPECT_NE(text.find("       0 |  *   + \n"), std::string::npos);
 }
 
+// Four individuals: first site A/A, A/G, A/T, A/G; second C/T, C/T, C/C, T/T. Of the 168
+// arrangements of the first site's gene copies (A 5, G 2, T 1), an EM of its own run to a
+// change below 1e-15 gives the observed statistic 2.9739439 to 48 (the observed one
+// among them), larger ones to 76: P = 124 / 168 = 0.738095 with the ties. Fits that stop
+// at a change of 1e-7 leave equal statistics some 1e-7 apart, and a test that let those
+// ties fall either way gave anything from 76 / 168 = 0.452 up. 1023 replicates: s.d.
+// 0.014, checked over several seeds.
+TEST_F(LdUnknownPhase, PermutationPCountsTiesAsTies) {
+  read("i1 1 AC\n AT\n i2 1 AC\n GT\n i3 1 AC\n TC\n i4 1 AT\n GT\n}\n");
+  const int pair[3] = {2, 0, 1};
+  for (long seed : {-1L, -7L, -31L, -404L, -9999L}) {
+    SCOPED_TRACE(seed);
+    ran3(&seed);
+    LdPairStatistics s;
+    const double P = pop.calc_link_dis_prob(pair, pop.phen_db, www, s, 1000, 1000, 1e-7);
+    EXPECT_EQ(s.replicates, 1023);
+    EXPECT_NEAR(s.chi2, 2.9739439, 1e-5);
+    EXPECT_NEAR(P, 0.738095, 0.06);
+  }
+}
+
 // Six unlinked sites of 40 individuals drawn in Hardy-Weinberg and linkage equilibrium
 // (allele frequencies 0.5): the fifteen P-values spread over (0, 1).
 TEST_F(LdUnknownPhase, UnlinkedLociGiveSpreadPValues) {

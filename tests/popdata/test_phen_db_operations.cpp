@@ -449,24 +449,20 @@ TEST_F(PhenDBOperations, GenotypeTableSortsAndCutsAtTheThreshold) {
   EXPECT_EQ(p->exp_freq, 0.75);
 }
 
-// With inbreeding terms x: a homozygote f^2 (1 + x f (1 - f)), a heterozygote
-// 2 f1 f2 (1 - x of its second haplotype).
-TEST_F(PhenDBOperations, GenotypeFrequenciesWithInbreedingTerms) {
+// With an inbreeding coefficient F = 0.5: a haplotype paired with itself (1 - F) f^2 + F f
+// = 0.08 + 0.2 = 0.28, two haplotypes 2 (1 - F) f1 f2 = 0.24.
+TEST_F(PhenDBOperations, GenotypeFrequenciesWithInbreeding) {
   TPopHaploDB hdb;
   TPopHaplotype* a = hdb.add_haplotype(hapl("AB"), 0.4);
   TPopHaplotype* b = hdb.add_haplotype(hapl("ab"), 0.6);
-  a->inbreeding_term = 0.5;
-  b->inbreeding_term = 0.25;
   auto p = phen("AB", "ab");
   p->genotypes.push_back({a, a, 0.0, 0.0});
   p->genotypes.push_back({a, b, 0.0, 0.0});
   std::ostringstream o;
-  p->print_genotype_table(o, 0, 0.0);
-  const double hom = 0.16 * (1.0 + 0.5 * 0.4 * 0.6);
-  const double het = 2.0 * 0.4 * 0.6 * 0.75;
-  EXPECT_NEAR(p->genotypes[0].freq, het, 1e-15);
-  EXPECT_NEAR(p->genotypes[1].freq, hom, 1e-15);
-  EXPECT_NEAR(p->exp_freq, hom + het, 1e-15);
+  p->print_genotype_table(o, 0, 0.0, 0.5);
+  EXPECT_NEAR(p->genotypes[0].freq, 0.28, 1e-15);
+  EXPECT_NEAR(p->genotypes[1].freq, 0.24, 1e-15);
+  EXPECT_NEAR(p->exp_freq, 0.52, 1e-15);
 }
 
 TEST_F(PhenDBOperations, GenotypeListingOfTheDatabase) {

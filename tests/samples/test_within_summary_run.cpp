@@ -119,7 +119,9 @@ TEST(WithinSummaryRun, LocusRowsAndModifiedIndexLeaveOutAnUntypedSample) {
 // numbers of alleles leave the codes out, as the samples' counts do. Pooled, site 1 has
 // A and G, site 2 C, site 3 G and A, site 4 T: 2 1 2 1 (counting the codes: 2 1 3 2),
 // mean 1.5; tot_K is the mean over the sites of more than one allele, 2 (with the codes
-// 7 / 3), their s.d. 0.
+// 7 / 3), their s.d. 0. Each sample's mean is over its own sites of more than one
+// allele: site 1 in s2 (2, where its R at site 4 counted that site with 1 allele: 1.5),
+// sites 1 and 3 in s1, 2 each.
 TEST(WithinSummaryRun, TotalNumbersOfAllelesLeaveOutTheAmbiguityCodes) {
   zeltest::TempDir dir;
   fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "samples" / "dna_genotypes_ambiguity_codes.zep", dir.path() / "p.zep");
@@ -138,8 +140,8 @@ TEST(WithinSummaryRun, TotalNumbersOfAllelesLeaveOutTheAmbiguityCodes) {
                         table),
             std::string::npos)
       << result;
-  EXPECT_NE(result.find("  Mean       2.000       1.500       1.750       0.354       1.500\n"
-                        "  s.d.       0.000       0.707       0.354       0.500       0.000\n",
+  EXPECT_NE(result.find("  Mean       2.000       2.000       2.000       0.000       1.500\n"
+                        "  s.d.       0.000       0.000       0.000       0.000       0.000\n",
                         table),
             std::string::npos)
       << result;
@@ -254,3 +256,36 @@ TEST(WithinSummaryRun, PiDoesNotDependOnTheTestsThatRun) {
 }
 
 }  // namespace
+
+// DNA genotypes of unknown phase: a sample's means are over the sites where it shows
+// two or more known bases. Four individuals over three sites:
+//   site 1: A 6, G 2            H = 8/7 (1 - 40/64) = 3/7
+//   site 2: A 6, G 1, one ?     H = 7/6 (1 - 37/49) = 2/7 (1/8 missing, above 0.05)
+//   site 3: C 7 and one ambiguity code (R or N): a single known base, no site of the mean
+// K_1 2, Ksd_1 0; H_1 (3/7 + 2/7) / 2 = 0.357143, Hsd_1 (1/7) / sqrt(2) = 0.101015; the
+// totals over the one sample, tot_K and tot_H, are the same. Leaving out site 2 (missing
+// data above the level) and counting site 3 with its one base gave K 1.5 and H 0.214286.
+TEST(WithinSummaryRun, DnaGenotypeMeansAreOverTheSitesOfTwoBases) {
+  struct Case {
+    const char* what;
+    const char* code;
+    const char* level;
+  };
+  const Case cases[] = {{"R", "R", "0.05"}, {"N", "N", "0.05"}, {"R, site 2 within the level", "R", "0.2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    zeltest::TempDir dir;
+    const std::string project =
+        "[Profile]\n  Title=\"genotypes\"\n  NbSamples=1\n  GenotypicData=1\n  GameticPhase=0\n  DataType=DNA\n"
+        "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+        "    SampleName=\"pop1\"\n    SampleSize=4\n    SampleData={\n"
+        "i1 1 AAC\n     AAC\ni2 1 AAC\n     AAC\ni3 1 AAC\n     GGC\ni4 1 G?" +
+        std::string(c.code) + "\n     AAC\n    }\n";
+    const auto r = run_project(dir.path(), project,
+                               "XMLOutput=0\nTaskNumber=1\nAllowedLevelOfMissingData=" + std::string(c.level) + "\n",
+                               "POP_LEVEL\nALL_K ALLSD_K TOT_K\nALL_H ALLSD_H TOT_H\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"),
+              "K_1\tKsd_1\ttot_K\tH_1\tHsd_1\ttot_H\t\n2\t0\t2\t0.357143\t0.101015\t0.357143\t\n");
+  }
+}
