@@ -28,7 +28,7 @@ TEST(DistanceMatrixAsked, ADistanceMatrixNotReadIsSaid) {
   zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
   const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "zelsumstat: WARNING: ComputeDistanceMatrixAMOVA=0 asks for the project's distance matrix, and "
+  EXPECT_EQ(r.err, "zelsumstat: \"p.zep\": WARNING: ComputeDistanceMatrixAMOVA=0 asks for the project's distance matrix, and "
                    "none was read (a [[DistanceMatrix]] is read where it stands before [[Samples]]): the distances "
                    "are computed from the data\n");
   const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");

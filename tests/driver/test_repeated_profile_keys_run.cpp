@@ -22,12 +22,12 @@ TEST(RepeatedProfileKeys, AKeyGivenTwiceIsSaidWithBothLines) {
     std::string more, said;
   } cases[] = {
       {"  DataType=STANDARD\n",
-       "zelsumstat: WARNING: [Profile] key \"DataType\" is given twice, on line 4 (DataType=DNA) and on line 8 "
+       "zelsumstat: \"p.zep\": WARNING: [Profile] key \"DataType\" is given twice, on line 4 (DataType=DNA) and on line 8 "
        "(DataType=STANDARD): line 8 is used\n"},
       {"  MissingData='-'\n  Title=\"u\" # the second title\n",
-       "zelsumstat: WARNING: [Profile] key \"MissingData\" is given twice, on line 7 (MissingData='?') and on line 8 "
+       "zelsumstat: \"p.zep\": WARNING: [Profile] key \"MissingData\" is given twice, on line 7 (MissingData='?') and on line 8 "
        "(MissingData='-'): line 8 is used\n"
-       "zelsumstat: WARNING: [Profile] key \"Title\" is given twice, on line 2 (Title=\"t\") and on line 9 "
+       "zelsumstat: \"p.zep\": WARNING: [Profile] key \"Title\" is given twice, on line 2 (Title=\"t\") and on line 9 "
        "(Title=\"u\"): line 9 is used\n"},
       {"", ""},
   };

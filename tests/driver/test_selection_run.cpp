@@ -137,7 +137,7 @@ TEST_F(SelectionRun, SimulationFileBesideTheProject) {
   EXPECT_NE(result_file("Zelmoran_log.txt")
                 .find("\tThe simulated loci file \"folder\" is not a readable regular file: loci are simulated instead\n"),
             std::string::npos);
-  EXPECT_NE(err.find("zelsumstat: WARNING: SimFileNameForFDist2=\"folder\" is not a readable regular file: the loci "
+  EXPECT_NE(err.find("WARNING: SimFileNameForFDist2=\"folder\" is not a readable regular file: the loci "
                      "are simulated instead\n"),
             std::string::npos)
       << err;
