@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "core/capped_count.h"
 #include "input/haplo_db.h"
 #include "popdata/population.h"
 #include "popdata/slot_access.h"
@@ -22,7 +23,7 @@ std::vector<int> structure_copy_counts(const Haplo_DB& list, const Samples& samp
       const HaploFreq* entry = slot_at(p->hapl_list, e);
       if (!entry) continue;
       const auto at = position.find(entry->def);
-      if (at != position.end()) counts[at->second] += entry->count;
+      if (at != position.end()) counts[at->second] = capped_count_sum(counts[at->second], entry->count);
     }
   }
   if (!grouped) counts.clear();

@@ -15,6 +15,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitizer_build = true;
+#elif defined(__has_feature)
+constexpr bool sanitizer_build = __has_feature(address_sanitizer);
+#else
+constexpr bool sanitizer_build = false;
+#endif
+
 const fs::path source_dir = fs::path(ZEL_TEST_DATA_DIR) / ".." / "..";
 
 // The files of each recipe of docs/pipelines.md, by recipe: the guide marks each file
@@ -170,6 +178,9 @@ TEST(PipelineRecipes, EachRecipeJoinsTheLinesAndSaysWhichProjectFailed) {
 // into the shells of the recipe), a list of the projects on one command line would be
 // refused, and the table would hold the header alone.
 TEST(PipelineRecipes, EachRecipeRunsMoreProjectsThanACommandLineTakes) {
+  if (sanitizer_build)
+    GTEST_SKIP() << "the fault library of a sanitizer build loads only into programs built with the sanitizer, "
+                    "and the recipes' shells are not";
   const auto recipes = pipeline_recipes();
   for (const char* name : {"xargs", "parallel", "slurm"}) {
     SCOPED_TRACE(std::string("recipe ") + name);
