@@ -29,8 +29,7 @@ void append_integer_cell(std::string& line, long long value, int width) {
 
 CountingCells::CountingCells(long long first, int width) { append_integer_cell(cell_, first, width); }
 
-void CountingCells::append_next(std::string& line) {
-  line += cell_;
+void CountingCells::count_on() {
   // Every 9 at the end becomes 0, and the digit before counts one on; a blank of the
   // padding, or a new first place, takes the 1 of a number one digit longer.
   std::size_t k = cell_.size();

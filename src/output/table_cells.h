@@ -21,8 +21,10 @@ void append_text_cell(std::string& line, std::string_view text, int width);
 class CountingCells {
  public:
   CountingCells(long long first, int width);
-  // Appends the cell of the current number, then counts one on.
-  void append_next(std::string& line);
+  // The cell of the current number.
+  std::string_view text() const { return cell_; }
+  // Counts one on.
+  void count_on();
 
  private:
   std::string cell_;  // of the current number

@@ -135,28 +135,20 @@ void write_heterozygosity_table(WithinSummary& s) {
   write_dash_line(o, L);
   o << std::fixed << std::setprecision(5);
   MeanSdSums tot;
-  std::string lines;
-  CountingCells numbers(1, 6);
-  RowTexts texts;  // what follows the locus number
+  LocusRows rows(o, 1, 6);
   for (int k = 0; k < s.num_loci; ++k) {
-    numbers.append_next(lines);
     const std::span<const double> cells =
         s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_exp_het, k); });
     const std::span<const std::uint8_t> typed = s.typed_at(k);
     const double t = pooled_gene_diversity(s.www.pooled_alleles(), k);
-    const std::string* tail = texts.find(cells, t, typed);
-    if (!tail) {
-      std::string text;
+    rows.row(cells, t, typed, [&](std::string& text) {
       s.table.double_cells(text, cells, 5, 5, SummaryTable::NaRule::none, typed);
       append_fixed_cell(text, t, 12, 5);
       text += '\n';
-      tail = &texts.keep(std::move(text));
-    }
-    lines += *tail;
-    write_lines(o, lines, table_piece);
+    });
     if (t != 0.0) tot.add(t);
   }
-  write_lines(o, lines);
+  rows.flush();
   if (tot.m > 0) write_dash_line(o, L);
   const int nl = s.num_loci;
   const std::vector<double> means =
@@ -247,30 +239,22 @@ void write_num_alleles_table(WithinSummary& s) {
   MeanSdSums all, above_one;
   s.total_allele_counts.clear();
   s.total_allele_counts.reserve(static_cast<std::size_t>(std::max(s.num_loci, 0)));
-  std::string lines;
-  CountingCells numbers(1, 6);
-  RowTexts texts;  // what follows the locus number
+  LocusRows rows(o, 1, 6);
   for (int k = 0; k < s.num_loci; ++k) {
-    numbers.append_next(lines);
     const std::span<const double> cells =
         s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_num_alleles, k); });
     const std::span<const std::uint8_t> typed = s.typed_at(k);
     const long T = counted_alleles(s.www.pooled_alleles(), k, missing, s.www.ComputeMissDataFreq != 0);
-    const std::string* tail = texts.find(cells, static_cast<double>(T), typed);
-    if (!tail) {
-      std::string text;
+    rows.row(cells, static_cast<double>(T), typed, [&](std::string& text) {
       s.table.integer_cells(text, cells, 3, typed);
       append_integer_cell(text, T, 12);
       text += '\n';
-      tail = &texts.keep(std::move(text));
-    }
-    lines += *tail;
-    write_lines(o, lines, table_piece);
+    });
     s.total_allele_counts.push_back(static_cast<double>(T));
     all.add(static_cast<double>(T));
     if (T > 1) above_one.add(static_cast<double>(T));
   }
-  write_lines(o, lines);
+  rows.flush();
   if (s.num_loci != 0) write_dash_line(o, L);
   const MeanSd row = s.table.double_row(
       "Mean", 6, s.per_sample([](const PopGenetics& p) { return p.mean_num_alleles; }), 3, 3);

@@ -150,6 +150,22 @@ const std::string& RowTexts::keep(std::string text) {
   return *last_text_;
 }
 
+LocusRows::LocusRows(std::ostream& out, long long first_number, int number_width)
+    : out_(out), numbers_(first_number, number_width), pending_(table_piece + 4096, '\0') {}
+
+void LocusRows::remember(std::span<const double> cells, double last, std::span<const std::uint8_t> counted) {
+  above_.resize(cells.size() + 1);
+  above_[0] = std::bit_cast<std::uint64_t>(last);
+  for (std::size_t i = 0; i < cells.size(); ++i) above_[i + 1] = std::bit_cast<std::uint64_t>(cells[i]);
+  above_counted_.assign(counted.begin(), counted.end());
+}
+
+void LocusRows::flush() {
+  if (used_ == 0) return;
+  out_.write(pending_.data(), static_cast<std::streamsize>(used_));
+  used_ = 0;
+}
+
 std::vector<std::string> sample_names(Samples& samples) {
   std::vector<std::string> names;
   for (long i = 0; i < samples.populations.count(); ++i) {

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <span>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "core/my_string.h"
+#include "output/table_cells.h"
 #include "stats/locus_diversity.h"
 
 class Samples;
@@ -93,6 +98,76 @@ class RowTexts {
   const std::string* last_text_ = nullptr;  // of last_key_
   std::string unkept_;                      // a text past most_kept or most_bytes
   std::size_t kept_bytes_ = 0;
+};
+
+// The rows of a per-locus table: the locus number, then the text of the row's numbers,
+// gathered and handed to the stream in pieces of table_piece. A row of the same numbers
+// as the row above (the runs of a sequence's monomorphic sites) is found by comparing
+// them in place and takes that row's text again, copied straight after its number;
+// another row is looked up in RowTexts and formatted only when new. flush() hands the
+// rest to the stream.
+class LocusRows {
+ public:
+  LocusRows(std::ostream& out, long long first_number, int number_width);
+
+  // The next row; `format(text)` appends the text of new numbers (cells, last cell,
+  // newline) to an empty string.
+  template <class Format>
+  void row(std::span<const double> cells, double last, std::span<const std::uint8_t> counted, Format format) {
+    append(numbers_.text());
+    numbers_.count_on();
+    if (same_as_above(cells, last, counted)) {
+      ++counts_.repeated;
+    } else {
+      tail_ = texts_.find(cells, last, counted);
+      if (tail_) {
+        ++counts_.found;
+      } else {
+        std::string text;
+        format(text);
+        tail_ = &texts_.keep(std::move(text));
+        ++counts_.formatted;
+      }
+      remember(cells, last, counted);
+    }
+    append(*tail_);
+    if (used_ >= table_piece) flush();
+  }
+  void flush();
+
+  // How the rows were made: the text of the row above, a text kept earlier, formatted.
+  struct Counts {
+    std::size_t repeated = 0;
+    std::size_t found = 0;
+    std::size_t formatted = 0;
+  };
+  const Counts& counts() const { return counts_; }
+
+ private:
+  // In line: a table asks for every row.
+  bool same_as_above(std::span<const double> cells, double last, std::span<const std::uint8_t> counted) const {
+    if (!tail_ || above_.size() != cells.size() + 1 || above_counted_.size() != counted.size()) return false;
+    if (above_[0] != std::bit_cast<std::uint64_t>(last)) return false;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+      if (above_[i + 1] != std::bit_cast<std::uint64_t>(cells[i])) return false;
+    return std::equal(counted.begin(), counted.end(), above_counted_.begin());
+  }
+  void remember(std::span<const double> cells, double last, std::span<const std::uint8_t> counted);
+  void append(std::string_view text) {
+    if (pending_.size() - used_ < text.size()) pending_.resize(used_ + text.size() + table_piece);
+    std::memcpy(pending_.data() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+
+  std::ostream& out_;
+  CountingCells numbers_;
+  RowTexts texts_;
+  const std::string* tail_ = nullptr;  // the text of the row above
+  std::vector<std::uint64_t> above_;   // its numbers' bits, the last one's first
+  std::vector<std::uint8_t> above_counted_;
+  std::string pending_;  // the first used_ characters not yet handed to the stream
+  std::size_t used_ = 0;
+  Counts counts_;
 };
 
 // The samples' names in collection order.

@@ -20,12 +20,6 @@ void Samples::add_summary_anchor(int level, settings& www, const my_string& kind
   www.add_result_link(level, my_string(key), title);
 }
 
-std::span<const std::uint8_t> WithinSummary::typed_at(int k) {
-  row_typed.clear();
-  for (const PopGenetics* p : pops) row_typed.push_back(k < p->locus_gene_copies.count() && p->locus_gene_copies[k] > 0);
-  return row_typed;
-}
-
 void WithinSummary::open_table(const char* kind, const char* title, const char* title_lines, const char* element,
                                const char* attribute_value) {
   samples.add_summary_anchor(2, www, kind, title);

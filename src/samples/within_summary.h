@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "samples/summary_table.h"
+#include "stats/pop_genetics.h"
 
 class Haplo_DB;
-class PopGenetics;
 class Samples;
 class settings;
 
@@ -35,13 +35,18 @@ struct WithinSummary {
   // until the next call.
   template <class F>
   std::span<const double> per_sample_row(F f) {
-    row_cells.clear();
-    for (const PopGenetics* p : pops) row_cells.push_back(f(*p));
+    row_cells.resize(pops.size());
+    for (std::size_t i = 0; i < pops.size(); ++i) row_cells[i] = f(*pops[i]);
     return row_cells;
   }
   // Per sample, whether it has a known gene copy at locus k: a sample that did not type
   // the locus enters no mean over samples of its row. Valid until the next call.
-  std::span<const std::uint8_t> typed_at(int k);
+  std::span<const std::uint8_t> typed_at(int k) {
+    row_typed.resize(pops.size());
+    for (std::size_t i = 0; i < pops.size(); ++i)
+      row_typed[i] = k < pops[i]->locus_gene_copies.count() && pops[i]->locus_gene_copies[k] > 0;
+    return row_typed;
+  }
   // Anchor, title lines and, in XML mode, the element's opening text (else "\n").
   void open_table(const char* kind, const char* title, const char* title_lines, const char* element,
                   const char* attribute_value);

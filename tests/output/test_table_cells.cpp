@@ -99,7 +99,8 @@ TEST(TableCells, CountedCellsReadAsTheStreamWritesThem) {
     CountingCells cells(r.first, r.width);
     for (int i = 0; i < r.count; ++i) {
       expected << std::setw(r.width) << r.first + i << '|';
-      cells.append_next(line);
+      line += cells.text();
+      cells.count_on();
       line += '|';
     }
     EXPECT_EQ(line, expected.str()) << "from " << r.first << ", width " << r.width;

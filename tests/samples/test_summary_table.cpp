@@ -77,6 +77,35 @@ TEST(RowTexts, RowsOfManySamplesAreKeptUpToTheirBytes) {
   EXPECT_EQ(texts.find(std::vector<double>(3000, 98.0), 0.0, counted), nullptr);
 }
 
+// A table's rows follow their counted numbers. A row of the numbers of the row above
+// (the runs of monomorphic sites) takes its text without a look-up; a row met earlier
+// is found; only new numbers are formatted, -0 and a cell counted otherwise being new.
+TEST(LocusRows, RepeatsTheRowAboveAndFormatsOnlyNewNumbers) {
+  struct Row {
+    std::vector<double> cells;
+    double last;
+    std::vector<std::uint8_t> counted;
+  };
+  const Row table[] = {
+      {{0.0, 0.0}, 0.0, {1, 1}}, {{0.0, 0.0}, 0.0, {1, 1}},  {{0.0, 0.0}, 0.0, {1, 1}},
+      {{0.5, 0.0}, 2.0, {1, 1}}, {{0.0, 0.0}, 0.0, {1, 1}},  {{0.0, 0.0}, 0.0, {1, 1}},
+      {{0.0, -0.0}, 0.0, {1, 1}}, {{0.0, -0.0}, 0.0, {1, 0}}, {{0.0, -0.0}, 0.0, {1, 0}},
+  };
+  std::ostringstream out;
+  LocusRows rows(out, 98, 4);
+  int formatted = 0;
+  for (const Row& r : table)
+    rows.row(r.cells, r.last, r.counted, [&](std::string& text) { text += " row " + std::to_string(++formatted) + "\n"; });
+  EXPECT_EQ(out.str(), "");  // gathered until flushed
+  rows.flush();
+  EXPECT_EQ(out.str(),
+            "  98 row 1\n  99 row 1\n 100 row 1\n 101 row 2\n 102 row 1\n 103 row 1\n 104 row 3\n 105 row 4\n"
+            " 106 row 4\n");
+  EXPECT_EQ(rows.counts().repeated, 4u);
+  EXPECT_EQ(rows.counts().found, 1u);
+  EXPECT_EQ(rows.counts().formatted, 4u);
+}
+
 // A value that is not a number is N.A. under every rule and left out of the mean and
 // s.d.: a row of N.A. cells only has neither. A -1 under the full rule stays as it was:
 // its cell and both summary cells N.A.
