@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iomanip>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "samples/samples.h"
 #include "samples/within_summary.h"
 #include "stats/frequency_tally.h"
+#include "stats/haplotype_list_columns.h"
 #include "stats/locus_diversity.h"
 #include "stats/pop_genetics.h"
 
@@ -59,6 +61,20 @@ double pooled_gene_diversity(TAlleleDB& db, int k) {
   double F = 0.0;
   for_each_allele_count(db, k, [&](std::string_view, double c) { F += (c / N) * (c / N); });
   return N > 1.0 ? (1.0 - F) * N / (N - 1.0) : 0.0;
+}
+
+// The gene copies of genotypes of known phase as the merge of identical haplotypes left
+// them: each sample's haplotype list, whose copy with a '?' carries there the allele of
+// the class it joined, entered locus by locus as the genotypes' copies are otherwise.
+void pool_merged_gene_copies(const std::vector<PopGenetics*>& pops, int num_loci, char missing, TAlleleDB& pooled) {
+  const bool dna = data_type_code == DNA;
+  pooled.clear();
+  for (const PopGenetics* p : pops) {
+    HaplotypeListColumns columns(p->hapl_list);
+    for (int k = 0; k < num_loci; ++k)
+      for (const RecordCount& r : columns.at(static_cast<std::size_t>(k)))
+        enter_pooled(pooled, k, r, is_known_allele(r.name(), missing, dna) ? static_cast<double>(r.count) : 0.0);
+  }
 }
 
 // Allele-count data have no loci to pool: their total is the gene diversity of the
@@ -135,12 +151,22 @@ void write_heterozygosity_table(WithinSummary& s) {
   write_dash_line(o, L);
   o << std::fixed << std::setprecision(5);
   MeanSdSums tot;
+  // The copies of genotypes pooled so far are those read before the merge. The pooled
+  // samples of the group pass are made of the genotypes as read, and all of that pass
+  // reads them so.
+  std::optional<TAlleleDB> merged;
+  if (s.phase_known && s.www.GenotypicData != 0 && s.www.InferHaplotypeDefinitionFromDistanceMatrix != 0 &&
+      !s.samples.group_level) {
+    merged.emplace();
+    pool_merged_gene_copies(s.pops, s.num_loci, s.samples.profile.MissingData, *merged);
+  }
+  TAlleleDB& pooled = merged ? *merged : s.www.pooled_alleles();
   LocusRows rows(o, 1, 6);
   for (int k = 0; k < s.num_loci; ++k) {
     const std::span<const double> cells =
         s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_exp_het, k); });
     const std::span<const std::uint8_t> typed = s.typed_at(k);
-    const double t = pooled_gene_diversity(s.www.pooled_alleles(), k);
+    const double t = pooled_gene_diversity(pooled, k);
     rows.row(cells, t, typed, [&](std::string& text) {
       s.table.double_cells(text, cells, 5, 5, SummaryTable::NaRule::none, typed);
       append_fixed_cell(text, t, 12, 5);

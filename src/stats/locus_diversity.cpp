@@ -6,6 +6,7 @@
 #include "alleles/allele.h"
 #include "alleles/allele_db.h"
 #include "core/message_log.h"
+#include "stats/haplotype_list_columns.h"
 
 double expected_heterozygosity(std::int64_t n, double sum_sq_counts) {
   if (n < 2) return 0.0;
@@ -65,4 +66,11 @@ void store_sample_frequency(TAllele& a, int sample, double f) {
 
 void store_sample_frequency(TAlleleDB& db, long locus, int position, std::string_view name, int sample, double f) {
   if (!db.set_sample_frequency(locus, position, sample, f)) note_not_stored(name, sample);
+}
+
+void enter_pooled(TAlleleDB& pooled, int k, const RecordCount& r, double c) {
+  if (r.record)
+    pooled.add_allele(k, r.record->name, c);
+  else if (r.plain)
+    pooled.add_allele(k, r.plain->name, c);
 }

@@ -7,6 +7,7 @@
 
 class TAllele;
 class TAlleleDB;
+struct RecordCount;
 
 // Plain per-locus diversity arithmetic shared by the per-locus tables and the
 // within-samples summary.
@@ -57,3 +58,5 @@ void store_sample_frequency(TAllele& a, int sample, double f);
 // The same for the allele at `position` of locus `locus` of the database, which may be
 // kept without records there.
 void store_sample_frequency(TAlleleDB& db, long locus, int position, std::string_view name, int sample, double f);
+// Enters the allele of `r` at locus k of a pooled database with count c.
+void enter_pooled(TAlleleDB& pooled, int k, const RecordCount& r, double c);

@@ -69,13 +69,6 @@ void tally_frequencies(const LocusTally& t, int sample, std::vector<double>& f, 
   }
 }
 
-void enter_pooled(TAlleleDB& pooled, int k, const RecordCount& r, double c) {
-  if (r.record)
-    pooled.add_allele(k, r.record->name, c);
-  else if (r.plain)
-    pooled.add_allele(k, r.plain->name, c);
-}
-
 int clamp_int(std::int64_t v) {
   return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }

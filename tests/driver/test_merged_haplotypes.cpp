@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/run_binary.h"
@@ -193,6 +194,27 @@ TEST(MergedHaplotypes, TheConventionalFstOfGenotypesCountsTheClasses) {
   EXPECT_NEAR(values.at("FST"), 0.2, 1e-6);
   EXPECT_NEAR(values.at("FST_2_1"), 0.2, 1e-6);
   EXPECT_EQ(values.at("K_1"), 2);
+}
+
+// The same genotypes: tot_H pools the gene copies locus by locus. Merged, the two A?
+// copies carry the A of their class, so both loci hold A x4 and B x4 of 8 copies,
+// H = (1 - 1/2) 8/7 = 4/7 each. Without the merge locus 2 holds A x2 and B x4 of 6
+// typed copies, H = (1 - 5/9) 6/5 = 8/15, and the mean over the loci is 58/105. The
+// group pass's pooled sample holds the genotypes as read (its gr_H_1 counts AA, A? and
+// BB apart): its gr_tot_H is 58/105 with either key.
+TEST(MergedHaplotypes, TotalHeterozygosityOfGenotypesReadsTheMergedCopies) {
+  for (const auto& [merge, tot_h] : {std::pair{"1", 4.0 / 7}, std::pair{"0", 58.0 / 105}}) {
+    SCOPED_TRACE(merge);
+    zeltest::TempDir dir;
+    fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / "merge_class_genotypes.zep", dir.path() / "p.zep");
+    std::ofstream(dir.path() / "zel_run.zes")
+        << "TaskNumber=1\nXMLOutput=0\nInferHaplotypeDefinitionFromDistanceMatrix=" << merge << "\n";
+    std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL GROUP_LEVEL\nTOT_H\n";
+    const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"),
+              "gr_tot_H\ttot_H\t\n" + six_digits(58.0 / 105) + "\t" + six_digits(tot_h) + "\t\n");
+  }
 }
 
 // At the allowed level 0, the '?' of pop2 at site 4 has the distances leave that site
