@@ -16,5 +16,6 @@ double variance_ratio(double numerator, std::span<const double> denominator) {
     magnitude += std::fabs(component);
   }
   if (!(sum > 1e-10 * magnitude)) return std::numeric_limits<double>::quiet_NaN();
+  if (std::fabs(numerator) <= 1e-10 * magnitude) return 0.0;
   return numerator / sum;
 }

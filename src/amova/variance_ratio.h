@@ -9,9 +9,11 @@
 // Where the components of its denominator sum to 0 or less (also where rounding leaves
 // a sum within 1e-10 of their magnitudes) the ratio is not computed: it is not a
 // number, and the tables, batch rows and summary line write "N.A." for it, never a
-// value outside what the ratio can take.
+// value outside what the ratio can take. A numerator within 1e-10 of the magnitudes of
+// the denominator's components is the rounding of a cancellation that is exact, such as
+// the variance among groups of samples of one composition: the ratio is 0, not 3e-16.
 
-// numerator / (the sum of `denominator`), or not a number.
+// numerator / (the sum of `denominator`), 0 or not a number.
 double variance_ratio(double numerator, std::span<const double> denominator);
 inline double variance_ratio(double numerator, std::initializer_list<double> denominator) {
   return variance_ratio(numerator, std::span<const double>(denominator.begin(), denominator.size()));

@@ -160,4 +160,17 @@ TEST(IndividualRun, SamplesOfOneIndividualLeaveTheirIndicesNotComputed) {
   }
 }
 
+// Two samples of one composition, each an individual T/T and two G/A, with the
+// distances 0 or 1 of standard data. By hand: SSD within individuals 2 x 1 = 2, within
+// samples 2 x 12 / 6 = 4, total 48 / 12 = 4, so among samples 0 and among individuals
+// within samples 2. Mean squares 1/2 (4 d.f.) and 1/3 (6 d.f.), n = 6: Va = -1/12,
+// Vb = 1/12, Vc = 1/3. FIT = (Va + Vb) / 1/3 is exactly 0, FST = -1/4, FIS = 1/5; the
+// rounding of 1/3 leaves Va + Vb at 1e-17, which is not written.
+TEST(IndividualRun, AnIndexThatIsExactlyZeroIsWrittenZero) {
+  zeltest::TempDir dir;
+  const zeltest::AmovaRun run = zeltest::run_amova(dir, "individuals_same_composition.zep", 0, individual_level);
+  ASSERT_EQ(run.status, 0);
+  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "FIS\tFST\tFIT\t\n0.2\t-0.25\t0\t\n");
+}
+
 }  // namespace

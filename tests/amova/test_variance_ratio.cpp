@@ -25,6 +25,21 @@ TEST(VarianceRatio, DenominatorsOfZeroOrLessComputeNoRatio) {
   for (const auto& c : none) EXPECT_FALSE(ratio_computed(variance_ratio(c.numerator, {c.a, c.b}))) << c.name;
 }
 
+// Components whose sum is 0 in exact arithmetic give a ratio of 0, not the rounding
+// left over: Va = -1/2 / 6 and Vb = (1/2 - 1/3) / 2 of samples of one composition, and
+// a numerator computed as a difference of sums. A numerator above rounding keeps its
+// value, however small against the components.
+TEST(VarianceRatio, ANumeratorWithinRoundingOfZeroGivesZero) {
+  const double third = 2.0 / 6.0;
+  const double va = (0.0 - 0.5) / 6.0;
+  const double vb = (0.5 - third) / 2.0;
+  ASSERT_NE(va + vb, 0.0);
+  EXPECT_EQ(variance_ratio(va + vb, {va, vb, third}), 0.0);
+  EXPECT_EQ(variance_ratio((0.1 + 0.2) - 0.3, {0.1, 0.2}), 0.0);
+  EXPECT_DOUBLE_EQ(variance_ratio(1e-8, {0.5, 0.5}), 1e-8);
+  EXPECT_DOUBLE_EQ(variance_ratio(-1e-8, {-1e-8, 1.0}), -1e-8 / (1.0 - 1e-8));
+}
+
 // A sum of squares below 0 by more than rounding is not computed; one that rounding
 // left just below 0 stays as it is.
 TEST(VarianceRatio, ASumOfSquaresBelowZeroIsNotComputed) {
