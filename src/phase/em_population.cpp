@@ -179,7 +179,8 @@ void Population::bootstrap_hapl_freq_sd(TPhenDB& phenotypes, TPopHaploDB& estima
   int starts = www.NumInitCondBootstrapEM;
   for (int b = 0; b < B && !estimate.empty(); ++b) {
     TPhenDB sample;
-    sample.create_random_list(individuals, estimate);
+    // Drawn from the model the estimate reports, with its inbreeding coefficient.
+    sample.create_random_list(individuals, estimate, phenotypes.inbreeding_coeff);
     // A replicate shows what the data can show: a drawn dominant allele hides a recessive one.
     if (recessive_em && allele_db) sample.hide_recessive_alleles(*allele_db);
     copy.clear_haplotypes();

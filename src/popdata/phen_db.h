@@ -169,9 +169,14 @@ class TPhenDB {
   int two_locus_df() const;
 
   // Replaces the content by n phenotypes named "0", "1", ... whose two gametes are drawn
-  // from the frequencies of `source` (two ran3 draws each). A draw that finds no
-  // haplotype is reported (ERROR 116) and retried; the 101st failure ends the list.
-  void create_random_list(int n, const TPopHaploDB& source);
+  // from the frequencies of `source` with the inbreeding coefficient F: an ordered pair
+  // h1, h2 has the probability (1 - F) f1 f2, plus F f1 when h1 is h2. At F = 0 two ran3
+  // draws each; above 0 the first gamete, then a draw that makes the second identical by
+  // descent with probability F, else a draw of the second; below 0 the second drawn as
+  // at 0 and, when it is the first, kept with probability (1 - F) + F / f1 (a further
+  // draw), else drawn again until it is another. A draw that finds no haplotype is
+  // reported (ERROR 116) and retried; the 101st failure ends the list.
+  void create_random_list(int n, const TPopHaploDB& source, double F = 0.0);
   // Shows every phenotype as data with recessive alleles are read: at a locus where one
   // gamete carries the locus's recessive allele (its first allele in `adb`) and the
   // other another allele, both show the other one.

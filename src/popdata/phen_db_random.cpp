@@ -36,6 +36,19 @@ ResamplingLocus resampling_locus(const TPopHaploDB& db, TAlleleDB& adb) {
   return r;
 }
 
+// The second gamete of an individual whose first, h, was drawn again under a negative
+// inbreeding coefficient F: h stays with probability (1 - F) + F / f, so that the pair
+// has (1 - F) f^2 + F f; else another haplotype in proportion to its frequency, drawn
+// until it is not h. Null when a draw finds none.
+const TPopHaplotype* outbred_second_gamete(const TPopHaploDB& source, const TPopHaplotype& h, double F, long& seed) {
+  if (!(h.freq > 0.0) || ran3(&seed) < (1.0 - F) + F / h.freq) return &h;
+  for (int failures = 0; failures < kMaxDrawFailures; ++failures) {
+    const TPopHaplotype* other = source.draw_haplotype(ran3(&seed));
+    if (other != &h) return other;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 TAllele* ResamplingLocus::draw(double u) const {
@@ -58,7 +71,7 @@ TAllele* ResamplingLocus::draw(double u) const {
   return h ? h->allele(0) : nullptr;
 }
 
-void TPhenDB::create_random_list(int n, const TPopHaploDB& source) {
+void TPhenDB::create_random_list(int n, const TPopHaploDB& source, double F) {
   flush();
   log_likelihood = inbreeding_coeff = similarity = 0.0;
   num_ambiguous = num_ambiguous_ok = 0;
@@ -66,7 +79,8 @@ void TPhenDB::create_random_list(int n, const TPopHaploDB& source) {
   int failures = 0;
   for (int i = 0; i < n;) {
     const TPopHaplotype* h1 = source.draw_haplotype(ran3(&seed));
-    const TPopHaplotype* h2 = source.draw_haplotype(ran3(&seed));
+    const TPopHaplotype* h2 = h1 && F > 0.0 && ran3(&seed) < F ? h1 : source.draw_haplotype(ran3(&seed));
+    if (h1 && h2 == h1 && F < 0.0) h2 = outbred_second_gamete(source, *h1, F, seed);
     if (!h1 || !h2) {
       message_log.report(ERROR, "TPhenDB::create_random_list()", MessageCode::unable_find_specified_allele);
       if (++failures == kMaxDrawFailures) return;

@@ -638,6 +638,32 @@ TEST(EmRun, EstimatedInbreedingCoefficientJoinsTheStoppingTest) {
   }
 }
 
+// The bootstrap draws from the model the section reports. The same sample, F fixed at
+// 0.6 or estimated (0.6): a replicate of 10 individuals each identical by descent with
+// probability 0.6 estimates A by counting its 20 gene copies, whose variance is
+// p q (1 + F) / 20 = 0.02, a standard deviation of 0.141421 (an independent simulation
+// of 200000 such samples gives 0.141425). Drawn in Hardy-Weinberg proportions it was
+// 0.111803. Over 2000 replicates the one found has a standard error of about 0.0025;
+// two calls of each, two clock seeds.
+TEST(EmRun, BootstrapDrawsWithTheInbreedingCoefficient) {
+  for (const char* F : {"EMInbreedingFixedVal=0.6\n", "EMInbreedingFixedVal=0\n"}) {
+    for (int call = 0; call < 2; ++call) {
+      SCOPED_TRACE(std::string(F) + std::to_string(call));
+      zeltest::TempDir dir;
+      const std::string result = run_em(dir,
+                                        std::string("EMEstimateInbreedingCoeff=1\nNumBootstrapReplicatesEM=2000\n"
+                                                    "NumInitCondBootstrapEM=1\n") +
+                                            F,
+                                        "em_inbred_one_locus.zep");
+      EXPECT_NEAR(number_after(result, "Inbreeding coefficient                      : "), 0.6, 1e-6) << result;
+      for (const char* haplotype : {"A", "B"}) {
+        EXPECT_NEAR(listed_frequency(result, haplotype), 0.5, 1e-6) << result;
+        EXPECT_NEAR(listed_value(result, haplotype, 2), 0.141421, 0.012) << result;
+      }
+    }
+  }
+}
+
 // The genotype table is of the model whose likelihood the section prints. One locus
 // with a recessive "null": 4 individuals show A, 3 B, 2 A/B, 1 null/null; F fixed at
 // 0.5. The independent EM of tests/phase/reference/em_inbreeding.py gives A 0.465554,

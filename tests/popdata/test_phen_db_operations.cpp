@@ -18,6 +18,18 @@
 
 namespace {
 
+// The next n values of ran3 after seeding it with `seed`, which it is seeded with again:
+// the draws that the code then makes.
+std::vector<double> ran3_values_ahead(const long seed, std::size_t n) {
+  long state = seed;
+  ran3(&state);
+  std::vector<double> u(n);
+  for (double& x : u) x = ran3(&state);
+  state = seed;
+  ran3(&state);
+  return u;
+}
+
 // Three loci whose first allele record is the recessive "0", then the alleles named by
 // one character: A a X at locus 0, B b at locus 1, C c at locus 2.
 class PhenDBOperations : public zeltest::LogCaptureTest {
@@ -225,12 +237,7 @@ TEST_F(PhenDBOperations, RandomListDrawsTwoGametesPerIndividual) {
   TPopHaploDB two;
   two.add_haplotype(hapl("AB"), 0.25);
   two.add_haplotype(hapl("ab"), 0.75);
-  long seed = -99;
-  ran3(&seed);
-  std::vector<double> u(20);
-  for (double& x : u) x = ran3(&seed);
-  seed = -99;
-  ran3(&seed);
+  const std::vector<double> u = ran3_values_ahead(-99, 20);
   db.create_random_list(10, two);
   for (long i = 0; i < 10; ++i) {
     const auto pick = [](double x) { return x < 0.25 ? std::string("AB") : std::string("ab"); };
@@ -245,6 +252,36 @@ TEST_F(PhenDBOperations, RandomListDrawsTwoGametesPerIndividual) {
   EXPECT_NE(log().find("[ERROR # 101]"), std::string::npos);
   EXPECT_EQ(log().find("[ERROR # 102]"), std::string::npos);
   EXPECT_TRUE(logged("\"TPhenDB::create_random_list()\" : unable to find specified allele"));
+}
+
+// With an inbreeding coefficient F above 0 each individual takes its first gamete, then
+// a draw below F makes the second the same, else a draw picks it; F 1 gives only
+// homozygotes. Below 0 a second gamete equal to the first stays with probability
+// (1 - F) + F / f: at F -1 and f 0.5 never, so every individual is a heterozygote.
+TEST_F(PhenDBOperations, RandomListDrawsWithTheInbreedingCoefficient) {
+  TPopHaploDB two;
+  two.add_haplotype(hapl("AB"), 0.25);
+  two.add_haplotype(hapl("ab"), 0.75);
+  const auto pick = [](double x) { return x < 0.25 ? std::string("AB") : std::string("ab"); };
+  const std::vector<double> u = ran3_values_ahead(-7, 40);
+  TPhenDB db;
+  db.create_random_list(10, two, 0.6);
+  std::size_t next = 0;
+  for (long i = 0; i < 10; ++i) {
+    const std::string first = pick(u[next++]);
+    const std::string second = u[next++] < 0.6 ? first : pick(u[next++]);
+    EXPECT_EQ(gametes(*db.phenotypes[i]), first + "/" + second) << i;
+  }
+
+  db.create_random_list(50, two, 1.0);
+  for (long i = 0; i < 50; ++i) EXPECT_TRUE(gametes(*db.phenotypes[i]) == "AB/AB" || gametes(*db.phenotypes[i]) == "ab/ab");
+
+  TPopHaploDB halves;
+  halves.add_haplotype(hapl("AB"), 0.5);
+  halves.add_haplotype(hapl("ab"), 0.5);
+  db.create_random_list(50, halves, -1.0);
+  ASSERT_EQ(db.phenotypes.count(), 50);
+  for (long i = 0; i < 50; ++i) EXPECT_TRUE(gametes(*db.phenotypes[i]) == "AB/ab" || gametes(*db.phenotypes[i]) == "ab/AB");
 }
 
 // One draw always gives an allele: inside an interval its haplotype, at 0 the first
