@@ -60,15 +60,10 @@ void IndLikelihood::calc_alleles_freqs() {
   // Vectors left by an earlier pass would pass for estimates of alleles a sample lacks.
   alleles.free_pop_freq_vector();
   const long L = alleles.num_loci();
-  // Without a start or an iteration the EM leaves no estimate, and every allele would
-  // pass for absent from every sample.
+  // The settings reader gives the EM one start at least. Without an iteration it would
+  // leave no estimate, and every allele would pass for absent from every sample.
   int initial_conditions = www->InitialConditionsEM;
   int max_iterations = www->MaximumNumOfIterationsEM;
-  if (initial_conditions < 1) {
-    *log_stream << " Too few EM initial conditions (" << initial_conditions
-                << ") for the genotype assignment test, using 1...\n";
-    initial_conditions = 1;
-  }
   if (max_iterations < 1) {
     *log_stream << " Too few EM iterations (" << max_iterations
                 << ") for the genotype assignment test, using 1000...\n";
