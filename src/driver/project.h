@@ -138,6 +138,10 @@ class Project : public ProjectData {
   // Settings repaired or switched off for these data (dememorisation steps, recessive
   // alleles, haplotype merges, outputs that genotypes of unknown phase cannot give).
   void check_selected_settings();
+  // The Hardy-Weinberg test without MakeHWExactTest=1 and the haplotype frequencies of
+  // genotypes of unknown phase without an estimate to make them are taken out of the
+  // task, each with a WARNING that names the keys they need.
+  void drop_within_sample_tasks_without_their_keys();
   // The haplotypes of `list` with their counts as one sample of the data type; null
   // after a MEMORY report. Given `rows` (one per position of the list), the sample has
   // an entry per row, holding the counts of the row's haplotypes. Given `copy_counts`

@@ -207,6 +207,27 @@ void Project::check_selected_settings() {
   }
 }
 
+void Project::drop_within_sample_tasks_without_their_keys() {
+  long& task = www.TaskNumber;
+  // Without its key the test writes its heading over an empty table: the bit alone
+  // asks for nothing that runs.
+  if ((task & TASK_HARDY_WEINBERG) && www.MakeHWExactTest == 0) {
+    remove_task(task, TASK_HARDY_WEINBERG);
+    www.diagnostics().warn_user(
+        "the Hardy-Weinberg test (TaskNumber bit 32) was not performed: it needs MakeHWExactTest=1");
+  }
+  // Genotypes of unknown phase have their haplotype frequencies only from an estimate,
+  // which one of these keys chooses; without it each sample would get an empty section.
+  if ((task & TASK_HAPLOTYPE_FREQUENCIES) && profile.GenotypicData != 0 && profile.GameticPhase == 0 &&
+      www.EstimateHaplotypeFreqs == 0) {
+    remove_task(task, TASK_HAPLOTYPE_FREQUENCIES);
+    www.diagnostics().warn_user(
+        "the haplotype frequencies (TaskNumber bit 8) were not estimated: genotypes of unknown gametic phase need "
+        "ComputeAllHaplotypesEM=1 (or EMEstimHaplFreqs=1), ComputeAllSubHaplotypesEM=1, ComputeAllAllelesEM=1 or "
+        "GibbsInferGamPhase=1");
+  }
+}
+
 int Project::make_run_possible() {
   std::ostream& log = *log_stream;
   long& task = www.TaskNumber;
@@ -238,5 +259,6 @@ int Project::make_run_possible() {
   drop_structure_tasks_without_their_data();
   log << "  done!" << std::endl;
   check_selected_settings();
+  drop_within_sample_tasks_without_their_keys();
   return 1;
 }
