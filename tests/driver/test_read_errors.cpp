@@ -83,6 +83,7 @@ TEST(ReadErrors, TheFailureLineCarriesTheReason) {
     std::string reason;  // the failure line is "zelsumstat: <reason>; the log is p.res/Zelmoran_log.txt"
     std::string logged;  // a text of the log
     std::string warned = "";  // the warning lines after the failure line
+    std::string misspelt = "";  // the line of unknown keys, before the failure line
   };
   const std::string unread = "the project file \"p.zep\" cannot be read: ";
   const std::string impossible = "one of the scheduled tasks is not possible with the data of \"p.zep\": ";
@@ -186,8 +187,19 @@ TEST(ReadErrors, TheFailureLineCarriesTheReason) {
        project(dna + "  Frequncy=REL\n", "      h1 0.5 ACGTACGT\n      h2 0.5 ACGAACGT\n", pop2),
        unread + "sample \"pop1\": line 14 gives \"h1\" the count \"0.5\", which is not a whole number (relative "
                 "frequencies need Frequency=REL in the [Profile] section)",
-       "\tProblem reading haplotype frequency (\"0.5\") on line 14",
+       "\tProblem reading haplotype frequency (\"0.5\") on line 14", "",
        "zelsumstat: \"p.zep\": WARNING: unknown keys were ignored: \"Frequncy\" on line 5 of p.zep (see the log)\n"},
+      // Without its separator "102 104" is read a character a locus: the "0" of locus 2
+      // is the reason, but the misspelt key is the cause and is named first.
+      {"microsatellites under a misspelt separator key",
+       "[Profile]\n  NbSamples=1\n  DataType=MICROSAT\n  GenotypicData=0\n  LocusSeperator=WHITESPACE\n"
+       "  MissingData='?'\n[Data]\n  [[Samples]]\n    SampleName=\"s\"\n    SampleData={\n"
+       "      h1 2 102 104\n      h2 1 100 106\n    }\n",
+       unread + "sample \"s\", haplotype \"h1\", locus 2: the allele \"0\" is no allele size (a whole number from 1 "
+                "to 2147483647); to read 0 as an untyped allele, declare MissingData='0' in the [Profile] section",
+       "WARNING: unknown key \"LocusSeperator\" of the [Profile] section on line 5 of p.zep", "",
+       "zelsumstat: \"p.zep\": WARNING: unknown keys were ignored: \"LocusSeperator\" on line 5 of p.zep (see the "
+       "log)\n"},
       {"genotype without its second line", genotypes("DNA", "      i1 1 ACG\n           ACT\n      i2 1 ACG\n"),
        unread + "sample \"pop1\": line 17 ends genotype \"i2\" before its second line: an individual takes two lines",
        "\tUnable to read genotype \"i2\" definition on line 17"},
@@ -235,7 +247,7 @@ TEST(ReadErrors, TheFailureLineCarriesTheReason) {
     zeltest::TempDir dir;
     const auto r = run_project(dir, c.project, "0");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "zelsumstat: " + c.reason + "; the log is p.res/Zelmoran_log.txt\n" + c.warned);
+    EXPECT_EQ(r.err, c.misspelt + "zelsumstat: " + c.reason + "; the log is p.res/Zelmoran_log.txt\n" + c.warned);
     const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
     EXPECT_NE(log.find(c.logged), std::string::npos) << log;
   }
