@@ -209,6 +209,32 @@ TEST(ReadErrors, TheFailureLineCarriesTheReason) {
                                  "    Group={ \"pop1\" \"pop1\" }\n    Group={ \"pop2\" }\n"),
        unread + "sample \"pop1\" of group #1 on line 24 is listed twice in that group",
        "\tError: Sample \"pop1\" defined in Group #1 on line 24 has been alredy included in group #1."},
+      // "pop2 " with its trailing blank, and "café" of the decomposed form (e and U+0301)
+      // in the samples, are not the group's "pop2" and "café" but are named.
+      {"group member without the sample's trailing blank",
+       [] {
+         std::string text = project(dna, pop1, pop2 + "  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=1\n"
+                                                    "    Group={ \"pop1\" \"pop2\" }\n");
+         return text.replace(text.find("SampleName=\"pop2\""), 17, "SampleName=\"pop2 \"");
+       }(),
+       unread + "sample \"pop2\" of group #1 on line 24 is not defined in the [[Samples]] section; sample \"pop2 \" "
+                "differs from it only in blanks at its ends or in the Unicode form of its letters",
+       "\tError: Sample \"pop2\" defined in Group #1 on line 24 has not been defined"},
+      {"group member in another Unicode form",
+       [] {
+         std::string text = project(dna, pop1, pop2 + "  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=1\n"
+                                                    "    Group={ \"pop1\" \"caf\u00E9\" }\n");
+         return text.replace(text.find("SampleName=\"pop2\""), 17, "SampleName=\"cafe\u0301\"");
+       }(),
+       unread + "sample \"caf\u00E9\" of group #1 on line 24 is not defined in the [[Samples]] section; sample "
+                "\"cafe\u0301\" differs from it only in blanks at its ends or in the Unicode form of its letters",
+       "\tError: Sample \"caf\u00E9\" defined in Group #1 on line 24 has not been defined"},
+      // A name that differs in a letter is no near match: nothing more is said.
+      {"group member of another name",
+       project(dna, pop1, pop2 + "  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=1\n"
+                                 "    Group={ \"pop1\" \"pop3\" }\n"),
+       unread + "sample \"pop3\" of group #1 on line 24 is not defined in the [[Samples]] section",
+       "\tError: Sample \"pop3\" defined in Group #1 on line 24 has not been defined"},
       {"sample in two groups",
        project(dna, pop1, pop2 + "  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=2\n"
                                  "    Group={ \"pop1\" \"pop2\" }\n    Group={ \"pop1\" }\n"),
