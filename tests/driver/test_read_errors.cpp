@@ -340,6 +340,43 @@ TEST(ReadErrors, MicrosatelliteAllelesThatAreNoSizes) {
   }
 }
 
+// A '#' starts a comment also between quotes: where that leaves a quote open, standard
+// error names the line and its key. A quote closed before the '#', or an apostrophe
+// inside double quotes, is no open quote.
+TEST(ReadWarnings, CommentThatLeavesAQuoteOpenIsSaid) {
+  const auto titled = [](const std::string& title) {
+    std::string text = project(dna, pop1, pop2);
+    return text.replace(text.find("Title=\"t\""), 9, title);
+  };
+  std::string name_cut = project(dna, pop1, pop2);
+  name_cut.replace(name_cut.find("SampleName=\"pop2\""), 17, "SampleName=\"pop#2\"");
+  const std::string cut = "zelsumstat: \"p.zep\": WARNING: line ";
+  const std::string advice = " open (a name cannot hold '#')\n";
+  struct Case {
+    std::string project;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {titled("Title=\"run #3\""), 0,
+       "zelsumstat: \"p.zep\": WARNING: invalid values were replaced: Title=\"run (read as \"\") (see the log)\n" +
+           cut + "2 of p.zep: a '#' starts a comment, also between quotes, and leaves the quote of Title" + advice},
+      {name_cut, 1,
+       "zelsumstat: the project file \"p.zep\" cannot be read: SampleName=\"pop on line 16 cannot be read: its quote "
+       "is not closed; the log is p.res/Zelmoran_log.txt\n" +
+           cut + "16 of p.zep: a '#' starts a comment, also between quotes, and leaves the quote of SampleName" + advice},
+      {titled("Title=\"run 3\" # \"the third"), 0, ""},
+      {titled("Title=\"Bob's run\" # Bob's"), 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.project.substr(0, 40));
+    zeltest::TempDir dir;
+    const auto r = run_project(dir, c.project, "1");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
 // What the reading changes in the data or leaves unread is said on standard error, not
 // only in the log: a declared size that the data do not bear out, an entry of missing
 // data only left out, lines of the samples section passed over.
