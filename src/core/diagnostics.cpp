@@ -82,7 +82,13 @@ void Diagnostics::warn_user(const std::string& text) {
 
 void Diagnostics::warn_on_standard_error(const std::string& text) { keep_once(user_warnings_, Kept{project_, text}); }
 
-std::vector<std::string> Diagnostics::warning_lines(const std::string& definitions_warning) const {
+std::vector<std::string> Diagnostics::unknown_keys_lines() const {
+  std::vector<std::string> lines;
+  add_list_lines(lines, "WARNING: unknown keys were ignored: ", unknown_keys_);
+  return lines;
+}
+
+std::vector<std::string> Diagnostics::warning_lines(const std::string& definitions_warning, bool failed) const {
   std::vector<std::string> lines;
   const auto add = [&lines](const std::string& line) {
     if (!line.empty()) lines.push_back(line);
@@ -92,7 +98,7 @@ std::vector<std::string> Diagnostics::warning_lines(const std::string& definitio
   if (!result_folder_warning_.text.empty())
     lines.push_back(project_label(result_folder_warning_.project) + result_folder_warning_.text);
   if (!definitions_warning.empty()) lines.push_back(project_label(project_) + definitions_warning);
-  add_list_lines(lines, "WARNING: unknown keys were ignored: ", unknown_keys_);
+  if (!failed) add_list_lines(lines, "WARNING: unknown keys were ignored: ", unknown_keys_);
   add_list_lines(lines, "WARNING: invalid values were replaced: ", invalid_values_);
   for (const Kept& k : user_warnings_) lines.push_back(project_label(k.project) + "WARNING: " + k.text);
   return lines;

@@ -77,8 +77,12 @@ class Diagnostics {
   // values and each user warning. Every text kept above appears once. Each warning line
   // begins with the project it was kept for, "\"<project>\": WARNING: ...", one line of
   // unknown keys and of invalid values per project (the definitions file's warning is
-  // the call's, said with its last project).
-  std::vector<std::string> warning_lines(const std::string& definitions_warning) const;
+  // the call's, said with its last project). A call that failed says the unknown keys
+  // before its failure line instead (`unknown_keys_lines`): a misspelt key is likelier
+  // the cause than what the reason advises.
+  std::vector<std::string> warning_lines(const std::string& definitions_warning, bool failed = false) const;
+  // The lines naming the unknown keys, one per project; none when there are none.
+  std::vector<std::string> unknown_keys_lines() const;
 
  private:
   // A finding and the project it was kept for.

@@ -184,8 +184,11 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     status = run_projects(command_line.project_path, summary_stats, diagnostics, [&](const FilesRead& files_read) {
       return append_summary_text(command_line, summary_stats, files_read, diagnostics);
     });
-    if (status != 0) err << failure_line(diagnostics) << std::endl;
-    for (const std::string& line : diagnostics.warning_lines(summary_stats.no_selection_warning()))
+    if (status != 0) {
+      for (const std::string& line : diagnostics.unknown_keys_lines()) err << "zelsumstat: " << line << std::endl;
+      err << failure_line(diagnostics) << std::endl;
+    }
+    for (const std::string& line : diagnostics.warning_lines(summary_stats.no_selection_warning(), status != 0))
       err << "zelsumstat: " << line << std::endl;
   } else {
     err << "zelsumstat: the run file cannot be created in the working directory; nothing was run"

@@ -305,6 +305,11 @@ bool read_project(Project& project, const InputFileCopier& copier, bool copied, 
   update_progress();
   www.pooled_alleles().clear();
 
+  for (const InputFileCopier::CommentInQuotes& cut : copier.comments_in_quotes())
+    warn_user(project.profile, "line " + std::to_string(cut.line) + " of " + project_file +
+                                   ": a '#' starts a comment, also between quotes, and leaves " +
+                                   (cut.key.empty() ? "a quote" : "the quote of " + cut.key) +
+                                   " open (a name cannot hold '#')");
   const bool opened = [&] {
     const PhaseScope phase(Phase::read);
     if (!copier.copy_problem().empty()) {

@@ -59,6 +59,28 @@ std::string write_missing_data_file(const std::string& path, int num_loci, std::
   return file.close_checked();
 }
 
+std::string left_out_loci_warning(double level, int num_loci, std::span<const std::uint8_t> usable,
+                                  std::span<const double> missing) {
+  constexpr int kNamedLoci = 10;
+  std::string named;
+  int left_out = 0;
+  for (int j = 1; j <= num_loci; ++j) {
+    const std::size_t k = static_cast<std::size_t>(j - 1);
+    if (k < usable.size() && usable[k] != 0) continue;
+    if (++left_out > kNamedLoci) continue;
+    if (left_out > 1) named += ", ";
+    named += "locus " + std::to_string(j) + " (" + default_format(k < missing.size() ? missing[k] : 0.0) + ")";
+  }
+  if (left_out == 0) return "";
+  if (left_out > kNamedLoci) {
+    const int more = left_out - kNamedLoci;
+    named += " and " + std::to_string(more) + (more == 1 ? " more locus" : " more loci");
+  }
+  return "AllowedLevelOfMissingData=" + default_format(level) + " leaves " + std::to_string(left_out) +
+         (left_out == 1 ? " locus" : " loci") + " out of the distances, a larger fraction of " +
+         (left_out == 1 ? "its" : "their") + " gene copies missing: " + named;
+}
+
 std::string missing_by_sample_warning(std::span<const LocusMissingInSamples> loci, std::span<const std::string> names,
                                       double level, const char* noun, bool structure_only) {
   constexpr std::size_t kNamedLoci = 10;

@@ -26,3 +26,9 @@ std::string write_missing_data_file(const std::string& path, int num_loci, std::
 // "sample" or "group". At most 10 loci are named.
 std::string missing_by_sample_warning(std::span<const LocusMissingInSamples> loci, std::span<const std::string> names,
                                       double level, const char* noun, bool structure_only = false);
+
+// The warning for the loci that the distances leave out, more of their gene copies
+// missing than `level` allows: each locus (from 1) with its fraction of missing copies,
+// at most 10 of them. Empty when every one of the `num_loci` loci is used.
+std::string left_out_loci_warning(double level, int num_loci, std::span<const std::uint8_t> usable,
+                                  std::span<const double> missing);

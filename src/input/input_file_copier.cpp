@@ -222,6 +222,7 @@ int InputFileCopier::copy_to_result_dir(std::size_t i) {
   // Room for a piece and a sequence line, kept below the size the allocator maps on its own.
   pending.reserve(copy_piece + copy_piece / 2);
   source_lines_.clear();
+  comments_in_quotes_.clear();
   int source_line = 1;
   // Each line is cleaned straight from what was read into the text of the copy.
   const bool read_whole = read_lines(in, [&](std::string_view raw) {
@@ -230,6 +231,7 @@ int InputFileCopier::copy_to_result_dir(std::size_t i) {
       const std::size_t cr = raw.find('\r');
       cr_only_line_ends_ = cr != std::string_view::npos && raw.find_first_not_of('\r', cr) != std::string_view::npos;
     }
+    if (separator_ != '#') note_comment_in_quotes(raw, source_line);
     const std::size_t start = pending.size();
     append_clean_line(raw, separator_, pending);
     const std::string_view cleaned(pending.data() + start, pending.size() - start);
@@ -325,6 +327,20 @@ std::string InputFileCopier::distinct_copy(const std::string& file_name) const {
     std::error_code ec;
     if (!copy_taken(copy) && !std::filesystem::exists(copy, ec)) return copy;
   }
+}
+
+void InputFileCopier::note_comment_in_quotes(std::string_view line, int line_number) {
+  const std::string_view before = line.substr(0, line.find('#'));
+  if (before.size() == line.size()) return;
+  // The first quote of the line says which kind opens names: an apostrophe is no quote
+  // in a name between double quotes.
+  const std::size_t first = before.find_first_of("\"'");
+  if (first == std::string_view::npos || std::count(before.begin(), before.end(), before[first]) % 2 == 0) return;
+  const std::size_t equal = before.find('=');
+  std::string key(equal < first ? before.substr(0, equal) : std::string_view());
+  key.erase(0, key.find_first_not_of(" \t"));
+  key.erase(key.find_last_not_of(" \t") + 1);
+  comments_in_quotes_.push_back({line_number, key});
 }
 
 void InputFileCopier::rewrite_locus_separator(std::string& line) const {

@@ -50,6 +50,13 @@ class InputFileCopier {
   // project.
   // Empty when every file read whole and held none.
   const std::string& copy_problem() const { return copy_problem_; }
+  // A '#' starts a comment also between quotes: each line of the project file where the
+  // text before it leaves a quote open, with the key before its '=' (empty for none).
+  struct CommentInQuotes {
+    int line;
+    std::string key;
+  };
+  const std::vector<CommentInQuotes>& comments_in_quotes() const { return comments_in_quotes_; }
 
   // The user's line number of every line of the project copy.
   const SourceLineNumbers& source_lines() const { return source_lines_; }
@@ -88,6 +95,7 @@ class InputFileCopier {
   // extension.
   std::string distinct_copy(const std::string& file_name) const;
   void rewrite_locus_separator(std::string& line) const;
+  void note_comment_in_quotes(std::string_view line, int line_number);
 
   std::vector<Source> sources_;
   SourceLineNumbers source_lines_;
@@ -96,6 +104,7 @@ class InputFileCopier {
   bool extern_refused_ = false;
   bool cr_only_line_ends_ = false;
   std::string copy_problem_;
+  std::vector<CommentInQuotes> comments_in_quotes_;
   std::string copy_folder_;
   FilesRead* files_read_ = nullptr;
   std::string source_dir_;

@@ -8,6 +8,7 @@
 #include "input/read_problem.h"
 #include "popdata/slot_access.h"
 #include "samples/group_member_names.h"
+#include "samples/look_alike_names.h"
 #include "samples/samples.h"
 #include "samples/structure.h"
 
@@ -47,6 +48,9 @@ class StructureReader {
   bool add_names(std::string_view text);
   bool add_name(const my_string& n);
   Population* find_sample(const my_string& n);
+  // "; sample \"<name>\" differs from it only ..." for a sample whose name looks like
+  // `n` (the first one), or an empty text.
+  std::string look_alike_sample(const my_string& n);
 
   Structure& s_;
   Samples& samples_;
@@ -115,6 +119,15 @@ Population* StructureReader::find_sample(const my_string& n) {
   return nullptr;
 }
 
+std::string StructureReader::look_alike_sample(const my_string& n) {
+  PopulationList& list = samples_.populations;
+  for (long i = 0; i < list.count(); ++i)
+    if (const Population* pop = list[i]; pop && names_look_alike(pop->name.view(), n.view()))
+      return "; sample \"" + pop->name.str() +
+             "\" differs from it only in blanks at its ends or in the Unicode form of its letters";
+  return "";
+}
+
 bool StructureReader::add_name(const my_string& n) {
   const int g = r_ + 1;
   if (samples_.shared_names.contains(n.str())) {
@@ -131,7 +144,8 @@ bool StructureReader::add_name(const my_string& n) {
                 << "\tAborting reading project." << std::endl;
     message_log.report(ERROR, structure_location, MessageCode::unknown_sample_name);
     note_read_problem(s_.profile, "sample \"" + n.str() + "\" of group #" + std::to_string(g) + " on line " +
-                                      std::to_string(counter_) + " is not defined in the [[Samples]] section");
+                                      std::to_string(counter_) + " is not defined in the [[Samples]] section" +
+                                      look_alike_sample(n));
     return false;
   }
   for (int h = 0; h <= r_; ++h) {

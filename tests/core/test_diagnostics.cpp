@@ -93,6 +93,11 @@ TEST(Diagnostics, WarningLinesNameTheirProject) {
       "\"sims/b.zep\": WARNING: sample \"pop1\": SampleSize=20, but 19 individuals are listed: the sample has 19",
   };
   EXPECT_EQ(d.warning_lines("WARNING: no summary statistic is selected"), expected);
+  // A call that failed says its unknown keys before its failure line, and not after it.
+  EXPECT_EQ(d.unknown_keys_lines(), (Lines{expected[2], expected[3]}));
+  Lines after_failure = expected;
+  after_failure.erase(after_failure.begin() + 2, after_failure.begin() + 4);
+  EXPECT_EQ(d.warning_lines("WARNING: no summary statistic is selected", true), after_failure);
 }
 
 }  // namespace

@@ -239,6 +239,24 @@ TEST(UsableLociReport, MissingBySampleWarningNamesTenLociAtMost) {
   EXPECT_EQ(text.find("locus 13"), std::string::npos);
 }
 
+// The loci left out are named from 1 with their fractions, ten at most; a locus without
+// a flag counts as left out. Nothing is said when every locus is used.
+TEST(UsableLociReport, LeftOutLociWarningNamesTenLociAtMost) {
+  std::vector<std::uint8_t> usable(14, 0);
+  usable[0] = usable[13] = 1;
+  std::vector<double> missing(14, 0.5);
+  missing[1] = 0.125;
+  EXPECT_EQ(left_out_loci_warning(0.05, 15, usable, missing),
+            "AllowedLevelOfMissingData=0.05 leaves 13 loci out of the distances, a larger fraction of their gene "
+            "copies missing: locus 2 (0.125), locus 3 (0.5), locus 4 (0.5), locus 5 (0.5), locus 6 (0.5), locus 7 "
+            "(0.5), locus 8 (0.5), locus 9 (0.5), locus 10 (0.5), locus 11 (0.5) and 3 more loci");
+  const std::vector<std::uint8_t> one_out{1, 0, 1};
+  EXPECT_EQ(left_out_loci_warning(0, 3, one_out, std::vector<double>{0, 0.25, 0}),
+            "AllowedLevelOfMissingData=0 leaves 1 locus out of the distances, a larger fraction of its gene copies "
+            "missing: locus 2 (0.25)");
+  EXPECT_EQ(left_out_loci_warning(0.05, 3, std::vector<std::uint8_t>{1, 1, 1}, missing), "");
+}
+
 // pop1 holds AAAA three times and CAAA once, pop2 AAAA once and CAAT three times.
 // Written one line per sequence or as three haplotypes with counts, every value is the
 // same. By hand, with d1 and d2 the distances of one and of two differing sites: within

@@ -83,6 +83,7 @@ TEST(ReadErrors, TheFailureLineCarriesTheReason) {
     std::string reason;  // the failure line is "zelsumstat: <reason>; the log is p.res/Zelmoran_log.txt"
     std::string logged;  // a text of the log
     std::string warned = "";  // the warning lines after the failure line
+    std::string misspelt = "";  // the line of unknown keys, before the failure line
   };
   const std::string unread = "the project file \"p.zep\" cannot be read: ";
   const std::string impossible = "one of the scheduled tasks is not possible with the data of \"p.zep\": ";
@@ -186,8 +187,19 @@ TEST(ReadErrors, TheFailureLineCarriesTheReason) {
        project(dna + "  Frequncy=REL\n", "      h1 0.5 ACGTACGT\n      h2 0.5 ACGAACGT\n", pop2),
        unread + "sample \"pop1\": line 14 gives \"h1\" the count \"0.5\", which is not a whole number (relative "
                 "frequencies need Frequency=REL in the [Profile] section)",
-       "\tProblem reading haplotype frequency (\"0.5\") on line 14",
+       "\tProblem reading haplotype frequency (\"0.5\") on line 14", "",
        "zelsumstat: \"p.zep\": WARNING: unknown keys were ignored: \"Frequncy\" on line 5 of p.zep (see the log)\n"},
+      // Without its separator "102 104" is read a character a locus: the "0" of locus 2
+      // is the reason, but the misspelt key is the cause and is named first.
+      {"microsatellites under a misspelt separator key",
+       "[Profile]\n  NbSamples=1\n  DataType=MICROSAT\n  GenotypicData=0\n  LocusSeperator=WHITESPACE\n"
+       "  MissingData='?'\n[Data]\n  [[Samples]]\n    SampleName=\"s\"\n    SampleData={\n"
+       "      h1 2 102 104\n      h2 1 100 106\n    }\n",
+       unread + "sample \"s\", haplotype \"h1\", locus 2: the allele \"0\" is no allele size (a whole number from 1 "
+                "to 2147483647); to read 0 as an untyped allele, declare MissingData='0' in the [Profile] section",
+       "WARNING: unknown key \"LocusSeperator\" of the [Profile] section on line 5 of p.zep", "",
+       "zelsumstat: \"p.zep\": WARNING: unknown keys were ignored: \"LocusSeperator\" on line 5 of p.zep (see the "
+       "log)\n"},
       {"genotype without its second line", genotypes("DNA", "      i1 1 ACG\n           ACT\n      i2 1 ACG\n"),
        unread + "sample \"pop1\": line 17 ends genotype \"i2\" before its second line: an individual takes two lines",
        "\tUnable to read genotype \"i2\" definition on line 17"},
@@ -197,6 +209,32 @@ TEST(ReadErrors, TheFailureLineCarriesTheReason) {
                                  "    Group={ \"pop1\" \"pop1\" }\n    Group={ \"pop2\" }\n"),
        unread + "sample \"pop1\" of group #1 on line 24 is listed twice in that group",
        "\tError: Sample \"pop1\" defined in Group #1 on line 24 has been alredy included in group #1."},
+      // "pop2 " with its trailing blank, and "café" of the decomposed form (e and U+0301)
+      // in the samples, are not the group's "pop2" and "café" but are named.
+      {"group member without the sample's trailing blank",
+       [] {
+         std::string text = project(dna, pop1, pop2 + "  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=1\n"
+                                                    "    Group={ \"pop1\" \"pop2\" }\n");
+         return text.replace(text.find("SampleName=\"pop2\""), 17, "SampleName=\"pop2 \"");
+       }(),
+       unread + "sample \"pop2\" of group #1 on line 24 is not defined in the [[Samples]] section; sample \"pop2 \" "
+                "differs from it only in blanks at its ends or in the Unicode form of its letters",
+       "\tError: Sample \"pop2\" defined in Group #1 on line 24 has not been defined"},
+      {"group member in another Unicode form",
+       [] {
+         std::string text = project(dna, pop1, pop2 + "  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=1\n"
+                                                    "    Group={ \"pop1\" \"caf\u00E9\" }\n");
+         return text.replace(text.find("SampleName=\"pop2\""), 17, "SampleName=\"cafe\u0301\"");
+       }(),
+       unread + "sample \"caf\u00E9\" of group #1 on line 24 is not defined in the [[Samples]] section; sample "
+                "\"cafe\u0301\" differs from it only in blanks at its ends or in the Unicode form of its letters",
+       "\tError: Sample \"caf\u00E9\" defined in Group #1 on line 24 has not been defined"},
+      // A name that differs in a letter is no near match: nothing more is said.
+      {"group member of another name",
+       project(dna, pop1, pop2 + "  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=1\n"
+                                 "    Group={ \"pop1\" \"pop3\" }\n"),
+       unread + "sample \"pop3\" of group #1 on line 24 is not defined in the [[Samples]] section",
+       "\tError: Sample \"pop3\" defined in Group #1 on line 24 has not been defined"},
       {"sample in two groups",
        project(dna, pop1, pop2 + "  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=2\n"
                                  "    Group={ \"pop1\" \"pop2\" }\n    Group={ \"pop1\" }\n"),
@@ -235,7 +273,7 @@ TEST(ReadErrors, TheFailureLineCarriesTheReason) {
     zeltest::TempDir dir;
     const auto r = run_project(dir, c.project, "0");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "zelsumstat: " + c.reason + "; the log is p.res/Zelmoran_log.txt\n" + c.warned);
+    EXPECT_EQ(r.err, c.misspelt + "zelsumstat: " + c.reason + "; the log is p.res/Zelmoran_log.txt\n" + c.warned);
     const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
     EXPECT_NE(log.find(c.logged), std::string::npos) << log;
   }
@@ -299,6 +337,43 @@ TEST(ReadErrors, MicrosatelliteAllelesThatAreNoSizes) {
     const auto r = run_project(dir, microsat_project(false, missing, allele), "1", "0");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "2\t1\t\n");
+  }
+}
+
+// A '#' starts a comment also between quotes: where that leaves a quote open, standard
+// error names the line and its key. A quote closed before the '#', or an apostrophe
+// inside double quotes, is no open quote.
+TEST(ReadWarnings, CommentThatLeavesAQuoteOpenIsSaid) {
+  const auto titled = [](const std::string& title) {
+    std::string text = project(dna, pop1, pop2);
+    return text.replace(text.find("Title=\"t\""), 9, title);
+  };
+  std::string name_cut = project(dna, pop1, pop2);
+  name_cut.replace(name_cut.find("SampleName=\"pop2\""), 17, "SampleName=\"pop#2\"");
+  const std::string cut = "zelsumstat: \"p.zep\": WARNING: line ";
+  const std::string advice = " open (a name cannot hold '#')\n";
+  struct Case {
+    std::string project;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {titled("Title=\"run #3\""), 0,
+       "zelsumstat: \"p.zep\": WARNING: invalid values were replaced: Title=\"run (read as \"\") (see the log)\n" +
+           cut + "2 of p.zep: a '#' starts a comment, also between quotes, and leaves the quote of Title" + advice},
+      {name_cut, 1,
+       "zelsumstat: the project file \"p.zep\" cannot be read: SampleName=\"pop on line 16 cannot be read: its quote "
+       "is not closed; the log is p.res/Zelmoran_log.txt\n" +
+           cut + "16 of p.zep: a '#' starts a comment, also between quotes, and leaves the quote of SampleName" + advice},
+      {titled("Title=\"run 3\" # \"the third"), 0, ""},
+      {titled("Title=\"Bob's run\" # Bob's"), 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.project.substr(0, 40));
+    zeltest::TempDir dir;
+    const auto r = run_project(dir, c.project, "1");
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
   }
 }
 

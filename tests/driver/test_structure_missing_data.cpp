@@ -68,4 +68,28 @@ TEST(StructureMissingData, AnUngroupedSampleLackingAKeptLocusIsSaid) {
       << r.err;
 }
 
+// The loci the distances leave out are named once on standard error, with their
+// fractions of missing gene copies: of 8 copies, locus 2 lacks 1 (0.125) and locus 4
+// lacks 2 (0.25), both above 0.05; loci 1 and 3 are whole and kept. The AMOVA and the
+// pairwise FSTs judge alike and say it once.
+TEST(StructureMissingData, LociLeftOutAreNamedOnce) {
+  zeltest::TempDir dir;
+  zeltest::write_text(dir.path() / "p.zep",
+                      "[Profile]\n  NbSamples=2\n  DataType=MICROSAT\n  GenotypicData=0\n"
+                      "  LocusSeparator=WHITESPACE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+                      "    SampleName=\"a\"\n    SampleData={\n      a1 1 100 200 300 400\n      a2 1 102 ? 300 ?\n"
+                      "      a3 1 100 202 302 400\n      a4 1 102 200 300 402\n    }\n"
+                      "    SampleName=\"b\"\n    SampleData={\n      b1 1 104 204 304 ?\n      b2 1 104 204 304 404\n"
+                      "      b3 1 106 206 306 404\n      b4 1 104 204 304 406\n    }\n"
+                      "  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=1\n    Group={ \"a\" \"b\" }\n");
+  std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=1536\nXMLOutput=0\nHaplAMOVA=1\nNumPermutationsAMOVA=0\n"
+                                               "ComputePairwiseFST=1\nAllowedLevelOfMissingData=0.05\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nGLOBAL_FSTAT\n";
+  const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "0"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err,
+            "zelsumstat: \"p.zep\": WARNING: AllowedLevelOfMissingData=0.05 leaves 2 loci out of the distances, a "
+            "larger fraction of their gene copies missing: locus 2 (0.125), locus 4 (0.25)\n");
+}
+
 }  // namespace
