@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "alleles/allele_db.h"
+#include "core/byte_scan.h"
 #include "core/text_hash.h"
 
 namespace {
@@ -103,21 +104,8 @@ std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std
       if (code) noted.push_back({static_cast<std::uint32_t>(k), static_cast<std::uint8_t>(code)});
     };
     const std::size_t common = std::min(t.size(), lead.size());
-    std::size_t k = 0;
-    while (k < common) {
-      if (k + 8 <= common) {
-        std::uint64_t a, b;
-        std::memcpy(&a, t.data() + k, 8);
-        std::memcpy(&b, lead.data() + k, 8);
-        if (a == b) {
-          k += 8;
-          continue;
-        }
-      }
-      if (t[k] != lead[k]) enter(k);
-      ++k;
-    }
-    for (k = common; k < t.size(); ++k) enter(k);
+    for (std::size_t k = next_difference(t, lead, 0); k < common; k = next_difference(t, lead, k + 1)) enter(k);
+    for (std::size_t k = common; k < t.size(); ++k) enter(k);
   }
   first_noted.push_back(noted.size());
 

@@ -63,3 +63,35 @@ std::size_t find_control_character(std::string_view text) {
     if (static_cast<unsigned char>(text[i]) < 0x20) return i;
   return std::string_view::npos;
 }
+
+std::size_t end_of_equal_blocks(std::string_view a, std::string_view b, std::size_t from) {
+  constexpr std::size_t block = 128;
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t i = std::min(from, n);
+  for (; n - i >= block; i += block) {
+    // The bits set in one text and not in the other, gathered in the 16 bytes the
+    // processor takes at a time, then tested as two words.
+    unsigned char differ[16] = {};
+    for (std::size_t j = 0; j < block; j += 16)
+      for (std::size_t k = 0; k < 16; ++k) differ[k] |= static_cast<unsigned char>(a[i + j + k] ^ b[i + j + k]);
+    std::uint64_t low, high;
+    std::memcpy(&low, differ, 8);
+    std::memcpy(&high, differ + 8, 8);
+    if ((low | high) != 0) break;
+  }
+  return i;
+}
+
+std::size_t next_difference(std::string_view a, std::string_view b, std::size_t from) {
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t i = end_of_equal_blocks(a, b, from);
+  for (; n - i >= 8; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, a.data() + i, 8);
+    std::memcpy(&y, b.data() + i, 8);
+    if (x != y) break;
+  }
+  for (; i < n; ++i)
+    if (a[i] != b[i]) return i;
+  return n;
+}

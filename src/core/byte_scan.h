@@ -27,6 +27,16 @@ class ByteFinder {
 // by blocks of 128 bytes, as a project's lines hold none.
 std::size_t find_control_character(std::string_view text);
 
+// The first position at or after `from` below the length of the shorter text where `a`
+// and `b` differ, or that length: texts that differ at a few places (the sequences of a
+// sample) are compared by blocks of 128 bytes, which the compiler takes many bytes at a
+// time, and a block that differs eight bytes at a time.
+std::size_t next_difference(std::string_view a, std::string_view b, std::size_t from);
+// The first position at or after `from` that starts a block of 128 bytes in which `a`
+// and `b` differ, or from which fewer than 128 bytes of both are left: the whole blocks
+// that next_difference passes over without a closer look.
+std::size_t end_of_equal_blocks(std::string_view a, std::string_view b, std::size_t from);
+
 // True when `text`, with its letters a to z taken as A to Z, contains `upper_needle`
 // (which holds no lower-case letter). Searches no copy of the text.
 bool contains_upper_case(std::string_view text, std::string_view upper_needle);

@@ -4,7 +4,46 @@
 #include <array>
 #include <cmath>
 
+#include "core/byte_scan.h"
 #include "core/rect_mat.h"
+
+namespace {
+
+// Positions of C, T, A and G in the counts; 4 for any other character.
+constexpr std::array<unsigned char, 256> base_index = [] {
+  std::array<unsigned char, 256> base{};
+  base.fill(4);
+  base['C'] = 0;
+  base['T'] = 1;
+  base['A'] = 2;
+  base['G'] = 3;
+  return base;
+}();
+
+// The numbers of C, T, A and G in `s`: four sums in bytes over blocks of 255 characters,
+// which the compiler takes many characters at a time.
+std::array<long long, 4> base_counts(std::string_view s) {
+  std::array<long long, 4> n{};
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t block = std::min<std::size_t>(s.size() - i, 255);
+    unsigned char nc = 0, nt = 0, na = 0, ng = 0;
+    for (std::size_t j = i; j < i + block; ++j) {
+      const char c = s[j];
+      nc += c == 'C';
+      nt += c == 'T';
+      na += c == 'A';
+      ng += c == 'G';
+    }
+    n[0] += nc;
+    n[1] += nt;
+    n[2] += na;
+    n[3] += ng;
+    i += block;
+  }
+  return n;
+}
+
+}  // namespace
 
 NucleotideComposition nucleotide_composition(std::span<const std::string_view> sequences,
                                              std::span<const int> counts) {
@@ -16,43 +55,43 @@ NucleotideComposition nucleotide_composition(std::span<const std::string_view> s
   for (std::size_t k = 0; k < sequences.size(); ++k)
     bound += std::fabs(static_cast<double>(counts[k])) * static_cast<double>(sequences[k].size());
   const bool exact = bound < 4.0e15;
-  std::array<unsigned char, 256> base;
-  base.fill(4);
-  base['C'] = 0;
-  base['T'] = 1;
-  base['A'] = 2;
-  base['G'] = 3;
+  // The sequences of a sample differ at a few sites: each is counted as the first one,
+  // changed where it differs from it.
+  const std::string_view lead = sequences.empty() ? std::string_view() : sequences.front();
+  std::array<long long, 4> lead_counts{};
+  if (exact) {
+    lead_counts = base_counts(lead);
+    comp.characters_read += lead.size();
+  }
   for (std::size_t k = 0; k < sequences.size(); ++k) {
     const double count = counts[k];
+    const std::string_view s = sequences[k];
     if (exact) {
-      // Four sums in bytes over blocks of 255 characters, which the compiler takes many
-      // characters at a time.
-      const std::string_view s = sequences[k];
-      std::size_t n[4] = {};
-      for (std::size_t i = 0; i < s.size();) {
-        const std::size_t block = std::min<std::size_t>(s.size() - i, 255);
-        unsigned char nc = 0, nt = 0, na = 0, ng = 0;
-        for (std::size_t j = i; j < i + block; ++j) {
-          const char c = s[j];
-          nc += c == 'C';
-          nt += c == 'T';
-          na += c == 'A';
-          ng += c == 'G';
-        }
-        n[0] += nc;
-        n[1] += nt;
-        n[2] += na;
-        n[3] += ng;
-        i += block;
+      std::array<long long, 4> n = lead_counts;
+      const std::size_t common = std::min(s.size(), lead.size());
+      for (std::size_t i = next_difference(s, lead, 0); i < common; i = next_difference(s, lead, i + 1)) {
+        const unsigned char now = base_index[static_cast<unsigned char>(s[i])];
+        const unsigned char was = base_index[static_cast<unsigned char>(lead[i])];
+        if (now < 4) ++n[now];
+        if (was < 4) --n[was];
+        ++comp.characters_read;
       }
-      for (int b = 0; b < 4; ++b) comp.freq[static_cast<std::size_t>(b)] += count * static_cast<double>(n[b]);
+      // Where the lengths differ, the longer one's own bases.
+      const std::array<long long, 4> beyond_s = base_counts(s.substr(common));
+      const std::array<long long, 4> beyond_lead = base_counts(lead.substr(common));
+      comp.characters_read += s.size() - common + lead.size() - common;
+      for (int b = 0; b < 4; ++b) {
+        const auto at = static_cast<std::size_t>(b);
+        n[at] += beyond_s[at] - beyond_lead[at];
+        comp.freq[at] += count * static_cast<double>(n[at]);
+      }
     } else {
-      for (char c : sequences[k]) {
-        const unsigned char b = base[static_cast<unsigned char>(c)];
+      for (char c : s) {
+        const unsigned char b = base_index[static_cast<unsigned char>(c)];
         if (b < 4) comp.freq[b] += count;
       }
     }
-    total += static_cast<double>(sequences[k].size()) * count;
+    total += static_cast<double>(s.size()) * count;
   }
   if (total > 0.0) {
     double sum = 0.0;

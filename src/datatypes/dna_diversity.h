@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -11,6 +12,9 @@ class RectMat;
 struct NucleotideComposition {
   std::array<double, 4> freq{};  // relative frequencies of C, T, A, G
   double gc_content = 0.0;       // C plus G
+  // The characters looked at one by one: those of the first sequence, and of each other
+  // one where it differs from the first or is longer or shorter.
+  std::size_t characters_read = 0;
 };
 
 // Frequencies of C, T, A and G over all gene copies, made to add up to 1 over

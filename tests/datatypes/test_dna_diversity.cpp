@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,6 +27,28 @@ TEST(DnaDiversity, NucleotideComposition) {
   const std::vector<int> one{1};
   c = nucleotide_composition(none, one);
   EXPECT_EQ(c.freq, (std::array<double, 4>{0, 0, 0, 0}));
+}
+
+// Each sequence is counted as the first one, changed where it differs from it: the
+// characters read one by one are the first sequence's, the two changed sites and the
+// ends where the lengths differ. Frequencies counted by a separate script.
+TEST(DnaDiversity, NucleotideCompositionReadsOnlyTheDifferencesFromTheFirstSequence) {
+  std::string first;
+  for (int k = 0; k < 200; ++k) first += "ACGT"[(k * 3 + k / 7) % 4];
+  std::string changed = first;
+  changed[10] = 'G';   // a T
+  changed[150] = 'N';  // a T
+  const std::string longer = first + "GT";
+  const std::string shorter = first.substr(0, 190);  // without CATGCAATGC
+  const std::vector<std::string_view> seqs{first, changed, longer, shorter};
+  const std::vector<int> counts{1, 2, 3, 1};
+  const NucleotideComposition c = nucleotide_composition(seqs, counts);
+  // C 298, T 298, A 396, G 402 of 1394 bases.
+  EXPECT_DOUBLE_EQ(c.freq[0], 149.0 / 697.0);
+  EXPECT_DOUBLE_EQ(c.freq[1], 149.0 / 697.0);
+  EXPECT_DOUBLE_EQ(c.freq[2], 198.0 / 697.0);
+  EXPECT_DOUBLE_EQ(c.freq[3], 201.0 / 697.0);
+  EXPECT_EQ(c.characters_read, 200u + 2u + 2u + 10u);
 }
 
 TEST(DnaDiversity, MeanPairwiseDifferencesAndNucleotideDiversity) {
