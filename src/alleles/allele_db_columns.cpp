@@ -45,12 +45,12 @@ std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std
   std::vector<std::string_view> distinct;
   std::vector<long> copies;
   {
-    std::unordered_map<std::string_view, std::size_t, LongTextHash> seen;
-    // The map keeps no hash of its texts: room made first spares hashing each long text
-    // again as the map grows.
+    // Each text is hashed once, its hash kept beside it: a map of the texts alone hashes
+    // them again as it grows, and in looking along a bucket, the text after each one.
+    std::unordered_map<HashedText, std::size_t, HashedText::Hash> seen;
     seen.reserve(texts.size());
     for (std::size_t t = 0; t < texts.size(); ++t) {
-      const auto [at, fresh] = seen.try_emplace(texts[t], distinct.size());
+      const auto [at, fresh] = seen.try_emplace(HashedText(texts[t]), distinct.size());
       if (fresh) {
         distinct.push_back(texts[t]);
         copies.push_back(0);
