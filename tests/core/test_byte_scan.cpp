@@ -88,4 +88,35 @@ TEST(ByteScan, PassesOverEqualBlocksWhole) {
   EXPECT_EQ(end_of_equal_blocks(a, b, 2000), 1000u);
 }
 
+// The blocks of 128 bytes that pass a test of every byte are passed over whole: each scan
+// stops at the start of the block that holds the first byte failing it (at 700 here), or
+// where less than a block is left; every byte that fails it stops it, none that passes.
+TEST(ByteScan, PassesOverBlocksOfBasesUpperCaseOrAscii) {
+  struct Case {
+    const char* name;
+    std::size_t (*scan)(std::string_view, std::size_t);
+    std::string passing;
+    std::string failing;
+  };
+  const std::vector<Case> cases = {
+      {"bases", end_of_base_blocks, "ACGTacgt", std::string("NnRU-? #\0\xC1\xE3", 11)},
+      {"upper case", end_of_upper_case_blocks, "ACGTNZ`-?@[\x80\xE1\xFF", "acgtnz{~\x7F"},
+      {"ascii", end_of_ascii_blocks, std::string("ACGT\0\x7F\t <>", 10), "\x80\xC3\xA9\xFF"},
+  };
+  for (const Case& c : cases) {
+    std::string clear;
+    for (std::size_t k = 0; k < 1000; ++k) clear += c.passing[k % c.passing.size()];
+    EXPECT_EQ(c.scan(clear, 0), 896u) << c.name;
+    EXPECT_EQ(c.scan(clear, 10), 906u) << c.name;
+    EXPECT_EQ(c.scan(clear, 2000), 1000u) << c.name;
+    for (const char bad : c.failing) {
+      std::string text = clear;
+      text[700] = bad;
+      EXPECT_EQ(c.scan(text, 0), 640u) << c.name << " " << static_cast<int>(bad);
+      EXPECT_EQ(c.scan(text, 10), 650u) << c.name << " " << static_cast<int>(bad);
+      EXPECT_EQ(c.scan(text, 701), 957u) << c.name << " " << static_cast<int>(bad);
+    }
+  }
+}
+
 }  // namespace
