@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <vector>
 
+#include "alleles/allele_records.h"
 #include "core/byte_scan.h"
 #include "core/rect_mat.h"
 
@@ -43,10 +46,32 @@ std::array<long long, 4> base_counts(std::string_view s) {
   return n;
 }
 
+// The codes of each sequence, where all of them were decoded together (one set of
+// columns, one length, that of the texts); nothing otherwise.
+std::optional<std::vector<const CodedAlleles*>> decoded_together(std::span<const std::string_view> sequences,
+                                                                  std::span<const AlleleRecords* const> decoded) {
+  if (decoded.empty() || decoded.size() != sequences.size()) return std::nullopt;
+  std::vector<const CodedAlleles*> coded;
+  for (std::size_t e = 0; e < decoded.size(); ++e) {
+    const CodedAlleles* c = decoded[e] ? decoded[e]->coded() : nullptr;
+    if (!c || (e > 0 && c->columns != coded.front()->columns) || c->size != sequences[e].size() ||
+        c->size != sequences.front().size())
+      return std::nullopt;
+    coded.push_back(c);
+  }
+  return coded;
+}
+
+// A text of the codes, for next_difference.
+std::string_view code_text(const CodedAlleles& c) {
+  return {reinterpret_cast<const char*>(c.codes.data()), c.codes.size()};
+}
+
 }  // namespace
 
 NucleotideComposition nucleotide_composition(std::span<const std::string_view> sequences,
-                                             std::span<const int> counts) {
+                                             std::span<const int> counts,
+                                             std::span<const AlleleRecords* const> decoded) {
   NucleotideComposition comp;
   double total = 0.0;
   // The counts are whole numbers: below 2^53 they add up exactly in any order, so each
@@ -56,12 +81,15 @@ NucleotideComposition nucleotide_composition(std::span<const std::string_view> s
     bound += std::fabs(static_cast<double>(counts[k])) * static_cast<double>(sequences[k].size());
   const bool exact = bound < 4.0e15;
   // The sequences of a sample differ at a few sites: each is counted as the first one,
-  // changed where it differs from it.
+  // changed where it differs from it. Sequences decoded together differ only at the
+  // coded loci, where their codes differ; others are compared whole.
   const std::string_view lead = sequences.empty() ? std::string_view() : sequences.front();
   std::array<long long, 4> lead_counts{};
+  std::optional<std::vector<const CodedAlleles*>> coded;
   if (exact) {
     lead_counts = base_counts(lead);
     comp.characters_read += lead.size();
+    coded = decoded_together(sequences, decoded);
   }
   for (std::size_t k = 0; k < sequences.size(); ++k) {
     const double count = counts[k];
@@ -69,12 +97,22 @@ NucleotideComposition nucleotide_composition(std::span<const std::string_view> s
     if (exact) {
       std::array<long long, 4> n = lead_counts;
       const std::size_t common = std::min(s.size(), lead.size());
-      for (std::size_t i = next_difference(s, lead, 0); i < common; i = next_difference(s, lead, i + 1)) {
+      const auto count_change = [&](std::size_t i) {
         const unsigned char now = base_index[static_cast<unsigned char>(s[i])];
         const unsigned char was = base_index[static_cast<unsigned char>(lead[i])];
         if (now < 4) ++n[now];
         if (was < 4) --n[was];
         ++comp.characters_read;
+      };
+      if (coded) {
+        const std::string_view codes = code_text(*(*coded)[k]), lead_codes = code_text(*coded->front());
+        const AlleleColumns& columns = *coded->front()->columns;
+        for (std::size_t c = next_difference(codes, lead_codes, 0); c < codes.size();
+             c = next_difference(codes, lead_codes, c + 1))
+          count_change(columns.coded[c].locus);
+      } else {
+        for (std::size_t i = next_difference(s, lead, 0); i < common; i = next_difference(s, lead, i + 1))
+          count_change(i);
       }
       // Where the lengths differ, the longer one's own bases.
       const std::array<long long, 4> beyond_s = base_counts(s.substr(common));

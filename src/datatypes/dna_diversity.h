@@ -5,6 +5,7 @@
 #include <span>
 #include <string_view>
 
+class AlleleRecords;
 class RectMat;
 
 // Nucleotide composition and molecular diversity of a DNA sample.
@@ -19,8 +20,11 @@ struct NucleotideComposition {
 
 // Frequencies of C, T, A and G over all gene copies, made to add up to 1 over
 // the four bases (other characters are left out); all 0 when nothing is counted.
+// `decoded` holds the alleles each sequence was decoded into, or is empty: where all of
+// them were decoded together, only the loci of several records are read.
 NucleotideComposition nucleotide_composition(std::span<const std::string_view> sequences,
-                                             std::span<const int> counts);
+                                             std::span<const int> counts,
+                                             std::span<const AlleleRecords* const> decoded = {});
 
 struct MolecularDiversity {
   double mean_pairwise_differences = 0.0;  // pi

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "alleles/allele_db.h"
+#include "alleles/allele_records.h"
 #include "datatypes/dna_diversity.h"
 
 TEST(DnaDiversity, NucleotideComposition) {
@@ -49,6 +51,48 @@ TEST(DnaDiversity, NucleotideCompositionReadsOnlyTheDifferencesFromTheFirstSeque
   EXPECT_DOUBLE_EQ(c.freq[2], 198.0 / 697.0);
   EXPECT_DOUBLE_EQ(c.freq[3], 201.0 / 697.0);
   EXPECT_EQ(c.characters_read, 200u + 2u + 2u + 10u);
+}
+
+// Sequences decoded together (here with a first text that is not in the sample) are
+// read only at the loci where their codes differ from the first sequence's: at locus 100
+// for the second and 150 for the third. Given texts that hold the same at those loci,
+// they are still the loci read; texts of another length are read whole. Frequencies
+// counted by a separate script.
+TEST(DnaDiversity, NucleotideCompositionReadsTheLociWhereTheCodesDiffer) {
+  std::string base;
+  for (int k = 0; k < 200; ++k) base += "ACGT"[(k * 3 + k / 7) % 4];
+  std::string other = base, first = base, third = base;
+  other[5] = 'N';    // a T
+  other[50] = '-';   // a C
+  first[100] = 'A';  // a G
+  third[100] = 'A';
+  third[150] = 'C';  // a T
+  TAlleleDB db;
+  const std::vector<std::string_view> decoded_texts = {other, first, base, third};
+  const std::vector<AlleleRecords> records = db.add_first_char_alleles(decoded_texts, 1.0);
+  const std::vector<const AlleleRecords*> decoded = {&records[1], &records[2], &records[3]};
+  const std::vector<int> counts{1, 2, 3};
+
+  const std::vector<std::string_view> seqs{first, base, third};
+  NucleotideComposition c = nucleotide_composition(seqs, counts, decoded);
+  // C 261, T 255, A 346, G 338 of 1200 bases.
+  EXPECT_DOUBLE_EQ(c.freq[0], 87.0 / 400.0);
+  EXPECT_DOUBLE_EQ(c.freq[1], 17.0 / 80.0);
+  EXPECT_DOUBLE_EQ(c.freq[2], 173.0 / 600.0);
+  EXPECT_DOUBLE_EQ(c.freq[3], 169.0 / 600.0);
+  EXPECT_EQ(c.characters_read, 202u);
+
+  // C 43, T 43, A 57, G 57 of 200.
+  const std::vector<std::string_view> same{base, base, base};
+  c = nucleotide_composition(same, counts, decoded);
+  EXPECT_DOUBLE_EQ(c.freq[0], 43.0 / 200.0);
+  EXPECT_DOUBLE_EQ(c.freq[2], 57.0 / 200.0);
+  EXPECT_EQ(c.characters_read, 202u);
+  EXPECT_EQ(nucleotide_composition(same, counts).characters_read, 200u);
+
+  const std::string longer = base + "A";
+  const std::vector<std::string_view> longer_texts{longer, longer, longer};
+  EXPECT_EQ(nucleotide_composition(longer_texts, counts, decoded).characters_read, 201u);
 }
 
 TEST(DnaDiversity, MeanPairwiseDifferencesAndNucleotideDiversity) {
