@@ -133,6 +133,17 @@ DnaSiteClassification classify_dna_sites(const DnaSiteInput& in) {
   const bool tv_on = in.transversion_weight > 0.0;
   for (std::size_t i = 0; i < L; ++i) {
     if (f.usable[i] == 0) continue;
+    // Most sites: no copy differs from the reference, and nothing is scored there.
+    if (states[i] == 0 && (f.indel[i] | f.transition[i] | f.transversion[i] | f.unknown_kind[i]) == 0) {
+      ++out.quiet_sites;
+      if (in.reference[i] == '-') {
+        --n.nucleotide_sites;
+        f.usable[i] = 0;
+      } else {
+        ++n.usable_sites;
+      }
+      continue;
+    }
     bool polymorphic = false;
     bool marked = false;
     if (in.deletion_weight > 0.0 && f.indel[i]) {
