@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "alleles/allele_db.h"
+#include "core/byte_scan.h"
 #include "core/text_hash.h"
 
 namespace {
@@ -44,12 +45,12 @@ std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std
   std::vector<std::string_view> distinct;
   std::vector<long> copies;
   {
-    std::unordered_map<std::string_view, std::size_t, LongTextHash> seen;
-    // The map keeps no hash of its texts: room made first spares hashing each long text
-    // again as the map grows.
+    // Each text is hashed once, its hash kept beside it: a map of the texts alone hashes
+    // them again as it grows, and in looking along a bucket, the text after each one.
+    std::unordered_map<HashedText, std::size_t, HashedText::Hash> seen;
     seen.reserve(texts.size());
     for (std::size_t t = 0; t < texts.size(); ++t) {
-      const auto [at, fresh] = seen.try_emplace(texts[t], distinct.size());
+      const auto [at, fresh] = seen.try_emplace(HashedText(texts[t]), distinct.size());
       if (fresh) {
         distinct.push_back(texts[t]);
         copies.push_back(0);
@@ -103,21 +104,8 @@ std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std
       if (code) noted.push_back({static_cast<std::uint32_t>(k), static_cast<std::uint8_t>(code)});
     };
     const std::size_t common = std::min(t.size(), lead.size());
-    std::size_t k = 0;
-    while (k < common) {
-      if (k + 8 <= common) {
-        std::uint64_t a, b;
-        std::memcpy(&a, t.data() + k, 8);
-        std::memcpy(&b, lead.data() + k, 8);
-        if (a == b) {
-          k += 8;
-          continue;
-        }
-      }
-      if (t[k] != lead[k]) enter(k);
-      ++k;
-    }
-    for (k = common; k < t.size(); ++k) enter(k);
+    for (std::size_t k = next_difference(t, lead, 0); k < common; k = next_difference(t, lead, k + 1)) enter(k);
+    for (std::size_t k = common; k < t.size(); ++k) enter(k);
   }
   first_noted.push_back(noted.size());
 

@@ -1,8 +1,11 @@
 #include "core/my_string.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <ios>
+
+#include "core/byte_scan.h"
 
 namespace {
 
@@ -158,8 +161,11 @@ void my_string::to_lower_case() {
 }
 
 void my_string::to_upper_case() {
-  // Without a branch, so that a long sequence converts many characters at a time.
-  for (char& c : text_) c = static_cast<char>(c - (c >= 'a' && c <= 'z' ? 'a' - 'A' : 0));
+  // A sequence is mostly upper case already: the blocks without a lower-case letter are
+  // passed over, the rest converted without a branch, many characters at a time.
+  const auto from = static_cast<std::ptrdiff_t>(end_of_upper_case_blocks(text_, 0));
+  for (auto c = text_.begin() + from; c != text_.end(); ++c)
+    *c = static_cast<char>(*c - (*c >= 'a' && *c <= 'z' ? 'a' - 'A' : 0));
 }
 
 void my_string::reverse_string() { std::reverse(text_.begin(), text_.end()); }

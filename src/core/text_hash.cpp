@@ -40,13 +40,13 @@ std::size_t LongTextHash::operator()(std::string_view text) const noexcept {
 }
 
 std::vector<int> rows_of_texts(std::span<const std::string_view> texts) {
-  std::unordered_map<std::string_view, int, LongTextHash> row_of_text;
+  std::unordered_map<HashedText, int, HashedText::Hash> row_of_text;
   row_of_text.reserve(texts.size());
   std::vector<int> rows;
   rows.reserve(texts.size());
   for (std::string_view text : texts) {
     const int next = static_cast<int>(row_of_text.size());
-    rows.push_back(row_of_text.try_emplace(text, next).first->second);
+    rows.push_back(row_of_text.try_emplace(HashedText(text), next).first->second);
   }
   return rows;
 }

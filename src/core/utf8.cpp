@@ -3,21 +3,17 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/byte_scan.h"
+
 std::optional<std::size_t> utf8_whole_part(std::string_view bytes) {
   const std::size_t n = bytes.size();
   const auto byte = [&bytes](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   std::size_t i = 0;
   while (i < n) {
-    // Result files are mostly ASCII: 32 bytes, then eight, at a time while no high bit
-    // is set.
-    if (n - i >= 32) {
-      std::uint64_t words[4];
-      std::memcpy(words, bytes.data() + i, 32);
-      if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080ULL) == 0) {
-        i += 32;
-        continue;
-      }
-    }
+    // Result files are mostly ASCII: blocks of 128 bytes, then eight, at a time while no
+    // high bit is set.
+    i = end_of_ascii_blocks(bytes, i);
+    if (i == n) break;
     if (n - i >= 8) {
       std::uint64_t word;
       std::memcpy(&word, bytes.data() + i, 8);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <span>
 #include <string_view>
 
+class AlleleRecords;
 class RectMat;
 
 // Nucleotide composition and molecular diversity of a DNA sample.
@@ -11,12 +13,18 @@ class RectMat;
 struct NucleotideComposition {
   std::array<double, 4> freq{};  // relative frequencies of C, T, A, G
   double gc_content = 0.0;       // C plus G
+  // The characters looked at one by one: those of the first sequence, and of each other
+  // one where it differs from the first or is longer or shorter.
+  std::size_t characters_read = 0;
 };
 
 // Frequencies of C, T, A and G over all gene copies, made to add up to 1 over
 // the four bases (other characters are left out); all 0 when nothing is counted.
+// `decoded` holds the alleles each sequence was decoded into, or is empty: where all of
+// them were decoded together, only the loci of several records are read.
 NucleotideComposition nucleotide_composition(std::span<const std::string_view> sequences,
-                                             std::span<const int> counts);
+                                             std::span<const int> counts,
+                                             std::span<const AlleleRecords* const> decoded = {});
 
 struct MolecularDiversity {
   double mean_pairwise_differences = 0.0;  // pi

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
+#include "core/byte_scan.h"
 #include "datatypes/dna_site_states.h"
 #include "datatypes/site_reference.h"
 #include "popdata/dna_pair_class.h"
@@ -118,22 +118,9 @@ DnaSiteClassification classify_dna_sites(const DnaSiteInput& in) {
       }
     };
     const std::size_t common = std::min(L, s.size());
-    std::size_t i = 0;
-    while (i < common) {
-      // Eight sites at a time while they all agree.
-      if (i + 8 <= common) {
-        std::uint64_t a, b;
-        std::memcpy(&a, s.data() + i, 8);
-        std::memcpy(&b, in.reference.data() + i, 8);
-        if (a == b) {
-          i += 8;
-          continue;
-        }
-      }
-      if (s[i] != in.reference[i]) differs_at(i, s[i]);
-      ++i;
-    }
-    for (i = common; i < L; ++i)
+    for (std::size_t i = next_difference(s, in.reference, 0); i < common; i = next_difference(s, in.reference, i + 1))
+      differs_at(i, s[i]);
+    for (std::size_t i = common; i < L; ++i)
       if (in.missing != in.reference[i]) differs_at(i, in.missing);
   }
   for (std::size_t i = 0; i < L; ++i) {
@@ -146,6 +133,17 @@ DnaSiteClassification classify_dna_sites(const DnaSiteInput& in) {
   const bool tv_on = in.transversion_weight > 0.0;
   for (std::size_t i = 0; i < L; ++i) {
     if (f.usable[i] == 0) continue;
+    // Most sites: no copy differs from the reference, and nothing is scored there.
+    if (states[i] == 0 && (f.indel[i] | f.transition[i] | f.transversion[i] | f.unknown_kind[i]) == 0) {
+      ++out.quiet_sites;
+      if (in.reference[i] == '-') {
+        --n.nucleotide_sites;
+        f.usable[i] = 0;
+      } else {
+        ++n.usable_sites;
+      }
+      continue;
+    }
     bool polymorphic = false;
     bool marked = false;
     if (in.deletion_weight > 0.0 && f.indel[i]) {

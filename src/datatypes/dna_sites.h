@@ -74,6 +74,8 @@ struct DnaSiteClassification {
   DnaSiteFlags flags;
   DnaSiteCounts counts;
   std::vector<int> substitution_sites;  // sites carrying a scored substitution, ascending
+  // The usable sites passed over at once: no copy differs there from the reference.
+  int quiet_sites = 0;
 };
 
 // Compares every sequence with the reference site by site. Weights of 0 switch a

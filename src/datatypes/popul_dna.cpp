@@ -131,7 +131,7 @@ int PopulDNA::comp_nucl_freq() {
     message_log.report(ERROR, "PopulDNA::comp_nucl_freq()", MessageCode::haplotype_list_empty);
     return 0;
   }
-  const NucleotideComposition comp = nucleotide_composition(list_definitions(*this), list_entry_counts(*this));
+  const NucleotideComposition comp = nucleotide_composition(list_definitions(*this), list_entry_counts(*this), list_decoded(*this));
   nucl_composition = comp.freq;
   gc_content = comp.gc_content;
   return 1;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/byte_scan.h"
 #include "core/message_log.h"
 #include "input/keyword_table.h"
 #include "input/microsat_size_text.h"
@@ -103,18 +104,6 @@ bool take_char(char c, int type, char separator, char missing, bool& in_comment,
   return true;
 }
 
-// True when the 32 characters at `p` are all bases (A, C, G or T in either case): a
-// DNA definition is mostly bases, and this test takes them a block at a time. A byte
-// mask per character (0xFF for a base) lets the compiler test them side by side.
-bool bases_only(const char* p) {
-  unsigned char all = 0xFF;
-  for (int k = 0; k < 32; ++k) {
-    const auto c = static_cast<unsigned char>(p[k] | 0x20);
-    all &= static_cast<unsigned char>(-(c == 'a') | -(c == 'c') | -(c == 'g') | -(c == 't'));
-  }
-  return all == 0xFF;
-}
-
 }  // namespace
 
 int HaploDef::read_data(std::string_view text, const ProfileSettings& profile) {
@@ -152,8 +141,7 @@ int HaploDef::read_data(std::string_view text, const ProfileSettings& profile) {
       // A run of kept characters is copied at once.
       const std::size_t run = i;
       for (;;) {
-        if (bases_kept)
-          while (source.size() - i >= 32 && bases_only(source.data() + i)) i += 32;
+        if (bases_kept) i = end_of_base_blocks(source, i);
         const std::size_t block_end = std::min(source.size(), i + 32);
         while (i < block_end && kind[static_cast<unsigned char>(source[i])] == keep) ++i;
         if (i < block_end || i == source.size()) break;

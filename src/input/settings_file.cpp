@@ -42,6 +42,7 @@ ProfileFileLines::ProfileFileLines(const std::string& file_name) {
     const std::string_view read = std::string_view(text_).substr(begin, end - begin);
     lines_.push_back(read);
     keys_.push_back(is_key_line(read) ? std::optional(line_key(read)) : std::nullopt);
+    if (keys_.back()) first_line_.try_emplace(*keys_.back(), keys_.size() - 1);
     begin = end;
   }
 }
@@ -68,7 +69,10 @@ std::string_view ProfileFileLines::line_key(std::string_view line) {
 bool ProfileFileLines::read_profile_string(std::string_view key, std::size_t size, std::string& value,
                                            std::size_t* line_number) const {
   value.clear();
-  for (std::size_t i = 0; i < lines_.size(); ++i) {
+  const auto first = first_line_.find(key);
+  if (first == first_line_.end()) return false;
+  for (std::size_t i = first->second; i < lines_.size(); ++i) {
+    ++lines_looked_at_;
     if (keys_[i] != key) continue;
     const std::string_view line = lines_[i];
     const std::size_t equal = line.find('=');

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The lines of a settings file, read once, searched key by key.
@@ -36,6 +37,9 @@ class ProfileFileLines {
   // receives the number of the line read (from 1).
   bool read_profile_string(std::string_view key, std::size_t size, std::string& value,
                            std::size_t* line_number = nullptr) const;
+  // The lines read_profile_string has looked at so far: from the first line of each key
+  // it was asked for.
+  std::size_t lines_looked_at() const { return lines_looked_at_; }
 
   // Each line that gives a key no settings field has, as "\"<key>\" on line <n>"
   // (lines counted from 1), in file order.
@@ -53,6 +57,9 @@ class ProfileFileLines {
   // Per line, its key when it is a key line: every key is looked up in the file, and a
   // file has a key for most of them.
   std::vector<std::optional<std::string_view>> keys_;
+  // The first line of each key: a file has a line for most of the keys, each looked for.
+  std::unordered_map<std::string_view, std::size_t> first_line_;
+  mutable std::size_t lines_looked_at_ = 0;
   bool has_unread_lines_ = false;
 };
 

@@ -1,6 +1,8 @@
 #include "input/settings_keys.h"
 
 #include <iterator>
+#include <string_view>
+#include <unordered_map>
 
 const SettingsKey settings_keys[] = {
     {"TaskNumber", &settings_values::TaskNumber},
@@ -136,7 +138,12 @@ const int settings_key_count = static_cast<int>(std::size(settings_keys));
 const int first_keep_when_missing_key = 107;  // EMEstimHaplFreqs
 
 const SettingsKey* find_settings_key(std::string_view name) {
-  for (const SettingsKey& key : settings_keys)
-    if (name == key.name) return &key;
-  return nullptr;
+  // Every line of a settings file is looked up: the keys by name, the first of a name.
+  static const std::unordered_map<std::string_view, const SettingsKey*> by_name = [] {
+    std::unordered_map<std::string_view, const SettingsKey*> keys;
+    for (const SettingsKey& key : settings_keys) keys.try_emplace(key.name, &key);
+    return keys;
+  }();
+  const auto found = by_name.find(name);
+  return found != by_name.end() ? found->second : nullptr;
 }

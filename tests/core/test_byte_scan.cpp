@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,75 @@ TEST(ByteScan, FindsTheFirstControlCharacter) {
       text += '\x01';  // a later one is not the first
       EXPECT_EQ(find_control_character(text), at) << at << " " << static_cast<int>(c);
     }
+}
+
+// The first difference at or after a position, wherever it lies against the blocks of 128
+// and the words of eight (checked against a plain search), and the shorter length where
+// one text is the start of the other.
+TEST(ByteScan, FindsTheNextDifference) {
+  std::string base;
+  for (int k = 0; k < 300; ++k) base += "ACGT"[(k * 7 + k / 5) % 4];
+  const auto plain = [](const std::string& a, const std::string& b, std::size_t from) {
+    const std::size_t n = std::min(a.size(), b.size());
+    for (std::size_t i = from; i < n; ++i)
+      if (a[i] != b[i]) return i;
+    return n;
+  };
+  for (std::size_t at = 0; at < base.size(); ++at) {
+    std::string other = base;
+    other[at] = 'N';
+    other[(at * 13 + 71) % base.size()] = '-';
+    for (const std::size_t from : {std::size_t{0}, std::size_t{1}, at, at + 1, std::size_t{129}})
+      ASSERT_EQ(next_difference(base, other, from), plain(base, other, from)) << at << " " << from;
+  }
+  EXPECT_EQ(next_difference(base, base, 0), base.size());
+  EXPECT_EQ(next_difference(base, base.substr(0, 200), 0), 200u);
+  EXPECT_EQ(next_difference(base.substr(0, 7), base, 3), 7u);
+  EXPECT_EQ(next_difference(base, base, 1000), base.size());
+}
+
+// Equal texts are passed over in whole blocks of 128 bytes: the scan stops at the start
+// of the block that holds the difference, or where less than a block is left.
+TEST(ByteScan, PassesOverEqualBlocksWhole) {
+  const std::string a(1000, 'A');
+  std::string b = a;
+  b[700] = 'C';
+  EXPECT_EQ(end_of_equal_blocks(a, b, 0), 640u);
+  EXPECT_EQ(end_of_equal_blocks(a, b, 10), 650u);
+  EXPECT_EQ(end_of_equal_blocks(a, b, 701), 957u);  // 701 + 2 blocks; 43 bytes left
+  EXPECT_EQ(end_of_equal_blocks(a, a, 0), 896u);
+  EXPECT_EQ(end_of_equal_blocks(a, b, 2000), 1000u);
+}
+
+// The blocks of 128 bytes that pass a test of every byte are passed over whole: each scan
+// stops at the start of the block that holds the first byte failing it (at 700 here), or
+// where less than a block is left; every byte that fails it stops it, none that passes.
+TEST(ByteScan, PassesOverBlocksOfBasesUpperCaseOrAscii) {
+  struct Case {
+    const char* name;
+    std::size_t (*scan)(std::string_view, std::size_t);
+    std::string passing;
+    std::string failing;
+  };
+  const std::vector<Case> cases = {
+      {"bases", end_of_base_blocks, "ACGTacgt", std::string("NnRU-? #\0\xC1\xE3", 11)},
+      {"upper case", end_of_upper_case_blocks, "ACGTNZ`-?@[\x80\xE1\xFF", "acgtnz{~\x7F"},
+      {"ascii", end_of_ascii_blocks, std::string("ACGT\0\x7F\t <>", 10), "\x80\xC3\xA9\xFF"},
+  };
+  for (const Case& c : cases) {
+    std::string clear;
+    for (std::size_t k = 0; k < 1000; ++k) clear += c.passing[k % c.passing.size()];
+    EXPECT_EQ(c.scan(clear, 0), 896u) << c.name;
+    EXPECT_EQ(c.scan(clear, 10), 906u) << c.name;
+    EXPECT_EQ(c.scan(clear, 2000), 1000u) << c.name;
+    for (const char bad : c.failing) {
+      std::string text = clear;
+      text[700] = bad;
+      EXPECT_EQ(c.scan(text, 0), 640u) << c.name << " " << static_cast<int>(bad);
+      EXPECT_EQ(c.scan(text, 10), 650u) << c.name << " " << static_cast<int>(bad);
+      EXPECT_EQ(c.scan(text, 701), 957u) << c.name << " " << static_cast<int>(bad);
+    }
+  }
 }
 
 }  // namespace

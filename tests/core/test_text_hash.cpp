@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "core/text_hash.h"
 
@@ -24,6 +27,20 @@ TEST(LongTextHash, EveryCharacterAndTheLengthCount) {
       EXPECT_NE(hash(text), hash(changed)) << length << " at " << at;
     }
   }
+}
+
+// A table of hashed texts takes the hash kept with each text and hashes no text itself:
+// the same text kept with two hashes is two keys, two texts kept with one hash stay two
+// keys, and a text hashed on its own is found by its text.
+TEST(LongTextHash, TablesOfHashedTextsTakeTheHashKept) {
+  std::unordered_map<HashedText, int, HashedText::Hash> table;
+  table.try_emplace(HashedText("ACGT", 1), 1);
+  EXPECT_TRUE(table.try_emplace(HashedText("ACGT", 2), 2).second);
+  EXPECT_TRUE(table.try_emplace(HashedText("ACGA", 1), 3).second);
+  EXPECT_FALSE(table.try_emplace(HashedText("ACGT", 1), 4).second);
+  EXPECT_EQ(table.at(HashedText("ACGA", 1)), 3);
+  EXPECT_EQ(HashedText("ACGT").hash, LongTextHash{}("ACGT"));
+  EXPECT_EQ(rows_of_texts(std::vector<std::string_view>{"AC", "GT", "AC", "", "GT"}), (std::vector<int>{0, 1, 0, 2, 1}));
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "alleles/allele_db.h"
+#include "alleles/allele_records.h"
 #include "datatypes/dna_diversity.h"
 
 TEST(DnaDiversity, NucleotideComposition) {
@@ -26,6 +29,70 @@ TEST(DnaDiversity, NucleotideComposition) {
   const std::vector<int> one{1};
   c = nucleotide_composition(none, one);
   EXPECT_EQ(c.freq, (std::array<double, 4>{0, 0, 0, 0}));
+}
+
+// Each sequence is counted as the first one, changed where it differs from it: the
+// characters read one by one are the first sequence's, the two changed sites and the
+// ends where the lengths differ. Frequencies counted by a separate script.
+TEST(DnaDiversity, NucleotideCompositionReadsOnlyTheDifferencesFromTheFirstSequence) {
+  std::string first;
+  for (int k = 0; k < 200; ++k) first += "ACGT"[(k * 3 + k / 7) % 4];
+  std::string changed = first;
+  changed[10] = 'G';   // a T
+  changed[150] = 'N';  // a T
+  const std::string longer = first + "GT";
+  const std::string shorter = first.substr(0, 190);  // without CATGCAATGC
+  const std::vector<std::string_view> seqs{first, changed, longer, shorter};
+  const std::vector<int> counts{1, 2, 3, 1};
+  const NucleotideComposition c = nucleotide_composition(seqs, counts);
+  // C 298, T 298, A 396, G 402 of 1394 bases.
+  EXPECT_DOUBLE_EQ(c.freq[0], 149.0 / 697.0);
+  EXPECT_DOUBLE_EQ(c.freq[1], 149.0 / 697.0);
+  EXPECT_DOUBLE_EQ(c.freq[2], 198.0 / 697.0);
+  EXPECT_DOUBLE_EQ(c.freq[3], 201.0 / 697.0);
+  EXPECT_EQ(c.characters_read, 200u + 2u + 2u + 10u);
+}
+
+// Sequences decoded together (here with a first text that is not in the sample) are
+// read only at the loci where their codes differ from the first sequence's: at locus 100
+// for the second and 150 for the third. Given texts that hold the same at those loci,
+// they are still the loci read; texts of another length are read whole. Frequencies
+// counted by a separate script.
+TEST(DnaDiversity, NucleotideCompositionReadsTheLociWhereTheCodesDiffer) {
+  std::string base;
+  for (int k = 0; k < 200; ++k) base += "ACGT"[(k * 3 + k / 7) % 4];
+  std::string other = base, first = base, third = base;
+  other[5] = 'N';    // a T
+  other[50] = '-';   // a C
+  first[100] = 'A';  // a G
+  third[100] = 'A';
+  third[150] = 'C';  // a T
+  TAlleleDB db;
+  const std::vector<std::string_view> decoded_texts = {other, first, base, third};
+  const std::vector<AlleleRecords> records = db.add_first_char_alleles(decoded_texts, 1.0);
+  const std::vector<const AlleleRecords*> decoded = {&records[1], &records[2], &records[3]};
+  const std::vector<int> counts{1, 2, 3};
+
+  const std::vector<std::string_view> seqs{first, base, third};
+  NucleotideComposition c = nucleotide_composition(seqs, counts, decoded);
+  // C 261, T 255, A 346, G 338 of 1200 bases.
+  EXPECT_DOUBLE_EQ(c.freq[0], 87.0 / 400.0);
+  EXPECT_DOUBLE_EQ(c.freq[1], 17.0 / 80.0);
+  EXPECT_DOUBLE_EQ(c.freq[2], 173.0 / 600.0);
+  EXPECT_DOUBLE_EQ(c.freq[3], 169.0 / 600.0);
+  EXPECT_EQ(c.characters_read, 202u);
+
+  // C 43, T 43, A 57, G 57 of 200.
+  const std::vector<std::string_view> same{base, base, base};
+  c = nucleotide_composition(same, counts, decoded);
+  EXPECT_DOUBLE_EQ(c.freq[0], 43.0 / 200.0);
+  EXPECT_DOUBLE_EQ(c.freq[2], 57.0 / 200.0);
+  EXPECT_EQ(c.characters_read, 202u);
+  EXPECT_EQ(nucleotide_composition(same, counts).characters_read, 200u);
+
+  const std::string longer = base + "A";
+  const std::vector<std::string_view> longer_texts{longer, longer, longer};
+  EXPECT_EQ(nucleotide_composition(longer_texts, counts, decoded).characters_read, 201u);
 }
 
 TEST(DnaDiversity, MeanPairwiseDifferencesAndNucleotideDiversity) {

@@ -190,6 +190,20 @@ TEST(DnaSites, SeparatorAndShorterSequences) {
   EXPECT_EQ(r.counts.usable_sites, 4);
 }
 
+// The sites where no copy differs from the reference (0, 2, 4 of an ambiguity code in
+// every copy, 5, and the gap of every copy at 6, then no nucleotide site) are passed
+// over at once; not those of a change (1 and 3).
+TEST(DnaSites, SitesWithoutDifferencesArePassedOverAtOnce) {
+  Sample s{{"ACGTRA-", "ATGTRA-", "ACGGRA-"}, {2, 1, 1}, {}};
+  const DnaSiteClassification r = s.classify();
+  EXPECT_EQ(r.quiet_sites, 5);
+  EXPECT_EQ(r.flags.usable, (std::vector<std::uint8_t>{1, 1, 1, 1, 1, 1, 0}));
+  EXPECT_EQ(r.counts.usable_sites, 6);
+  EXPECT_EQ(r.counts.nucleotide_sites, 6);
+  EXPECT_EQ(r.flags.transition, (std::vector<std::uint8_t>{0, 1, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(r.flags.transversion, (std::vector<std::uint8_t>{0, 0, 0, 1, 0, 0, 0}));
+}
+
 TEST(DnaSites, ListChecks) {
   const std::vector<int> counts{3, 2};
   const std::vector<std::size_t> same{10, 10}, differ{10, 11};

@@ -247,6 +247,41 @@ TEST_F(SettingsFile, ProfileLinesSearchKeyByKey) {
   EXPECT_EQ(value, "");
 }
 
+// Each key is looked for from its first line: reading every key of a file of 300 looks
+// at one line each, where a search from the top looks at 45,150. A key whose first line
+// has no value is looked for on the lines after it.
+TEST_F(SettingsFile, ProfileLinesReadEachKeyFromItsFirstLine) {
+  std::string content = "Empty=\n";
+  for (int k = 1; k <= 300; ++k) content += "Key" + std::to_string(k) + "=" + std::to_string(k) + "\n";
+  content += "Empty = 7\n";
+  const ProfileFileLines lines(write_file(content));
+  std::string value;
+  for (int k = 1; k <= 300; ++k) {
+    ASSERT_TRUE(lines.read_profile_string("Key" + std::to_string(k), 100, value));
+    EXPECT_EQ(value, std::to_string(k));
+  }
+  EXPECT_EQ(lines.lines_looked_at(), 300u);
+  std::size_t line = 0;
+  EXPECT_TRUE(lines.read_profile_string("Empty", 100, value, &line));
+  EXPECT_EQ(value, " 7");
+  EXPECT_EQ(line, 302u);
+  EXPECT_EQ(lines.lines_looked_at(), 300u + 302u);
+  EXPECT_FALSE(lines.read_profile_string("Key301", 100, value));
+  EXPECT_EQ(lines.lines_looked_at(), 602u);
+}
+
+// Every key of the table is found by its name, as written (no other case), and nothing else.
+TEST(SettingsKeys, EveryKeyIsFoundByItsName) {
+  for (int k = 0; k < settings_key_count; ++k) {
+    const SettingsKey* found = find_settings_key(settings_keys[k].name);
+    ASSERT_NE(found, nullptr) << settings_keys[k].name;
+    EXPECT_STREQ(found->name, settings_keys[k].name);
+  }
+  EXPECT_EQ(find_settings_key("tasknumber"), nullptr);
+  EXPECT_EQ(find_settings_key("TaskNumber "), nullptr);
+  EXPECT_EQ(find_settings_key(""), nullptr);
+}
+
 // The writer's reference layout: header, task-mask block, then the groups.
 TEST_F(SettingsFile, WriterHeaderAndTaskMaskBlock) {
   www.TaskNumber = 65536 + 3;
