@@ -25,7 +25,8 @@ class RectMat;
 // empty.
 class Mantel {
  public:
-  // Reads the [MANTEL] section from the line after its header to the end of input,
+  // Reads the [MANTEL] section from the line after its header up to the header of
+  // another section (left in `line`, see input/section_lines.h) or the end of input,
   // raising `counter` per line read (inline matrix rows included) and setting each
   // flag when its keyword is met. EXTERN files are named from the folder of
   // `project_path`. A label given twice, or one that names a sample when more than one

@@ -8,6 +8,7 @@
 #include "input/extern_path.h"
 #include "input/project_line_functions.h"
 #include "input/read_problem.h"
+#include "input/section_lines.h"
 #include "input/settings.h"
 
 namespace {
@@ -68,6 +69,8 @@ int Mantel::NewReadMantel(std::ifstream& is, const ProfileSettings& project_prof
     line.strip_comment();
     my_string upper = line;
     upper.to_upper();
+    // The sections after the samples come in any order: the next one ends this one.
+    if (starts_section(upper.view())) break;
     if (upper.contains("YMATRIX") && !upper.contains("YMATRIXLABELS")) {
       ymatrix_seen = true;
       if (!read_ymatrix(line, counter, project_profile)) return 0;

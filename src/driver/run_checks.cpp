@@ -16,7 +16,7 @@ const char* const run_checks_location = "Project::make_run_possible()";
 // The distances asked for are replaced by others: worth a word beyond the log.
 std::string no_distance_matrix_read(bool frequencies) {
   return std::string("ComputeDistanceMatrixAMOVA=0 asks for the project's distance matrix, and none was read (a "
-                     "[[DistanceMatrix]] is read where it stands before [[Samples]]): ") +
+                     "[[DistanceMatrix]] is read where it stands after [Data], but not among the samples): ") +
          (frequencies ? "the F-statistics are computed on the haplotype frequencies"
                       : "the distances are computed from the data");
 }

@@ -4,6 +4,7 @@
 #include "input/extern_path.h"
 #include "input/project_line_functions.h"
 #include "input/read_problem.h"
+#include "input/section_lines.h"
 #include "input/settings.h"
 #include "project/project_data.h"
 #include "project/project_file_reader.h"
@@ -107,6 +108,7 @@ ProjectFileReader::Outcome ProjectFileReader::read_distance_matrix() {
     return Outcome::fail;
   }
   distance_matrix_seen_ = true;
+  matrix_line_ = line_number_;
   return Outcome::go_on;
 }
 
@@ -210,6 +212,7 @@ ProjectFileReader::Outcome ProjectFileReader::read_matrix_data() {
 }
 
 ProjectFileReader::Outcome ProjectFileReader::read_samples() {
+  samples_line_ = line_number_;
   *log_stream << "\tReading Samples section ..." << std::endl;
   const std::clock_t start = std::clock();
   if (!project_.samples->NewRead(ifs_, project_.profile, project_.haplo_db, line_number_, line_,
@@ -221,14 +224,15 @@ ProjectFileReader::Outcome ProjectFileReader::read_samples() {
   upper_.to_upper();
   *log_stream << "\tdone reading Samples section! (" << elapsed_ms(start) << " ms)" << "\n";
   samples_read_ = true;
+  handed_back_ = starts_section(upper_.view());
   return Outcome::go_on;
 }
 
 ProjectFileReader::Outcome ProjectFileReader::section_tests() {
   // A closed project file (an unreadable value closed it) is not handed to a reader.
   if (!ifs_.is_open()) return Outcome::go_on;
-  if (upper_.contains("[STRUCTURE]") && read_structure() == Outcome::fail) return Outcome::fail;
-  if (upper_.contains("[MANTEL]")) return read_mantel();
+  if (starts_structure(upper_.view())) return read_structure();
+  if (starts_mantel(upper_.view())) return read_mantel();
   return Outcome::go_on;
 }
 
@@ -237,7 +241,7 @@ ProjectFileReader::Outcome ProjectFileReader::read_structure() {
     *log_stream << "[STRUCTURE] section defined before the [SAMPLES] section. Aborting reading project"
                 << std::endl;
     message_log.report(ERROR, reader_location, MessageCode::unable_read_structure_section_no_samples);
-    return Outcome::fail;
+    return refuse_before_samples("[[Structure]]");
   }
   if (project_.samples->population_count() == 0) {
     *log_stream << "No samples were defined before the [STRUCTURE] section. Aborting reading project"
@@ -255,6 +259,7 @@ ProjectFileReader::Outcome ProjectFileReader::read_structure() {
   upper_ = line_;
   upper_.to_upper();
   structure_read_ = true;
+  handed_back_ = starts_section(upper_.view());
   return Outcome::go_on;
 }
 
@@ -263,7 +268,7 @@ ProjectFileReader::Outcome ProjectFileReader::read_mantel() {
     *log_stream << "[MANTEL] section defined before the [SAMPLES] section. Aborting reading project"
                 << std::endl;
     message_log.report(ERROR, reader_location, MessageCode::unable_read_mantel_section_no_samples);
-    return Outcome::fail;
+    return refuse_before_samples("[MANTEL]");
   }
   if (project_.samples->population_count() == 0) {
     *log_stream << "No samples were defined before the [MANTEL] section. Aborting reading project" << std::endl;
@@ -279,5 +284,8 @@ ProjectFileReader::Outcome ProjectFileReader::read_mantel() {
     return Outcome::fail;
   *log_stream << "\tdone ! (" << elapsed_ms(start) << " ms)" << "\n";
   mantel_read_ = true;
+  upper_ = line_;
+  upper_.to_upper();
+  handed_back_ = starts_section(upper_.view());
   return Outcome::go_on;
 }

@@ -77,7 +77,7 @@ int ProjectFileReader::read() {
   const std::clock_t start = std::clock();
 
   while (ifs_.is_open() && !ifs_.fail() && !ifs_.bad()) {
-    if (line_number_ >= max_lines) {
+    if (line_number_ >= max_lines && !handed_back_) {
       if (ifs_.peek() == std::char_traits<char>::eof()) break;
       // The limit stays, but input left unread must not pass for a complete project.
       *log_stream << "\tProject file, Line #" << line_number_ + 1 << " : more than " << max_lines
@@ -86,18 +86,23 @@ int ProjectFileReader::read() {
                                                    " lines, which a run does not read");
       return 0;
     }
-    if (!read_counted_line(ifs_, line_, line_number_, reader_location)) return 0;
-    if (line_.is_empty()) continue;
-    upper_ = line_;
-    upper_.to_upper();
-    upper_.strip_comment();
-    line_.strip_comment();
+    if (handed_back_) {
+      handed_back_ = false;
+    } else {
+      if (!read_counted_line(ifs_, line_, line_number_, reader_location)) return 0;
+      if (line_.is_empty()) continue;
+      upper_ = line_;
+      upper_.to_upper();
+      upper_.strip_comment();
+      line_.strip_comment();
+    }
     if (handle_line() == Outcome::fail) {
       www_.diagnostics().note_read_stop_line(line_number_);
       return 0;
     }
   }
 
+  end_pass_over();
   const bool fatal = end_checks();
   *log_stream << "done ! (" << elapsed_ms(start) << " ms)" << std::endl;
   if (fatal) {
@@ -108,6 +113,15 @@ int ProjectFileReader::read() {
 }
 
 ProjectFileReader::Outcome ProjectFileReader::handle_line() {
+  if (samples_read_) return handle_after_samples();
+  sample_blocks_.see(line_number_, upper_.view());
+  const Outcome outcome = keyword_chain();
+  // The line that ended the samples is handed back, and handled as the next one.
+  if (outcome == Outcome::fail || samples_read_) return outcome;
+  return section_tests();
+}
+
+ProjectFileReader::Outcome ProjectFileReader::keyword_chain() {
   const my_string& u = upper_;
   if (u.contains("[PROFILE]")) profile_seen_ = true;
   const std::string_view text = u.view();
@@ -177,8 +191,7 @@ ProjectFileReader::Outcome ProjectFileReader::handle_line() {
   } else if (in_profile_ && line_.contains('=')) {
     say_unknown_profile_key();
   }
-  if (outcome == Outcome::fail) return outcome;
-  return section_tests();
+  return outcome;
 }
 
 void ProjectFileReader::say_repeated_key(const char* key) {
@@ -422,6 +435,7 @@ bool ProjectFileReader::end_checks() {
         "your project file.\n",
         true);
   if (!samples_read_) {
+    say_sample_blocks_without_header();
     check(true,
           "\tSection \"Samples\" not found in project. At least one sample needs to be defined. Check your "
           "project file.\n",

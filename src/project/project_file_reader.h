@@ -11,6 +11,7 @@
 #include "core/my_string.h"
 #include "input/dist_mat.h"
 #include "input/required_profile_keys.h"
+#include "project/sample_block_lines.h"
 
 class ProjectData;
 class settings;
@@ -41,8 +42,25 @@ class ProjectFileReader {
   // Says a [Profile] key given on an earlier line too, with both lines: the last one is
   // read.
   void say_repeated_key(const char* key);
+  // The keyword chain: at most one handler per line, the first whose keyword the line
+  // holds.
+  Outcome keyword_chain();
+  // Before the samples: a [[Structure]] or [MANTEL] line is refused.
   Outcome section_tests();
   bool end_checks();
+
+  // The sections after the samples, in any order (project_section_order.cpp): each
+  // header line goes to its reader, the first time; a section given again, or one not
+  // read after the samples, is passed over to the next header, and its lines are said.
+  Outcome handle_after_samples();
+  Outcome pass_over(const std::string& why);
+  Outcome pass_over_repeated(const char* section, int first_line);
+  void end_pass_over();
+  // A [[Structure]] or [MANTEL] section before the samples: the reading stops, and the
+  // reason names the sample blocks of the rest of the file, read only to find them.
+  Outcome refuse_before_samples(const char* section);
+  // Says the sample blocks met without a [[Samples]] line before them.
+  void say_sample_blocks_without_header();
 
   // [Profile] keys.
   Outcome read_title();
@@ -109,6 +127,24 @@ class ProjectFileReader {
   bool samples_read_ = false;
   bool structure_read_ = false;
   bool mantel_read_ = false;
+
+  // A section reader stopped at the header of another section, left in line_ and
+  // upper_: the loop handles it as the next line.
+  bool handed_back_ = false;
+  // The header lines of the sections read, 0 until read.
+  int samples_line_ = 0;
+  int structure_line_ = 0;
+  int mantel_line_ = 0;
+  int matrix_line_ = 0;
+  // A section passed over after the samples: its lines holding text, its header and
+  // why it is not read (first 0: none).
+  struct PassedOver {
+    int first = 0;
+    int last = 0;
+    std::string head;
+    std::string why;
+  } passed_over_;
+  SampleBlockLines sample_blocks_;
 
   bool sample_name_seen_ = false;
   bool sample_size_seen_ = false;

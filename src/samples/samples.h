@@ -37,7 +37,9 @@ class Samples {
 
   // Reads the [[Samples]] section from the line after its header up to a line that
   // holds "[STRUCTURE]" or "[MANTEL]" (left in `line`) or the end of input, raising
-  // `counter` per line and setting each flag when its keyword is met.
+  // `counter` per line and setting each flag when its keyword is met. A
+  // [[DistanceMatrix]] block after the last sample is left unread: `is` and `counter`
+  // go back to the line before it, and `line` is empty.
   // 1, or 0 after its own messages when the project cannot be read.
   int NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_DB& haplotypes, int& counter,
               my_string& line, bool& sample_name_seen, bool& sample_size_seen, bool& sample_data_seen);

@@ -1,4 +1,5 @@
 #include <ctime>
+#include <istream>
 #include <memory>
 #include <new>
 #include <string>
@@ -52,6 +53,33 @@ void warn_size_mismatch(const Population& read, double declared) {
                             ": the sample has " + n);
 }
 
+// Where a line of the file begins, and the line count before it.
+struct LineStart {
+  std::streampos position{};
+  int counter = 0;
+};
+
+// The end of the samples section. A [[DistanceMatrix]] after the last sample is a section
+// of its own: the input goes back to its header, which the project reader reads next.
+// False, after the reason, when the file cannot go back there.
+bool end_sample_lines(std::istream& is, StraySampleLines& stray, const LineStart& block, int& counter,
+                      my_string& line, const ProfileSettings& profile) {
+  if (!stray.matrix_trails()) {
+    stray.section_goes_on();
+    return true;
+  }
+  is.clear();
+  if (!is.seekg(block.position)) {
+    message_log.report(ERROR, samples_location, MessageCode::unable_read_character_input_file);
+    log_read_problem(profile, "the [[DistanceMatrix]] after the samples cannot be read again from the file");
+    return false;
+  }
+  stray.hand_over_block();
+  counter = block.counter;
+  line = "";
+  return true;
+}
+
 }  // namespace
 
 int Samples::append_sample(Population& read, const char* where) {
@@ -98,15 +126,17 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
   bool name_pending = false;
   bool size_given = false;  // by a SampleSize line of the sample at hand
   StraySampleLines stray(profile);
+  LineStart matrix_start;
 
   while (is.is_open() && !is.fail() && !is.bad()) {
+    const LineStart line_start{is.tellg(), counter};
     if (!read_counted_line(is, line, counter, samples_location)) return 0;
     my_string upper = line;
     upper.to_upper();
     if (upper.is_empty()) continue;
 
     if (upper.contains("[STRUCTURE]") || upper.contains("[MANTEL]")) {
-      stray.section_goes_on();
+      if (!end_sample_lines(is, stray, matrix_start, counter, line, profile)) return 0;
       if (names_read != profile.NbSamples) {
         warn_nb_samples_mismatch(profile, names_read, "");
         *log_stream << "\n" << std::endl;
@@ -120,6 +150,7 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
     const bool key = upper.contains("SAMPLENAME") || upper.contains("SAMPLESIZE") || upper.contains("SAMPLEDATA");
     if (!key) {
       if (!stray.pass_over(line, counter)) return 0;
+      if (stray.matrix_begins(counter)) matrix_start = line_start;
       continue;
     }
     stray.section_goes_on();
@@ -216,7 +247,7 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
     name_pending = false;
   }
 
-  stray.section_goes_on();
+  if (!end_sample_lines(is, stray, matrix_start, counter, line, profile)) return 0;
   if (data_type_code == DNA) locus_separator = 0;
   if (names_read != profile.NbSamples) {
     warn_nb_samples_mismatch(profile, names_read, "\n");

@@ -1,9 +1,11 @@
 #include "samples/stray_sample_lines.h"
 
+#include <cctype>
 #include <string_view>
 
 #include "core/message_log.h"
 #include "input/read_problem.h"
+#include "input/section_lines.h"
 
 namespace {
 
@@ -33,6 +35,10 @@ bool StraySampleLines::pass_over(const my_string& line, int line_number) {
   if (block_first_ == 0 && text.front() == '[') {
     block_first_ = line_number;
     block_head_ = text;
+    std::string upper(text);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    block_is_matrix_ = starts_distance_matrix(upper);
+    block_is_samples_header_ = upper.find("[SAMPLES]") != std::string::npos;
   }
   if (block_first_ > 0) {
     block_last_ = line_number;
@@ -52,8 +58,10 @@ bool StraySampleLines::pass_over(const my_string& line, int line_number) {
 void StraySampleLines::section_goes_on() {
   data_end_line_ = 0;
   if (block_first_ == 0) return;
-  warn_user(profile_, "lines " + std::to_string(block_first_) + " to " + std::to_string(block_last_) +
-                          " of the [[Samples]] section (\"" + block_head_ +
-                          "\" and what follows it) were not read: only samples are read there");
+  // A second header alone changes nothing: the samples after it are read on.
+  const bool header_again = block_first_ == block_last_ && block_is_samples_header_;
+  warn_user(profile_, lines_not_read(block_first_, block_last_, " of the [[Samples]] section", block_head_) +
+                          (header_again ? ": the section goes on, and the samples after it are read"
+                                        : ": only samples are read there"));
   block_first_ = 0;
 }

@@ -35,8 +35,8 @@ class Structure {
   // Writes the AMOVA banner with the structure to test.
   void print_amova_header(std::ostream& os) const;
 
-  // Reads the [[Structure]] section up to a line that holds "[MANTEL]" (left in
-  // `line`) or the end of input, resolving group members against `samples`,
+  // Reads the [[Structure]] section up to the header of another section (left in
+  // `line`, see input/section_lines.h) or the end of input, resolving group members against `samples`,
   // raising `counter` per line and setting each flag when its keyword is met.
   // 1, or 0 after its own messages when the project cannot be read.
   int NewReadStructure(std::ifstream& is, ProfileSettings& project_profile, Samples& samples, int& counter,

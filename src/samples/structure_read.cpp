@@ -6,6 +6,7 @@
 #include "core/message_log.h"
 #include "input/project_line_functions.h"
 #include "input/read_problem.h"
+#include "input/section_lines.h"
 #include "popdata/slot_access.h"
 #include "samples/group_member_names.h"
 #include "samples/look_alike_names.h"
@@ -226,7 +227,7 @@ StructureReader::Step StructureReader::read_group() {
       line_.strip_comment();
       my_string upper = line_;
       upper.to_upper();
-      if (upper.contains("[MANTEL]")) return Step::success;
+      if (starts_section(upper.view())) return Step::success;
       // Another group begins: this one lacks its closing brace, and reading on would
       // give its samples to it.
       if (starts_group(upper)) {
@@ -294,7 +295,7 @@ int Structure::NewReadStructure(std::ifstream& is, ProfileSettings& project_prof
     upper.to_upper();
 
     StructureReader::Step step = StructureReader::Step::go_on;
-    if (upper.contains("[MANTEL]")) return 1;
+    if (starts_section(upper.view())) return 1;
     if (upper.contains("STRUCTURENAME")) {
       structure_name_seen = true;
       if (!checkForPresenceOfEqualSign(line, "StructureName", counter)) continue;

@@ -398,9 +398,9 @@ TEST(ReadWarnings, ChangesToTheDataAreSaidOnStandardError) {
        "sample \"pop1\": haplotype \"h2\" holds only missing data and is left out (1 gene copy); the sample has "
        "2 gene copies\n"},
       // Its own reader never sees a block of another section among the samples.
-      {"a distance matrix after the samples",
-       project(dna, pop1, pop2 + "  [[DistanceMatrix]]\n    MatrixName=\"m\"\n    MatrixSize=2\n"),
-       "lines 21 to 23 of the [[Samples]] section (\"[[DistanceMatrix]]\" and what follows it) were not read: only "
+      {"a distance matrix among the samples",
+       project(dna, pop1 + "    }\n  [[DistanceMatrix]]\n    MatrixName=\"m\"\n    MatrixSize=2\n", pop2),
+       "lines 16 to 18 of the [[Samples]] section (\"[[DistanceMatrix]]\" and what follows it) were not read: only "
        "samples are read there\n"},
       {"a sample fewer than NbSamples", with_nb_samples(project(dna, pop1, pop2), 3),
        "NbSamples=3, but 2 samples are listed: the project has 2\n"},

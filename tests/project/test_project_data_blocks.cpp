@@ -219,12 +219,20 @@ TEST_F(ProjectDataBlocks, SectionsBeforeTheSamples) {
   EXPECT_EQ(read_text(std::string(kProfile) + "[Data]\n[[Structure]]\n"), 0);
   EXPECT_TRUE(text().ends_with("[STRUCTURE] section defined before the [SAMPLES] section. Aborting reading project\n"
                                "   1 #[ERROR # 1] from function \"Project::newOpen()\" : unable to read \"Structure\" "
-                               "section, no samples are defined\n"));
+                               "section, no samples are defined\n"
+                               "\tError: The [[Structure]] section on line 8 comes before the samples, and no sample "
+                               "block follows it (the samples come first, then [[Structure]], [[DistanceMatrix]] and "
+                               "[MANTEL] in any order)\n"))
+      << text();
   zeltest::LogCapture second;
   EXPECT_EQ(read_text(std::string(kProfile) + "[Data]\n[[Mantel]]\n"), 0);
   EXPECT_TRUE(second.text().ends_with("[MANTEL] section defined before the [SAMPLES] section. Aborting reading "
                                       "project\n   1 #[ERROR # 1] from function \"Project::newOpen()\" : unable to "
-                                      "read \"Mantel\" section, no samples are defined\n"));
+                                      "read \"Mantel\" section, no samples are defined\n"
+                                      "\tError: The [MANTEL] section on line 8 comes before the samples, and no "
+                                      "sample block follows it (the samples come first, then [[Structure]], "
+                                      "[[DistanceMatrix]] and [MANTEL] in any order)\n"))
+      << second.text();
   zeltest::LogCapture third;
   EXPECT_EQ(read_text(std::string(kProfile) + "[Data]\n[[Samples]]\n[[Structure]]\n"), 0);
   EXPECT_NE(third.text().find("No samples were defined before the [STRUCTURE] section. Aborting reading project\n"),

@@ -12,11 +12,13 @@ using zeltest::sample_block;
 using zeltest::SamplesTest;
 using StructureReader = SamplesTest;
 
-// Three DNA samples "a", "b", "c" as a section read after its header line.
-std::string three_samples() {
-  return sample_block("a", "h1 1 A\n") + sample_block("b", "h2 1 C\n") + sample_block("c", "h3 1 G\n") +
-         "[[Structure]]\n";
+// The blocks of three DNA samples "a", "b", "c", as a section read after its header line.
+std::string three_sample_blocks() {
+  return sample_block("a", "h1 1 A\n") + sample_block("b", "h2 1 C\n") + sample_block("c", "h3 1 G\n");
 }
+
+// The three samples, then the header of a [[Structure]].
+std::string three_samples() { return three_sample_blocks() + "[[Structure]]\n"; }
 
 ProfileSettings three_sample_profile() {
   ProfileSettings p;
@@ -66,7 +68,7 @@ TEST_F(StructureReader, WrittenStructureReadsBackToTheSameGroups) {
             "\t#Group2\n\t\tGroup={\n\t\t\"b\"\n\t\t}\n\n");
   Structure first;
   first = own_structure;
-  ASSERT_EQ(read_sections(three_samples() + written.str(), three_sample_profile()), 1) << text();
+  ASSERT_EQ(read_sections(three_sample_blocks() + written.str(), three_sample_profile()), 1) << text();
   EXPECT_EQ(group_names(own_structure, 0), "c;a;");
   EXPECT_EQ(group_names(own_structure, 1), "b;");
 }
