@@ -12,6 +12,8 @@
 #include "alleles/locus_patterns.h"
 #include "popdata/population.h"
 
+class TAlleleDB;
+
 // One allele of a locus with the summed count of the haplotype-list entries that hold
 // it: its record, or at a locus the database keeps without records, the allele there
 // (valid until that database changes) and its position.
@@ -37,8 +39,21 @@ class HaplotypeListColumns {
   // for the locus and null records are left out. At a locus the database keeps without
   // records, the one allele there, without making its record. Valid until the next call.
   std::span<const RecordCount> at(std::size_t k);
-  // Stores f as sample `sample`'s frequency of an allele that at(k) gave.
-  void store_frequency(std::size_t k, const RecordCount& r, int sample, double f) const;
+  // Stores f as sample `sample`'s frequency of an allele that at(k) gave; false where it
+  // could not be (logged).
+  bool store_frequency(std::size_t k, const RecordCount& r, int sample, double f) const;
+
+  // A locus that the database of definitions decoded together keeps without records:
+  // that database, the locus's list there, the position in it of the one allele at(k)
+  // gives, and the gene copies holding it.
+  struct PlainLocus {
+    TAlleleDB* database;
+    LocusPatterns::Id pattern;
+    std::uint32_t position;
+    std::int64_t count;
+  };
+  // Locus k as such a locus; none at a locus of records or held by no entry.
+  std::optional<PlainLocus> plain_locus(std::size_t k) const;
 
  private:
   struct Group {
