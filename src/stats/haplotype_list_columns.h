@@ -27,9 +27,10 @@ struct RecordCount {
 };
 
 // A sample's haplotype list read locus by locus. Entries holding the same records are
-// taken together, and the loci where every entry holds the same record as the first
-// are found once, in one pass over the definitions, so that such a locus costs one
-// look-up instead of one per entry.
+// taken together. Definitions decoded together are read by their codes, which give
+// a locus of one record at once; for others the loci where every entry holds the same
+// record as the first are found once, in one pass over the definitions, so that such a
+// locus costs one look-up instead of one per entry.
 class HaplotypeListColumns {
  public:
   explicit HaplotypeListColumns(const HaploFreqList& list);
@@ -55,6 +56,10 @@ class HaplotypeListColumns {
   // Locus k as such a locus; none at a locus of records or held by no entry.
   std::optional<PlainLocus> plain_locus(std::size_t k) const;
 
+  // The loci at which the definitions were compared when the list was read: none where
+  // they are read by their codes.
+  std::size_t loci_compared() const { return same_.size(); }
+
  private:
   struct Group {
     const AlleleRecords* records;
@@ -69,7 +74,8 @@ class HaplotypeListColumns {
   std::optional<std::int64_t> held_count(std::size_t k) const;
 
   std::vector<Group> groups_;         // the entries with a definition
-  std::vector<unsigned char> same_;  // per locus below shortest_: 1 when all agree
+  // Per locus below shortest_, 1 when all agree; empty when the codes are read.
+  std::vector<unsigned char> same_;
   std::size_t shortest_ = 0;
   std::int64_t total_ = 0;
   std::vector<RecordCount> column_;
