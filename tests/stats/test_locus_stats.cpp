@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -57,6 +58,18 @@ class LocusStatsTest : public ::testing::Test {
     }
     pop.phen_db.phenotypes.add(std::move(p));
     pop.num_loci = static_cast<int>(g1.size());
+  }
+  // One haplotype entry of `sample` per definition decoded together, with its count.
+  void decoded(PopGenetics& sample, const std::vector<AlleleRecords>& records, std::span<const int> counts) {
+    for (std::size_t i = 0; i < records.size() && i < counts.size(); ++i) {
+      defs.push_back(std::make_unique<HaploDef>());
+      defs.back()->alleles = records[i];
+      auto e = std::make_unique<HaploFreq>();
+      e->def = defs.back().get();
+      e->count = counts[i];
+      sample.hapl_list.add(std::move(e));
+      sample.sample_size += counts[i];
+    }
   }
   double freq(int k, const char* name) { return db.find_allele(k, my_string(name))->pop_freqs[0]; }
   double pooled(int k, const char* name) { return www.pooled_alleles().find_allele(k, my_string(name))->count; }
@@ -288,15 +301,7 @@ TEST_F(LocusStatsTest, MonomorphicSitesOfDecodedSequencesKeepNoRecords) {
   const std::vector<AlleleRecords> records = db.add_first_char_alleles(texts, 1.0);
   db.create_pop_freq_vector(1);
   const int counts[] = {2, 1, 1};
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    defs.push_back(std::make_unique<HaploDef>());
-    defs.back()->alleles = records[i];
-    auto e = std::make_unique<HaploFreq>();
-    e->def = defs.back().get();
-    e->count = counts[i];
-    pop.hapl_list.add(std::move(e));
-    pop.sample_size += counts[i];
-  }
+  decoded(pop, records, counts);
   pop.polymorphic_loci = {0, 1, 0};
   for (const bool table : {true, false}) {
     SCOPED_TRACE(table ? "per-locus table" : "silent recount");
@@ -349,14 +354,7 @@ TEST_F(LocusStatsTest, MonomorphicSitesOfOneBaseEndAsTheFirstDid) {
     sample.number = 0;
     const std::vector<AlleleRecords> records = db.add_first_char_alleles(texts, 1.0);
     if (with_freqs) db.create_pop_freq_vector(1);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-      defs.push_back(std::make_unique<HaploDef>());
-      defs.back()->alleles = records[i];
-      auto e = std::make_unique<HaploFreq>();
-      e->def = defs.back().get();
-      e->count = counts[i];
-      sample.hapl_list.add(std::move(e));
-    }
+    decoded(sample, records, counts);
     sample.polymorphic_loci = {0, 0, 0, 0, 0, 0, 0, 1};
     std::ostringstream out, log;
     std::ostream* saved = log_stream;
