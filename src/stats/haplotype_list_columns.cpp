@@ -150,14 +150,3 @@ bool HaplotypeListColumns::store_frequency(std::size_t k, const RecordCount& r, 
   TAlleleDB* db = *columns_->database;
   return db && store_sample_frequency(*db, static_cast<long>(k), r.position, r.name(), sample, f);
 }
-
-std::optional<HaplotypeListColumns::PlainLocus> HaplotypeListColumns::plain_locus(std::size_t k) const {
-  if (!columns_ || k >= columns_->entry.size() || !AlleleColumns::is_plain(columns_->entry[k])) return std::nullopt;
-  TAlleleDB* db = columns_->database ? *columns_->database : nullptr;
-  const std::vector<PlainAllele>* alleles = db ? db->plain_alleles(static_cast<long>(k)) : nullptr;
-  const std::uint32_t position = columns_->entry[k] & ~AlleleColumns::plain_flag;
-  if (!alleles || position >= alleles->size()) return std::nullopt;
-  const std::optional<std::int64_t> held = held_count(k);
-  if (!held) return std::nullopt;
-  return PlainLocus{db, db->plain_pattern(static_cast<long>(k)), position, *held};
-}

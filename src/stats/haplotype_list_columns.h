@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "alleles/allele.h"
+#include "alleles/allele_db.h"
 #include "alleles/allele_records.h"
 #include "alleles/locus_patterns.h"
 #include "popdata/population.h"
-
-class TAlleleDB;
 
 // One allele of a locus with the summed count of the haplotype-list entries that hold
 // it: its record, or at a locus the database keeps without records, the allele there
@@ -53,8 +52,18 @@ class HaplotypeListColumns {
     std::uint32_t position;
     std::int64_t count;
   };
-  // Locus k as such a locus; none at a locus of records or held by no entry.
-  std::optional<PlainLocus> plain_locus(std::size_t k) const;
+  // Locus k as such a locus; none at a locus of records or held by no entry. In line:
+  // the walk of a sample's loci asks at every locus.
+  std::optional<PlainLocus> plain_locus(std::size_t k) const {
+    if (!columns_ || k >= columns_->entry.size() || !AlleleColumns::is_plain(columns_->entry[k])) return std::nullopt;
+    TAlleleDB* db = columns_->database ? *columns_->database : nullptr;
+    const std::vector<PlainAllele>* alleles = db ? db->plain_alleles(static_cast<long>(k)) : nullptr;
+    const std::uint32_t position = columns_->entry[k] & ~AlleleColumns::plain_flag;
+    if (!alleles || position >= alleles->size()) return std::nullopt;
+    const std::optional<std::int64_t> held = k < shortest_ ? std::optional<std::int64_t>(total_) : held_count(k);
+    if (!held) return std::nullopt;
+    return PlainLocus{db, db->plain_pattern(static_cast<long>(k)), position, *held};
+  }
 
   // The loci at which the definitions were compared when the list was read: none where
   // they are read by their codes.
