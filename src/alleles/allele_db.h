@@ -128,6 +128,22 @@ class TAlleleDB {
                ? slots_[static_cast<std::size_t>(i)] & ~plain_flag
                : LocusPatterns::none;
   }
+  // The list an entry at locus index i starts from where it stays without records: that
+  // of locus i, or the empty list for the locus appended at i == num_loci();
+  // LocusPatterns::none where the entry needs records.
+  LocusPatterns::Id entry_pattern(long i) const {
+    const long n = num_loci();
+    if (i < 0 || i > n || n >= static_cast<long>(plain_flag)) return LocusPatterns::none;
+    return i == n ? LocusPatterns::empty : plain_pattern(i);
+  }
+  // Locus i, for which entry_pattern() gives a list, holds list `id` of this database
+  // from now on (appended at i == num_loci()): what the entries that made that list from
+  // the one it held would leave. False, with nothing changed, where it cannot.
+  bool set_plain_pattern(long i, LocusPatterns::Id id) {
+    if (id >= patterns_.size() || entry_pattern(i) == LocusPatterns::none) return false;
+    put_plain(i, id);
+    return true;
+  }
   // Sets the frequency of sample `sample` of the allele at `position` of locus i, as
   // storing it into the record's pop_freqs would; false, with nothing changed, where the
   // allele has no frequency for that sample.
@@ -207,17 +223,19 @@ class TAlleleDB {
   // or of a locus appended at i == num_loci(); false when it needs records.
   template <class Change>
   bool enter_plain(int i, Change change, int& position) {
-    const long n = num_loci();
-    if (i < 0 || i > n || n >= static_cast<long>(plain_flag)) return false;
-    const LocusPatterns::Id from = i == n ? LocusPatterns::empty : plain_pattern(i);
+    const LocusPatterns::Id from = entry_pattern(i);
     if (from == LocusPatterns::none) return false;
     const LocusPatterns::Id to = change(from, position);
     if (to == LocusPatterns::none) return false;
-    if (i == n)
-      slots_.push_back(plain_flag | to);
-    else
-      slots_[static_cast<std::size_t>(i)] = plain_flag | to;
+    put_plain(i, to);
     return true;
+  }
+  // Locus i, or the one appended at i == num_loci(), holds list `id`.
+  void put_plain(long i, LocusPatterns::Id id) {
+    if (i == num_loci())
+      slots_.push_back(plain_flag | id);
+    else
+      slots_[static_cast<std::size_t>(i)] = plain_flag | id;
   }
 
   // Per locus: its position among the loci with records, or plain_flag and its list.

@@ -43,6 +43,13 @@ WrittenFile::Buffer::int_type WrittenFile::Buffer::overflow(int_type ch) {
   return ch;
 }
 
+std::streamsize WrittenFile::Buffer::xsputn(const char* s, std::streamsize n) {
+  if (n < static_cast<std::streamsize>(size_)) return std::streambuf::xsputn(s, n);
+  if (!write_out()) return 0;
+  const std::size_t written = write_all(fd_, std::string_view(s, static_cast<std::size_t>(n)), error_);
+  return static_cast<std::streamsize>(written);
+}
+
 int WrittenFile::Buffer::sync() { return write_out() ? 0 : -1; }
 
 void WrittenFile::Buffer::close() {

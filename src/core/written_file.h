@@ -60,6 +60,10 @@ class WrittenFile : public std::ostream {
 
    protected:
     int_type overflow(int_type ch) override;
+    // A piece at least as long as the buffer goes to the system at once, after what the
+    // buffer holds, instead of being copied through it: the tables gathered in long
+    // pieces.
+    std::streamsize xsputn(const char* s, std::streamsize n) override;
     int sync() override;
 
    private:

@@ -8,6 +8,18 @@
 
 namespace {
 
+// Whether `words` words of 8 bytes from a and from b differ.
+bool differs(const char* a, const char* b, int words) {
+  std::uint64_t any = 0;
+  for (int w = 0; w < words; ++w) {
+    std::uint64_t x = 0, y = 0;
+    std::memcpy(&x, a + 8 * w, 8);
+    std::memcpy(&y, b + 8 * w, 8);
+    any |= x ^ y;
+  }
+  return any != 0;
+}
+
 // DNA: the sites where two characters over the samples make a scored substitution. Each
 // sample's characters are gathered at every site first and kept only where the site is
 // usable in it. Most sites hold one base in a sample: past its first sequence, only the
@@ -19,24 +31,31 @@ int dna_substitution_sites(std::span<const SiteSample> samples, std::size_t num_
   const auto add = [&](std::string_view seq, std::size_t from, std::size_t to) {
     for (std::size_t site = from; site < to; ++site) sample_seen[site] |= bits[static_cast<unsigned char>(seq[site])];
   };
+  // The stretches of 8 bases from `from` to `to` that differ from the first sequence's,
+  // and the bases past the last whole stretch.
+  std::string_view first;
+  const auto add_where_differing = [&](std::string_view seq, std::size_t from, std::size_t to) {
+    std::size_t site = from;
+    for (; site + 8 <= to; site += 8)
+      if (differs(first.data() + site, seq.data() + site, 1)) add(seq, site, site + 8);
+    add(seq, site, to);
+  };
   for (const SiteSample& s : samples) {
     const std::size_t sites = std::min(num_sites, s.usable.size());
     std::fill_n(sample_seen.begin(), sites, std::uint32_t{0});
     if (s.sequences.empty()) continue;
-    const std::string_view first = s.sequences.front();
+    first = s.sequences.front();
     const std::size_t first_end = std::min(sites, first.size());
     add(first, 0, first_end);
     for (std::string_view seq : std::span(s.sequences).subspan(1)) {
       const std::size_t end = std::min(sites, seq.size());
       const std::size_t shared = std::min(end, first_end);
       std::size_t site = 0;
-      for (; site + 8 <= shared; site += 8) {
-        std::uint64_t a = 0, b = 0;
-        std::memcpy(&a, first.data() + site, 8);
-        std::memcpy(&b, seq.data() + site, 8);
-        if (a != b) add(seq, site, site + 8);
-      }
-      add(seq, site, end);
+      // Blocks of 32 bases equal to the first sequence's are passed over in one test.
+      for (; site + 32 <= shared; site += 32)
+        if (differs(first.data() + site, seq.data() + site, 4)) add_where_differing(seq, site, site + 32);
+      add_where_differing(seq, site, shared);
+      add(seq, shared, end);
     }
     for (std::size_t site = 0; site < sites; ++site)
       if (s.usable[site]) seen[site] |= sample_seen[site];

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "alleles/allele_db.h"
+#include "alleles/plain_pattern_values.h"
 #include "datatypes/popul_dna.h"
 #include "input/haplo_db.h"
 #include "input/profile_settings.h"
@@ -162,11 +163,12 @@ void write_heterozygosity_table(WithinSummary& s) {
   }
   TAlleleDB& pooled = merged ? *merged : s.www.pooled_alleles();
   LocusRows rows(o, 1, 6);
+  PlainPatternValues<double> diversities;
   for (int k = 0; k < s.num_loci; ++k) {
     const std::span<const double> cells =
         s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_exp_het, k); });
     const std::span<const std::uint8_t> typed = s.typed_at(k);
-    const double t = pooled_gene_diversity(pooled, k);
+    const double t = diversities.at(pooled, k, [&] { return pooled_gene_diversity(pooled, k); });
     rows.row(cells, t, typed, [&](std::string& text) {
       s.table.double_cells(text, cells, 5, 5, SummaryTable::NaRule::none, typed);
       append_fixed_cell(text, t, 12, 5);
@@ -266,11 +268,14 @@ void write_num_alleles_table(WithinSummary& s) {
   s.total_allele_counts.clear();
   s.total_allele_counts.reserve(static_cast<std::size_t>(std::max(s.num_loci, 0)));
   LocusRows rows(o, 1, 6);
+  TAlleleDB& pooled = s.www.pooled_alleles();
+  const bool with_missing = s.www.ComputeMissDataFreq != 0;
+  PlainPatternValues<long> alleles;
   for (int k = 0; k < s.num_loci; ++k) {
     const std::span<const double> cells =
         s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_num_alleles, k); });
     const std::span<const std::uint8_t> typed = s.typed_at(k);
-    const long T = counted_alleles(s.www.pooled_alleles(), k, missing, s.www.ComputeMissDataFreq != 0);
+    const long T = alleles.at(pooled, k, [&] { return counted_alleles(pooled, k, missing, with_missing); });
     rows.row(cells, static_cast<double>(T), typed, [&](std::string& text) {
       s.table.integer_cells(text, cells, 3, typed);
       append_integer_cell(text, T, 12);

@@ -29,16 +29,24 @@ HaplotypeListColumns::HaplotypeListColumns(const HaploFreqList& list) {
     shortest_ = std::min(shortest_, g.records->size());
     total_ += g.count;
   }
-  same_.assign(shortest_, 1);
-  // Definitions decoded together are compared by their codes.
+  // Definitions decoded together are read by their codes: their columns give every
+  // locus, one record or the code of each group.
   const CodedAlleles* first_coded = first.coded();
-  bool all_coded = first_coded != nullptr;
+  const bool all_coded = first_coded && std::all_of(groups_.begin(), groups_.end(), [&](const Group& g) {
+                           const CodedAlleles* coded = g.records->coded();
+                           return coded && coded->columns == first_coded->columns;
+                         });
+  if (all_coded) {
+    columns_ = first_coded->columns.get();
+    for (const Group& g : groups_) codes_.emplace_back(g.records->coded()->codes);
+    entry_of_code_.fill(-1);
+    return;
+  }
+  same_.assign(shortest_, 1);
   for (const Group& g : groups_) {
     const AlleleRecords& records = *g.records;
     const CodedAlleles* coded = records.coded();
-    const bool shared = coded && first_coded && coded->columns == first_coded->columns;
-    all_coded = all_coded && shared;
-    if (shared) {
+    if (coded && first_coded && coded->columns == first_coded->columns) {
       // Only the coded loci can differ; every group holds a code for those below shortest_.
       const std::uint8_t* mine = coded->codes.data();
       const std::uint8_t* lead = first_coded->codes.data();
@@ -48,11 +56,6 @@ HaplotypeListColumns::HaplotypeListColumns(const HaploFreqList& list) {
     } else {
       for (std::size_t k = 0; k < shortest_; ++k) same_[k] &= records[k] == first[k] ? 1 : 0;
     }
-  }
-  if (all_coded) {
-    columns_ = first_coded->columns.get();
-    for (const Group& g : groups_) codes_.emplace_back(g.records->coded()->codes);
-    entry_of_code_.fill(-1);
   }
 }
 
@@ -124,7 +127,7 @@ std::span<const RecordCount> HaplotypeListColumns::at(std::size_t k) {
   column_.clear();
   if (columns_ && k < columns_->entry.size() && AlleleColumns::is_plain(columns_->entry[k]))
     return plain_column(k, columns_->entry[k] & ~AlleleColumns::plain_flag);
-  if (k < shortest_ && same_[k]) {
+  if (k < same_.size() && same_[k]) {
     if (TAllele* a = (*groups_.front().records)[k]) column_.push_back({a, total_});
     return column_;
   }
@@ -142,11 +145,8 @@ std::span<const RecordCount> HaplotypeListColumns::at(std::size_t k) {
   return column_;
 }
 
-void HaplotypeListColumns::store_frequency(std::size_t k, const RecordCount& r, int sample, double f) const {
-  if (r.record) {
-    store_sample_frequency(*r.record, sample, f);
-    return;
-  }
-  if (TAlleleDB* db = *columns_->database)
-    store_sample_frequency(*db, static_cast<long>(k), r.position, r.name(), sample, f);
+bool HaplotypeListColumns::store_frequency(std::size_t k, const RecordCount& r, int sample, double f) const {
+  if (r.record) return store_sample_frequency(*r.record, sample, f);
+  TAlleleDB* db = *columns_->database;
+  return db && store_sample_frequency(*db, static_cast<long>(k), r.position, r.name(), sample, f);
 }

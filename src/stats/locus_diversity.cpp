@@ -56,16 +56,19 @@ void note_not_stored(std::string_view name, int sample) {
 
 }  // namespace
 
-void store_sample_frequency(TAllele& a, int sample, double f) {
+bool store_sample_frequency(TAllele& a, int sample, double f) {
   if (a.pop_freqs.present() && sample >= 0 && sample < a.pop_freqs.size()) {
     a.pop_freqs[sample] = f;
-    return;
+    return true;
   }
   note_not_stored(a.name.view(), sample);
+  return false;
 }
 
-void store_sample_frequency(TAlleleDB& db, long locus, int position, std::string_view name, int sample, double f) {
-  if (!db.set_sample_frequency(locus, position, sample, f)) note_not_stored(name, sample);
+bool store_sample_frequency(TAlleleDB& db, long locus, int position, std::string_view name, int sample, double f) {
+  if (db.set_sample_frequency(locus, position, sample, f)) return true;
+  note_not_stored(name, sample);
+  return false;
 }
 
 void enter_pooled(TAlleleDB& pooled, int k, const RecordCount& r, double c) {

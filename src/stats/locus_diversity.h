@@ -53,10 +53,10 @@ struct AlleleSizeSummary {
 AlleleSizeSummary summarize_allele_sizes(std::span<const int> sizes, std::span<const double> freqs);
 
 // Writes f into the sample's entry of the allele's first frequency vector; a vector that
-// is absent or too short for the sample is left alone and the skip is logged.
-void store_sample_frequency(TAllele& a, int sample, double f);
+// is absent or too short for the sample is left alone and the skip is logged (false).
+bool store_sample_frequency(TAllele& a, int sample, double f);
 // The same for the allele at `position` of locus `locus` of the database, which may be
 // kept without records there.
-void store_sample_frequency(TAlleleDB& db, long locus, int position, std::string_view name, int sample, double f);
+bool store_sample_frequency(TAlleleDB& db, long locus, int position, std::string_view name, int sample, double f);
 // Enters the allele of `r` at locus k of a pooled database with count c.
 void enter_pooled(TAlleleDB& pooled, int k, const RecordCount& r, double c);

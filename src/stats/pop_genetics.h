@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -170,6 +171,9 @@ class PopGenetics : public Population {
   void calc_all_gam_des(std::ostream& out, long chain_length, settings& www);
 
   int num_polymorphic_loci = 0;
+  // The loci of the last print_locus_stats_haplotypic that ended as an earlier locus of
+  // the same start (PlainLocusOutcomes): most monomorphic sites of a sequence.
+  std::size_t loci_taken_as_before = 0;
   double tajima_d = 0.0;
   double tajima_d_p = -1.0;
   double tajima_pi = 0.0;  // the pi of Tajima's test, indels left out

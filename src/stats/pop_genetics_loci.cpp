@@ -20,6 +20,7 @@
 #include "stats/locus_diversity.h"
 #include "stats/locus_records.h"
 #include "stats/mean_allele_sizes.h"
+#include "stats/plain_locus_outcomes.h"
 #include "stats/pop_genetics.h"
 
 namespace {
@@ -54,20 +55,32 @@ struct LocusTally {
 };
 
 // Frequencies of the tally's alleles at locus k into `f`, also stored into the sample's
-// entries (through `columns` for an allele without record).
-void tally_frequencies(const LocusTally& t, int sample, std::vector<double>& f, const HaplotypeListColumns* columns,
+// entries (through `columns` for an allele without record); false where one could not
+// be stored.
+bool tally_frequencies(const LocusTally& t, int sample, std::vector<double>& f, const HaplotypeListColumns* columns,
                        std::size_t k) {
   f.assign(t.size(), 0.0);
-  if (t.known.empty() || t.n <= 0) return;
+  if (t.known.empty() || t.n <= 0) return true;
+  bool stored = true;
   for (std::size_t i = 0; i < t.size(); ++i) {
     const RecordCount& a = t.known[i];
     f[i] = static_cast<double>(a.count) / static_cast<double>(t.n);
     if (a.record)
-      store_sample_frequency(*a.record, sample, f[i]);
+      stored = store_sample_frequency(*a.record, sample, f[i]) && stored;
     else if (columns)
-      columns->store_frequency(k, a, sample, f[i]);
+      stored = columns->store_frequency(k, a, sample, f[i]) && stored;
   }
+  return stored;
 }
+
+// What a locus enters into the per-locus lists (the sizes for microsatellites only).
+struct LocusValues {
+  int num_alleles = 0;
+  int gene_copies = 0;
+  double obs_het = 0.0;
+  double exp_het = 0.0;
+  AlleleSizeSummary sizes;
+};
 
 int clamp_int(std::int64_t v) {
   return static_cast<int>(std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -99,22 +112,35 @@ class LocusStatsRun {
     return L;
   }
 
-  void finish_locus(const LocusTally& t, double obs_het, const HaplotypeListColumns* columns = nullptr,
-                    std::size_t k = 0) {
-    tally_frequencies(t, p_.number, freqs_, columns, k);
-    p_.locus_num_alleles.add(static_cast<int>(t.size()));
-    p_.locus_gene_copies.add(clamp_int(t.n));
-    if (genotypic_) p_.locus_obs_het.add(obs_het);
-    p_.locus_exp_het.add(expected_heterozygosity(t.n, t.sum_sq()));
+  // The locus's values from its tally, entered into the lists; its frequencies are
+  // stored into the sample's entries, `stored` cleared where one could not be.
+  LocusValues finish_locus(const LocusTally& t, double obs_het, bool& stored,
+                           const HaplotypeListColumns* columns = nullptr, std::size_t k = 0) {
+    stored = tally_frequencies(t, p_.number, freqs_, columns, k);
+    LocusValues v;
+    v.num_alleles = static_cast<int>(t.size());
+    v.gene_copies = clamp_int(t.n);
+    v.obs_het = obs_het;
+    v.exp_het = expected_heterozygosity(t.n, t.sum_sq());
+    if (microsat_) {
+      sizes_.clear();
+      for (const RecordCount& a : t.known) sizes_.push_back(allele_size(std::string(a.name())));
+      v.sizes = summarize_allele_sizes(sizes_, freqs_);
+    }
+    add(v);
+    return v;
+  }
+  void add(const LocusValues& v) {
+    p_.locus_num_alleles.add(v.num_alleles);
+    p_.locus_gene_copies.add(v.gene_copies);
+    if (genotypic_) p_.locus_obs_het.add(v.obs_het);
+    p_.locus_exp_het.add(v.exp_het);
     if (!microsat_) return;
-    sizes_.clear();
-    for (const RecordCount& a : t.known) sizes_.push_back(allele_size(std::string(a.name())));
-    const AlleleSizeSummary s = summarize_allele_sizes(sizes_, freqs_);
-    p_.locus_min_allele_size.add(s.min_size);
-    p_.locus_max_allele_size.add(s.max_size);
-    p_.mean_allele_sizes.add(s.mean_size);
-    p_.locus_allele_range.add(clamp_int(s.range));
-    p_.locus_gw_index.add(s.gw_index);
+    p_.locus_min_allele_size.add(v.sizes.min_size);
+    p_.locus_max_allele_size.add(v.sizes.max_size);
+    p_.mean_allele_sizes.add(v.sizes.mean_size);
+    p_.locus_allele_range.add(clamp_int(v.sizes.range));
+    p_.locus_gw_index.add(v.sizes.gw_index);
   }
 
   // Whether locus k is one of the polymorphic loci of the table and of the means over
@@ -286,7 +312,8 @@ void PopGenetics::print_locus_stats_genotypic(TPhenDB&, std::ostream& out, setti
       if (seen.known[i]) t.add(seen.records[i], seen.counts[i]);
     }
     const double obs = individuals > 0 ? static_cast<double>(heterozygotes) / static_cast<double>(individuals) : 0.0;
-    run.finish_locus(t, obs);
+    bool stored = true;
+    run.finish_locus(t, obs, stored);
   }
   run.conclude(print ? &out : nullptr, layout, L);
 }
@@ -300,15 +327,38 @@ void PopGenetics::print_locus_stats_haplotypic(std::ostream& out, settings& www,
   const bool dna = data_type_code == DNA;
   // Counts are whole numbers: entered per record rather than per entry, they sum alike.
   HaplotypeListColumns columns(hapl_list);
+  TAlleleDB& pooled = www.pooled_alleles();
+  // A locus that both databases keep without records (a monomorphic site) ends as the
+  // earlier locus of the same start did.
+  using Outcomes = PlainLocusOutcomes<LocusValues>;
+  Outcomes outcomes;
   LocusTally t;
   for (int k = 0; k < L; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    const std::optional<HaplotypeListColumns::PlainLocus> plain = columns.plain_locus(at);
+    const LocusPatterns::Id pooled_from = plain ? pooled.entry_pattern(k) : LocusPatterns::none;
+    const Outcomes::Start start{plain ? plain->pattern : LocusPatterns::none, pooled_from,
+                                plain ? plain->position : 0, plain ? plain->count : 0};
+    if (pooled_from != LocusPatterns::none)
+      if (const Outcomes::Outcome* o = outcomes.find(start)) {
+        plain->database->set_plain_pattern(k, o->sample);
+        pooled.set_plain_pattern(k, o->pooled);
+        run.add(o->values);
+        continue;
+      }
     t.clear();
-    for (const RecordCount& r : columns.at(static_cast<std::size_t>(k))) {
+    for (const RecordCount& r : columns.at(at)) {
       const bool known = is_known_allele(r.name(), missing, dna);
-      enter_pooled(www.pooled_alleles(), k, r, known ? static_cast<double>(r.count) : 0.0);
+      enter_pooled(pooled, k, r, known ? static_cast<double>(r.count) : 0.0);
       if (known) t.add(r);
     }
-    run.finish_locus(t, 0.0, &columns, static_cast<std::size_t>(k));
+    bool stored = true;
+    const LocusValues v = run.finish_locus(t, 0.0, stored, &columns, at);
+    // An outcome that logged a frequency not stored is worked out again.
+    if (pooled_from == LocusPatterns::none || !stored) continue;
+    const Outcomes::Outcome o{plain->database->plain_pattern(k), pooled.plain_pattern(k), v};
+    if (o.sample != LocusPatterns::none && o.pooled != LocusPatterns::none) outcomes.keep(start, o);
   }
+  loci_taken_as_before = outcomes.counts().taken;
   run.conclude(&out, true, L);
 }

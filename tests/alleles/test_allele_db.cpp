@@ -56,6 +56,34 @@ TEST(AlleleDB, LociAppendedAtOnceAreThoseAppendedOneByOne) {
   }
 }
 
+// A locus kept without records takes a list of its database as the entries that made
+// that list would leave it, and so does the locus appended next; a locus of records, a
+// locus past the next one and a list the database does not hold are refused.
+TEST(AlleleDB, APlainLocusTakesAListOfItsDatabase) {
+  TAlleleDB db;
+  db.add_allele(0, my_string("A"), 2.0);
+  db.add_allele(1, my_string("C"), 1.0);
+  db.add_allele(2, my_string("long name"), 1.0);  // a locus of records
+  EXPECT_EQ(db.entry_pattern(0), db.plain_pattern(0));
+  EXPECT_EQ(db.entry_pattern(2), LocusPatterns::none);
+  EXPECT_EQ(db.entry_pattern(3), LocusPatterns::empty);
+  EXPECT_EQ(db.entry_pattern(4), LocusPatterns::none);
+  EXPECT_EQ(db.entry_pattern(-1), LocusPatterns::none);
+  const LocusPatterns::Id a = db.plain_pattern(0);
+  EXPECT_TRUE(db.set_plain_pattern(1, a));
+  EXPECT_TRUE(db.set_plain_pattern(3, a));
+  EXPECT_FALSE(db.set_plain_pattern(2, a));
+  EXPECT_FALSE(db.set_plain_pattern(5, a));
+  EXPECT_FALSE(db.set_plain_pattern(0, 1000));
+  ASSERT_EQ(db.num_loci(), 4);
+  for (long k : {1, 3}) {
+    ASSERT_NE(db.plain_alleles(k), nullptr);
+    EXPECT_EQ((*db.plain_alleles(k))[0].name.view(), "A");
+    EXPECT_EQ(db.locus(k)->allele(0)->count, 2.0);
+  }
+  EXPECT_EQ(db.locus(2)->allele(0)->name, my_string("long name"));
+}
+
 TEST(AlleleDB, IndexBeyondLociAppendsOneLocusNamedByTheIndex) {
   TAlleleDB db;
   db.add_allele(0, my_string("x"), 1.0);

@@ -75,6 +75,25 @@ TEST(WrittenFile, WritesNothingThroughALink) {
   EXPECT_EQ(zeltest::read_file(precious), "precious\n");
 }
 
+// A piece at least as long as the buffer reaches the file as it is written, after what
+// the buffer held, where a shorter one waits in the buffer.
+TEST(WrittenFile, LongPiecesGoStraightToTheFile) {
+  zeltest::TempDir dir;
+  const fs::path path = dir.path() / "table.txt";
+  WrittenFile file(16);
+  ASSERT_TRUE(file.open(path.string()));
+  file << "ab";
+  EXPECT_EQ(zeltest::read_file(path), "");
+  const std::string piece(40, 'x');
+  file.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+  EXPECT_EQ(zeltest::read_file(path), "ab" + piece);
+  file << "cd";
+  EXPECT_EQ(zeltest::read_file(path), "ab" + piece);
+  EXPECT_TRUE(file);
+  EXPECT_EQ(file.close_checked(), "");
+  EXPECT_EQ(zeltest::read_file(path), "ab" + piece + "cd");
+}
+
 TEST(WrittenFile, SaysWhyItIsNotWhole) {
   zeltest::TempDir dir;
   WrittenFile missing((dir.path() / "no such dir" / "x.txt").string());

@@ -48,7 +48,15 @@ TEST(PooledSubstitutionSites, SitesPolymorphicOverTheSamplesTakenTogether) {
     SubstitutionRules rules;
     int expected;
   };
+  // 75 bases read 32 and 8 at a time against the first sequence: changed at sites 31
+  // and 32 (either side of the first block's end), 66 (the last whole block) and 74
+  // (past it): 4.
+  std::string blocks(75, 'A');
+  for (std::size_t k = 0; k < blocks.size(); ++k) blocks[k] = "ACGT"[k % 4];
+  std::string changed = blocks;
+  for (std::size_t k : {31, 32, 66, 74}) changed[k] = changed[k] == 'A' ? 'C' : 'A';
   const std::vector<Case> cases = {
+      {"blocks of 32", {{{blocks, blocks, changed, blocks}, {}}}, dna, 4},
       // Site 1 varies within the first sample, site 4 is fixed for C in one sample and
       // T in the other: 2.
       {"fixed difference", {{{"ACGC", "TCGC"}, {}}, {{"ACGT", "ACGT"}, {}}}, dna, 2},

@@ -45,6 +45,7 @@ TEST(HaplotypeListColumns, DistinctRecordsWithSummedCountsPerLocus) {
     list.add(std::make_unique<HaploFreq>(e));
 
   HaplotypeListColumns columns(list);
+  EXPECT_EQ(columns.loci_compared(), 3u);  // below the shortest definition
   using Column = std::vector<std::pair<TAllele*, std::int64_t>>;
   auto column = [&](std::size_t k) {
     Column v;
@@ -74,6 +75,8 @@ class DecodedList {
     columns_ = std::make_unique<HaplotypeListColumns>(list_);
   }
 
+  std::size_t loci_compared() const { return columns_->loci_compared(); }
+
   // The records of locus k by name, with their counts.
   NamedColumn column(std::size_t k) {
     NamedColumn v;
@@ -94,6 +97,7 @@ TEST(HaplotypeListColumns, DecodedDefinitionsByTheirCodes) {
   const std::string_view texts[] = {"ACGT", "AGGA", "ACGT", "TGG"};
   const int counts[] = {3, 2, 1, 5};
   DecodedList decoded(texts, counts);
+  EXPECT_EQ(decoded.loci_compared(), 0u);  // read by their codes
   EXPECT_EQ(decoded.column(0), (NamedColumn{{"A", 6}, {"T", 5}}));
   EXPECT_EQ(decoded.column(1), (NamedColumn{{"C", 4}, {"G", 7}}));
   EXPECT_EQ(decoded.column(2), (NamedColumn{{"G", 11}}));

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "alleles/allele_db.h"
+#include "core/message_log.h"
 #include "input/haplo_def.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
@@ -56,6 +58,18 @@ class LocusStatsTest : public ::testing::Test {
     }
     pop.phen_db.phenotypes.add(std::move(p));
     pop.num_loci = static_cast<int>(g1.size());
+  }
+  // One haplotype entry of `sample` per definition decoded together, with its count.
+  void decoded(PopGenetics& sample, const std::vector<AlleleRecords>& records, std::span<const int> counts) {
+    for (std::size_t i = 0; i < records.size() && i < counts.size(); ++i) {
+      defs.push_back(std::make_unique<HaploDef>());
+      defs.back()->alleles = records[i];
+      auto e = std::make_unique<HaploFreq>();
+      e->def = defs.back().get();
+      e->count = counts[i];
+      sample.hapl_list.add(std::move(e));
+      sample.sample_size += counts[i];
+    }
   }
   double freq(int k, const char* name) { return db.find_allele(k, my_string(name))->pop_freqs[0]; }
   double pooled(int k, const char* name) { return www.pooled_alleles().find_allele(k, my_string(name))->count; }
@@ -287,15 +301,7 @@ TEST_F(LocusStatsTest, MonomorphicSitesOfDecodedSequencesKeepNoRecords) {
   const std::vector<AlleleRecords> records = db.add_first_char_alleles(texts, 1.0);
   db.create_pop_freq_vector(1);
   const int counts[] = {2, 1, 1};
-  for (std::size_t i = 0; i < records.size(); ++i) {
-    defs.push_back(std::make_unique<HaploDef>());
-    defs.back()->alleles = records[i];
-    auto e = std::make_unique<HaploFreq>();
-    e->def = defs.back().get();
-    e->count = counts[i];
-    pop.hapl_list.add(std::move(e));
-    pop.sample_size += counts[i];
-  }
+  decoded(pop, records, counts);
   pop.polymorphic_loci = {0, 1, 0};
   for (const bool table : {true, false}) {
     SCOPED_TRACE(table ? "per-locus table" : "silent recount");
@@ -329,6 +335,57 @@ TEST_F(LocusStatsTest, MonomorphicSitesOfDecodedSequencesKeepNoRecords) {
   EXPECT_EQ(freq(0, "A"), 1.0);
   EXPECT_EQ(db.plain_alleles(0), nullptr);
   EXPECT_EQ(db.find_allele(0, my_string("A"))->count, 3.0);
+}
+
+// The monomorphic sites of one base start alike: the first is worked out, the others
+// end as it did, in both databases and in the per-locus values. "AACAGAAT" three times
+// and "AACAGAAA" once: seven monomorphic sites of three bases, so four taken; at site 7
+// T 3 and A 1, H = 4/3 (1 - (9 + 1) / 16) = 0.5. Without frequency vectors each site
+// logs the frequency it could not store, and none is taken.
+TEST_F(LocusStatsTest, MonomorphicSitesOfOneBaseEndAsTheFirstDid) {
+  data_type_code = DNA;
+  const std::string_view texts[] = {"AACAGAAT", "AACAGAAA"};
+  const int counts[] = {3, 1};
+  for (const bool with_freqs : {true, false}) {
+    SCOPED_TRACE(with_freqs ? "frequencies stored" : "no frequency vectors");
+    db.clear();
+    www.pooled_alleles().clear();
+    PopGenetics sample;
+    sample.number = 0;
+    const std::vector<AlleleRecords> records = db.add_first_char_alleles(texts, 1.0);
+    if (with_freqs) db.create_pop_freq_vector(1);
+    decoded(sample, records, counts);
+    sample.polymorphic_loci = {0, 0, 0, 0, 0, 0, 0, 1};
+    std::ostringstream out, log;
+    std::ostream* saved = log_stream;
+    log_stream = &log;
+    sample.print_locus_stats_haplotypic(out, www, true, true, true);
+    log_stream = saved;
+    EXPECT_EQ(sample.loci_taken_as_before, with_freqs ? 4u : 0u);
+    const std::string bases = "AACAGAA";
+    for (int k = 0; k < 7; ++k) {
+      SCOPED_TRACE("site " + std::to_string(k));
+      for (const TAlleleDB* d : {&db, &www.pooled_alleles()}) {
+        ASSERT_NE(d->plain_alleles(k), nullptr);
+        ASSERT_EQ(d->plain_alleles(k)->size(), 1u);
+        EXPECT_EQ((*d->plain_alleles(k))[0].name.view(), bases.substr(static_cast<std::size_t>(k), 1));
+      }
+      EXPECT_EQ((*db.plain_alleles(k))[0].count, 2.0);  // one per text decoded
+      EXPECT_EQ((*www.pooled_alleles().plain_alleles(k))[0].count, 4.0);
+      EXPECT_EQ((*db.plain_alleles(k))[0].freqs, with_freqs ? std::vector<double>{1.0} : std::vector<double>{});
+      EXPECT_EQ(sample.locus_num_alleles[k], 1);
+      EXPECT_EQ(sample.locus_gene_copies[k], 4);
+      EXPECT_EQ(sample.locus_exp_het[k], 0.0);
+    }
+    EXPECT_EQ(sample.locus_num_alleles[7], 2);
+    EXPECT_NEAR(sample.locus_exp_het[7], 0.5, 1e-12);
+    EXPECT_EQ(pooled(7, "T"), 3.0);
+    EXPECT_EQ(pooled(7, "A"), 1.0);
+    std::size_t not_stored = 0;
+    for (std::size_t at = log.str().find("not stored"); at != std::string::npos; at = log.str().find("not stored", at + 1))
+      ++not_stored;
+    EXPECT_EQ(not_stored, with_freqs ? 0u : 9u);  // seven sites, and T and A at site 7
+  }
 }
 
 TEST_F(LocusStatsTest, FrequencyDataChangesNothing) {
