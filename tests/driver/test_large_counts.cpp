@@ -30,6 +30,26 @@ TEST(LargeCounts, ASumPastTheRangeOfAnIntIsSaidAsItIs) {
       << r.err;
 }
 
+// A homozygous individual of 2147483647 gives its haplotype 4294967294 gene copies in its
+// sample: the haplotype's count stops at the largest int instead of wrapping round to a
+// negative one (2147483647 + 2147483647 is -2 as an int), and the sample's gene copies
+// are that count and the 2 of the other individual, 2147483649, not 0.
+TEST(LargeCounts, AHomozygoteOfTheLargestCountGivesNoNegativeHaplotypeCount) {
+  zeltest::TempDir dir;
+  zeltest::write_text(dir.path() / "p.zep",
+                      "[Profile]\n  Title=\"large counts\"\n  NbSamples=1\n  GenotypicData=1\n  GameticPhase=0\n"
+                      "  RecessiveData=1\n  RecessiveAllele=\"null\"\n  DataType=STANDARD\n  LocusSeparator=WHITESPACE\n"
+                      "  MissingData='?'\n[Data]\n  [[Samples]]\n    SampleName=\"s1\"\n    SampleSize=2\n"
+                      "    SampleData={\n      i1 2147483647 null null\n                    null null\n"
+                      "      i2 1 A B\n           A B\n    }\n");
+  zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=1\nRecessiveAllelesEM=0\nXMLOutput=0\n");
+  zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "0"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(zeltest::read_file(dir.path() / "p.res" / "p.htm").find("No. of gene copies       : 2147483649"),
+            std::string::npos);
+}
+
 // Tajima's P-value simulates genealogies of all the sample's gene copies: from 5000
 // copies on it is N.A., with a WARNING, as Fu's test is; D itself is still given.
 TEST(LargeCounts, TajimasPValueIsNotSimulatedFrom5000GeneCopiesOn) {
