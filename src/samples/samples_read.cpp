@@ -1,9 +1,11 @@
 #include <ctime>
 #include <memory>
 #include <new>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "core/diagnostics.h"
 #include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "datatypes/data_type_classes.h"
@@ -50,6 +52,32 @@ void warn_size_mismatch(const Population& read, double declared) {
                             (genotypic ? n + (one ? " individual is listed" : " individuals are listed")
                                        : "the counts of its data add up to " + n + (one ? " gene copy" : " gene copies")) +
                             ": the sample has " + n);
+}
+
+// Points the log at nothing while it lives: the readers' log lines quote the lines
+// they read, which a file outside the project's folder must not have quoted.
+class LogSilenced {
+ public:
+  explicit LogSilenced(bool on) : kept_(log_stream) {
+    if (on) log_stream = &discard_stream();
+  }
+  ~LogSilenced() { log_stream = kept_; }
+  LogSilenced(const LogSilenced&) = delete;
+  LogSilenced& operator=(const LogSilenced&) = delete;
+
+ private:
+  std::ostream* kept_;
+};
+
+// What the log says of a sample read from a file outside the project's folder: that its
+// reading was not logged, and the reason standard error gives where it failed, which
+// names the line but quotes none.
+void log_unquoted_reading(const Population& read, bool ok) {
+  *log_stream << "\tThe external file \"" << read.unquoted_file
+              << "\" lies outside the project's folder: its lines are not quoted, and its reading is not logged"
+              << std::endl;
+  if (!ok && read.profile.run_settings)
+    *log_stream << "\tError: " << read.profile.run_settings->diagnostics().read_problem() << std::endl;
 }
 
 }  // namespace
@@ -192,6 +220,8 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
       } else {
         *log_stream << "\tReading sample data for population \"" << read->name << "\" in external file\""
                     << file_name << "\"" << std::endl;
+        if (!extern_file_in_project_folder(file_name, profile.run_settings, my_string()))
+          read->unquoted_file = file_name.str();
       }
     }
     int local_counter = external ? 0 : counter;
@@ -199,10 +229,17 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
 
     *log_stream << "\tReading " << read->name << " ... " << std::endl;
     const std::clock_t start = std::clock();
-    const int ok = profile.GenotypicData
-                       ? read->New_read_genotypic_data(source, external ? 1 : 0, local_counter, line)
-                       : read->New_read_gametic_data(source, haplotypes, external ? 1 : 0, local_counter, line);
-    if (!ok || (data_type_code == MICROSAT && !microsat_alleles_are_sizes(*read, locus_separator))) {
+    bool ok = false;
+    {
+      const LogSilenced silenced(!read->unquoted_file.empty());
+      ok = (profile.GenotypicData
+                ? read->New_read_genotypic_data(source, external ? 1 : 0, local_counter, line)
+                : read->New_read_gametic_data(source, haplotypes, external ? 1 : 0, local_counter, line)) &&
+           (data_type_code != MICROSAT || microsat_alleles_are_sizes(*read, locus_separator));
+    }
+    if (!read->unquoted_file.empty()) log_unquoted_reading(*read, ok);
+    read->unquoted_file.clear();
+    if (!ok) {
       message_log.report(ERROR, samples_location, MessageCode::unable_read_sample_data);
       return 0;
     }
