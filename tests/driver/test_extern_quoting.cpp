@@ -66,4 +66,27 @@ TEST(ExternQuoting, AFileOutsideTheProjectsFolderIsNotQuoted) {
   }
 }
 
+// Microsatellite alleles are judged once the sample is read: an allele that is no size,
+// in a file outside the project's folder, is named by its entry's kind and its locus.
+TEST(ExternQuoting, AnAlleleOfAFileOutsideTheProjectsFolderIsNotQuoted) {
+  zeltest::TempDir elsewhere;
+  zeltest::TempDir dir;
+  const fs::path secret = elsewhere.path() / "keys";
+  zeltest::write_text(secret, "h1 3 s3cr3t\n");
+  std::string project = project_naming(secret.string());
+  project.replace(project.find("DataType=DNA"), 12, "DataType=MICROSAT");
+  project.replace(project.find("LocusSeparator=NONE"), 19, "LocusSeparator=WHITESPACE");
+  zeltest::write_text(dir.path() / "p.zep", project);
+  zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
+  zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err.find("s3cr3t"), std::string::npos) << r.err;
+  EXPECT_EQ(zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt").find("s3cr3t"), std::string::npos);
+  EXPECT_NE(r.err.find("sample \"pop1\", a haplotype of the external file \"" + secret.string() +
+                       "\", locus 1: an allele is no allele size"),
+            std::string::npos)
+      << r.err;
+}
+
 }  // namespace
