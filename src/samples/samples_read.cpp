@@ -1,12 +1,12 @@
 #include <ctime>
 #include <memory>
 #include <new>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "core/diagnostics.h"
 #include "core/elapsed_ms.h"
+#include "core/log_silenced.h"
 #include "core/message_log.h"
 #include "datatypes/data_type_classes.h"
 #include "input/extern_path.h"
@@ -52,32 +52,6 @@ void warn_size_mismatch(const Population& read, double declared) {
                             (genotypic ? n + (one ? " individual is listed" : " individuals are listed")
                                        : "the counts of its data add up to " + n + (one ? " gene copy" : " gene copies")) +
                             ": the sample has " + n);
-}
-
-// Points the log at nothing while it lives: the readers' log lines quote the lines
-// they read, which a file outside the project's folder must not have quoted.
-class LogSilenced {
- public:
-  explicit LogSilenced(bool on) : kept_(log_stream) {
-    if (on) log_stream = &discard_stream();
-  }
-  ~LogSilenced() { log_stream = kept_; }
-  LogSilenced(const LogSilenced&) = delete;
-  LogSilenced& operator=(const LogSilenced&) = delete;
-
- private:
-  std::ostream* kept_;
-};
-
-// What the log says of a sample read from a file outside the project's folder: that its
-// reading was not logged, and the reason standard error gives where it failed, which
-// names the line but quotes none.
-void log_unquoted_reading(const Population& read, bool ok) {
-  *log_stream << "\tThe external file \"" << read.unquoted_file
-              << "\" lies outside the project's folder: its lines are not quoted, and its reading is not logged"
-              << std::endl;
-  if (!ok && read.profile.run_settings)
-    *log_stream << "\tError: " << read.profile.run_settings->diagnostics().read_problem() << std::endl;
 }
 
 }  // namespace
@@ -237,7 +211,9 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
                 : read->New_read_gametic_data(source, haplotypes, external ? 1 : 0, local_counter, line)) &&
            (data_type_code != MICROSAT || microsat_alleles_are_sizes(*read, locus_separator));
     }
-    if (!read->unquoted_file.empty()) log_unquoted_reading(*read, ok);
+    if (!read->unquoted_file.empty())
+      log_unquoted_reading(read->unquoted_file, ok,
+                           profile.run_settings ? profile.run_settings->diagnostics().read_problem() : std::string());
     read->unquoted_file.clear();
     if (!ok) {
       message_log.report(ERROR, samples_location, MessageCode::unable_read_sample_data);

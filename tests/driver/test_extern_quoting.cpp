@@ -89,4 +89,43 @@ TEST(ExternQuoting, AnAlleleOfAFileOutsideTheProjectsFolderIsNotQuoted) {
       << r.err;
 }
 
+// A haplotype list named by EXTERN follows the same rule: outside the project's folder
+// its definition that cannot be read is named by its line, not by its identifier.
+TEST(ExternQuoting, AHaplotypeListOutsideTheProjectsFolderIsNotQuoted) {
+  zeltest::TempDir elsewhere;
+  const fs::path outside = elsewhere.path() / "list";
+  zeltest::write_text(outside, "alice s3cr3t!\n");
+  for (const bool in_folder : {false, true}) {
+    SCOPED_TRACE(in_folder ? "in the folder" : "outside");
+    zeltest::TempDir dir;
+    const std::string named = in_folder ? "list" : outside.string();
+    if (in_folder) zeltest::write_text(dir.path() / named, "alice s3cr3t!\n");
+    zeltest::write_text(dir.path() / "p.zep",
+                        "[Profile]\n  Title=\"extern\"\n  NbSamples=1\n  DataType=DNA\n  GenotypicData=0\n"
+                        "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[HaplotypeDefinition]]\n"
+                        "    HaplListName=\"list\"\n    HaplList= EXTERN \"" + named + "\"\n  [[Samples]]\n"
+                        "    SampleName=\"pop1\"\n    SampleSize=3\n    SampleData={\n      alice 3\n    }\n");
+    zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
+    zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
+    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    EXPECT_EQ(r.status, 1);
+    const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
+    const std::string reason = " cannot be read: it holds '!', which DNA data do not hold";
+    if (in_folder) {
+      EXPECT_NE(r.err.find("the definition of haplotype \"alice\" on line 1 of the haplotype list" + reason),
+                std::string::npos)
+          << r.err;
+      continue;
+    }
+    for (const std::string& text : {r.err, log}) {
+      EXPECT_EQ(text.find("alice"), std::string::npos) << text;
+      EXPECT_EQ(text.find("s3cr3t"), std::string::npos) << text;
+    }
+    EXPECT_NE(r.err.find("the definition of a haplotype on line 1 of the haplotype list, the external file \"" + named +
+                         "\"," + reason),
+              std::string::npos)
+        << r.err;
+  }
+}
+
 }  // namespace
