@@ -15,6 +15,7 @@
 #include "amova/one_group_amova.h"
 #include "amova/one_group_batch_line.h"
 #include "amova/one_group_report.h"
+#include "amova/permutation_memory.h"
 #include "amova/permutation_test.h"
 #include "core/elapsed_ms.h"
 #include "core/message_log.h"
@@ -77,6 +78,13 @@ void report_observed(Amova& a, const OneGroupAmova& r) {
 // The permutation test of Va: 1 when it ran to its end, 0 on failure or stop.
 int test_va(Amova& a, const OneGroupAmova& r, bool by_individuals) {
   const PermutationPlan plan = plan_permutations(a.num_permutations);
+  AMOVA_result* record = a.result;
+  // Each permutation keeps its value, twice with a record of the results.
+  if (!permutation_values_fit(a.www, plan, (record ? 2 : 1) * sizeof(double), "the permutation test of Va")) {
+    a.num_permutations = 0;
+    if (std::ostream* batch = amova_batch_stream(a.www.batch())) *batch << '\n';
+    return 1;
+  }
   a.num_permutations = plan.count;
   std::optional<PermutationTally> tally;
   try {
@@ -92,7 +100,6 @@ int test_va(Amova& a, const OneGroupAmova& r, bool by_individuals) {
     message_log.report(ERROR, "AMOVA::..__PERMUTE", MessageCode::not_enough_memory);
     return 0;
   }
-  AMOVA_result* record = a.result;
   if (record) record->null_va.resize(static_cast<long>(plan.count));
   if (a.gene_copy_total >= 2147483647.0 || a.dist_mat.MatrixSize == 2147483647) {
     message_log.report(ERROR, amova_1g_p_h_location, MessageCode::too_many_elements_permute_distance_matrix);

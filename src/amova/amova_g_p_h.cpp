@@ -3,6 +3,7 @@
 // null distributions.
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <new>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "amova/variance_ratio.h"
 #include "amova/null_distribution_file.h"
 #include "amova/one_group_report.h"
+#include "amova/permutation_memory.h"
 #include "amova/permutation_test.h"
 #include "core/elapsed_ms.h"
 #include "core/message_log.h"
@@ -85,6 +87,14 @@ class ComponentTests {
 
   // 1 when all three tests ran to their end, 0 on failure or stop.
   int run() {
+    // Each permutation keeps the values of Vc and Vb, that of Va with the arrangement of
+    // the populations, and, with a record of the results, the three values again.
+    const std::uint64_t per_permutation = (a_.result ? 5 : 2) * sizeof(double) + sizeof(FloatsAndPops) +
+                                          a_.pops_by_index.size() * sizeof(int);
+    if (!permutation_values_fit(a_.www, plan_, per_permutation, "the permutation tests of Vc, Vb, Va")) {
+      a_.num_permutations = 0;
+      return 0;
+    }
     a_.num_permutations = plan_.count;
     const std::size_t count = static_cast<std::size_t>(plan_.count);
     try {

@@ -1,10 +1,12 @@
 #include "amova/component_tests.h"
 
+#include <cstdint>
 #include <new>
 #include <string>
 
 #include "amova/amova.h"
 #include "amova/one_group_report.h"
+#include "amova/permutation_memory.h"
 #include "core/elapsed_ms.h"
 #include "core/progress.h"
 #include "input/settings.h"
@@ -52,6 +54,14 @@ ComponentTestRunner::ComponentTestRunner(Amova& a, const char* location, double 
 
 bool ComponentTestRunner::prepare(std::string_view components) {
   plan_ = plan_permutations(a_.num_permutations);
+  // Each permutation keeps a value of each component, twice with a record of the results.
+  std::string tests = components.size() == 1 ? "the permutation test of " : "the permutation tests of ";
+  for (const char c : components) tests += std::string(tests.back() == ' ' ? "" : ", ") + "V" + c;
+  const std::uint64_t per_permutation = components.size() * (a_.result ? 2 : 1) * sizeof(double);
+  if (!permutation_values_fit(a_.www, plan_, per_permutation, tests)) {
+    a_.num_permutations = 0;
+    return false;
+  }
   a_.num_permutations = plan_.count;
   try {
     for (const char c : components) values_[slot(c)].reserve(static_cast<std::size_t>(plan_.count) + 1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <ctime>
 #include <limits>
 #include <new>
@@ -16,9 +17,13 @@
 #include "comparisons/mantel.h"
 #include "comparisons/pair_permutation.h"
 #include "comparisons/pairwise_fst.h"
+#include "comparisons/pairwise_not_computed.h"
 #include "comparisons/pairwise_report.h"
 #include "comparisons/pairwise_tables.h"
+#include "core/diagnostics.h"
+#include "core/memory_plan.h"
 #include "core/message_log.h"
+#include "core/process_memory.h"
 #include "core/progress.h"
 #include "input/batch_row_project.h"
 #include "input/dist_mat.h"
@@ -87,17 +92,33 @@ class PairComparisons {
 
   PairwiseMatrices& matrices() { return m_; }
 
+  // The gene copies of the largest sample: the pair vector holds twice as many.
+  double largest_sample() const {
+    double largest = 0.0;
+    for (const Population* p : table_) largest = std::max(largest, p->sample_size);
+    return largest;
+  }
+  // The pair vector is indexed by int.
+  bool pair_vector_indexable() const { return 2.0 * largest_sample() <= static_cast<double>(INT_MAX); }
+
+  // What the work arrays of allocate() take, in bytes.
+  std::uint64_t work_bytes() const {
+    const auto n = static_cast<std::uint64_t>(n_);
+    std::uint64_t bytes = bytes_of(static_cast<std::uint64_t>(std::max(2.0 * largest_sample(), 0.0)), sizeof(int));
+    bytes += bytes_of(3 * n, sizeof(double));
+    // The ten n x n triangles of the divergence times.
+    if (divergence_) bytes += bytes_of(10 * (n * (n + 1) / 2), sizeof(double));
+    return bytes;
+  }
+
   // The work arrays; false after the report when they cannot be had.
   bool allocate() {
-    double largest = 0.0;
-    for (Population* p : table_) largest = std::max(largest, p->sample_size);
-    // The pair vector is indexed by int.
-    if (!(2.0 * largest <= static_cast<double>(INT_MAX))) {
+    if (!pair_vector_indexable()) {
       message_log.report(ERROR, pair_dist_location, MessageCode::too_many_elements_permute_distance_matrix);
       return false;
     }
     try {
-      pair_vector_.assign(static_cast<std::size_t>(2.0 * largest), 0);
+      pair_vector_.assign(static_cast<std::size_t>(2.0 * largest_sample()), 0);
       mean_within_.assign(static_cast<std::size_t>(n_), -1.0);
       within_.assign(static_cast<std::size_t>(n_), 0.0);
       pi_within_.assign(static_cast<std::size_t>(n_), 0.0);
@@ -344,6 +365,19 @@ PairwiseReportOptions report_options(const settings& www, int data_type, bool te
   return o;
 }
 
+// The comparisons whose work arrays, `need` bytes, do not fit in the memory available:
+// their columns are N.A. and the Mantel test that takes their FSTs does not run, each
+// said in a WARNING.
+void say_pairs_beyond_memory(const settings& www, const Samples& samples, bool fst_for_mantel, std::uint64_t need) {
+  const std::string reason = "their work arrays need " + std::to_string(need) +
+                             " bytes, more than the memory available allows (" +
+                             std::to_string(memory_available()) + " bytes)";
+  *log_stream << "\tThe pairwise comparisons are not computed: " << reason << '\n';
+  report_pairwise_not_computed(www, samples, pairwise_families_asked(www), reason);
+  if (fst_for_mantel)
+    www.diagnostics().warn_user("Mantel test: not computed: the pairwise FSTs it takes are not computed: " + reason);
+}
+
 }  // namespace
 
 int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Mantel& mantel,
@@ -377,6 +411,11 @@ int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Ma
   const PermutationVectorsGuard release{table};
   for (Population* p : table) p->CreatePermutationVectors(&distances.MatrixSize);
   PairComparisons pairs(www, samples, distances, allele_table, table, pair_steps(www, asked, fst_for_mantel));
+  // A pair vector beyond the int range is refused by allocate() before any plan.
+  if (const std::uint64_t need = pairs.work_bytes(); pairs.pair_vector_indexable() && !planned_memory_fits(need)) {
+    say_pairs_beyond_memory(www, samples, fst_for_mantel, need);
+    return 1;
+  }
   if (!pairs.allocate()) return 0;
 
   if (asked || fst_for_mantel) {

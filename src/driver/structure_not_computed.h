@@ -3,6 +3,8 @@
 #include <ostream>
 #include <string>
 
+#include "comparisons/pairwise_not_computed.h"
+
 class Samples;
 class Structure;
 class settings;
@@ -16,18 +18,6 @@ class settings;
 // alleles not allowed.
 void report_amova_not_computed(const settings& www, const Samples& samples, const Structure& groups,
                                const std::string& reason, bool as_plain_alleles = false);
-
-// The families of the pairwise comparisons (bit 1024) whose columns the settings ask for.
-struct PairwiseFamilies {
-  bool fst = false;
-  bool pi = false;
-  bool dmusq = false;
-};
-PairwiseFamilies pairwise_families_asked(const settings& www);
-
-// The pairwise comparisons of the samples: the columns of `families`.
-void report_pairwise_not_computed(const settings& www, const Samples& samples, PairwiseFamilies families,
-                                  const std::string& reason);
 
 // The refusals of a pass of the genetic-structure calculations. Each writes its notice to
 // `out` (and the log where it did so before), reports the columns and the WARNING (where

@@ -1,6 +1,9 @@
 #include "input/extern_path.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "input/settings.h"
 
@@ -23,6 +26,19 @@ my_string resolve_extern_name(const my_string& name, const settings* run, const 
   if (name.is_absolute_path()) return name;
   const my_string dir = run && !run->ProjectDir.empty() ? my_string(run->ProjectDir) : fallback_dir;
   return dir + name;
+}
+
+bool extern_file_in_project_folder(const my_string& name, const settings* run, const my_string& fallback_dir) {
+  namespace fs = std::filesystem;
+  const std::string dir = run && !run->ProjectDir.empty() ? run->ProjectDir : fallback_dir.str();
+  std::error_code ec;
+  const fs::path folder = fs::canonical(dir.empty() ? fs::path(".") : fs::path(dir), ec);
+  if (ec) return false;
+  const fs::path file = fs::canonical(name.is_absolute_path() ? fs::path(name.str()) : fs::path(dir) / name.str(), ec);
+  if (ec) return false;
+  // Component by component: "/data/p2" is not in "/data/p".
+  const auto [in_folder, in_file] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
+  return in_folder == folder.end();
 }
 
 my_string resolve_extern_name(const my_string& name, const settings* run) {

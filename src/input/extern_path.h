@@ -15,6 +15,14 @@ my_string resolve_extern_name(const my_string& name, const settings* run, const 
 // (without run settings, the working directory).
 my_string resolve_extern_name(const my_string& name, const settings* run);
 
+// Whether the file an EXTERN `name` stands for (not its copy) lies in the project's folder
+// or below it, both taken as their real paths (links followed): absolute names as they
+// stand, others in the project's directory (that of the run settings, else
+// `fallback_dir`; empty: the working directory). False where a real path cannot be had.
+// A file elsewhere may be anyone's private text (a key, a password file), which no
+// message quotes.
+bool extern_file_in_project_folder(const my_string& name, const settings* run, const my_string& fallback_dir);
+
 // A file name read as a bare value that still holds a double quote loses its first and
 // last characters.
 void strip_name_quotes(my_string& name);

@@ -102,8 +102,11 @@ int Haplo_DB::NewReadHaplotypeList(std::istream& is, const ProfileSettings& proj
       *log_stream << "\tUnable to read haplotype definition on line " << counter
                   << ", aborting reading procedure" << '\n';
       message_log.report(ERROR, list_location, MessageCode::unable_read_haplotype_data);
-      log_read_problem(project_profile, "the definition of haplotype \"" + id.str() + "\" on line " +
-                                            std::to_string(counter) + " of the haplotype list cannot be read: " +
+      const std::string named = unquoted_file.empty() ? "haplotype \"" + id.str() + "\"" : "a haplotype";
+      const std::string list = unquoted_file.empty() ? "the haplotype list"
+                                                     : "the haplotype list, the external file \"" + unquoted_file + "\",";
+      log_read_problem(project_profile, "the definition of " + named + " on line " + std::to_string(counter) + " of " +
+                                            list + " cannot be read: " +
                                             definition_problem(text.view(), project_profile));
       return 0;
     }

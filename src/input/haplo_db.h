@@ -74,6 +74,9 @@ class Haplo_DB {
   ProfileSettings profile;
   my_string HaplListName;
   my_ptr_vector<HaploDef> haplotypes;
+  // While the list is read from an external file outside the project's folder, that
+  // file's name as the project gives it: messages name its lines but do not quote them.
+  std::string unquoted_file;
 
  private:
   HaploTextIndex by_definition_{&HaploDef::definition};

@@ -10,6 +10,7 @@
 
 #include "alleles/allele.h"
 #include "alleles/allele_db.h"
+#include "core/memory_plan.h"
 #include "core/message_log.h"
 #include "core/process_memory.h"
 #include "phase/genotype_limit.h"
@@ -18,14 +19,11 @@
 
 namespace {
 
-// Below this an individual's genotypes are listed without asking the machine: any
-// machine that runs the program has it to spare.
-constexpr std::uint64_t memory_asked_from = std::uint64_t{16} << 20;
-
 // The most genotypes an individual of `loci` loci may list now, for one that wants
 // `wanted` of them (0: more than can be counted).
 std::int64_t max_enumerated_genotypes(std::int64_t wanted, long loci) {
   const double need = static_cast<double>(wanted) * static_cast<double>(bytes_per_genotype(loci));
+  // Listed without asking the machine below what every machine has to spare.
   if (wanted > 0 && need <= static_cast<double>(memory_asked_from)) return wanted;
   return genotype_limit(memory_available(), loci);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/memory_plan.h"
 #include "phase/em_kernel.h"
 #include "popdata/phen_db.h"
 #include "popdata/pop_haplotype.h"
@@ -20,7 +21,6 @@ std::size_t bytes_per_genotype(long loci) {
 }
 
 std::int64_t genotype_limit(std::uint64_t available, long loci) {
-  const std::uint64_t budget = available - available / 4;
-  const std::uint64_t fit = budget / bytes_per_genotype(loci);
+  const std::uint64_t fit = memory_budget(available) / bytes_per_genotype(loci);
   return static_cast<std::int64_t>(std::min<std::uint64_t>(fit, std::uint64_t{1} << 30));
 }

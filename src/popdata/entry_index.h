@@ -9,8 +9,9 @@
 class EntryIndex {
  public:
   explicit EntryIndex(HaploFreqList& list);
-  // Adds `count` to the entry of `def`, or appends a new entry with that count. True
-  // when the count went to an entry already listed.
+  // Adds `count` to the entry of `def` (a sum past the largest int stops there), or
+  // appends a new entry with that count. True when the count went to an entry already
+  // listed.
   bool add(HaploDef* def, int count);
 
  private:

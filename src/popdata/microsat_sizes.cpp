@@ -1,12 +1,14 @@
 #include "popdata/microsat_sizes.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/message_log.h"
 #include "input/haplo_def.h"
 #include "input/read_problem.h"
 #include "popdata/phen_db.h"
 #include "popdata/population.h"
+#include "popdata/sample_reading.h"
 #include "popdata/slot_access.h"
 
 std::string microsat_allele_problem(std::string_view token, char missing) {
@@ -49,6 +51,11 @@ std::string microsat_text_problem(const Population& pop, const char* entry_kind,
     ++locus;
     const std::string problem = microsat_allele_problem(token, pop.profile.MissingData);
     if (problem.empty()) continue;
+    // The lines of a file outside the project's folder are not quoted.
+    if (!pop.unquoted_file.empty())
+      return "sample \"" + pop.name.str() + "\", " + sample_reading::named_entry(pop, entry_kind, entry.str()) +
+             " of the external file \"" + pop.unquoted_file + "\", locus " + std::to_string(locus) + ": an allele " +
+             problem;
     return "sample \"" + pop.name.str() + "\", " + entry_kind + " \"" + entry.str() + "\", locus " +
            std::to_string(locus) + ": the allele \"" + std::string(token) + "\" " + problem;
   }

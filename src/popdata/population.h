@@ -255,6 +255,9 @@ class Population {
   std::vector<std::uint8_t> polymorphic_loci;
   ProfileSettings profile;
   my_string name;
+  // While the data are read from an external file outside the project's folder, that
+  // file's name as the project gives it: messages name its lines but do not quote them.
+  std::string unquoted_file;
   int number = 0;
   HaploFreqList hapl_list{10, 100};
   HaploFreqList gene_copy_list{10, 100};

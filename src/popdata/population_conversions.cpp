@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "alleles/allele.h"
+#include "core/capped_count.h"
 #include "core/message_log.h"
 #include "input/haplo_db.h"
 #include "input/profile_settings.h"
@@ -131,7 +132,7 @@ void Population::phen_db_to_gam(Haplo_DB& list, const settings& www) {
       if (locus_separator) collapse_char_runs(my_string(text), text, locus_separator);
       HaploDef* def = list.find(text);
       if (def)
-        def->count += c;
+        def->count = capped_count_sum(def->count, c);
       else
         def = append_numbered(list, ++k, text, c);
       gametes[g] = def;
@@ -190,7 +191,7 @@ void Population::h_pop_db_to_gam(Haplo_DB& list, HaploFreqList* target) {
     }
     HaploDef* def = list.find(text);
     if (def) {
-      def->count += m;
+      def->count = capped_count_sum(def->count, m);
     } else {
       for (const TAllele* a : h->alleles()) {
         if (!a) {

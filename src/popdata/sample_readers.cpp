@@ -35,7 +35,7 @@ bool read_entry_count(Population& pop, sample_block::Cursor& cursor, const std::
   using namespace sample_reading;
   if (cursor.only_blanks_left()) {
     say_missing();
-    note_entry_problem(pop, at, no_count_text(id));
+    note_entry_problem(pop, at, no_count_text(pop, id));
     return false;
   }
   cursor.skip_blanks();
@@ -103,7 +103,8 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
                       << " is undefined. Aborting reading project." << std::endl;
           message_log.report(ERROR, location, MessageCode::unable_read_sample_data);
           note_entry_problem(*this, at,
-                             "lists haplotype \"" + id + "\" without its data, and no haplotype of that name is defined");
+                             "lists " + named_entry(*this, "haplotype", id) +
+                                 " without its data, and no haplotype of that name is defined");
           return 0;
         }
         if (def->definition.is_empty()) {
@@ -160,8 +161,8 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
                         << " does not match its previous definition, aborting reading project." << std::endl;
             message_log.report(ERROR, location, MessageCode::haplotype_already_defined);
             note_entry_problem(*this, at,
-                               "gives haplotype \"" + id +
-                                   "\" other data than it was given before: one identifier names one haplotype");
+                               "gives " + named_entry(*this, "haplotype", id) +
+                                   " other data than it was given before: one identifier names one haplotype");
             return 0;
           }
         }
@@ -221,14 +222,14 @@ int Population::New_read_genotypic_data(std::istream& is, int external, int& lin
         *log_stream << "\tUnable to read genotype \"" << id << "\" definition on line " << at
                     << ". Aborting reading project" << std::endl;
         message_log.report(ERROR, location, MessageCode::unable_read_genotype_frequency);
-        note_entry_problem(*this, at, "gives genotype \"" + id + "\" no data after its count");
+        note_entry_problem(*this, at, "gives " + named_entry(*this, "genotype", id) + " no data after its count");
         return 0;
       }
       if (cursor.only_blanks_left()) {
         *log_stream << "\tUnable to read phenotype \"" << id << "\" definition on line " << at
                     << ". Aborting reading project" << std::endl;
         message_log.report(ERROR, location, MessageCode::unable_read_genotype_data);
-        note_entry_problem(*this, at, "gives genotype \"" + id + "\" no data after its count");
+        note_entry_problem(*this, at, "gives " + named_entry(*this, "genotype", id) + " no data after its count");
         return 0;
       }
 
@@ -247,7 +248,7 @@ int Population::New_read_genotypic_data(std::istream& is, int external, int& lin
                         << ", aborting reading procedure" << std::endl;
             message_log.report(ERROR, location, MessageCode::unable_read_genotype_data);
             note_entry_problem(*this, at,
-                               "ends genotype \"" + id + "\" before its second line: an individual takes two lines");
+                               "ends " + named_entry(*this, "genotype", id) + " before its second line: an individual takes two lines");
             return 0;
           }
           if (lines.new_section_found()) return 0;

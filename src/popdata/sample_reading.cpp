@@ -29,18 +29,29 @@ bool relative_size_usable(const Population& pop, const char* location) {
   return false;
 }
 
-void note_entry_problem(const Population& pop, int line, const std::string& text) {
-  note_read_problem(pop.profile, "sample \"" + pop.name.str() + "\": line " + std::to_string(line) + " " + text);
+std::string data_line_place(const Population& pop, int line) {
+  std::string place = "line " + std::to_string(line);
+  if (!pop.unquoted_file.empty()) place += " of the external file \"" + pop.unquoted_file + "\"";
+  return place;
 }
 
-std::string no_count_text(const std::string& id) {
-  return "holds \"" + id +
-         "\" and no count: an entry is an identifier, a count and its data on one line (a sequence wrapped over "
+std::string named_entry(const Population& pop, const std::string& kind, const std::string& id) {
+  return pop.unquoted_file.empty() ? kind + " \"" + id + "\"" : "a " + kind;
+}
+
+void note_entry_problem(const Population& pop, int line, const std::string& text) {
+  note_read_problem(pop.profile, "sample \"" + pop.name.str() + "\": " + data_line_place(pop, line) + " " + text);
+}
+
+std::string no_count_text(const Population& pop, const std::string& id) {
+  return "holds " + (pop.unquoted_file.empty() ? "\"" + id + "\"" : std::string("an identifier")) +
+         " and no count: an entry is an identifier, a count and its data on one line (a sequence wrapped over "
          "lines makes entries of its other lines)";
 }
 
 std::string count_problem(const Population& pop, const std::string& id, const std::string& token) {
-  const std::string head = "gives \"" + id + "\" the count \"" + token + "\", which is ";
+  const std::string head = pop.unquoted_file.empty() ? "gives \"" + id + "\" the count \"" + token + "\", which is "
+                                                     : std::string("gives its entry a count which is ");
   double value = 0.0;
   if (!sample_block::parse_frequency(token, value))
     return head + "not a number (an entry is an identifier, a count and its data on one line)";
@@ -182,15 +193,17 @@ void report_loci_mismatch(const Population& pop, const BlockSums& sums, const ch
                           int loci, int line) {
   *log_stream << "\tThe first " << entry_kind << " of sample \"" << pop.name << "\", \"" << sums.first_id
               << "\" on line " << sums.first_line << ", has " << sums.first_loci << " loci" << std::endl;
-  note_read_problem(pop.profile, "sample \"" + pop.name.str() + "\": " + entry_kind + " \"" + id + "\" on line " +
-                                     std::to_string(line) + " has " + std::to_string(loci) +
-                                     " loci, the first one, \"" + sums.first_id + "\" on line " +
+  const std::string first = pop.unquoted_file.empty() ? ", \"" + sums.first_id + "\"" : "";
+  note_read_problem(pop.profile, "sample \"" + pop.name.str() + "\": " + named_entry(pop, entry_kind, id) + " on " +
+                                     data_line_place(pop, line) + " has " + std::to_string(loci) +
+                                     " loci, the first one" + first + " on line " +
                                      std::to_string(sums.first_line) + ", has " + std::to_string(sums.first_loci));
 }
 
 void report_unreadable_definition(const Population& pop, const std::string& id, int line, std::string_view text) {
-  log_read_problem(pop.profile, "sample \"" + pop.name.str() + "\": the definition of haplotype \"" + id + "\" on line " +
-                                    std::to_string(line) + " cannot be read: " + definition_problem(text, pop.profile));
+  log_read_problem(pop.profile, "sample \"" + pop.name.str() + "\": the definition of " +
+                                    named_entry(pop, "haplotype", id) + " on " + data_line_place(pop, line) +
+                                    " cannot be read: " + definition_problem(text, pop.profile));
 }
 
 bool genotype_line_readable(const Population& pop, const std::string& id, int line, std::string_view text) {
@@ -199,8 +212,8 @@ bool genotype_line_readable(const Population& pop, const std::string& id, int li
   if (type != DNA && type != RFLP) return true;
   const std::string problem = character_problem(text, pop.profile);
   if (problem.empty()) return true;
-  log_read_problem(pop.profile, "sample \"" + pop.name.str() + "\": genotype \"" + id + "\" on line " +
-                                    std::to_string(line) + " cannot be read: " + problem);
+  log_read_problem(pop.profile, "sample \"" + pop.name.str() + "\": " + named_entry(pop, "genotype", id) + " on " +
+                                    data_line_place(pop, line) + " cannot be read: " + problem);
   return false;
 }
 

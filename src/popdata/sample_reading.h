@@ -59,12 +59,19 @@ bool genotype_line_readable(const Population& pop, const std::string& id, int li
 // False after a log line and an ERROR.
 bool relative_size_usable(const Population& pop, const char* location);
 
+// Line `line` of the sample's data as messages name it: "line 3", with the external file
+// whose lines are not quoted (Population::unquoted_file) named after it.
+std::string data_line_place(const Population& pop, int line);
+// An entry as messages name it: `kind` and its identifier between double quotes
+// (haplotype "h1"), or "a <kind>" where the lines are not quoted.
+std::string named_entry(const Population& pop, const std::string& kind, const std::string& id);
+
 // After the reader's log line of an entry it cannot read: the sample, the line and
 // `text` (what the line lacks), for the failure line.
 void note_entry_problem(const Population& pop, int line, const std::string& text);
 // The text of an entry line that holds an identifier and no count: a sequence wrapped
 // over lines gives such a line.
-std::string no_count_text(const std::string& id);
+std::string no_count_text(const Population& pop, const std::string& id);
 // Why `token` is no count for `entered_count`, naming the entry `id`.
 std::string count_problem(const Population& pop, const std::string& id, const std::string& token);
 

@@ -1,5 +1,8 @@
 #include <new>
+#include <string>
 
+#include "core/diagnostics.h"
+#include "core/log_silenced.h"
 #include "core/message_log.h"
 #include "input/extern_path.h"
 #include "input/project_line_functions.h"
@@ -27,6 +30,7 @@ bool ProjectFileReader::open_extern(std::ifstream& file, const char* keyword, my
   my_string project_dir(www_.current_project_path);
   project_dir.keep_directory();
   const my_string path = resolve_extern_name(name, project_.profile.run_settings, project_dir);
+  extern_quoted_ = extern_file_in_project_folder(name, project_.profile.run_settings, project_dir);
   if (!open_regular_file(file, path, project_.profile.run_settings)) {
     *log_stream << "\tWarning: External file \"" << name << "\" listed on line " << line_number_
                 << " cannot be open. Check that it exists. Aborting reading project" << std::endl;
@@ -86,8 +90,20 @@ ProjectFileReader::Outcome ProjectFileReader::read_hapl_list() {
     my_string name;
     if (!open_extern(file, "Extern haplotype list", name)) return Outcome::fail;
     *log_stream << "\tReading haplotype list in external file \"" << name << "\"" << std::endl;
+    Haplo_DB& list = project_.haplo_db;
+    if (!extern_quoted_) list.unquoted_file = name.str();
     int counter = 0;
-    if (!project_.haplo_db.NewReadHaplotypeList(file, project_.profile, 1, counter)) return Outcome::fail;
+    bool read = false;
+    {
+      const LogSilenced silenced(!extern_quoted_);
+      read = list.NewReadHaplotypeList(file, project_.profile, 1, counter) != 0;
+    }
+    if (!extern_quoted_) {
+      const settings* run = project_.profile.run_settings;
+      log_unquoted_reading(list.unquoted_file, read, run ? run->diagnostics().read_problem() : std::string());
+    }
+    list.unquoted_file.clear();
+    if (!read) return Outcome::fail;
   } else {
     int counter = line_number_;
     const bool read = project_.haplo_db.NewReadHaplotypeList(ifs_, project_.profile, 0, counter);

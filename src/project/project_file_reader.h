@@ -98,7 +98,8 @@ class ProjectFileReader {
   // Says why the quoted value of `key` on the current line cannot be read, which stops
   // the reading.
   void stop_on_unreadable_name(const char* key);
-  // Opens the file an EXTERN line names; false after the messages when it cannot.
+  // Opens the file an EXTERN line names; false after the messages when it cannot. Notes
+  // in extern_quoted_ whether the file lies in the project's folder.
   bool open_extern(std::ifstream& file, const char* keyword, my_string& name);
   void log_line_number_prefix();
 
@@ -119,6 +120,9 @@ class ProjectFileReader {
   bool missing_data_seen_ = false;
 
   bool data_seen_ = false;
+  // The file the last EXTERN line named lies in the project's folder: its lines may be
+  // quoted.
+  bool extern_quoted_ = true;
   bool haplotype_definition_seen_ = false;
   bool haplotype_list_read_ = false;
   bool distance_matrix_seen_ = false;

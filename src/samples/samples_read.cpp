@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/diagnostics.h"
 #include "core/elapsed_ms.h"
+#include "core/log_silenced.h"
 #include "core/message_log.h"
 #include "datatypes/data_type_classes.h"
 #include "input/extern_path.h"
@@ -223,6 +225,8 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
       } else {
         *log_stream << "\tReading sample data for population \"" << read->name << "\" in external file\""
                     << file_name << "\"" << std::endl;
+        if (!extern_file_in_project_folder(file_name, profile.run_settings, my_string()))
+          read->unquoted_file = file_name.str();
       }
     }
     int local_counter = external ? 0 : counter;
@@ -230,10 +234,19 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
 
     *log_stream << "\tReading " << read->name << " ... " << std::endl;
     const std::clock_t start = std::clock();
-    const int ok = profile.GenotypicData
-                       ? read->New_read_genotypic_data(source, external ? 1 : 0, local_counter, line)
-                       : read->New_read_gametic_data(source, haplotypes, external ? 1 : 0, local_counter, line);
-    if (!ok || (data_type_code == MICROSAT && !microsat_alleles_are_sizes(*read, locus_separator))) {
+    bool ok = false;
+    {
+      const LogSilenced silenced(!read->unquoted_file.empty());
+      ok = (profile.GenotypicData
+                ? read->New_read_genotypic_data(source, external ? 1 : 0, local_counter, line)
+                : read->New_read_gametic_data(source, haplotypes, external ? 1 : 0, local_counter, line)) &&
+           (data_type_code != MICROSAT || microsat_alleles_are_sizes(*read, locus_separator));
+    }
+    if (!read->unquoted_file.empty())
+      log_unquoted_reading(read->unquoted_file, ok,
+                           profile.run_settings ? profile.run_settings->diagnostics().read_problem() : std::string());
+    read->unquoted_file.clear();
+    if (!ok) {
       message_log.report(ERROR, samples_location, MessageCode::unable_read_sample_data);
       return 0;
     }

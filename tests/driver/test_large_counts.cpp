@@ -9,6 +9,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool sanitizer_build = true;
+#elif defined(__has_feature)
+constexpr bool sanitizer_build = __has_feature(address_sanitizer);
+#else
+constexpr bool sanitizer_build = false;
+#endif
+
 // A DNA project of one sample with the data lines `data` and SampleSize 3.
 std::string one_sample(const std::string& data) {
   return "[Profile]\n  Title=\"large counts\"\n  NbSamples=1\n  DataType=DNA\n  GenotypicData=0\n"
@@ -28,6 +36,26 @@ TEST(LargeCounts, ASumPastTheRangeOfAnIntIsSaidAsItIs) {
                        "2147483649 gene copies: the sample has 2147483649\n"),
             std::string::npos)
       << r.err;
+}
+
+// A homozygous individual of 2147483647 gives its haplotype 4294967294 gene copies in its
+// sample: the haplotype's count stops at the largest int instead of wrapping round to a
+// negative one (2147483647 + 2147483647 is -2 as an int), and the sample's gene copies
+// are that count and the 2 of the other individual, 2147483649, not 0.
+TEST(LargeCounts, AHomozygoteOfTheLargestCountGivesNoNegativeHaplotypeCount) {
+  zeltest::TempDir dir;
+  zeltest::write_text(dir.path() / "p.zep",
+                      "[Profile]\n  Title=\"large counts\"\n  NbSamples=1\n  GenotypicData=1\n  GameticPhase=0\n"
+                      "  RecessiveData=1\n  RecessiveAllele=\"null\"\n  DataType=STANDARD\n  LocusSeparator=WHITESPACE\n"
+                      "  MissingData='?'\n[Data]\n  [[Samples]]\n    SampleName=\"s1\"\n    SampleSize=2\n"
+                      "    SampleData={\n      i1 2147483647 null null\n                    null null\n"
+                      "      i2 1 A B\n           A B\n    }\n");
+  zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=1\nRecessiveAllelesEM=0\nXMLOutput=0\n");
+  zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "0"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(zeltest::read_file(dir.path() / "p.res" / "p.htm").find("No. of gene copies       : 2147483649"),
+            std::string::npos);
 }
 
 // Tajima's P-value simulates genealogies of all the sample's gene copies: from 5000
@@ -77,6 +105,73 @@ TEST(LargeCounts, AnAmovaOfMoreGeneCopiesThanItCanPermuteGivesNA) {
   EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "FST\t\nN.A.\t\n");
   EXPECT_NE(r.err.find("zelsumstat: \"p.zep\": WARNING: AMOVA: FST is not computed (N.A.): the samples of its structure hold "
                        "2200000002 gene copies, more than the 2147483644 an AMOVA of 2 samples can permute\n"),
+            std::string::npos)
+      << r.err;
+}
+
+// A permutation test keeps a value of every permutation: 10^15 permutations (run as
+// 31622776 subsets of 31622778) would need some 16 PB, more than any machine has. The
+// test is planned against the memory available before anything is asked for: it is N.A.,
+// with a WARNING that names it, and the AMOVA's indices are given, in a design of one
+// group and in one of two groups.
+TEST(LargeCounts, APermutationTestBeyondTheMemoryAvailableGivesNA) {
+  struct Case {
+    const char* groups;
+    const char* test;
+  };
+  const Case cases[] = {
+      {"    NbGroups=1\n    Group={\n      \"pop1\" \"pop2\" \"pop3\" \"pop4\"\n    }\n", "the permutation test of Va"},
+      {"    NbGroups=2\n    Group={\n      \"pop1\" \"pop2\"\n    }\n    Group={\n      \"pop3\" \"pop4\"\n    }\n",
+       "the permutation tests of Vc, Vb, Va"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.test);
+    zeltest::TempDir dir;
+    std::string project = "[Profile]\n  Title=\"large counts\"\n  NbSamples=4\n  DataType=DNA\n  GenotypicData=0\n"
+                          "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n";
+    const char* const data[] = {"h1 2 ACGT\n      h2 1 ACGA", "h1 1 ACGT\n      h3 2 TCGA", "h2 2 ACGA\n      h4 1 TCGT",
+                                "h3 1 TCGA\n      h4 2 TCGT"};
+    for (int i = 0; i < 4; ++i)
+      project += "    SampleName=\"pop" + std::to_string(i + 1) + "\"\n    SampleSize=3\n    SampleData={\n      " +
+                 data[i] + "\n    }\n";
+    project += "  [[Structure]]\n    StructureName=\"s\"\n" + std::string(c.groups);
+    zeltest::write_text(dir.path() / "p.zep", project);
+    zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=512\nHaplAMOVA=1\nNumPermutationsAMOVA=1000000000000000\n"
+                                                    "DistanceMethodAMOVA=0\nXMLOutput=0\n");
+    zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL GLOBAL_FSTAT\n");
+    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string said = std::string("zelsumstat: \"p.zep\": WARNING: AMOVA: ") + c.test +
+                             " is not computed (N.A.): its 1000000025191728 permutations need ";
+    EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
+    EXPECT_NE(zeltest::read_file(dir.path() / "p.res" / "p.htm").find(" is not computed (N.A.): its 1000000025191728"),
+              std::string::npos);
+    EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt").rfind("FST\t", 0), 0u);
+  }
+}
+
+// pop2 holds 500,000,000 gene copies: the pairwise comparisons lay out an int per copy of
+// the pair (2 x 500,000,000 x 4 bytes, and 3 numbers of 8 bytes a sample: 4,000,000,048
+// bytes), more than a process limited to 1 GB of address space has. They are
+// planned against the memory available before anything is asked for: their columns are
+// N.A., a WARNING names them, and the call succeeds.
+TEST(LargeCounts, PairwiseComparisonsBeyondTheMemoryAvailableGiveNA) {
+  if (sanitizer_build) GTEST_SKIP() << "a sanitizer's shadow memory does not fit under the address-space limit";
+  zeltest::TempDir dir;
+  zeltest::write_text(dir.path() / "p.zep",
+                      "[Profile]\n  Title=\"large counts\"\n  NbSamples=2\n  DataType=DNA\n  GenotypicData=0\n"
+                      "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+                      "    SampleName=\"pop1\"\n    SampleSize=3\n    SampleData={\n      h1 2 ACGT\n      h2 1 ACGA\n    }\n"
+                      "    SampleName=\"pop2\"\n    SampleSize=500000000\n    SampleData={\n      h3 500000000 TCGA\n    }\n");
+  zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=1024\nXMLOutput=0\nComputePairwiseFST=1\nPrintFstVals=1\n"
+                                                  "NumPermutationsFST=0\n");
+  zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL PAIRWISE_FST\n");
+  const auto r = zeltest::run_program(
+      dir.path(), {"sh", "-c", "ulimit -v 1000000 && exec \"$0\" p.zep out.txt 0 1", ZEL_BINARY});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "FST_2_1\t\nN.A.\t\n");
+  EXPECT_NE(r.err.find("zelsumstat: \"p.zep\": WARNING: pairwise comparisons: the FST of the sample pairs are not "
+                       "computed (N.A.): their work arrays need 4000000048 bytes, more than the memory available allows ("),
             std::string::npos)
       << r.err;
 }

@@ -17,13 +17,14 @@
 namespace {
 
 // pop2 holds 500,000,000 copies of one haplotype: its gene diversity is at hand, but the
-// pairwise comparisons lay out an int per copy of the pair (4 GB), which a process
-// limited to 1 GB of address space cannot have.
+// AMOVA lays out an int per gene copy of its structure (2 GB), which a process limited to
+// 1 GB of address space cannot have.
 const char* const kLargeCount =
     "[Profile]\n  NbSamples=2\n  DataType=DNA\n  GenotypicData=0\n  LocusSeparator=NONE\n  MissingData='?'\n"
     "[Data]\n  [[Samples]]\n    SampleName=\"pop1\"\n    SampleSize=3\n    SampleData={\n      h1 2 ACGT\n"
     "      h2 1 ACGA\n    }\n    SampleName=\"pop2\"\n    SampleSize=500000000\n    SampleData={\n"
-    "      h3 500000000 TCGA\n    }\n";
+    "      h3 500000000 TCGA\n    }\n  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=1\n    Group={\n"
+    "      \"pop1\" \"pop2\"\n    }\n";
 
 // A project whose run runs out of memory after its gene diversity rows were made leaves
 // the batch file and the output file as the call before left them.
@@ -43,7 +44,7 @@ TEST(ProjectEndingRun, ARunOutOfMemoryTakesItsBatchRowsBack) {
   ASSERT_EQ(line, "mean_H\t\n0.333333\t\n");
 
   zeltest::write_text(dir.path() / "zel_run.zes",
-                      "TaskNumber=1025\nXMLOutput=0\nComputePairwiseFST=1\nNumPermutationsFST=0\n");
+                      "TaskNumber=513\nXMLOutput=0\nHaplAMOVA=1\nNumPermutationsAMOVA=0\n");
   const auto r = zeltest::run_program(
       dir.path(), {"sh", "-c", "ulimit -v 1000000 && exec \"$0\" p.zep out.txt", ZEL_BINARY});
   EXPECT_EQ(r.status, 1);
