@@ -20,8 +20,6 @@
 
 namespace {
 
-// Names are copied into the result file as they stand, and XML takes no control
-// character but tab, line feed and carriage return (which the clean-up makes blanks).
 // Text saved as UTF-16 (as some editors offer it): a byte-order mark of UTF-16, or
 // characters of plain text each paired with a zero byte.
 bool looks_like_utf16(std::string_view line) {
@@ -34,6 +32,8 @@ bool looks_like_utf16(std::string_view line) {
   return pairs == 4;
 }
 
+// Names are copied into the result file as they stand, and XML takes no control
+// character but tab, line feed and carriage return (which the clean-up makes blanks).
 std::string control_character_problem(std::string_view cleaned_line, int line_number) {
   const std::size_t at = find_control_character(cleaned_line);
   if (at == std::string_view::npos) return "";
@@ -46,7 +46,6 @@ std::string control_character_problem(std::string_view cleaned_line, int line_nu
          ", which no result file can hold";
 }
 
-// Why reading a stream failed, once it is bad: the system's reason.
 // Why the file `path`, named by EXTERN, is not read: it is no regular file (a device
 // reads without end, a pipe nobody writes waits for ever); empty when it is one, or when
 // it is not there (its reader says so).
@@ -56,6 +55,7 @@ std::string not_regular_problem(const std::string& path) {
   return "it is not a regular file (a device, a pipe or a folder), which a project may not name";
 }
 
+// Why reading a stream failed, once it is bad: the system's reason.
 std::string read_failure(int error) { return "reading it failed: " + std::string(std::strerror(error != 0 ? error : EIO)); }
 
 std::string upper_case(std::string_view text) {
