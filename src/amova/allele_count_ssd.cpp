@@ -1,6 +1,7 @@
 #include "amova/allele_count_ssd.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "stats/locus_allele_table.h"
 
@@ -13,6 +14,22 @@ int count_alleles(const LocusAlleleTable& table, std::span<const int> haplotypes
   } else {
     counts.copies.assign(static_cast<std::size_t>(table.first_slot.empty() ? 0 : table.first_slot.back()), 0);
   }
+  // Adds `sign` copies of slot `slot` at locus `l`.
+  const auto add = [&](std::size_t l, int slot, std::int64_t sign) {
+    if (slot < 0) return;
+    counts.typed[l] += sign;
+    if (table.squared_sizes) {
+      const std::int64_t x = table.sizes[static_cast<std::size_t>(slot)];
+      counts.size_sum[l] += sign * x;
+      counts.size_square_sum[l] += sign * x * x;
+    } else {
+      counts.copies[static_cast<std::size_t>(slot)] += sign;
+    }
+  };
+  // By rows: every entry of a copy's row. By differences: every copy counts as holding
+  // the common slots; a copy's differing entries then take the common slot back and
+  // add their own.
+  std::int64_t n = 0;
   int bad = -1;
   for (std::size_t t = 0; t < haplotypes.size(); ++t) {
     const int h = haplotypes[t];
@@ -20,20 +37,25 @@ int count_alleles(const LocusAlleleTable& table, std::span<const int> haplotypes
       if (bad < 0) bad = static_cast<int>(t);
       continue;
     }
-    const std::span<const int> row = table.row(h);
-    for (std::size_t l = 0; l < L; ++l) {
-      const int slot = row[l];
-      if (slot < 0) continue;
-      ++counts.typed[l];
-      if (table.squared_sizes) {
-        const std::int64_t x = table.sizes[static_cast<std::size_t>(slot)];
-        counts.size_sum[l] += x;
-        counts.size_square_sum[l] += x * x;
-      } else {
-        ++counts.copies[static_cast<std::size_t>(slot)];
-      }
+    ++n;
+    if (!table.by_differences) {
+      const std::span<const int> row = table.row(h);
+      for (std::size_t l = 0; l < L; ++l) add(l, row[l], 1);
+      counts.entries_read += static_cast<std::int64_t>(L);
+      continue;
     }
+    const int* slot = table.difference_slots.data() + table.difference_first[static_cast<std::size_t>(h)];
+    const std::span<const std::uint64_t> differs = table.difference_row(h);
+    for (std::size_t w = 0; w < differs.size(); ++w)
+      for (std::uint64_t bits = differs[w]; bits != 0; bits &= bits - 1) {
+        const std::size_t l = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+        add(l, table.common_slot[l], -1);
+        add(l, *slot++, 1);
+        ++counts.entries_read;
+      }
   }
+  if (table.by_differences)
+    for (std::size_t l = 0; l < L; ++l) add(l, table.common_slot[l], n);
   return bad;
 }
 

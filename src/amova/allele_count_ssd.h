@@ -18,6 +18,9 @@ struct AlleleCounts {
   std::vector<std::int64_t> typed;
   std::vector<std::int64_t> size_sum;
   std::vector<std::int64_t> size_square_sum;
+  // The table entries count_alleles has read, over all its calls: a copy's row, or by
+  // differences only its loci where its allele is not the locus's common one.
+  std::int64_t entries_read = 0;
 };
 
 // Counts the gene copies of `haplotypes` (table rows, one per copy) into `counts`.

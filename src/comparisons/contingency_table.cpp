@@ -1,7 +1,5 @@
 #include "comparisons/contingency_table.h"
 
-#include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -9,6 +7,7 @@
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "core/ran3.h"
+#include "core/ratio_logs.h"
 
 namespace {
 
@@ -32,33 +31,6 @@ bool accept(double ratio, long* seed) {
 double move_ratio(std::int64_t from_a, std::int64_t from_b, std::int64_t to_a, std::int64_t to_b) {
   return static_cast<double>(from_a * from_b) / static_cast<double>((to_a + 1) * (to_b + 1));
 }
-
-// The log of a step's ratio, as std::log of it in long double gives it: 0 for a move
-// refused (ratio 1), and for others the log kept by the ratio's bits in a small table,
-// as a chain over tables of whole counts meets the same few ratios again and again.
-class RatioLogs {
- public:
-  long double operator()(double ratio) {
-    if (ratio == 1.0) return 0.0L;
-    const auto bits = std::bit_cast<std::uint64_t>(ratio);
-    Entry& e = entries_[(bits ^ (bits >> 32) ^ (bits >> 47)) % entries_.size()];
-    if (e.bits != bits) {
-      e.bits = bits;
-      e.log = std::log(static_cast<long double>(ratio));
-      ++computed_;
-    }
-    return e.log;
-  }
-  std::int64_t computed() const { return computed_; }
-
- private:
-  struct Entry {
-    std::uint64_t bits = 0;  // of no ratio: a ratio of a move made is above 0
-    long double log = 0.0L;
-  };
-  std::array<Entry, 512> entries_{};
-  std::int64_t computed_ = 0;
-};
 
 }  // namespace
 

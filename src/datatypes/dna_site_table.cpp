@@ -100,5 +100,6 @@ std::optional<LocusAlleleTable> dna_site_table(std::span<const std::string_view>
       const auto c = static_cast<unsigned char>(char_at(sequences[h], candidates[kept[l]]));
       t.slots[h * L + l] = slot_of[l * m + static_cast<std::size_t>(symbol_of[c])];
     }
+  index_common_slots(t);
   return t;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/chain_batch_means.h"
+#include "core/ratio_logs.h"
 #include "core/ran3.h"
 
 namespace {
@@ -25,9 +26,9 @@ int draw_other_index(long* idum, int n, int other) {
   return k;
 }
 
-long double burn_in_steps(TwoLocusTable& table, long steps, long* idum) {
+long double burn_in_steps(TwoLocusTable& table, long steps, long* idum, RatioLogs& log_of) {
   long double f = 0.0L;
-  for (long s = 0; s < steps; ++s) f += std::log(static_cast<long double>(swap_in_table(table, idum)));
+  for (long s = 0; s < steps; ++s) f += log_of(swap_in_table(table, idum));
   return f;
 }
 
@@ -63,14 +64,15 @@ ChainResult short_ld_chain(const TwoLocusTable& observed, long chain_length, lon
   const long total = nb * batch_length;
   ChainBatchMeans means(total, nb);
   TwoLocusTable table = observed;
-  long double f = burn_in_steps(table, burn_in, &idum);
+  RatioLogs log_of;
+  long double f = burn_in_steps(table, burn_in, &idum, log_of);
   if (progress(0.0)) {
     result.stopped = true;
     return result;
   }
   long counted = 0;
   for (long i = 0; i < total; ++i) {
-    f += std::log(static_cast<long double>(swap_in_table(table, &idum)));
+    f += log_of(swap_in_table(table, &idum));
     if (f <= kTieTolerance) {
       ++counted;
       means.count(i);
@@ -83,6 +85,8 @@ ChainResult short_ld_chain(const TwoLocusTable& observed, long chain_length, lon
   result.p = static_cast<double>(counted) / static_cast<double>(total);
   result.sd = means.sd(result.p);
   result.steps = total;
+  result.logs_taken = log_of.taken();
+  result.logs_computed = log_of.computed();
   return result;
 }
 
@@ -96,12 +100,13 @@ ChainResult long_ld_chain(const TwoLocusTable& observed, long chain_length, long
   batch_p.reserve(static_cast<std::size_t>(batches));
   long counted = 0;
   long total = 0;
+  RatioLogs log_of;
   for (long b = 0; b < batches; ++b) {
     TwoLocusTable table = observed;
-    long double g = burn_in_steps(table, burn_in, &idum);
+    long double g = burn_in_steps(table, burn_in, &idum, log_of);
     long batch_count = 0;
     for (long s = 0; s < kLongChainBatch; ++s) {
-      g += std::log(static_cast<long double>(swap_in_table(table, &idum)));
+      g += log_of(swap_in_table(table, &idum));
       if (g <= kTieTolerance) ++batch_count;
     }
     batch_p.push_back(static_cast<double>(batch_count) / static_cast<double>(kLongChainBatch));
@@ -121,5 +126,7 @@ ChainResult long_ld_chain(const TwoLocusTable& observed, long chain_length, long
     if (b >= 2 && result.sd < precision) break;
   }
   result.steps = total;
+  result.logs_taken = log_of.taken();
+  result.logs_computed = log_of.computed();
   return result;
 }

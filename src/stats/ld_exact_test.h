@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "stats/ld_table.h"
@@ -13,6 +14,9 @@ struct ChainResult {
   double p = 1.0;
   double sd = 0.0;
   long steps = 0;      // steps counted into P
+  // Logs of step ratios taken through the chain's table, and of those not found there.
+  std::int64_t logs_taken = 0;
+  std::int64_t logs_computed = 0;
   bool stopped = false;  // the run was stopped: nothing else is meaningful
 };
 

@@ -26,18 +26,41 @@ struct LocusAlleleTable {
   std::vector<int> slots;
   // Per slot, with squared sizes: the allele's size less the smallest size of its locus.
   std::vector<std::int64_t> sizes;
+  // Where at most half the entries differ from their locus's common slot
+  // (by_differences): per locus the slot most haplotypes hold (-1: most are not typed
+  // there), and per haplotype a bit per locus where it holds another slot
+  // (difference_words words a row) and those slots in locus order, from
+  // difference_first[haplotype]. A sample's counts and a distance then read only these,
+  // the other loci holding their common slot; otherwise they read the rows. Set by
+  // index_common_slots.
+  bool by_differences = false;
+  std::vector<int> common_slot;
+  std::size_t difference_words = 0;
+  std::vector<std::uint64_t> differences;
+  std::vector<std::size_t> difference_first;  // haplotypes + 1 entries
+  std::vector<int> difference_slots;
+  std::int64_t common_distance = 0;  // what two rows of the common slots add
 
   std::span<const int> row(int haplotype) const {
     return std::span<const int>(slots).subspan(static_cast<std::size_t>(haplotype) * static_cast<std::size_t>(loci),
                                                static_cast<std::size_t>(loci));
+  }
+  std::span<const std::uint64_t> difference_row(int haplotype) const {
+    return std::span<const std::uint64_t>(differences)
+        .subspan(static_cast<std::size_t>(haplotype) * difference_words, difference_words);
   }
   std::int64_t symbol_distance_of(int slot_a, int slot_b) const {
     return symbol_distance[static_cast<std::size_t>(slot_symbol[static_cast<std::size_t>(slot_a)]) *
                                static_cast<std::size_t>(symbols) +
                            slot_symbol[static_cast<std::size_t>(slot_b)]];
   }
+  // What slots x and y (-1: not typed) add at their locus.
+  std::int64_t locus_distance(int x, int y) const;
   std::int64_t distance(int a, int b) const;
 };
+
+// Sets the common slots and the difference bits of a table whose slots are filled.
+void index_common_slots(LocusAlleleTable& table);
 
 // The table of `haplotypes` x `loci` allele keys (haplotype by locus; none where the
 // haplotype is not typed), the alleles of a locus told apart by their keys. With

@@ -99,6 +99,34 @@ TEST(AlleleCountSsd, SumsAreThoseOfThePairsOfGeneCopies) {
   EXPECT_EQ(within_allele_ssd(*table, x), 3);  // 1135 and 2339 differ at loci 1, 2 and 4
 }
 
+TEST(AlleleCountSsd, ReadsOnlyTheEntriesThatDifferFromTheirLocussCommonAllele) {
+  for (const bool sizes : {false, true}) {
+    const auto table = locus_allele_table(6, 4, count_keys_of(count_haplotypes, sizes), sizes, 20.0);
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(table->by_differences);
+    // The alleles most rows hold: 1, 1, 3 and 5 (slots 0, 3, 5 and 7); the rows differ
+    // from them at no locus, locus 1, loci 0 and 3, none, all four, and loci 0, 1 and 3.
+    EXPECT_EQ(table->common_slot, (std::vector<int>{0, 3, 5, 7}));
+    EXPECT_EQ(table->differences, (std::vector<std::uint64_t>{0, 2, 9, 0, 15, 11}));
+    AlleleCounts a;
+    count_alleles(*table, std::vector<int>{0, 1, 1, 2, 4, 0, 3}, a);
+    EXPECT_EQ(a.entries_read, 8);  // 0 + 1 + 1 + 2 + 4 + 0 + 0, where the rows hold 28
+    count_alleles(*table, std::vector<int>{0, 5}, a);
+    EXPECT_EQ(a.entries_read, 11);
+    EXPECT_EQ(a.typed, (std::vector<std::int64_t>{2, 2, 2, 2}));
+  }
+  // Rows 12, 21 and 33 differ from the common alleles 1 and 2 at 4 of their 6 entries:
+  // the rows are read, and counted alike.
+  const auto dense = locus_allele_table(3, 2, count_keys_of({"12", "21", "33"}), false, 20.0);
+  ASSERT_TRUE(dense);
+  EXPECT_FALSE(dense->by_differences);
+  AlleleCounts c;
+  count_alleles(*dense, std::vector<int>{0, 1, 2, 2}, c);
+  EXPECT_EQ(c.entries_read, 8);
+  EXPECT_EQ(c.copies, (std::vector<std::int64_t>{1, 1, 2, 1, 1, 2}));
+  EXPECT_EQ(within_allele_ssd(*dense, c), 10);  // 6 pairs, less the two 3s at each locus
+}
+
 TEST(AlleleCountSsd, RecountReplacesTheCountsAndSkipsRowsOutsideTheTable) {
   const auto table = locus_allele_table(6, 4, count_keys_of(count_haplotypes), false, 20.0);
   AlleleCounts a;

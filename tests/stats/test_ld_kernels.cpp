@@ -189,6 +189,11 @@ TEST(LdChainTest, ShortChainEstimatesTheExactPValue) {
     EXPECT_LT(r.sd, 0.02);
     // sqrt(100000) = 316 interleaved batches of 100000 / 316 + 1 = 317 steps.
     EXPECT_EQ(r.steps, 316 * 317);
+    // Every step's log, burn-in included, through the chain's table, which computes only
+    // the few ratios of tables of 8 to 11 gametes.
+    EXPECT_EQ(r.logs_taken, 1000 + 316 * 317);
+    EXPECT_GT(r.logs_computed, 0);
+    EXPECT_LT(r.logs_computed, 100);
   }
 }
 
@@ -223,6 +228,9 @@ TEST(LdChainTest, LongChainEstimatesTheExactPValueInBatches) {
     const ChainResult r = long_ld_chain(table_of(c.cells, al), 100001, 500, 0.0, never_stop());
     EXPECT_NEAR(r.p, c.p, 0.02);
     EXPECT_EQ(r.steps, 6 * 20000);  // 100001 / 20000 + 1 batches, no precision stop
+    EXPECT_EQ(r.logs_taken, 6 * (500 + 20000));
+    EXPECT_GT(r.logs_computed, 0);
+    EXPECT_LT(r.logs_computed, 100);
   }
 }
 
