@@ -10,6 +10,7 @@
 #include "driver/project.h"
 #include "input/log_capture.h"
 #include "input/profile_settings.h"
+#include "input/source_line_numbers.h"
 
 namespace zeltest {
 
@@ -18,12 +19,15 @@ inline std::filesystem::path input_data(const std::string& name) {
 }
 
 // Reads project files with a log of their own; the process-wide data type and
-// separator start from their process-start values and are restored afterwards.
+// separator start from their process-start values and are restored afterwards, and the
+// line numbers of a project copy that an earlier run in this process read are dropped:
+// these readers read the user's file, numbered one by one.
 class ProjectReaderTest : public ::testing::Test {
  protected:
   ProjectReaderTest() {
     data_type_code = STANDARD;
     locus_separator = 0;
+    project_copy_lines.clear();
   }
   ~ProjectReaderTest() override {
     data_type_code = saved_type_;
