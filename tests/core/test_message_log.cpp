@@ -156,6 +156,9 @@ TEST_F(MessageLogTest, FailedOpenDisablesAndDiscards) {
 }
 
 TEST(Progress, ComposedTextIsCappedAndSilentModeDoesNothing) {
+  // A run of this process with run_silent leaves silent mode set.
+  const int saved_silent = silent_mode;
+  silent_mode = 0;
   progress_text = "Computing";
   progress_total = 10.0;
   progress_done = 25.0;
@@ -166,7 +169,7 @@ TEST(Progress, ComposedTextIsCappedAndSilentModeDoesNothing) {
   EXPECT_EQ(update_progress(), "Computing");
   silent_mode = 1;
   EXPECT_EQ(update_progress(), "");
-  silent_mode = 0;
+  silent_mode = saved_silent;
   progress_text.clear();
   progress_done = 0.0;
 }
