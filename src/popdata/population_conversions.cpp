@@ -113,7 +113,7 @@ void Population::phen_db_to_gam(Haplo_DB& list, const settings& www) {
   const bool known_phase = profile.GenotypicData && profile.GameticPhase;
   double copies = 0.0;
   std::vector<std::string> untyped;
-  int untyped_copies = 0;
+  long long untyped_copies = 0;
 
   for (long p = 0; p < phen_db.phenotypes.count(); ++p) {
     const TPhenotype* phenotype = phen_db.phenotypes[p];
@@ -171,7 +171,7 @@ int Population::untyped_gene_copies() const {
     const TPhenotype* phenotype = slot_at(phen_db.phenotypes, p);
     if (!phenotype) continue;
     for (const TPopHaplotype* h : {phenotype->pseudo_hapl1.get(), phenotype->pseudo_hapl2.get()})
-      if (holds_only_missing(h, profile.MissingData)) n += static_cast<int>(phenotype->count);
+      if (holds_only_missing(h, profile.MissingData)) n = capped_count_sum(n, static_cast<int>(phenotype->count));
   }
   return n;
 }
@@ -225,7 +225,7 @@ Population& Population::pool_sample(const Population& other, int data_type) {
       const HaploFreq* theirs = slot_at(other.hapl_list, j);
       if (!theirs) continue;
       if (HaploFreq* same = index.find(*theirs)) {
-        same->count += theirs->count;
+        same->count = capped_count_sum(same->count, theirs->count);
         continue;
       }
       auto copy = std::make_unique<HaploFreq>(*theirs);

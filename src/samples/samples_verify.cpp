@@ -48,7 +48,7 @@ void lower_size(Population& pop, double copies) {
 }
 
 // The entries of a sample left out, said: the sample has fewer gene copies than listed.
-void warn_left_out(const Population& pop, const char* kind, const std::vector<std::string>& names, int copies) {
+void warn_left_out(const Population& pop, const char* kind, const std::vector<std::string>& names, long long copies) {
   if (names.empty()) return;
   std::string listed;
   for (const std::string& name : names) listed += (listed.empty() ? "\"" : ", \"") + name + "\"";
@@ -75,7 +75,7 @@ bool verify_genotypic(Population& pop, char missing) {
     }
   }
   std::vector<std::string> left_out;
-  int left_out_copies = 0;
+  long long left_out_copies = 0;
   for (long j = 0; j < phenotypes.count();) {
     TPhenotype* p = phenotypes[j];
     if (!phenotype_all_missing(p, missing)) {
@@ -84,7 +84,7 @@ bool verify_genotypic(Population& pop, char missing) {
     }
     const int copies = static_cast<int>(p->count);
     left_out.push_back(p->name.str());
-    left_out_copies += 2 * copies;
+    left_out_copies += 2LL * copies;
     p->clear();
     phenotypes.remove(j);
     --pop.num_entries;
@@ -111,7 +111,7 @@ bool verify_haplotypic(Population& pop, char missing) {
     }
   }
   std::vector<std::string> left_out;
-  int left_out_copies = 0;
+  long long left_out_copies = 0;
   for (long j = 0; j < entries.count();) {
     HaploFreq* h = entries[j];
     if (!entry_all_missing(h, missing)) {

@@ -25,6 +25,16 @@ std::string one_sample(const std::string& data) {
          data + "    }\n";
 }
 
+// A DNA project of the samples pop1 and pop2 in one group, of the sizes and data lines given.
+std::string one_group_of_two(const std::string& size1, const std::string& data1, const std::string& size2,
+                             const std::string& data2) {
+  return "[Profile]\n  Title=\"large counts\"\n  NbSamples=2\n  DataType=DNA\n  GenotypicData=0\n"
+         "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+         "    SampleName=\"pop1\"\n    SampleSize=" + size1 + "\n    SampleData={\n" + data1 + "    }\n"
+         "    SampleName=\"pop2\"\n    SampleSize=" + size2 + "\n    SampleData={\n" + data2 + "    }\n"
+         "  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=1\n    Group={\n      \"pop1\" \"pop2\"\n    }\n";
+}
+
 // A sum of counts past the range of an int is said as it is: 2147483647 + 2.
 TEST(LargeCounts, ASumPastTheRangeOfAnIntIsSaidAsItIs) {
   zeltest::TempDir dir;
@@ -58,6 +68,63 @@ TEST(LargeCounts, AHomozygoteOfTheLargestCountGivesNoNegativeHaplotypeCount) {
             std::string::npos);
 }
 
+// Samples of genotypes left out of their gene copies of only missing data, said with the
+// number of copies as it is: an individual of 2147483647 whose two copies are missing
+// leaves out 4294967294 copies (2 x 2147483647 is -2 as an int); of known phase, two
+// individuals with one missing copy each leave out 2147483647 + 1 = 2147483648 (the int
+// sum wraps round to -2147483648).
+TEST(LargeCounts, GeneCopiesLeftOutOfGenotypesAreSaidAsTheyAre) {
+  struct Case {
+    const char* phase;
+    const char* data;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"0", "      i1 2147483647 ? ?\n                    ? ?\n      i2 1 A B\n           A B\n",
+       "individual \"i1\" holds only missing data and is left out (4294967294 gene copies); the sample has 2 gene "
+       "copies\n"},
+      {"1", "      i1 2147483647 ? ?\n                    A B\n      i2 1 ? ?\n           B B\n",
+       "gene copies of individuals \"i1\", \"i2\" hold only missing data and are left out (2147483648 gene copies); "
+       "the sample has 2147483648 gene copies\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.phase);
+    zeltest::TempDir dir;
+    zeltest::write_text(dir.path() / "p.zep",
+                        std::string("[Profile]\n  Title=\"large counts\"\n  NbSamples=1\n  GenotypicData=1\n  GameticPhase=") +
+                            c.phase +
+                            "\n  DataType=STANDARD\n  LocusSeparator=WHITESPACE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+                            "    SampleName=\"s1\"\n    SampleSize=2\n    SampleData={\n" +
+                            c.data + "    }\n");
+    zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=0\nXMLOutput=0\n");
+    zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
+    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "0"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(std::string("zelsumstat: \"p.zep\": WARNING: sample \"s1\": ") + c.said), std::string::npos)
+        << r.err;
+  }
+}
+
+// The group pass pools the samples of a group: h1's 2147483646 copies in pop1 and 2 in
+// pop2 make 2147483648, past the largest int. Its count in the pooled sample stops at
+// 2147483647 instead of wrapping round to a negative one, and the group's gene copies
+// are that and the 1 of h2 and of h3, 2147483649, not -2147483646.
+TEST(LargeCounts, APooledGroupSampleGivesNoNegativeHaplotypeCount) {
+  zeltest::TempDir dir;
+  zeltest::write_text(dir.path() / "p.zep",
+                      one_group_of_two("2147483647", "      h1 2147483646 ACGT\n      h2 1 ACGA\n", "3",
+                                       "      h1 2 ACGT\n      h3 1 TCGA\n"));
+  zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
+  zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL GROUP_LEVEL\n");
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  const auto group = result.find("== Standard diversity indices : (Group1)");
+  ASSERT_NE(group, std::string::npos);
+  EXPECT_EQ(result.find("No. of gene copies       : ", group), result.find("No. of gene copies       : 2147483649", group));
+  EXPECT_NE(result.find("No. of gene copies       : 2147483649", group), std::string::npos);
+}
+
 // Tajima's P-value simulates genealogies of all the sample's gene copies: from 5000
 // copies on it is N.A., with a WARNING, as Fu's test is; D itself is still given.
 TEST(LargeCounts, TajimasPValueIsNotSimulatedFrom5000GeneCopiesOn) {
@@ -89,14 +156,8 @@ TEST(LargeCounts, TajimasPValueIsNotSimulatedFrom5000GeneCopiesOn) {
 TEST(LargeCounts, AnAmovaOfMoreGeneCopiesThanItCanPermuteGivesNA) {
   zeltest::TempDir dir;
   zeltest::write_text(dir.path() / "p.zep",
-                      "[Profile]\n  Title=\"large counts\"\n  NbSamples=2\n  DataType=DNA\n  GenotypicData=0\n"
-                      "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
-                      "    SampleName=\"pop1\"\n    SampleSize=1100000001\n    SampleData={\n"
-                      "      h1 1100000000 ACGT\n      h2 1 ACGA\n    }\n"
-                      "    SampleName=\"pop2\"\n    SampleSize=1100000001\n    SampleData={\n"
-                      "      h1 1100000000 ACGT\n      h3 1 TCGA\n    }\n"
-                      "  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=1\n    Group={\n"
-                      "      \"pop1\" \"pop2\"\n    }\n");
+                      one_group_of_two("1100000001", "      h1 1100000000 ACGT\n      h2 1 ACGA\n", "1100000001",
+                                       "      h1 1100000000 ACGT\n      h3 1 TCGA\n"));
   zeltest::write_text(dir.path() / "zel_run.zes",
                       "TaskNumber=512\nHaplAMOVA=1\nNumPermutationsAMOVA=0\nDistanceMethodAMOVA=0\nXMLOutput=0\n");
   zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL GLOBAL_FSTAT\n");
