@@ -121,4 +121,7 @@ class Mantel {
   int labels_line_ = 0;
   // Why the last matrix block could not be read (empty when it was).
   std::string block_problem_;
+  // While a matrix block is read from an external file outside the project's folder:
+  // its reason names the line but quotes none of it.
+  bool block_unquoted_ = false;
 };

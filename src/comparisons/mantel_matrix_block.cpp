@@ -87,8 +87,9 @@ int Mantel::newReadmatrixData(std::istream& is, TriMat& target, bool external, i
         *log_stream << "\tBad value (\"" << word << "\") for distance #" << j + 1 << " on line " << counter
                     << ". Aborting reading distance matrix." << std::endl;
         return refuse(MessageCode::error_reading_distance_matrix,
-                      "\"" + word + "\" (distance #" + std::to_string(j + 1) + " of row " + std::to_string(i + 1) +
-                          " on line " + std::to_string(counter) + ") is not a number");
+                      (block_unquoted_ ? "a value" : "\"" + word + "\"") + " (distance #" + std::to_string(j + 1) +
+                          " of row " + std::to_string(i + 1) + " on line " + std::to_string(counter) +
+                          ") is not a number");
       }
       target(i, j) = value;
       if (j == i && value != 0.0 && odd_diagonal < 0) odd_diagonal = i;

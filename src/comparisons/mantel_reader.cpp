@@ -4,6 +4,7 @@
 
 #include "comparisons/mantel.h"
 #include "core/elapsed_ms.h"
+#include "core/log_silenced.h"
 #include "core/message_log.h"
 #include "input/extern_path.h"
 #include "input/project_line_functions.h"
@@ -298,11 +299,13 @@ int Mantel::read_distmat_mantel(std::ifstream& is, my_string& line, int& counter
   const int key_line = counter;
   std::ifstream file;
   my_string name;
+  block_unquoted_ = false;
   if (external) {
     if (!readStringContent(line, name, "Extern Distance Matrix ", counter)) return 0;
     my_string project_dir(project_path);
     project_dir.keep_directory();
     const my_string path = resolve_extern_name(name, project_profile.run_settings, project_dir);
+    block_unquoted_ = !extern_file_in_project_folder(name, project_profile.run_settings, project_dir);
     if (!open_regular_file(file, path, project_profile.run_settings)) {
       *log_stream << "\tWarning: External file \"" << name << "\" listed on line " << counter
                   << " cannot be open. Check that it exists. Aborting reading project" << std::endl;
@@ -321,11 +324,19 @@ int Mantel::read_distmat_mantel(std::ifstream& is, my_string& line, int& counter
   TriMat* const slots[] = {&custom_Y, &X1, &X2};
   if (matrix_count >= 1 && matrix_count <= 3) {
     std::istream& source = external ? static_cast<std::istream&>(file) : is;
-    if (!newReadmatrixData(source, *slots[matrix_count - 1], external, external ? file_counter : inline_counter)) {
-      log_line("\t\tProblems in reading DisMatMantel section... aborting reading  project file.\n");
+    bool read = false;
+    {
+      const LogSilenced silenced(block_unquoted_);
+      read = newReadmatrixData(source, *slots[matrix_count - 1], external, external ? file_counter : inline_counter) != 0;
+    }
+    if (!read)
       note_read_problem(profile, "the DistMatMantel block" + on_line(key_line) +
                                      (external ? " (file \"" + name.str() + "\")" : std::string()) + ": " +
                                      block_problem_);
+    if (block_unquoted_) log_unquoted_reading(profile, name.str(), read);
+    block_unquoted_ = false;
+    if (!read) {
+      log_line("\t\tProblems in reading DisMatMantel section... aborting reading  project file.\n");
       return 0;
     }
   }

@@ -173,8 +173,9 @@ int DistMat::ReadDistanceMatrix(std::istream& is, int external, int& counter) {
         *log_stream << "\tBad value (\"" << token << "\") for distance #" << j + 1 << " on line "
                     << counter << ". Aborting reading distance matrix." << std::endl;
         message_log.report(ERROR, read_location, MessageCode::error_reading_distance_matrix);
-        note_refusal(*this, "distance #" + std::to_string(j + 1) + on_line(counter) + ", \"" + token.str() +
-                                "\", is not a number");
+        const std::string quoted = unquoted_file.empty() ? ", \"" + token.str() + "\","
+                                                         : " of the external file \"" + unquoted_file + "\"";
+        note_refusal(*this, "distance #" + std::to_string(j + 1) + on_line(counter) + quoted + " is not a number");
         return 0;
       }
       (*this)(i, j) = value;

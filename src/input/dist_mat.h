@@ -53,6 +53,9 @@ class DistMat : public TriMat {
   // The EXTERN file name of a matrix read from its own file (line-based grammar); empty
   // for a matrix written in the project.
   my_string external_file;
+  // While the matrix is read from an external file outside the project's folder, that
+  // file's name as the project gives it: messages name its lines but do not quote them.
+  std::string unquoted_file;
   int MatrixSize = 0;
   // Empty, or MatrixSize labels in row order; a computed matrix whose rows identical
   // definitions share holds one per haplotype of the list.

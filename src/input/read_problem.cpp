@@ -1,6 +1,7 @@
 #include "input/read_problem.h"
 
 #include "core/diagnostics.h"
+#include "core/log_silenced.h"
 #include "core/message_log.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
@@ -15,6 +16,10 @@ void log_read_problem(const ProfileSettings& profile, const std::string& text) {
     sentence[0] = static_cast<char>(sentence[0] - 'a' + 'A');
   *log_stream << "\tError: " << sentence << std::endl;
   note_read_problem(profile, text);
+}
+
+void log_unquoted_reading(const ProfileSettings& profile, const std::string& file, bool ok) {
+  log_unquoted_reading(file, ok, profile.run_settings ? profile.run_settings->diagnostics().read_problem() : std::string());
 }
 
 void keep_refused_value(const ProfileSettings& profile, const std::string& text) {

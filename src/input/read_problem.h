@@ -17,6 +17,10 @@ void note_read_problem(const ProfileSettings& profile, const std::string& text);
 // The same, after the log line "\tError: " and the text, its first letter upper-cased.
 void log_read_problem(const ProfileSettings& profile, const std::string& text);
 
+// What the log says once an external file outside the project's folder was read (see
+// core/log_silenced.h), with the reason noted for the profile's run where it failed.
+void log_unquoted_reading(const ProfileSettings& profile, const std::string& file, bool ok);
+
 // Keeps a value the reader refused and replaced, as written and with what is read
 // instead ("Key=value (read as X)"), for the warning line on standard error; the log
 // says it in its own words.

@@ -98,10 +98,7 @@ ProjectFileReader::Outcome ProjectFileReader::read_hapl_list() {
       const LogSilenced silenced(!extern_quoted_);
       read = list.NewReadHaplotypeList(file, project_.profile, 1, counter) != 0;
     }
-    if (!extern_quoted_) {
-      const settings* run = project_.profile.run_settings;
-      log_unquoted_reading(list.unquoted_file, read, run ? run->diagnostics().read_problem() : std::string());
-    }
+    if (!extern_quoted_) log_unquoted_reading(project_.profile, list.unquoted_file, read);
     list.unquoted_file.clear();
     if (!read) return Outcome::fail;
   } else {
@@ -215,7 +212,16 @@ ProjectFileReader::Outcome ProjectFileReader::read_matrix_data() {
   const std::clock_t start = std::clock();
   int counter = external ? 0 : line_number_;
   std::istream& source = external ? static_cast<std::istream&>(file) : ifs_;
-  const bool read = project_.dist_mat.ReadDistanceMatrix(source, external ? 1 : 0, counter);
+  DistMat& matrix = project_.dist_mat;
+  const bool unquoted = external && !extern_quoted_;
+  if (unquoted) matrix.unquoted_file = matrix.external_file.str();
+  bool read = false;
+  {
+    const LogSilenced silenced(unquoted);
+    read = matrix.ReadDistanceMatrix(source, external ? 1 : 0, counter) != 0;
+  }
+  if (unquoted) log_unquoted_reading(project_.profile, matrix.unquoted_file, read);
+  matrix.unquoted_file.clear();
   if (!external) line_number_ = counter;
   if (!read) {
     *log_stream << "\t\tProblems in reading DistanceMatrix section... aborting reading  project file.\n"

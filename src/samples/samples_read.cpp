@@ -243,8 +243,7 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
            (data_type_code != MICROSAT || microsat_alleles_are_sizes(*read, locus_separator));
     }
     if (!read->unquoted_file.empty())
-      log_unquoted_reading(read->unquoted_file, ok,
-                           profile.run_settings ? profile.run_settings->diagnostics().read_problem() : std::string());
+      log_unquoted_reading(profile, read->unquoted_file, ok);
     read->unquoted_file.clear();
     if (!ok) {
       message_log.report(ERROR, samples_location, MessageCode::unable_read_sample_data);

@@ -18,6 +18,14 @@ std::string project_naming(const std::string& file) {
          "    SampleData= EXTERN \"" + file + "\"\n";
 }
 
+// Runs the numbers of haplotypes of `project`, written in `dir`.
+zeltest::RunResult run_project(const zeltest::TempDir& dir, const std::string& project) {
+  zeltest::write_text(dir.path() / "p.zep", project);
+  zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
+  zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
+  return zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+}
+
 // An EXTERN file outside the project's folder (named there, or through a link in the
 // folder that leads out of it) may be anyone's private file: standard error and the log
 // name its line and the reason, and quote none of it. One in the project's folder is
@@ -43,10 +51,7 @@ TEST(ExternQuoting, AFileOutsideTheProjectsFolderIsNotQuoted) {
       named = "data.txt";
       fs::create_symlink(secret, dir.path() / named);
     }
-    zeltest::write_text(dir.path() / "p.zep", project_naming(named));
-    zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
-    zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
-    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    const auto r = run_project(dir, project_naming(named));
     EXPECT_EQ(r.status, 1);
     const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
     ASSERT_FALSE(log.empty());
@@ -76,10 +81,7 @@ TEST(ExternQuoting, AnAlleleOfAFileOutsideTheProjectsFolderIsNotQuoted) {
   std::string project = project_naming(secret.string());
   project.replace(project.find("DataType=DNA"), 12, "DataType=MICROSAT");
   project.replace(project.find("LocusSeparator=NONE"), 19, "LocusSeparator=WHITESPACE");
-  zeltest::write_text(dir.path() / "p.zep", project);
-  zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
-  zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
-  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  const auto r = run_project(dir, project);
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.find("s3cr3t"), std::string::npos) << r.err;
   EXPECT_EQ(zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt").find("s3cr3t"), std::string::npos);
@@ -100,14 +102,10 @@ TEST(ExternQuoting, AHaplotypeListOutsideTheProjectsFolderIsNotQuoted) {
     zeltest::TempDir dir;
     const std::string named = in_folder ? "list" : outside.string();
     if (in_folder) zeltest::write_text(dir.path() / named, "alice s3cr3t!\n");
-    zeltest::write_text(dir.path() / "p.zep",
-                        "[Profile]\n  Title=\"extern\"\n  NbSamples=1\n  DataType=DNA\n  GenotypicData=0\n"
+    const auto r = run_project(dir, "[Profile]\n  Title=\"extern\"\n  NbSamples=1\n  DataType=DNA\n  GenotypicData=0\n"
                         "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[HaplotypeDefinition]]\n"
                         "    HaplListName=\"list\"\n    HaplList= EXTERN \"" + named + "\"\n  [[Samples]]\n"
                         "    SampleName=\"pop1\"\n    SampleSize=3\n    SampleData={\n      alice 3\n    }\n");
-    zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
-    zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
-    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
     EXPECT_EQ(r.status, 1);
     const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
     const std::string reason = " cannot be read: it holds '!', which DNA data do not hold";
@@ -125,6 +123,61 @@ TEST(ExternQuoting, AHaplotypeListOutsideTheProjectsFolderIsNotQuoted) {
                          "\"," + reason),
               std::string::npos)
         << r.err;
+  }
+}
+
+// The matrices named by EXTERN follow it too: the distance matrix of the data and a
+// matrix of the [MANTEL] section, outside the project's folder, are named by the line
+// that cannot be read and the reason, without the value it holds.
+TEST(ExternQuoting, AMatrixOutsideTheProjectsFolderIsNotQuoted) {
+  const std::string samples = "  [[Samples]]\n    SampleName=\"pop1\"\n    SampleData={\n      h1 2 A\n    }\n"
+                              "    SampleName=\"pop2\"\n    SampleData={\n      h1 1 A\n      h2 1 C\n    }\n"
+                              "    SampleName=\"pop3\"\n    SampleData={\n      h2 2 C\n    }\n";
+  const std::string head = "[Profile]\n  Title=\"extern\"\n  NbSamples=3\n  DataType=DNA\n  GenotypicData=0\n"
+                           "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n";
+  const struct {
+    const char* what;
+    std::string matrix;  // the file's text
+    std::string before, after;  // the project's text around the file's name
+    std::string quoted, unquoted;  // the reason said, in the folder and outside it
+  } cases[] = {
+      {"MatrixData", "a 0\nb s3cr3t 0\n",
+       head + "  [[DistanceMatrix]]\n    MatrixName=\"m\"\n    MatrixSize=2\n    LabelPosition=COLUMN\n"
+              "    MatrixData= EXTERN \"",
+       "\"\n" + samples,
+       "the [[DistanceMatrix]] \"m\": distance #1 on line 2, \"s3cr3t\", is not a number",
+       "the [[DistanceMatrix]] \"m\": distance #1 on line 2 of the external file \"@\" is not a number"},
+      {"DistMatMantel", "0\n1 0\ns3cr3t 2 0\n",
+       head + samples + "[MANTEL]\n  YMatrix=\"fst\"\n  MatrixSize=3\n  MatrixNumber=2\n"
+                        "  YMatrixLabels={ pop1 pop2 pop3 }\n  DistMatMantel=EXTERN \"",
+       "\"\n  UsedYMatrixLabels={ pop1 pop2 pop3 }\n",
+       "the DistMatMantel block on line 28 (file \"@\"): \"s3cr3t\" (distance #1 of row 3 on line 3) is not a number",
+       "the DistMatMantel block on line 28 (file \"@\"): a value (distance #1 of row 3 on line 3) is not a number"},
+  };
+  zeltest::TempDir elsewhere;
+  for (const auto& c : cases) {
+    const fs::path outside = elsewhere.path() / c.what;
+    zeltest::write_text(outside, c.matrix);
+    for (const bool in_folder : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (in_folder ? " in the folder" : " outside"));
+      zeltest::TempDir dir;
+      const std::string named = in_folder ? "matrix.txt" : outside.string();
+      if (in_folder) zeltest::write_text(dir.path() / named, c.matrix);
+      const auto r = run_project(dir, c.before + named + c.after);
+      EXPECT_EQ(r.status, 1);
+      const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
+      ASSERT_FALSE(log.empty());
+      std::string reason = in_folder ? c.quoted : c.unquoted;
+      if (const auto at = reason.find('@'); at != std::string::npos) reason.replace(at, 1, named);
+      EXPECT_NE(r.err.find(reason), std::string::npos) << r.err;
+      if (in_folder) {
+        EXPECT_NE(log.find("s3cr3t"), std::string::npos) << log;
+        continue;
+      }
+      EXPECT_EQ(r.err.find("s3cr3t"), std::string::npos) << r.err;
+      EXPECT_EQ(log.find("s3cr3t"), std::string::npos) << log;
+      EXPECT_NE(log.find("\tError: " + reason), std::string::npos) << log;
+    }
   }
 }
 
