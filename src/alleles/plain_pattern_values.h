@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstddef>
-#include <utility>
-#include <vector>
 
 #include "alleles/allele_db.h"
 #include "alleles/locus_patterns.h"
+#include "core/small_memo.h"
 
 // A value of a locus of an allele database that depends on the locus's alleles and
 // counts only, worked out once per list that loci kept without records share: the
@@ -19,22 +18,15 @@ class PlainPatternValues {
   T at(const TAlleleDB& db, long k, Compute compute) {
     const LocusPatterns::Id id = db.plain_pattern(k);
     if (id == LocusPatterns::none) return compute();
-    for (const auto& [kept, value] : kept_)
-      if (kept == id) {
-        ++taken_;
-        return value;
-      }
+    if (const T* kept = kept_.find(id)) return *kept;
     T value = compute();
-    if (kept_.size() < most_kept) kept_.emplace_back(id, value);
+    kept_.keep(id, value);
     return value;
   }
   // The loci whose value was taken from an earlier one.
-  std::size_t taken() const { return taken_; }
-
-  // Sought one by one: a table's monomorphic sites hold a handful of lists.
-  static constexpr std::size_t most_kept = 16;
+  std::size_t taken() const { return kept_.taken(); }
 
  private:
-  std::vector<std::pair<LocusPatterns::Id, T>> kept_;
-  std::size_t taken_ = 0;
+  // Sought one by one: a table's monomorphic sites hold a handful of lists.
+  SmallMemo<LocusPatterns::Id, T> kept_;
 };

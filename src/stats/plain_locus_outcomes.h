@@ -2,9 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "alleles/locus_patterns.h"
+#include "core/small_memo.h"
 
 // What the per-locus walk of a sample did at a locus that both the sample's database
 // and the pooled one keep without records, by what it started from: the lists the
@@ -30,17 +30,12 @@ class PlainLocusOutcomes {
 
   // The outcome kept for this start, or null.
   const Outcome* find(const Start& start) {
-    for (const Kept& k : kept_)
-      if (k.start == start) {
-        ++counts_.taken;
-        return &k.outcome;
-      }
-    return nullptr;
+    return kept_.find(start);
   }
   // Keeps the outcome worked out from `start` (a few: past them, none).
   void keep(const Start& start, const Outcome& outcome) {
-    ++counts_.worked_out;
-    if (kept_.size() < most_kept) kept_.push_back({start, outcome});
+    ++worked_out_;
+    kept_.keep(start, outcome);
   }
 
   // The loci whose outcome was kept, and those that took a kept one.
@@ -48,16 +43,12 @@ class PlainLocusOutcomes {
     std::size_t worked_out = 0;
     std::size_t taken = 0;
   };
-  const Counts& counts() const { return counts_; }
+  Counts counts() const { return {worked_out_, kept_.taken()}; }
 
-  // Sought one by one: the sites of a sample share a handful of starts.
   static constexpr std::size_t most_kept = 16;
 
  private:
-  struct Kept {
-    Start start;
-    Outcome outcome;
-  };
-  std::vector<Kept> kept_;
-  Counts counts_;
+  // Sought one by one: the sites of a sample share a handful of starts.
+  SmallMemo<Start, Outcome, most_kept> kept_;
+  std::size_t worked_out_ = 0;
 };
