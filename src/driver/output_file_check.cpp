@@ -1,12 +1,12 @@
 #include "driver/output_file_check.h"
 
-#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
 
 #include "core/link_end.h"
+#include "core/path_within.h"
 #include "core/public_utils.h"
 #include "core/utf8.h"
 #include "input/result_folder.h"
@@ -87,8 +87,7 @@ std::string output_result_folder_problem(const std::string& output_file, const s
   const fs::path output = resolved(output_file);
   const fs::path result = resolved(folder.substr(0, folder.size() - 1));  // without its separator
   if (output.empty() || result.empty()) return "";
-  const auto [r, o] = std::mismatch(result.begin(), result.end(), output.begin(), output.end());
-  if (r != result.end()) return "";
+  if (!path_within(result, output)) return "";
   return "the output file \"" + output_file + "\" is inside the result folder \"" + folder +
          "\" of the project; nothing was run";
 }

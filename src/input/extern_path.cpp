@@ -1,10 +1,10 @@
 #include "input/extern_path.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "core/path_within.h"
 #include "input/settings.h"
 
 namespace {
@@ -36,9 +36,7 @@ bool extern_file_in_project_folder(const my_string& name, const settings* run, c
   if (ec) return false;
   const fs::path file = fs::canonical(name.is_absolute_path() ? fs::path(name.str()) : fs::path(dir) / name.str(), ec);
   if (ec) return false;
-  // Component by component: "/data/p2" is not in "/data/p".
-  const auto [in_folder, in_file] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
-  return in_folder == folder.end();
+  return path_within(folder, file);
 }
 
 my_string resolve_extern_name(const my_string& name, const settings* run) {
