@@ -37,77 +37,123 @@ class RepeatedSums {
   std::unordered_map<std::uint64_t, std::vector<double>> tables_;
 };
 
-}  // namespace
-
-std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std::string_view> texts, double amount) {
-  // The distinct texts in order of first appearance, with their numbers of copies.
-  std::vector<std::size_t> first(texts.size());
+// The distinct texts in order of first appearance, with their numbers of copies.
+struct DistinctTexts {
+  std::vector<std::size_t> first;  // per text, its distinct text
   std::vector<std::string_view> distinct;
   std::vector<long> copies;
-  {
-    // Each text is hashed once, its hash kept beside it: a map of the texts alone hashes
-    // them again as it grows, and in looking along a bucket, the text after each one.
-    std::unordered_map<HashedText, std::size_t, HashedText::Hash> seen;
-    seen.reserve(texts.size());
-    for (std::size_t t = 0; t < texts.size(); ++t) {
-      const auto [at, fresh] = seen.try_emplace(HashedText(texts[t]), distinct.size());
-      if (fresh) {
-        distinct.push_back(texts[t]);
-        copies.push_back(0);
-      }
-      first[t] = at->second;
-      ++copies[at->second];
-    }
-  }
-  if (distinct.empty()) return {};
   std::size_t longest = 0;
-  for (std::string_view t : distinct) longest = std::max(longest, t.size());
+};
 
-  // At each locus the characters are met in the order of the texts. The first text
-  // (the lead) gives code 0 at its loci; every other character met there is listed
-  // after it, in a short list per locus, with the copies holding it. Each text is
-  // read only where it differs from the lead, eight sites at a time elsewhere, and
-  // its codes other than 0 noted until the coded loci are known.
-  const std::string_view lead = distinct.front();
+DistinctTexts distinct_texts(std::span<const std::string_view> texts) {
+  DistinctTexts d;
+  d.first.resize(texts.size());
+  // Each text is hashed once, its hash kept beside it: a map of the texts alone hashes
+  // them again as it grows, and in looking along a bucket, the text after each one.
+  std::unordered_map<HashedText, std::size_t, HashedText::Hash> seen;
+  seen.reserve(texts.size());
+  for (std::size_t t = 0; t < texts.size(); ++t) {
+    const auto [at, fresh] = seen.try_emplace(HashedText(texts[t]), d.distinct.size());
+    if (fresh) {
+      d.distinct.push_back(texts[t]);
+      d.copies.push_back(0);
+    }
+    d.first[t] = at->second;
+    ++d.copies[at->second];
+  }
+  for (std::string_view t : d.distinct) d.longest = std::max(d.longest, t.size());
+  return d;
+}
+
+constexpr std::uint32_t no_other = 0xffffffffu;
+
+// At each locus the characters are met in the order of the texts. The first text
+// (the lead) gives code 0 at its loci; every other character met there is listed
+// after it, in a short list per locus, with the copies holding it. Each text is
+// read only where it differs from the lead, eight sites at a time elsewhere, and
+// its codes other than 0 noted until the coded loci are known.
+struct OtherCharacters {
   struct Other {
     std::uint32_t next;
     unsigned char c;
     long entries;
   };
-  constexpr std::uint32_t none = 0xffffffffu;
-  std::vector<Other> others;
-  std::vector<std::uint32_t> first_other(longest, none);
   struct Code {
     std::uint32_t locus;
     std::uint8_t code;
   };
+  std::vector<Other> others;
+  std::vector<std::uint32_t> first_other;  // per locus
   std::vector<Code> noted;
   std::vector<std::size_t> first_noted;  // per distinct text; one more at the end
-  for (std::size_t d = 0; d < distinct.size(); ++d) {
-    const std::string_view t = distinct[d];
-    first_noted.push_back(noted.size());
+};
+
+OtherCharacters other_characters(const DistinctTexts& texts) {
+  const std::string_view lead = texts.distinct.front();
+  OtherCharacters o;
+  o.first_other.assign(texts.longest, no_other);
+  for (std::size_t d = 0; d < texts.distinct.size(); ++d) {
+    const std::string_view t = texts.distinct[d];
+    o.first_noted.push_back(o.noted.size());
     auto enter = [&](std::size_t k) {
       const auto c = static_cast<unsigned char>(t[k]);
       int code = k < lead.size() ? 1 : 0;
-      std::uint32_t* link = &first_other[k];
-      while (*link != none && others[*link].c != c) {
-        link = &others[*link].next;
+      std::uint32_t* link = &o.first_other[k];
+      while (*link != no_other && o.others[*link].c != c) {
+        link = &o.others[*link].next;
         ++code;
       }
       std::uint32_t at = *link;
-      if (at == none) {
-        at = static_cast<std::uint32_t>(others.size());
+      if (at == no_other) {
+        at = static_cast<std::uint32_t>(o.others.size());
         *link = at;  // before the list grows: `link` may point into it
-        others.push_back({none, c, 0});
+        o.others.push_back({no_other, c, 0});
       }
-      others[at].entries += copies[d];
-      if (code) noted.push_back({static_cast<std::uint32_t>(k), static_cast<std::uint8_t>(code)});
+      o.others[at].entries += texts.copies[d];
+      if (code) o.noted.push_back({static_cast<std::uint32_t>(k), static_cast<std::uint8_t>(code)});
     };
     const std::size_t common = std::min(t.size(), lead.size());
     for (std::size_t k = next_difference(t, lead, 0); k < common; k = next_difference(t, lead, k + 1)) enter(k);
     for (std::size_t k = common; k < t.size(); ++k) enter(k);
   }
-  first_noted.push_back(noted.size());
+  o.first_noted.push_back(o.noted.size());
+  return o;
+}
+
+// Each distinct text's codes: one per coded locus it reaches. A code other than 0
+// is at a locus of several records, hence coded.
+std::vector<AlleleRecords> records_of_texts(const std::shared_ptr<const AlleleColumns>& shared,
+                                            const DistinctTexts& texts, const OtherCharacters& o) {
+  std::vector<std::shared_ptr<CodedAlleles>> coded;
+  for (std::size_t d = 0; d < texts.distinct.size(); ++d) {
+    auto c = std::make_shared<CodedAlleles>();
+    c->columns = shared;
+    c->size = texts.distinct[d].size();
+    const auto below = std::partition_point(shared->coded.begin(), shared->coded.end(),
+                                            [&](const AlleleColumns::CodedLocus& l) { return l.locus < c->size; });
+    c->codes.assign(static_cast<std::size_t>(below - shared->coded.begin()), 0);
+    for (std::size_t n = o.first_noted[d]; n < o.first_noted[d + 1]; ++n)
+      c->codes[shared->entry[o.noted[n].locus] & ~AlleleColumns::coded_flag] = o.noted[n].code;
+    coded.push_back(std::move(c));
+  }
+  std::vector<AlleleRecords> records;
+  records.reserve(texts.first.size());
+  for (const std::size_t d : texts.first) records.emplace_back(coded[d]);
+  return records;
+}
+
+}  // namespace
+
+std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std::string_view> texts, double amount) {
+  const DistinctTexts texts_in = distinct_texts(texts);
+  if (texts_in.distinct.empty()) return {};
+  const std::vector<std::string_view>& distinct = texts_in.distinct;
+  const std::vector<long>& copies = texts_in.copies;
+  const std::size_t longest = texts_in.longest;
+  const std::string_view lead = distinct.front();
+  const OtherCharacters characters = other_characters(texts_in);
+  const std::vector<OtherCharacters::Other>& others = characters.others;
+  const std::vector<std::uint32_t>& first_other = characters.first_other;
 
   // Copies holding each locus at all: the texts longer than the locus.
   std::vector<std::pair<std::size_t, long>> lengths;
@@ -130,10 +176,10 @@ std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std
     while (shorter < lengths.size() && lengths[shorter].first <= k) covering -= lengths[shorter++].second;
     const auto first_record = static_cast<std::uint32_t>(columns->records.size());
     long differing = 0;
-    for (std::uint32_t o = first_other[k]; o != none; o = others[o].next) differing += others[o].entries;
+    for (std::uint32_t o = first_other[k]; o != no_other; o = others[o].next) differing += others[o].entries;
     // One character at the locus: a locus without records stays so.
-    const bool one = k < lead.size() ? first_other[k] == none
-                                     : first_other[k] != none && others[first_other[k]].next == none;
+    const bool one = k < lead.size() ? first_other[k] == no_other
+                                     : first_other[k] != no_other && others[first_other[k]].next == no_other;
     if (one) {
       const char c = k < lead.size() ? lead[k] : static_cast<char>(others[first_other[k]].c);
       const long entries = k < lead.size() ? covering : others[first_other[k]].entries;
@@ -163,7 +209,7 @@ std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std
       columns->records.push_back(r);
     };
     if (k < lead.size()) enter_record(lead[k], covering - differing);
-    for (std::uint32_t o = first_other[k]; o != none; o = others[o].next)
+    for (std::uint32_t o = first_other[k]; o != no_other; o = others[o].next)
       enter_record(static_cast<char>(others[o].c), others[o].entries);
     if (columns->records.size() - first_record > 1) {
       columns->entry.push_back(AlleleColumns::coded_flag | static_cast<std::uint32_t>(columns->coded.size()));
@@ -174,23 +220,5 @@ std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std
     }
   }
 
-  // Each distinct text's codes: one per coded locus it reaches. A code other than 0
-  // is at a locus of several records, hence coded.
-  const std::shared_ptr<const AlleleColumns> shared = std::move(columns);
-  std::vector<std::shared_ptr<CodedAlleles>> coded;
-  for (std::size_t d = 0; d < distinct.size(); ++d) {
-    auto c = std::make_shared<CodedAlleles>();
-    c->columns = shared;
-    c->size = distinct[d].size();
-    const auto below = std::partition_point(shared->coded.begin(), shared->coded.end(),
-                                            [&](const AlleleColumns::CodedLocus& l) { return l.locus < c->size; });
-    c->codes.assign(static_cast<std::size_t>(below - shared->coded.begin()), 0);
-    for (std::size_t n = first_noted[d]; n < first_noted[d + 1]; ++n)
-      c->codes[shared->entry[noted[n].locus] & ~AlleleColumns::coded_flag] = noted[n].code;
-    coded.push_back(std::move(c));
-  }
-  std::vector<AlleleRecords> records;
-  records.reserve(texts.size());
-  for (std::size_t t = 0; t < texts.size(); ++t) records.emplace_back(coded[first[t]]);
-  return records;
+  return records_of_texts(std::move(columns), texts_in, characters);
 }

@@ -313,10 +313,110 @@ void TBroyden::line_search(int n, MyFloatVector& xold, my_float fold, MyFloatVec
   }
 }
 
+namespace {
+
+// The working arrays of one solve: the QR factors of the Jacobian (qt, r with its
+// diagonal in d), the last point and its residuals, the gradient and the step.
+struct SolveArrays {
+  explicit SolveArrays(int n)
+      : c(n), d(n), fvcold(n), g(n), p(n), s(n), t(n), w(n), xold(n), qt(my_matrix(1, n, 1, n)),
+        r(my_matrix(1, n, 1, n)) {}
+  MyFloatVector c, d, fvcold, g, p, s, t, w, xold;
+  MyFloatMatrix qt, r;
+};
+
+// After a fresh Householder decomposition of r: Q transposed formed explicitly, and r
+// made upper triangular with its diagonal.
+void form_factors(SolveArrays& a, int n) {
+  MyFloatMatrix& qt = a.qt;
+  MyFloatMatrix& r = a.r;
+  for (int i = 1; i <= n; ++i)
+    for (int j = 1; j <= n; ++j) qt[i][j] = i == j ? 1.0L : 0.0L;
+  for (int k = 1; k < n; ++k) {
+    if (a.c[k] == 0.0L) continue;
+    for (int j = 1; j <= n; ++j) {
+      my_float sigma = 0.0L;
+      for (int i = k; i <= n; ++i) sigma += r[i][k] * qt[i][j];
+      sigma /= a.c[k];
+      for (int i = k; i <= n; ++i) qt[i][j] -= sigma * r[i][k];
+    }
+  }
+  for (int i = 1; i <= n; ++i) {
+    r[i][i] = a.d[i];
+    for (int j = 1; j < i; ++j) r[i][j] = 0.0L;
+  }
+}
+
+// The Broyden update of the factors by the last step; false when it leaves R singular.
+bool broyden_update(SolveArrays& a, const MyFloatVector& x, const MyFloatVector& fvec, int n) {
+  MyFloatMatrix& qt = a.qt;
+  MyFloatMatrix& r = a.r;
+  for (int i = 1; i <= n; ++i) a.s[i] = x[i] - a.xold[i];
+  for (int i = 1; i <= n; ++i) {
+    my_float acc = 0.0L;
+    for (int j = i; j <= n; ++j) acc += r[i][j] * a.s[j];
+    a.t[i] = acc;
+  }
+  bool skip = true;
+  for (int i = 1; i <= n; ++i) {
+    my_float acc = 0.0L;
+    for (int j = 1; j <= n; ++j) acc += qt[j][i] * a.t[j];
+    a.w[i] = fvec[i] - a.fvcold[i] - acc;
+    if (magnitude(a.w[i]) >= step_tolerance * (magnitude(fvec[i]) + magnitude(a.fvcold[i])))
+      skip = false;
+    else
+      a.w[i] = 0.0L;
+  }
+  if (skip) return true;
+  for (int i = 1; i <= n; ++i) {
+    my_float acc = 0.0L;
+    for (int j = 1; j <= n; ++j) acc += qt[i][j] * a.w[j];
+    a.t[i] = acc;
+  }
+  my_float den = 0.0L;
+  for (int i = 1; i <= n; ++i) den += a.s[i] * a.s[i];
+  for (int i = 1; i <= n; ++i) a.s[i] /= den;
+  TBroyden::qr_update(r, qt, n, a.t, a.s);
+  for (int i = 1; i <= n; ++i) {
+    if (r[i][i] == 0.0L) return false;
+    a.d[i] = r[i][i];
+  }
+  return true;
+}
+
+// The gradient of half the sum of squares and the Newton step p from the factors; x
+// and fvec are kept as the last point.
+void newton_step(SolveArrays& a, const MyFloatVector& x, const MyFloatVector& fvec, int n) {
+  MyFloatMatrix& qt = a.qt;
+  MyFloatMatrix& r = a.r;
+  for (int i = 1; i <= n; ++i) {
+    my_float acc = 0.0L;
+    for (int j = 1; j <= n; ++j) acc += qt[i][j] * fvec[j];
+    a.p[i] = -acc;
+  }
+  for (int i = n; i >= 1; --i) {
+    my_float acc = 0.0L;
+    for (int j = 1; j <= i; ++j) acc -= r[j][i] * a.p[j];
+    a.g[i] = acc;
+  }
+  for (int i = 1; i <= n; ++i) {
+    a.xold[i] = x[i];
+    a.fvcold[i] = fvec[i];
+  }
+  // Back-substitution R p = p.
+  a.p[n] /= a.d[n];
+  for (int i = n - 1; i >= 1; --i) {
+    my_float acc = 0.0L;
+    for (int j = i + 1; j <= n; ++j) acc += r[i][j] * a.p[j];
+    a.p[i] = (a.p[i] - acc) / a.d[i];
+  }
+}
+
+}  // namespace
+
 void TBroyden::iterate(MyFloatVector& x, int n, int& check) {
-  MyFloatVector c(n), d(n), fvcold(n), g(n), p(n), s(n), t(n), w(n), xold(n), fvec(n);
-  MyFloatMatrix qt = my_matrix(1, n, 1, n);
-  MyFloatMatrix r = my_matrix(1, n, 1, n);
+  SolveArrays a(n);
+  MyFloatVector fvec(n);
   working_count_ = n;
   fvec_ = &fvec;
   // The residual vector is this solve's; it is not kept past the return.
@@ -337,89 +437,23 @@ void TBroyden::iterate(MyFloatVector& x, int n, int& check) {
   for (int its = 1; its <= broyden_max_iterations; ++its) {
     if (restart) {
       if (analytic_jacobian_)
-        jacobian_(n, x, r);
+        jacobian_(n, x, a.r);
       else
-        approx_fdjac(n, x, fvec, r);
+        approx_fdjac(n, x, fvec, a.r);
       bool singular = false;
-      qr_decompose(r, n, c, d, singular);
+      qr_decompose(a.r, n, a.c, a.d, singular);
       if (singular) {
         check = 1;
         return;
       }
-      for (int i = 1; i <= n; ++i)
-        for (int j = 1; j <= n; ++j) qt[i][j] = i == j ? 1.0L : 0.0L;
-      for (int k = 1; k < n; ++k) {
-        if (c[k] == 0.0L) continue;
-        for (int j = 1; j <= n; ++j) {
-          my_float sigma = 0.0L;
-          for (int i = k; i <= n; ++i) sigma += r[i][k] * qt[i][j];
-          sigma /= c[k];
-          for (int i = k; i <= n; ++i) qt[i][j] -= sigma * r[i][k];
-        }
-      }
-      for (int i = 1; i <= n; ++i) {
-        r[i][i] = d[i];
-        for (int j = 1; j < i; ++j) r[i][j] = 0.0L;
-      }
-    } else {
-      for (int i = 1; i <= n; ++i) s[i] = x[i] - xold[i];
-      for (int i = 1; i <= n; ++i) {
-        my_float acc = 0.0L;
-        for (int j = i; j <= n; ++j) acc += r[i][j] * s[j];
-        t[i] = acc;
-      }
-      bool skip = true;
-      for (int i = 1; i <= n; ++i) {
-        my_float acc = 0.0L;
-        for (int j = 1; j <= n; ++j) acc += qt[j][i] * t[j];
-        w[i] = fvec[i] - fvcold[i] - acc;
-        if (magnitude(w[i]) >= step_tolerance * (magnitude(fvec[i]) + magnitude(fvcold[i])))
-          skip = false;
-        else
-          w[i] = 0.0L;
-      }
-      if (!skip) {
-        for (int i = 1; i <= n; ++i) {
-          my_float acc = 0.0L;
-          for (int j = 1; j <= n; ++j) acc += qt[i][j] * w[j];
-          t[i] = acc;
-        }
-        my_float den = 0.0L;
-        for (int i = 1; i <= n; ++i) den += s[i] * s[i];
-        for (int i = 1; i <= n; ++i) s[i] /= den;
-        qr_update(r, qt, n, t, s);
-        for (int i = 1; i <= n; ++i) {
-          if (r[i][i] == 0.0L) {
-            check = 1;
-            return;
-          }
-          d[i] = r[i][i];
-        }
-      }
+      form_factors(a, n);
+    } else if (!broyden_update(a, x, fvec, n)) {
+      check = 1;
+      return;
     }
-    for (int i = 1; i <= n; ++i) {
-      my_float acc = 0.0L;
-      for (int j = 1; j <= n; ++j) acc += qt[i][j] * fvec[j];
-      p[i] = -acc;
-    }
-    for (int i = n; i >= 1; --i) {
-      my_float acc = 0.0L;
-      for (int j = 1; j <= i; ++j) acc -= r[j][i] * p[j];
-      g[i] = acc;
-    }
-    for (int i = 1; i <= n; ++i) {
-      xold[i] = x[i];
-      fvcold[i] = fvec[i];
-    }
+    newton_step(a, x, fvec, n);
     const my_float fold = f;
-    // Back-substitution R p = p.
-    p[n] /= d[n];
-    for (int i = n - 1; i >= 1; --i) {
-      my_float acc = 0.0L;
-      for (int j = i + 1; j <= n; ++j) acc += r[i][j] * p[j];
-      p[i] = (p[i] - acc) / d[i];
-    }
-    line_search(n, xold, fold, g, p, x, f, stpmax, check);
+    line_search(n, a.xold, fold, a.g, a.p, x, f, stpmax, check);
     if (largest_magnitude(fvec, n) < function_tolerance) {
       check = 0;
       return;
@@ -429,14 +463,14 @@ void TBroyden::iterate(MyFloatVector& x, int n, int& check) {
       my_float test = 0.0L;
       const my_float den = std::max(f, 0.5L * n);
       for (int i = 1; i <= n; ++i)
-        test = std::max(test, magnitude(g[i]) * std::max(magnitude(x[i]), 1.0L) / den);
+        test = std::max(test, magnitude(a.g[i]) * std::max(magnitude(x[i]), 1.0L) / den);
       if (test < gradient_tolerance) return;
       restart = true;
     } else {
       restart = analytic_jacobian_ != 0;
       my_float test = 0.0L;
       for (int i = 1; i <= n; ++i)
-        test = std::max(test, magnitude(x[i] - xold[i]) / std::max(magnitude(x[i]), 1.0L));
+        test = std::max(test, magnitude(x[i] - a.xold[i]) / std::max(magnitude(x[i]), 1.0L));
       if (test < step_tolerance) return;
     }
   }

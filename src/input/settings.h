@@ -430,6 +430,14 @@ class settings : public settings_values {
 
  private:
   void set_dependent_defaults();
+  // The sections of print_settings, in the order it prints them.
+  void print_general_settings(std::ostream& os) const;
+  void print_diversity_tasks(std::ostream& os) const;
+  void print_mismatch_frequency_and_sfs_tasks(std::ostream& os, bool genotypic_case) const;
+  void print_linkage_and_hw_tasks(std::ostream& os, bool genotypic_case) const;
+  void print_neutrality_tasks(std::ostream& os, bool genotypic_case) const;
+  void print_structure_tasks(std::ostream& os, bool distance_matrix_read) const;
+  void print_differentiation_tasks(std::ostream& os, bool genotypic_case) const;
 
   Diagnostics own_diagnostics_;
   Diagnostics* diagnostics_ = &own_diagnostics_;

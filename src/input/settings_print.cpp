@@ -36,14 +36,7 @@ void settings::print_distance_method(std::ostream& os, int method) const {
   if (!name.empty()) os << name << '\n';
 }
 
-void settings::print_settings(std::ostream& os, bool distance_matrix_read) const {
-  const bool genotypic_case = GenotypicData != 0 && GameticPhase == 0;
-  if (xml_output) os << XmlTag(my_string("title")).open_text().str() << '\n';
-  os << "==============================\n"
-     << "Settings used for Calculations\n"
-     << "==============================\n\n";
-  if (xml_output) os << xml_close_to_data_text(my_string("title")).str() << '\n';
-
+void settings::print_general_settings(std::ostream& os) const {
   os << " General settings:\n"
      << " -----------------\n"
      << "        Deletion Weight                = " << DeletionWeight << '\n'
@@ -60,7 +53,9 @@ void settings::print_settings(std::ostream& os, bool distance_matrix_read) const
              : "        Use original haplotype definition")
      << '\n';
   os << "        Alllowed level of missing data = " << AllowedLevelOfMissingData << "\n\n";
+}
 
+void settings::print_diversity_tasks(std::ostream& os) const {
   os << " Active Tasks:\n"
      << " -------------\n\n";
 
@@ -83,7 +78,9 @@ void settings::print_settings(std::ostream& os, bool distance_matrix_read) const
     if (PrintMinSpannNetworkPop) os << "        Compute minimum spanning network between haplotypes\n";
     if (PrintHaplDistMat) os << "        Print out inter-haplotypic distance matrix\n";
   }
+}
 
+void settings::print_mismatch_frequency_and_sfs_tasks(std::ostream& os, bool genotypic_case) const {
   if (TaskNumber & TASK_MISMATCH) {
     os << "    Mismatch Distribution:\n"
        << "    ----------------------\n";
@@ -124,7 +121,9 @@ void settings::print_settings(std::ostream& os, bool distance_matrix_read) const
   if (ComputeJointSFS)
     os << "        Compute joint Site Frequency Spectrum between all pairs of populations\n";
   if (ComputeMultiSFS) os << "        Compute joint multidimensional Site Frequency Spectrum\n";
+}
 
+void settings::print_linkage_and_hw_tasks(std::ostream& os, bool genotypic_case) const {
   if (TaskNumber & TASK_LINKAGE_DISEQUILIBRIUM) {
     os << "    Linkage disequilibrium test:\n"
        << "    ----------------------------\n";
@@ -158,7 +157,9 @@ void settings::print_settings(std::ostream& os, bool distance_matrix_read) const
     }
     os << '\n';
   }
+}
 
+void settings::print_neutrality_tasks(std::ostream& os, bool genotypic_case) const {
   if (TaskNumber & TASK_TAJIMA)
     os << "    Tajima's selective neutrality test\n"
        << "    -----------------------------------\n\n";
@@ -180,7 +181,9 @@ void settings::print_settings(std::ostream& os, bool distance_matrix_read) const
     if (!genotypic_case) os << "        No. of Simultated Samples = " << NumSimulFuTest << '\n';
     os << '\n';
   }
+}
 
+void settings::print_structure_tasks(std::ostream& os, bool distance_matrix_read) const {
   const bool amova = amova_asked(*this);
   if (amova) {
     os << "    Analysis of Molecular Variance:\n"
@@ -219,7 +222,9 @@ void settings::print_settings(std::ostream& os, bool distance_matrix_read) const
     }
     os << '\n';
   }
+}
 
+void settings::print_differentiation_tasks(std::ostream& os, bool genotypic_case) const {
   if (TaskNumber & TASK_EXACT_DIFFERENTIATION)
     os << "    Exact test of population differentiation:\n"
        << "    -----------------------------------------\n"
@@ -240,6 +245,22 @@ void settings::print_settings(std::ostream& os, bool distance_matrix_read) const
     os << "\n    Correlation between distance matrices.\n"
        << "    --------------------------------------------------------\n\n"
        << "        No. of Permutations for significance = " << NumPermMantel << '\n';
+}
+
+void settings::print_settings(std::ostream& os, bool distance_matrix_read) const {
+  const bool genotypic_case = GenotypicData != 0 && GameticPhase == 0;
+  if (xml_output) os << XmlTag(my_string("title")).open_text().str() << '\n';
+  os << "==============================\n"
+     << "Settings used for Calculations\n"
+     << "==============================\n\n";
+  if (xml_output) os << xml_close_to_data_text(my_string("title")).str() << '\n';
+  print_general_settings(os);
+  print_diversity_tasks(os);
+  print_mismatch_frequency_and_sfs_tasks(os, genotypic_case);
+  print_linkage_and_hw_tasks(os, genotypic_case);
+  print_neutrality_tasks(os, genotypic_case);
+  print_structure_tasks(os, distance_matrix_read);
+  print_differentiation_tasks(os, genotypic_case);
 }
 
 int settings::print_signif_LD_table(TriMat& p_values, int n, const int* loci) const {

@@ -48,13 +48,105 @@ bool read_entry_count(Population& pop, sample_block::Cursor& cursor, const std::
   return true;
 }
 
+constexpr const char* gametic_location = "Population::New_read_gametic_data()";
+
+// False, with the reports, when the haplotype's number of loci differs from the first
+// entry's; the first entry's otherwise noted.
+bool same_loci_as_first(Population& pop, sample_reading::BlockSums& sums, const std::string& id, int loci, int at) {
+  using namespace sample_reading;
+  if (sums.first_loci >= 0 && loci != sums.first_loci) {
+    *log_stream << "\tNumber of loci for haplotype \"" << id << "\" is different (" << loci
+                << ") from that previously defined (" << sums.first_loci << ") on line " << at << std::endl;
+    report_loci_mismatch(pop, sums, "haplotype", id, loci, at);
+    message_log.report(ERROR, gametic_location, MessageCode::phenotypes_different_number_loci);
+    return false;
+  }
+  note_first_entry(sums, loci, id, at);
+  return true;
+}
+
+// The definition given after the count of a haplotype not defined before. False, with
+// the reports, when it cannot be read.
+bool read_new_definition(Population& pop, Haplo_DB& list, HaploDef& def, bool known, const std::string& id, int at,
+                         const sample_block::DataText& text, sample_reading::BlockSums& sums) {
+  using namespace sample_reading;
+  if (!same_loci_as_first(pop, sums, id, text.loci, at)) return false;
+  const int read = def.read_data(text.text, pop.profile);
+  // A listed definition edited in place must be found by its new text.
+  if (known) list.reindex();
+  if (read) return true;
+  note_microsat_problem(pop, id, text.text);
+  pop.hapl_list.flush();
+  *log_stream << "\tUnable to read haplotype definition on line " << at << ", aborting reading procedure"
+              << std::endl;
+  message_log.report(ERROR, gametic_location, MessageCode::unable_read_sample_data);
+  report_unreadable_definition(pop, id, at, text.text);
+  return false;
+}
+
+// A definition given again for a haplotype defined before: it must be the same. False,
+// with the reports, when it cannot be read or differs.
+bool check_repeated_definition(Population& pop, const HaploDef& def, const std::string& id, int at,
+                               const sample_block::DataText& text, sample_reading::BlockSums& sums) {
+  using namespace sample_reading;
+  message_log.report(WARNING, my_string(gametic_location) + ",  " + id.c_str() + " : ",
+                     MessageCode::data_already_defined);
+  *log_stream << "\tHaplotype " << id << " defined on line " << at << " has already been defined previously..."
+              << std::endl;
+  if (!same_loci_as_first(pop, sums, id, text.loci, at)) return false;
+  HaploDef scratch;
+  if (!scratch.read_data(text.text, pop.profile)) {
+    note_microsat_problem(pop, id, text.text);
+    pop.hapl_list.flush();
+    *log_stream << "\tUnable to read haplotype definition on line " << at << ". Aborting reading project."
+                << std::endl;
+    message_log.report(ERROR, gametic_location, MessageCode::unable_read_haplotype_data);
+    report_unreadable_definition(pop, id, at, text.text);
+    return false;
+  }
+  if (scratch.definition != def.definition) {
+    pop.hapl_list.flush();
+    *log_stream << "\tDefinition of haplotype " << id << " defined on line " << at
+                << " does not match its previous definition, aborting reading project." << std::endl;
+    message_log.report(ERROR, gametic_location, MessageCode::haplotype_already_defined);
+    note_entry_problem(pop, at,
+                       "gives " + named_entry(pop, "haplotype", id) +
+                           " other data than it was given before: one identifier names one haplotype");
+    return false;
+  }
+  return true;
+}
+
+// What follows a haplotype's count on its line: nothing for a haplotype defined before,
+// its definition for a new one, or a definition given again. False, with the reports,
+// when the block cannot be read on.
+bool read_haplotype_data(Population& pop, Haplo_DB& list, HaploDef& def, bool known, const std::string& id, int at,
+                         sample_block::Cursor& cursor, sample_reading::BlockSums& sums, std::string& joined) {
+  using namespace sample_reading;
+  const bool more = !cursor.only_blanks_left();
+  if (!known && !more) {
+    *log_stream << "\tHaplotype \"" << id << "\" listed on line " << at << " is undefined. Aborting reading project."
+                << std::endl;
+    message_log.report(ERROR, gametic_location, MessageCode::unable_read_sample_data);
+    note_entry_problem(pop, at,
+                       "lists " + named_entry(pop, "haplotype", id) +
+                           " without its data, and no haplotype of that name is defined");
+    return false;
+  }
+  if (def.definition.is_empty())
+    return read_new_definition(pop, list, def, known, id, at,
+                               data_text(cursor, data_type_code == DNA, locus_separator, joined), sums);
+  if (more) return check_repeated_definition(pop, def, id, at, data_text(cursor, false, locus_separator, joined), sums);
+  return true;
+}
+
 }  // namespace
 
 int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int external, int& line_counter,
                                       my_string& line) {
   using namespace sample_block;
   using namespace sample_reading;
-  const char* const location = "Population::New_read_gametic_data()";
+  const char* const location = gametic_location;
   num_entries = 0;
   try {
     if (!relative_size_usable(*this, location)) return 0;
@@ -64,7 +156,6 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
     BlockSums sums;
     EntryIndex entries(hapl_list);
     int merged = 0;
-    const bool dna = data_type_code == DNA;
 
     for (;;) {
       const BlockLines::Next next = lines.next_line();
@@ -96,77 +187,8 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
       };
       if (!read_entry_count(*this, cursor, id, at, sums, value, say_missing, say_unreadable)) return 0;
 
-      if (data_type_code != FREQUENCY) {
-        const bool more = !cursor.only_blanks_left();
-        if (!known && !more) {
-          *log_stream << "\tHaplotype \"" << id << "\" listed on line " << at
-                      << " is undefined. Aborting reading project." << std::endl;
-          message_log.report(ERROR, location, MessageCode::unable_read_sample_data);
-          note_entry_problem(*this, at,
-                             "lists " + named_entry(*this, "haplotype", id) +
-                                 " without its data, and no haplotype of that name is defined");
-          return 0;
-        }
-        if (def->definition.is_empty()) {
-          const DataText text = data_text(cursor, dna, locus_separator, joined);
-          if (sums.first_loci >= 0 && text.loci != sums.first_loci) {
-            *log_stream << "\tNumber of loci for haplotype \"" << id << "\" is different (" << text.loci
-                        << ") from that previously defined (" << sums.first_loci << ") on line " << at
-                        << std::endl;
-            report_loci_mismatch(*this, sums, "haplotype", id, text.loci, at);
-            message_log.report(ERROR, location, MessageCode::phenotypes_different_number_loci);
-            return 0;
-          }
-          note_first_entry(sums, text.loci, id, at);
-          const int read = def->read_data(text.text, profile);
-          // A listed definition edited in place must be found by its new text.
-          if (known) list.reindex();
-          if (!read) {
-            note_microsat_problem(*this, id, text.text);
-            hapl_list.flush();
-            *log_stream << "\tUnable to read haplotype definition on line " << at
-                        << ", aborting reading procedure" << std::endl;
-            message_log.report(ERROR, location, MessageCode::unable_read_sample_data);
-            report_unreadable_definition(*this, id, at, text.text);
-            return 0;
-          }
-        } else if (more) {
-          message_log.report(WARNING, my_string(location) + ",  " + id.c_str() + " : ",
-                             MessageCode::data_already_defined);
-          *log_stream << "\tHaplotype " << id << " defined on line " << at
-                      << " has already been defined previously..." << std::endl;
-          const DataText text = data_text(cursor, false, locus_separator, joined);
-          if (sums.first_loci >= 0 && text.loci != sums.first_loci) {
-            *log_stream << "\tNumber of loci for haplotype \"" << id << "\" is different (" << text.loci
-                        << ") from that previously defined (" << sums.first_loci << ") on line " << at
-                        << std::endl;
-            report_loci_mismatch(*this, sums, "haplotype", id, text.loci, at);
-            message_log.report(ERROR, location, MessageCode::phenotypes_different_number_loci);
-            return 0;
-          }
-          note_first_entry(sums, text.loci, id, at);
-          HaploDef scratch;
-          if (!scratch.read_data(text.text, profile)) {
-            note_microsat_problem(*this, id, text.text);
-            hapl_list.flush();
-            *log_stream << "\tUnable to read haplotype definition on line " << at << ". Aborting reading project."
-                        << std::endl;
-            message_log.report(ERROR, location, MessageCode::unable_read_haplotype_data);
-            report_unreadable_definition(*this, id, at, text.text);
-            return 0;
-          }
-          if (scratch.definition != def->definition) {
-            hapl_list.flush();
-            *log_stream << "\tDefinition of haplotype " << id << " defined on line " << at
-                        << " does not match its previous definition, aborting reading project." << std::endl;
-            message_log.report(ERROR, location, MessageCode::haplotype_already_defined);
-            note_entry_problem(*this, at,
-                               "gives " + named_entry(*this, "haplotype", id) +
-                                   " other data than it was given before: one identifier names one haplotype");
-            return 0;
-          }
-        }
-      }
+      if (data_type_code != FREQUENCY && !read_haplotype_data(*this, list, *def, known, id, at, cursor, sums, joined))
+        return 0;
 
       enter_or_hold(*this, entries, def, value, merged, sums);
     }
