@@ -89,6 +89,124 @@ void write_text_file(settings& www, const std::string& path, auto&& write) {
   www.diagnostics().note_unwritten_file(path, file.close_checked());
 }
 
+
+// Which sites hold more than two alleles, and which lack the ancestral allele.
+struct SiteFlags {
+  std::vector<unsigned char> multiallelic, no_ancestor;
+  int multiallelic_sites = 0;
+  long fixed_derived_sites = 0;
+};
+
+SiteFlags site_flags(settings& www, long S, char missing) {
+  SiteFlags f;
+  f.multiallelic.resize(static_cast<std::size_t>(S));
+  f.no_ancestor.resize(static_cast<std::size_t>(S));
+  for (long i = 0; i < S; ++i) {
+    const TLocus* site = www.pooled_alleles().locus(i);
+    f.multiallelic[static_cast<std::size_t>(i)] = site && site->count_present_alleles(missing) >= 3;
+    f.no_ancestor[static_cast<std::size_t>(i)] = !site || site->lacks_ancestral_allele(missing);
+    f.multiallelic_sites += f.multiallelic[static_cast<std::size_t>(i)];
+    f.fixed_derived_sites += f.no_ancestor[static_cast<std::size_t>(i)];
+  }
+  return f;
+}
+
+// The spectra of one replicate (the observed data first), written in their files.
+class SpectrumFiles {
+ public:
+  SpectrumFiles(settings& www, std::ostream& out, const SfsSamples& samples, const std::vector<SfsSite>& sites,
+                const std::vector<int>& order, bool derived, std::string note)
+      : www_(www), out_(out), samples_(samples), sites_(sites), order_(order), derived_(derived),
+        note_(std::move(note)) {}
+
+  // The files of one replicate start with `prefix` in `folder`; the observed data's are
+  // listed in the result file.
+  void start(const std::string& folder, const std::string& prefix, bool observed) {
+    folder_ = folder;
+    prefix_ = prefix;
+    observed_ = observed;
+  }
+
+  void sample_spectra() {
+    const int P = static_cast<int>(samples_.pops.size());
+    if (observed_) out_ << "   Computing population specific SFS files ... \n";
+    for (int p = 0; p < P; ++p) {
+      auto spectrum = sized_spectrum({p}, samples_, "The SFS of sample " + std::to_string(p), observed_);
+      if (!spectrum) continue;
+      count_sites(*spectrum);
+      const std::string suffix = "pop" + std::to_string(p) + ".obs";
+      write_pair(
+          prefix_ + "_DAF" + suffix, prefix_ + "_MAF" + suffix,
+          [&](std::ostream& os) { write_sample_spectrum(os, p, spectrum->derived(), true, note_); },
+          [&](std::ostream& os) { write_sample_spectrum(os, p, spectrum->minor(), false, note_); });
+    }
+  }
+
+  void joint_spectra() {
+    const int P = static_cast<int>(samples_.pops.size());
+    for (int p1 = 1; p1 < P; ++p1) {
+      for (int p2 = 0; p2 < p1; ++p2) {
+        const std::string pair = std::to_string(p1) + "_" + std::to_string(p2);
+        auto spectrum = sized_spectrum({p1, p2}, samples_, "The joint SFS of samples " + pair, observed_);
+        if (!spectrum) continue;
+        count_sites(*spectrum);
+        const std::size_t columns = static_cast<std::size_t>(samples_.bins[static_cast<std::size_t>(p2)]) + 1;
+        write_pair(
+            prefix_ + "_jointDAFpop" + pair + ".obs", prefix_ + "_jointMAFpop" + pair + ".obs",
+            [&](std::ostream& os) { write_joint_spectrum(os, p1, p2, columns, spectrum->derived(), true, note_); },
+            [&](std::ostream& os) { write_joint_spectrum(os, p1, p2, columns, spectrum->minor(), false, note_); });
+      }
+    }
+  }
+
+  // False when the spectrum's room could not be had (reported).
+  bool multi_spectrum() {
+    if (observed_) out_ << "\n   Computing multidimensional SFS files ... \n";
+    std::vector<int> all(samples_.pops.size());
+    std::iota(all.begin(), all.end(), 0);
+    std::optional<SfsSpectrum> spectrum;
+    try {
+      spectrum = sized_spectrum(std::move(all), samples_, "The multidimensional SFS", observed_);
+    } catch (const std::bad_alloc&) {
+      message_log.report(MEMORY, my_string(kLocation) + ": Unable to allocate enough memory for multiSFS",
+                         MessageCode::not_enough_memory);
+      return false;
+    }
+    if (spectrum) {
+      count_sites(*spectrum);
+      write_pair(
+          prefix_ + "_DSFS.obs", prefix_ + "_MSFS.obs",
+          [&](std::ostream& os) { write_multi_spectrum(os, samples_.sizes, spectrum->derived(), false, note_); },
+          [&](std::ostream& os) { write_multi_spectrum(os, samples_.sizes, spectrum->minor(), true, note_); });
+    }
+    return true;
+  }
+
+ private:
+  void count_sites(SfsSpectrum& spectrum) const {
+    for (int k : order_) spectrum.add_site(sites_[static_cast<std::size_t>(k)]);
+  }
+
+  // Writes the pair of files and, for the observed data, their listing line.
+  void write_pair(const std::string& daf_name, const std::string& maf_name, auto&& write_daf, auto&& write_maf) {
+    if (derived_) write_text_file(www_, folder_ + daf_name, write_daf);
+    write_text_file(www_, folder_ + maf_name, write_maf);
+    if (observed_)
+      out_ << "      " << (derived_ ? markup_escape(daf_name) + "\t" : "") << markup_escape(maf_name) << "\n";
+  }
+
+  settings& www_;
+  std::ostream& out_;
+  const SfsSamples& samples_;
+  const std::vector<SfsSite>& sites_;
+  const std::vector<int>& order_;
+  const bool derived_;
+  const std::string note_;
+  std::string folder_;
+  std::string prefix_;
+  bool observed_ = true;
+};
+
 }  // namespace
 
 void Samples::computeAndOutputSFS(settings& www) {
@@ -113,19 +231,11 @@ void Samples::computeAndOutputSFS(settings& www) {
   const std::string folder(directory_part(www.ResultFileName));
   const std::string base = file_name_stem(path_file_name(www.current_project_path));
   const SfsSamples samples = sfs_samples(populations);
-  const int P = static_cast<int>(samples.pops.size());
   const char missing = profile.MissingData;
 
-  std::vector<unsigned char> multiallelic(static_cast<std::size_t>(S)), no_ancestor(static_cast<std::size_t>(S));
-  int M = 0;
-  long F = 0;
-  for (long i = 0; i < S; ++i) {
-    const TLocus* site = www.pooled_alleles().locus(i);
-    multiallelic[static_cast<std::size_t>(i)] = site && site->count_present_alleles(missing) >= 3;
-    no_ancestor[static_cast<std::size_t>(i)] = !site || site->lacks_ancestral_allele(missing);
-    M += multiallelic[static_cast<std::size_t>(i)];
-    F += no_ancestor[static_cast<std::size_t>(i)];
-  }
+  const SiteFlags flags = site_flags(www, S, missing);
+  const int M = flags.multiallelic_sites;
+  const long F = flags.fixed_derived_sites;
   www.sfs_multiallelic_sites = M;
   const std::string note = multiallelic_note(www.sfs_multiallelic_sites);
   out << "Computing SFS over " << S << " sites\n\n"
@@ -146,14 +256,15 @@ void Samples::computeAndOutputSFS(settings& www) {
     TLocus* site = www.pooled_alleles().locus(i);
     if (site) sort_alleles_by_name(*site);
     SfsSiteAlleles alleles = site_alleles(site, www.allele_db ? www.allele_db->locus(i) : nullptr, samples);
-    alleles.multiallelic = multiallelic[static_cast<std::size_t>(i)];
-    alleles.no_ancestor = no_ancestor[static_cast<std::size_t>(i)];
+    alleles.multiallelic = flags.multiallelic[static_cast<std::size_t>(i)];
+    alleles.no_ancestor = flags.no_ancestor[static_cast<std::size_t>(i)];
     sites.push_back(classify_sfs_site(alleles, samples.sizes, missing, samples.total_copies));
     if (site && site->is_polymorphic_excluding(missing, profile.RecessiveAllele)) ++polymorphic;
   }
 
   // A negative number of replicates asks for none.
   const int replicates = std::max(0, www.NumBootSFS);
+  SpectrumFiles files(www, out, samples, sites, order, derived, note);
   std::string sub_folder;
   for (int b = 0; b <= replicates; ++b) {
     const bool observed = b == 0;
@@ -169,71 +280,15 @@ void Samples::computeAndOutputSFS(settings& www) {
       replicate = base + "_" + std::to_string(b - 1) + "/";
       Public::my_mkdir((folder + sub_folder + replicate).c_str());
     }
-    const std::string prefix = sub_folder + replicate + base;
-    auto count_sites = [&](SfsSpectrum& spectrum) {
-      for (int k : order) spectrum.add_site(sites[static_cast<std::size_t>(k)]);
-    };
-    // Writes the pair of files and, for the observed data, their listing line.
-    auto write_pair = [&](const std::string& daf_name, const std::string& maf_name, auto&& write_daf,
-                          auto&& write_maf) {
-      if (derived) write_text_file(www, folder + daf_name, write_daf);
-      write_text_file(www, folder + maf_name, write_maf);
-      if (observed) out << "      " << (derived ? markup_escape(daf_name) + "\t" : "") << markup_escape(maf_name) << "\n";
-    };
-
-    if (www.ComputePopSFS) {
-      if (observed) out << "   Computing population specific SFS files ... \n";
-      for (int p = 0; p < P; ++p) {
-        auto spectrum = sized_spectrum({p}, samples, "The SFS of sample " + std::to_string(p), observed);
-        if (!spectrum) continue;
-        count_sites(*spectrum);
-        const std::string suffix = "pop" + std::to_string(p) + ".obs";
-        write_pair(
-            prefix + "_DAF" + suffix, prefix + "_MAF" + suffix,
-            [&](std::ostream& os) { write_sample_spectrum(os, p, spectrum->derived(), true, note); },
-            [&](std::ostream& os) { write_sample_spectrum(os, p, spectrum->minor(), false, note); });
-      }
-    }
-
+    files.start(folder, sub_folder + replicate + base, observed);
+    if (www.ComputePopSFS) files.sample_spectra();
     if (www.ComputeJointSFS) {
       if (observed) out << "\n   Computing pairwise joint SFS files ... \n";
       write_text_file(www, folder + base + "_numPolymSites.obs",
                       [&](std::ostream& os) { write_polymorphic_sites(os, S, polymorphic); });
-      for (int p1 = 1; p1 < P; ++p1) {
-        for (int p2 = 0; p2 < p1; ++p2) {
-          const std::string pair = std::to_string(p1) + "_" + std::to_string(p2);
-          auto spectrum = sized_spectrum({p1, p2}, samples, "The joint SFS of samples " + pair, observed);
-          if (!spectrum) continue;
-          count_sites(*spectrum);
-          const std::size_t columns = static_cast<std::size_t>(samples.bins[static_cast<std::size_t>(p2)]) + 1;
-          write_pair(
-              prefix + "_jointDAFpop" + pair + ".obs", prefix + "_jointMAFpop" + pair + ".obs",
-              [&](std::ostream& os) { write_joint_spectrum(os, p1, p2, columns, spectrum->derived(), true, note); },
-              [&](std::ostream& os) { write_joint_spectrum(os, p1, p2, columns, spectrum->minor(), false, note); });
-        }
-      }
+      files.joint_spectra();
     }
-
-    if (www.ComputeMultiSFS) {
-      if (observed) out << "\n   Computing multidimensional SFS files ... \n";
-      std::vector<int> all(static_cast<std::size_t>(P));
-      std::iota(all.begin(), all.end(), 0);
-      std::optional<SfsSpectrum> spectrum;
-      try {
-        spectrum = sized_spectrum(std::move(all), samples, "The multidimensional SFS", observed);
-      } catch (const std::bad_alloc&) {
-        message_log.report(MEMORY, my_string(kLocation) + ": Unable to allocate enough memory for multiSFS",
-                           MessageCode::not_enough_memory);
-        return;
-      }
-      if (spectrum) {
-        count_sites(*spectrum);
-        write_pair(
-            prefix + "_DSFS.obs", prefix + "_MSFS.obs",
-            [&](std::ostream& os) { write_multi_spectrum(os, samples.sizes, spectrum->derived(), false, note); },
-            [&](std::ostream& os) { write_multi_spectrum(os, samples.sizes, spectrum->minor(), true, note); });
-      }
-    }
+    if (www.ComputeMultiSFS && !files.multi_spectrum()) return;
   }
 
   *log_stream << "done ! (" << elapsed_ms(start) << " ms)\n";
