@@ -6,7 +6,7 @@
 #include "simulation/mismatch_observed.h"
 
 BootstrapRun run_mismatch_bootstrap(const BootstrapModel& model, std::vector<double>& x,
-                                    std::vector<double>& y, int n, int limit, int replicates,
+                                    std::vector<double>& y, int limit, int replicates,
                                     double observed_ssd, double observed_raggedness,
                                     const int& stop_flag) {
   BootstrapRun run;
@@ -35,10 +35,13 @@ BootstrapRun run_mismatch_bootstrap(const BootstrapModel& model, std::vector<dou
       ++failed_in_a_row;
       continue;
     }
-    const double simulated_raggedness = raggedness(y, n);
+    // Its statistics over its own classes, as the observed ones are over theirs: a data
+    // set whose pairs differ at more sites than the observed ones keeps them.
+    const int own_n = simulated_class_count(y, limit);
+    const double simulated_raggedness = raggedness(y, own_n);
     model.restore();
     double ssd = 0.0;
-    if (model.refit(x, y, ssd) == 0) {
+    if (model.refit(x, y, own_n, ssd) == 0) {
       ++run.failed;
       ++failed_in_a_row;
       continue;

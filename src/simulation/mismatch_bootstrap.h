@@ -17,8 +17,9 @@ struct BootstrapModel {
   // frequencies) and its number of polymorphic sites; 0 when refused.
   std::function<int(std::vector<double>& x, std::vector<double>& y, double& polymorphic_sites)>
       simulate;
-  // Refits the model to x and y; 1 when the search converged. `ssd` receives the fit's SSD.
-  std::function<int(std::span<const double> x, std::span<const double> y, double& ssd)> refit;
+  // Refits the model to the classes of x and y up to n (as the observed n); 1 when the
+  // search converged. `ssd` receives the fit's SSD.
+  std::function<int(std::span<const double> x, std::span<const double> y, int n, double& ssd)> refit;
   // The three parameters listed for the intervals, after a refit.
   std::function<std::array<double, 3>()> parameters;
 };
@@ -52,11 +53,12 @@ struct BootstrapRun {
 };
 
 // Runs attempts until `replicates` are kept. x and y hold the observed relative
-// frequencies on entry (classes up to index n) and are overwritten by each data
-// set. Before each attempt the progress counter advances, and a raised
-// `stop_flag` ends the run at once with `stopped` set.
+// frequencies on entry and are overwritten by each data set, whose raggedness and
+// refit are taken over its own classes (simulated_class_count). Before each attempt
+// the progress counter advances, and a raised `stop_flag` ends the run at once with
+// `stopped` set.
 BootstrapRun run_mismatch_bootstrap(const BootstrapModel& model, std::vector<double>& x,
-                                    std::vector<double>& y, int n, int limit, int replicates,
+                                    std::vector<double>& y, int limit, int replicates,
                                     double observed_ssd, double observed_raggedness,
                                     const int& stop_flag);
 

@@ -1,5 +1,6 @@
 #include "simulation/mismatch_observed.h"
 
+#include <algorithm>
 #include <cmath>
 
 ObservedMismatch compute_observed_mismatch(std::span<const long long> counts, int class_bound,
@@ -28,6 +29,12 @@ ObservedMismatch compute_observed_mismatch(std::span<const long long> counts, in
     m.y[i] = 0.0;
   }
   return m;
+}
+
+int simulated_class_count(std::span<const double> y, int limit) {
+  int K = std::min(limit, static_cast<int>(y.size())) - 2;
+  while (K > 0 && y[static_cast<std::size_t>(K) + 1] == 0.0) --K;
+  return std::max(K, 0) + 2;
 }
 
 double raggedness(std::span<const double> v, int n) {

@@ -25,6 +25,11 @@ ObservedMismatch compute_observed_mismatch(std::span<const long long> counts, in
                                            int largest_difference,
                                            int limit = kMismatchClassLimit);
 
+// The n of a simulated distribution, whose 1-based frequencies y[1 .. limit - 1] hold
+// classes 0 .. limit - 2: K + 2 for its last non-empty class K, as the observed data's
+// n is for theirs; 2 when every class is empty.
+int simulated_class_count(std::span<const double> y, int limit);
+
 // Harpending's raggedness index of the 1-based frequencies v[1..n]: the squared
 // changes between successive classes, the fall after the last one included,
 // over the squared total (when positive). The rise of the first class from

@@ -188,15 +188,15 @@ void mismatchSpatialExpansion::make_bootstrap(std::ostream& out) {
       return simulate_spatial_data_set(*sample_.tree, sample_.sample_size, current,
                                        transition_share, x, y, class_limit_, sites);
     };
-    model.refit = [&](std::span<const double> x, std::span<const double> y, double& ssd_value) {
-      const LeastSquareFit refit = fit_least_square(current, x, y, observed.n, max_steps, epsilon);
+    model.refit = [&](std::span<const double> x, std::span<const double> y, int n, double& ssd_value) {
+      const LeastSquareFit refit = fit_least_square(current, x, y, n, max_steps, epsilon);
       ssd_value = refit.ssd;
       return refit.converged;
     };
     model.parameters = [&] { return std::array<double, 3>{current.theta1, current.M, current.tau}; };
     std::vector<double> x = observed.x;
     std::vector<double> y = observed.y;
-    const BootstrapRun run = run_mismatch_bootstrap(model, x, y, observed.n, class_limit_, replicates,
+    const BootstrapRun run = run_mismatch_bootstrap(model, x, y, class_limit_, replicates,
                                                     observed_ssd, observed_raggedness, www_.StopFlag);
     const std::array<IntervalRow, 3> rows{IntervalRow{"Tau:", tau, &run.parameters[2]},
                                           IntervalRow{"M:", M, &run.parameters[1]},

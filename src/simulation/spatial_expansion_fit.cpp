@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <ostream>
+#include <vector>
 
 #include "core/message_log.h"
 #include "core/numerical.h"
 #include "core/ran3.h"
+#include "simulation/least_squares_search.h"
 
 namespace {
 
@@ -64,9 +66,9 @@ double uniform() {
 // partner rule applied after each change of value (back moves included).
 template <class Ssd, class After>
 void try_moves(double& value, double remembered, double step, double& ssd0, Ssd ssd_now,
-               After after, bool down_only_after) {
+               After after) {
   value += step;
-  if (!down_only_after) after();
+  after();
   double s = ssd_now();
   if (s < ssd0) {
     ssd0 = s;
@@ -80,7 +82,7 @@ void try_moves(double& value, double remembered, double step, double& ssd0, Ssd 
     return;
   }
   value = remembered;
-  if (!down_only_after) after();
+  after();
 }
 
 // Start values shared by both searches: m0 from the share of identical pairs,
@@ -98,37 +100,9 @@ StartScale start_scale(std::span<const double> y, int n) {
   return s;
 }
 
-constexpr double kLargestSsd = 3.4028234663852886e38;
-
 void log_no_convergence(int iterations, double criterion) {
   if (log_stream->good())
     *log_stream << "\t\tno convergence after " << iterations << " steps (#=" << criterion << ")\n";
-}
-
-// Where a search ended.
-struct SearchEnd {
-  bool converged = false;  // its steps fell to epsilon within its iterations
-  int iterations = 0;
-  double criterion = 0.0;
-};
-
-// A search stops where its steps have shrunk, which in a narrow valley is short of the
-// bottom: `search` (fresh steps from where it stopped, within the iterations it is given)
-// goes on while it converges and lowers the SSD, within `max_steps` iterations in all.
-template <class Search, class Ssd>
-SearchEnd search_to_bottom(Search search, Ssd ssd_now, int max_steps) {
-  SearchEnd end;
-  int iterations = 0;
-  double before = ssd_now();
-  for (;;) {
-    end = search(max_steps - iterations);
-    iterations += end.iterations;
-    const double after = ssd_now();
-    if (!end.converged || !(after < before)) break;
-    before = after;
-  }
-  end.iterations = iterations;
-  return end;
 }
 
 // The largest M of the constant-size fit: beyond it the model hardly changes, and an M
@@ -140,8 +114,8 @@ constexpr double kLargestM = 99999.0;
 // fourfold, one that stayed has it halved; a theta or tau step past 10000 means the
 // search runs away and ends it.
 template <class Ssd>
-SearchEnd search_constant(SpatialExpansionParams& p, Ssd ssd_now, const StartScale& scale, int max_steps,
-                          double epsilon) {
+LeastSquareFit search_constant(SpatialExpansionParams& p, Ssd ssd_now, const StartScale& scale,
+                              int max_steps, double epsilon) {
   auto theta0_follows = [&] { p.theta0 = p.theta1; };
   auto M_bounded = [&] { p.M = std::min(p.M, kLargestM); };
   auto nothing = [] {};
@@ -152,7 +126,7 @@ SearchEnd search_constant(SpatialExpansionParams& p, Ssd ssd_now, const StartSca
   double step_theta = 0.95;
   double step_tau = 0.5 * scale.mean + 0.5;
   double step_M = 0.5 * scale.m0 + 0.5;
-  SearchEnd end;
+  LeastSquareFit end;
   end.criterion = 0.95;
   while (max_steps > 0 && end.iterations < max_steps && end.criterion > epsilon) {
     double ssd0 = ssd_now();
@@ -160,18 +134,18 @@ SearchEnd search_constant(SpatialExpansionParams& p, Ssd ssd_now, const StartSca
     if (step_M < epsilon)
       step_M = 0.0;
     else
-      try_moves(p.M, old.M, step_M, ssd0, ssd_now, M_bounded, false);
+      try_moves(p.M, old.M, step_M, ssd0, ssd_now, M_bounded);
     step_M *= p.M != old.M ? 4.0 : 0.5;
     if (step_theta < epsilon)
       step_theta = 0.0;
     else
-      try_moves(p.theta1, old.theta1, step_theta, ssd0, ssd_now, theta0_follows, false);
+      try_moves(p.theta1, old.theta1, step_theta, ssd0, ssd_now, theta0_follows);
     bool runaway = adapt(step_theta, p.theta1 != old.theta1);
     if (!runaway) {
       if (step_tau < epsilon)
         step_tau = 0.0;
       else
-        try_moves(p.tau, old.tau, step_tau, ssd0, ssd_now, nothing, false);
+        try_moves(p.tau, old.tau, step_tau, ssd0, ssd_now, nothing);
       runaway = adapt(step_tau, p.tau != old.tau);
     }
     if (runaway) break;
@@ -212,71 +186,53 @@ LeastSquareFit fit_least_square(SpatialExpansionParams& p, std::span<const doubl
                                 std::span<const double> y, int n, int max_steps, double epsilon) {
   const StartScale scale = start_scale(y, n);
   auto ssd_now = [&] { return ssd(p, x, y, n); };
-  double best = kLargestSsd;
-  SpatialExpansionParams best_params = p;
-  auto search_from = [&](const SpatialExpansionParams& start) {
-    p = start;
-    p.M = std::min(p.M, kLargestM);
-    search_constant(p, ssd_now, scale, max_steps, epsilon);
-    const double s = ssd_now();
-    if (s < best) {
-      best = s;
-      best_params = p;
-    }
-  };
+  std::vector<SpatialExpansionParams> starts;
   for (int restart = 0; restart < 3; ++restart) {
     const double u1 = uniform();
     const double u2 = uniform();
     const double u3 = uniform();
-    search_from({5.0 * u1, 5.0 * u1, scale.mean * (0.5 + 1.5 * u2), scale.m0 * (0.5 + 1.5 * u3)});
+    starts.push_back({5.0 * u1, 5.0 * u1, scale.mean * (0.5 + 1.5 * u2), scale.m0 * (0.5 + 1.5 * u3)});
   }
   // The drawn deme sizes seldom come near 0, where the SSD often has a valley of its own:
   // fixed points of deme size 0.1, the expansion half, once and twice the mean number of
   // differences ago, reach it.
-  for (const double share : {0.5, 1.0, 2.0}) search_from({0.1, 0.1, scale.mean * share, scale.m0});
-  // The lowest end is taken up again to the bottom of its valley; its search says
-  // whether the fit converged.
-  p = best_params;
-  const SearchEnd end = search_to_bottom(
+  for (const double share : {0.5, 1.0, 2.0}) starts.push_back({0.1, 0.1, scale.mean * share, scale.m0});
+  for (SpatialExpansionParams& start : starts) start.M = std::min(start.M, kLargestM);
+  return search_from_starts(
+      p, std::span<const SpatialExpansionParams>(starts),
       [&](int steps) { return search_constant(p, ssd_now, scale, steps, epsilon); }, ssd_now, max_steps);
-  LeastSquareFit fit;
-  fit.converged = end.converged ? 1 : 0;
-  fit.iterations = end.iterations;
-  fit.criterion = end.criterion;
-  fit.ssd = ssd_now();
-  return fit;
 }
 
 namespace {
 
 // One pattern search of the two-size model from `p` with fresh steps, within `max_steps`
-// iterations. Steps never grow: one that did not move is halved.
+// iterations. Steps never grow: one that did not move is halved. Each parameter moves
+// alone: the model admits theta0 above theta1, and a theta1 that pulled theta0 down with
+// it could not go below theta0 without losing theta0's fit, nor leave it where it was when
+// the move failed, so the search stopped short of the bottom.
 template <class Ssd>
-SearchEnd search_2theta(SpatialExpansionParams& p, Ssd ssd_now, int max_steps, double epsilon) {
+LeastSquareFit search_2theta(SpatialExpansionParams& p, Ssd ssd_now, int max_steps, double epsilon) {
   auto nothing = [] {};
-  auto theta0_capped = [&] {
-    if (p.theta0 > p.theta1) p.theta0 = p.theta1;
-  };
   double step_theta1 = 0.95;
   double step_tau = 0.89;
   double step_M = 1.1;
   double step_theta0 = 1.0;
-  SearchEnd end;
+  LeastSquareFit end;
   end.criterion = 0.95;
   while (end.iterations < max_steps && end.criterion > epsilon) {
     double ssd0 = ssd_now();
     const SpatialExpansionParams old = p;
-    auto treat = [&](double& value, double remembered, double& step, auto after) {
+    auto treat = [&](double& value, double remembered, double& step) {
       if (step < epsilon)
         step = 0.0;
       else
-        try_moves(value, remembered, step, ssd0, ssd_now, after, true);
+        try_moves(value, remembered, step, ssd0, ssd_now, nothing);
       if (value == remembered) step *= 0.5;
     };
-    treat(p.theta1, old.theta1, step_theta1, theta0_capped);
-    treat(p.tau, old.tau, step_tau, nothing);
-    treat(p.M, old.M, step_M, nothing);
-    treat(p.theta0, old.theta0, step_theta0, nothing);
+    treat(p.theta1, old.theta1, step_theta1);
+    treat(p.tau, old.tau, step_tau);
+    treat(p.M, old.M, step_M);
+    treat(p.theta0, old.theta0, step_theta0);
     end.criterion = std::max({step_theta1, step_tau, step_theta0 / 10.0, step_M / 20.0});
     ++end.iterations;
   }
@@ -308,7 +264,7 @@ LeastSquareFit fit_least_square_2theta(SpatialExpansionParams& p, std::span<cons
       p.tau = scale.mean * (0.5 + 1.5 * u3);
       p.M = scale.m0 * (0.5 + 1.5 * u4);
     }
-    const SearchEnd end = search_to_bottom(
+    const LeastSquareFit end = search_to_bottom(
         [&](int steps) { return search_2theta(p, ssd_now, steps, epsilon); }, ssd_now, max_steps);
     if (!end.converged) log_no_convergence(end.iterations, end.criterion);
     const double s = ssd_now();

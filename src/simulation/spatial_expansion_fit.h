@@ -45,7 +45,7 @@ LeastSquareFit fit_least_square(SpatialExpansionParams& p, std::span<const doubl
 // fit, the model with theta0 = theta1, so that the two sizes never fit worse), ten from
 // random start points (four ran3 draws each: theta1, theta0, tau, M), each with fresh
 // steps and taken up again from where it stopped while that lowers the SSD; the lowest
-// SSD is kept. `converged` is 1 when the search that found it converged within
+// SSD is kept. Each parameter moves alone (theta0 may stand above theta1). `converged` is 1 when the search that found it converged within
 // `max_steps` iterations; each search that did not writes a line to the log stream.
 LeastSquareFit fit_least_square_2theta(SpatialExpansionParams& p, std::span<const double> x,
                                        std::span<const double> y, int n, int max_steps,

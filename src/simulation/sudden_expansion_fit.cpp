@@ -1,6 +1,8 @@
 #include "simulation/sudden_expansion_fit.h"
 
 #include <algorithm>
+#include <array>
+#include <iterator>
 #include <cmath>
 #include <functional>
 #include <ostream>
@@ -126,13 +128,30 @@ LeastSquareFit fit_least_square_rh(SuddenExpansionParams& p, std::span<const dou
   // A moved parameter's step grows almost fourfold, a parameter that stayed
   // has it halved.
   const PatternSearchRule rule{10.00001, 0.899999, 1.000001, 1.000001, 0.2500005, 0.500001};
-  LeastSquareFit fit = pattern_search(p, [&] { return ssd_rh(p, x, y, n); }, rule, max_steps, epsilon);
-  if (fit.criterion > epsilon) {
-    if (log_stream->good())
-      *log_stream << "\t\tno convergence after " << fit.iterations << " steps (#=" << fit.criterion
-                  << ")\n";
+  auto ssd_now = [&] { return ssd_rh(p, x, y, n); };
+  double mean = 0.0;
+  for (int k = 0; k <= n - 2; ++k) mean += k * y[static_cast<std::size_t>(k) + 1];
+  // From the given point alone the search often ends in the valley of the constant size
+  // (tau 0, theta0 = theta1) or of another local minimum: expansions to a population of
+  // 5 + mean or 10 (1 + mean) from one of a share of the mean number of differences (0.1
+  // for none), the rest of the mean ago, reach the others.
+  struct Start {
+    double theta0_share;
+    double theta1;
+  };
+  const double grown = 5.0 + mean;
+  const double large = 10.0 * (1.0 + mean);
+  const Start fixed[] = {{0.0, grown}, {0.5, grown}, {0.0, large}, {0.25, large}, {0.9, large}};
+  std::array<SuddenExpansionParams, 6> starts{p};
+  for (std::size_t k = 0; k < std::size(fixed); ++k) {
+    const Start& s = fixed[k];
+    starts[k + 1] = {s.theta0_share == 0.0 ? 0.1 : s.theta0_share * mean, s.theta1, (1.0 - s.theta0_share) * mean};
   }
-  fit.ssd = ssd_rh(p, x, y, n);
+  LeastSquareFit fit = search_from_starts(
+      p, std::span<const SuddenExpansionParams>(starts),
+      [&](int steps) { return pattern_search(p, ssd_now, rule, steps, epsilon); }, ssd_now, max_steps);
+  if (fit.converged == 0 && log_stream->good())
+    *log_stream << "\t\tno convergence after " << fit.iterations << " steps (#=" << fit.criterion << ")\n";
   if (p.theta1 > 99999.0) p.theta1 = 99999.0;
   return fit;
 }

@@ -3,6 +3,8 @@
 #include <functional>
 #include <span>
 
+#include "simulation/least_squares_search.h"
+
 // Least-squares fit of the sudden-expansion model (Rogers and Harpending 1992)
 // to a mismatch distribution of relative frequencies held in 1-based arrays
 // (index k + 1 for class k, see mismatch_observed.h).
@@ -23,13 +25,6 @@ double expected_freq_rh(SuddenExpansionParams& p, int i);
 // Sum over i = 1 .. n - 1 of (expected frequency of class int(x[i]) - y[i])^2;
 // applies the bounds of expected_freq_rh.
 double ssd_rh(SuddenExpansionParams& p, std::span<const double> x, std::span<const double> y, int n);
-
-struct LeastSquareFit {
-  int converged = 0;       // 1 when the criterion fell to epsilon
-  double ssd = 0.0;        // SSD at the parameters left
-  int iterations = 0;      // iterations made
-  double criterion = 0.0;  // last convergence criterion
-};
 
 // Start steps and step changes of a coordinate pattern search: a parameter
 // that moved has its step divided by grow_divisor, one that stayed has it
@@ -53,9 +48,12 @@ struct PatternSearchRule {
 LeastSquareFit pattern_search(SuddenExpansionParams& p, const std::function<double()>& ssd,
                               const PatternSearchRule& rule, int max_steps, double epsilon);
 
-// Coordinate pattern search on theta1, theta0 and tau from their values in `p`,
-// leaving the fitted values there (theta1 capped at 99999). Without convergence
-// it writes a line to the log stream.
+// Pattern searches (the rule above) on theta1, theta0 and tau from their values in `p`
+// and from five fixed points (expansions to 5 + mean or 10 (1 + mean) from a share of
+// the mean number of differences, the rest of the mean ago); the lowest end is searched
+// again with fresh steps while that lowers the SSD, and the fitted values are left in `p`
+// (theta1 capped at 99999). `converged` is that last search's; without it a line goes to
+// the log stream.
 LeastSquareFit fit_least_square_rh(SuddenExpansionParams& p, std::span<const double> x,
                                    std::span<const double> y, int n, int max_steps,
                                    double epsilon);

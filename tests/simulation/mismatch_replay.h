@@ -28,6 +28,7 @@ inline MutationSettings bootstrap_mutations(double theta1) {
 struct TipMismatch {
   std::vector<double> x, y;
   double polymorphic = 0.0;
+  int n = 2;  // K + 2 for the largest difference K of a pair
 };
 
 inline TipMismatch tip_mismatch(TTree& tree) {
@@ -47,6 +48,7 @@ inline TipMismatch tip_mismatch(TTree& tree) {
         }
       }
       t.y[static_cast<size_t>(d) + 1] += 1.0;
+      t.n = std::max(t.n, d + 2);
     }
   }
   const double pairs = n * (n - 1) / 2.0;

@@ -190,7 +190,7 @@ TEST_F(SpatialExpansionAnalysis, BootstrapSimulatesTheFittedExpansionAndRefitsIt
     clear_site_hit_counts();
     mmtest::TipMismatch t = mmtest::tip_mismatch(replay);
     SpatialExpansionParams p{a.theta0, a.theta1, a.tau, a.M};
-    const LeastSquareFit fit = fit_least_square(p, t.x, t.y, a.observed.n, 2000, 0.001);
+    const LeastSquareFit fit = fit_least_square(p, t.x, t.y, t.n, 2000, 0.001);
     if (!fit.converged) continue;
     ssd_count += fit.ssd >= a.observed_ssd;
     taus.push_back(p.tau);

@@ -213,6 +213,33 @@ TEST(SpatialExpansionFit, TwoSizeFitReachesTheLeastSquaresMinimum) {
   }
 }
 
+// Mismatch counts of 15 gene copies (105 pairs). An independent least squares
+// (tests/simulation/reference/spatial_least_squares.py) gives the two-size minimum SSD
+// 0.05540866 at tau 1.802, theta0 3.386, M 2.045, where theta1 goes to 0: a deme size
+// that shrank. A theta1 that pulled theta0 down with it could not go below theta0, and
+// left it there when the move failed: every seed ended between 0.0583 and 0.0598, in
+// another valley or short of the bottom, and said it had converged.
+TEST(SpatialExpansionFit, TwoSizeFitReachesAMinimumWithTheta0AboveTheta1) {
+  const std::vector<double> pairs{38, 3, 22, 2, 2, 20, 0, 16, 2};
+  std::vector<double> freq;
+  for (double k : pairs) freq.push_back(k / 105.0);
+  const auto a = class_arrays(freq);
+  for (long seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
+    SCOPED_TRACE(seed);
+    seed_ran3(seed);
+    SpatialExpansionParams constant;
+    fit_least_square(constant, a.x, a.y, a.n, 2000, 0.001);
+    SpatialExpansionParams p;
+    const LeastSquareFit fit = fit_least_square_2theta(p, a.x, a.y, a.n, 2000, 0.001, constant);
+    EXPECT_EQ(fit.converged, 1);
+    EXPECT_NEAR(fit.ssd, 0.05540866, 1e-5);
+    EXPECT_NEAR(p.tau, 1.802, 0.01);
+    EXPECT_NEAR(p.theta0, 3.386, 0.01);
+    EXPECT_LT(p.theta1, 0.001);
+    EXPECT_NEAR(p.M, 2.045, 0.01);
+  }
+}
+
 // Within one iteration no search gets its steps down to epsilon.
 TEST(SpatialExpansionFit, TwoSizeFitSaysWhenItDidNotConverge) {
   const auto a = class_arrays({217.0 / 435, 105.0 / 435, 17.0 / 435, 84.0 / 435, 12.0 / 435});

@@ -122,9 +122,9 @@ TEST(SuddenExpansionAnalysis, BootstrapDrawsOneDataSetPerAttemptAndRefitsIt) {
                                      f, 4000000);
     clear_site_hit_counts();
     mmtest::TipMismatch t = mmtest::tip_mismatch(tree);
-    const double rag = raggedness(t.y, a.observed.n);
+    const double rag = raggedness(t.y, t.n);
     SuddenExpansionParams p{a.theta0, a.theta1, a.tau};
-    const LeastSquareFit fit = fit_least_square_rh(p, t.x, t.y, a.observed.n, 2000, 0.001);
+    const LeastSquareFit fit = fit_least_square_rh(p, t.x, t.y, t.n, 2000, 0.001);
     if (!fit.converged) continue;
     ssd_count += fit.ssd >= a.observed_ssd;
     rag_count += rag >= a.observed_raggedness;
@@ -309,14 +309,14 @@ TEST(SuddenExpansionAnalysis, BootstrapSaysOnHowManyReplicatesItRests) {
       sites = 9;
       return 1;
     };
-    model.refit = [&](std::span<const double>, std::span<const double>, double& ssd) {
+    model.refit = [&](std::span<const double>, std::span<const double>, int, double& ssd) {
       ++refits;
       ssd = refits / 100.0;
       return refits <= c.kept ? 1 : 0;
     };
     model.parameters = [] { return std::array<double, 3>{1.0, 2.0, 3.0}; };
     std::vector<double> x = a.observed.x, y = a.observed.y;
-    const BootstrapRun run = run_mismatch_bootstrap(model, x, y, a.observed.n, kMismatchClassLimit, 100,
+    const BootstrapRun run = run_mismatch_bootstrap(model, x, y, kMismatchClassLimit, 100,
                                                     a.observed_ssd, a.observed_raggedness, s.www.StopFlag);
     ASSERT_EQ(run.accepted, c.kept);
     const std::array<IntervalRow, 3> rows{IntervalRow{"Tau:", a.tau, &run.parameters[2]},
@@ -343,6 +343,54 @@ TEST(SuddenExpansionAnalysis, BootstrapSaysOnHowManyReplicatesItRests) {
       EXPECT_EQ(said[0], c.warning);
     } else {
       EXPECT_TRUE(said.empty());
+    }
+  }
+}
+
+// A replicate's raggedness and refit are taken over its own classes 0 .. K (K its largest
+// difference), as the observed ones are over the observed sample's: a replicate whose
+// pairs differ at more sites than the observed ones (here at most 1) keeps them. Each
+// replicate's raggedness, worked by hand, lies just above one observed raggedness and just
+// below the other.
+TEST(SuddenExpansionAnalysis, BootstrapTakesEachReplicateOverItsOwnClasses) {
+  struct Case {
+    std::vector<double> shares;  // of the simulated pairs, classes 0, 1, ...
+    int n;                       // K + 2
+    double raggedness;
+  } cases[] = {
+      {{0.25, 0.25, 0.25, 0.25}, 5, 0.0625},  // only the fall after class 3
+      {{0.5, 0.0, 0.5}, 4, 0.75},             // 0.25 down, 0.25 up, 0.25 the fall
+      {{1.0}, 2, 1.0},
+  };
+  const int stop = 0;
+  for (const Case& c : cases) {
+    for (const double offset : {-1e-9, 1e-9}) {
+      SCOPED_TRACE(c.n);
+      std::vector<int> refit_n;
+      BootstrapModel model;
+      model.restore = [] {};
+      model.simulate = [&](std::vector<double>& x, std::vector<double>& y, double& sites) {
+        for (std::size_t i = 1; i < y.size(); ++i) {
+          x[i] = static_cast<double>(i) - 1.0;
+          y[i] = i <= c.shares.size() ? c.shares[i - 1] : 0.0;
+        }
+        sites = 3;
+        return 1;
+      };
+      model.refit = [&](std::span<const double>, std::span<const double>, int n, double& ssd) {
+        refit_n.push_back(n);
+        ssd = 0.5;
+        return 1;
+      };
+      model.parameters = [] { return std::array<double, 3>{1.0, 2.0, 3.0}; };
+      std::vector<double> x(510, 0.0), y(510, 0.0);
+      for (std::size_t i = 1; i < x.size(); ++i) x[i] = static_cast<double>(i) - 1.0;
+      y[1] = 0.4;
+      y[2] = 0.6;
+      const BootstrapRun run =
+          run_mismatch_bootstrap(model, x, y, kMismatchClassLimit, 2, 0.1, c.raggedness + offset, stop);
+      EXPECT_EQ(refit_n, std::vector<int>(2, c.n));
+      EXPECT_EQ(run.p_raggedness, offset < 0 ? 1.0 : 0.0) << offset;
     }
   }
 }

@@ -62,6 +62,46 @@ TEST(SuddenExpansionFit, RecoversTheParametersOfAnExactDistribution) {
   }
 }
 
+// Mismatch counts of 20 gene copies (190 pairs) whose search from the start point alone
+// ended at the constant size (tau 0, theta0 = theta1 = 11.88, SSD 0.04618234) and said it
+// had converged. An independent least squares (tests/simulation/reference/
+// sudden_least_squares.py: Nelder-Mead from 30 starts) gives SSD 0.04354544 at tau
+// 26.020, theta0 0, theta1 14.345.
+TEST(SuddenExpansionFit, ReachesTheLeastSquaresMinimum) {
+  const std::vector<double> pairs{22, 10, 6, 5, 25, 6, 18, 2, 24, 8, 0, 0, 0, 0,
+                                  0,  0,  0, 0, 0,  0, 0, 3, 9, 7, 23, 10, 12};
+  std::vector<double> freq;
+  for (double k : pairs) freq.push_back(k / 190.0);
+  const auto a = class_arrays(freq);
+  SuddenExpansionParams p{1.0, 5.0, 3.0};
+  const LeastSquareFit fit = fit_least_square_rh(p, a.x, a.y, a.n, 2000, 0.001);
+  EXPECT_EQ(fit.converged, 1);
+  EXPECT_NEAR(fit.ssd, 0.04354544, 1e-7);
+  EXPECT_NEAR(p.tau, 26.020, 0.02);
+  EXPECT_LT(p.theta0, 0.01);
+  EXPECT_NEAR(p.theta1, 14.345, 0.02);
+}
+
+// The fit says it converged when the search that ended where it stands converged: within
+// few iterations some fits do and others do not.
+TEST(SuddenExpansionFit, ConvergedIsThatOfTheLastSearch) {
+  std::vector<double> freq;
+  for (int i = 0; i < 40; ++i) freq.push_back(sudden_expansion_by_integration(0.5, 6.0, 3.0, i));
+  const auto a = class_arrays(freq);
+  int converged = 0;
+  for (int steps : {5, 10, 20, 40, 80}) {
+    SuddenExpansionParams p{1.0, 5.0, 3.0};
+    const LeastSquareFit fit = fit_least_square_rh(p, a.x, a.y, a.n, steps, 0.001);
+    EXPECT_EQ(fit.converged, fit.criterion <= 0.001 ? 1 : 0) << steps;
+    EXPECT_LE(fit.iterations, steps);
+    SuddenExpansionParams at_end = p;
+    EXPECT_DOUBLE_EQ(fit.ssd, ssd_rh(at_end, a.x, a.y, a.n));
+    converged += fit.converged;
+  }
+  EXPECT_GT(converged, 0);
+  EXPECT_LT(converged, 5);
+}
+
 TEST(SuddenExpansionFit, StepLimitEndsWithoutConvergenceAndSaysSo) {
   std::vector<double> freq;
   for (int i = 0; i < 40; ++i) freq.push_back(sudden_expansion_by_integration(0.5, 6.0, 3.0, i));

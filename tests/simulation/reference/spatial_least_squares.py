@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Independent least squares of the spatial-expansion mismatch model, for
 test_spatial_expansion_fit.cpp: the two-size and constant-size fits of one mismatch
-distribution, and the constant-size fits of three of 10 gene copies.
+distribution, the constant-size fits of three of 10 gene copies, and the two-size fit of
+one of 15 gene copies.
 
 The expected share of pairs with i differences, deme size theta0 before the expansion
 and theta1 after it (theta0 = theta1 at constant size), M migrants, age tau, with
@@ -97,3 +98,11 @@ if __name__ == "__main__":
         (t, tau, M), v = best_fit(lambda p: ssd(p[0] ** 2 + 1e-9, p[0] ** 2 + 1e-9, p[1] ** 2 + 1e-9,
                                                  p[2] ** 2 + 1e-9), 3, rng)
         print("%s constant size: tau %.4f theta %.4f M %.4f SSD %.10f" % (counts, tau, t, M, v))
+
+    # Mismatch distribution of 15 gene copies (105 pairs), two sizes: the least squares
+    # lies where theta1 goes to 0.
+    counts = [38, 3, 22, 2, 2, 20, 0, 16, 2]
+    y = [c / sum(counts) for c in counts]
+    (t0, t1, tau, M), v = best_fit(lambda p: ssd(p[0] ** 2 + 1e-12, p[1] ** 2 + 1e-9, p[2] ** 2 + 1e-9,
+                                                  p[3] ** 2 + 1e-9), 4, rng)
+    print("%s two sizes: tau %.4f theta0 %.4f theta1 %.4f M %.4f SSD %.8f" % (counts, tau, t0, t1, M, v))
