@@ -21,9 +21,9 @@
 #   under the island model and the hierarchical one;
 # - the detection of loci under selection beside the within-sample and structure tasks,
 #   on the projects of tests/data made for it;
-# - the pseudo-Gibbs sampler on a short chain, with its sample phase files, on the
-#   generated genotypic projects of unknown phase and on those of tests/data and
-#   examples/.
+# - the pseudo-Gibbs sampler on a short chain, with its sample phase files, and the
+#   zipper EM, on the generated genotypic projects of unknown phase and on those of
+#   tests/data and examples/.
 # An optional filter (an extended regular expression) runs only the matching cases;
 # with KEEP=<folder> set, both runs of every matching case are kept there.
 # Exit status 0 when every case matches; the differing cases are listed.
@@ -122,6 +122,8 @@ gibbs_keys=(TaskNumber=8 GibbsInferGamPhase=1 GibbsOutputGamPhase=1 GibbsBurnIn=
   GibbsNumSamples=40)
 settings_file gibbs "${gibbs_keys[@]}" GibbsPercentageOfRecSteps=0.2
 settings_file gibbs_all "${gibbs_keys[@]}" GibbsHetSiteInfluenceZone=-1
+# The zipper EM along two random orders of the loci, a locus added at each step.
+settings_file zipper TaskNumber=8 ComputeAllHaplotypesEM=1 EMUseZipper=1 InitialConditionsEM=2 EMNumZipRandOrders=2
 
 # Every summary statistic, at both levels; every batch summary file.
 {
@@ -169,7 +171,7 @@ for zep in comparisons/selection_outlier.zep driver/selection_crossed_groups.zep
   for s in selection selection_hier; do cases+=("tests/data/$zep $s"); done
 done
 for p in gibbs_dna gibbs_missing genotypic; do
-  for s in gibbs gibbs_all; do cases+=("$p $s"); done
+  for s in gibbs gibbs_all zipper; do cases+=("$p $s"); done
 done
 while IFS= read -r zep; do
   for s in within structure xml; do cases+=("${zep#"$root"/} $s"); done
@@ -179,9 +181,9 @@ while IFS= read -r zep; do
   if grep -qi '^ *\[\[Structure\]\]' "$zep"; then
     for s in structure_scan structure_scan_hier; do cases+=("${zep#"$root"/} $s"); done
   fi
-  # Genotypes of unknown phase also run the pseudo-Gibbs sampler.
+  # Genotypes of unknown phase also run the pseudo-Gibbs sampler and the zipper EM.
   if grep -qi '^ *GenotypicData *= *1' "$zep" && grep -qi '^ *GameticPhase *= *0' "$zep"; then
-    for s in gibbs gibbs_all; do cases+=("${zep#"$root"/} $s"); done
+    for s in gibbs gibbs_all zipper; do cases+=("${zep#"$root"/} $s"); done
   fi
 done < <(find "$root/tests/data" "$root/examples" -name '*.zep' | sort)
 

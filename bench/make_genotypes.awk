@@ -1,7 +1,7 @@
 # Writes a project of microsatellite genotypes of unknown phase: `samples` samples of
 # `individuals` individuals (default 10) typed at `loci` loci (default 10), each allele
-# drawn from 20 sizes per locus, `missing` of them (default 0.01) missing, all samples in
-# one group. The same variables give the same project (seed 91).
+# drawn from `alleles` sizes per locus (default 20), `missing` of them (default 0.01)
+# missing, all samples in one group. The same variables give the same project (seed 91).
 #
 #   awk -v samples=100 -f bench/make_genotypes.awk > p.zep
 BEGIN {
@@ -9,6 +9,7 @@ BEGIN {
   if (individuals == "") individuals = 10
   if (loci == "") loci = 10
   if (missing == "") missing = 0.01
+  if (alleles == "") alleles = 20
   printf "[Profile]\n  Title=\"%d samples of microsatellite genotypes\"\n  NbSamples=%d\n", samples, samples
   printf "  DataType=MICROSAT\n  GenotypicData=1\n  GameticPhase=0\n  LocusSeparator=WHITESPACE\n  MissingData='?'\n\n"
   printf "[Data]\n  [[Samples]]\n"
@@ -18,7 +19,7 @@ BEGIN {
       for (copy = 1; copy <= 2; copy++) {
         line = copy == 1 ? sprintf("s%d_%d\t1\t", s, i) : "\t\t"
         for (l = 1; l <= loci; l++) {
-          allele = rand() < missing ? "?" : 100 + 2 * int(rand() * 20)
+          allele = rand() < missing ? "?" : 100 + 2 * int(rand() * alleles)
           line = line allele (l < loci ? " " : "")
         }
         print line

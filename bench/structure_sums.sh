@@ -4,7 +4,7 @@
 # pairwise FSTs of microsatellites and the AMOVA of many small samples.
 #
 #   bench/structure_sums.sh [zelsumstat binary]
-#     [dna | corrected | genotypes | pairs | fst | amova | loci | mantel | exact] [sizes ...]
+#     [dna | corrected | genotypes | pairs | fst | amova | loci | locisums | mantel | exact] [sizes ...]
 #
 # dna (the default): samples of 20 sequences of 200 bp, every one its own variant of one
 #   ancestor (bench/make_project.awk, 10 changes each), all in one group; TaskNumber 512,
@@ -27,6 +27,8 @@
 # loci: samples of 10 individuals typed at 10 microsatellite loci, the locus-by-locus AMOVA
 #   with the individual level and 100 permutations (each locus on the matrix route).
 #   Sizes: numbers of samples (100 and 300).
+# locisums: the same without permutations: the observed sums of each locus alone. Sizes:
+#   numbers of samples (1000 and 3000).
 # mantel: samples of 2 individuals typed at 10 microsatellite loci, the Mantel test alone
 #   (TaskNumber 65536, 100 permutations) of their pairwise FSTs against a matrix of the
 #   section. Sizes: numbers of samples (1000).
@@ -126,6 +128,16 @@ case "$mode" in
         LocByLocAMOVA=1 NumPermutationsAMOVA=100
     done
     ;;
+  locisums)
+    [ "${#sizes[@]}" -gt 0 ] || sizes=(1000 3000)
+    for n in "${sizes[@]}"; do
+      dir="$work/locisums$n"
+      mkdir -p "$dir"
+      awk -v samples="$n" -f "$here/make_genotypes.awk" > "$dir/p.zep"
+      call "microsatellite AMOVA locus by locus, no permutations, $n samples of 10" "$dir" TaskNumber=512 \
+        IncludeIndividualLevel=1 LocByLocAMOVA=1 NumPermutationsAMOVA=0
+    done
+    ;;
   mantel)
     [ "${#sizes[@]}" -gt 0 ] || sizes=(1000)
     for n in "${sizes[@]}"; do
@@ -159,6 +171,6 @@ case "$mode" in
     done
     ;;
   *)
-    echo "unknown mode $mode (dna, corrected, genotypes, pairs, fst, amova, loci, mantel or exact)" >&2
+    echo "unknown mode $mode (dna, corrected, genotypes, pairs, fst, amova, loci, locisums, mantel or exact)" >&2
     exit 2 ;;
 esac

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <span>
 #include <string>
@@ -72,9 +73,14 @@ class Amova {
   double mean_within_pop_ssd(Population& p);
   double between_pop_ssd(const Population& p, const Population& q);
   // The sum over all pairs of gene copies of the current arrangement, given each
-  // population's own sum (`within`, by sample index): those, then each population's
-  // cross pairs with the later ones; with the allele table, that of the pooled counts.
+  // population's own sum (`within`, by sample index): that of the populations' pooled
+  // counts (with the allele table, or where pooled_pairs_ssd gives it), else the
+  // populations' own sums, then each population's cross pairs with the later ones.
   double all_pairs_ssd(std::span<const double> within);
+  // That sum from the populations' pooled counts over the distance matrix, where every
+  // order of summing gives the same value (whole distances, see exact_pooled_ssd): a
+  // cost of the gene copies and the haplotypes present, not of the pairs of samples.
+  std::optional<double> pooled_pairs_ssd();
   // Half the summed distances of the pairs of positions (0,1), (2,3), ... below `copies`.
   double within_pairs_ssd(int copies);
   // The population matrix of the current arrangement; nothing with the allele table,
@@ -169,6 +175,9 @@ class Amova {
   // The passes of all_pairs_ssd: what no permutation of the design changes is summed
   // once, and this count shows it.
   int pair_sum_passes = 0;
+  // The pairs of samples whose cross sums all_pairs_ssd formed one by one (none where
+  // it summed their pooled counts).
+  std::int64_t sample_pairs_summed = 0;
 
  private:
   // The steps of initialize, each throwing AmovaFatalError (after its report) when an
@@ -196,4 +205,6 @@ class Amova {
   std::vector<double> scratch_population_sizes;
   std::vector<double> scratch_first_sizes;
   AlleleCounts scratch_pooled;  // all populations' counts together
+  std::vector<double> scratch_pooled_counts;  // the same over the distance matrix's haplotypes
+  std::vector<int> scratch_pooled_present;
 };

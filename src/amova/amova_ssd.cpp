@@ -1,6 +1,7 @@
 #include "amova/amova_ssd.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/tri_mat.h"
 
@@ -54,6 +55,29 @@ double between_pop_ssd(std::span<const double> counts_a, std::span<const int> pr
   for (const int k : present_a) {
     const double c = counts_a[static_cast<std::size_t>(k)];
     for (const int l : present_b) s += c * counts_b[static_cast<std::size_t>(l)] * d(k, l);
+  }
+  return s;
+}
+
+std::optional<double> exact_pooled_ssd(std::span<const double> counts, std::span<const int> present, TriMat& d) {
+  constexpr double exact_bound = 9007199254740992.0;  // 2^53
+  double s = 0.0;
+  double magnitude = 0.0;
+  const auto add = [&](double weight, double distance) {
+    if (!std::isfinite(distance) || std::trunc(distance) != distance) return false;
+    const double term = weight * distance;
+    magnitude += std::fabs(term);
+    s += term;
+    return magnitude < exact_bound;
+  };
+  for (std::size_t i = 0; i < present.size(); ++i) {
+    const int k = present[i];
+    const double c = counts[static_cast<std::size_t>(k)];
+    if (!add(0.5 * c * (c - 1.0), d(k, k))) return std::nullopt;
+    for (std::size_t j = i + 1; j < present.size(); ++j) {
+      const int l = present[j];
+      if (!add(c * counts[static_cast<std::size_t>(l)], d(k, l))) return std::nullopt;
+    }
   }
   return s;
 }

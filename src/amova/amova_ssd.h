@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -27,6 +28,13 @@ double within_pop_ssd(std::span<const double> counts, std::span<const int> prese
 double between_pop_ssd(std::span<const double> counts_a, std::span<const int> present_a,
                        std::span<const double> counts_b, std::span<const int> present_b,
                        TriMat& d);
+
+// The sum over all pairs of the gene copies counted in `counts` (the pooled counts of
+// several populations), as within_pop_ssd sums them, when every distance between the
+// present haplotypes is a whole number and the sum of their absolute values stays below
+// 2^53: then every partial sum is exact, and any order of summing the same pairs gives
+// this value to the last bit. Nothing otherwise.
+std::optional<double> exact_pooled_ssd(std::span<const double> counts, std::span<const int> present, TriMat& d);
 
 // Within-individuals sum: individuals are the consecutive pairs of gene copies of each
 // population's slice (populations of even size, slices in order), `d` the distance of

@@ -2,6 +2,8 @@
 // sums formed from those counts: over the distance matrix, or over the alleles of the
 // gene copies when the analysis has an allele table.
 
+#include <algorithm>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -98,12 +100,40 @@ double Amova::all_pairs_ssd(std::span<const double> within) {
     for (const AlleleCounts& c : allele_counts) add_allele_counts(scratch_pooled, c);
     return static_cast<double>(within_allele_ssd(*allele_table, scratch_pooled));
   }
+  if (const std::optional<double> pooled = pooled_pairs_ssd()) return *pooled;
   double pairs = 0.0;
   for (std::size_t p = 0; p < pops_by_index.size(); ++p) {
     pairs += within[p];
-    for (std::size_t q = p + 1; q < pops_by_index.size(); ++q) pairs += between_pop_ssd(*pops_by_index[p], *pops_by_index[q]);
+    for (std::size_t q = p + 1; q < pops_by_index.size(); ++q) {
+      pairs += between_pop_ssd(*pops_by_index[p], *pops_by_index[q]);
+      ++sample_pairs_summed;
+    }
   }
   return pairs;
+}
+
+std::optional<double> Amova::pooled_pairs_ssd() {
+  // Haplotypes outside the matrix are left to the sums by pairs, which report them.
+  std::size_t rows = dist_mat.uniform ? 0 : static_cast<std::size_t>(std::max(dist_mat.dim, 0));
+  if (dist_mat.uniform)
+    for (const Population* p : pops_by_index) rows = std::max(rows, p->hapl_counts.size());
+  scratch_pooled_counts.assign(rows, 0.0);
+  scratch_pooled_present.clear();
+  for (const Population* p : pops_by_index) {
+    const auto present = std::min<std::size_t>(static_cast<std::size_t>(std::max(p->num_present, 0)),
+                                               p->present_hapl.size());
+    for (std::size_t i = 0; i < present; ++i) {
+      const int k = p->present_hapl[i];
+      if (k < 0 || static_cast<std::size_t>(k) >= scratch_pooled_counts.size() ||
+          static_cast<std::size_t>(k) >= p->hapl_counts.size())
+        return std::nullopt;
+      double& c = scratch_pooled_counts[static_cast<std::size_t>(k)];
+      if (c == 0.0) scratch_pooled_present.push_back(k);
+      c += p->hapl_counts[static_cast<std::size_t>(k)];
+    }
+  }
+  std::sort(scratch_pooled_present.begin(), scratch_pooled_present.end());
+  return exact_pooled_ssd(scratch_pooled_counts, scratch_pooled_present, dist_mat);
 }
 
 void Amova::fill_population_matrix() {

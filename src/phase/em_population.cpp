@@ -1,6 +1,7 @@
 // The EM estimation of haplotype frequencies on a sample's phenotype and haplotype
 // databases: genotype enumeration, optional compaction, then the plain kernel.
 #include <new>
+#include <optional>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "input/settings.h"
 #include "phase/em_call.h"
 #include "phase/em_kernel.h"
+#include "phase/kept_phases.h"
 #include "popdata/population.h"
 #include "popdata/slot_access.h"
 
@@ -72,12 +74,15 @@ void prepare_em_genotypes(Population& pop, TPhenDB& phenotypes, TPopHaploDB& hap
   const std::span<const int> loci(start_loci,
                                   start_loci ? static_cast<std::size_t>(pop.allele_db->num_loci()) : 0);
   const double no_threshold = 0.0;
+  // The estimate extended, followed by every individual.
+  std::optional<StartHalves> halves;
+  if (start) halves.emplace(*start, no_threshold);
   for (long i = 0; i < phenotypes.phenotypes.count(); ++i) {
     TPhenotype* p = phenotypes.phenotypes[i];
     if (!p) continue;
     const bool listed =
         start ? p->build_compatible_genotypes(*start, loci, haplotypes, *pop.allele_db, &pop.recessive_em,
-                                              &no_threshold)
+                                              &no_threshold, &*halves)
               : p->build_genotypes(haplotypes, *pop.allele_db, &pop.recessive_em, 0);
     if (!listed)
       www.diagnostics().warn_on_standard_error(

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -14,6 +16,7 @@
 #include "core/message_log.h"
 #include "core/process_memory.h"
 #include "phase/genotype_limit.h"
+#include "phase/kept_phases.h"
 #include "popdata/phen_db.h"
 #include "popdata/pop_haplo_db.h"
 
@@ -43,12 +46,13 @@ struct PairHash {
 
 using GenotypeFilter = std::function<bool(const TPopHaplotype&, const TPopHaplotype&)>;
 
-// Binary-counter step over the phase flags, least significant first.
-void next_combination(std::vector<int>& flags, long n) {
-  long i = 0;
-  while (i < n && flags[static_cast<std::size_t>(i)]) flags[static_cast<std::size_t>(i++)] = 0;
-  flags[static_cast<std::size_t>(i)] = 1;
-}
+// The estimate that a build extends: its haplotypes as a tree, the alleles a gamete is
+// cut down to, and the filter of the cut gametes.
+struct Extension {
+  const StartHalves& halves;
+  AlleleSelected selected;
+  GenotypeFilter keep;
+};
 
 TAllele* recessive_allele_of(TAlleleDB& adb, int locus) {
   TLocus* l = adb.locus(locus);
@@ -180,6 +184,7 @@ bool enumerate_recessive(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, long h,
       h1.fixed = g1.fixed;
       h2.fixed = g2.fixed;
       for (std::size_t i = 0; i < loci.size(); ++i) place(loci[i], way[i], h1, h2);
+      ++p.phases_formed;
       if (!keep || keep(h1, h2)) list_pair(p, db, h1, h2, listed);
     }
     // Mixed-radix step, the first locus the fastest.
@@ -191,8 +196,37 @@ bool enumerate_recessive(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, long h,
   return true;
 }
 
+// The combinations to list: all 2^(h - 1) (one when h < 2) for h heterozygous loci, or
+// as many as a copy of a built phenotype lists again; those that a longer estimate keeps
+// where `extension` gives them. Nothing when they are too many to count.
+struct PhaseList {
+  std::int64_t count = 0;  // 0: too many to count
+  std::optional<KeptPhases> kept;
+};
+
+PhaseList phases_to_list(TPhenotype& p, std::span<const long> het, const Extension* extension) {
+  PhaseList list;
+  const long h = static_cast<long>(het.size());
+  if (extension && p.num_genotypes == 0) {
+    list.kept = kept_phases(*p.pseudo_hapl1, *p.pseudo_hapl2, het, extension->halves, extension->selected,
+                            extension->keep, p.phases_formed);
+    if (list.kept) {
+      list.count = list.kept->count().value_or(0);
+      return list;
+    }
+  }
+  const long exponent = h < 2 ? 0 : h - 1;
+  if (p.num_genotypes != 0)
+    list.count = p.num_genotypes;
+  else if (exponent < 62)
+    list.count = std::int64_t{1} << exponent;
+  return list;
+}
+
 // False when the individual's genotypes would not fit in memory: none is listed then.
-bool enumerate(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, int recessive, const GenotypeFilter& keep) {
+bool enumerate(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, int recessive, const GenotypeFilter& keep,
+               const Extension* extension) {
+  p.phases_formed = 0;
   if (!p.pseudo_hapl1 || !p.pseudo_hapl2) return true;
   const long L = p.pseudo_hapl1->num_loci();
   std::vector<long> het;
@@ -203,18 +237,14 @@ bool enumerate(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, int recessive, co
   p.num_het_loci = static_cast<int>(h);
   p.single_genotype = (h == 0 && !recessive) ? 1 : 0;
   if (recessive && h < L) return enumerate_recessive(p, db, adb, h, keep);
-  // 2^(h - 1) phase combinations for h heterozygous loci (one when h < 2); a copy of a
-  // built phenotype tries its own number again.
-  const long exponent = h < 2 ? 0 : h - 1;
-  std::int64_t combinations = 0;
-  if (p.num_genotypes != 0)
-    combinations = p.num_genotypes;
-  else if (exponent < 62)
-    combinations = std::int64_t{1} << exponent;
-  const std::int64_t limit = max_enumerated_genotypes(combinations, L);
-  p.left_out = combinations == 0 || combinations > limit ? 1 : 0;
+  const PhaseList phases = phases_to_list(p, het, extension);
+  // Nothing kept is nothing to list, however many phases there are.
+  const bool none_kept = phases.kept && phases.kept->halves.empty();
+  const std::int64_t limit = max_enumerated_genotypes(phases.count, L);
+  p.left_out = !none_kept && (phases.count == 0 || phases.count > limit) ? 1 : 0;
   if (p.left_out) {
-    const std::string number = combinations ? std::to_string(combinations) : "2^" + std::to_string(exponent);
+    const long exponent = h < 2 ? 0 : h - 1;
+    const std::string number = phases.count ? std::to_string(phases.count) : "2^" + std::to_string(exponent);
     report_too_many(p, number, limit, "its " + std::to_string(h) + " heterozygous loci");
     return false;
   }
@@ -222,25 +252,26 @@ bool enumerate(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, int recessive, co
 
   // The pairs already listed, in either order: a second build against the same
   // database repeats them.
-  auto listed = listed_pairs(p, combinations);
+  auto listed = listed_pairs(p, phases.count);
 
-  std::vector<int> flags(static_cast<std::size_t>(L) + 4, 0);
   // Two scratch gametes, set back to the pseudo-haplotypes at each combination (no
   // allocation per combination).
   const TPopHaplotype& g1 = *p.pseudo_hapl1;
   const TPopHaplotype& g2 = *p.pseudo_hapl2;
   TPopHaplotype h1(g1);
   TPopHaplotype h2(g2);
-  for (std::int64_t c = 0; c < combinations; ++c) {
-    for (long k = 0; k < L; ++k) {
-      h1.set_allele(k, g1.allele(k));
-      h2.set_allele(k, g2.allele(k));
+  if (phases.kept) {
+    // Every combination kept was formed and passed the filter on the way.
+    for (const std::int64_t c : phases.kept->combinations()) {
+      form_gametes(g1, g2, het, c, h1, h2);
+      list_pair(p, db, h1, h2, listed);
     }
-    for (long k = 1; k < h; ++k) {
-      if (flags[static_cast<std::size_t>(k - 1)]) swap_alleles(h1, h2, het[static_cast<std::size_t>(k)]);
-    }
+    return true;
+  }
+  for (std::int64_t c = 0; c < phases.count; ++c) {
+    form_gametes(g1, g2, het, c, h1, h2);
+    ++p.phases_formed;
     if (!keep || keep(h1, h2)) list_pair(p, db, h1, h2, listed);
-    next_combination(flags, L);
   }
   return true;
 }
@@ -248,11 +279,12 @@ bool enumerate(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, int recessive, co
 }  // namespace
 
 bool TPhenotype::build_genotypes(TPopHaploDB& db, TAlleleDB& adb, const int* recessive, int) {
-  return enumerate(*this, db, adb, recessive ? *recessive : 0, nullptr);
+  return enumerate(*this, db, adb, recessive ? *recessive : 0, nullptr, nullptr);
 }
 
 bool TPhenotype::build_compatible_genotypes(TPopHaploDB& start, std::span<const int> start_loci, TPopHaploDB& db,
-                                            TAlleleDB& adb, const int* recessive, const double* threshold) {
+                                            TAlleleDB& adb, const int* recessive, const double* threshold,
+                                            const StartHalves* halves) {
   const double limit = threshold ? *threshold : 0.0;
   const auto found = [&](const TPopHaplotype& h) {
     TPopHaplotype cut;
@@ -260,6 +292,14 @@ bool TPhenotype::build_compatible_genotypes(TPopHaploDB& start, std::span<const 
     const TPopHaplotype* s = start.find_haplotype(cut);
     return s != nullptr && s->freq > limit;
   };
-  return enumerate(*this, db, adb, recessive ? *recessive : 0,
-                   [&](const TPopHaplotype& h1, const TPopHaplotype& h2) { return found(h1) && found(h2); });
+  // The alleles that the cut keeps.
+  const auto selected = [start_loci](const TAllele* a) {
+    return a && a->locus >= 0 && a->locus < static_cast<long>(start_loci.size()) &&
+           start_loci[static_cast<std::size_t>(a->locus)] != 0;
+  };
+  const GenotypeFilter keep = [&](const TPopHaplotype& h1, const TPopHaplotype& h2) { return found(h1) && found(h2); };
+  std::optional<StartHalves> own;
+  if (!halves) halves = &own.emplace(start, limit);
+  const Extension extension{*halves, selected, keep};
+  return enumerate(*this, db, adb, recessive ? *recessive : 0, keep, &extension);
 }

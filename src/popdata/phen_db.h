@@ -13,6 +13,7 @@
 class TAllele;
 class TAlleleDB;
 class TPopHaploDB;
+class StartHalves;
 
 // One ordered pair of candidate haplotypes of a population haplotype database (not owned)
 // with its probability and its share of its phenotype.
@@ -104,9 +105,13 @@ class TPhenotype {
   // False, with nothing listed, when the genotypes would not fit in memory.
   bool build_genotypes(TPopHaploDB& db, TAlleleDB& adb, const int* recessive, int locus_choice);
   // The same, keeping only the genotypes whose two haplotypes, cut down to the loci
-  // flagged in `start_loci`, are in `start` with a frequency above `threshold`.
+  // flagged in `start_loci`, are in `start` with a frequency above `threshold`. Without
+  // recessive alleles only those phases are formed: the phases of the start loci whose
+  // halves `halves` (the tree of `start` above the threshold; made here when null) holds,
+  // each with every phase of the other loci.
   bool build_compatible_genotypes(TPopHaploDB& start, std::span<const int> start_loci, TPopHaploDB& db,
-                                  TAlleleDB& adb, const int* recessive, const double* threshold);
+                                  TAlleleDB& adb, const int* recessive, const double* threshold,
+                                  const StartHalves* halves = nullptr);
 
   my_string name;
   double count = 0.0;
@@ -123,6 +128,8 @@ class TPhenotype {
   int single_genotype = 0;
   // 1 after a build that listed nothing because the genotypes would not fit in memory.
   int left_out = 0;
+  // The pairs of gametes the last build formed and tried.
+  std::int64_t phases_formed = 0;
 };
 
 // The phenotypes of one sample (owned, in order of entry) and the results that the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <algorithm>
@@ -343,6 +344,36 @@ TEST_F(IndividualDesign, FstTestSumsThePairsOfSamplesOnce) {
   ASSERT_EQ(a->design, 4);
   ASSERT_EQ(result.null_va.count(), 110);
   EXPECT_EQ(a->pair_sum_passes, 1);
+}
+
+// The sum over all pairs of gene copies comes from the samples' pooled counts where
+// whole distances make every order of summing exact, and from the pairs of samples
+// otherwise; both give the total sum of squares T / N, T summed here copy by copy.
+TEST_F(IndividualDesign, AllPairsOfGeneCopiesFromPooledCountsWhereTheSumIsExact) {
+  const std::vector<Individuals> pops{west, east, mono, north, south};
+  const struct {
+    const char* name;
+    double scale;
+    std::int64_t pairs_summed;
+  } cases[] = {{"whole distances", 1.0, 0}, {"distances of tenths", 0.1, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_sequences({"AAAA", "CAAA", "CCAA", "CCCA", "ACCC", "CCCC"});
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j < i; ++j) dist(i, j) *= c.scale;
+    structure_of(pops, {{0, 1, 2, 3, 4}});
+    result = AMOVA_result{};
+    std::vector<int> copies;
+    for (const Individuals& p : pops)
+      for (const auto& [first, second] : p) copies.insert(copies.end(), {first, second});
+    double T = 0.0;
+    for (std::size_t i = 0; i < copies.size(); ++i)
+      for (std::size_t j = 0; j < i; ++j) T += dist(copies[i], copies[j]);
+    const auto a = run();
+    ASSERT_EQ(a->design, 4);
+    EXPECT_EQ(a->sample_pairs_summed, c.pairs_summed);
+    EXPECT_NEAR(result.ssd_total, T / static_cast<double>(copies.size()), 1e-12);
+  }
 }
 
 TEST_F(IndividualDesign, OnePopulationTestTellsInbreedingFromRandomMating) {
