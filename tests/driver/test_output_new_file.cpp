@@ -121,3 +121,32 @@ TEST(OutputNewFile, ANameTooLongForTheFileBesideItIsNamed) {
 }
 
 }  // namespace
+
+namespace {
+
+// A call that finds a missing output file made by another call while that call's new
+// file still has its second name beside it waits until the file is the output's name
+// alone: here the first call stops right after its link (as a process the machine does
+// not run for a while), and a call with append 0 meanwhile replaces the file by a new one
+// once its turn comes, never taking it for a file of other hard links, which it would
+// write in place through a copy of its old text.
+TEST(OutputNewFile, ACallWaitsUntilTheNewFileIsTheNamesAlone) {
+  CallDir d;
+  zeltest::write_text(d.at("calls.sh"), R"sh(LD_PRELOAD="$2" ZEL_FAULT_STOP=out.txt:2 "$1" p.zep out.txt 1 0 2> first.err &
+first=$!
+for i in $(seq 1000); do [ "$(cut -d' ' -f3 /proc/$first/stat 2> /dev/null)" = T ] && break; sleep 0.01; done
+LD_PRELOAD="$2" ZEL_FAULT_RECORD=out.txt:$PWD/calls.txt "$1" p.zep out.txt 0 0 2> second.err &
+second=$!
+# The second call waits for its turn as long as the first is stopped.
+for i in $(seq 30); do kill -0 $second 2> /dev/null || break; sleep 0.1; done
+kill -CONT $first
+wait $first && wait $second
+)sh");
+  const auto r = zeltest::run_program(d.dir.path(), {"env", "ASAN_OPTIONS=verify_asan_link_order=0", "sh", "calls.sh",
+                                                     ZEL_PRELOADABLE_BINARY, ZEL_FAULT_LIBRARY});
+  EXPECT_EQ(r.status, 0) << zeltest::read_file(d.at("first.err")) << zeltest::read_file(d.at("second.err"));
+  EXPECT_EQ(zeltest::read_file(d.at("out.txt")), line_of_call);
+  EXPECT_EQ(zeltest::read_file(d.at("calls.txt")).find(".kept"), std::string::npos) << zeltest::read_file(d.at("calls.txt"));
+}
+
+}  // namespace

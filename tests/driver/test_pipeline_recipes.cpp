@@ -77,6 +77,10 @@ std::string missing_tool(const fs::path& dir, const RecipeKind& kind) {
   return "";
 }
 
+const char* const no_preload_into_shells =
+    "the fault library of a sanitizer build loads only into programs built with the sanitizer, and the recipes' "
+    "shells are not";
+
 // A stand-in for the scheduler's sbatch, on the PATH of a recipe: it notes each array it
 // is given in "arrays.txt" and, unless SBATCH_NOTE_ONLY is set, runs each task of the
 // array one after another, as the scheduler would run them.
@@ -230,9 +234,7 @@ TEST(PipelineRecipes, EachRecipeJoinsTheLinesAndSaysWhichProjectFailed) {
 // what the killed call left in its result folder, and never takes a file of it for a
 // project: the table holds each project's line once, in order.
 TEST(PipelineRecipes, ACallKilledLeavesNothingTheRecipesTakeForAProject) {
-  if (zeltest::sanitizer_build)
-    GTEST_SKIP() << "the fault library of a sanitizer build loads only into programs built with the sanitizer, "
-                    "and the recipes' shells are not";
+  if (zeltest::sanitizer_build) GTEST_SKIP() << no_preload_into_shells;
   const int projects = 6;
   for (const auto& [name, files] : known_recipes()) {
     SCOPED_TRACE("recipe " + name);
@@ -264,9 +266,7 @@ TEST(PipelineRecipes, ACallKilledLeavesNothingTheRecipesTakeForAProject) {
 // into the shells of the recipe), a list of the projects on one command line would be
 // refused, and the table would hold the header alone.
 TEST(PipelineRecipes, EachRecipeRunsMoreProjectsThanACommandLineTakes) {
-  if (zeltest::sanitizer_build)
-    GTEST_SKIP() << "the fault library of a sanitizer build loads only into programs built with the sanitizer, "
-                    "and the recipes' shells are not";
+  if (zeltest::sanitizer_build) GTEST_SKIP() << no_preload_into_shells;
   // 25 projects take about 380 bytes on one command line, the longest command of a
   // recipe about 100.
   const int projects = 25;

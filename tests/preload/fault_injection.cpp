@@ -37,6 +37,9 @@
 //   ZEL_FAULT_SIGNAL "<part of a path>:<n>": right after its n-th change or flush (fsync)
 //                    of such a file, counted from 1, the process raises SIGTERM, as a
 //                    scheduler's time limit at that moment;
+//   ZEL_FAULT_STOP   "<part of a path>:<n>": right after its n-th change of such a file
+//                    (as for ZEL_FAULT_KILL), the process stops (SIGSTOP) until it is
+//                    continued, as a process that the machine does not run for a while;
 //   ZEL_FAULT_ARGS   "<bytes>": an execve whose arguments take more than <bytes> bytes
 //                    (each with its ending NUL) fails with E2BIG, as one past the
 //                    system's limit on the size of a command line does (a shell that
@@ -123,21 +126,26 @@ int open_fault(const char* path) {
 bool replace_after_write_done = false;
 bool replace_at_lock_done = false;
 
-// The file of the rule of `variable` takes the place of a matching file, once.
-void replace_once(const char* variable, bool& done, int fd) {
-  if (done || !getenv(variable)) return;
-  const Rule rule = rule_of(variable);
-  char path[4096];
-  if (!rule.set || !path_of(fd, path, sizeof path) || !rule.matches(path)) return;
-  done = true;
-  const int saved = errno;
-  rename(rule.value, path);
-  errno = saved;
-}
-
 template <class F>
 F next(const char* name) {
   return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+// The file of the rule of `variable` takes the place of a matching path, once.
+void rename_onto_once(const char* variable, bool& done, const char* path) {
+  if (done || !path || !getenv(variable)) return;
+  const Rule rule = rule_of(variable);
+  if (!rule.set || !rule.matches(path)) return;
+  done = true;
+  const int saved = errno;
+  next<int (*)(const char*, const char*)>("rename")(rule.value, path);
+  errno = saved;
+}
+
+// The file of the rule of `variable` takes the place of a matching file, once.
+void replace_once(const char* variable, bool& done, int fd) {
+  char path[4096];
+  if (!done && getenv(variable) && path_of(fd, path, sizeof path)) rename_onto_once(variable, done, path);
 }
 
 bool append_done = false;
@@ -183,10 +191,15 @@ void record_of(const char* call, int fd) {
 }
 
 int changes_counted = 0;
+int changes_before_stop = 0;
 
-// A change of a file at `path`: the process is killed after the rule's n-th such change.
-// Whether the path is one the rule counts.
+// A change of a file at `path`: the process is killed after the rule's n-th such change,
+// or stopped after the n-th of ZEL_FAULT_STOP. Whether the path is one the rule of
+// ZEL_FAULT_KILL counts.
 bool count_change(const char* path) {
+  if (const Rule stop = rule_of("ZEL_FAULT_STOP");
+      stop.set && path && stop.matches(path) && ++changes_before_stop == atoi(stop.value))
+    raise(SIGSTOP);
   const Rule rule = rule_of("ZEL_FAULT_KILL");
   if (!rule.set || !path || !rule.matches(path)) return false;
   if (++changes_counted == atoi(rule.value)) raise(SIGKILL);
@@ -195,7 +208,7 @@ bool count_change(const char* path) {
 
 void count_change_of(int fd) {
   char path[4096];
-  if (getenv("ZEL_FAULT_KILL") && path_of(fd, path, sizeof path)) count_change(path);
+  if ((getenv("ZEL_FAULT_KILL") || getenv("ZEL_FAULT_STOP")) && path_of(fd, path, sizeof path)) count_change(path);
 }
 
 mode_t mode_argument(int flags, va_list arguments) {
@@ -203,32 +216,15 @@ mode_t mode_argument(int flags, va_list arguments) {
 }
 
 bool plant_at_open_done = false;
+bool made_at_link_done = false;
 
 // The file of ZEL_FAULT_PLANT_AT_OPEN takes the place of a matching path, once, before
 // the path is opened.
-void plant_before_open(const char* path) {
-  if (plant_at_open_done || !path || !getenv("ZEL_FAULT_PLANT_AT_OPEN")) return;
-  const Rule rule = rule_of("ZEL_FAULT_PLANT_AT_OPEN");
-  if (!rule.set || !rule.matches(path)) return;
-  plant_at_open_done = true;
-  const int saved = errno;
-  next<int (*)(const char*, const char*)>("rename")(rule.value, path);
-  errno = saved;
-}
-
-bool made_at_link_done = false;
+void plant_before_open(const char* path) { rename_onto_once("ZEL_FAULT_PLANT_AT_OPEN", plant_at_open_done, path); }
 
 // The file of ZEL_FAULT_MADE_AT_LINK takes a matching name, once, before a link or a
 // rename to it.
-void make_before_link(const char* path) {
-  if (made_at_link_done || !path || !getenv("ZEL_FAULT_MADE_AT_LINK")) return;
-  const Rule rule = rule_of("ZEL_FAULT_MADE_AT_LINK");
-  if (!rule.set || !rule.matches(path)) return;
-  made_at_link_done = true;
-  const int saved = errno;
-  next<int (*)(const char*, const char*)>("rename")(rule.value, path);
-  errno = saved;
-}
+void make_before_link(const char* path) { rename_onto_once("ZEL_FAULT_MADE_AT_LINK", made_at_link_done, path); }
 
 int changes_signalled = 0;
 
