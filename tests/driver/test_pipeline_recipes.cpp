@@ -229,7 +229,7 @@ TEST(PipelineRecipes, EachRecipeJoinsTheLinesAndSaysWhichProjectFailed) {
 }
 
 // Each recipe holds where a call is killed (here by the library of injected faults, at
-// its first change of a file in its private folder, as a scheduler's kill at a time
+// its 20th change of a file in its private folder, as a scheduler's kill at a time
 // limit): the round names the project, and the step that runs again runs it, removes
 // what the killed call left in its result folder, and never takes a file of it for a
 // project: the table holds each project's line once, in order.
@@ -243,7 +243,7 @@ TEST(PipelineRecipes, ACallKilledLeavesNothingTheRecipesTakeForAProject) {
     if (skipped(name, round)) continue;
     fs::create_symlink(ZEL_PRELOADABLE_BINARY, round.at("bin/zelsumstat"));
     const zeltest::RunResult killed = round.run(
-        "run.sh", {std::string("LD_PRELOAD=") + ZEL_FAULT_LIBRARY, "ZEL_FAULT_KILL=sims/sim_3.res/.run_:1"});
+        "run.sh", {std::string("LD_PRELOAD=") + ZEL_FAULT_LIBRARY, "ZEL_FAULT_KILL=sims/sim_3.res/.run_:20"});
     EXPECT_NE(killed.status, 0);
     EXPECT_NE(killed.err.find(round.kind().failure_said), std::string::npos) << killed.err;
     const auto left_behind = [&round] {
