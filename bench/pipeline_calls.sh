@@ -5,7 +5,11 @@
 # shared with other work the CPU time is the steadier figure. With /usr/bin/time present,
 # one more call gives the page faults and the peak resident memory of a whole process.
 #
-#   bench/pipeline_calls.sh [zelsumstat binary] [number of calls]
+#   bench/pipeline_calls.sh [zelsumstat binary] [number of calls] [shared | own]
+#
+# With "own", each call writes its line into an output file of its own, with append 0,
+# as the guide's recipes call it (the file made new, and flushed to disk, at each call);
+# by default all append to one file.
 #
 # The projects (bench/make_project.awk), every sequence a random variant of one
 # random ancestor:
@@ -32,6 +36,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 binary="$(realpath "${1:-$here/../build/zelsumstat}")"
 calls="${2:-300}"
+outputs="${3:-shared}"
 [ -x "$binary" ] || { echo "no zelsumstat binary at $binary (run make build)" >&2; exit 1; }
 
 work="$(mktemp -d)"
@@ -67,11 +72,19 @@ time_calls() {
   before=$(awk '{ print $14 + $15 + $16 + $17 }' /proc/$$/stat)
   for ((i = 0; i < n; i++)); do
     start=$EPOCHREALTIME
-    "$binary" pipeline.zep out.txt 1 0 run_silent > /dev/null
+    if [ "$outputs" = own ]; then
+      "$binary" pipeline.zep "out_$i.txt" 0 0 run_silent > /dev/null
+    else
+      "$binary" pipeline.zep out.txt 1 0 run_silent > /dev/null
+    fi
     walls+=("$start $EPOCHREALTIME")
   done
   after=$(awk '{ print $14 + $15 + $16 + $17 }' /proc/$$/stat)
-  lines=$(wc -l < out.txt)
+  if [ "$outputs" = own ]; then
+    lines=$(find . -maxdepth 1 -name 'out_*.txt' -exec cat {} + | wc -l)
+  else
+    lines=$(wc -l < out.txt)
+  fi
   local memory=""
   if [ -x /usr/bin/time ]; then
     /usr/bin/time -o time.txt -f '%R %M' "$binary" pipeline.zep out.txt 1 0 run_silent > /dev/null

@@ -1,6 +1,7 @@
 #include "core/file_beside.h"
 
 #include <fcntl.h>
+#include <cstdio>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,10 +21,10 @@ int FileBeside::make() {
   // A name that another file took (another call, an earlier attempt of a killed one)
   // is passed over.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string name = target_ + suffix_(attempt);
-    fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_);
+    tried_ = target_ + suffix_(attempt);
+    fd_ = ::open(tried_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode_);
     if (fd_ >= 0) {
-      name_ = std::move(name);
+      name_ = tried_;
       return 0;
     }
     if (errno != EEXIST) break;
@@ -43,12 +44,32 @@ int FileBeside::take_place() {
   return 0;
 }
 
+namespace {
+
+// Renames `from` to `to` where no file has that name: 0, EEXIST where one has, or the
+// error of a file system that cannot rename so.
+int rename_to_free_name(const std::string& from, const std::string& to) {
+#ifdef ZEL_HAVE_RENAMEAT2
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  return errno != 0 ? errno : EIO;
+#else
+  (void)from;
+  (void)to;
+  return ENOSYS;
+#endif
+}
+
+}  // namespace
+
 int FileBeside::take_name() {
   if (::link(name_.c_str(), target_.c_str()) != 0) {
     if (errno == EEXIST) return EEXIST;
-    // A file system without hard links: the file is renamed, as over a file.
-    if (errno == EPERM || errno == ENOTSUP || errno == ENOSYS || errno == EMLINK) return take_place();
-    return errno != 0 ? errno : EIO;
+    // A file system without hard links: the file is renamed, only to a free name.
+    if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS && errno != EMLINK) return errno != 0 ? errno : EIO;
+    without_links_ = true;
+    const int error = rename_to_free_name(name_, target_);
+    if (error == 0) name_.clear();
+    return error;
   }
   // The text is at the target's name; a second name that cannot be removed stays as a
   // killed call's would, to be removed by hand.

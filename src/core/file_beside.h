@@ -30,15 +30,21 @@ class FileBeside {
   int fd() const { return fd_; }
   // The file's name; empty before make, once removed and once in the target's place.
   const std::string& name() const { return name_; }
+  // The name make tried last: the one too long for its folder where it failed so.
+  const std::string& tried() const { return tried_; }
   // Closes the file: 0, or the error (the bytes written may not be whole).
   int close();
   // Renames the closed file over the target: 0, or the error (the file stays, to be
   // removed).
   int take_place();
-  // Gives the open file the target's name where no file has it yet, by a link, and then
-  // the name of the target alone: 0, EEXIST where a file has the name (the file stays, to
-  // be removed), or another error. A file system without hard links renames it instead.
+  // Gives the file the target's name where no file has it yet, by a link, and then the
+  // name of the target alone: 0, EEXIST where a file has the name (the file stays, to be
+  // removed), or another error. A file system without hard links renames it to the name
+  // only where none is there; one that cannot do that either gives the error of that
+  // rename (EINVAL, ENOSYS): the name is never taken from another file.
   int take_name();
+  // Whether take_name met a file system without hard links.
+  bool without_links() const { return without_links_; }
   // Removes the file, closed first where it is open: 0, or the error of removing it
   // (the file then stays). Either way the file is no longer this one's.
   int remove();
@@ -48,7 +54,9 @@ class FileBeside {
   Suffix suffix_;
   mode_t mode_;
   std::string name_;
+  std::string tried_;
   int fd_ = -1;
+  bool without_links_ = false;
 };
 
 // The suffix of this process's files beside their targets, `.part-<process id>-<attempt>`:

@@ -5,7 +5,6 @@
 
 #include <cerrno>
 
-#include "core/link_end.h"
 #include "core/stop_signals.h"
 
 namespace {
@@ -140,6 +139,7 @@ class OldTextCopy {
  private:
   std::string cannot_copy(int error) const {
     std::string said = cannot_copy(errno_text(error));
+    if (error == ENAMETOOLONG) said += ": give the output file a shorter name";
     if (error == EACCES || error == EPERM || error == EROFS)
       said += ": append 0 writes it in place only where its folder takes that copy; name an output file in a "
               "folder that takes new files, or append to it";
@@ -157,30 +157,18 @@ class OldTextCopy {
 
 }  // namespace
 
-KeptCopy look_for_kept_copy(const std::string& path) {
-  KeptCopy copy{link_end(path), "", false};
-  copy.name = copy.file + ".kept";
-  struct stat st;
-  copy.found = ::lstat(copy.name.c_str(), &st) == 0;
-  return copy;
-}
-
-std::string kept_copy_notice(const KeptCopy& copy) {
-  if (!copy.found) return "";
-  return "has beside it \"" + copy.name + "\", a copy of its old text that a call stopped while it wrote the file in "
-         "place left: compare the two, keep in the file the text you need, and remove the copy";
-}
-
-WholeWrite write_in_place(int fd, const struct stat& file, const KeptCopy& copy, std::string_view text,
+WholeWrite write_in_place(int fd, const struct stat& file, const OutputPlace& place, std::string_view text,
                           const StopSignalsHeld& signals) {
   WholeWrite result;
-  if (copy.found) {
+  if (place.kept_found) {
     // Its text may be the only whole one of the file.
-    result.problem = "it is written in place, and a copy of its old text is already beside it, \"" + copy.name +
-                     "\"; " + left_as_it_was;
+    result.problem = "it is written in place, and " +
+                     std::string(holds_a_copy(place, &file) ? "a copy of its old text is already beside it, \""
+                                                            : "the name of that copy is taken, \"") +
+                     place.kept + "\"; " + left_as_it_was;
     return result;
   }
-  OldTextCopy old(copy.name);
+  OldTextCopy old(place.kept);
   if (std::string problem = old.make(fd, file, signals); !problem.empty()) {
     result.problem = std::move(problem);
     return result;
@@ -196,7 +184,7 @@ WholeWrite write_in_place(int fd, const struct stat& file, const KeptCopy& copy,
   if (!problem.empty()) {
     result.problem = problem + "; " + left_as_it_was;
     if ((error = old.drop()) != 0)
-      result.problem += "; its copy \"" + copy.name + "\" cannot be removed (" + errno_text(error) + "): remove it";
+      result.problem += "; its copy \"" + place.kept + "\" cannot be removed (" + errno_text(error) + "): remove it";
     return result;
   }
   std::string joined;
@@ -210,18 +198,18 @@ WholeWrite write_in_place(int fd, const struct stat& file, const KeptCopy& copy,
   if (failed.empty() && signals.stop_came()) failed = stopped_by_signal;
   if (failed.empty()) {
     if ((error = old.drop()) != 0)
-      result.notice = "keeps beside it \"" + copy.name + "\", the copy of its old text, which cannot be removed (" +
+      result.notice = "keeps beside it \"" + place.kept + "\", the copy of its old text, which cannot be removed (" +
                       errno_text(error) + "): remove it";
     return result;
   }
   result.problem = failed;
   if (const int putting = old.write_back(fd); putting != 0) {
     result.problem += "; its old text could not be written back whole (" + errno_text(putting) +
-                      "): it stays whole in \"" + copy.name + "\": write it back into the file and remove the copy";
+                      "): it stays whole in \"" + place.kept + "\": write it back into the file and remove the copy";
     return result;
   }
   result.problem += std::string("; ") + left_as_it_was;
   if ((error = old.drop()) != 0)
-    result.problem += "; its copy \"" + copy.name + "\" cannot be removed (" + errno_text(error) + "): remove it";
+    result.problem += "; its copy \"" + place.kept + "\" cannot be removed (" + errno_text(error) + "): remove it";
   return result;
 }

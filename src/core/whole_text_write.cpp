@@ -12,6 +12,7 @@
 #include "core/file_beside.h"
 #include "core/in_place_text.h"
 #include "core/link_end.h"
+#include "core/output_place.h"
 #include "core/stop_signals.h"
 
 namespace {
@@ -115,33 +116,46 @@ FileTurn::FileTurn(const std::string& path) {
   problem_ = "it cannot be opened: another program replaced it each time its turn came";
 }
 
+// Why the new file beside the output, `part`, could not be made.
+std::string cannot_make(const FileBeside& part, int error) {
+  // The output's own name is not too long: the name of the file beside it is.
+  if (error == ENAMETOOLONG)
+    return "its new text cannot be written into \"" + part.tried() + "\" beside it (" + errno_text(error) +
+           "): give the output file a shorter name; " + left_as_it_was;
+  return "it cannot be opened: " + errno_text(error);
+}
+
 // Makes the missing file the path names (`place.file`, where its links lead) with `text` as
 // its whole content: the text goes into a new file beside it, which takes the name only
-// once whole, so that a call killed meanwhile leaves nothing at the name. The new file is
-// locked first: a call that finds it at the name waits until it is the name's alone. It
-// takes the name by a link, which fails where another file took the name meanwhile
-// (`taken`: the call then takes its turn on that file). A text that does not reach the
-// file whole leaves no file.
-WholeWrite make_whole_file(const std::string& path, const KeptCopy& place, std::string_view text,
+// once whole and on disk, so that a call killed meanwhile, or a power loss, leaves nothing
+// at the name or the whole text. The new file is locked first: a call that finds it at
+// the name waits until it is the name's alone. It takes the name only where no file has
+// it (`taken` where another file took the name meanwhile: the call then takes its turn on
+// that file). A text that does not reach the file whole leaves no file.
+WholeWrite make_whole_file(const std::string& path, const OutputPlace& place, std::string_view text,
                            const StopSignalsHeld& signals, bool& taken) {
   WholeWrite result;
   FileBeside part(place.file, numbered_part, 0666);
   int error = part.make();
   if (error != 0) {
-    result.problem = "it cannot be opened: " + errno_text(error);
+    result.problem = cannot_make(part, error);
     return result;
   }
   take_turn(part.fd());
   struct stat made;
   error = ::fstat(part.fd(), &made) == 0 ? 0 : errno;
   if (error == 0) write_all(part.fd(), text, error);
-  if (error == 0) error = close_a_copy(part.fd());
+  if (error == 0) error = ::fsync(part.fd()) == 0 ? close_a_copy(part.fd()) : errno;
   if (error != 0) {
     result.problem = errno_text(error) + "; " + left_as_it_was;
   } else if (signals.stop_came()) {
     result.problem = std::string(stopped_by_signal) + "; " + left_as_it_was;
   } else if ((error = part.take_name()) == EEXIST) {
     taken = true;
+  } else if (error != 0 && part.without_links()) {
+    result.problem = "its file system makes no hard link and cannot rename a file only to a name no file has (" +
+                     errno_text(error) + "), so the new text cannot take its name without the risk of replacing a " +
+                     "file another call made there meanwhile; " + left_as_it_was;
   } else if (error != 0) {
     result.problem = "the new text cannot take its place (" + errno_text(error) + "); " + left_as_it_was;
   } else {
@@ -205,19 +219,19 @@ bool takes_owner(int fd, const struct stat& file) {
 // Replaces the whole text of the file of the turn: by a new file put in its place, or in
 // place where a new file would not be the same file to its users.
 WholeWrite replace_in_turn(const std::string& path, const FileTurn& turn, const StopSignalsHeld& signals,
-                           std::string_view text, const KeptCopy& kept) {
+                           std::string_view text, const OutputPlace& place) {
   if (!turn.plain()) return append_in_turn(path, turn, signals, text, false);
   const auto in_place = [&] {
     if (turn.read_error() != 0)
       return WholeWrite{"it cannot be read (" + errno_text(turn.read_error()) +
                             "), so its old text cannot be kept while it is written in place; " + left_as_it_was,
                         "", {}};
-    return write_in_place(turn.fd(), turn.status(), kept, text, signals);
+    return write_in_place(turn.fd(), turn.status(), place, text, signals);
   };
   // A new file put in its place would leave its other names with the old text.
   if (turn.status().st_nlink > 1) return in_place();
   WholeWrite result;
-  FileBeside part(kept.file, numbered_part, 0600);
+  FileBeside part(place.file, numbered_part, 0600);
   // A folder that takes no new file is refused by the copy of the old text, with why.
   if (part.make() != 0) return in_place();
   // The text goes in place after all where the new file would not be the same file to
@@ -235,6 +249,8 @@ WholeWrite replace_in_turn(const std::string& path, const FileTurn& turn, const 
   // label), given after the permissions: an ACL sets the group's from its mask.
   if (error == 0 && !copy_extended_attributes(turn.fd(), part.fd())) return in_place_instead();
   if (error == 0) write_all(part.fd(), text, error);
+  // On disk before it takes the file's place: a power loss leaves the old text or the new.
+  if (error == 0 && ::fsync(part.fd()) != 0) error = errno;
   if (const int closing = part.close(); closing != 0 && error == 0) error = closing;
   if (error != 0) {
     result.problem = errno_text(error) + "; " + left_as_it_was;
@@ -270,12 +286,12 @@ WholeWrite write_in_a_turn(const std::string& path, std::string_view text, bool&
     if (!turn.missing() && !turn.problem().empty()) return {turn.problem(), "", {}};
     // Held from the start of the turn, not while waiting for it.
     const StopSignalsHeld signals;
-    const KeptCopy kept = look_for_kept_copy(path);
+    const OutputPlace place = locate_output(path);
     bool taken = false;
-    WholeWrite result = turn.missing() ? make_whole_file(path, kept, text, signals, taken)
-                                       : write_in_turn(turn, signals, kept);
+    WholeWrite result = turn.missing() ? make_whole_file(path, place, text, signals, taken)
+                                       : write_in_turn(turn, signals, place);
     if (taken) continue;
-    result.notice = both_notices(kept_copy_notice(kept), result.notice);
+    result.notice = both_notices(kept_copy_notice(place, turn.missing() ? nullptr : &turn.status()), result.notice);
     if (turn.missing()) return result;
     const std::string closing = turn.close();
     // A file system that stores the text only when the file is closed (a network file
@@ -308,7 +324,7 @@ WholeWrite append_text_whole(const std::string& path, std::string_view text, boo
   for (int attempt = 1;; ++attempt) {
     bool locked = true;
     WholeWrite result = write_in_a_turn(path, text, locked, [&](const FileTurn& turn, const StopSignalsHeld& signals,
-                                                                const KeptCopy&) {
+                                                                const OutputPlace&) {
       return append_in_turn(path, turn, signals, text, mend_part_line);
     });
     if (locked || !result.problem.empty() || !replaced_since(path, result.appended)) return result;
@@ -319,8 +335,8 @@ WholeWrite append_text_whole(const std::string& path, std::string_view text, boo
 WholeWrite replace_text_whole(const std::string& path, std::string_view text) {
   bool locked = true;
   return write_in_a_turn(path, text, locked, [&](const FileTurn& turn, const StopSignalsHeld& signals,
-                                                 const KeptCopy& kept) {
-    return replace_in_turn(path, turn, signals, text, kept);
+                                                 const OutputPlace& place) {
+    return replace_in_turn(path, turn, signals, text, place);
   });
 }
 

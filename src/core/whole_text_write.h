@@ -48,11 +48,13 @@ WholeWrite append_text_whole(const std::string& path, std::string_view text, boo
 
 // Makes `text` the whole content of the file at `path`: written into a new file beside
 // it, which takes the file's permissions and replaces it in the call's turn only once
-// whole, so that a call that fails leaves the file as it was. A file that is no plain file
-// (a device, a pipe) is written into as by appending; a file that a new one would not
-// replace as itself (one with other hard links, one whose owner or group a new file
-// cannot take, one whose folder takes no new file) is written in place in the turn (see
-// in_place_text.h). A file the caller cannot read is not written in place.
+// whole and on disk, so that a call that fails, or a power loss, leaves the file as it
+// was. A file that is no plain file (a device, a pipe) is written into as by appending; a
+// file that a new one would not replace as itself (one with other hard links, one whose
+// owner or group a new file cannot take) is written in place in the turn (see
+// in_place_text.h). A file whose folder takes no new file is left as it was: neither a
+// new file nor the copy of its old text can be made there. A file the caller cannot read
+// is not written in place.
 WholeWrite replace_text_whole(const std::string& path, std::string_view text);
 
 // Takes back an appended text, in a turn of its own: where nothing was appended after it,

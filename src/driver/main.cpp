@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     return run_program(args, std::cout, std::cerr);
   } catch (...) {
     // Nothing may end the process unreported: a pipeline must see the failure.
-    std::cerr << "zelsumstat: the run ended on an unexpected failure" << std::endl;
+    std::cerr << "zelsumstat: the run ended on an unexpected failure\n" << std::flush;
     return 1;
   }
 }

@@ -60,6 +60,14 @@ int run_projects(const std::string& project_path, SumStats& summary_stats, Diagn
   return 1;
 }
 
+// Writes `text` and its line end to `err` in one piece: calls that share standard error
+// (a pipeline's log) write whole lines between each other's, never inside them.
+void write_line(std::ostream& err, const std::string& text) {
+  const std::string line = text + "\n";
+  err.write(line.data(), static_cast<std::streamsize>(line.size()));
+  err.flush();
+}
+
 // The line on standard error of a run that failed: why, when the run said so.
 std::string failure_line(const Diagnostics& diagnostics) {
   if (!diagnostics.run_failure().empty()) return "zelsumstat: " + diagnostics.run_failure();
@@ -121,26 +129,24 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
   summary_stats.definitions_file_name = "ssdefs.txt";
   const CommandLine command_line = parse_command_line(args);
   if (!command_line.refused.empty()) {
-    err << "zelsumstat: " << command_line.refused << "; nothing was run" << std::endl;
+    write_line(err, "zelsumstat: " + command_line.refused + "; nothing was run");
     print_usage(err);
     return 1;
   }
   if (command_line.project_path.find_first_of("\r\n") != std::string::npos) {
-    err << "zelsumstat: the project path contains a line break; nothing was run" << std::endl;
+    write_line(err, "zelsumstat: the project path contains a line break; nothing was run");
     return 1;
   }
   // A legal character of a file name, which the result folder's and the copies' names
   // would turn into a folder separator: the project would be read and written elsewhere.
   if (command_line.project_path.find('\\') != std::string::npos) {
-    err << "zelsumstat: the project path \"" << command_line.project_path
-        << "\" holds a backslash, which the names of its result folder and its copies would take as a folder "
-           "separator; nothing was run"
-        << std::endl;
+    write_line(err, "zelsumstat: the project path \"" + command_line.project_path +
+                        "\" holds a backslash, which the names of its result folder and its copies would take as a "
+                        "folder separator; nothing was run");
     return 1;
   }
   if (Public::same_file(command_line.project_path, command_line.output_file)) {
-    err << "zelsumstat: the output file \"" << command_line.output_file
-        << "\" is the project file; nothing was run" << std::endl;
+    write_line(err, "zelsumstat: the output file \"" + command_line.output_file + "\" is the project file; nothing was run");
     return 1;
   }
   std::string output_problem;
@@ -150,7 +156,7 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
       output_problem = output_result_folder_problem(command_line.output_file, command_line.project_path);
   }
   if (!output_problem.empty()) {
-    err << "zelsumstat: " << output_problem << std::endl;
+    write_line(err, "zelsumstat: " + output_problem);
     return 1;
   }
   // A project that does not open is noted only in "zel_pro.txt": no result folder, and
@@ -158,8 +164,7 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
   // (a transient error): the reason said is the reason the call failed.
   const std::string open_problem = project_file_problem(command_line.project_path);
   if (!open_problem.empty()) {
-    err << "zelsumstat: cannot open the project file \"" << command_line.project_path << "\": " << open_problem
-        << std::endl;
+    write_line(err, "zelsumstat: cannot open the project file \"" + command_line.project_path + "\": " + open_problem);
     write_profile_error_marker(my_string(""));
     return 1;
   }
@@ -174,8 +179,8 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
   if (write_run_file(command_line.project_path)) {
     // Its name is known only once it is made.
     if (Public::same_file(command_line.output_file, Public::get_run_file_name())) {
-      err << "zelsumstat: the output file \"" << command_line.output_file << "\" is the run file of this call; nothing was run"
-          << std::endl;
+      write_line(err, "zelsumstat: the output file \"" + command_line.output_file +
+                          "\" is the run file of this call; nothing was run");
       return 1;
     }
     // The output file is opened only here, once the call has succeeded: a call that fails
@@ -185,14 +190,13 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
       return append_summary_text(command_line, summary_stats, files_read, diagnostics);
     });
     if (status != 0) {
-      for (const std::string& line : diagnostics.unknown_keys_lines()) err << "zelsumstat: " << line << std::endl;
-      err << failure_line(diagnostics) << std::endl;
+      for (const std::string& line : diagnostics.unknown_keys_lines()) write_line(err, "zelsumstat: " + line);
+      write_line(err, failure_line(diagnostics));
     }
     for (const std::string& line : diagnostics.warning_lines(summary_stats.no_selection_warning(), status != 0))
-      err << "zelsumstat: " << line << std::endl;
+      write_line(err, "zelsumstat: " + line);
   } else {
-    err << "zelsumstat: the run file cannot be created in the working directory; nothing was run"
-        << std::endl;
+    write_line(err, "zelsumstat: the run file cannot be created in the working directory; nothing was run");
     status = 1;
   }
   return status;

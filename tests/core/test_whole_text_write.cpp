@@ -192,6 +192,27 @@ TEST(WholeTextWrite, WithoutALockAFailedAppendIsStillTakenBack) {
   EXPECT_EQ(zeltest::read_file(file), earlier);
 }
 
+// The three ways a text goes into a file: appended, replacing it by a new file, or in
+// place (a file with a second hard link, "link.txt").
+struct WriteWay {
+  const char* name;
+  bool replace;
+  bool linked;
+};
+constexpr WriteWay write_ways[] = {{"appended", false, false}, {"replaced", true, false}, {"in place", true, true}};
+
+// Gives `file` the text "earlier\n", and the second hard link `link` for a write in place.
+void lay_out_for(const WriteWay& way, const fs::path& file, const fs::path& link) {
+  fs::remove(link);
+  zeltest::write_text(file, "earlier\n");
+  if (way.linked) fs::create_hard_link(file, link);
+}
+
+// Writes `text` into `file` the way given: the problem said, empty for none.
+std::string write_way(const WriteWay& way, const fs::path& file, const std::string& text) {
+  return way.replace ? replace_text_whole(file, text).problem : append_text_whole(file, text, true).problem;
+}
+
 // A stop signal that comes while a call writes waits until the text is taken back: the
 // call stops leaving the file as it was. A file written over, by a new file or in place
 // (one with a second hard link), is not even touched: it is not cut once a stop has come.
@@ -200,16 +221,9 @@ TEST(WholeTextWrite, AStopSignalWhileWritingTakesTheTextBack) {
   zeltest::TempDir dir;
   const fs::path file = dir.path() / "out.txt";
   const fs::path link = dir.path() / "link.txt";
-  const struct {
-    const char* name;
-    bool replace;
-    bool linked;
-  } cases[] = {{"appended", false, false}, {"replaced", true, false}, {"in place", true, true}};
-  for (const auto& c : cases) {
+  for (const WriteWay& c : write_ways) {
     SCOPED_TRACE(c.name);
-    fs::remove(link);
-    zeltest::write_text(file, "earlier\n");
-    if (c.linked) fs::create_hard_link(file, link);
+    lay_out_for(c, file, link);
     fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(24));
     const auto written_before = fs::last_write_time(file);
     EXPECT_EQ(in_child([&] {
@@ -217,8 +231,7 @@ TEST(WholeTextWrite, AStopSignalWhileWritingTakesTheTextBack) {
                 sigemptyset(&term);
                 sigaddset(&term, SIGTERM);
                 if (::sigprocmask(SIG_BLOCK, &term, nullptr) != 0 || ::raise(SIGTERM) != 0) return std::string("no signal");
-                const std::string text = std::string(100000, '7') + "\n";
-                return c.replace ? replace_text_whole(file, text).problem : append_text_whole(file, text, true).problem;
+                return write_way(c, file, std::string(100000, '7') + "\n");
               }),
               "a signal stopped the call while it wrote; it was left as it was");
     EXPECT_EQ(zeltest::read_file(file), "earlier\n");
@@ -234,17 +247,10 @@ TEST(WholeTextWrite, ASignalTheCallerIgnoresStopsNoWrite) {
   zeltest::TempDir dir;
   const fs::path file = dir.path() / "out.txt";
   const fs::path link = dir.path() / "link.txt";
-  const struct {
-    const char* name;
-    bool replace;
-    bool linked;
-  } cases[] = {{"appended", false, false}, {"replaced", true, false}, {"in place", true, true}};
   for (const int ignored : {SIGHUP, SIGINT}) {
-    for (const auto& c : cases) {
+    for (const WriteWay& c : write_ways) {
       SCOPED_TRACE(std::string(c.name) + " " + std::to_string(ignored));
-      fs::remove(link);
-      zeltest::write_text(file, "earlier\n");
-      if (c.linked) fs::create_hard_link(file, link);
+      lay_out_for(c, file, link);
       EXPECT_EQ(in_child([&] {
                   sigset_t held;
                   sigemptyset(&held);
@@ -252,8 +258,7 @@ TEST(WholeTextWrite, ASignalTheCallerIgnoresStopsNoWrite) {
                   if (std::signal(ignored, SIG_IGN) == SIG_ERR || ::sigprocmask(SIG_BLOCK, &held, nullptr) != 0 ||
                       ::raise(ignored) != 0)
                     return std::string("no signal");
-                  return c.replace ? replace_text_whole(file, "new\n").problem
-                                   : append_text_whole(file, "new\n", true).problem;
+                  return write_way(c, file, "new\n");
                 }),
                 "");
       EXPECT_EQ(zeltest::read_file(file), c.replace ? "new\n" : "earlier\nnew\n");

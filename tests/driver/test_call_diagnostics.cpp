@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -105,3 +106,49 @@ TEST_F(CallDiagnostics, EachCallListsOnlyTheFilesItsOwnProjectsRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stream's target that keeps each piece it is handed as it is handed: standard error
+// is unbuffered, so each piece is one write there.
+class Pieces : public std::streambuf {
+ public:
+  std::vector<std::string> pieces;
+
+ protected:
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    pieces.emplace_back(s, static_cast<std::size_t>(n));
+    return n;
+  }
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof())) pieces.emplace_back(1, traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+  }
+};
+
+}  // namespace
+
+// Each line on standard error goes out in one piece, its line end with it, so that calls
+// sharing standard error (a pipeline's log) write whole lines between each other's,
+// never inside them: warnings, an unknown key, a failure, a refused command line.
+TEST_F(CallDiagnostics, EachLineOnStandardErrorGoesOutInOnePiece) {
+  write("warned.zep", kWarnedProject);
+  write("ssdefs.txt", "POP_LEVEL\nMEAN_K\n");
+  write("zel_run.zes", "TaskNumber=1\nRecessiveAllelesEM=0\nNoSuchKey=1\n");
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {"warned.zep", "out.txt", "0", "1"}, {"warned.zep", "none/out.txt", "0", "1"}, {"warned.zep", "out.txt", "x"}}) {
+    SCOPED_TRACE(args[1] + " " + args[2]);
+    Pieces pieces;
+    std::ostream err(&pieces);
+    std::ostringstream out;
+    ::run_program(args, out, err);
+    ASSERT_GE(pieces.pieces.size(), 2u);
+    // The usage text after a refused command line is no line of a call's findings.
+    const std::size_t lines = args[2] == "x" ? 1 : pieces.pieces.size();
+    for (std::size_t i = 0; i < lines; ++i) {
+      const std::string& piece = pieces.pieces[i];
+      EXPECT_TRUE(piece.starts_with("zelsumstat: ") && piece.ends_with("\n") && piece.find('\n') == piece.size() - 1)
+          << piece;
+    }
+  }
+}

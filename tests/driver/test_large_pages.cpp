@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "driver/large_pages.h"
+#include "support/build_kind.h"
 #include "support/run_binary.h"
 
 #if defined(__linux__)
@@ -21,19 +22,11 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitizer_build = true;
-#elif defined(__has_feature)
-constexpr bool sanitizer_build = __has_feature(address_sanitizer);
-#else
-constexpr bool sanitizer_build = false;
-#endif
-
 const char* const large_pages_setting = "/sys/kernel/mm/transparent_hugepage/enabled";
 
 // Why the heap cannot be advised here by design, or empty where it must be.
 std::string why_no_large_pages() {
-  if (sanitizer_build) return "a sanitizer's allocator serves this build";
+  if (zeltest::sanitizer_build) return "a sanitizer's allocator serves this build";
 #ifndef ZEL_HAVE_MALLINFO2
   return "this C library keeps the allocator's plain path";
 #endif

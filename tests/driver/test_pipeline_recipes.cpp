@@ -3,25 +3,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <map>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/build_kind.h"
 #include "support/run_binary.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitizer_build = true;
-#elif defined(__has_feature)
-constexpr bool sanitizer_build = __has_feature(address_sanitizer);
-#else
-constexpr bool sanitizer_build = false;
-#endif
 
 const fs::path source_dir = fs::path(ZEL_TEST_DATA_DIR) / ".." / "..";
 
@@ -83,33 +77,113 @@ std::string missing_tool(const fs::path& dir, const RecipeKind& kind) {
   return "";
 }
 
-// Runs a recipe in `dir`, as its guide says, with the program on the PATH, its script
-// `script` (run.sh by default) where it has one, and the variables `more` set.
-zeltest::RunResult run_recipe(const fs::path& dir, const std::map<std::string, std::string>& files, int projects,
-                              const std::vector<std::string>& more = {}, const std::string& script = "run.sh") {
-  const char* path = std::getenv("PATH");
-  std::vector<std::string> env = {"env", "PATH=" + fs::path(ZEL_BINARY).parent_path().string() + ":" +
-                                             (path ? path : "")};
-  env.insert(env.end(), more.begin(), more.end());
-  const auto command = [&env](std::vector<std::string> words) {
-    words.insert(words.begin(), env.begin(), env.end());
-    return words;
-  };
-  for (const auto& [file, text] : files) zeltest::write_text(dir / file, text);
-  if (files.count("run.sh")) return zeltest::run_program(dir, command({"sh", script}));
-  // A job array: every task with its variables set, as the scheduler would, then the join.
-  for (int task = 1; task <= projects; ++task)
-    zeltest::run_program(dir, command({"SLURM_SUBMIT_DIR=" + dir.string(), "SLURM_ARRAY_TASK_ID=" + std::to_string(task),
-                                       "bash", "job.sh"}));
-  return zeltest::run_program(dir, command({"sh", "join.sh"}));
+const char* const no_preload_into_shells =
+    "the fault library of a sanitizer build loads only into programs built with the sanitizer, and the recipes' "
+    "shells are not";
+
+// A stand-in for the scheduler's sbatch, on the PATH of a recipe: it notes each array it
+// is given in "arrays.txt" and, unless SBATCH_NOTE_ONLY is set, runs each task of the
+// array one after another, as the scheduler would run them.
+const char* const fake_sbatch = R"(#!/bin/sh
+spec=${1#--array=}
+echo "$spec" >> arrays.txt
+[ -z "$SBATCH_NOTE_ONLY" ] || exit 0
+shift
+for part in $(echo "${spec%\%*}" | tr ',' ' '); do
+  i=${part%-*}
+  while [ "$i" -le "${part#*-}" ]; do
+    SLURM_SUBMIT_DIR="$PWD" SLURM_ARRAY_TASK_ID="$i" bash "$@"
+    i=$((i + 1))
+  done
+done
+)";
+
+// A round of a recipe of the guide in a folder of its own: the example's settings and
+// `projects` copies of the example project as sims/sim_<n>.zep, the recipe's files, a
+// `bin/` folder on the PATH before the program's (the stand-in sbatch, and whatever a
+// test puts there).
+class RecipeRound {
+ public:
+  RecipeRound(const std::string& name, const std::map<std::string, std::string>& files, int projects)
+      : files_(files), kind_(kinds.at(name)), projects_(projects) {
+    missing_ = missing_tool(dir_.path(), kind_);
+    for (const char* file : {"example.zep", "zel_run.zes", "ssdefs.txt"})
+      fs::copy_file(source_dir / "examples" / file, dir_.path() / file);
+    lay_out_projects(projects);
+    fs::create_directory(at("bin"));
+    zeltest::write_text(at("bin/sbatch"), fake_sbatch);
+    fs::permissions(at("bin/sbatch"), fs::perms::owner_all);
+    for (const auto& [file, text] : files_) zeltest::write_text(at(file), text);
+  }
+
+  // Why the recipe cannot be run here; empty when it can.
+  const std::string& missing() const { return missing_; }
+  fs::path at(const std::string& name) const { return dir_.path() / name; }
+  const RecipeKind& kind() const { return kind_; }
+
+  // Lays out `projects` copies of the example project as sims/sim_<n>.zep.
+  void lay_out_projects(int projects) const {
+    fs::create_directories(at("sims"));
+    for (int i = 1; i <= projects; ++i)
+      fs::copy_file(at("example.zep"), at("sims/sim_" + std::to_string(i) + ".zep"), fs::copy_options::overwrite_existing);
+  }
+
+  // Runs a step of the recipe as its guide says, with the variables `more` set: its
+  // script `script` where it has one; for a job array, every task with its variables set
+  // (as the scheduler would), or the array's step `script`, and then the join.
+  zeltest::RunResult run(const std::string& script = "run.sh", const std::vector<std::string>& more = {}) const {
+    const char* path = std::getenv("PATH");
+    std::vector<std::string> env = {"env", "PATH=" + at("bin").string() + ":" +
+                                               fs::path(ZEL_BINARY).parent_path().string() + ":" + (path ? path : "")};
+    env.insert(env.end(), more.begin(), more.end());
+    const auto command = [&env](std::vector<std::string> words) {
+      words.insert(words.begin(), env.begin(), env.end());
+      return words;
+    };
+    if (!files_.count("join.sh")) return zeltest::run_program(dir_.path(), command({"sh", script}));
+    if (files_.count(script)) {
+      const zeltest::RunResult step = zeltest::run_program(dir_.path(), command({"sh", script}));
+      if (step.status != 0) return step;
+    } else {
+      for (int task = 1; task <= projects_; ++task)
+        zeltest::run_program(dir_.path(), command({"SLURM_SUBMIT_DIR=" + dir_.path().string(),
+                                                   "SLURM_ARRAY_TASK_ID=" + std::to_string(task), "bash", "job.sh"}));
+    }
+    return zeltest::run_program(dir_.path(), command({"sh", "join.sh"}));
+  }
+
+  // The row of project i with the line `line`.
+  std::string row(int i, const std::string& line) const {
+    return kind_.named_rows ? "sims/sim_" + std::to_string(i) + "\t" + line : line;
+  }
+  // The table of the first n projects, all of which wrote their line.
+  std::string joined(int n) const {
+    std::string text = kind_.named_rows ? "project\t" + example_header : example_header;
+    for (int i = 1; i <= n; ++i) text += row(i, example_values);
+    return text;
+  }
+
+ private:
+  zeltest::TempDir dir_;
+  std::map<std::string, std::string> files_;
+  RecipeKind kind_;
+  int projects_;
+  std::string missing_;
+};
+
+// The recipes of the guide, each checked to be one this test knows.
+std::map<std::string, std::map<std::string, std::string>> known_recipes() {
+  auto recipes = pipeline_recipes();
+  for (const char* name : {"xargs", "parallel", "slurm"}) EXPECT_TRUE(recipes.count(name)) << name;
+  for (const auto& [name, files] : recipes) EXPECT_TRUE(kinds.count(name)) << "a recipe this test does not know: " << name;
+  std::erase_if(recipes, [](const auto& recipe) { return !kinds.count(recipe.first); });
+  return recipes;
 }
 
-// Lays out `projects` copies of the example project as sims/sim_<n>.zep.
-void lay_out_projects(const fs::path& dir, int projects) {
-  fs::create_directories(dir / "sims");
-  for (int i = 1; i <= projects; ++i)
-    fs::copy_file(dir / "example.zep", dir / "sims" / ("sim_" + std::to_string(i) + ".zep"),
-                  fs::copy_options::overwrite_existing);
+bool skipped(const std::string& name, const RecipeRound& round) {
+  if (round.missing().empty()) return false;
+  std::cerr << "the recipe " << name << " of docs/pipelines.md was not run: " << round.missing() << "\n";
+  return true;
 }
 
 // Each recipe of the guide for many calls, run as written on six projects: once all
@@ -118,58 +192,72 @@ void lay_out_projects(const fs::path& dir, int projects) {
 // second says which project failed, ends with a status other than 0, and no line of the
 // first round passes for the failed project's: its row has no values, or no table is made.
 TEST(PipelineRecipes, EachRecipeJoinsTheLinesAndSaysWhichProjectFailed) {
-  const auto recipes = pipeline_recipes();
-  for (const char* name : {"xargs", "parallel", "slurm"}) EXPECT_TRUE(recipes.count(name)) << name;
-  for (const auto& [name, files] : recipes) {
+  const int projects = 6;
+  for (const auto& [name, files] : known_recipes()) {
     SCOPED_TRACE("recipe " + name);
-    ASSERT_TRUE(kinds.count(name)) << "a recipe this test does not know";
-    const RecipeKind& kind = kinds.at(name);
-    zeltest::TempDir dir;
-    if (const std::string missing = missing_tool(dir.path(), kind); !missing.empty()) {
-      std::cerr << "the recipe " << name << " of docs/pipelines.md was not run: " << missing << "\n";
-      continue;
-    }
-    for (const char* file : {"example.zep", "zel_run.zes", "ssdefs.txt"})
-      fs::copy_file(source_dir / "examples" / file, dir.path() / file);
-    const int projects = 6;
-    lay_out_projects(dir.path(), projects);
-    const auto row = [&kind](int i, const std::string& line) {
-      return kind.named_rows ? "sims/sim_" + std::to_string(i) + "\t" + line : line;
-    };
-    const auto joined = [&](int n) {
-      std::string text = kind.named_rows ? "project\t" + example_header : example_header;
-      for (int i = 1; i <= n; ++i) text += row(i, example_values);
-      return text;
-    };
-
-    const zeltest::RunResult all = run_recipe(dir.path(), files, projects);
+    const RecipeRound round(name, files, projects);
+    if (skipped(name, round)) continue;
+    const zeltest::RunResult all = round.run();
     EXPECT_EQ(all.status, 0) << all.err;
-    EXPECT_EQ(zeltest::read_file(dir.path() / "summary.txt"), joined(projects));
+    EXPECT_EQ(zeltest::read_file(round.at("summary.txt")), round.joined(projects));
 
-    zeltest::write_text(dir.path() / "sims" / "sim_3.zep", "[Profile]\n  NbSamples=2\n");
-    const zeltest::RunResult one_failed = run_recipe(dir.path(), files, projects);
+    zeltest::write_text(round.at("sims/sim_3.zep"), "[Profile]\n  NbSamples=2\n");
+    const zeltest::RunResult one_failed = round.run();
     EXPECT_NE(one_failed.status, 0);
-    EXPECT_NE(one_failed.err.find(kind.failure_said), std::string::npos) << one_failed.err;
-    if (kind.named_rows) {
+    EXPECT_NE(one_failed.err.find(round.kind().failure_said), std::string::npos) << one_failed.err;
+    if (round.kind().named_rows) {
       std::string expected = "project\t" + example_header;
-      for (int i = 1; i <= projects; ++i) expected += row(i, i == 3 ? "\n" : example_values);
-      EXPECT_EQ(zeltest::read_file(dir.path() / "summary.txt"), expected);
+      for (int i = 1; i <= projects; ++i) expected += round.row(i, i == 3 ? "\n" : example_values);
+      EXPECT_EQ(zeltest::read_file(round.at("summary.txt")), expected);
     } else {
-      EXPECT_FALSE(fs::exists(dir.path() / "summary.txt"));
+      EXPECT_FALSE(fs::exists(round.at("summary.txt")));
     }
 
     // The step that runs again only the projects that wrote no whole line: the mended
-    // one, and one whose output is empty (a call killed before its text was whole); a
-    // project done before is not run again (here it would now fail).
+    // one, and one whose output is empty; a project done before is not run again (here
+    // it would now fail).
     if (files.count("rerun.sh")) {
       SCOPED_TRACE("run again");
-      fs::copy_file(dir.path() / "example.zep", dir.path() / "sims" / "sim_3.zep", fs::copy_options::overwrite_existing);
-      zeltest::write_text(dir.path() / "sims" / "sim_4_ss.txt", "");
-      zeltest::write_text(dir.path() / "sims" / "sim_1.zep", "[Profile]\n  NbSamples=2\n");
-      const zeltest::RunResult again = run_recipe(dir.path(), files, projects, {}, "rerun.sh");
+      fs::copy_file(round.at("example.zep"), round.at("sims/sim_3.zep"), fs::copy_options::overwrite_existing);
+      zeltest::write_text(round.at("sims/sim_4_ss.txt"), "");
+      zeltest::write_text(round.at("sims/sim_2.zep"), "[Profile]\n  NbSamples=2\n");
+      const zeltest::RunResult again = round.run("rerun.sh");
       EXPECT_EQ(again.status, 0) << again.err;
-      EXPECT_EQ(zeltest::read_file(dir.path() / "summary.txt"), joined(projects));
+      EXPECT_EQ(zeltest::read_file(round.at("summary.txt")), round.joined(projects));
     }
+  }
+}
+
+// Each recipe holds where a call is killed (here by the library of injected faults, at
+// its 20th change of a file in its private folder, as a scheduler's kill at a time
+// limit): the round names the project, and the step that runs again runs it, removes
+// what the killed call left in its result folder, and never takes a file of it for a
+// project: the table holds each project's line once, in order.
+TEST(PipelineRecipes, ACallKilledLeavesNothingTheRecipesTakeForAProject) {
+  if (zeltest::sanitizer_build) GTEST_SKIP() << no_preload_into_shells;
+  const int projects = 6;
+  for (const auto& [name, files] : known_recipes()) {
+    SCOPED_TRACE("recipe " + name);
+    if (!files.count("rerun.sh")) continue;
+    const RecipeRound round(name, files, projects);
+    if (skipped(name, round)) continue;
+    fs::create_symlink(ZEL_PRELOADABLE_BINARY, round.at("bin/zelsumstat"));
+    const zeltest::RunResult killed = round.run(
+        "run.sh", {std::string("LD_PRELOAD=") + ZEL_FAULT_LIBRARY, "ZEL_FAULT_KILL=sims/sim_3.res/.run_:20"});
+    EXPECT_NE(killed.status, 0);
+    EXPECT_NE(killed.err.find(round.kind().failure_said), std::string::npos) << killed.err;
+    const auto left_behind = [&round] {
+      int folders = 0;
+      for (const auto& entry : fs::recursive_directory_iterator(round.at("sims")))
+        folders += entry.path().filename().string().starts_with(".run_") ? 1 : 0;
+      return folders;
+    };
+    EXPECT_EQ(left_behind(), 1);
+    fs::remove(round.at("bin/zelsumstat"));
+    const zeltest::RunResult again = round.run("rerun.sh");
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(zeltest::read_file(round.at("summary.txt")), round.joined(projects));
+    EXPECT_EQ(left_behind(), 0);
   }
 }
 
@@ -178,33 +266,35 @@ TEST(PipelineRecipes, EachRecipeJoinsTheLinesAndSaysWhichProjectFailed) {
 // into the shells of the recipe), a list of the projects on one command line would be
 // refused, and the table would hold the header alone.
 TEST(PipelineRecipes, EachRecipeRunsMoreProjectsThanACommandLineTakes) {
-  if (sanitizer_build)
-    GTEST_SKIP() << "the fault library of a sanitizer build loads only into programs built with the sanitizer, "
-                    "and the recipes' shells are not";
-  const auto recipes = pipeline_recipes();
-  for (const char* name : {"xargs", "parallel", "slurm"}) {
-    SCOPED_TRACE(std::string("recipe ") + name);
-    ASSERT_TRUE(recipes.count(name));
-    const RecipeKind& kind = kinds.at(name);
-    zeltest::TempDir dir;
-    if (const std::string missing = missing_tool(dir.path(), kind); !missing.empty()) {
-      std::cerr << "the recipe " << name << " of docs/pipelines.md was not run: " << missing << "\n";
-      continue;
-    }
-    for (const char* file : {"example.zep", "zel_run.zes", "ssdefs.txt"})
-      fs::copy_file(source_dir / "examples" / file, dir.path() / file);
-    // 25 projects take about 380 bytes on one command line, the longest command of a
-    // recipe about 100.
-    const int projects = 25;
-    lay_out_projects(dir.path(), projects);
-    const zeltest::RunResult all = run_recipe(dir.path(), recipes.at(name), projects,
-                                              {std::string("LD_PRELOAD=") + ZEL_FAULT_LIBRARY, "ZEL_FAULT_ARGS=300"});
+  if (zeltest::sanitizer_build) GTEST_SKIP() << no_preload_into_shells;
+  // 25 projects take about 380 bytes on one command line, the longest command of a
+  // recipe about 100.
+  const int projects = 25;
+  for (const auto& [name, files] : known_recipes()) {
+    SCOPED_TRACE("recipe " + name);
+    if (name == "snakemake") continue;
+    const RecipeRound round(name, files, projects);
+    if (skipped(name, round)) continue;
+    const zeltest::RunResult all =
+        round.run("run.sh", {std::string("LD_PRELOAD=") + ZEL_FAULT_LIBRARY, "ZEL_FAULT_ARGS=300"});
     EXPECT_EQ(all.status, 0) << all.err;
-    std::string joined = kind.named_rows ? "project\t" + example_header : example_header;
-    for (int i = 1; i <= projects; ++i)
-      joined += (kind.named_rows ? "sims/sim_" + std::to_string(i) + "\t" : std::string()) + example_values;
-    EXPECT_EQ(zeltest::read_file(dir.path() / "summary.txt"), joined);
+    EXPECT_EQ(zeltest::read_file(round.at("summary.txt")), round.joined(projects));
   }
+}
+
+// The job array's step that runs again the tasks whose project wrote no line gives their
+// numbers as ranges, in submissions each of which a command line takes: 25,000 projects
+// without a line (as a round that was stopped early leaves them) give one range, where
+// their numbers one by one (147 kB) pass the 128 kB a single argument may hold; numbers
+// apart stay apart.
+TEST(PipelineRecipes, TheJobArrayRunsAgainInRangesAtAnyScale) {
+  const auto recipes = known_recipes();
+  ASSERT_TRUE(recipes.count("slurm") && recipes.at("slurm").count("rerun.sh"));
+  RecipeRound round("slurm", recipes.at("slurm"), 0);
+  for (int i = 1; i <= 25000; ++i) zeltest::write_text(round.at("sims/sim_" + std::to_string(i) + ".zep"), "");
+  for (const int done : {3, 5, 6, 24999}) zeltest::write_text(round.at("sims/sim_" + std::to_string(done) + "_ss.txt"), "1\n");
+  const zeltest::RunResult again = round.run("rerun.sh", {"SBATCH_NOTE_ONLY=1"});
+  EXPECT_EQ(zeltest::read_file(round.at("arrays.txt")), "1-2,4,7-24998,25000%100\n") << again.err;
 }
 
 }  // namespace

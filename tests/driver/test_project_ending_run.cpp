@@ -4,15 +4,8 @@
 #include <fstream>
 #include <string>
 
+#include "support/build_kind.h"
 #include "support/run_binary.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define ZEL_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZEL_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace {
 
@@ -29,9 +22,8 @@ const char* const kLargeCount =
 // A project whose run runs out of memory after its gene diversity rows were made leaves
 // the batch file and the output file as the call before left them.
 TEST(ProjectEndingRun, ARunOutOfMemoryTakesItsBatchRowsBack) {
-#ifdef ZEL_ADDRESS_SANITIZER
-  GTEST_SKIP() << "a sanitizer's shadow memory does not fit under the address-space limit";
-#endif
+  if (zeltest::sanitizer_build)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under the address-space limit";
   zeltest::TempDir dir;
   zeltest::write_text(dir.path() / "p.zep", kLargeCount);
   zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL MEAN_H\n");

@@ -9,6 +9,7 @@
 
 #include "core/process_memory.h"
 #include "phase/genotype_limit.h"
+#include "support/build_kind.h"
 #include "support/run_binary.h"
 
 namespace fs = std::filesystem;
@@ -407,14 +408,6 @@ TEST(EmRun, PairsEstimatedWithoutTheOnePass) {
   }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZEL_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZEL_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 namespace {
 
 // S1 of `sites` sites: ACGT repeated.
@@ -498,13 +491,13 @@ TEST(EmRun, AnIndividualWhoseGenotypesDoNotFitIsLeftOutAndNamed) {
   };
   const Case cases[] = {
       {"41 heterozygous sites", 41, all_sites_off(), 0, "\tPhenotype \"i3\": its 41 heterozygous loci give 1099511627776 genotypes, more than the "},
-#if !defined(ZEL_ADDRESS_SANITIZER)  // the sanitizer needs more address space than that
       {"18 heterozygous sites in 1 GiB", 1000, eighteen_sites_off(), 1L << 20,
        "\tPhenotype \"i3\": its 18 heterozygous loci give 131072 genotypes, more than the "},
-#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // The sanitizer needs more address space than that.
+    if (zeltest::sanitizer_build && c.address_space_kb != 0) continue;
     zeltest::TempDir dir;
     const EmCall call = run_three(dir, c.sites, c.third, c.address_space_kb);
     EXPECT_EQ(call.run.status, 0);
@@ -526,9 +519,7 @@ TEST(EmRun, AnIndividualWhoseGenotypesDoNotFitIsLeftOutAndNamed) {
 // 2.2 GB. Phased, S1 takes 4, S2 and S3 one of the 6 copies each: ln L =
 // 2 ln(2/3) + 2 ln(2 * 2/3 * 1/6).
 TEST(EmRun, EighteenHeterozygousSitesOfAThousandArePhasedWhereMemoryAllows) {
-#if defined(ZEL_ADDRESS_SANITIZER)
-  GTEST_SKIP() << "2 GB of genotypes is too much under the address sanitizer";
-#else
+  if (zeltest::sanitizer_build) GTEST_SKIP() << "2 GB of genotypes is too much under the address sanitizer";
   const std::uint64_t need = std::uint64_t{131072} * bytes_per_genotype(1000);
   if (genotype_limit(memory_available(), 1000) < 4 * 131072)
     GTEST_SKIP() << "the machine cannot spare " << need << " bytes with room to run beside the other tests";
@@ -538,7 +529,6 @@ TEST(EmRun, EighteenHeterozygousSitesOfAThousandArePhasedWhereMemoryAllows) {
   EXPECT_EQ(call.run.err, "");
   EXPECT_NE(call.result.find("No. of gene copies in sample                : 6\nNo. of random"), std::string::npos);
   EXPECT_NEAR(log_likelihood(call.result), 2 * std::log(2.0 / 3) + 2 * std::log(2.0 / 9), 1e-7);
-#endif
 }
 
 // The zipper over one window of all 41 sites leaves i3 out as the one pass does: its
@@ -588,9 +578,6 @@ TEST(EmRun, BootstrapDrawsOnlyTheIndividualsKept) {
   EXPECT_NEAR(listed_sd(call.result, "0.750000"), expected, 0.015) << call.result;
   EXPECT_NEAR(listed_sd(call.result, "0.250000"), expected, 0.015) << call.result;
 }
-
-// The sanitizer test stays within this file: the files compiled with it see none.
-#undef ZEL_ADDRESS_SANITIZER
 
 // No EM start asked: the EM is started once, and a WARNING names the key. Without a start
 // the section gave a log-likelihood of -3.4e+38 and every frequency 0, and the test of

@@ -15,7 +15,7 @@
 //                    <text> and a line end are appended to it, as by another program
 //                    appending meanwhile;
 //   ZEL_FAULT_KILL   "<part of a path>:<n>": right after its n-th change of such a file
-//                    (a write, ftruncate, rename, link or unlink), counted from 1, the
+//                    (a write, ftruncate, rename, renameat2, link or unlink), counted from 1, the
 //                    process is killed (SIGKILL), as by a scheduler at that moment;
 //   ZEL_FAULT_RECORD "<part of a path>:<record file>": every change of such a file (as
 //                    above) and every fsync of it (a file or a folder) adds a line
@@ -23,6 +23,23 @@
 //   ZEL_FAULT_REPLACE_AT_LOCK "<part of a path>:<file>": at the first flock of such a
 //                    file, <file> is renamed onto it before the lock is taken, as
 //                    another program replacing it before the call's turn.
+//   ZEL_FAULT_LINK   "<part of a path>:<errno number>": every link to such a path fails
+//                    so, as on a file system without hard links (EPERM: FAT, many FUSE
+//                    and SMB mounts);
+//   ZEL_FAULT_NOREPLACE "<part of a path>:<errno number>": every renameat2 to such a path
+//                    fails so, as on a file system that cannot rename without replacing;
+//   ZEL_FAULT_MADE_AT_LINK "<part of a path>:<file>": at the first link or renameat2 to
+//                    such a path, <file> is renamed onto it first, as another call making
+//                    that file the moment before;
+//   ZEL_FAULT_PLANT_AT_OPEN "<part of a path>:<file>": at the first open of a path that
+//                    holds the part, <file> is renamed onto it first, as another program
+//                    putting something at that name the moment before;
+//   ZEL_FAULT_SIGNAL "<part of a path>:<n>": right after its n-th change or flush (fsync)
+//                    of such a file, counted from 1, the process raises SIGTERM, as a
+//                    scheduler's time limit at that moment;
+//   ZEL_FAULT_STOP   "<part of a path>:<n>": right after its n-th change of such a file
+//                    (as for ZEL_FAULT_KILL), the process stops (SIGSTOP) until it is
+//                    continued, as a process that the machine does not run for a while;
 //   ZEL_FAULT_ARGS   "<bytes>": an execve whose arguments take more than <bytes> bytes
 //                    (each with its ending NUL) fails with E2BIG, as one past the
 //                    system's limit on the size of a command line does (a shell that
@@ -109,21 +126,26 @@ int open_fault(const char* path) {
 bool replace_after_write_done = false;
 bool replace_at_lock_done = false;
 
-// The file of the rule of `variable` takes the place of a matching file, once.
-void replace_once(const char* variable, bool& done, int fd) {
-  if (done || !getenv(variable)) return;
-  const Rule rule = rule_of(variable);
-  char path[4096];
-  if (!rule.set || !path_of(fd, path, sizeof path) || !rule.matches(path)) return;
-  done = true;
-  const int saved = errno;
-  rename(rule.value, path);
-  errno = saved;
-}
-
 template <class F>
 F next(const char* name) {
   return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+// The file of the rule of `variable` takes the place of a matching path, once.
+void rename_onto_once(const char* variable, bool& done, const char* path) {
+  if (done || !path || !getenv(variable)) return;
+  const Rule rule = rule_of(variable);
+  if (!rule.set || !rule.matches(path)) return;
+  done = true;
+  const int saved = errno;
+  next<int (*)(const char*, const char*)>("rename")(rule.value, path);
+  errno = saved;
+}
+
+// The file of the rule of `variable` takes the place of a matching file, once.
+void replace_once(const char* variable, bool& done, int fd) {
+  char path[4096];
+  if (!done && getenv(variable) && path_of(fd, path, sizeof path)) rename_onto_once(variable, done, path);
 }
 
 bool append_done = false;
@@ -169,10 +191,15 @@ void record_of(const char* call, int fd) {
 }
 
 int changes_counted = 0;
+int changes_before_stop = 0;
 
-// A change of a file at `path`: the process is killed after the rule's n-th such change.
-// Whether the path is one the rule counts.
+// A change of a file at `path`: the process is killed after the rule's n-th such change,
+// or stopped after the n-th of ZEL_FAULT_STOP. Whether the path is one the rule of
+// ZEL_FAULT_KILL counts.
 bool count_change(const char* path) {
+  if (const Rule stop = rule_of("ZEL_FAULT_STOP");
+      stop.set && path && stop.matches(path) && ++changes_before_stop == atoi(stop.value))
+    raise(SIGSTOP);
   const Rule rule = rule_of("ZEL_FAULT_KILL");
   if (!rule.set || !path || !rule.matches(path)) return false;
   if (++changes_counted == atoi(rule.value)) raise(SIGKILL);
@@ -181,15 +208,41 @@ bool count_change(const char* path) {
 
 void count_change_of(int fd) {
   char path[4096];
-  if (getenv("ZEL_FAULT_KILL") && path_of(fd, path, sizeof path)) count_change(path);
+  if ((getenv("ZEL_FAULT_KILL") || getenv("ZEL_FAULT_STOP")) && path_of(fd, path, sizeof path)) count_change(path);
 }
 
 mode_t mode_argument(int flags, va_list arguments) {
   return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE ? static_cast<mode_t>(va_arg(arguments, int)) : 0;
 }
 
+bool plant_at_open_done = false;
+bool made_at_link_done = false;
+
+// The file of ZEL_FAULT_PLANT_AT_OPEN takes the place of a matching path, once, before
+// the path is opened.
+void plant_before_open(const char* path) { rename_onto_once("ZEL_FAULT_PLANT_AT_OPEN", plant_at_open_done, path); }
+
+// The file of ZEL_FAULT_MADE_AT_LINK takes a matching name, once, before a link or a
+// rename to it.
+void make_before_link(const char* path) { rename_onto_once("ZEL_FAULT_MADE_AT_LINK", made_at_link_done, path); }
+
+int changes_signalled = 0;
+
+// A change or flush of a file at `path`: SIGTERM is raised after the rule's n-th one.
+void count_for_signal(const char* path) {
+  if (!path || !getenv("ZEL_FAULT_SIGNAL")) return;
+  const Rule rule = rule_of("ZEL_FAULT_SIGNAL");
+  if (rule.set && rule.matches(path) && ++changes_signalled == atoi(rule.value)) raise(SIGTERM);
+}
+
+void count_for_signal_of(int fd) {
+  char path[4096];
+  if (getenv("ZEL_FAULT_SIGNAL") && path_of(fd, path, sizeof path)) count_for_signal(path);
+}
+
 // The C library's `name` (open or open64), unless the open is to fail.
 int open_or_fault(const char* name, const char* path, int flags, mode_t mode) {
+  plant_before_open(path);
   if (const int error = open_fault(path)) {
     errno = error;
     return -1;
@@ -222,6 +275,7 @@ int openat(int dir, const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
+  plant_before_open(path);
   if (const int error = open_fault(path)) {
     errno = error;
     return -1;
@@ -272,12 +326,14 @@ ssize_t write(int fd, const void* buffer, size_t size) {
   if (written > 0) replace_once("ZEL_FAULT_REPLACE", replace_after_write_done, fd);
   if (written > 0) record_of("write", fd);
   if (written > 0) count_change_of(fd);
+  if (written > 0) count_for_signal_of(fd);
   return written;
 }
 
 int fsync(int fd) {
   const int done = next<int (*)(int)>("fsync")(fd);
   if (done == 0) record_of("fsync", fd);
+  if (done == 0) count_for_signal_of(fd);
   return done;
 }
 
@@ -285,6 +341,7 @@ int ftruncate(int fd, off_t length) {
   const int done = next<int (*)(int, off_t)>("ftruncate")(fd, length);
   if (done == 0) record_of("ftruncate", fd);
   if (done == 0) count_change_of(fd);
+  if (done == 0) count_for_signal_of(fd);
   return done;
 }
 
@@ -295,7 +352,25 @@ int rename(const char* from, const char* to) {
   return done;
 }
 
+int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned int flags) {
+  make_before_link(to);
+  if (const int error = fault_for_path("ZEL_FAULT_NOREPLACE", to)) {
+    errno = error;
+    return -1;
+  }
+  const int done =
+      next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2")(from_dir, from, to_dir, to, flags);
+  if (done == 0) record("renameat2", to);
+  if (done == 0 && !count_change(to)) count_change(from);
+  return done;
+}
+
 int link(const char* from, const char* to) {
+  make_before_link(to);
+  if (const int error = fault_for_path("ZEL_FAULT_LINK", to)) {
+    errno = error;
+    return -1;
+  }
   const int done = next<int (*)(const char*, const char*)>("link")(from, to);
   if (done == 0) record("link", to);
   if (done == 0 && !count_change(to)) count_change(from);

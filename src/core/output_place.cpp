@@ -1,0 +1,88 @@
+#include "core/output_place.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/link_end.h"
+
+namespace {
+
+// The name of the user of number `uid` (from the system's list of users), or
+// "user number <uid>" where the list does not give one.
+std::string user_name(uid_t uid) {
+  std::ifstream users("/etc/passwd");
+  for (std::string line; std::getline(users, line);) {
+    const std::size_t first = line.find(':');
+    const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+    const std::size_t third = second == std::string::npos ? second : line.find(':', second + 1);
+    if (third == std::string::npos || line.compare(second + 1, third - second - 1, std::to_string(uid)) != 0) continue;
+    return "user \"" + line.substr(0, first) + "\"";
+  }
+  return "user number " + std::to_string(uid);
+}
+
+// What a thing that is no plain file is, by its type.
+std::string kind_of(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO (a named pipe)";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "no plain file";
+}
+
+// Who can remove what stands at the copy's name, where the caller cannot: in a folder
+// with the sticky bit only its owner or the folder's (and the superuser). Empty where
+// the caller can.
+std::string who_removes(const OutputPlace& place) {
+  const uid_t caller = ::geteuid();
+  if (caller == 0 || place.kept_status.st_uid == caller) return "";
+  const std::size_t slash = place.kept.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : place.kept.substr(0, slash);
+  struct stat st;
+  if (::stat(folder.c_str(), &st) != 0 || (st.st_mode & S_ISVTX) == 0 || st.st_uid == caller) return "";
+  return "; in this folder only its owner, " + user_name(place.kept_status.st_uid) + ", or the folder's owner, " +
+         user_name(st.st_uid) + ", can remove it";
+}
+
+}  // namespace
+
+OutputPlace locate_output(const std::string& path) {
+  OutputPlace place{link_end(path), "", false, {}};
+  place.kept = place.file + ".kept";
+  place.kept_found = ::lstat(place.kept.c_str(), &place.kept_status) == 0;
+  return place;
+}
+
+bool holds_a_copy(const OutputPlace& place, const struct stat* file) {
+  const struct stat& k = place.kept_status;
+  if (!place.kept_found || !S_ISREG(k.st_mode)) return false;
+  if (file && k.st_dev == file->st_dev && k.st_ino == file->st_ino) return false;
+  return k.st_uid == ::geteuid() || (file && k.st_uid == file->st_uid);
+}
+
+std::string kept_copy_notice(const OutputPlace& place, const struct stat* file) {
+  if (!place.kept_found) return "";
+  const std::string beside = "has beside it \"" + place.kept + "\", ";
+  const struct stat& k = place.kept_status;
+  if (holds_a_copy(place, file))
+    return beside + "a copy of its old text that a call stopped while it wrote the file in place left: compare the "
+           "two, keep in the file the text you need, and remove the copy" + who_removes(place);
+  std::string what;
+  if (S_ISLNK(k.st_mode)) {
+    std::vector<char> target(static_cast<std::size_t>(k.st_size > 0 ? k.st_size : 255) + 1);
+    const ssize_t n = ::readlink(place.kept.c_str(), target.data(), target.size() - 1);
+    what = n >= 0 ? "a symbolic link to \"" + std::string(target.data(), static_cast<std::size_t>(n)) + "\""
+                  : "a symbolic link";
+  } else if (!S_ISREG(k.st_mode)) {
+    what = kind_of(k.st_mode);
+  } else if (file && k.st_dev == file->st_dev && k.st_ino == file->st_ino) {
+    what = "another name of the file itself (a hard link)";
+  } else {
+    what = "a plain file of " + user_name(k.st_uid) + ", neither yours nor the file's owner's";
+  }
+  return beside + what + ", which is not taken for a copy of its old text: the program neither reads nor follows it; "
+         "remove it where it is no longer needed" + who_removes(place);
+}
