@@ -12,7 +12,7 @@ double genotype_log_likelihood(std::span<const AssignmentLocus> loci, double sub
   const auto present_or = [substitute](double p) { return p < assignment_absent_below ? substitute : p; };
   double sum = 0.0;
   for (const AssignmentLocus& l : loci) {
-    sum += std::log(present_or(l.p1)) + std::log(present_or(l.p2));
+    sum += std::log(present_or(l.p1)) + std::log(present_or(l.p2) + 2.0 * l.recessive);
     if (l.heterozygous) sum += std::numbers::ln2;
   }
   return sum;

@@ -51,6 +51,18 @@ double individuals(Population& sample) {
   return n;
 }
 
+// The locus `a1`/`a2` of an individual as sample `s` sees it. Where the sample's
+// frequencies are of the recessive model, a locus showing one allele other than the
+// recessive one may hide it, as the EM that estimated them takes it.
+AssignmentLocus assignment_locus(const TAllele* a1, const TAllele* a2, long s, TAlleleDB& alleles,
+                                 bool recessive_model) {
+  TLocus* locus = recessive_model ? alleles.locus(a1->locus) : nullptr;
+  const TAllele* recessive = locus && locus->num_alleles() > 0 ? locus->allele(0) : nullptr;
+  AssignmentLocus l{frequency_in(a1, s), frequency_in(a2, s), a1 != a2};
+  if (recessive && a1 == a2 && a1 != recessive) l.recessive = frequency_in(recessive, s);
+  return l;
+}
+
 }  // namespace
 
 void IndLikelihood::calc_alleles_freqs() {
@@ -111,7 +123,7 @@ void IndLikelihood::print_likelihoods(Population& sample) {
           const TAllele* a1 = p->pseudo_hapl1->allele(k);
           const TAllele* a2 = p->pseudo_hapl2->allele(k);
           if (is_missing_allele(a1, missing) || is_missing_allele(a2, missing)) continue;
-          loci.push_back(AssignmentLocus{frequency_in(a1, j), frequency_in(a2, j), a1 != a2});
+          loci.push_back(assignment_locus(a1, a2, j, *www->allele_db, other && other->recessive_em != 0));
         }
       }
       out << std::setw(output_width) << genotype_log_likelihood(loci, substitute);

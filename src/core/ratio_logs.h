@@ -4,10 +4,13 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 // The log of a step's ratio, as std::log of it in long double gives it: 0 for a move
 // refused (ratio 1), and for others the log kept by the ratio's bits in a small table,
 // as a chain over tables of whole counts meets the same few ratios again and again.
+// Any ratio is taken, 0 (log -inf) and NaN included: an empty entry holds the bits of
+// one NaN with its log, NaN.
 class RatioLogs {
  public:
   long double operator()(double ratio) {
@@ -27,8 +30,8 @@ class RatioLogs {
 
  private:
   struct Entry {
-    std::uint64_t bits = 0;  // of no ratio: a ratio of a move made is above 0
-    long double log = 0.0L;
+    std::uint64_t bits = ~std::uint64_t{0};  // a NaN, whose log the entry holds
+    long double log = std::numeric_limits<long double>::quiet_NaN();
   };
   std::array<Entry, 512> entries_{};
   std::int64_t taken_ = 0;

@@ -149,7 +149,7 @@ void PopulDNA::theta_estimators(DriverCall& call) {
   // is N.A. there.
   if (theta) *theta << batch_prefix(www, name);
   // The lines of genotypes of unknown phase are no haplotypes: nothing is said of them.
-  const bool all_differ = call.phase_known && num_entries == static_cast<int>(sample_size);
+  const bool all_differ = call.phase_known && num_entries == sample_size;
   if (bits & THETA_HOM) {
     if (!call.phase_known) {
       refuse_theta_hom_for_unknown_phase(www, out, "\nUnable to compute Theta(Hom) for genotypes of unknown gametic phase");
@@ -168,8 +168,9 @@ void PopulDNA::theta_estimators(DriverCall& call) {
       out << "\nUnable to compute Theta(k) when all gene copies are different" << std::endl;
     } else if (call.phase_known &&
                compute_bmat_logged("\t\t", "\t\t\tFile 500k100.bnb not found... skipping task !\n")) {
-      write_theta_k(*this, out);
-      if (num_entries > 999 || sample_size >= 5000) {
+      if (!write_theta_k(www, *this, out)) {
+        out << std::endl;
+      } else if (num_entries > 999 || sample_size >= 5000) {
         *log_stream << "\t\t\tToo many aleles or gene copies in sample to compute Theta(k)\n";
       } else {
         out << "\n95 % confidence interval limits for theta(k) : [ " << Fixed{theta_k_low, 12, 6} << ", "

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <iomanip>
 
 #include "datatypes/dna_driver_frame.h"
@@ -22,7 +23,7 @@ std::optional<TajimaObserved> PopulDNA::tajima_observed(DriverCall& call) {
     if (!compute_distance_matrix(nullptr, www, 0)) return std::nullopt;
     compute_molecular_diversity(www);
   }
-  const int n = static_cast<int>(sample_size);
+  const auto n = static_cast<std::int64_t>(sample_size);
   const int S = sites_with_substitutions;
   calc_tajima_D(n, mean_pairwise_diff, S);
   call.out << "Sample size                           : " << std::setw(8) << n << "\n"

@@ -1,6 +1,7 @@
 #include "datatypes/neutrality_sections.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <ctime>
 #include <functional>
@@ -146,17 +147,31 @@ double simulated_sd(const Moments& m, long N, const char* location) {
   return m.sd(N);
 }
 
-// Says on standard error that a test of Ewens' sampling formula did not run on a sample
-// of `n` gene copies in `k` alleles, beyond what the Stirling table takes.
-// Tajima's P-value is simulated for samples of fewer gene copies than this only.
-constexpr int tajima_simulation_limit = 5000;
+// Tajima's P-value is simulated for samples of fewer than simulated_copies_limit only.
 constexpr const char* tajima_limit_text = "its simulation takes fewer than 5000 gene copies";
 
+// What standard error says where a test of Ewens' sampling formula did not run on a
+// sample of `n` gene copies in `k` alleles, beyond what the Stirling table takes.
+std::string beyond_limits_text(const char* test, const PopGenetics& sample, double n, long k) {
+  return std::string(test) + " of sample \"" + sample.name.str() + "\" is not computed (N.A.): " +
+         neutrality_limits_text + "; the sample has " + std::to_string(static_cast<long long>(n)) + " gene copies and " +
+         std::to_string(k) + (k == 1 ? " allele" : " alleles");
+}
+
 void warn_beyond_limits(const settings& www, const char* test, const PopGenetics& sample, double n, long k) {
-  www.diagnostics().warn_user(std::string(test) + " of sample \"" + sample.name.str() +
-                              "\" is not computed (N.A.): " + neutrality_limits_text + "; the sample has " +
-                              std::to_string(static_cast<long long>(n)) + " gene copies and " + std::to_string(k) +
-                              (k == 1 ? " allele" : " alleles"));
+  www.diagnostics().warn_user(beyond_limits_text(test, sample, n, k));
+}
+
+// The end of Tajima's or Fu's section where the sample is beyond a bound of the test:
+// the result's line `notice`, the batch row's simulation columns N.A. where `row_cells`
+// asks for them, and the WARNING `warning` on standard error.
+void refuse_beyond_bound(settings& www, std::ostream& out, BatchFile* row, bool row_cells, const std::string& notice,
+                         const std::string& warning, std::clock_t start) {
+  out << notice << std::flush;
+  if (row && row_cells) *row << "\tN.A.\tN.A.\t0";
+  if (row) *row << "\n";
+  www.diagnostics().warn_user(warning);
+  log_done(start);
 }
 
 // Fs of a simulated sample; a fresh sample's Fs is 0 until a value is computed for it.
@@ -191,7 +206,7 @@ bool tajima_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavo
     return true;
   }
   sample.tajima_pi = observed->pi;
-  const int n = observed->n;
+  const std::int64_t n = observed->n;
   const double theta_obs = *sample.calc_theta_S(n, observed->S);
   BatchSummaryStreams& batch = www.batch();
   BatchFile* row = batch.switches.tajima ? batch.tajima.get() : nullptr;
@@ -200,19 +215,17 @@ bool tajima_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavo
          << theta_obs << "\t" << observed->pi << "\t" << observed->d << "\t" << sample.tajima_d_p;
 
   const long N = www.NumSimulFuTest;
-  if (N > 0 && n >= tajima_simulation_limit) {
+  if (N > 0 && n >= simulated_copies_limit) {
     // Each replicate simulates a genealogy of all n copies: time and memory grow with n,
     // as Fu's test, which stops at the same size, does not let them.
-    out << "\nP(D simul &lt; D obs) is not computed (N.A.): " << tajima_limit_text << "\n\n";
-    if (row && N >= flavour.tajima_columns_from) *row << "\tN.A.\tN.A.\t0";
-    if (row) *row << "\n";
-    www.diagnostics().warn_user("Tajima's test of sample \"" + sample.name.str() +
-                                "\": its P-value is not computed (N.A.): " + tajima_limit_text + "; the sample has " +
-                                std::to_string(n) + " gene copies");
-    log_done(start);
+    refuse_beyond_bound(www, out, row, N >= flavour.tajima_columns_from,
+                        std::string("\nP(D simul &lt; D obs) is not computed (N.A.): ") + tajima_limit_text + "\n\n",
+                        "Tajima's test of sample \"" + sample.name.str() + "\": its P-value is not computed (N.A.): " +
+                            tajima_limit_text + "; the sample has " + std::to_string(n) + " gene copies",
+                        start);
     return true;
   }
-  sample.tree.set_sample_size(n);
+  sample.tree.set_sample_size(static_cast<int>(n));
   const MutationSettings m = neutral_mutations(theta_obs, sample.num_usable_loci, flavour.mutation_model, 0.0);
   long below = 0;
   long non_positive = 0;
@@ -348,8 +361,13 @@ void write_fu_observed(std::ostream& out, PopGenetics& sample, int k, double n, 
         << "Actual No. of # alleles  (k) :" << std::setw(12) << k << "\n";
   }
   out << "Theta(Pi)                    :" << Fixed{theta_obs, 12, 5} << "\n"
-      << "Exp. No. of alleles          :" << Fixed{sample.calc_exp_no_alleles(theta_obs, static_cast<int>(n)), 12, 5}
-      << "\n"
+      << "Exp. No. of alleles          :";
+  // Its sum runs over the gene copies, which an int counts.
+  if (n > INT_MAX)
+    out << std::setw(12) << "N.A.";
+  else
+    out << Fixed{sample.calc_exp_no_alleles(theta_obs, static_cast<int>(n)), 12, 5};
+  out << "\n"
       << "Fs                           :";
   if (fs_unbounded(fs_obs))
     out << std::setw(12) << format_sum_stat(fs_obs) << "\n";
@@ -473,11 +491,9 @@ bool fu_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavour& 
   BatchFile* row = start_fu_row(www, sample, n, theta_obs);
   if (observed.beyond_limits) {
     // Every simulated sample of this size is beyond the limits too: no P-value.
-    out << "\nFs is not computed (N.A.): " << neutrality_limits_text << "\n" << std::endl;
     sample.fu_fs_p = -1.0;
-    if (row) *row << "\tN.A.\tN.A.\t0\n";
-    warn_beyond_limits(www, "Fu's Fs test", sample, n, k);
-    log_done(start);
+    refuse_beyond_bound(www, out, row, true, std::string("\nFs is not computed (N.A.): ") + neutrality_limits_text + "\n\n",
+                        beyond_limits_text("Fu's Fs test", sample, n, k), start);
     return true;
   }
   if (!simulate_fu_null(sample, www, out, flavour, n, theta_obs, row)) return false;

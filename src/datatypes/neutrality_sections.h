@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -39,7 +40,7 @@ extern const NeutralityFlavour standard_neutrality;
 // What the observed sample of Tajima's test gives: its size, its S for theta(S) and the
 // batch row, its own pi, and its D (left in the sample with its P-value).
 struct TajimaObserved {
-  int n = 0;
+  std::int64_t n = 0;
   int S = 0;
   double d = 0.0;
   double pi = 0.0;

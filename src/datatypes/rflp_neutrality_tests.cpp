@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <iomanip>
 
 #include "datatypes/dna_driver_frame.h"
@@ -11,7 +12,7 @@ std::optional<TajimaObserved> PopulRFLP::tajima_observed(DriverCall& call) {
   // A matrix that cannot be built has been reported; pi then stays as it is.
   compute_distance_matrix(nullptr, www, 0);
   compute_molecular_diversity(www);
-  const int n = static_cast<int>(sample_size);
+  const auto n = static_cast<std::int64_t>(sample_size);
   // D counts every polymorphic site, deletion sites included, as pi does.
   calc_tajima_D(n, mean_pairwise_diff, static_cast<double>(num_polymorphic_loci));
   call.out << "Sample size                           : " << std::setw(8) << sample_size << "\n"

@@ -1,6 +1,10 @@
 #include "datatypes/sequence_sections.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <limits>
+#include <string>
 #include <cmath>
 #include <iomanip>
 #include <sstream>
@@ -119,11 +123,19 @@ void write_theta_hom(PopGenetics& sample, std::ostream& out) {
   out << Fixed{sample.theta_hom_sd, 12, 6} << std::endl;
 }
 
-void write_theta_k(PopGenetics& sample, std::ostream& out) {
-  sample.calc_theta_k(static_cast<int>(sample.sample_size), sample.num_entries, 0.05);
+bool write_theta_k(settings& www, PopGenetics& sample, std::ostream& out) {
   out << "\n";
   theta_label(out, "Theta(k) : ");
+  if (sample.sample_size > INT_MAX) {
+    write_fixed_or_na(out, std::numeric_limits<double>::quiet_NaN());
+    www.diagnostics().warn_user("Theta(k) of sample \"" + sample.name.str() + "\" is not computed (N.A.): it takes at most " +
+                                std::to_string(INT_MAX) + " gene copies; the sample has " +
+                                std::to_string(static_cast<long long>(sample.sample_size)));
+    return false;
+  }
+  sample.calc_theta_k(static_cast<int>(sample.sample_size), sample.num_entries, 0.05);
   out << Fixed{sample.theta_k, 12, 6};
+  return true;
 }
 
 void write_theta_hom_and_k(settings& www, PopGenetics& sample, std::ostream& out, int bits, bool phase_known,
@@ -134,14 +146,14 @@ void write_theta_hom_and_k(settings& www, PopGenetics& sample, std::ostream& out
       refuse_theta_hom_for_unknown_phase(www, out, "\nUnable to compute theta(Hom) for genotypes of unknown gametic phase");
     return;
   }
-  if (sample.num_entries == static_cast<int>(sample.sample_size)) {
+  if (sample.num_entries == sample.sample_size) {
     out << "\nUnable to compute theta(Hom) and theta(k) when all gene copies are different" << std::endl;
     return;
   }
   if (bits & THETA_HOM) write_theta_hom(sample, out);
   if (!(bits & THETA_K)) return;
   if (!compute_bmat_logged(log_indent, "\t\t\tFile 500k100.bnb not found... skipping task !\n")) return;
-  write_theta_k(sample, out);
+  if (!write_theta_k(www, sample, out)) return;
   // The interval is not worked out for so many alleles or gene copies.
   if (sample.num_entries <= 999 && sample.sample_size < 5000)
     out << "\n95 % confidence interval limits for theta(k) : [ " << Fixed{sample.theta_k_low, width, 6} << ", "
@@ -150,7 +162,7 @@ void write_theta_hom_and_k(settings& www, PopGenetics& sample, std::ostream& out
 
 void write_theta_s_and_pi(PopGenetics& sample, std::ostream& out, int bits, int S, std::ostream* theta_row) {
   if (bits & THETA_S) {
-    sample.calc_theta_S(static_cast<int>(sample.sample_size), S);
+    sample.calc_theta_S(static_cast<std::int64_t>(sample.sample_size), S);
     out << "\n";
     theta_label(out, "Theta(S) : ");
     out << Fixed{sample.theta_s, 12, 6} << "\n";

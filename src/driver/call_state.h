@@ -45,7 +45,9 @@
 //   take every other switch from the run settings of the scan's own.
 //
 // The simulations' working state (simulation/mutation_state.h, simulation/gamma_rates.h)
-// is set up afresh by every simulation before it is used, and so is the walk that places
+// is set up afresh by every simulation before it is used (the hit counts sized to the
+// simulation's sites and zeroed, whatever an earlier simulation of the process left),
+// and so is the walk that places
 // a genealogy's mutations (walk_storage() of simulation/mutations.cpp): its root, which
 // nodes keep a sequence, its list of mutations to undo and its count of each branch's
 // mutations are set at the start of every placement, and its buffer of the root's draws

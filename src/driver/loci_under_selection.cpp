@@ -27,6 +27,7 @@
 #include "output/sum_stats.h"
 #include "output/xml_tag.h"
 #include "popdata/slot_access.h"
+#include "simulation/simulated_sample.h"
 
 namespace {
 
@@ -232,6 +233,27 @@ bool migration_rates_possible(const settings& www, std::ostream& log, std::ostre
   return false;
 }
 
+// Whether the simulated loci, which take the observed samples' sizes, can be simulated:
+// every sample of fewer gene copies than the tests simulate. A word in the log and the
+// result file, and a warning naming the largest sample, where one is not.
+bool sample_sizes_simulable(const settings& www, std::ostream& log, std::ostream& result, Samples& observed) {
+  const Population* largest = nullptr;
+  for (long i = 0; i < observed.populations.count(); ++i) {
+    const Population* p = observed.populations[i];
+    if (p && (!largest || p->sample_size > largest->sample_size)) largest = p;
+  }
+  if (!largest || largest->sample_size < simulated_copies_limit) return true;
+  const std::string size = std::to_string(static_cast<long long>(largest->sample_size));
+  const std::string limit = std::to_string(simulated_copies_limit);
+  write_both(log, result,
+             "\tA sample holds " + size + " gene copies: the simulated loci take the observed sample sizes, and a " +
+                 "simulated sample takes fewer than " + limit + " gene copies.\n" +
+                 "\tDetecting outlier loci is not possible\n");
+  warn_selection_not_run(www, "its simulated loci take the observed sample sizes, fewer than " + limit +
+                                  " gene copies each; sample \"" + largest->name.str() + "\" has " + size);
+  return false;
+}
+
 // The scan's project for the simulated loci: samples of the observed samples' profile
 // on a copy of the tested structure, whose AMOVA takes all loci at once, with a
 // haplotype list and an allele database of the scan's own.
@@ -404,6 +426,12 @@ void Project::detect_loci_under_selection(bool keep_groups) {
   if (!read_parameter_file(www, log, result, params)) return;
   const SimulationPlan plan = plan_simulations(www, params, observed_loci);
 
+  NullLoci null(plan.num_sims);
+  long from_file = 0;
+  if (!params && www.UseSimFileForFDist2 && !www.SimFileNameForFDist2.empty())
+    from_file = read_null_loci_file(www, plan.hierarchical, null, log);
+  if (from_file == 0 && !sample_sizes_simulable(www, log, result, observed)) return;
+
   const std::string folder = www.ResultDir;
   Diagnostics& diagnostics = www.diagnostics();
   WrittenFile sim_out(folder + "fdist2_simOut.txt");
@@ -414,10 +442,6 @@ void Project::detect_loci_under_selection(bool keep_groups) {
                                   : "FST\tTarget Het.\tMeanHetBP\tMeanHetWP\tNumMutsOnTree\tTarget Mean FST = ")
             << plan.mean_f << "\n";
 
-  NullLoci null(plan.num_sims);
-  long from_file = 0;
-  if (!params && www.UseSimFileForFDist2 && !www.SimFileNameForFDist2.empty())
-    from_file = read_null_loci_file(www, plan.hierarchical, null, log);
   NullSimulation sim{scan, observed, tested, plan, params, sim_out, null, 0};
   if (from_file == 0 && !simulate_files(sim, *this, folder, sims_list)) return;
   diagnostics.note_unwritten_file(folder + "fdist2_simOut.txt", sim_out.close_checked());

@@ -93,7 +93,7 @@ std::int64_t& Samples::sprinkle_mutations(double& rate, const int& L, const int&
                                           const double& r0, const double& p, const double& transition_share,
                                           const int&) {
   mutation_count = 0;
-  if (prepare_site_hit_counts(L, "Samples::sprinkle_mutations()") == 0) return mutation_count;
+  if (prepare_site_hit_counts(L) == 0) return mutation_count;
   if (shape != 0) prepare_site_rates(L, shape, r0, p);
   TNode* root = simulator.root();
   if (root == nullptr) return mutation_count;

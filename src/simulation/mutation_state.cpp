@@ -1,7 +1,5 @@
 #include "simulation/mutation_state.h"
 
-#include "core/message_log.h"
-
 my_vector<long> site_hit_counts(0, 100);
 std::int64_t next_site_counter = 0;
 my_ptr_vector<TNode> mutation_branch_nodes;
@@ -19,15 +17,16 @@ void clear_branch_work_list() {
 
 void clear_site_hit_counts() { site_hit_counts.resize(site_hit_counts.capacity()); }
 
-int prepare_site_hit_counts(const int& num_sites, const char* location) {
-  if (site_hit_counts.count() == 0) {
-    for (int k = 0; k < num_sites; ++k) site_hit_counts.add(0);
+int prepare_site_hit_counts(const int& num_sites) {
+  const long n = num_sites > 0 ? num_sites : 0;
+  if (site_hit_counts.count() != n) {
+    // A table left by a simulation of another length is set up afresh: what the last
+    // simulation placed must not decide what this one places.
+    site_hit_counts.resize(n);
+    if (site_hit_counts.capacity() < n) return 0;
+    for (long k = 0; k < n; ++k) site_hit_counts.add(0);
     return 1;
   }
-  if (site_hit_counts.count() != num_sites) {
-    message_log.report(WARNING, location, MessageCode::hits_vector_bad_size);
-    return 0;
-  }
-  for (long k = 0; k < site_hit_counts.count(); ++k) site_hit_counts[k] = 0;
+  for (long k = 0; k < n; ++k) site_hit_counts[k] = 0;
   return 1;
 }

@@ -20,10 +20,10 @@ extern my_vector<double> mutation_branch_lengths;
 // current genealogy.
 void clear_branch_work_list();
 
-// Empties the hit counts; the next placement fixes their length again.
+// Empties the hit counts, as every simulation loop does first.
 void clear_site_hit_counts();
 
-// Readies the hit counts for a placement on `num_sites` sites: fills an empty
-// table with zeros, zeroes one of that length. A table of another length is a
-// WARNING (code 177) from `location` and gives 0: nothing must be placed.
-int prepare_site_hit_counts(const int& num_sites, const char* location);
+// Readies the hit counts for a placement on `num_sites` sites: a table of zeros of that
+// length, whatever length the table had. 0 when the table cannot be allocated (the
+// MEMORY report made): nothing must be placed.
+int prepare_site_hit_counts(const int& num_sites);

@@ -29,7 +29,7 @@ void new_genealogy(TTree& tree, double sample_size) {
 }  // namespace
 
 std::int64_t sprinkle_mutations(TTree& tree, const MutationSettings& m) {
-  if (prepare_site_hit_counts(m.num_sites, "PopGenetics::sprinkle_mutations()") == 0) return 0;
+  if (prepare_site_hit_counts(m.num_sites) == 0) return 0;
   if (m.gamma_shape != 0)
     prepare_site_rates(m.num_sites, m.gamma_shape, m.gamma_rate, m.gamma_proportion);
   TNode* root = tree.root();

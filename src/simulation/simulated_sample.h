@@ -12,6 +12,10 @@ class TTree;
 // bootstraps: a genealogy of the sample's size, mutations on it, and the tips
 // turned back into haplotypes.
 
+// The tests simulate genealogies of samples of fewer gene copies than this: a
+// genealogy's time and memory grow with its copies.
+inline constexpr int simulated_copies_limit = 5000;
+
 // How mutations are put on a genealogy.
 struct MutationSettings {
   double rate = 0.0;  // per unit of branch length
@@ -24,8 +28,8 @@ struct MutationSettings {
   NodeSequences sequences = NodeSequences::every_node;  // what the nodes keep
 };
 
-// Gives every node of `tree` its sequence; returns the number of mutations, 0 when
-// the process-wide hit counters have another length (WARNING 177).
+// Gives every node of `tree` its sequence, from hit counts set up afresh for
+// `m.num_sites`; returns the number of mutations.
 std::int64_t sprinkle_mutations(TTree& tree, const MutationSettings& m);
 
 // A genealogy of `sample_size` tips under constant size, with mutations.

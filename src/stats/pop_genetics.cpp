@@ -261,7 +261,7 @@ double PopGenetics::calc_theta_hom_list(std::span<const double> list) {
   return theta_hom;
 }
 
-double* PopGenetics::calc_theta_S(int n, int S) {
+double* PopGenetics::calc_theta_S(std::int64_t n, int S) {
   const ThetaEstimate t = ::calc_theta_S(n, S);
   theta_s = t.theta;
   theta_s_sd = t.sd;
@@ -284,14 +284,14 @@ double* PopGenetics::calc_theta_k(int n, int k, double alpha) {
   return &theta_k;
 }
 
-double* PopGenetics::calc_tajima_D(int n, double pi, double S) {
+double* PopGenetics::calc_tajima_D(std::int64_t n, double pi, double S) {
   const TajimaD d = ::calc_tajima_D(n, pi, S);
   tajima_d = d.d;
   if (d.p) tajima_d_p = *d.p;
   return &tajima_d;
 }
 
-double* PopGenetics::calc_tajima_D_simulated(int n, double pi, double S) {
+double* PopGenetics::calc_tajima_D_simulated(std::int64_t n, double pi, double S) {
   const TajimaD d = ::calc_tajima_D_simulated(n, pi, S);
   tajima_d = d.d;
   if (d.p) tajima_d_p = *d.p;

@@ -125,13 +125,13 @@ class PopGenetics : public Population {
   double calc_homozygosity_list(std::span<const double> list);
   double* calc_theta_hom();
   double calc_theta_hom_list(std::span<const double> list);
-  double* calc_theta_S(int n, int S);
+  double* calc_theta_S(std::int64_t n, int S);
   double* calc_theta_pi(double pi);
   double* calc_theta_k(int n, int k, double alpha);
 
   // Tajima's D of the observed sample and of a simulated one.
-  double* calc_tajima_D(int n, double pi, double S);
-  double* calc_tajima_D_simulated(int n, double pi, double S);
+  double* calc_tajima_D(std::int64_t n, double pi, double S);
+  double* calc_tajima_D_simulated(std::int64_t n, double pi, double S);
 
   // Simulated samples of this sample's size on `tree`; the number of mutations goes
   // to `num_simulated_mutations`.

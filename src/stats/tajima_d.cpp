@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/numerical.h"
+#include "stats/theta_estimators.h"
 
 namespace {
 
@@ -13,14 +14,17 @@ struct TajimaConstants {
   double e2 = 0.0;
 };
 
-TajimaConstants tajima_constants(int n, bool simulated) {
-  double a1 = 0.0;
-  double a2 = 0.0;
-  for (int i = 1; i < n; ++i) {
-    a1 += 1.0 / i;
-    a2 += simulated ? (1.0 / i) / i : 1.0 / (static_cast<double>(i) * i);
+// The simulated samples' a2 is summed as (1/i)/i, as their D always was: they are of
+// fewer than 5000 gene copies.
+TajimaConstants tajima_constants(std::int64_t n, bool simulated) {
+  const HarmonicSums h = harmonic_sums(n);
+  const double a1 = h.a1;
+  double a2 = h.a2;
+  if (simulated) {
+    a2 = 0.0;
+    for (std::int64_t i = 1; i < n; ++i) a2 += (1.0 / static_cast<double>(i)) / static_cast<double>(i);
   }
-  const double nd = n;
+  const double nd = static_cast<double>(n);
   const double b1 = (nd + 1) / (3 * (nd - 1));
   const double b2 = 2 * (nd * nd + nd + 3) / (9 * nd * (nd - 1));
   const double c1 = b1 - 1 / a1;
@@ -34,7 +38,7 @@ TajimaConstants tajima_constants(int n, bool simulated) {
 
 }  // namespace
 
-TajimaD calc_tajima_D(int n, double pi, double S) {
+TajimaD calc_tajima_D(std::int64_t n, double pi, double S) {
   TajimaD r;
   r.p = -1.0;
   if (S <= 0) return r;
@@ -52,7 +56,7 @@ TajimaD calc_tajima_D(int n, double pi, double S) {
   return r;
 }
 
-TajimaD calc_tajima_D_simulated(int n, double pi, double S) {
+TajimaD calc_tajima_D_simulated(std::int64_t n, double pi, double S) {
   TajimaD r;
   if (S <= 0) {
     r.p = -1.0;
@@ -68,10 +72,10 @@ TajimaD calc_tajima_D_simulated(int n, double pi, double S) {
   return r;
 }
 
-double tajima_beta_p_value(int n, double d) {
+double tajima_beta_p_value(std::int64_t n, double d) {
   const TajimaConstants c = tajima_constants(n, false);
   if (!(c.e2 > 0)) return -1.0;
-  const double nd = n;
+  const double nd = static_cast<double>(n);
   const double sd = std::sqrt(c.e2);
   const double d_min = (2 / nd - 1 / c.a1) / sd;
   const double d_max = ((n % 2 == 0 ? nd / (2 * (nd - 1)) : (nd + 1) / (2 * nd)) - 1 / c.a1) / sd;

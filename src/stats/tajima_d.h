@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 // Tajima's (1989) D from the sample size n, the mean number of pairwise
@@ -13,14 +14,14 @@ struct TajimaD {
 // D of an observed sample with the two-sided P-value of Tajima's beta approximation:
 // 0 with P-value -1 when S <= 0, when the variance is not positive or when e2 <= 0
 // (n = 2); 0 when pi equals S / a1.
-TajimaD calc_tajima_D(int n, double pi, double S);
+TajimaD calc_tajima_D(std::int64_t n, double pi, double S);
 
 // D of a simulated sample: as above without the last two special cases; the P-value
 // becomes -1 when D is not computed and is left alone otherwise.
-TajimaD calc_tajima_D_simulated(int n, double pi, double S);
+TajimaD calc_tajima_D_simulated(std::int64_t n, double pi, double S);
 
 // Two-sided P-value of D under Tajima's beta distribution: D lies between
 // Dmin = (2/n - 1/a1) / sqrt(e2) and Dmax = (n/(2(n-1)) or (n+1)/(2n), for n even or
 // odd, - 1/a1) / sqrt(e2), with mean 0 and variance 1. -1 when the distribution does
 // not exist (n < 4, where every D is 0).
-double tajima_beta_p_value(int n, double d);
+double tajima_beta_p_value(std::int64_t n, double d);

@@ -77,6 +77,9 @@ TEST(AssignmentLikelihood, GenotypeLogLikelihoods) {
       {"homozygous, present: p^2", {{0.5, 0.5, false}}, s10, -1.3862943611198906},
       {"below 1e-15 counts as absent", {{0.5, 0.5, false}, {0.3, 1e-16, true}}, 0.01, -6.502290170873972},
       {"no typed locus", {}, 0.01, 0.0},
+      {"showing A, which may hide a recessive allele of 0.2: 0.4^2 + 2 x 0.4 x 0.2",
+       {{0.4, 0.4, false, 0.2}}, s10, -1.1394342831883648},
+      {"showing A, absent, recessive 0.2: s^2 + 2 s 0.2", {{0.0, 0.0, false, 0.2}}, 0.01, -5.496768305271875},
       {"800 loci whose product underflows", std::vector<AssignmentLocus>(400, {1e-3, 1e-3, false}), 0.01,
        -5526.204223185709},
   };
@@ -226,4 +229,27 @@ TEST(GenotypeAssignmentRun, AbsentAlleleFrequencyFromTheNumberOfIndividuals) {
     ASSERT_FALSE(matrices[1].empty());
     EXPECT_EQ(matrices[1][0], (std::vector<double>{-8.726, -0.267}));
   }
+}
+
+// Recessive alleles: one locus of alleles A, B and the recessive "null". Sample r1 holds
+// two A/B individuals and one null/null, r2 one individual showing A alone and one
+// showing B alone; each sample's frequencies are 1/3 for all three alleles (r2's by
+// maximum likelihood of (pA^2 + 2 pA p0)(pB^2 + 2 pB p0), checked on a grid in python3).
+// An individual showing A has probability pA^2 + 2 pA p0 = 1/3 (ln -1.099), not
+// pA^2 = 1/9; A/B gives 2/9 (-1.504), null/null 1/9 (-2.197).
+TEST(GenotypeAssignmentRun, RecessiveAllelesGiveThePhenotypeProbability) {
+  const std::string project =
+      "[Profile]\n  Title=\"recessive\"\n  NbSamples=2\n  DataType=STANDARD\n  GenotypicData=1\n  GameticPhase=0\n"
+      "  RecessiveData=1\n  RecessiveAllele=\"null\"\n  LocusSeparator=WHITESPACE\n  MissingData='?'\n"
+      "[Data]\n  [[Samples]]\n"
+      "    SampleName=\"r1\"\n    SampleSize=3\n    SampleData={\nab 2 A\n   B\no 1 null\n   null\n}\n"
+      "    SampleName=\"r2\"\n    SampleSize=2\n    SampleData={\na 1 A\n   A\nb 1 B\n   B\n}\n";
+  zeltest::TempDir dir;
+  const auto matrices = last_matrices(run_project(
+      dir, project,
+      "TaskNumber=32768\nXMLOutput=0\nRecessiveAllelesEM=1\nInitialConditionsEM=10\nMaximumNumOfIterationsEM=5000\n",
+      "POP_LEVEL\n"));
+  ASSERT_EQ(matrices.size(), 2u);
+  EXPECT_EQ(matrices[0], (std::vector<std::vector<double>>{{-1.504, -1.504}, {-2.197, -2.197}}));
+  EXPECT_EQ(matrices[1], (std::vector<std::vector<double>>{{-1.099, -1.099}, {-1.099, -1.099}}));
 }

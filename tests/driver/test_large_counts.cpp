@@ -149,6 +149,33 @@ TEST(LargeCounts, TajimasPValueIsNotSimulatedFrom5000GeneCopiesOn) {
   }
 }
 
+// A sample of 2^31 gene copies (2147483647 + 1, one copy differing at one site) is
+// counted in 64 bits: n = 2147483648, S = 1, pi = 2/n. Worked out by a short C program
+// summing a1 and a2 over i = 1..n-1 in long double: a1 = 22.0647782620, a2 =
+// 1.6449340664, theta(S) = 1/a1 = 0.045321 (its S.D. too, for S = 1), Tajima's D =
+// (pi - 1/a1) / sqrt(e1) = -0.39668. Its P-value is not simulated (at least 5000
+// copies), and theta(k), whose sums run copy by copy, is N.A.; both say so.
+TEST(LargeCounts, ASampleOf2To31GeneCopiesGivesThetaSAndTajimasDOfItsSize) {
+  zeltest::TempDir dir;
+  zeltest::write_text(dir.path() / "p.zep", one_sample("      h1 2147483647 ACGT\n      h2 1 ACGA\n"));
+  zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=66\nComputeTheta=6\nNumSimulFuTest=10\nXMLOutput=0\n");
+  zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "0"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  for (const char* line : {"Theta(S) :     0.045321\n", "S.D. Theta(S) :     0.045321\n",
+                           "Sample size                           : 2147483648\n",
+                           "Tajima's D                            : -0.39668\n", "Theta(k) :         N.A."})
+    EXPECT_NE(result.find(line), std::string::npos) << line;
+  EXPECT_NE(result.find("P(D simul &lt; D obs) is not computed (N.A.)"), std::string::npos);
+  for (const char* warning :
+       {"WARNING: Tajima's test of sample \"pop1\": its P-value is not computed (N.A.): its simulation takes fewer "
+        "than 5000 gene copies; the sample has 2147483648 gene copies\n",
+        "WARNING: Theta(k) of sample \"pop1\" is not computed (N.A.): it takes at most 2147483647 gene copies; the "
+        "sample has 2147483648\n"})
+    EXPECT_NE(r.err.find(warning), std::string::npos) << r.err;
+}
+
 // Two samples of 1,100,000,001 gene copies each: 2,200,000,002 copies, more than the AMOVA
 // permutes (its vector holds the copies, the samples and one more, indexed by int). Its
 // FST column stays on the line as N.A., under its name, and a WARNING names the AMOVA

@@ -290,7 +290,8 @@ TEST_F(SelectionRun, TheScanLeavesThePairwiseValuesAndBatchRowsAlone) {
 }  // namespace
 
 // A scan that gives up says why on standard error, as the log and the result file do;
-// the call still succeeds. "crossed" groups each sample of one kind with one of the
+// the call still succeeds. The simulated loci take the observed sample sizes: a sample
+// of 5000 gene copies is as many as a simulated sample may not hold. "crossed" groups each sample of one kind with one of the
 // other, so that its groups differ less than its samples: FCT comes out negative.
 TEST(SelectionGivesUp, SaysWhyOnStandardError) {
   struct Case {
@@ -301,6 +302,8 @@ TEST(SelectionGivesUp, SaysWhyOnStandardError) {
       {"datatypes/frequency_three_samples.zep", "it cannot use relative frequency data"},
       {"driver/selection_crossed_groups.zep", "the observed F-statistics give no migration rates: mean FST "},
       {"datatypes/two_dna_samples.zep", "no genetic structure is defined"},
+      {"driver/selection_large_sample.zep",
+       "its simulated loci take the observed sample sizes, fewer than 5000 gene copies each; sample \"big\" has 5000\n"},
   };
   for (const Case& c : cases) {
     zeltest::TempDir dir;

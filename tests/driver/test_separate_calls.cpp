@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/diagnostics.h"
+#include "core/ran3.h"
 #include "core/message_log.h"
 #include "driver/core_driver.h"
 #include "driver/program.h"
@@ -15,6 +16,8 @@
 #include "input/profile_settings.h"
 #include "output/sum_stats.h"
 #include "output/xml_tag.h"
+#include "simulation/simulated_sample.h"
+#include "simulation/tree.h"
 #include "support/run_binary.h"
 
 namespace {
@@ -117,6 +120,39 @@ TEST(SeparateCalls, TwoProjectsInOneProcessGiveTheLinesOfTwoProcesses) {
   const auto microsat_first = in_turn({&microsat, &dna});
   EXPECT_EQ(microsat_first[0], microsat_alone);
   EXPECT_EQ(microsat_first[1], dna_alone);
+}
+
+// A simulation the library runs between two seeded calls, on another number of sites,
+// leaves nothing that the next call's simulations meet: the P-values of Tajima's and
+// Fu's tests, drawn from the seed, come out as the first call's.
+TEST(SeparateCalls, ASimulationBetweenTwoSeededCallsChangesNoDraw) {
+  const PutBack put_back;
+  struct Unseed {
+    ~Unseed() { set_ran3_fixed_seed(0); }
+  } unseed;
+  const auto seeded_call = [] {
+    set_ran3_fixed_seed(-20261218);
+    TempDir dir;
+    dna.lay_out(dir.path());
+    zeltest::write_text(dir.path() / "glbstreams.txt", "switches\n_TAJIMA_ 1\n_FU_FS_ 1\n");
+    const fs::path saved = fs::current_path();
+    fs::current_path(dir.path());
+    std::ostringstream out, err;
+    EXPECT_EQ(run_program(dna.args(), out, err), 0) << err.str();
+    fs::current_path(saved);
+    return left_by_call(dir.path());
+  };
+  const auto first = seeded_call();
+  ASSERT_TRUE(first.contains("tajima.sum"));
+  ASSERT_TRUE(first.contains("fu_fs.sum"));
+
+  TTree tree;
+  MutationSettings m;
+  m.rate = 2.0;
+  m.num_sites = 4;
+  m.model = 2;
+  simulate_neutral_sample(tree, 6, m);
+  EXPECT_EQ(seeded_call(), first);
 }
 
 // The files an exploring call writes into the result folder of `project`; of its log,

@@ -25,15 +25,18 @@ class MutationTables : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(MutationTables, HitCountsAreReadiedOrRefused) {
+// Each placement starts from a table of zeros of its own length, whatever the last one
+// left: of the same length, longer or shorter, and without a word in the log.
+TEST_F(MutationTables, HitCountsAreSetUpAfreshForEachPlacement) {
   simtest::LogCapture log;
-  EXPECT_EQ(prepare_site_hit_counts(3, "Caller::sprinkle()"), 1);
-  EXPECT_EQ(site_hit_counts.count(), 3);
-  site_hit_counts[1] = 9;
-  EXPECT_EQ(prepare_site_hit_counts(3, "Caller::sprinkle()"), 1);
-  EXPECT_EQ(site_hit_counts[1], 0);
-  EXPECT_EQ(prepare_site_hit_counts(4, "Caller::sprinkle()"), 0);
-  EXPECT_NE(log.text().find("\"Caller::sprinkle()\" : hits vector has a bad size "), std::string::npos);
+  for (const int sites : {3, 3, 4, 2, 2}) {
+    SCOPED_TRACE(sites);
+    for (long k = 0; k < site_hit_counts.count(); ++k) site_hit_counts[k] = 9;
+    EXPECT_EQ(prepare_site_hit_counts(sites), 1);
+    ASSERT_EQ(site_hit_counts.count(), sites);
+    for (int k = 0; k < sites; ++k) EXPECT_EQ(site_hit_counts[k], 0);
+  }
+  EXPECT_EQ(log.text(), "");
 }
 
 TEST_F(MutationTables, BranchDrawFollowsLengthsAmongEligibleNodes) {

@@ -23,7 +23,7 @@ std::int64_t simulate(TTree& tree, double rate, int sites, int model, double sha
                       double transition_share = 0.5) {
   reset_simulation_counters();
   tree.build_coalescent_tree();
-  EXPECT_EQ(prepare_site_hit_counts(sites, "test"), 1);
+  EXPECT_EQ(prepare_site_hit_counts(sites), 1);
   long seed = 1;
   return tree.root()->assign_sequences(rate, seed, 0, sites, model, shape, transition_share);
 }
@@ -121,7 +121,7 @@ TEST_F(Mutations, MismatchMeanAfterSuddenExpansion) {
     tree.build_coalescent_tree();
     tree.apply_bottleneck(T, f);
     tree.scale_times(scale);
-    ASSERT_EQ(prepare_site_hit_counts(sites, "test"), 1);
+    ASSERT_EQ(prepare_site_hit_counts(sites), 1);
     long seed = 1;
     tree.root()->assign_sequences(rate, seed, 0, sites, kBinaryModel, 0.0, 0.5);
     pi.push_back(mean_pairwise_differences(tree));
@@ -144,7 +144,7 @@ TEST_F(Mutations, RateZeroPlacesNothingAndDrawsOncePerBranch) {
     seed_ran3(17);
     tree.build_coalescent_tree();
     clear_site_hit_counts();
-    ASSERT_EQ(prepare_site_hit_counts(sites, "test"), 1);
+    ASSERT_EQ(prepare_site_hit_counts(sites), 1);
     long seed = 1;
     EXPECT_EQ(tree.root()->assign_sequences(0.0, seed, 0, sites, model, 0.0, 0.5), 0);
     EXPECT_EQ(next_draw(), ref.back()) << "model " << model;
@@ -175,7 +175,7 @@ TEST_F(Mutations, PlacementConsumesDrawsInGenealogyOrder) {
   seed_ran3(2024);
   tree.build_coalescent_tree();
   reset_simulation_counters();
-  ASSERT_EQ(prepare_site_hit_counts(sites, "test"), 1);
+  ASSERT_EQ(prepare_site_hit_counts(sites), 1);
   long seed = 1;
   const std::int64_t placed = tree.root()->assign_sequences(rate, seed, 0, sites, kNucleotideModel, 0.0, share);
   const double after = next_draw();
@@ -229,7 +229,7 @@ TEST_F(Mutations, BranchMutationsRebuildTheFullTipSequences) {
   auto place = [&](NodeSequences kept) {
     seed_ran3(5150);
     reset_simulation_counters();
-    EXPECT_EQ(prepare_site_hit_counts(sites, "test"), 1);
+    EXPECT_EQ(prepare_site_hit_counts(sites), 1);
     long seed = 1;
     return tree.root()->assign_sequences(8.0, seed, 0, sites, kNucleotideModel, 0.0, 0.5, kept);
   };
@@ -342,7 +342,7 @@ TEST_F(Mutations, BranchesOfLengthZeroReceiveNoMutation) {
   reset_simulation_counters();
   tree.build_coalescent_tree();
   tree.apply_bottleneck(0.0, 0.0);  // every node at time 0
-  ASSERT_EQ(prepare_site_hit_counts(10, "test"), 1);
+  ASSERT_EQ(prepare_site_hit_counts(10), 1);
   long seed = 1;
   EXPECT_EQ(tree.root()->assign_sequences(1e6, seed, 0, 10, kBinaryModel, 0.0, 0.5), 0);
 }
@@ -355,7 +355,7 @@ TEST_F(Mutations, UnusableRatesAreRefusedWithoutDrawing) {
   for (double rate : std::vector<double>{NAN, INFINITY, 1e300}) {
     simtest::LogCapture log;
     clear_site_hit_counts();
-    ASSERT_EQ(prepare_site_hit_counts(4, "test"), 1);
+    ASSERT_EQ(prepare_site_hit_counts(4), 1);
     auto ref = reference_draws(6, 1);
     seed_ran3(6);
     long seed = 1;
@@ -418,7 +418,7 @@ TEST_F(Mutations, SitesAreHitInProportionToTheirRates) {
     for (int r = 0; r < 3000; ++r) {
       reset_simulation_counters();
       tree.build_coalescent_tree();
-      ASSERT_EQ(prepare_site_hit_counts(sites, "test"), 1);
+      ASSERT_EQ(prepare_site_hit_counts(sites), 1);
       prepare_site_rates(sites, shape, r0, p);
       long seed = 1;
       if (from_last) tree.root()->assign_sequences_with_rates(2.0, seed, 0, sites, kBinaryModel, shape, 0.5);
@@ -437,7 +437,7 @@ TEST_F(Mutations, SitesAreHitInProportionToTheirRates) {
   for (int r = 0; r < 200; ++r) {
     reset_simulation_counters();
     tree.build_coalescent_tree();
-    ASSERT_EQ(prepare_site_hit_counts(sites, "test"), 1);
+    ASSERT_EQ(prepare_site_hit_counts(sites), 1);
     long seed = 1;
     tree.root()->assign_sequences(2.0, seed, 0, sites, kBinaryModel, shape, 0.5);
     tree.root()->assign_sequences_with_rates(2.0, seed, 0, sites, kBinaryModel, shape, 0.5);
@@ -456,7 +456,7 @@ TEST_F(Mutations, CollectionPlacementWithoutRatesDrawsUniformSites) {
   for (int r = 0; r < 2000; ++r) {
     reset_simulation_counters();
     tree.build_coalescent_tree();
-    ASSERT_EQ(prepare_site_hit_counts(sites, "test"), 1);
+    ASSERT_EQ(prepare_site_hit_counts(sites), 1);
     long seed = 1;
     total += tree.root()->assign_sequences_with_rates(0.5, seed, 0, sites, kBinaryModel, 0.0, 0.5);
     for (int k = 0; k < sites; ++k) hits[static_cast<std::size_t>(k)] += site_hit_counts[k];
@@ -468,7 +468,7 @@ TEST_F(Mutations, CollectionPlacementWithoutRatesDrawsUniformSites) {
 
 TEST_F(Mutations, HitCountsOfAnotherLengthStopThePlacement) {
   simtest::LogCapture log;
-  ASSERT_EQ(prepare_site_hit_counts(3, "test"), 1);
+  ASSERT_EQ(prepare_site_hit_counts(3), 1);
   TTree tree;
   ASSERT_EQ(tree.set_sample_size(3), 1);
   seed_ran3(1);

@@ -58,7 +58,7 @@ TEST(SimulatedSample, DrawsOnlyWhatTheGenealogyAndMutationsDraw) {
   direct.set_sample_size(12);
   direct.build_coalescent_tree();
   reset_simulation_counters();
-  prepare_site_hit_counts(30, "test");
+  prepare_site_hit_counts(30);
   long cell = 1;
   EXPECT_EQ(direct.root()->assign_sequences(3.0, cell, 0, 30, 2, 0.0, 0.33), mutations);
   EXPECT_EQ(simtest::next_draw(), after);
@@ -78,18 +78,31 @@ TEST(SimulatedSample, DrawsOnlyWhatTheGenealogyAndMutationsDraw) {
   EXPECT_EQ(s.haplotypes[0].id, "1");
 }
 
-TEST(SimulatedSample, HitCountersOfAnotherLengthSkipTheMutations) {
-  zeltest::TempDir dir;
-  const std::string log_name = (dir.path() / "log.txt").string();
-  message_log.open(log_name.c_str(), false);
-  clear_site_hit_counts();
-  TTree tree;
-  simtest::seed_ran3(5);
-  simulate_neutral_sample(tree, 8.0, nucleotides(2.0, 10));
-  EXPECT_EQ(simulate_neutral_sample(tree, 8.0, nucleotides(2.0, 12)), 0);
-  message_log.close();
-  EXPECT_NE(zeltest::read_file(log_name).find("\"PopGenetics::sprinkle_mutations()\" : hits vector "
-                                              "has a bad size "),
-            std::string::npos);
+// A simulation after one of another length, in either order, draws what it draws
+// alone: the hit counts the first one leaves behind are set up afresh, without a word.
+TEST(SimulatedSample, ASimulationAfterOneOfAnotherLengthDrawsAsAlone) {
+  const auto tips = [](TTree& tree) {
+    std::string all;
+    for (const SimulatedHaplotype& h : read_simulated_sample(tree, 2).haplotypes)
+      all += h.id + ":" + std::to_string(h.count) + ":" + h.definition + "\n";
+    return all;
+  };
+  for (const auto& [before, sites] : {std::pair{10, 12}, std::pair{12, 10}}) {
+    SCOPED_TRACE(sites);
+    clear_site_hit_counts();
+    TTree alone;
+    simtest::seed_ran3(5);
+    const auto placed = simulate_neutral_sample(alone, 8.0, nucleotides(2.0, sites));
+    ASSERT_GT(placed, 0);
+
+    simtest::LogCapture log;
+    TTree first;
+    simulate_neutral_sample(first, 8.0, nucleotides(2.0, before));
+    TTree after;
+    simtest::seed_ran3(5);
+    EXPECT_EQ(simulate_neutral_sample(after, 8.0, nucleotides(2.0, sites)), placed);
+    EXPECT_EQ(tips(after), tips(alone));
+    EXPECT_EQ(log.text(), "");
+  }
   clear_site_hit_counts();
 }

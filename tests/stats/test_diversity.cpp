@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "stats/gene_diversity.h"
@@ -117,6 +118,15 @@ TEST(ThetaHom, ListVariant) {
   r = calc_theta_hom_list(4, std::vector<double>{4}, own, -1);
   EXPECT_EQ(r.theta, 0.0);
   EXPECT_EQ(*r.theta_sd, 0.0);
+}
+
+// a1 and a2 of 2^31 gene copies, past the range of an int: the sums over i = 1..n-1,
+// by a short C program adding the terms from the smallest in long double.
+TEST(ThetaEstimators, HarmonicSumsOf2To31GeneCopies) {
+  const HarmonicSums h = harmonic_sums(std::int64_t{1} << 31);
+  EXPECT_NEAR(h.a1, 22.064778262027008, 1e-12);
+  EXPECT_NEAR(h.a2, 1.644934066382565, 1e-14);
+  EXPECT_NEAR(calc_theta_S(std::int64_t{1} << 31, 3).theta, 3 / 22.064778262027008, 1e-13);
 }
 
 TEST(ThetaEstimators, ThetaSAndThetaPi) {
