@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cctype>
 #include <iomanip>
 #include <span>
 #include <sstream>
@@ -110,14 +112,36 @@ bool refuse_matrix_without_variation(std::span<RectMat* const> matrices, std::sp
 // Why the used labels cannot be tested: the labels that are none of YMatrixLabels (no
 // row of the user's matrices), else those that name no sample of the pass, by their
 // names.
+// A label of YMatrixLabels that differs from `used` in case only (a typo of either
+// list), between quotes; empty when none does.
+std::string case_twin(const std::string& used, const std::vector<my_string>& listed) {
+  const auto same_letters = [](char a, char b) {
+    return std::toupper(static_cast<unsigned char>(a)) == std::toupper(static_cast<unsigned char>(b));
+  };
+  for (const my_string& label : listed) {
+    const std::string text = label.str();
+    if (std::equal(text.begin(), text.end(), used.begin(), used.end(), same_letters)) return "\"" + text + "\"";
+  }
+  return std::string();
+}
+
 std::string labels_not_found_text(const std::vector<std::string>& unlisted, const std::vector<std::string>& missing,
-                                  bool group_pass) {
+                                  bool group_pass, const std::vector<my_string>& listed) {
   const std::vector<std::string>& named = unlisted.empty() ? missing : unlisted;
   std::string names;
   for (std::size_t k = 0; k < named.size(); ++k) names += (k ? ", \"" : "\"") + named[k] + "\"";
   const bool one = named.size() == 1;
   const std::string labels = std::string("the ") + (one ? "label " : "labels ") + names + " of UsedYMatrixLabels ";
-  if (!unlisted.empty()) return labels + (one ? "is" : "are") + " not among YMatrixLabels";
+  if (!unlisted.empty()) {
+    std::string text = labels + (one ? "is" : "are") + " not among YMatrixLabels";
+    // The list at fault may be YMatrixLabels: labels are compared with their case.
+    for (const std::string& label : unlisted)
+      if (const std::string twin = case_twin(label, listed); !twin.empty()) {
+        text += ", which gives " + twin + " (labels are compared with their case)";
+        break;
+      }
+    return text;
+  }
   return labels + (one ? "names no " : "name no ") +
          (group_pass ? "group of the group pass (its samples are the groups, pooled)" : "sample of the project");
 }
@@ -176,7 +200,7 @@ void Mantel::do_mantel_test(TriMat& pairwise, std::span<Population* const> popul
     const bool group_pass = samples < 1 || (populations[0] && populations[0]->alt_anchor_flag != 0);
     if (missing.empty())
       for (const my_string& label : UsedYMatrixLabels) missing.push_back(label.str());
-    leave_test_out(labels_not_found_text(unlisted, missing, group_pass), profile.run_settings, nullptr);
+    leave_test_out(labels_not_found_text(unlisted, missing, group_pass, YMatrixLabels), profile.run_settings, nullptr);
     return;
   }
 

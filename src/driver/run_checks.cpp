@@ -141,6 +141,10 @@ void Project::drop_structure_tasks_without_their_data() {
         "the AMOVA (TaskNumber bit 512) was not performed: the project defines no groups of samples (no "
         "[[Structure]] section with groups)");
   }
+  // The bit alone chooses no AMOVA: its keys do, and without one nothing runs.
+  if ((task & TASK_AMOVA) && !www.HaplAMOVA && !www.LocByLocAMOVA)
+    www.diagnostics().warn_user(
+        "the AMOVA (TaskNumber bit 512) was not performed: it needs HaplAMOVA=1 or LocByLocAMOVA=1");
   // The Mantel test correlates the matrices of the project's [MANTEL] section: without
   // one there is nothing to test, and the other analyses run as asked.
   if ((task & TASK_MANTEL) && mantel.UsedYMatrixLabels.empty()) {
@@ -186,6 +190,13 @@ void Project::check_selected_settings() {
                                 " is not used: the EM takes an inbreeding coefficient only with "
                                 "EMEstimateInbreedingCoeff=1");
   }
+  // The sampler has no recessive-allele model: an apparent homozygote stays one.
+  if ((task & TASK_HAPLOTYPE_FREQUENCIES) && www.GibbsInferGamPhase && www.RecessiveAllelesEM &&
+      profile.GenotypicData != 0 && profile.GameticPhase == 0)
+    www.diagnostics().warn_user(
+        "the pseudo-Gibbs phase sampler (GibbsInferGamPhase) has no recessive-allele model: with "
+        "RecessiveAllelesEM=1 it reads every apparent homozygote as a homozygote, and its phases and frequencies "
+        "ignore recessive alleles");
   if ((task & TASK_HARDY_WEINBERG) && www.RecessiveAllelesEM) {
     log << "   !!!Hardy-Weinberg disequilibrium test is not possible with recessive data,\n"
         << "      skipping task...\n";

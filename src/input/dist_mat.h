@@ -1,6 +1,7 @@
 #pragma once
 
 #include <istream>
+#include <sstream>
 #include <ostream>
 #include <vector>
 
@@ -30,8 +31,13 @@ class DistMat : public TriMat {
   // Order n, zero-filled, with n empty labels.
   void resize(const int& n);
 
-  // Reads the body of a MatrixData block of the line-based grammar (the order is set
-  // already); `counter` counts the lines read. 1, or 0 after a message and a report.
+  // Order n declared, nothing stored yet: no triangle, no label (the reading of the
+  // block makes them).
+  void declare_size(int n);
+
+  // Reads the body of a MatrixData block of the line-based grammar (the order is
+  // MatrixSize); `counter` counts the lines read. 1, or 0 after a message and a report
+  // (the triangle is then empty).
   int ReadDistanceMatrix(std::istream& is, int external, int& counter);
 
   // Keyword-table grammar: the keys of a [[DistanceMatrix]] subsection up to the next
@@ -60,6 +66,18 @@ class DistMat : public TriMat {
   // Empty, or MatrixSize labels in row order; a computed matrix whose rows identical
   // definitions share holds one per haplotype of the list.
   std::vector<my_string> labels;
+
+ private:
+  // The steps of ReadDistanceMatrix; each false after its message and report.
+  bool read_label_line(std::istream& is, my_string& line, int& counter);
+  bool read_row(std::istream& is, my_string& line, int& counter, int i, bool& brace_seen);
+  bool read_row_label(std::istringstream& tokens, int i, int counter);
+  bool read_row_distances(std::istringstream& tokens, int i, int counter);
+  // Room for row i (i + 1 values) in the triangle, which grows at most to its full size.
+  bool room_for_row(int i);
+  // A row line holding more than its i + 1 distances: said in the log and to the user.
+  void say_long_row(int i, int counter) const;
+  bool find_closing_brace(std::istream& is, my_string& line, int& counter);
 };
 
 // Writes the [[DistanceMatrix]] block of a project file; nothing for an empty matrix.

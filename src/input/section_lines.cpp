@@ -11,6 +11,8 @@ bool begins_with_bracket(std::string_view upper) {
 
 }  // namespace
 
+bool starts_samples(std::string_view upper) { return upper.find("[SAMPLES]") != std::string_view::npos; }
+
 bool starts_structure(std::string_view upper) { return upper.find("[STRUCTURE]") != std::string_view::npos; }
 
 bool starts_mantel(std::string_view upper) { return upper.find("[MANTEL]") != std::string_view::npos; }
@@ -20,9 +22,9 @@ bool starts_distance_matrix(std::string_view upper) {
 }
 
 bool starts_section(std::string_view upper) {
-  for (const std::string_view name : {"[PROFILE]", "[DATA]", "[SAMPLES]"})
+  for (const std::string_view name : {"[PROFILE]", "[DATA]"})
     if (upper.find(name) != std::string_view::npos) return true;
-  return starts_structure(upper) || starts_mantel(upper) || starts_distance_matrix(upper) ||
+  return starts_samples(upper) || starts_structure(upper) || starts_mantel(upper) || starts_distance_matrix(upper) ||
          (begins_with_bracket(upper) && upper.find("HAPLOTYPEDEFINITION") != std::string_view::npos);
 }
 

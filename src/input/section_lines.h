@@ -9,6 +9,8 @@
 // "DISTANCEMATRIX" or "HAPLOTYPEDEFINITION" (single and double brackets both). Each
 // takes the line upper-cased.
 bool starts_section(std::string_view upper);
+// A "[SAMPLES]" line (single and double brackets both).
+bool starts_samples(std::string_view upper);
 // The headers of the sections written after the samples: "[STRUCTURE]", "[MANTEL]", and
 // a "[[DistanceMatrix]]" line.
 bool starts_structure(std::string_view upper);

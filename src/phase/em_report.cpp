@@ -1,6 +1,7 @@
 // Texts of the EM estimation sections.
 #include "phase/em_report.h"
 
+#include <cmath>
 #include <ios>
 
 #include "core/my_string.h"
@@ -20,13 +21,21 @@ void write_em_double(std::ostream& o, double value) {
 
 namespace {
 
+// A count as a whole number, whatever notation the sections before left the stream in.
+void write_count(std::ostream& o, double value) {
+  if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 9e15)
+    o << static_cast<long long>(value);
+  else
+    write_em_double(o, value);
+}
+
 void write_gene_copies(std::ostream& o, const EmHeader& h) {
   o << "No. of gene copies in sample                : ";
-  write_em_double(o, h.gene_copies);
+  write_count(o, h.gene_copies);
   o << "\n";
   if (h.left_out > 0.0) {
     o << "No. of individuals left out of the EM       : ";
-    write_em_double(o, h.left_out);
+    write_count(o, h.left_out);
     o << " (too many genotypes to fit in memory)\n";
   }
 }

@@ -163,21 +163,9 @@ ProjectFileReader::Outcome ProjectFileReader::read_matrix_size() {
                                             std::to_string(max_matrix_size));
     return Outcome::fail;
   }
-  const int size = static_cast<int>(value);
-  bool allocated = true;
-  try {
-    matrix.resize(size);
-    allocated = matrix.dim == size;
-  } catch (const std::bad_alloc&) {
-    allocated = false;
-  }
-  if (!allocated) {
-    *log_stream << "\tUnable to allocate memory for distance matrix \"" << matrix.MatrixName
-                << "\". Required size (" << value << ") reported on line " << line_number_
-                << " is probably too big..." << std::endl;
-    message_log.report(MEMORY, reader_location, MessageCode::not_enough_memory);
-    return Outcome::fail;
-  }
+  // The triangle is made as the rows are read: a size the block does not bear out
+  // costs nothing.
+  matrix.declare_size(static_cast<int>(value));
   return Outcome::go_on;
 }
 

@@ -9,6 +9,7 @@
 #include "core/message_log.h"
 #include "input/project_line_functions.h"
 #include "input/read_problem.h"
+#include "input/section_lines.h"
 #include "input/settings.h"
 #include "input/source_line_numbers.h"
 #include "project/project_data.h"
@@ -186,7 +187,7 @@ ProjectFileReader::Outcome ProjectFileReader::keyword_chain() {
     outcome = read_label_position();
   } else if (u.contains("MATRIXDATA")) {
     outcome = read_matrix_data();
-  } else if (u.contains("[SAMPLES]")) {
+  } else if (starts_samples(u.view())) {
     outcome = read_samples();
   } else if (in_profile_ && line_.contains('=')) {
     say_unknown_profile_key();

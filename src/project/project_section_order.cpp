@@ -48,7 +48,7 @@ ProjectFileReader::Outcome ProjectFileReader::handle_after_samples() {
     if (matrix_line_ > 0) return pass_over_repeated("[[DistanceMatrix]]", matrix_line_);
     return read_distance_matrix();
   }
-  if (u.find("[SAMPLES]") != std::string_view::npos) return pass_over_repeated("[[Samples]]", samples_line_);
+  if (starts_samples(u)) return pass_over_repeated("[[Samples]]", samples_line_);
   return pass_over("after the samples only [[Structure]], [[DistanceMatrix]] and [MANTEL] are read");
 }
 

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <ctime>
 #include <istream>
 #include <memory>
@@ -24,6 +25,14 @@
 namespace {
 
 const char* const samples_location = "Samples::NewRead()";
+
+// Why a SampleSize value is refused: a number past the int range is whole, only too
+// large to be a count.
+std::string sample_size_refusal(bool number, double value) {
+  if (number && std::isfinite(value) && value >= 2147483648.0)
+    return " is too large: a sample size is at most 2147483647";
+  return " is not a whole number";
+}
 
 // A declared size that the data do not bear out gives way to theirs, and every value of
 // the sample follows: said on standard error, not only in the log.
@@ -180,13 +189,14 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
       int whole = 0;
       // A size is held as a whole number of gene copies: one beyond the int range
       // cannot be one.
-      if (readStringContent(line, value, "SampleSize", counter) && truncate_to_int(value, whole)) {
+      const bool number = readStringContent(line, value, "SampleSize", counter);
+      if (number && truncate_to_int(value, whole)) {
         current_size = whole;
         size_given = true;
       } else {
         message_log.report(WARNING, samples_location, MessageCode::invalid_value_assigned_samplesize);
         log_read_problem(profile, "SampleSize=" + value_as_written(line) + " on line " + std::to_string(counter) +
-                                      " is not a whole number");
+                                      sample_size_refusal(number, value));
         return 0;
       }
       continue;

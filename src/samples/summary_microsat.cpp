@@ -35,13 +35,21 @@ std::int64_t total_range(const WithinSummary& s, int k) {
   return any ? hi - lo : 0;
 }
 
-void family_rows(WithinSummary& s, SumStatFamily& f, const char* mean_label, double (*mean_of)(const PopGenetics&),
-                 double (*sd_of)(const PopGenetics&), int decimals, MeanSd& mean_row, MeanSd& sd_row) {
+// The allelic range and the Garza-Williamson index of a sample are averaged over its
+// polymorphic loci, where the column above lists every locus: their rows say so, in a
+// label column as wide as the label.
+const char* const polymorphic_mean = "Mean over polymorphic loci";
+const char* const polymorphic_sd = "s.d. over polymorphic loci";
+const int polymorphic_label_width = 26;
+
+void family_rows(WithinSummary& s, SumStatFamily& f, const char* mean_label, int label_width,
+                 double (*mean_of)(const PopGenetics&), double (*sd_of)(const PopGenetics&), int decimals,
+                 MeanSd& mean_row, MeanSd& sd_row) {
   empty_values(f.values);
   empty_values(f.sd_values);
   const std::vector<double> means = s.per_sample(mean_of), sds = s.per_sample(sd_of);
   for (double v : means) f.values.add(v);
-  mean_row = s.table.double_row(mean_label, 6, means, decimals, decimals);
+  mean_row = s.table.double_row(mean_label, label_width, means, decimals, decimals);
   for (double v : sds) f.sd_values.add(v);
   sd_row = mean_sd_of(sds);
 }
@@ -53,10 +61,11 @@ void write_microsat_tables(WithinSummary& s) {
   const int nl = s.num_loci;
   const int W = s.table.width();
   // Allelic size range.
-  int L = s.table.line_length(42);
+  const int P = polymorphic_label_width;
+  int L = s.table.line_length(36 + P);
   s.open_table("allRange", "Allelic range", "\n------------------\nAllelic size range", "sumAllelicSizeRange", "range");
   write_dash_line(o, L);
-  s.table.header("Locus#", 6, "Tot. range");
+  s.table.header("Locus#", P, "Tot. range");
   write_dash_line(o, L);
   o << std::fixed;
   s.www.sum_stats().GW.total = 0.0;
@@ -64,7 +73,7 @@ void write_microsat_tables(WithinSummary& s) {
   MeanSdSums r_sums;
   for (int k = 0; k < nl; ++k) {
     const std::string label = std::to_string(k + 1);
-    s.table.integer_row(label.c_str(), 6,
+    s.table.integer_row(label.c_str(), P,
                         s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_allele_range, k); }), 3,
                         s.typed_at(k));
     const std::int64_t r = total_range(s, k);
@@ -77,38 +86,38 @@ void write_microsat_tables(WithinSummary& s) {
   if (nl >= 1) s.www.sum_stats().GW.total /= nl;
   write_dash_line(o, L);
   MeanSd mean_row, sd_row;
-  family_rows(s, s.www.sum_stats().RANGE, "Mean", [](const PopGenetics& p) { return p.mean_allele_range; },
+  family_rows(s, s.www.sum_stats().RANGE, polymorphic_mean, P, [](const PopGenetics& p) { return p.mean_allele_range; },
               [](const PopGenetics& p) { return p.sd_allele_range; }, 3, mean_row, sd_row);
   const MeanSd over_loci = r_sums.result();
   o << std::setw(12) << over_loci.mean << '\n';
   s.www.sum_stats().RANGE.mean = mean_row.mean;
   s.www.sum_stats().RANGE.sd = mean_row.sd;
   s.www.sum_stats().RANGE.total = over_loci.mean;
-  s.table.double_row("s.d.", 6, s.per_sample([](const PopGenetics& p) { return p.sd_allele_range; }), 3, 3);
+  s.table.double_row(polymorphic_sd, P, s.per_sample([](const PopGenetics& p) { return p.sd_allele_range; }), 3, 3);
   o << std::setw(12) << over_loci.sd << '\n';
   write_dash_line(o, L);
   s.close_element("sumAllelicSizeRange");
 
   // Garza-Williamson index.
-  L = s.table.line_length(30);
+  L = s.table.line_length(24 + P);
   s.open_table("GW", "Garza-Williamson index", "\n----------------------\nGarza-Williamson index", "sumGWIndex", "GWIndex");
   write_dash_line(o, L);
-  s.table.header("Locus#", 6);
+  s.table.header("Locus#", P);
   write_dash_line(o, L);
   o << std::fixed << std::setprecision(5);
   for (int k = 0; k < nl; ++k) {
     const std::string label = std::to_string(k + 1);
-    s.table.double_row(label.c_str(), 6, s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_gw_index, k); }),
+    s.table.double_row(label.c_str(), P, s.per_sample_row([k](const PopGenetics& p) { return entry(p.locus_gw_index, k); }),
                        5, 5, SummaryTable::NaRule::none, s.typed_at(k));
     o << '\n';
   }
   write_dash_line(o, L);
-  family_rows(s, s.www.sum_stats().GW, "Mean", [](const PopGenetics& p) { return p.mean_gw_index; },
+  family_rows(s, s.www.sum_stats().GW, polymorphic_mean, P, [](const PopGenetics& p) { return p.mean_gw_index; },
               [](const PopGenetics& p) { return p.sd_gw_index; }, 5, mean_row, sd_row);
   o << '\n';
   s.www.sum_stats().GW.mean = mean_row.mean;
   s.www.sum_stats().GW.sd = mean_row.sd;
-  s.table.double_row("s.d.", 6, s.per_sample([](const PopGenetics& p) { return p.sd_gw_index; }), 5, 5);
+  s.table.double_row(polymorphic_sd, P, s.per_sample([](const PopGenetics& p) { return p.sd_gw_index; }), 5, 5);
   o << '\n';
   write_dash_line(o, L);
   s.close_element("sumGWIndex");
@@ -116,6 +125,7 @@ void write_microsat_tables(WithinSummary& s) {
   // Garza-Williamson modified index: the per-sample sums over the loci each sample typed
   // go into the two members first.
   std::vector<std::int64_t> typed_loci(s.pops.size(), 0);
+  L = s.table.line_length(30);
   s.open_table("GWN", "Garza-Williamson modified index", "\n-------------------------------\nGarza-Williamson modified index",
                "sumModGWIndex", "modGWIndex");
   write_dash_line(o, L);
@@ -146,7 +156,7 @@ void write_microsat_tables(WithinSummary& s) {
     p->mean_mod_gw_index = m.mean;
     p->sd_mod_gw_index = m.sd;
   }
-  family_rows(s, s.www.sum_stats().NGW, "Mean", [](const PopGenetics& p) { return p.mean_mod_gw_index; },
+  family_rows(s, s.www.sum_stats().NGW, "Mean", 6, [](const PopGenetics& p) { return p.mean_mod_gw_index; },
               [](const PopGenetics& p) { return p.sd_mod_gw_index; }, 5, mean_row, sd_row);
   o << '\n';
   s.www.sum_stats().NGW.mean = mean_row.mean;

@@ -191,7 +191,20 @@ bool Haplo_DB::imp_exp::read_intermediate(int target_code) {
     www.diagnostics().warn_user("the [MANTEL] section of \"" + source_file_name + "\" is left out: " +
                                 header_name(target_code) + " files hold no Mantel matrices");
   }
+  say_groups_left_out(target_code);
   return true;
+}
+
+void Haplo_DB::imp_exp::say_groups_left_out(int target_code) {
+  const auto target = static_cast<TranslatorFormat>(target_code);
+  if (target == TranslatorFormat::project || target == TranslatorFormat::moravent) return;
+  const int groups = project->structure ? project->structure->nb_groups : 0;
+  if (groups == 0) return;
+  // The other formats hold samples only: the groups would vanish unsaid.
+  const std::string what = groups == 1 ? "the group" : "the " + std::to_string(groups) + " groups";
+  run_settings->diagnostics().warn_user(what + " of the [[Structure]] section of \"" + source_file_name + "\" " +
+                                        (groups == 1 ? "is" : "are") + " left out: " + header_name(target_code) +
+                                        " files hold no groups of samples");
 }
 
 void Haplo_DB::imp_exp::prepare_project() {

@@ -111,6 +111,9 @@ class Haplo_DB::imp_exp {
   // the failure that say why it cannot be read. A Mantel section, which no target format
   // (`target_code`) holds, is said to be left out.
   bool read_intermediate(int target_code);
+  // A WARNING that the groups of the project read are left out, for a target format
+  // that holds none.
+  void say_groups_left_out(int target_code);
   // Reads the written project as a run reads a project file: cleaned by the copier, EXTERN
   // files taken beside the target, then the project reader. False after the log lines
   // that say why it cannot be read.

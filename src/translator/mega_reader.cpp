@@ -1,9 +1,11 @@
+#include <cctype>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/message_log.h"
 #include "translator/imp_exp.h"
+#include "translator/mega_matrix.h"
 #include "translator/project_names.h"
 #include "translator/translator_text.h"
 
@@ -29,6 +31,9 @@ std::string title_text(std::string_view line) {
   const std::string upper = upper_text(line);
   if (upper.starts_with("!TITLE")) {
     line.remove_prefix(6);
+    // "!Title: text;" as MEGA writes it: the colon is no part of the title.
+    const std::size_t colon = line.find_first_not_of(" \t");
+    if (colon != std::string_view::npos && line[colon] == ':') line.remove_prefix(colon + 1);
     const std::size_t end = line.find_last_not_of(" \t");
     if (end != std::string_view::npos && line[end] == ';') line = line.substr(0, end);
   } else if (upper.starts_with("TITLE")) {
@@ -107,31 +112,28 @@ class SequenceList {
 
 }  // namespace
 
-bool Haplo_DB::imp_exp::read_mega() {
-  bool opened = false;
-  const std::vector<std::string> lines = read_input_lines(input_file_name, opened, failure);
-  if (!opened) return false;
-  std::ostream& out = *output_stream;
-  out << "# A data file tranlated from " << (lines.empty() ? std::string() : lines[0]) << "\n";
-  out << "[Profile]\n";
-  const std::string title = lines.size() > 1 ? project_title(title_text(lines[1])) : std::string();
-  out << "\t Title=\"" << title << "\"\n";
-  std::size_t i = 2;
-  for (; i < lines.size() && (lines[i].empty() || lines[i][0] != '#'); ++i)
-    if (!lines[i].empty()) out << "#" << lines[i] << "\n";
-  const char identical = identical_symbol(lines, 2, i);
+namespace {
 
-  // The sequence section: sequence lines, their continuation lines, and single blank
-  // lines between blocks; it ends at any other line, which names the sample.
-  SequenceList list;
-  std::string ending;
+// A taxon line as MEGA writes it in a distance file, "[3] #name", as the line "#name".
+std::string without_taxon_number(const std::string& line) {
+  const std::size_t first = line.find_first_not_of(" \t");
+  if (first == std::string::npos || line[first] != '[') return line;
+  const std::size_t close = line.find(']', first);
+  if (close == std::string::npos) return line;
+  for (std::size_t k = first + 1; k < close; ++k)
+    if (line[k] != ' ' && line[k] != '\t' && !std::isdigit(static_cast<unsigned char>(line[k]))) return line;
+  const std::size_t hash = line.find_first_not_of(" \t", close + 1);
+  return hash != std::string::npos && line[hash] == '#' ? line.substr(hash) : line;
+}
+
+// The sequence section from line `i`: sequence lines, their continuation lines, and
+// single blank lines between blocks. `i` is left at the line that ended it (the number
+// of lines at the end of the file).
+void read_sequence_section(const std::vector<std::string>& lines, std::size_t& i, SequenceList& list) {
   bool continuation = false;
   while (i < lines.size()) {
     const std::string& line = lines[i];
-    if (!continuation && (line.empty() || line[0] != '#')) {
-      if (!blank_text(line)) ending = line;
-      break;
-    }
+    if (!continuation && (line.empty() || line[0] != '#')) return;
     if (line[0] == '#') {
       const std::size_t blank = line.find_first_of(" \t");
       const std::string name = line.substr(1, blank == std::string::npos ? std::string::npos : blank - 1);
@@ -143,37 +145,83 @@ bool Haplo_DB::imp_exp::read_mega() {
     continuation = i < lines.size() && !blank_text(lines[i]);
     if (i < lines.size() && !continuation) ++i;
   }
+}
+
+bool all_empty(const std::vector<std::string>& sequences) {
+  for (const std::string& s : sequences)
+    if (!s.empty()) return false;
+  return true;
+}
+
+// The [[DistanceMatrix]] block of the project text: the names, then the rows.
+void write_matrix_block(std::ostream& out, const std::vector<std::string>& names, const MegaMatrix& matrix) {
+  out << "\t\t[[DistanceMatrix]] \n\t\t     MatrixName=\"Generic Distmat\"\n";
+  out << "\t\t     MatrixSize=" << names.size() << "\n\t\t     LabelPosition=LINE \n";
+  out << "\t\t     MatrixData={ \n";
+  for (const std::string& name : names) out << name << " ";
+  out << "\n";
+  for (const std::string& row : matrix.rows) out << row << "\n";
+  out << "}\n\n";
+}
+
+}  // namespace
+
+bool Haplo_DB::imp_exp::read_mega() {
+  bool opened = false;
+  std::vector<std::string> lines = read_input_lines(input_file_name, opened, failure);
+  if (!opened) return false;
+  for (std::size_t k = 2; k < lines.size(); ++k) lines[k] = without_taxon_number(lines[k]);
+  std::ostream& out = *output_stream;
+  out << "# A data file translated from " << (lines.empty() ? std::string() : lines[0]) << "\n";
+  out << "[Profile]\n";
+  const std::string title = lines.size() > 1 ? project_title(title_text(lines[1])) : std::string();
+  out << "\t Title=\"" << title << "\"\n";
+  std::size_t i = 2;
+  for (; i < lines.size() && (lines[i].empty() || lines[i][0] != '#'); ++i)
+    if (!lines[i].empty()) out << "#" << lines[i] << "\n";
+  const char identical = identical_symbol(lines, 2, i);
+
+  SequenceList list;
+  read_sequence_section(lines, i, list);
   if (list.names.empty()) {
     return give_up(failure, "The MEGA file holds no sequence (no line beginning with '#' after the title)");
   }
   if (identical != 0)
     if (const std::string why = list.resolve_identical(identical); !why.empty()) return give_up(failure, why);
 
-  // The sample is named by a line of the file: its name obeys the rule of the sequence
-  // names, among names of its own.
-  const std::string sample_name = ending.empty() ? safe_project_name("") : ProjectNames().add(trim_blanks(ending));
+  // The line that ended the section names the sample, unless it is a row of the
+  // matrix; the matrix is every line after the sample's name.
+  const bool named = i < lines.size() && !blank_text(lines[i]) && !is_mega_matrix_line(lines[i]);
+  const std::size_t rows_from = named ? i + 1 : i;
+  const bool has_matrix = [&] {
+    for (std::size_t k = rows_from; k < lines.size(); ++k)
+      if (!blank_text(lines[k])) return true;
+    return false;
+  }();
+  // Names only (a distance file's taxa): the sample lists the items of the matrix.
+  const bool distances_only = all_empty(list.sequences);
+  if (distances_only && !has_matrix)
+    return give_up(failure, "The MEGA file holds no sequence data and no distance matrix");
+  MegaMatrix matrix;
+  if (has_matrix) {
+    matrix = read_mega_matrix(lines, rows_from, list.names.size(), source_file_name);
+    if (!matrix.refusal.empty()) return give_up(failure, "The MEGA file cannot be read: " + matrix.refusal);
+  }
+
+  // The sample's name obeys the rule of the sequence names, among names of its own.
+  const std::string sample_name = named ? ProjectNames().add(trim_blanks(lines[i])) : safe_project_name("");
   std::vector<std::string> names;
   ProjectNames sequence_names;
   for (const std::string& name : list.names) names.push_back(sequence_names.add(name));
 
-  out << "\t NbSamples=1\n\t GenotypicData=0\n\t DataType=STANDARD\n\t MissingData=\"?\"\n";
+  out << "\t NbSamples=1\n\t GenotypicData=0\n";
+  if (distances_only)
+    out << "\t DataType=FREQUENCY\n";
+  else
+    out << "\t DataType=STANDARD\n\t MissingData=\"?\"\n";
   out << "\t LocusSeparator=NONE\n\n[Data]\n";
-
-  // A distance matrix may follow, after one or two blank lines: the lower triangle
-  // without its diagonal, one row per line. Its block goes before the samples, where a
-  // run reads it.
-  std::size_t row = i + 1;
-  if (row < lines.size() && blank_text(lines[row])) ++row;
-  if (i < lines.size() && row < lines.size()) {
-    out << "\t\t[[DistanceMatrix]] \n\t\t     MatrixName=\"Generic Distmat\"\n";
-    out << "\t\t     MatrixSize=" << list.names.size() << "\n\t\t     LabelPosition=LINE \n";
-    out << "\t\t     MatrixData={ \n";
-    for (const std::string& name : names) out << name << " ";
-    out << "\n0.0\n";
-    for (; row < lines.size(); ++row)
-      if (!blank_text(lines[row])) out << lines[row] << " 0.0\n";
-    out << "}\n\n";
-  }
+  // The matrix block goes before the samples, where a run reads it.
+  if (has_matrix) write_matrix_block(out, names, matrix);
   out << "\t [[Samples]]\n";
   out << "\t\t SampleName=\"" << sample_name << "\"\n";
   out << "\t\t SampleSize=" << list.names.size() << "\n\t\t SampleData={\n";

@@ -108,8 +108,8 @@ bool Haplo_DB::imp_exp::read_moravent() {
       for (std::size_t k = 1; k < sample.size(); ++k) out << sample[k] << "\n";
       out << "\n}\n\n";
     }
-  out << "     [[Structure]]\n     \tStructureName=\"Generic structure\"\n     \tNbGroups=" << group_count
-      << "\n     \tIndividualLevel=0\n";
+  // No IndividualLevel line: the project reader calls that key obsolete.
+  out << "     [[Structure]]\n     \tStructureName=\"Generic structure\"\n     \tNbGroups=" << group_count << "\n";
   out << "\t\tGroup={\n";
   for (std::size_t g = 0; g < groups.size(); ++g) {
     for (const std::string& id : groups[g]) out << "\"" << sample_names[id] << "\"\n";

@@ -102,15 +102,30 @@ TEST(MantelLabelsRun, TheReasonOfARefusedSectionIsSaid) {
 // A used label that is none of YMatrixLabels names no row of the matrices: the Mantel
 // test is left out with a WARNING that names it, and the other analyses run. The labels
 // are written as group names may be: bare, quoted, with commas and semicolons.
+// A label of YMatrixLabels that differs from a used one in case only is named: the typo
+// may be in either list.
 TEST(MantelLabelsRun, AUsedLabelOutsideTheLabelsLeavesOnlyTheTestOut) {
-  zeltest::TempDir dir;
-  const auto r = run_with_mantel(
-      dir, lakes(lake_names, "{ 'lake_a', \"lake_b\"; river_c river_d }", "{ lake_a, lake_b, river_c, lake_e }"));
-  EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.err, "zelsumstat: \"p.zep\": WARNING: the Mantel test was not performed: the label \"lake_e\" of "
-                   "UsedYMatrixLabels is not among YMatrixLabels\n");
-  // The numbers of haplotypes, by hand: 1, 2, 1, 2.
-  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "K_1\tK_2\tK_3\tK_4\t\n1\t2\t1\t2\t\n");
+  const std::string left_out = "zelsumstat: \"p.zep\": WARNING: the Mantel test was not performed: ";
+  const struct {
+    const char* labels;
+    const char* used;
+    std::string err;
+  } cases[] = {
+      {"{ 'lake_a', \"lake_b\"; river_c river_d }", "{ lake_a, lake_b, river_c, lake_e }",
+       left_out + "the label \"lake_e\" of UsedYMatrixLabels is not among YMatrixLabels\n"},
+      {"{ lake_a Lake_b river_c river_d }", "{ lake_a lake_b river_c river_d }",
+       left_out + "the label \"lake_b\" of UsedYMatrixLabels is not among YMatrixLabels, which gives \"Lake_b\" "
+                  "(labels are compared with their case)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.labels);
+    zeltest::TempDir dir;
+    const auto r = run_with_mantel(dir, lakes(lake_names, c.labels, c.used));
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, c.err);
+    // The numbers of haplotypes, by hand: 1, 2, 1, 2.
+    EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "K_1\tK_2\tK_3\tK_4\t\n1\t2\t1\t2\t\n");
+  }
 }
 
 }  // namespace

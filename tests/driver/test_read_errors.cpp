@@ -160,6 +160,9 @@ TEST(ReadErrors, TheFailureLineCarriesTheReason) {
        "\tBad value (\"x\") for distance #2 on line 17."},
       {"sample size not a number", project(dna, pop1, "    SampleSize=two\n" + pop2),
        unread + "SampleSize=two on line 18 is not a whole number", "\tError: SampleSize=two on line 18"},
+      {"sample size past the int range", project(dna, pop1, "    SampleSize=2147483648\n" + pop2),
+       unread + "SampleSize=2147483648 on line 18 is too large: a sample size is at most 2147483647",
+       "\tError: SampleSize=2147483648 on line 18"},
       {"lines ended by a carriage return alone", cr_only(project(dna, pop1, pop2)),
        unread + "its lines end with a carriage return alone (as old Mac OS programs save text): save it with LF "
                 "or CRLF line ends",

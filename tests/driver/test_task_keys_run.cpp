@@ -16,6 +16,13 @@ const std::string kFrequencies =
     "zelsumstat: \"p.zep\": WARNING: the haplotype frequencies (TaskNumber bit 8) were not estimated: genotypes of "
     "unknown gametic phase need ComputeAllHaplotypesEM=1 (or EMEstimHaplFreqs=1), ComputeAllSubHaplotypesEM=1, "
     "ComputeAllAllelesEM=1 or GibbsInferGamPhase=1\n";
+const std::string kAmova =
+    "zelsumstat: \"p.zep\": WARNING: the AMOVA (TaskNumber bit 512) was not performed: it needs HaplAMOVA=1 or "
+    "LocByLocAMOVA=1\n";
+const std::string kGibbsRecessive =
+    "zelsumstat: \"p.zep\": WARNING: the pseudo-Gibbs phase sampler (GibbsInferGamPhase) has no recessive-allele "
+    "model: with RecessiveAllelesEM=1 it reads every apparent homozygote as a homozygote, and its phases and "
+    "frequencies ignore recessive alleles\n";
 const std::string kHardyWeinbergHeading = "== Hardy-Weinberg equilibrium : (";
 const std::string kFrequenciesHeading = "== Haplotypes frequency estimation : (";
 const std::string kHwSumBlock = "\"p.res/p.zep\"\t\"s1\"\n";
@@ -43,6 +50,12 @@ TEST(TaskKeysRun, ABitWithoutTheKeyItNeedsIsSaidAndWritesNoSection) {
       {"TaskNumber=8\nEMEstimHaplFreqs=1\n", false, "", false, true},
       {"TaskNumber=8\nGibbsInferGamPhase=1\nGibbsBurnIn=100\nGibbsNumSamples=10\n", false, "", false, true},
       {"TaskNumber=40\n", false, kHardyWeinberg + kFrequencies, false, false},
+      // An analysis that runs but cannot take the model the settings ask for, and a bit
+      // whose keys choose nothing.
+      {"TaskNumber=8\nGibbsInferGamPhase=1\nGibbsBurnIn=100\nGibbsNumSamples=10\nRecessiveAllelesEM=1\n", false,
+       kGibbsRecessive, false, true},
+      {"TaskNumber=8\nEMEstimHaplFreqs=1\nRecessiveAllelesEM=1\n", false, "", false, true},
+      {"TaskNumber=512\n", false, kAmova, false, false},
   };
   std::string project = zeltest::read_file(fs::path(ZEL_TEST_DATA_DIR) / "phase" / "em_two_sites.zep");
   const std::string unknown = "GameticPhase=0";

@@ -36,6 +36,15 @@ std::string run_em(const zeltest::TempDir& dir, const std::string& extra_setting
 
 }  // namespace
 
+// The gene copies are a count whatever the sections before the EM's leave the result
+// file's notation at: the standard indices (bit 1) write fixed decimals.
+TEST(EmRun, GeneCopiesAreAWholeNumberAfterTheStandardIndices) {
+  zeltest::TempDir dir;
+  const std::string result = run_em(dir, "TaskNumber=9\n");
+  EXPECT_NE(result.find("No. of gene copies in sample                : 20\n"), std::string::npos) << result;
+  EXPECT_EQ(result.find("No. of gene copies in sample                : 20."), std::string::npos) << result;
+}
+
 // Two sites of ten individuals of unknown phase: seven of one phase (AC/AC, 2 AC/AT,
 // 2 AC/GC, AT/GT, GC/GT: 6 AC, 3 AT, 3 GC, 2 GT copies) and three AC/GT or AT/GC.
 // At (AC, AT, GC, GT) = (0.4, 0.2, 0.2, 0.2) a double heterozygote is AC/GT with

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "input/settings.h"
 #include "project/project_file_reader.h"
@@ -284,6 +286,50 @@ TEST_F(ProjectDataBlocks, LongLinesAreReadWhole) {
   EXPECT_EQ(project->profile.Title.str(), title);
   ASSERT_EQ(project->haplo_db.haplotypes.count(), 1);
   EXPECT_EQ(project->haplo_db.haplotypes[0]->definition.str(), sequence);
+}
+
+}  // namespace
+
+namespace {
+
+// A declared order costs what the block's lines hold: the triangle is made as its rows
+// are read, and a block its lines do not bear out keeps none.
+TEST_F(ProjectDataBlocks, AMatrixIsSizedByTheLinesItHolds) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"LINE", "Only 2 labels were found while 20000 were expected."},
+      {"COLUMN", "Unable to read label #3 on line 14."},
+  };
+  for (const auto& [position, refusal] : cases) {
+    zeltest::LogCapture own;
+    const bool line = std::string(position) == "LINE";
+    const std::string rows = line ? "MatrixData={\na b\n0\n1 0\n}\n" : "MatrixData={\na 0\nb 1 0\n}\n";
+    EXPECT_EQ(read_text(with_data(std::string("[[DistanceMatrix]]\nMatrixSize=20000\nLabelPosition=") + position +
+                                  "\n" + rows)),
+              0);
+    EXPECT_NE(own.text().find(refusal), std::string::npos) << own.text();
+    EXPECT_EQ(project->dist_mat.cells.capacity(), 0u);
+    EXPECT_EQ(project->dist_mat.dim, 0);
+  }
+  // A block that holds its rows gets the triangle of its order.
+  ASSERT_EQ(read_text(with_data("[[DistanceMatrix]]\nMatrixSize=3\nMatrixData={\na b c\n0\n1 0\n2 3 0\n}\n")), 1);
+  EXPECT_EQ(project->dist_mat.dim, 3);
+  EXPECT_EQ(project->dist_mat.cells.capacity(), 6u);
+  EXPECT_EQ(project->dist_mat(2, 1), 3.0);
+}
+
+// A row that holds more numbers than its place in the lower triangle (a square matrix
+// pasted, a lost line break) is read up to its place, and said with its line (the
+// WARNING goes to standard error too).
+TEST_F(ProjectDataBlocks, ARowLongerThanItsPlaceIsSaid) {
+  ASSERT_EQ(read_text(with_data("[[DistanceMatrix]]\nMatrixName=\"m\"\nMatrixSize=2\nMatrixData={\na b\n0\n"
+                                "1 0 7 7 7\n}\n")),
+            1)
+      << text();
+  EXPECT_EQ(project->dist_mat(1, 1), 0.0);
+  const std::string warning =
+      "WARNING: the [[DistanceMatrix]] \"m\": line 14 holds more numbers than the 2 distances of row 2 of the lower "
+      "triangle: the numbers after them are not read";
+  EXPECT_TRUE(logged(warning + "\n")) << text();
 }
 
 }  // namespace

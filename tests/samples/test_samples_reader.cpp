@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "datatypes/popul_dna.h"
 #include "datatypes/popul_microsat.h"
@@ -170,13 +171,18 @@ TEST_F(SamplesReader, SizeBeforeAnySampleSizeLineIsZeroAndCarriesOverAfterwards)
 
 // A size that cannot be read fails the section: the samples from there on would be lost.
 TEST_F(SamplesReader, UnreadableSampleSizeFailsTheSection) {
-  for (const char* value : {"abc", "1e300", "3 4"}) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"abc", "is not a whole number"},
+      {"3 4", "is not a whole number"},
+      {"1e300", "is too large: a sample size is at most 2147483647"},
+  };
+  for (const auto& [value, reason] : cases) {
     ASSERT_EQ(read_text(dna_profile(2) + "[[Samples]]\n" + sample_block("a", "h 1 A\n", "1") +
                         "SampleName=\"b\"\nSampleSize=" + value + "\nSampleData={\nh 1 A\n}\n"),
               0)
         << value;
     EXPECT_TRUE(logged("from function \"Samples::NewRead()\" : invalid value assigned to \"SampleSize\"")) << value;
-    EXPECT_TRUE(logged(std::string("\tError: SampleSize=") + value + " on line 15 is not a whole number\n")) << text();
+    EXPECT_TRUE(logged(std::string("\tError: SampleSize=") + value + " on line 15 " + reason + "\n")) << text();
   }
 }
 

@@ -115,6 +115,30 @@ TEST(WithinSummaryRun, LocusRowsAndModifiedIndexLeaveOutAnUntypedSample) {
   EXPECT_EQ(result.find("0.30000"), std::string::npos);
 }
 
+// A sample of a polymorphic and a monomorphic locus: locus 1 holds 100, 102 and 104
+// twice each (range 4, Garza-Williamson index 3 / 5 = 0.6), locus 2 only 200 (range 0,
+// index 1 / 1 = 1). The sample's range and index are means over its polymorphic locus
+// alone, 4 and 0.6 (over both loci they would be 2 and 0.8), and their rows say so; the
+// total range is the mean over every locus, (4 + 0) / 2 = 2.
+TEST(WithinSummaryRun, RangeAndIndexMeansAreOverThePolymorphicLoci) {
+  zeltest::TempDir dir;
+  const std::string project =
+      "[Profile]\n  Title=\"mono\"\n  NbSamples=1\n  GenotypicData=1\n  GameticPhase=0\n"
+      "  DataType=MICROSAT\n  LocusSeparator=WHITESPACE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+      "    SampleName=\"a\"\n    SampleSize=3\n    SampleData={\n"
+      "i1 1 100 200\n     102 200\ni2 1 104 200\n     100 200\ni3 1 102 200\n     104 200\n    }\n";
+  const auto r = run_project(dir.path(), project, "XMLOutput=0\nTaskNumber=1\n", "POP_LEVEL\nALL_RANGE ALL_GW\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "GW_1\tR_1\t\n0.6\t4\t\n");
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  for (const char* row : {"                    Locus#           a        Mean        s.d.  Tot. range\n",
+                          "                         2           0       0.000       0.000           0\n",
+                          "Mean over polymorphic loci       4.000       4.000       0.000       2.000\n",
+                          "Mean over polymorphic loci     0.60000     0.60000     0.00000\n",
+                          "s.d. over polymorphic loci     0.00000     0.00000     0.00000\n"})
+    EXPECT_NE(result.find(row), std::string::npos) << row << result;
+}
+
 // DNA genotypes of unknown phase with an N (i3, site 3) and an R (j2, site 4): the total
 // numbers of alleles leave the codes out, as the samples' counts do. Pooled, site 1 has
 // A and G, site 2 C, site 3 G and A, site 4 T: 2 1 2 1 (counting the codes: 2 1 3 2),

@@ -184,9 +184,19 @@ RunResult run_zelsumstat_without_locks(const std::filesystem::path& dir, const s
 }
 
 RunResult run_zelsumstat_as(const std::filesystem::path& dir, const std::vector<std::string>& args, unsigned user) {
+  // The caller's TMPDIR may be a folder of its own that the user cannot write (mode 755):
+  // the child gets a folder of the user's beside `dir`, removed afterwards.
+  const std::filesystem::path own = dir.string() + ".tmp";
+  std::error_code ec;
+  std::filesystem::create_directory(own, ec);
+  std::map<std::string, std::string> environment;
+  if (!ec && ::chown(own.c_str(), user, user) == 0) environment["TMPDIR"] = own.string();
   ChildLimits limits;
   limits.user = user;
-  return run_capturing(dir, binary_and(args), false, nullptr, limits);
+  limits.environment = &environment;
+  RunResult result = run_capturing(dir, binary_and(args), false, nullptr, limits);
+  std::filesystem::remove_all(own, ec);
+  return result;
 }
 
 RunResult run_zelsumstat_with_faults(const std::filesystem::path& dir, const std::vector<std::string>& args,

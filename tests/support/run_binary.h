@@ -46,7 +46,8 @@ RunResult run_zelsumstat_without_locks(const std::filesystem::path& dir, const s
                                        std::optional<std::uint64_t> file_size_limit = std::nullopt);
 
 // Runs the built binary as run_zelsumstat does, as the user and group of number `user`
-// (the test must be run by the superuser). Status 127 where the user cannot be taken.
+// (the test must be run by the superuser), with TMPDIR a folder of that user's own.
+// Status 127 where the user cannot be taken.
 RunResult run_zelsumstat_as(const std::filesystem::path& dir, const std::vector<std::string>& args, unsigned user);
 
 // Runs the program as run_zelsumstat does, with the library of injected faults loaded

@@ -43,7 +43,7 @@ TEST_F(MoraventTest, ToProject) {
                 "# 10 Pop2\n\t\t SampleName=\"Pop2\"\n\t\t SampleSize=10\n\t\t SampleData={\nh1 4\nh3 6\n\n}\n\n"
                 "# 5 Gamma\n\t\t SampleName=\"Gamma\"\n\t\t SampleSize=5\n\t\t SampleData={\nh2 5\n\n}\n\n"
                 "     [[Structure]]\n     \tStructureName=\"Generic structure\"\n     \tNbGroups=2\n"
-                "     \tIndividualLevel=0\n\t\tGroup={\n\"Alpha\"\n\"Pop2\"\n}\n \t\tGroup={\n\"Gamma\"\n}\n\n"
+                "\t\tGroup={\n\"Alpha\"\n\"Pop2\"\n}\n \t\tGroup={\n\"Gamma\"\n}\n\n"
             // the project format's copy ends with one empty line more
             "\n");
 }

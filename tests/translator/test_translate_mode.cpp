@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -204,3 +205,27 @@ TEST_F(TranslatorTest, ProjectSourceIsReadAsARunReadsIt) {
 }
 
 }  // namespace
+
+// The groups of a project's [[Structure]] go only where the target holds groups: every
+// other target says it leaves them out (a Moravent set keeps them).
+TEST_F(TranslatorTest, GroupsLeftOutAreSaid) {
+  copy_data("two_lakes.zep");
+  std::string project = read("two_lakes.zep");
+  project += "\t[[Structure]]\n\t\tStructureName=\"lakes\"\n\t\tNbGroups=2\n"
+             "\t\tGroup={ \"Population1\" }\n\t\tGroup={ \"Population2\" }\n";
+  write("p.zep", project);
+  const std::string left_out = "WARNING: the 2 groups of the [[Structure]] section of \"" + path("p.zep") +
+                               "\" are left out: ";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"Genepop", left_out + "GenePop files hold no groups of samples"},
+      {"Biosys", left_out + "Biosys files hold no groups of samples"},
+      {"Phylip", left_out + "Phylip files hold no groups of samples"},
+      {"Moravent", ""},
+  };
+  for (const auto& [target, warning] : cases) {
+    SCOPED_TRACE(target);
+    convert("Zelmoran", target, "p.zep", "out." + target);
+    const std::vector<std::string> warnings = diagnostics.warning_lines("");
+    EXPECT_EQ(warnings, warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{warning});
+  }
+}
