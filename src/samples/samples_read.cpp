@@ -82,6 +82,36 @@ bool end_sample_lines(std::istream& is, StraySampleLines& stray, const LineStart
   return true;
 }
 
+// How a SampleName or SampleSize line was taken: passed over without its '=', read, or
+// refused (said, and the reading stops).
+enum class KeyOutcome { skipped, read, refused };
+
+KeyOutcome read_sample_name(my_string& line, int counter, const ProfileSettings& profile, my_string& name) {
+  if (!checkForPresenceOfEqualSign(line, "SampleName", counter)) return KeyOutcome::skipped;
+  if (readStringContent(line, name, "SampleName", counter)) return KeyOutcome::read;
+  // The samples from here on would be lost: the reading stops.
+  message_log.report(WARNING, samples_location, MessageCode::invalid_value_assigned_samplename);
+  log_read_problem(profile, "SampleName=" + value_as_written(line) + " on line " + std::to_string(counter) +
+                                " cannot be read: " + string_value_problem(line));
+  return KeyOutcome::refused;
+}
+
+KeyOutcome read_sample_size(my_string& line, int counter, const ProfileSettings& profile, double& size) {
+  if (!checkForPresenceOfEqualSign(line, "SampleSize", counter)) return KeyOutcome::skipped;
+  double value = 0.0;
+  int whole = 0;
+  // A size is held as a whole number of gene copies: one beyond the int range cannot be
+  // one.
+  if (readStringContent(line, value, "SampleSize", counter) && truncate_to_int(value, whole)) {
+    size = whole;
+    return KeyOutcome::read;
+  }
+  message_log.report(WARNING, samples_location, MessageCode::invalid_value_assigned_samplesize);
+  log_read_problem(profile, "SampleSize=" + value_as_written(line) + " on line " + std::to_string(counter) +
+                                " is not a whole number");
+  return KeyOutcome::refused;
+}
+
 }  // namespace
 
 int Samples::append_sample(Population& read, const char* where) {
@@ -213,36 +243,20 @@ int Samples::NewRead(ReadFile& is, ProfileSettings& project_profile, Haplo_DB& h
 
     if (upper.contains("SAMPLENAME")) {
       sample_name_seen = true;
-      if (!checkForPresenceOfEqualSign(line, "SampleName", counter)) continue;
-      if (readStringContent(line, current_name, "SampleName", counter)) {
+      const KeyOutcome outcome = read_sample_name(line, counter, profile, current_name);
+      if (outcome == KeyOutcome::refused) return 0;
+      if (outcome == KeyOutcome::read) {
         ++names_read;
         name_pending = true;
-      } else {
-        // The samples from here on would be lost: the reading stops.
-        message_log.report(WARNING, samples_location, MessageCode::invalid_value_assigned_samplename);
-        log_read_problem(profile, "SampleName=" + value_as_written(line) + " on line " + std::to_string(counter) +
-                                      " cannot be read: " + string_value_problem(line));
-        return 0;
       }
       continue;
     }
 
     if (upper.contains("SAMPLESIZE")) {
       sample_size_seen = true;
-      if (!checkForPresenceOfEqualSign(line, "SampleSize", counter)) continue;
-      double value = 0.0;
-      int whole = 0;
-      // A size is held as a whole number of gene copies: one beyond the int range
-      // cannot be one.
-      if (readStringContent(line, value, "SampleSize", counter) && truncate_to_int(value, whole)) {
-        current_size = whole;
-        size_given = true;
-      } else {
-        message_log.report(WARNING, samples_location, MessageCode::invalid_value_assigned_samplesize);
-        log_read_problem(profile, "SampleSize=" + value_as_written(line) + " on line " + std::to_string(counter) +
-                                      " is not a whole number");
-        return 0;
-      }
+      const KeyOutcome outcome = read_sample_size(line, counter, profile, current_size);
+      if (outcome == KeyOutcome::refused) return 0;
+      if (outcome == KeyOutcome::read) size_given = true;
       continue;
     }
 
