@@ -4,9 +4,9 @@
 #include <cassert>
 #include <filesystem>
 
-// Whether a path is resolved: absolute, without "." or ".." components and without a
-// doubled separator. std::filesystem::canonical and weakly_canonical give such paths
-// (with every link followed, which this cannot tell).
+// Whether a path is resolved: absolute, without "." or ".." components.
+// std::filesystem::canonical and weakly_canonical give such paths (with every link
+// followed, which this cannot tell).
 inline bool is_resolved_path(const std::filesystem::path& path) {
   return path.is_absolute() && path == path.lexically_normal();
 }
