@@ -1,10 +1,10 @@
 #include "amova/null_distribution_file.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iomanip>
 
 #include "core/my_vector.h"
+#include "core/written_file.h"
 
 void write_null_value(double value, std::ostream& os) {
   os.setf(std::ios::fixed | std::ios::showpos);
@@ -53,33 +53,33 @@ void write_null_file_head(std::ostream& os, const NullFileHead& head) {
 
 bool write_va_null_file(const std::string& path, const NullFileHead& head,
                         std::span<const my_string> names, std::span<const double> sorted_values) {
-  std::ofstream file(path, std::ios::out | std::ios::trunc);
+  WrittenFile file(path);
   if (!file) return false;
   write_null_file_head(file, head);
   write_population_list(file, names);
   for (const double v : sorted_values) write_null_value(v, file);
-  file.close();
-  return !file.fail();
+  const bool whole = !file.fail();
+  return file.close_checked().empty() && whole;
 }
 
 bool write_values_null_file(const std::string& path, const NullFileHead& head,
                             std::span<const double> sorted_values) {
-  std::ofstream file(path, std::ios::out | std::ios::trunc);
+  WrittenFile file(path);
   if (!file) return false;
   write_null_file_head(file, head);
   for (const double v : sorted_values) write_null_value(v, file);
-  file.close();
-  return !file.fail();
+  const bool whole = !file.fail();
+  return file.close_checked().empty() && whole;
 }
 
 bool write_arrangements_null_file(const std::string& path, const NullFileHead& head,
                                   std::span<const my_string> names, std::span<const FloatsAndPops* const> sorted,
                                   std::span<const int> group_sizes) {
-  std::ofstream file(path, std::ios::out | std::ios::trunc);
+  WrittenFile file(path);
   if (!file) return false;
   write_null_file_head(file, head);
   write_population_list(file, names);
   for (const FloatsAndPops* entry : sorted) write_population_arrangement(file, *entry, group_sizes);
-  file.close();
-  return !file.fail();
+  const bool whole = !file.fail();
+  return file.close_checked().empty() && whole;
 }

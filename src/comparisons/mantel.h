@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "comparisons/mantel_statistics.h"
+#include "core/read_file.h"
 #include "core/my_string.h"
 #include "core/tri_mat.h"
 #include "input/profile_settings.h"
@@ -34,7 +35,7 @@ class Mantel {
   // meant and is refused. 1 when the section was read and is consistent
   // (`project_profile` is then copied), 0 after its own messages, the reason noted
   // for the failure line.
-  int NewReadMantel(std::ifstream& is, const ProfileSettings& project_profile, const std::string& project_path,
+  int NewReadMantel(ReadFile& is, const ProfileSettings& project_profile, const std::string& project_path,
                     const std::unordered_set<std::string>& shared_sample_names, int& counter, my_string& line,
                     bool& matrix_size_seen, bool& ymatrix_seen,
                     bool& matrix_number_seen, bool& ymatrix_labels_seen, bool& distmat_mantel_seen,
@@ -100,13 +101,13 @@ class Mantel {
   using TakeLabel = std::function<bool(const my_string& label)>;
 
   int read_ymatrix(const my_string& line, int counter, const ProfileSettings& project_profile);
-  int read_matrix_size(std::ifstream& is, const my_string& line, int counter);
-  int read_matrix_number(std::ifstream& is, const my_string& line, int counter);
-  int read_ymatrix_labels(std::ifstream& is, my_string& line, int& counter);
-  int read_distmat_mantel(std::ifstream& is, my_string& line, int& counter, const ProfileSettings& project_profile,
+  int read_matrix_size(ReadFile& is, const my_string& line, int counter);
+  int read_matrix_number(ReadFile& is, const my_string& line, int counter);
+  int read_ymatrix_labels(ReadFile& is, my_string& line, int& counter);
+  int read_distmat_mantel(ReadFile& is, my_string& line, int& counter, const ProfileSettings& project_profile,
                           const std::string& project_path);
-  int read_used_ymatrix_labels(std::ifstream& is, my_string& line, int& counter);
-  int read_label_list(std::ifstream& is, my_string& line, int& counter, LabelList kind, const TakeLabel& take);
+  int read_used_ymatrix_labels(ReadFile& is, my_string& line, int& counter);
+  int read_label_list(ReadFile& is, my_string& line, int& counter, LabelList kind, const TakeLabel& take);
   // Position of `label` in YMatrixLabels, or -1.
   int label_position(const my_string& label) const;
   // A new MatrixSize: the user matrices read so far become zero-filled ones of that

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "comparisons/mantel.h"
+#include "core/read_file.h"
 #include "core/message_log.h"
 #include "input/project_line_functions.h"
 #include "input/read_problem.h"
@@ -23,7 +24,7 @@ my_string after_brace(const my_string& line) { return line.after('{'); }
 
 }  // namespace
 
-int Mantel::read_label_list(std::ifstream& is, my_string& line, int& counter, LabelList kind, const TakeLabel& take) {
+int Mantel::read_label_list(ReadFile& is, my_string& line, int& counter, LabelList kind, const TakeLabel& take) {
   const bool ymatrix_list = kind == LabelList::ymatrix_labels;
   const char* const missing_closing = ymatrix_list
                                           ? "\tMissing closing brace in YMatrixLabels definition. Aborting reading project."

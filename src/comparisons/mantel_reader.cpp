@@ -57,7 +57,7 @@ bool Mantel::refuse_shared_sample_names(const std::unordered_set<std::string>& s
   return true;
 }
 
-int Mantel::NewReadMantel(std::ifstream& is, const ProfileSettings& project_profile, const std::string& project_path,
+int Mantel::NewReadMantel(ReadFile& is, const ProfileSettings& project_profile, const std::string& project_path,
                           const std::unordered_set<std::string>& shared_sample_names, int& counter, my_string& line,
                           bool& matrix_size_seen, bool& ymatrix_seen, bool& matrix_number_seen,
                           bool& ymatrix_labels_seen, bool& distmat_mantel_seen, bool& used_ymatrix_labels_seen) {
@@ -168,7 +168,7 @@ int Mantel::read_ymatrix(const my_string& line, int counter, const ProfileSettin
   return 1;
 }
 
-int Mantel::read_matrix_size(std::ifstream& is, const my_string& line, int counter) {
+int Mantel::read_matrix_size(ReadFile& is, const my_string& line, int counter) {
   if (!checkForPresenceOfEqualSign(line, "MatrixSize", counter)) {
     *log_stream << "\tMissing '=' sign after keyword \"MatrixSize\" on line " << counter
                 << ". Aborting reading project." << std::endl;
@@ -193,7 +193,7 @@ int Mantel::read_matrix_size(std::ifstream& is, const my_string& line, int count
   return 1;
 }
 
-int Mantel::read_matrix_number(std::ifstream& is, const my_string& line, int counter) {
+int Mantel::read_matrix_number(ReadFile& is, const my_string& line, int counter) {
   if (!checkForPresenceOfEqualSign(line, "MatrixNumber", counter))
     return fail(MessageCode::invalid_value_assigned_matrixnumber);
   double value = -1.0;
@@ -245,7 +245,7 @@ bool label_fits(const ProfileSettings& profile, const my_string& label, std::spa
 
 }  // namespace
 
-int Mantel::read_ymatrix_labels(std::ifstream& is, my_string& line, int& counter) {
+int Mantel::read_ymatrix_labels(ReadFile& is, my_string& line, int& counter) {
   YMatrixLabels.assign(static_cast<std::size_t>(MatrixSize), my_string());
   labels_line_ = counter;
   // Without '=' the check has reported; the labels stay empty.
@@ -269,7 +269,7 @@ int Mantel::read_ymatrix_labels(std::ifstream& is, my_string& line, int& counter
   return 1;
 }
 
-int Mantel::read_used_ymatrix_labels(std::ifstream& is, my_string& line, int& counter) {
+int Mantel::read_used_ymatrix_labels(ReadFile& is, my_string& line, int& counter) {
   if (checkForPresenceOfEqualSign(line, "UsedYMatrixLabels", counter)) {
     // A label that is none of YMatrixLabels is taken: the test is then left out, with its
     // reason, and the other analyses run.
@@ -292,21 +292,46 @@ int Mantel::read_used_ymatrix_labels(std::ifstream& is, my_string& line, int& co
   return 1;
 }
 
-int Mantel::read_distmat_mantel(std::ifstream& is, my_string& line, int& counter,
+int Mantel::read_distmat_mantel(ReadFile& is, my_string& line, int& counter,
                                 const ProfileSettings& project_profile, const std::string& project_path) {
   ++matrix_count;
   const bool external = line.contains("EXTERN");
   const int key_line = counter;
-  std::ifstream file;
   my_string name;
   block_unquoted_ = false;
+  std::clock_t start = std::clock();
+  const auto start_reading = [&] {
+    start = std::clock();
+    log_line("\t\tReading Mantel distance matrix ...");
+  };
+  TriMat* const slots[] = {&custom_Y, &X1, &X2};
+  const bool kept = matrix_count >= 1 && matrix_count <= 3;
+  // Reads the block into its matrix, with the reason it was not read.
+  const auto read_block = [&](std::istream& source, int& block_counter) {
+    if (!kept) return true;
+    const bool read = newReadmatrixData(source, *slots[matrix_count - 1], external, block_counter) != 0;
+    if (!read)
+      note_read_problem(profile, "the DistMatMantel block" + on_line(key_line) +
+                                     (external ? " (file \"" + name.str() + "\")" : std::string()) + ": " +
+                                     block_problem_);
+    return read;
+  };
+  bool read = true;
   if (external) {
     if (!readStringContent(line, name, "Extern Distance Matrix ", counter)) return 0;
     my_string project_dir(project_path);
     project_dir.keep_directory();
-    const my_string path = resolve_extern_name(name, project_profile.run_settings, project_dir);
-    block_unquoted_ = !extern_file_in_project_folder(name, project_profile.run_settings, project_dir);
-    if (!open_regular_file(file, path, project_profile.run_settings)) {
+    int file_counter = 0;
+    const ExternOutcome outcome = read_extern(
+        name, project_profile, project_dir,
+        [&](bool outside) {
+          *log_stream << "\tReading Distance Matrix in external file \"" << name << "\"" << std::endl;
+          message_log.report(WARNING, mantel_location, MessageCode::reading_distance_matrix_external_file);
+          block_unquoted_ = outside;
+          start_reading();
+        },
+        [&](std::istream& file, bool) { return read_block(file, file_counter); });
+    if (outcome == ExternOutcome::not_opened) {
       *log_stream << "\tWarning: External file \"" << name << "\" listed on line " << counter
                   << " cannot be open. Check that it exists. Aborting reading project" << std::endl;
       message_log.report(ERROR, "Project::newOpen()", MessageCode::unable_read_external_distance_matrix_file);
@@ -314,33 +339,18 @@ int Mantel::read_distmat_mantel(std::ifstream& is, my_string& line, int& counter
                                      " cannot be opened");
       return 0;
     }
-    *log_stream << "\tReading Distance Matrix in external file \"" << name << "\"" << std::endl;
-    message_log.report(WARNING, mantel_location, MessageCode::reading_distance_matrix_external_file);
+    read = outcome == ExternOutcome::read;
+  } else {
+    start_reading();
+    int inline_counter = counter;
+    read = read_block(is, inline_counter);
+    if (read) counter = inline_counter;
   }
-  int file_counter = 0;
-  int inline_counter = counter;
-  const std::clock_t start = std::clock();
-  log_line("\t\tReading Mantel distance matrix ...");
-  TriMat* const slots[] = {&custom_Y, &X1, &X2};
-  if (matrix_count >= 1 && matrix_count <= 3) {
-    std::istream& source = external ? static_cast<std::istream&>(file) : is;
-    bool read = false;
-    {
-      const LogSilenced silenced(block_unquoted_);
-      read = newReadmatrixData(source, *slots[matrix_count - 1], external, external ? file_counter : inline_counter) != 0;
-    }
-    if (!read)
-      note_read_problem(profile, "the DistMatMantel block" + on_line(key_line) +
-                                     (external ? " (file \"" + name.str() + "\")" : std::string()) + ": " +
-                                     block_problem_);
-    if (block_unquoted_) log_unquoted_reading(profile, name.str(), read);
-    block_unquoted_ = false;
-    if (!read) {
-      log_line("\t\tProblems in reading DisMatMantel section... aborting reading  project file.\n");
-      return 0;
-    }
+  block_unquoted_ = false;
+  if (!read) {
+    log_line("\t\tProblems in reading DisMatMantel section... aborting reading  project file.\n");
+    return 0;
   }
   *log_stream << "\t\tdone ! (" << elapsed_ms(start) << " ms)\n" << std::endl;
-  if (!external) counter = inline_counter;
   return 1;
 }

@@ -12,6 +12,8 @@
 #include <memory>
 #include <string_view>
 
+#include "core/run_folder.h"
+
 namespace {
 
 constexpr double ln10 = 2.302585092994046;
@@ -97,14 +99,15 @@ void backslash_to_slash(char* text) {
   }
 }
 
+// A folder of the run is reached through its descriptor (core/run_folder.h).
 int my_mkdir(const char* path) {
-  ::mkdir(path, 0755);
+  run_folder::make_folder(path, 0755);
   return 1;
 }
 
 // Removal only: a file that cannot be removed keeps its content.
 int delete_file(const char* path) {
-  std::remove(path);
+  run_folder::remove_file(path);
   return 1;
 }
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/run_folder.h"
 #include "core/whole_text_write.h"
 
 WrittenFile::Buffer::Buffer(std::size_t size) : size_(size), storage_(std::make_unique_for_overwrite<char[]>(size)) {
@@ -18,7 +19,8 @@ void WrittenFile::Buffer::open(const std::string& path, int flags, std::streamof
   close();
   error_ = 0;
   // A result file is never written through a link: one in its place is another's doing.
-  fd_ = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0666);
+  // A file of the run's own folders is reached through their descriptors.
+  fd_ = run_folder::open(path, flags | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd_ >= 0 && offset >= 0 && ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
     error_ = errno;
     ::close(fd_);
@@ -76,6 +78,10 @@ bool WrittenFile::open_with(const std::string& path, int flags, std::streamoff o
 
 bool WrittenFile::open(const std::string& path, std::ios::openmode mode) {
   return open_with(path, O_WRONLY | O_CREAT | ((mode & std::ios::app) != 0 ? O_APPEND : O_TRUNC), -1);
+}
+
+bool WrittenFile::create_new(const std::string& path) {
+  return open_with(path, O_WRONLY | O_CREAT | O_EXCL, -1);
 }
 
 bool WrittenFile::open_at(const std::string& path, std::streamoff offset) { return open_with(path, O_WRONLY, offset); }

@@ -19,7 +19,8 @@ struct UnwrittenFile {
 // cut the file without a word. Every result file of a run is written through one. What
 // it is given reaches the file byte for byte as through std::ofstream. After a failure
 // it takes nothing more (the stream is bad). A symbolic link at the path is not followed:
-// the opening fails ("Too many levels of symbolic links").
+// the opening fails ("Too many levels of symbolic links"). A path in a folder of the run
+// is opened through the folder's descriptor (core/run_folder.h).
 class WrittenFile : public std::ostream {
  public:
   // As std::ofstream's own buffer.
@@ -37,6 +38,9 @@ class WrittenFile : public std::ostream {
   // Opens `path` as the constructor does, after closing the file held, unheard;
   // whether it is open.
   bool open(const std::string& path, std::ios::openmode mode = std::ios::out | std::ios::trunc);
+  // Makes `path` a new file and opens it for writing; false where anything is at the
+  // path already (a file, a link, a folder).
+  bool create_new(const std::string& path);
   // Opens the existing file `path` for writing over its bytes from `offset` on (those
   // after what is written stay); whether it is open.
   bool open_at(const std::string& path, std::streamoff offset);

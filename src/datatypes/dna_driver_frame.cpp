@@ -7,6 +7,7 @@
 #include "core/elapsed_ms.h"
 #include "core/message_log.h"
 #include "core/progress.h"
+#include "core/public_utils.h"
 #include "core/written_file.h"
 #include "input/batch_row_project.h"
 #include "input/profile_settings.h"
@@ -118,7 +119,7 @@ void write_conventional_fst_file(PopGenetics& sample, settings& www, const char*
   const std::string unwritten = file.close_checked();
   // No matrix, no file: an empty or partial one would pass for a result.
   if (!built)
-    std::remove(file_name.c_str());
+    Public::delete_file(file_name.c_str());
   else
     www.diagnostics().note_unwritten_file(file_name, unwritten);
 }

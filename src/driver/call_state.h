@@ -42,7 +42,10 @@
 //   large pages (driver/large_pages.h), which belong to the process;
 // - the message log's silence while the selection scan's analyses run
 //   (driver/loci_under_selection.cpp), lifted at the scan's end; the scan's analyses
-//   take every other switch from the run settings of the scan's own.
+//   take every other switch from the run settings of the scan's own;
+// - the folders of the project being run held by their descriptors (core/run_folder.h):
+//   its private folder holds them from its making and lets them go when it goes
+//   (driver/private_result_folder.h), on every way out of the project.
 //
 // The simulations' working state (simulation/mutation_state.h, simulation/gamma_rates.h)
 // is set up afresh by every simulation before it is used (the hit counts sized to the

@@ -87,7 +87,7 @@ std::string output_result_folder_problem(const std::string& output_file, const s
   const fs::path output = resolved(output_file);
   const fs::path result = resolved(folder.substr(0, folder.size() - 1));  // without its separator
   if (output.empty() || result.empty()) return "";
-  if (!path_within(result, output)) return "";
+  if (!resolved_path_within(result, output)) return "";
   return "the output file \"" + output_file + "\" is inside the result folder \"" + folder +
          "\" of the project; nothing was run";
 }

@@ -14,6 +14,8 @@
 #include <system_error>
 #include <vector>
 
+#include "core/run_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -163,27 +165,36 @@ std::string without_trailing_separator(std::string path) {
   return path;
 }
 
+// Removes every entry of the open folder `fd`, sub-folders with their own; whether all
+// went.
+bool remove_entries(int fd) {
+  std::vector<std::string> names;
+  if (!entry_names(fd, names)) return false;
+  bool all = true;
+  for (const std::string& name : names) {
+    if (::unlinkat(fd, name.c_str(), 0) == 0) continue;
+    const Descriptor sub(open_folder_at(fd, name.c_str()));
+    all = sub.get() >= 0 && remove_entries(sub.get()) && ::unlinkat(fd, name.c_str(), AT_REMOVEDIR) == 0 && all;
+  }
+  return all;
+}
+
 }  // namespace
 
 PrivateResultFolder::PrivateResultFolder(const std::string& result_folder, const std::string& folder_problem)
-    : result_folder_(result_folder), problem_(folder_problem) {
-  const auto remember = [this](const std::string& made) {
-    // Known by its device and inode, as opened where it was made, never through a link.
-    const Descriptor fd(::open(made.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat status {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &status) != 0) return false;
-    device_ = status.st_dev;
-    inode_ = status.st_ino;
-    path_ = made + "/";
-    return true;
-  };
+    : result_folder_(without_trailing_separator(result_folder) + "/"), problem_(folder_problem) {
   if (problem_.empty()) {
-    const std::string stem = result_folder + ".run_" + std::to_string(static_cast<long>(::getpid())) + "_";
+    result_fd_ = ::open(without_trailing_separator(result_folder).c_str(),
+                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (result_fd_ < 0) problem_ = std::strerror(errno);
+  }
+  if (problem_.empty()) {
+    const std::string stem = ".run_" + std::to_string(static_cast<long>(::getpid())) + "_";
     // Creating the folder is the test that no other process uses its name.
     for (int attempt = 0; attempt < 100 && problem_.empty(); ++attempt) {
       const std::string candidate = stem + std::to_string(attempt);
-      if (::mkdir(candidate.c_str(), 0700) == 0) {
-        if (remember(candidate)) return;
+      if (::mkdirat(result_fd_, candidate.c_str(), 0700) == 0) {
+        if (take(open_folder_at(result_fd_, candidate.c_str()), result_folder_ + candidate, candidate)) return;
         problem_ = std::strerror(errno);
       } else if (errno != EEXIST) {
         problem_ = std::strerror(errno);
@@ -191,44 +202,81 @@ PrivateResultFolder::PrivateResultFolder(const std::string& result_folder, const
     }
     if (problem_.empty()) problem_ = "every folder name tried is taken";
   }
+  if (result_fd_ >= 0) ::close(result_fd_);
+  result_fd_ = -1;
   // The run still gives its summary line: its files go where no other user can reach
   // them, and are removed at its end.
   std::error_code ec;
   std::string temporary = without_trailing_separator(fs::temp_directory_path(ec).string()) + "/zelsumstat-XXXXXX";
   if (ec) temporary = "/tmp/zelsumstat-XXXXXX";
-  if (::mkdtemp(temporary.data()) != nullptr && !remember(temporary)) {
+  if (::mkdtemp(temporary.data()) != nullptr &&
+      !take(::open(temporary.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), temporary, "")) {
     std::error_code ignored;
     fs::remove(temporary, ignored);
   }
 }
 
+PrivateResultFolder::~PrivateResultFolder() {
+  for (int* fd : {&own_fd_, &result_fd_}) {
+    if (*fd < 0) continue;
+    run_folder::release(*fd);
+    ::close(*fd);
+    *fd = -1;
+  }
+}
+
+bool PrivateResultFolder::take(int fd, const std::string& made, const std::string& name) {
+  struct stat status {};
+  if (fd < 0 || ::fstat(fd, &status) != 0) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  own_fd_ = fd;
+  device_ = status.st_dev;
+  inode_ = status.st_ino;
+  own_name_ = name;
+  path_ = made + "/";
+  // From here on every file of the run is reached through these descriptors.
+  if (result_fd_ >= 0) run_folder::hold(result_folder_, result_fd_);
+  run_folder::hold(path_, own_fd_);
+  return true;
+}
+
+bool PrivateResultFolder::in_its_place() const {
+  struct stat status {};
+  return ::fstatat(result_fd_, own_name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && status.st_dev == device_ &&
+         status.st_ino == inode_;
+}
+
+void PrivateResultFolder::let_go_of_own_folder() {
+  run_folder::release(own_fd_);
+  ::close(own_fd_);
+  own_fd_ = -1;
+  path_.clear();
+}
+
 std::string PrivateResultFolder::publish() {
   if (path_.empty()) return "";
   if (!publishes()) {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-    if (ec) return "the run's folder \"" + path_ + "\" could not be removed: " + ec.message();
-    path_.clear();
+    // A folder of the temporary directory, which no other user can rename.
+    if (!remove_entries(own_fd_) || ::rmdir(without_trailing_separator(path_).c_str()) != 0)
+      return "the run's folder \"" + path_ + "\" could not be removed: " + std::strerror(errno);
+    let_go_of_own_folder();
     return "";
   }
+  // The files move out of the folder made, wherever another process may have moved it,
+  // into the result folder as it was opened: nothing reaches a folder put in the place of
+  // either.
   Failure failure;
-  const std::string own = without_trailing_separator(path_);
-  const std::string own_name = own.substr(own.find_last_of('/') + 1);
-  const Descriptor to(::open(without_trailing_separator(result_folder_).c_str(),
-                             O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-  if (to.get() < 0) {
-    failure.note(result_folder_, errno);
-    return failure.text + "; the files that did not move are in " + path_;
-  }
-  const Descriptor from(open_folder_at(to.get(), own_name.c_str()));
-  struct stat status {};
-  if (from.get() < 0 || ::fstat(from.get(), &status) != 0 || status.st_dev != device_ || status.st_ino != inode_)
-    return "the run's folder \"" + path_ + "\" was replaced while the call ran (by a link or another folder); " +
-           "no file was moved into the result folder";
-  if (!move_entries(from.get(), to.get(), path_, result_folder_, failure) ||
-      ::unlinkat(to.get(), own_name.c_str(), AT_REMOVEDIR) != 0)
+  if (!move_entries(own_fd_, result_fd_, path_, result_folder_, failure))
     failure.note(path_, errno != 0 ? errno : ENOTEMPTY);
-  if (!failure.text.empty()) return failure.text + "; the files that did not move are in " + path_;
-  path_.clear();
-  return "";
+  // Only the folder made is removed; one moved away stays where it was put, empty.
+  else if (in_its_place() && ::unlinkat(result_fd_, own_name_.c_str(), AT_REMOVEDIR) != 0)
+    failure.note(path_, errno);
+  if (failure.text.empty()) {
+    let_go_of_own_folder();
+    return "";
+  }
+  return failure.text + "; the files that did not move are in " +
+         (in_its_place() ? path_ : "the run's folder, which another process moved away from " + path_);
 }

@@ -10,6 +10,11 @@
 // file whole into the result folder, one at a time: of calls that end together, each
 // file left is one call's, though not every file the same call's.
 //
+// The result folder is opened once, the private folder made in it and opened once, and
+// every file of the run is made, written, moved and removed through those descriptors
+// (core/run_folder.h): another user who renames either folder, or puts a link in its
+// place, while the call runs redirects no write and no removal.
+//
 // Where the result folder is not to be written (see result_folder_refusal), or takes no
 // folder, the run's files go to a folder of the temporary directory instead, which
 // publish() removes: nothing is written into the result folder.
@@ -20,6 +25,7 @@ class PrivateResultFolder {
   // none is made there, problem() says why, and the folder is made in the temporary
   // directory. path() is empty when no folder could be made at all.
   PrivateResultFolder(const std::string& result_folder, const std::string& folder_problem = "");
+  ~PrivateResultFolder();
   PrivateResultFolder(const PrivateResultFolder&) = delete;
   PrivateResultFolder& operator=(const PrivateResultFolder&) = delete;
 
@@ -33,17 +39,30 @@ class PrivateResultFolder {
   // Moves the files into the result folder and removes the private folder. Returns an
   // empty text when every file took its place; otherwise names the first file that did
   // not move and why, and the private folder stays with every file that did not move.
-  // Nothing moves where the private folder is no longer the one made (another took its
-  // name), nor into a sub-folder of the result folder that is a link. A folder of the
-  // temporary directory is removed with its files instead. A folder never published
-  // stays as it is.
+  // The files move out of the folder made, also where another process moved it away
+  // (it then stays there, empty), into the result folder opened at the start, never into
+  // what took the name of either, nor into a sub-folder of the result folder that is a
+  // link. A folder of the temporary directory is removed with its files instead. A
+  // folder never published stays as it is. The result folder stays held (its log takes
+  // the call's last lines) until this goes.
   [[nodiscard]] std::string publish();
 
  private:
+  // Holds the open folder `fd` made at `made` (named `name` in the result folder); false
+  // where it could not be known.
+  bool take(int fd, const std::string& made, const std::string& name);
+  // Whether the private folder still has its name in the result folder.
+  bool in_its_place() const;
+  // The private folder is done with: no path of the run leads into it any more.
+  void let_go_of_own_folder();
+
   std::string result_folder_;
   std::string path_;
   std::string problem_;
-  // The folder made, to know it again when it is published.
+  int result_fd_ = -1;
+  int own_fd_ = -1;
+  std::string own_name_;
+  // The folder made, to know it again at its name.
   dev_t device_ = 0;
   ino_t inode_ = 0;
 };

@@ -108,6 +108,22 @@ std::string append_summary_text(const CommandLine& command_line, const SumStats&
   return "Unable to write " + file + ": " + written.problem;
 }
 
+// Why the call must not run the project its command line names, or an empty text: a
+// line break in its path, a backslash, or the output file being the project itself.
+std::string project_path_refusal(const CommandLine& command_line) {
+  const std::string& path = command_line.project_path;
+  if (path.find_first_of("\r\n") != std::string::npos) return "the project path contains a line break";
+  // A legal character of a file name, which the result folder's and the copies' names
+  // would turn into a folder separator: the project would be read and written elsewhere.
+  if (path.find('\\') != std::string::npos)
+    return "the project path \"" + path +
+           "\" holds a backslash, which the names of its result folder and its copies would take as a folder "
+           "separator";
+  if (Public::same_file(path, command_line.output_file))
+    return "the output file \"" + command_line.output_file + "\" is the project file";
+  return "";
+}
+
 }  // namespace
 
 int run_program(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -133,20 +149,8 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     print_usage(err);
     return 1;
   }
-  if (command_line.project_path.find_first_of("\r\n") != std::string::npos) {
-    write_line(err, "zelsumstat: the project path contains a line break; nothing was run");
-    return 1;
-  }
-  // A legal character of a file name, which the result folder's and the copies' names
-  // would turn into a folder separator: the project would be read and written elsewhere.
-  if (command_line.project_path.find('\\') != std::string::npos) {
-    write_line(err, "zelsumstat: the project path \"" + command_line.project_path +
-                        "\" holds a backslash, which the names of its result folder and its copies would take as a "
-                        "folder separator; nothing was run");
-    return 1;
-  }
-  if (Public::same_file(command_line.project_path, command_line.output_file)) {
-    write_line(err, "zelsumstat: the output file \"" + command_line.output_file + "\" is the project file; nothing was run");
+  if (const std::string refusal = project_path_refusal(command_line); !refusal.empty()) {
+    write_line(err, "zelsumstat: " + refusal + "; nothing was run");
     return 1;
   }
   std::string output_problem;

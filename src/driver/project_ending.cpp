@@ -1,9 +1,14 @@
 #include "driver/project_ending.h"
 
-#include <filesystem>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
 
 #include "core/diagnostics.h"
 #include "core/message_log.h"
+#include "core/run_folder.h"
 #include "core/stop_signals.h"
 #include "driver/private_result_folder.h"
 #include "output/batch_streams.h"
@@ -51,10 +56,30 @@ ClosedFiles close_and_publish(PrivateResultFolder& own_folder, Diagnostics& diag
 std::string log_place(const ClosedFiles& closed, const ProjectEnding& ending) {
   if (!closed.publish_problem.empty()) {
     const std::string kept_log = closed.private_folder + "Zelmoran_log.txt";
-    std::error_code ec;
-    if (std::filesystem::exists(kept_log, ec) && ec) return kept_log;
+    if (const int fd = run_folder::open(kept_log, O_RDONLY | O_NOFOLLOW | O_CLOEXEC); fd >= 0) {
+      ::close(fd);
+      return kept_log;
+    }
   }
   return ending.result_folder + "Zelmoran_log.txt";
+}
+
+// The size of the log, through the call's folders; nothing where it cannot be had.
+std::optional<off_t> log_size(const std::string& log) {
+  const int fd = run_folder::open(log, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat status {};
+  const bool known = ::fstat(fd, &status) == 0;
+  ::close(fd);
+  return known ? std::optional<off_t>(status.st_size) : std::nullopt;
+}
+
+// Cuts the log back to `size` bytes, through the call's folders.
+void cut_log(const std::string& log, off_t size) {
+  const int fd = run_folder::open(log, O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)::ftruncate(fd, size);
+  ::close(fd);
 }
 
 // What failed as the files were closed and published, the first cause only.
@@ -99,8 +124,7 @@ bool settle_batch_rows(BatchSummaryStreams& batch, EndOfProject& end, const Proj
 // the call ran.
 bool end_call_after_verdict(EndOfProject& end, const ProjectEnding& ending,
                             const std::function<std::string()>& end_of_call) {
-  std::error_code ec;
-  const auto before = std::filesystem::file_size(end.log, ec);
+  const std::optional<off_t> before = log_size(end.log);
   if (ending.run_ok) {
     end.log_problem = append_to_log(end.log, "Successful run of " + ending.project_path + "\n");
     if (!end.log_problem.empty()) end.failure = log_not_whole(end.log, end.log_problem);
@@ -112,7 +136,7 @@ bool end_call_after_verdict(EndOfProject& end, const ProjectEnding& ending,
   }
   if (!end.failure.empty() && end.log_problem.empty()) {
     // The line did not go out: neither does the verdict.
-    if (ending.run_ok && !ec) std::filesystem::resize_file(end.log, before, ec);
+    if (ending.run_ok && before) cut_log(end.log, *before);
     const std::string verdict = ending.run_ok ? "Error during run of " + ending.project_path + "\n" : "";
     end.log_problem = append_to_log(end.log, "Error: " + end.failure + "\n" + verdict);
   }

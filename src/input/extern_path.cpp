@@ -4,10 +4,20 @@
 #include <string>
 #include <system_error>
 
+#include "core/log_silenced.h"
 #include "core/path_within.h"
+#include "input/profile_settings.h"
+#include "input/read_problem.h"
+#include "input/result_folder.h"
 #include "input/settings.h"
 
 namespace {
+
+// The project's own folder: that of the run settings, where the run reads copies also
+// when it is empty (the working directory); else `fallback_dir`.
+std::string project_folder(const settings* run, const my_string& fallback_dir) {
+  return run && (!run->ProjectDir.empty() || !run->ResultDir.empty()) ? run->ProjectDir : fallback_dir.str();
+}
 
 bool is_regular_file(const my_string& path) {
   std::error_code ec;
@@ -20,23 +30,22 @@ my_string resolve_extern_name(const my_string& name, const settings* run, const 
   if (run && !run->ResultDir.empty()) {
     my_string base = name;
     base.keep_file_name();
-    my_string copy = my_string(run->ResultDir) + base;
+    my_string copy = my_string(run->ResultDir + std::string(input_copies_folder)) + base + my_string(std::string(copy_suffix));
     if (!base.is_empty() && is_regular_file(copy)) return copy;
   }
   if (name.is_absolute_path()) return name;
-  const my_string dir = run && !run->ProjectDir.empty() ? my_string(run->ProjectDir) : fallback_dir;
-  return dir + name;
+  return my_string(project_folder(run, fallback_dir)) + name;
 }
 
 bool extern_file_in_project_folder(const my_string& name, const settings* run, const my_string& fallback_dir) {
   namespace fs = std::filesystem;
-  const std::string dir = run && !run->ProjectDir.empty() ? run->ProjectDir : fallback_dir.str();
+  const std::string dir = project_folder(run, fallback_dir);
   std::error_code ec;
   const fs::path folder = fs::canonical(dir.empty() ? fs::path(".") : fs::path(dir), ec);
   if (ec) return false;
   const fs::path file = fs::canonical(name.is_absolute_path() ? fs::path(name.str()) : fs::path(dir) / name.str(), ec);
   if (ec) return false;
-  return path_within(folder, file);
+  return resolved_path_within(folder, file);
 }
 
 my_string resolve_extern_name(const my_string& name, const settings* run) {
@@ -57,4 +66,24 @@ bool open_regular_file(std::ifstream& file, const my_string& path, const setting
   const bool copy = run && !run->ResultDir.empty() && path.str().starts_with(run->ResultDir);
   if (file.is_open() && run && !copy) run->files_read().note(path.str());
   return file.is_open();
+}
+
+ExternOutcome read_extern(const my_string& name, const ProfileSettings& profile, const my_string& fallback_dir,
+                          const std::function<void(bool outside)>& opened,
+                          const std::function<bool(std::istream& file, bool outside)>& read) {
+  const settings* run = profile.run_settings;
+  const my_string path = resolve_extern_name(name, run, fallback_dir);
+  ReadFile file(path.str());
+  if (!file.is_open()) return ExternOutcome::not_opened;
+  // A copy in the result folder stands for its original, which the copier noted.
+  if (run && !(!run->ResultDir.empty() && path.str().starts_with(run->ResultDir))) run->files_read().note(path.str());
+  const bool outside = !extern_file_in_project_folder(name, run, fallback_dir);
+  opened(outside);
+  bool ok = false;
+  {
+    const LogSilenced silenced(outside);
+    ok = read(file, outside);
+  }
+  if (outside) log_unquoted_reading(profile, name.str(), ok);
+  return ok ? ExternOutcome::read : ExternOutcome::not_read;
 }

@@ -1,7 +1,5 @@
 #include "input/input_file_copier.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -9,12 +7,15 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <fstream>
+#include <istream>
 #include <optional>
 
 #include "core/byte_scan.h"
 #include "core/message_log.h"
 #include "core/public_utils.h"
+#include "core/read_file.h"
+#include "core/run_folder.h"
+#include "core/written_file.h"
 #include "input/profile_settings.h"
 #include "input/result_folder.h"
 
@@ -44,15 +45,6 @@ std::string control_character_problem(std::string_view cleaned_line, int line_nu
   std::snprintf(code, sizeof code, "0x%02X", static_cast<unsigned>(static_cast<unsigned char>(cleaned_line[at])));
   return "line " + std::to_string(line_number) + " holds the control character " + code +
          ", which no result file can hold";
-}
-
-// Why the file `path`, named by EXTERN, is not read: it is no regular file (a device
-// reads without end, a pipe nobody writes waits for ever); empty when it is one, or when
-// it is not there (its reader says so).
-std::string not_regular_problem(const std::string& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return "";
-  return "it is not a regular file (a device, a pipe or a folder), which a project may not name";
 }
 
 // Why reading a stream failed, once it is bad: the system's reason.
@@ -173,7 +165,11 @@ void InputFileCopier::append_clean_line(std::string_view line, char separator, s
 }
 
 char InputFileCopier::project_locus_separator(const std::string& project_path) {
-  std::ifstream in(project_path);
+  ReadFile in(project_path);
+  return locus_separator_read(in);
+}
+
+char InputFileCopier::locus_separator_read(std::istream& in) {
   std::string line;
   char separator = 0;
   while (std::getline(in, line)) {
@@ -185,13 +181,23 @@ char InputFileCopier::project_locus_separator(const std::string& project_path) {
 }
 
 int InputFileCopier::add_and_copy(const my_string& project_path) {
-  separator_ = project_locus_separator(project_path.str());
+  // Opened once: the separator and the copy come from the file checked.
+  ReadFile project(project_path.str());
+  if (!project.is_open()) {
+    if (project.not_regular() && !project.folder()) copy_problem_ = not_regular_file_text;
+    return 0;
+  }
+  separator_ = locus_separator_read(project);
+  if (!project.rewind()) {
+    copy_problem_ = read_failure(errno);
+    return 0;
+  }
   sources_.push_back({project_path.str(), std::string(), Kind::PROJECT});
   int project_copied = 0;
   // EXTERN references found while copying the project are appended and copied here too.
   for (std::size_t i = 0; i < sources_.size(); ++i) {
     if (sources_[i].kind == Kind::PROJECT)
-      project_copied = copy_to_result_dir(i);
+      project_copied = copy_to_result_dir(i, project);
     else
       copy_file(i);
   }
@@ -203,17 +209,23 @@ const std::string& InputFileCopier::first_file() const {
   return !sources_.empty() && sources_[0].created ? sources_[0].copy : none;
 }
 
-int InputFileCopier::copy_to_result_dir(std::size_t i) {
+bool InputFileCopier::make_copies_folder() {
+  if (copies_folder_made_) return true;
+  if (copy_folder_.empty()) Public::my_mkdir(result_folder_.c_str());
+  copies_folder_ = result_folder_ + std::string(input_copies_folder);
+  copies_folder_made_ = run_folder::make_folder(copies_folder_, 0700) == 0;
+  return copies_folder_made_;
+}
+
+int InputFileCopier::copy_to_result_dir(std::size_t i, ReadFile& in) {
   const std::string path = sources_[i].name;
-  std::ifstream in(path, std::ios::in);
-  if (!in) return 0;
   result_folder_ = copy_folder_.empty() ? result_folder_name(path) : copy_folder_;
   source_dir_ = path_directory(path);
-  if (copy_folder_.empty()) Public::my_mkdir(result_folder_.c_str());
-  const std::string copy = result_folder_ + path_file_name(path);
+  const std::string copy = result_folder_ + std::string(input_copies_folder) + path_file_name(path) +
+                           std::string(copy_suffix);
   sources_[i].copy = copy;
-  std::ofstream out(copy, std::ios::out | std::ios::trunc);
-  if (!out) {
+  WrittenFile out;
+  if (!make_copies_folder() || !out.create_new(copy)) {
     log_line("\tUnable to write the project copy \"" + copy + "\"");
     return 0;
   }
@@ -251,23 +263,19 @@ int InputFileCopier::copy_to_result_dir(std::size_t i) {
     ++source_line;
     return true;
   });
-  if (!read_whole && copy_problem_.empty()) copy_problem_ = read_failure(errno);
+  if (!read_whole && copy_problem_.empty()) copy_problem_ = read_failure(in.error());
   pending += '\n';
   out << pending;
-  out.close();
+  const bool written = out.close_checked().empty();
   if (!copy_problem_.empty()) {
     // A project cut short, or holding what no result file can hold, is not read.
-    std::error_code ignored;
-    std::filesystem::remove(copy, ignored);
-    sources_[i].created = false;
+    remove_copy(sources_[i]);
     return 0;
   }
-  if (!out) {
+  if (!written) {
     // A partial copy would be read as if it were the whole project.
     log_line("\tUnable to write the project copy \"" + copy + "\"");
-    std::error_code ignored;
-    std::filesystem::remove(copy, ignored);
-    sources_[i].created = false;
+    remove_copy(sources_[i]);
     return 0;
   }
   return 1;
@@ -297,19 +305,24 @@ void InputFileCopier::handle_extern(std::string& line) {
   for (const Source& source : sources_)
     if (source.kind == Kind::EXTERN && source.name == name) copy = source.copy;  // named before: one copy
   if (copy.empty()) {
-    copy = result_folder_ + copy_name;
+    copy = result_folder_ + std::string(input_copies_folder) + copy_name + std::string(copy_suffix);
     if (copy_taken(copy)) {
       // Another file's copy has this name: this one gets its own, or its block would be
       // read from the other file.
       copy = distinct_copy(copy_name);
       log_line("\tEXTERN file \"" + name + "\" has the file name of another copy: its copy is \"" +
-               path_file_name(copy) + "\"");
+               copied_name(copy) + "\"");
     }
     sources_.push_back({name, copy, Kind::EXTERN});
   }
   // The project copy names a renamed copy, which the reader finds in the result folder.
-  if (path_file_name(copy) != copy_name && close != std::string::npos)
-    line.replace(open + 1, close - open - 1, path_file_name(copy));
+  if (copied_name(copy) != copy_name && close != std::string::npos)
+    line.replace(open + 1, close - open - 1, copied_name(copy));
+}
+
+std::string InputFileCopier::copied_name(const std::string& copy) {
+  const std::string name = path_file_name(copy);
+  return name.substr(0, name.size() - copy_suffix.size());
 }
 
 bool InputFileCopier::copy_taken(const std::string& copy) const {
@@ -323,7 +336,8 @@ std::string InputFileCopier::distinct_copy(const std::string& file_name) const {
   const std::string extension = has_extension ? file_name.substr(dot) : std::string();
   for (int k = 2;; ++k) {
     // A file already in the folder under that name is left alone too.
-    const std::string copy = result_folder_ + stem + "_" + std::to_string(k) + extension;
+    const std::string copy = result_folder_ + std::string(input_copies_folder) + stem + "_" + std::to_string(k) +
+                             extension + std::string(copy_suffix);
     std::error_code ec;
     if (!copy_taken(copy) && !std::filesystem::exists(copy, ec)) return copy;
   }
@@ -354,30 +368,29 @@ int InputFileCopier::copy_file(std::size_t i) {
   Source& source = sources_[i];
   const bool absolute = !source.name.empty() && (source.name[0] == '/' || source.name[0] == '\\');
   const std::string original = absolute ? source.name : source_dir_ + source.name;
-  if (const std::string refusal = not_regular_problem(original); !refusal.empty()) {
-    if (copy_problem_.empty()) copy_problem_ = "the external file \"" + source.name + "\": " + refusal;
+  // Opened once: what is checked is what is read, whatever takes the name meanwhile.
+  ReadFile in(original);
+  if (in.not_regular()) {
+    if (copy_problem_.empty())
+      copy_problem_ = "the external file \"" + source.name + "\": " + std::string(not_regular_file_text) +
+                      ", which a project may not name";
     return 0;
   }
-  std::ifstream in(original);
-  if (!in) return 0;
+  if (!in.is_open()) return 0;
   if (files_read_) files_read_->note(original);
-  std::error_code ec;
-  if (std::filesystem::equivalent(original, source.copy, ec)) {
-    // The original already sits where its copy would go: writing would destroy it.
-    log_line("\tEXTERN file \"" + source.name + "\" is inside the result folder: not copied");
+  WrittenFile out;
+  if (!make_copies_folder() || !out.create_new(source.copy)) {
+    log_line("\tUnable to write the copy of EXTERN file \"" + source.name + "\"");
     return 0;
   }
-  std::ofstream out(source.copy, std::ios::out | std::ios::trunc);
-  if (!out) return 0;
   source.created = true;
   // One line more than the limit: a longer line is refused, not held whole.
   const auto buffer = std::make_unique_for_overwrite<char[]>(extern_line_limit + 1);
   std::string problem;
   for (int line_number = 1; in.good() && problem.empty(); ++line_number) {
-    errno = 0;
     in.getline(buffer.get(), static_cast<std::streamsize>(extern_line_limit + 1));
     if (in.bad()) {
-      problem = read_failure(errno);
+      problem = read_failure(in.error());
       break;
     }
     if (in.fail() && !in.eof()) {
@@ -391,27 +404,28 @@ int InputFileCopier::copy_file(std::size_t i) {
     problem = control_character_problem(cleaned, line_number);
     out << cleaned << '\n';
   }
-  out.close();
+  const bool written = out.close_checked().empty();
   if (!problem.empty()) {
     if (copy_problem_.empty()) copy_problem_ = "the external file \"" + source.name + "\": " + problem;
-    std::filesystem::remove(source.copy, ec);
-    source.created = false;
+    remove_copy(source);
     return 0;
   }
-  if (!out) {
+  if (!written) {
     log_line("\tUnable to write the copy of EXTERN file \"" + source.name + "\"");
-    std::filesystem::remove(source.copy, ec);
-    source.created = false;
+    remove_copy(source);
     return 0;
   }
   return 1;
 }
 
+void InputFileCopier::remove_copy(Source& source) {
+  if (source.created) run_folder::remove_file(source.copy);
+  source.created = false;
+}
+
 void InputFileCopier::remove_copies() {
-  for (Source& source : sources_) {
-    if (!source.created) continue;
-    std::error_code ignored;
-    std::filesystem::remove(source.copy, ignored);
-    source.created = false;
-  }
+  for (Source& source : sources_) remove_copy(source);
+  // Through the run's folder: never a folder another put in the place of the one made.
+  if (copies_folder_made_) run_folder::remove_folder(copies_folder_);
+  copies_folder_made_ = false;
 }

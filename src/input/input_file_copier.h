@@ -1,18 +1,24 @@
 #pragma once
 
 #include <cstddef>
+#include <istream>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/my_string.h"
+#include "core/read_file.h"
 #include "input/files_read.h"
 #include "input/source_line_numbers.h"
 
-// Makes cleaned copies of a project file and of every file it names with EXTERN inside
-// the project's result folder, for the project reader to read; the copies go again with
-// remove_copies or with the copier.
+// Makes cleaned copies of a project file and of every file it names with EXTERN in the
+// sub-folder input_copies_folder of the project's result folder (or of the copy folder
+// set), for the project reader to read; the copies go again, with that sub-folder, with
+// remove_copies or with the copier. Each file copied is opened once, never waiting, and
+// read only when it is a regular file; each copy is a new file (never one that was
+// there), made through the run's folders (core/run_folder.h), and named as the file it
+// copies with copy_suffix: a name no project has.
 class InputFileCopier {
  public:
   // The longest line of a file named by EXTERN that is read (16 MiB): a file without
@@ -85,13 +91,20 @@ class InputFileCopier {
     bool created = false;  // the copy was written by this copier
   };
 
-  int copy_to_result_dir(std::size_t i);
+  int copy_to_result_dir(std::size_t i, ReadFile& in);
   int copy_file(std::size_t i);
+  // Makes the sub-folder of the copies, once; whether it is there.
+  bool make_copies_folder();
+  void remove_copy(Source& source);
+  // The separator of the project read from `in`, as project_locus_separator gives it.
+  static char locus_separator_read(std::istream& in);
   // Registers the file that an EXTERN line names for copying; when its copy gets a name
   // of its own, the line is made to name that copy.
   void handle_extern(std::string& line);
   bool copy_taken(const std::string& copy) const;
-  // A free copy name in the result folder: the file name with "_2", "_3" ... before its
+  // The name a copy stands for: its file name without copy_suffix.
+  static std::string copied_name(const std::string& copy);
+  // A free copy path in the copies' folder: the file name with "_2", "_3" ... before its
   // extension.
   std::string distinct_copy(const std::string& file_name) const;
   void rewrite_locus_separator(std::string& line) const;
@@ -106,6 +119,8 @@ class InputFileCopier {
   std::string copy_problem_;
   std::vector<CommentInQuotes> comments_in_quotes_;
   std::string copy_folder_;
+  std::string copies_folder_;
+  bool copies_folder_made_ = false;
   FilesRead* files_read_ = nullptr;
   std::string source_dir_;
   std::string result_folder_;

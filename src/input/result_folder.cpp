@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/read_file.h"
 #include "core/whole_file.h"
 #include "input/settings.h"
 #include "output/xml_tag.h"
@@ -43,14 +44,11 @@ void write_profile_error_marker(const my_string& directory) {
 
 std::string project_file_problem(const std::string& project_path) {
   if (project_path.empty()) return "the path is empty";
-  // A folder opens for reading on some systems but reads as nothing.
-  std::error_code ec;
-  if (std::filesystem::is_directory(project_path, ec)) return std::strerror(EISDIR);
-  errno = 0;
-  std::FILE* file = std::fopen(project_path.c_str(), "rb");
-  if (!file) return errno != 0 ? std::strerror(errno) : "it cannot be opened";
-  std::fclose(file);
-  return "";
+  // A device reads without end and a pipe waits for ever: neither is opened to be read.
+  const ReadFile file(project_path);
+  if (file.is_open()) return "";
+  if (file.not_regular() && !file.folder()) return std::string(not_regular_file_text);
+  return std::strerror(file.error());
 }
 
 int make_result_dir_name(const my_string& directory, const my_string& project_path, my_string& result_folder,

@@ -17,12 +17,24 @@ std::string file_name_stem(std::string_view file_name);
 // The result folder of a project: its directory, its file name without extension, ".res/".
 std::string result_folder_name(std::string_view project_path);
 
+// The sub-folder of a run's folder that holds the cleaned copies of the project and of
+// the files it names (input/input_file_copier.h): the run writes no file of that name,
+// so that no copy is read or removed in place of a result file.
+inline constexpr std::string_view input_copies_folder = "input_copies/";
+// What the name of every copy ends with, after the name of the file copied: no name a
+// project has ("*.zep"), so that a search for projects never takes a copy for one.
+inline constexpr std::string_view copy_suffix = ".copy";
+
+// Why a file named to be read is refused before it is read: it is no regular file.
+inline constexpr std::string_view not_regular_file_text = "it is not a regular file (a device, a pipe or a folder)";
+
 // Writes "error" into "<directory>zel_pro.txt" for whoever started the run, as a new
 // file that takes the name's place.
 void write_profile_error_marker(const my_string& directory);
 
 // Why the project file cannot be opened for reading ("No such file or directory",
-// "Is a directory", ...); empty when it can.
+// "Is a directory", not_regular_file_text for a device or a pipe, ...); empty when it
+// can. The opening never waits.
 std::string project_file_problem(const std::string& project_path);
 
 // Why the call must not write into `folder` (a result folder, with or without its

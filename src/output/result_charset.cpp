@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string_view>
 #include <utility>
 
+#include "core/read_file.h"
 #include "core/utf8.h"
-#include "core/whole_file.h"
+#include "core/written_file.h"
 #include "output/result_file.h"
 
 bool file_is_utf8(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  ReadFile in(path);
   std::array<char, 1 << 14> buffer;
   std::size_t carried = 0;  // the start of a sequence cut by the end of the last piece
   while (in) {
@@ -38,7 +38,7 @@ constexpr std::size_t head_size = 512;
 
 bool declare_result_charset(const std::string& path, bool xml) {
   if (file_is_utf8(path)) return true;
-  std::ifstream in(path, std::ios::binary);
+  ReadFile in(path, false);
   std::ostringstream content;
   if (!in.is_open() || !(content << in.rdbuf())) return false;
   std::string text = std::move(content).str();
@@ -47,5 +47,9 @@ bool declare_result_charset(const std::string& path, bool xml) {
   // A file continued from one that declares its charset otherwise keeps its head.
   if (at == std::string_view::npos) return true;
   text.replace(at, utf8.size(), charset_declaration(xml, false));
-  return replace_file_whole(path, text).empty();
+  // The file lies in the run's own folder, which nobody reads before the run ends: it is
+  // written over through the folder's descriptor.
+  WrittenFile out(path);
+  out << text;
+  return out.close_checked().empty();
 }

@@ -2,12 +2,13 @@
 #include <sstream>
 
 #include "core/message_log.h"
+#include "core/written_file.h"
 #include "input/settings.h"
 #include "project/project_data.h"
 
 int ProjectData::write(const settings& www) {
   if (!backup_requested) return 1;
-  std::ofstream file(www.BackupFileName, std::ios::out | std::ios::trunc);
+  WrittenFile file(www.BackupFileName);
   if (!file) {
     message_log.report(ERROR, "Project::write()", MessageCode::unable_write_project_back_up_file);
     return 0;

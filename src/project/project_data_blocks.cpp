@@ -18,26 +18,27 @@ const char* const reader_location = "Project::newOpen()";
 
 }  // namespace
 
-bool ProjectFileReader::open_extern(std::ifstream& file, const char* keyword, my_string& name) {
-  if (!readStringContent(line_, name, keyword, line_number_)) {
-    // Without its name the external block cannot be read; reading the rest of the
-    // project as if the block were empty would hide the fault.
-    log_line_number_prefix();
-    *log_stream << "No file name for the external file. Aborting reading project" << std::endl;
-    message_log.report(ERROR, reader_location, MessageCode::unable_read_external_distance_matrix_file);
-    return false;
-  }
+bool ProjectFileReader::extern_name(const char* keyword, my_string& name) {
+  if (readStringContent(line_, name, keyword, line_number_)) return true;
+  // Without its name the external block cannot be read; reading the rest of the
+  // project as if the block were empty would hide the fault.
+  log_line_number_prefix();
+  *log_stream << "No file name for the external file. Aborting reading project" << std::endl;
+  message_log.report(ERROR, reader_location, MessageCode::unable_read_external_distance_matrix_file);
+  return false;
+}
+
+ExternOutcome ProjectFileReader::read_extern_block(const my_string& name, const std::function<void(bool)>& opened,
+                                                   const std::function<bool(std::istream&, bool)>& read) {
   my_string project_dir(www_.current_project_path);
   project_dir.keep_directory();
-  const my_string path = resolve_extern_name(name, project_.profile.run_settings, project_dir);
-  extern_quoted_ = extern_file_in_project_folder(name, project_.profile.run_settings, project_dir);
-  if (!open_regular_file(file, path, project_.profile.run_settings)) {
+  const ExternOutcome outcome = read_extern(name, project_.profile, project_dir, opened, read);
+  if (outcome == ExternOutcome::not_opened) {
     *log_stream << "\tWarning: External file \"" << name << "\" listed on line " << line_number_
                 << " cannot be open. Check that it exists. Aborting reading project" << std::endl;
     message_log.report(ERROR, reader_location, MessageCode::unable_read_external_distance_matrix_file);
-    return false;
   }
-  return true;
+  return outcome;
 }
 
 void ProjectFileReader::stop_on_unreadable_name(const char* key) {
@@ -86,21 +87,21 @@ ProjectFileReader::Outcome ProjectFileReader::read_hapl_list() {
   *log_stream << "Reading Haplotype List ..." << std::endl;
   const std::clock_t start = std::clock();
   if (line_.contains("EXTERN")) {
-    std::ifstream file;
     my_string name;
-    if (!open_extern(file, "Extern haplotype list", name)) return Outcome::fail;
-    *log_stream << "\tReading haplotype list in external file \"" << name << "\"" << std::endl;
+    if (!extern_name("Extern haplotype list", name)) return Outcome::fail;
     Haplo_DB& list = project_.haplo_db;
-    if (!extern_quoted_) list.unquoted_file = name.str();
-    int counter = 0;
-    bool read = false;
-    {
-      const LogSilenced silenced(!extern_quoted_);
-      read = list.NewReadHaplotypeList(file, project_.profile, 1, counter) != 0;
-    }
-    if (!extern_quoted_) log_unquoted_reading(project_.profile, list.unquoted_file, read);
+    const ExternOutcome outcome = read_extern_block(
+        name,
+        [&](bool outside) {
+          *log_stream << "\tReading haplotype list in external file \"" << name << "\"" << std::endl;
+          if (outside) list.unquoted_file = name.str();
+        },
+        [&](std::istream& file, bool) {
+          int counter = 0;
+          return list.NewReadHaplotypeList(file, project_.profile, 1, counter) != 0;
+        });
     list.unquoted_file.clear();
-    if (!read) return Outcome::fail;
+    if (outcome != ExternOutcome::read) return Outcome::fail;
   } else {
     int counter = line_number_;
     const bool read = project_.haplo_db.NewReadHaplotypeList(ifs_, project_.profile, 0, counter);
@@ -187,30 +188,38 @@ ProjectFileReader::Outcome ProjectFileReader::read_label_position() {
 }
 
 ProjectFileReader::Outcome ProjectFileReader::read_matrix_data() {
-  std::ifstream file;
-  const bool external = line_.contains("EXTERN");
-  if (external) {
-    my_string name;
-    if (!open_extern(file, "Extern Distance Matrix ", name)) return Outcome::fail;
-    project_.dist_mat.external_file = name;
-    *log_stream << "\tReading Distance Matrix in external file \"" << name << "\"" << std::endl;
-    message_log.report(WARNING, reader_location, MessageCode::reading_distance_matrix_external_file);
-  }
-  *log_stream << "\tReading distance matrix ..." << std::endl;
-  const std::clock_t start = std::clock();
-  int counter = external ? 0 : line_number_;
-  std::istream& source = external ? static_cast<std::istream&>(file) : ifs_;
   DistMat& matrix = project_.dist_mat;
-  const bool unquoted = external && !extern_quoted_;
-  if (unquoted) matrix.unquoted_file = matrix.external_file.str();
+  std::clock_t start = 0;
+  const auto start_reading = [&] {
+    *log_stream << "\tReading distance matrix ..." << std::endl;
+    start = std::clock();
+  };
   bool read = false;
-  {
-    const LogSilenced silenced(unquoted);
-    read = matrix.ReadDistanceMatrix(source, external ? 1 : 0, counter) != 0;
+  if (line_.contains("EXTERN")) {
+    my_string name;
+    if (!extern_name("Extern Distance Matrix ", name)) return Outcome::fail;
+    const ExternOutcome outcome = read_extern_block(
+        name,
+        [&](bool outside) {
+          matrix.external_file = name;
+          *log_stream << "\tReading Distance Matrix in external file \"" << name << "\"" << std::endl;
+          message_log.report(WARNING, reader_location, MessageCode::reading_distance_matrix_external_file);
+          if (outside) matrix.unquoted_file = name.str();
+          start_reading();
+        },
+        [&](std::istream& file, bool) {
+          int counter = 0;
+          return matrix.ReadDistanceMatrix(file, 1, counter) != 0;
+        });
+    if (outcome == ExternOutcome::not_opened) return Outcome::fail;
+    read = outcome == ExternOutcome::read;
+  } else {
+    start_reading();
+    int counter = line_number_;
+    read = matrix.ReadDistanceMatrix(ifs_, 0, counter) != 0;
+    line_number_ = counter;
   }
-  if (unquoted) log_unquoted_reading(project_.profile, matrix.unquoted_file, read);
   matrix.unquoted_file.clear();
-  if (!external) line_number_ = counter;
   if (!read) {
     *log_stream << "\t\tProblems in reading DistanceMatrix section... aborting reading  project file.\n"
                 << std::endl;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/message_log.h"
+#include "core/written_file.h"
 #include "input/keyword_table.h"
 #include "input/required_profile_keys.h"
 #include "input/settings.h"
@@ -49,7 +50,9 @@ std::string profile_summary(const ProfileSettings& p) {
 }
 
 void write_text(const std::string& path, const std::string& text) {
-  std::ofstream(path, std::ios::out | std::ios::trunc) << text;
+  WrittenFile file(path);
+  file << text;
+  (void)file.close_checked();
 }
 
 // The three summary files, each written whole once the project was read: a failure

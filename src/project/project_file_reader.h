@@ -2,14 +2,17 @@
 
 #include <ctime>
 #include <fstream>
+#include <functional>
+#include <istream>
 #include <map>
 #include <string>
 #include <utility>
 
 #include "core/elapsed_ms.h"
-#include "core/large_buffer_file_stream.h"
+#include "core/read_file.h"
 #include "core/my_string.h"
 #include "input/dist_mat.h"
+#include "input/extern_path.h"
 #include "input/required_profile_keys.h"
 #include "project/sample_block_lines.h"
 
@@ -98,15 +101,18 @@ class ProjectFileReader {
   // Says why the quoted value of `key` on the current line cannot be read, which stops
   // the reading.
   void stop_on_unreadable_name(const char* key);
-  // Opens the file an EXTERN line names; false after the messages when it cannot. Notes
-  // in extern_quoted_ whether the file lies in the project's folder.
-  bool open_extern(std::ifstream& file, const char* keyword, my_string& name);
+  // The file name of the current EXTERN line; false after the messages when it gives none.
+  bool extern_name(const char* keyword, my_string& name);
+  // Reads the file an EXTERN line names (see read_extern), with the messages where it
+  // cannot be opened.
+  ExternOutcome read_extern_block(const my_string& name, const std::function<void(bool)>& opened,
+                                  const std::function<bool(std::istream&, bool)>& read);
   void log_line_number_prefix();
 
   ProjectData& project_;
   settings& www_;
   std::string shown_path_;
-  LargeBufferFileStream<std::ifstream> ifs_;
+  ReadFile ifs_;
   int line_number_ = 0;
   my_string line_;
   my_string upper_;
@@ -122,7 +128,6 @@ class ProjectFileReader {
   bool data_seen_ = false;
   // The file the last EXTERN line named lies in the project's folder: its lines may be
   // quoted.
-  bool extern_quoted_ = true;
   bool haplotype_definition_seen_ = false;
   bool haplotype_list_read_ = false;
   bool distance_matrix_seen_ = false;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 
+#include "core/written_file.h"
 #include "popdata/slot_access.h"
 #include "samples/samples.h"
 
@@ -16,10 +17,11 @@ constexpr double vertical_slope = 1e10;
 
 // The lower triangle of the matrix, one value per line, after its title line.
 void write_dgeo(const std::string& directory, DistMat& distances, int n) {
-  std::ofstream out(directory + "dgeo.txt", std::ios::out | std::ios::trunc);
+  WrittenFile out(directory + "dgeo.txt");
   out << "Geographic distances" << std::endl;
   for (int i = 1; i < n; ++i)
     for (int j = 0; j < i; ++j) out << distances(i, j) << std::endl;
+  (void)out.close_checked();
 }
 
 // The point of the unit sphere at longitude x and latitude y (degrees).

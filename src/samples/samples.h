@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <istream>
@@ -10,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/read_file.h"
 #include "core/my_string.h"
 #include "input/dist_mat.h"
 #include "input/profile_settings.h"
@@ -41,7 +43,7 @@ class Samples {
   // [[DistanceMatrix]] block after the last sample is left unread: `is` and `counter`
   // go back to the line before it, and `line` is empty.
   // 1, or 0 after its own messages when the project cannot be read.
-  int NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_DB& haplotypes, int& counter,
+  int NewRead(ReadFile& is, ProfileSettings& project_profile, Haplo_DB& haplotypes, int& counter,
               my_string& line, bool& sample_name_seen, bool& sample_size_seen, bool& sample_data_seen);
 
   // Reads the [[Samples]] subsection of the keyword-table grammar: NbSamples samples of
@@ -187,6 +189,9 @@ class Samples {
   std::vector<long> tip_entries;
 
  private:
+  // One sample's data block of NewRead (see samples_read.cpp).
+  bool read_sample_data(Population& read, std::istream& is, Haplo_DB& haplotypes, int& counter, my_string& line,
+                        std::clock_t& start);
   // One simulated sample from the tips first .. first + size - 1.
   int add_simulated_sample(int first, const Population& observed, const Samples& source, Haplo_DB& haplotypes,
                            TAlleleDB* allele_db, int model, bool genotypic, int number, const char* count_location);

@@ -91,6 +91,37 @@ bool end_sample_lines(std::istream& is, StraySampleLines& stray, const LineStart
   return true;
 }
 
+// How a SampleName or SampleSize line was taken: passed over without its '=', read, or
+// refused (said, and the reading stops).
+enum class KeyOutcome { skipped, read, refused };
+
+KeyOutcome read_sample_name(my_string& line, int counter, const ProfileSettings& profile, my_string& name) {
+  if (!checkForPresenceOfEqualSign(line, "SampleName", counter)) return KeyOutcome::skipped;
+  if (readStringContent(line, name, "SampleName", counter)) return KeyOutcome::read;
+  // The samples from here on would be lost: the reading stops.
+  message_log.report(WARNING, samples_location, MessageCode::invalid_value_assigned_samplename);
+  log_read_problem(profile, "SampleName=" + value_as_written(line) + " on line " + std::to_string(counter) +
+                                " cannot be read: " + string_value_problem(line));
+  return KeyOutcome::refused;
+}
+
+KeyOutcome read_sample_size(my_string& line, int counter, const ProfileSettings& profile, double& size) {
+  if (!checkForPresenceOfEqualSign(line, "SampleSize", counter)) return KeyOutcome::skipped;
+  double value = 0.0;
+  int whole = 0;
+  // A size is held as a whole number of gene copies: one beyond the int range cannot be
+  // one.
+  const bool number = readStringContent(line, value, "SampleSize", counter);
+  if (number && truncate_to_int(value, whole)) {
+    size = whole;
+    return KeyOutcome::read;
+  }
+  message_log.report(WARNING, samples_location, MessageCode::invalid_value_assigned_samplesize);
+  log_read_problem(profile, "SampleSize=" + value_as_written(line) + " on line " + std::to_string(counter) +
+                                sample_size_refusal(number, value));
+  return KeyOutcome::refused;
+}
+
 }  // namespace
 
 int Samples::append_sample(Population& read, const char* where) {
@@ -125,7 +156,61 @@ void Samples::rename_repeated_samples(const char* where) {
   }
 }
 
-int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_DB& haplotypes, int& counter,
+// Reads the data of the sample `read` from the project at `is`, or from the file its
+// SampleData line names; `start` takes the time its reading began. Whether it was read.
+bool Samples::read_sample_data(Population& read, std::istream& is, Haplo_DB& haplotypes, int& counter,
+                               my_string& line, std::clock_t& start) {
+  const bool external = line.contains("EXTERN");
+  const auto start_reading = [&] {
+    *log_stream << "\tReading " << read.name << " ... " << std::endl;
+    start = std::clock();
+  };
+  // The sample's data, from the project or from the file named.
+  const auto read_data = [&](std::istream& source, int& data_counter) {
+    return (profile.GenotypicData
+                ? read.New_read_genotypic_data(source, external ? 1 : 0, data_counter, line)
+                : read.New_read_gametic_data(source, haplotypes, external ? 1 : 0, data_counter, line)) &&
+           (data_type_code != MICROSAT || microsat_alleles_are_sizes(read, locus_separator));
+  };
+  bool ok = false;
+  if (external) {
+    message_log.report(INFO, samples_location, MessageCode::reading_sample_data_external_file);
+    my_string file_name;
+    // Without the file the sample has no data source: reading on would hide it.
+    if (!readStringContent(line, file_name, "Extern sample data", counter)) return false;
+    int file_counter = 0;
+    const ExternOutcome outcome = read_extern(
+        file_name, profile, my_string(),
+        [&](bool outside) {
+          *log_stream << "\tReading sample data for population \"" << read.name << "\" in external file\""
+                      << file_name << "\"" << std::endl;
+          if (outside) read.unquoted_file = file_name.str();
+          start_reading();
+        },
+        [&](std::istream& file, bool) { return read_data(file, file_counter); });
+    if (outcome == ExternOutcome::not_opened) {
+      *log_stream << "\tWarning: External file \"" << file_name << "\" listed on line " << counter
+                  << " cannot be open. Check that it exists...\n"
+                  << std::endl;
+      note_read_problem(profile, "the external file \"" + file_name.str() + "\" of sample \"" +
+                                     read.name.str() + "\" cannot be opened");
+      // A sample without its data says why its reader stops.
+      start_reading();
+      ReadFile none;
+      ok = read_data(none, file_counter);
+    } else {
+      ok = outcome == ExternOutcome::read;
+    }
+  } else {
+    start_reading();
+    int local_counter = counter;
+    ok = read_data(is, local_counter);
+    if (ok) counter = local_counter;
+  }
+  return ok;
+}
+
+int Samples::NewRead(ReadFile& is, ProfileSettings& project_profile, Haplo_DB& haplotypes, int& counter,
                      my_string& line, bool& sample_name_seen, bool& sample_size_seen, bool& sample_data_seen) {
   flush_populations();
   profile = project_profile;
@@ -168,37 +253,20 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
 
     if (upper.contains("SAMPLENAME")) {
       sample_name_seen = true;
-      if (!checkForPresenceOfEqualSign(line, "SampleName", counter)) continue;
-      if (readStringContent(line, current_name, "SampleName", counter)) {
+      const KeyOutcome outcome = read_sample_name(line, counter, profile, current_name);
+      if (outcome == KeyOutcome::refused) return 0;
+      if (outcome == KeyOutcome::read) {
         ++names_read;
         name_pending = true;
-      } else {
-        // The samples from here on would be lost: the reading stops.
-        message_log.report(WARNING, samples_location, MessageCode::invalid_value_assigned_samplename);
-        log_read_problem(profile, "SampleName=" + value_as_written(line) + " on line " + std::to_string(counter) +
-                                      " cannot be read: " + string_value_problem(line));
-        return 0;
       }
       continue;
     }
 
     if (upper.contains("SAMPLESIZE")) {
       sample_size_seen = true;
-      if (!checkForPresenceOfEqualSign(line, "SampleSize", counter)) continue;
-      double value = 0.0;
-      int whole = 0;
-      // A size is held as a whole number of gene copies: one beyond the int range
-      // cannot be one.
-      const bool number = readStringContent(line, value, "SampleSize", counter);
-      if (number && truncate_to_int(value, whole)) {
-        current_size = whole;
-        size_given = true;
-      } else {
-        message_log.report(WARNING, samples_location, MessageCode::invalid_value_assigned_samplesize);
-        log_read_problem(profile, "SampleSize=" + value_as_written(line) + " on line " + std::to_string(counter) +
-                                      sample_size_refusal(number, value));
-        return 0;
-      }
+      const KeyOutcome outcome = read_sample_size(line, counter, profile, current_size);
+      if (outcome == KeyOutcome::refused) return 0;
+      if (outcome == KeyOutcome::read) size_given = true;
       continue;
     }
 
@@ -216,50 +284,13 @@ int Samples::NewRead(std::ifstream& is, ProfileSettings& project_profile, Haplo_
     read->name = current_name;
 
     const bool external = line.contains("EXTERN");
-    std::ifstream file;
-    if (external) {
-      message_log.report(INFO, samples_location, MessageCode::reading_sample_data_external_file);
-      my_string file_name;
-      if (!readStringContent(line, file_name, "Extern sample data", counter)) {
-        // Without the file the sample has no data source: reading on would hide it.
-        message_log.report(ERROR, samples_location, MessageCode::unable_read_sample_data);
-        return 0;
-      }
-      const my_string path = resolve_extern_name(file_name, profile.run_settings, my_string());
-      if (!open_regular_file(file, path, profile.run_settings)) {
-        *log_stream << "\tWarning: External file \"" << file_name << "\" listed on line " << counter
-                    << " cannot be open. Check that it exists...\n"
-                    << std::endl;
-        note_read_problem(profile, "the external file \"" + file_name.str() + "\" of sample \"" +
-                                       read->name.str() + "\" cannot be opened");
-      } else {
-        *log_stream << "\tReading sample data for population \"" << read->name << "\" in external file\""
-                    << file_name << "\"" << std::endl;
-        if (!extern_file_in_project_folder(file_name, profile.run_settings, my_string()))
-          read->unquoted_file = file_name.str();
-      }
-    }
-    int local_counter = external ? 0 : counter;
-    std::istream& source = external ? static_cast<std::istream&>(file) : is;
-
-    *log_stream << "\tReading " << read->name << " ... " << std::endl;
-    const std::clock_t start = std::clock();
-    bool ok = false;
-    {
-      const LogSilenced silenced(!read->unquoted_file.empty());
-      ok = (profile.GenotypicData
-                ? read->New_read_genotypic_data(source, external ? 1 : 0, local_counter, line)
-                : read->New_read_gametic_data(source, haplotypes, external ? 1 : 0, local_counter, line)) &&
-           (data_type_code != MICROSAT || microsat_alleles_are_sizes(*read, locus_separator));
-    }
-    if (!read->unquoted_file.empty())
-      log_unquoted_reading(profile, read->unquoted_file, ok);
+    std::clock_t start = 0;
+    const bool ok = read_sample_data(*read, is, haplotypes, counter, line, start);
     read->unquoted_file.clear();
     if (!ok) {
       message_log.report(ERROR, samples_location, MessageCode::unable_read_sample_data);
       return 0;
     }
-    if (!external) counter = local_counter;
     *log_stream << "\tdone ! (" << elapsed_ms(start) << " ms)\n" << std::endl;
     if (size_given) warn_size_mismatch(*read, current_size);
     size_given = false;

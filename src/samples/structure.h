@@ -7,6 +7,7 @@
 #include <ostream>
 #include <vector>
 
+#include "core/read_file.h"
 #include "core/my_string.h"
 #include "input/profile_settings.h"
 #include "samples/population_list.h"
@@ -39,7 +40,7 @@ class Structure {
   // `line`, see input/section_lines.h) or the end of input, resolving group members against `samples`,
   // raising `counter` per line and setting each flag when its keyword is met.
   // 1, or 0 after its own messages when the project cannot be read.
-  int NewReadStructure(std::ifstream& is, ProfileSettings& project_profile, Samples& samples, int& counter,
+  int NewReadStructure(ReadFile& is, ProfileSettings& project_profile, Samples& samples, int& counter,
                        my_string& line, bool& structure_name_seen, bool& nb_groups_seen,
                        bool& individual_level_seen, bool& group_seen);
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/read_file.h"
 #include "core/message_log.h"
 #include "input/project_line_functions.h"
 #include "input/read_problem.h"
@@ -35,7 +36,7 @@ constexpr int max_section_lines = 9999;
 // line state of the project reader.
 class StructureReader {
  public:
-  StructureReader(Structure& s, Samples& samples, std::ifstream& is, int& counter, my_string& line)
+  StructureReader(Structure& s, Samples& samples, ReadFile& is, int& counter, my_string& line)
       : s_(s), samples_(samples), is_(is), counter_(counter), line_(line) {}
 
   enum class Step { go_on, success, failure };
@@ -55,7 +56,7 @@ class StructureReader {
 
   Structure& s_;
   Samples& samples_;
-  std::ifstream& is_;
+  ReadFile& is_;
   int& counter_;
   my_string& line_;
   int r_ = 0;
@@ -278,7 +279,7 @@ StructureReader::Step StructureReader::read_group() {
 
 }  // namespace
 
-int Structure::NewReadStructure(std::ifstream& is, ProfileSettings& project_profile, Samples& samples, int& counter,
+int Structure::NewReadStructure(ReadFile& is, ProfileSettings& project_profile, Samples& samples, int& counter,
                                 my_string& line, bool& structure_name_seen, bool& nb_groups_seen,
                                 bool& individual_level_seen, bool& group_seen) {
   flush_groups();

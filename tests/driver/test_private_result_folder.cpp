@@ -11,12 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "core/written_file.h"
 #include "driver/private_result_folder.h"
 #include "support/run_binary.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The names in a folder, sorted.
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 std::size_t count_of(const std::string& text, const std::string& piece) {
   std::size_t n = 0;
@@ -128,10 +137,11 @@ TEST(PrivateResultFolder, PublishMovesNestedFolders) {
   EXPECT_EQ(zeltest::read_file(folder + "PhaseDistribution/deeper/p.zep"), "p");
 }
 
-// A private folder that another process put something else in the place of while the
-// call ran (a link to the caller's own folder, another folder) is not published: not one
-// file moves out of what now holds its name.
-TEST(PrivateResultFolder, PublishMovesNothingOutOfAFolderThatTookItsPlace) {
+// A private folder that another process moved away while the call ran, putting
+// something else in its place (a link to the caller's own folder, another folder),
+// still takes every file of the run, also one written after, and publishes them into
+// the result folder; not one file moves into or out of what took its name.
+TEST(PrivateResultFolder, PublishTakesTheFilesOfTheFolderMadeWhereverItWent) {
   for (const bool link : {true, false}) {
     SCOPED_TRACE(link ? "a link" : "another folder");
     zeltest::TempDir dir;
@@ -151,14 +161,20 @@ TEST(PrivateResultFolder, PublishMovesNothingOutOfAFolderThatTookItsPlace) {
       fs::create_directory_symlink(work, own_folder);
     else
       fs::copy(work, own_folder, fs::copy_options::recursive);
+    {
+      WrittenFile late(own + "late.htm");
+      late << "written after";
+      EXPECT_EQ(late.close_checked(), "");
+    }
 
-    const std::string problem = run.publish();
-    EXPECT_NE(problem.find("was replaced while the call ran"), std::string::npos) << problem;
+    EXPECT_EQ(run.publish(), "");
+    EXPECT_EQ(zeltest::read_file(folder + "r.htm"), "result");
+    EXPECT_EQ(zeltest::read_file(folder + "late.htm"), "written after");
+    EXPECT_EQ(names_in(work), (std::vector<std::string>{"notes.txt", "sub"}));
     EXPECT_EQ(zeltest::read_file(work / "notes.txt"), "notes");
-    EXPECT_EQ(zeltest::read_file(work / "sub" / "data.txt"), "data");
+    EXPECT_EQ(zeltest::read_file(own_folder + "/notes.txt"), "notes");
     EXPECT_FALSE(fs::exists(folder + "notes.txt"));
-    EXPECT_FALSE(fs::exists(folder + "sub"));
-    EXPECT_FALSE(fs::exists(folder + "r.htm"));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "moved"));
   }
 }
 
@@ -210,13 +226,6 @@ TEST(PrivateResultFolder, PublishSaysWhatDidNotMoveAndKeepsIt) {
   }
 }
 
-// The names in a folder, sorted.
-std::vector<std::string> names_in(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 // Copies the example project and its settings into `dir`.
 void copy_example(const fs::path& dir) {

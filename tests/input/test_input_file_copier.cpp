@@ -125,8 +125,10 @@ TEST_F(CopierFiles, CleanedProjectAndExternCopiesThenRemoval) {
   EXPECT_EQ(copier.add_and_copy(my_string(project.string())), 1);
   const fs::path folder = dir_.path() / "data/run1.res";
   EXPECT_EQ(copier.result_dir(), folder.string() + "/");
-  EXPECT_EQ(copier.first_file(), (folder / "run1.zep").string());
-  EXPECT_EQ(zeltest::read_file(folder / "run1.zep"),
+  const fs::path copies = folder / "input_copies";
+  // Named as no project is, apart from the files of the run.
+  EXPECT_EQ(copier.first_file(), (copies / "run1.zep.copy").string());
+  EXPECT_EQ(zeltest::read_file(copies / "run1.zep.copy"),
             "[Profile]\n"
             " Title=\"A test\"\n"
             " NbSamples = 2\n"
@@ -139,11 +141,10 @@ TEST_F(CopierFiles, CleanedProjectAndExternCopiesThenRemoval) {
             " 1 1 A B C\n"
             " }\n"
             "\n");
-  EXPECT_EQ(zeltest::read_file(folder / "hapl.txt"), "h1 A B\n\nh2 C D\n\n");
+  EXPECT_EQ(zeltest::read_file(copies / "hapl.txt.copy"), "h1 A B\n\nh2 C D\n\n");
 
   copier.remove_copies();
-  EXPECT_FALSE(fs::exists(folder / "run1.zep"));
-  EXPECT_FALSE(fs::exists(folder / "hapl.txt"));
+  EXPECT_FALSE(fs::exists(copies));
   EXPECT_EQ(zeltest::read_file(kept), "not a copy\n");
   EXPECT_TRUE(fs::exists(dir_.path() / "data/lists/hapl.txt"));
 }
@@ -191,16 +192,17 @@ TEST_F(CopierFiles, ExternNamesStayInsideTheResultFolder) {
       "F = EXTERN \"other/outside.txt\"\n"
       "G = EXTERN \"../outside.txt\"\n");
   const fs::path folder = dir_.path() / "sub/run.res";
+  const fs::path copies = folder / "input_copies";
   std::string log;
   {
     InputFileCopier copier;
     log = log_of([&] { EXPECT_EQ(copier.add_and_copy(my_string(project.string())), 1); });
-    EXPECT_EQ(zeltest::read_file(folder / "outside.txt"), "outside data\n\n");
-    EXPECT_EQ(zeltest::read_file(folder / "abs.txt"), "absolute data\n\n");
-    EXPECT_NE(zeltest::read_file(folder / "run.zep"), "");
+    EXPECT_EQ(zeltest::read_file(copies / "outside.txt.copy"), "outside data\n\n");
+    EXPECT_EQ(zeltest::read_file(copies / "abs.txt.copy"), "absolute data\n\n");
+    EXPECT_NE(zeltest::read_file(copies / "run.zep.copy"), "");
     // The project itself, named as an EXTERN file, is copied beside its cleaned copy.
-    EXPECT_EQ(zeltest::read_file(folder / "run_2.zep").substr(0, 5), "A = E");
-    EXPECT_FALSE(fs::exists(folder / "outside_2.txt"));  // its original does not exist
+    EXPECT_EQ(zeltest::read_file(copies / "run_2.zep.copy").substr(0, 5), "A = E");
+    EXPECT_FALSE(fs::exists(copies / "outside_2.txt.copy"));  // its original does not exist
   }  // the copier takes its copies with it
   EXPECT_EQ(log,
             "\tEXTERN file name \"\" names no file: not copied into the result folder\n"
@@ -211,14 +213,11 @@ TEST_F(CopierFiles, ExternNamesStayInsideTheResultFolder) {
   EXPECT_EQ(zeltest::read_file(outside), "outside data\n");
   EXPECT_EQ(zeltest::read_file(absolute), "absolute data\n");
   EXPECT_EQ(zeltest::read_file(project).substr(0, 5), "A = E");
-  EXPECT_FALSE(fs::exists(folder / "outside.txt"));
-  EXPECT_FALSE(fs::exists(folder / "abs.txt"));
-  EXPECT_FALSE(fs::exists(folder / "run.zep"));
-  EXPECT_FALSE(fs::exists(folder / "run_2.zep"));
+  EXPECT_FALSE(fs::exists(copies));
 }
 
 // Files of one name in different folders each get a copy of their own, which the
-// cleaned project names; a file already in the result folder is not overwritten.
+// cleaned project names; a file of the result folder of such a name is not touched.
 TEST_F(CopierFiles, ExternFilesOfOneNameInTwoFoldersEachGetTheirOwnCopy) {
   write("a/s.txt", "h1 2 ACGT\n");
   write("b/s.txt", "h1 1 ACGT\nh2 1 ACGA\n");
@@ -229,18 +228,18 @@ TEST_F(CopierFiles, ExternFilesOfOneNameInTwoFoldersEachGetTheirOwnCopy) {
                                  "Y = EXTERN \"b/s.txt\"\n"
                                  "Z = EXTERN \"c/s.txt\"\n"
                                  "W = EXTERN \"b/s.txt\"\n");
-  const fs::path folder = dir_.path() / "p.res";
+  const fs::path folder = dir_.path() / "p.res" / "input_copies";
   {
     InputFileCopier copier;
     log_of([&] { ASSERT_EQ(copier.add_and_copy(my_string(project.string())), 1); });
-    EXPECT_EQ(zeltest::read_file(folder / "p.zep"),
-              "X = EXTERN \"a/s.txt\"\nY = EXTERN \"s_3.txt\"\nZ = EXTERN \"s_4.txt\"\nW = EXTERN \"s_3.txt\"\n\n");
-    EXPECT_EQ(zeltest::read_file(folder / "s.txt"), "h1 2 ACGT\n\n");
-    EXPECT_EQ(zeltest::read_file(folder / "s_3.txt"), "h1 1 ACGT\nh2 1 ACGA\n\n");
-    EXPECT_EQ(zeltest::read_file(folder / "s_4.txt"), "h3 2 TTTT\n\n");
+    EXPECT_EQ(zeltest::read_file(folder / "p.zep.copy"),
+              "X = EXTERN \"a/s.txt\"\nY = EXTERN \"s_2.txt\"\nZ = EXTERN \"s_3.txt\"\nW = EXTERN \"s_2.txt\"\n\n");
+    EXPECT_EQ(zeltest::read_file(folder / "s.txt.copy"), "h1 2 ACGT\n\n");
+    EXPECT_EQ(zeltest::read_file(folder / "s_2.txt.copy"), "h1 1 ACGT\nh2 1 ACGA\n\n");
+    EXPECT_EQ(zeltest::read_file(folder / "s_3.txt.copy"), "h3 2 TTTT\n\n");
   }
   EXPECT_EQ(zeltest::read_file(kept), "not a copy\n");
-  EXPECT_FALSE(fs::exists(folder / "s_3.txt"));
+  EXPECT_FALSE(fs::exists(folder));
 }
 
 // A file named by EXTERN is read only when it is a regular file, and only up to lines
@@ -269,11 +268,12 @@ TEST_F(CopierFiles, ExternFilesThatAreNoRegularFileOrHaveTooLongALineAreRefused)
     fs::create_directories(dir_.path() / "copies");
     log_of([&] { copier.add_and_copy(my_string(project.string())); });
     EXPECT_EQ(copier.copy_problem(), reason.empty() ? "" : "the external file \"" + name + "\": " + reason);
-    const fs::path copy = dir_.path() / "copies" / fs::path(name).filename();
+    const fs::path copy = dir_.path() / "copies" / "input_copies" / (fs::path(name).filename().string() + ".copy");
     EXPECT_EQ(fs::exists(copy), reason.empty());
   }
 }
 
+// A file of the result folder named by EXTERN is copied apart from it and left alone.
 TEST_F(CopierFiles, ExternFileAlreadyInTheResultFolderIsLeftAlone) {
   const fs::path original = write("run.res/list.txt", "h1 A\n");
   const fs::path project = write("run.zep", "HaplList = EXTERN \"run.res/list.txt\"\n");
@@ -281,9 +281,10 @@ TEST_F(CopierFiles, ExternFileAlreadyInTheResultFolderIsLeftAlone) {
   {
     InputFileCopier copier;
     log = log_of([&] { copier.add_and_copy(my_string(project.string())); });
+    EXPECT_EQ(zeltest::read_file(dir_.path() / "run.res/input_copies/list.txt.copy"), "h1 A\n\n");
   }
   EXPECT_EQ(zeltest::read_file(original), "h1 A\n");
-  EXPECT_EQ(log, "\tEXTERN file \"run.res/list.txt\" is inside the result folder: not copied\n");
+  EXPECT_EQ(log, "");
 }
 
 }  // namespace

@@ -40,6 +40,11 @@
 //   ZEL_FAULT_STOP   "<part of a path>:<n>": right after its n-th change of such a file
 //                    (as for ZEL_FAULT_KILL), the process stops (SIGSTOP) until it is
 //                    continued, as a process that the machine does not run for a while;
+//   ZEL_FAULT_SWAP_FOLDER "<part of a path>:<target>": after the first write into
+//                    such a file, the folder that holds it (with ZEL_FAULT_SWAP_UP=<n>,
+//                    the folder <n> levels up) is renamed to its name with ".moved"
+//                    appended and a symbolic link to <target> takes its name, as another
+//                    user swapping a folder of the call while it runs;
 //   ZEL_FAULT_ARGS   "<bytes>": an execve whose arguments take more than <bytes> bytes
 //                    (each with its ending NUL) fails with E2BIG, as one past the
 //                    system's limit on the size of a command line does (a shell that
@@ -146,6 +151,25 @@ void rename_onto_once(const char* variable, bool& done, const char* path) {
 void replace_once(const char* variable, bool& done, int fd) {
   char path[4096];
   if (!done && getenv(variable) && path_of(fd, path, sizeof path)) rename_onto_once(variable, done, path);
+}
+
+bool swap_done = false;
+
+// The folder of a matching file (or one further up) gives its name to a link, once.
+void swap_folder_once(int fd) {
+  if (swap_done || !getenv("ZEL_FAULT_SWAP_FOLDER")) return;
+  const Rule rule = rule_of("ZEL_FAULT_SWAP_FOLDER");
+  char path[4096];
+  if (!rule.set || !path_of(fd, path, sizeof path) || !rule.matches(path)) return;
+  swap_done = true;
+  const char* up = getenv("ZEL_FAULT_SWAP_UP");
+  for (int level = up ? atoi(up) : 1; level > 0; --level)
+    if (char* slash = strrchr(path, '/')) *slash = '\0';
+  char moved[4200];
+  snprintf(moved, sizeof moved, "%s.moved", path);
+  const int saved = errno;
+  if (next<int (*)(const char*, const char*)>("rename")(path, moved) == 0) symlink(rule.value, path);
+  errno = saved;
 }
 
 bool append_done = false;
@@ -324,6 +348,7 @@ ssize_t write(int fd, const void* buffer, size_t size) {
   }
   const ssize_t written = next<ssize_t (*)(int, const void*, size_t)>("write")(fd, buffer, size);
   if (written > 0) replace_once("ZEL_FAULT_REPLACE", replace_after_write_done, fd);
+  if (written > 0) swap_folder_once(fd);
   if (written > 0) record_of("write", fd);
   if (written > 0) count_change_of(fd);
   if (written > 0) count_for_signal_of(fd);

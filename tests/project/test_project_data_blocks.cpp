@@ -186,9 +186,10 @@ TEST_F(ProjectDataBlocks, ExternalFileThatCannotBeOpened) {
 TEST_F(ProjectDataBlocks, ExternalNamesPreferTheCleanedCopyInTheResultFolder) {
   const std::filesystem::path dir = log.dir().path();
   std::filesystem::create_directories(dir / "sub");
-  std::filesystem::create_directories(dir / "run.res");
-  write_text(dir / "sub" / "list.txt", "h1 AAAA\n");        // the original, relative to the project
-  write_text(dir / "run.res" / "list.txt", "h1 CCCC\r\n");  // not the cleaned form: must be the one read
+  std::filesystem::create_directories(dir / "run.res" / "input_copies");
+  write_text(dir / "sub" / "list.txt", "h1 AAAA\n");  // the original, relative to the project
+  // Not the cleaned form: must be the one read.
+  write_text(dir / "run.res" / "input_copies" / "list.txt.copy", "h1 CCCC\r\n");
   settings www;
   www.ProjectDir = dir.string() + "/";
   www.ResultDir = (dir / "run.res").string() + "/";
@@ -201,7 +202,7 @@ TEST_F(ProjectDataBlocks, ExternalNamesPreferTheCleanedCopyInTheResultFolder) {
   EXPECT_EQ(project->newOpen(project->www), 0);  // the CR is not a DNA character
   EXPECT_TRUE(logged("invalid DNA data"));
 
-  std::filesystem::remove(dir / "run.res" / "list.txt");
+  std::filesystem::remove(dir / "run.res" / "input_copies" / "list.txt.copy");
   project = std::make_unique<Project>();
   project->profile.run_settings = &www;
   project->www.current_project_path = (dir / "run.zep").string();

@@ -48,7 +48,7 @@ class SamplesTest : public ProjectReaderTest {
   int read_sections(const std::string& text, const ProfileSettings& p) {
     const std::filesystem::path file = log.dir().path() / "sections.zep";
     write_text(file, text);
-    std::ifstream is(file);
+    ReadFile is(file.string());
     profile = p;
     bool f[7] = {};
     counter = 0;

@@ -223,9 +223,9 @@ TEST_F(SamplesReader, ExternalWithoutAFileNameFailsTheSection) {
 
 TEST_F(SamplesReader, ExternalNamePrefersTheCleanedCopyOfTheRun) {
   const auto dir = log.dir().path();
-  std::filesystem::create_directories(dir / "run.res");
+  std::filesystem::create_directories(dir / "run.res" / "input_copies");
   zeltest::write_text(dir / "a.txt", "h1 1 ACGT\n");
-  zeltest::write_text(dir / "run.res" / "a.txt", "h1 1 ACGT\nh2 1 TTTT\n");
+  zeltest::write_text(dir / "run.res" / "input_copies" / "a.txt.copy", "h1 1 ACGT\nh2 1 TTTT\n");
   ASSERT_EQ(read_in_run(dna_profile(1) + "[[Samples]]\nSampleName=\"a\"\nSampleData=EXTERN \"a.txt\"\n",
                         (dir / "run.res").string() + "/"),
             1)
@@ -238,7 +238,7 @@ TEST_F(SamplesReader, ANewReadEmptiesTheCollection) {
             1);
   const std::filesystem::path file = log.dir().path() / "again.zep";
   zeltest::write_text(file, sample_block("c", "h 1 A\n"));
-  std::ifstream is(file);
+  ReadFile is(file.string());
   int n = 0;
   my_string l;
   bool f1 = false, f2 = false, f3 = false;

@@ -1,0 +1,133 @@
+#include "core/read_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ios>
+
+#include "core/run_folder.h"
+
+namespace {
+
+// Bytes kept before what is read anew, for the readers that put characters back.
+constexpr std::size_t put_back_room = 16;
+// As the project reader has always read: a quarter of the calls into the system that the
+// library's 8 kB take.
+constexpr std::size_t piece = std::size_t{1} << 15;
+
+}  // namespace
+
+ReadFile::Buffer::Buffer() : storage_(std::make_unique_for_overwrite<char[]>(put_back_room + piece)) {
+  setg(storage_.get(), storage_.get(), storage_.get());
+}
+
+void ReadFile::Buffer::attach(int fd) {
+  close();
+  fd_ = fd;
+  error_ = 0;
+  setg(storage_.get(), storage_.get(), storage_.get());
+}
+
+void ReadFile::Buffer::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  setg(storage_.get(), storage_.get(), storage_.get());
+}
+
+bool ReadFile::Buffer::rewind() {
+  if (fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return false;
+  setg(storage_.get(), storage_.get(), storage_.get());
+  return true;
+}
+
+ReadFile::Buffer::int_type ReadFile::Buffer::underflow() {
+  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  if (fd_ < 0) return traits_type::eof();
+  const std::size_t kept = std::min(put_back_room, static_cast<std::size_t>(gptr() - eback()));
+  std::memmove(storage_.get() + put_back_room - kept, gptr() - kept, kept);
+  char* const start = storage_.get() + put_back_room;
+  ssize_t n = 0;
+  do {
+    n = ::read(fd_, start, piece);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    error_ = errno;
+    // The stream takes the exception as a read error: it sets itself bad.
+    throw std::ios_base::failure(std::strerror(error_));
+  }
+  setg(start - kept, start, start + n);
+  return n == 0 ? traits_type::eof() : traits_type::to_int_type(*gptr());
+}
+
+ReadFile::Buffer::pos_type ReadFile::Buffer::seekoff(off_type off, std::ios_base::seekdir dir,
+                                                     std::ios_base::openmode which) {
+  if (fd_ < 0) return pos_type(off_type(-1));
+  const off_t at = ::lseek(fd_, 0, SEEK_CUR);
+  if (at < 0) return pos_type(off_type(-1));
+  // Where the reader is: the system's place less what the buffer holds unread.
+  const off_type here = static_cast<off_type>(at) - static_cast<off_type>(egptr() - gptr());
+  if (dir == std::ios_base::cur && off == 0) return pos_type(here);
+  if (dir == std::ios_base::cur) return seekpos(pos_type(here + off), which);
+  if (dir == std::ios_base::beg) return seekpos(pos_type(off), which);
+  return pos_type(off_type(-1));
+}
+
+ReadFile::Buffer::pos_type ReadFile::Buffer::seekpos(pos_type pos, std::ios_base::openmode) {
+  if (fd_ < 0 || ::lseek(fd_, static_cast<off_t>(off_type(pos)), SEEK_SET) < 0) return pos_type(off_type(-1));
+  setg(storage_.get(), storage_.get(), storage_.get());
+  return pos;
+}
+
+ReadFile::ReadFile() : std::istream(nullptr) {
+  rdbuf(&buffer_);
+  setstate(std::ios::failbit);
+}
+
+ReadFile::ReadFile(const std::string& path, bool follow_links) : ReadFile() { open(path, follow_links); }
+
+ReadFile::~ReadFile() = default;
+
+bool ReadFile::open(const std::string& path, bool follow_links) {
+  close();
+  not_regular_ = false;
+  folder_ = false;
+  const int fd = run_folder::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW));
+  if (fd < 0) {
+    buffer_.set_error(errno != 0 ? errno : EIO);
+    return false;
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) {
+    buffer_.set_error(errno != 0 ? errno : EIO);
+    ::close(fd);
+    return false;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    not_regular_ = true;
+    folder_ = S_ISDIR(status.st_mode);
+    buffer_.set_error(folder_ ? EISDIR : EINVAL);
+    ::close(fd);
+    return false;
+  }
+  // Reads wait for the disk as any read does.
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  buffer_.attach(fd);
+  clear();
+  return true;
+}
+
+void ReadFile::close() {
+  buffer_.close();
+  setstate(std::ios::failbit);
+}
+
+bool ReadFile::rewind() {
+  if (!buffer_.rewind()) return false;
+  clear();
+  return true;
+}

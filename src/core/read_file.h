@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstddef>
+#include <istream>
+#include <memory>
+#include <streambuf>
+#include <string>
+
+// A file named to be read (a project, a file a project names, a file of the run), opened
+// once: the descriptor opened is the one checked and the one read, so that what takes
+// the name meanwhile is never read. Opening never waits (a pipe that nobody writes opens
+// at once), and what is not a regular file is refused before a byte is read: a device
+// reads without end, a pipe waits for ever. Paths in a folder of the run go through its
+// descriptor (core/run_folder.h). A read error sets the stream bad, with error() the
+// system's reason.
+class ReadFile : public std::istream {
+ public:
+  ReadFile();
+  explicit ReadFile(const std::string& path, bool follow_links = true);
+  ~ReadFile() override;
+  ReadFile(const ReadFile&) = delete;
+  ReadFile& operator=(const ReadFile&) = delete;
+
+  // Opens `path` for reading, after closing the file held; whether it is open. A link at
+  // the path is followed unless `follow_links` is false.
+  bool open(const std::string& path, bool follow_links = true);
+  bool is_open() const { return buffer_.fd() >= 0; }
+  void close();
+  // Back to the first byte, for another pass over a regular file; whether it went back.
+  bool rewind();
+  // Whether the last open found something other than a regular file there, and whether
+  // that was a folder.
+  bool not_regular() const { return not_regular_; }
+  bool folder() const { return folder_; }
+  // errno of the failure of the last open or of a read; 0 for none.
+  int error() const { return buffer_.error(); }
+
+ private:
+  class Buffer : public std::streambuf {
+   public:
+    Buffer();
+    void attach(int fd);
+    int fd() const { return fd_; }
+    int error() const { return error_; }
+    void set_error(int error) { error_ = error; }
+    void close();
+    bool rewind();
+
+   protected:
+    int_type underflow() override;
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
+    pos_type seekpos(pos_type pos, std::ios_base::openmode which) override;
+
+   private:
+    int fd_ = -1;
+    int error_ = 0;
+    std::unique_ptr<char[]> storage_;
+  };
+
+  Buffer buffer_;
+  bool not_regular_ = false;
+  bool folder_ = false;
+};
