@@ -31,9 +31,11 @@ BootstrapRun run_mismatch_bootstrap(const BootstrapModel& model, std::vector<dou
     model.restore();
     double polymorphic_sites = 0.0;
     if (model.simulate(x, y, polymorphic_sites) == 0) {
+      // Refused for the fitted parameters, which every attempt starts from: no attempt
+      // can be kept, and none is drawn again.
       ++run.failed;
-      ++failed_in_a_row;
-      continue;
+      run.gave_up = true;
+      break;
     }
     // Its statistics over its own classes, as the observed ones are over theirs: a data
     // set whose pairs differ at more sites than the observed ones keeps them.

@@ -14,7 +14,8 @@ struct BootstrapModel {
   // Puts the fitted parameters back.
   std::function<void()> restore;
   // Simulates a data set under the current parameters into x and y (relative
-  // frequencies) and its number of polymorphic sites; 0 when refused.
+  // frequencies) and its number of polymorphic sites; 0 when refused, which depends
+  // only on the parameters (a refusal after `restore` is one at every attempt).
   std::function<int(std::vector<double>& x, std::vector<double>& y, double& polymorphic_sites)>
       simulate;
   // Refits the model to the classes of x and y up to n (as the observed n); 1 when the
@@ -24,10 +25,10 @@ struct BootstrapModel {
   std::function<std::array<double, 3>()> parameters;
 };
 
-// An attempt whose simulation is refused or whose refit does not converge is
-// drawn again. Refits of small samples fail often, but a long run of failures
-// in a row means the model cannot be refitted at all: the bootstrap then gives
-// up with the replicates it has.
+// An attempt whose refit does not converge is drawn again. Refits of small samples
+// fail often, but a long run of failures in a row means the model cannot be refitted
+// at all: the bootstrap then gives up with the replicates it has. A refused simulation
+// ends the run at once: every later attempt would be refused too.
 constexpr int kMaxConsecutiveFailedAttempts = 1000;
 
 struct BootstrapRun {
@@ -35,7 +36,7 @@ struct BootstrapRun {
   int accepted = 0;     // N, replicates kept
   int failed = 0;       // attempts drawn again
   bool stopped = false;   // ended by the stop flag: nothing to report
-  bool gave_up = false;   // too many failed attempts
+  bool gave_up = false;   // too many failed attempts, or a refused simulation
   long ssd_count = 0;        // replicates whose SSD is at least the observed one
   long raggedness_count = 0;  // replicates whose raggedness is at least the observed one
   double p_ssd = 0.0;         // ssd_count / N (0 when N is 0)

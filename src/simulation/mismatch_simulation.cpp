@@ -5,6 +5,7 @@
 
 #include "core/message_log.h"
 #include "simulation/mutation_state.h"
+#include "simulation/pair_difference_count.h"
 #include "simulation/simulated_sample.h"
 #include "simulation/tree.h"
 
@@ -29,39 +30,32 @@ void release_hit_counts(const TTree& tree) {
 
 }  // namespace
 
-void simulated_mismatch(TTree& tree, std::vector<double>& x, std::vector<double>& y, int num_tips,
-                        int limit, double& polymorphic_sites) {
+std::int64_t simulated_mismatch(TTree& tree, std::vector<double>& x, std::vector<double>& y, int num_tips,
+                                int limit, double& polymorphic_sites) {
   if (tree.sample_size() != num_tips) {
     *log_stream << "Problem with population sample size in simulation" << "\n";
-    return;
+    return 0;
   }
   for (std::size_t i = 1; i < x.size(); ++i) {
     x[i] = static_cast<double>(i) - 1.0;
     y[i] = 0.0;
   }
-  std::vector<char> polymorphic;
-  for (int i = 1; i < num_tips; ++i) {
-    const myIntVect& a = tree.node(i).sequence;
-    if (static_cast<int>(polymorphic.size()) < a.size())
-      polymorphic.resize(static_cast<std::size_t>(a.size()), 0);
-    for (int j = 0; j < i; ++j) {
-      const myIntVect& b = tree.node(j).sequence;
-      const int sites = std::min(a.size(), b.size());
-      int d = 0;
-      for (int k = 0; k < sites; ++k) {
-        if (a[k] != b[k]) {
-          ++d;
-          polymorphic[static_cast<std::size_t>(k)] = 1;
-        }
-      }
-      if (d < limit - 1) y[static_cast<std::size_t>(d) + 1] += 1.0;
-    }
+  int sites = num_tips > 0 ? tree.node(0).sequence.size() : 0;
+  for (int i = 1; i < num_tips; ++i) sites = std::min(sites, tree.node(i).sequence.size());
+  std::vector<int> codes(static_cast<std::size_t>(num_tips) * static_cast<std::size_t>(sites));
+  for (int i = 0; i < num_tips; ++i) {
+    const myIntVect& tip = tree.node(i).sequence;
+    for (int k = 0; k < sites; ++k) codes[static_cast<std::size_t>(i) * static_cast<std::size_t>(sites) + static_cast<std::size_t>(k)] = tip[k];
   }
+  const PairDifferenceCount count = count_pair_differences(codes, num_tips, sites);
+  for (int d = 0; d <= sites && d < limit - 1; ++d)
+    y[static_cast<std::size_t>(d) + 1] = static_cast<double>(count.pairs[static_cast<std::size_t>(d)]);
   const double pairs = static_cast<double>(num_tips) * (num_tips - 1) / 2.0;
   if (pairs > 0.0) {
     for (int i = 1; i < limit; ++i) y[static_cast<std::size_t>(i)] /= pairs;
   }
-  polymorphic_sites = static_cast<double>(std::count(polymorphic.begin(), polymorphic.end(), 1));
+  polymorphic_sites = static_cast<double>(count.polymorphic_sites);
+  return count.distinct_pairs_compared;
 }
 
 int simulate_sudden_data_set(TTree& tree, int sample_size, const SuddenExpansionParams& p,

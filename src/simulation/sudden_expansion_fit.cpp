@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <ostream>
+#include <vector>
 
 #include "core/message_log.h"
 #include "core/numerical.h"
@@ -39,11 +40,18 @@ void try_moves(double& value, double remembered, double step, double& ssd0, Ssd 
     value = remembered;
 }
 
+// The model's bounds, as the expected frequencies apply them.
+void apply_bounds(SuddenExpansionParams& p) {
+  if (p.theta0 <= 0.0) p.theta0 = 1e-7;
+  if (p.tau <= 0.0) p.tau = 1e-7;
+}
+
+std::int64_t weights_computed = 0;
+
 }  // namespace
 
 double expected_freq_rh(SuddenExpansionParams& p, int i) {
-  if (p.theta0 <= 0.0) p.theta0 = 1e-7;
-  if (p.tau <= 0.0) p.tau = 1e-7;
+  apply_bounds(p);
   if (p.theta0 > p.theta1) {
     p.theta1 = p.theta0;
     return equilibrium_freq(p.theta0, i);
@@ -58,10 +66,45 @@ double expected_freq_rh(SuddenExpansionParams& p, int i) {
          std::exp(-p.tau * (p.theta1 + 1.0) / p.theta1) * static_cast<double>(sum);
 }
 
+std::int64_t expected_weights_computed() { return weights_computed; }
+
+void expected_distribution_rh(SuddenExpansionParams& p, std::span<double> freq) {
+  if (freq.empty()) return;
+  apply_bounds(p);
+  const int classes = static_cast<int>(freq.size());
+  if (p.theta0 > p.theta1) {
+    p.theta1 = p.theta0;
+    for (int i = 0; i < classes; ++i) freq[static_cast<std::size_t>(i)] = equilibrium_freq(p.theta0, i);
+    return;
+  }
+  // Each weight and each difference of the geometric parts taken once, in the very form
+  // and order of expected_freq_rh, so that every sum comes out the same to the last bit.
+  const double log_tau = std::log(p.tau);
+  std::vector<long double> weights(freq.size());
+  std::vector<double> differences(freq.size());
+  for (int j = 0; j < classes; ++j) {
+    weights[static_cast<std::size_t>(j)] = std::exp(static_cast<long double>(j * log_tau) - factlnl(j));
+    differences[static_cast<std::size_t>(j)] = equilibrium_freq(p.theta0, j) - equilibrium_freq(p.theta1, j);
+  }
+  weights_computed += classes;
+  const double decay = std::exp(-p.tau * (p.theta1 + 1.0) / p.theta1);
+  for (int i = 0; i < classes; ++i) {
+    long double sum = 0.0L;
+    for (int j = 0; j <= i; ++j)
+      sum += weights[static_cast<std::size_t>(j)] * differences[static_cast<std::size_t>(i - j)];
+    freq[static_cast<std::size_t>(i)] = equilibrium_freq(p.theta1, i) + decay * static_cast<double>(sum);
+  }
+}
+
 double ssd_rh(SuddenExpansionParams& p, std::span<const double> x, std::span<const double> y, int n) {
+  if (n < 2) return 0.0;
+  int last = 0;
+  for (int i = 1; i < n; ++i) last = std::max(last, static_cast<int>(x[static_cast<std::size_t>(i)]));
+  std::vector<double> expected(static_cast<std::size_t>(last) + 1);
+  expected_distribution_rh(p, expected);
   double ssd = 0.0;
   for (int i = 1; i < n; ++i) {
-    const double d = expected_freq_rh(p, static_cast<int>(x[i])) - y[i];
+    const double d = expected[static_cast<std::size_t>(static_cast<int>(x[static_cast<std::size_t>(i)]))] - y[static_cast<std::size_t>(i)];
     ssd += d * d;
   }
   return ssd;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <span>
 
@@ -22,8 +23,16 @@ struct SuddenExpansionParams {
 // theta1 to it (the distribution is then the equilibrium one, F_i(theta0)).
 double expected_freq_rh(SuddenExpansionParams& p, int i);
 
-// Sum over i = 1 .. n - 1 of (expected frequency of class int(x[i]) - y[i])^2;
-// applies the bounds of expected_freq_rh.
+// The same for every class 0 .. freq.size() - 1, to the last bit, with one exp for each
+// weight tau^j / j! and two pow for each geometric part, where the class-by-class formula
+// takes them again for every term of every class. Applies the bounds when there is a class.
+void expected_distribution_rh(SuddenExpansionParams& p, std::span<double> freq);
+
+// Weights tau^j / j! that expected_distribution_rh has computed in this process (its cost).
+std::int64_t expected_weights_computed();
+
+// Sum over i = 1 .. n - 1 of (expected frequency of class int(x[i]) - y[i])^2, the
+// classes x[i] being 0 or more; applies the bounds of expected_freq_rh when n > 1.
 double ssd_rh(SuddenExpansionParams& p, std::span<const double> x, std::span<const double> y, int n);
 
 // Start steps and step changes of a coordinate pattern search: a parameter

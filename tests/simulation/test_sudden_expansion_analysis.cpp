@@ -258,6 +258,42 @@ TEST(SuddenExpansionAnalysis, RefitsThatNeverConvergeEndTheBootstrap) {
   for (std::size_t k = 7; k < v.size(); ++k) EXPECT_EQ(v[k], kNotComputed) << k;
 }
 
+TEST(SuddenExpansionAnalysis, ARefusedSimulationEndsTheBootstrapAtOnce) {
+  // Without a genealogy to simulate on, every attempt would be refused the same way:
+  // the first refusal ends the run, before any draw.
+  Analysis s;
+  s.sample.tree = nullptr;
+  ann_missmatch a(s.sample, s.www);
+  set_up(a, 5);
+  simtest::LogCapture log;
+  std::ostringstream out;
+  const auto ref = reference_draws(6, 1);
+  seed_ran3(6);
+  a.solve_least_square_rh(out);
+  EXPECT_EQ(next_draw(), ref[0]);
+  EXPECT_EQ(a.failed_replicates, 1);
+  EXPECT_EQ(a.replicates, 0);
+  EXPECT_TRUE(contains(log.text(), "bootstrap abandoned after 1 failed attempts"));
+  EXPECT_TRUE(contains(out.str(), "\nBootstrap abandoned: none of the 5 replicates could be simulated and refitted"));
+  // A model refused once is asked once.
+  int simulations = 0;
+  BootstrapModel model;
+  model.restore = [] {};
+  model.simulate = [&](std::vector<double>&, std::vector<double>&, double&) {
+    ++simulations;
+    return 0;
+  };
+  model.refit = [](std::span<const double>, std::span<const double>, double&) { return 1; };
+  model.parameters = [] { return std::array<double, 3>{}; };
+  std::vector<double> x = a.observed.x, y = a.observed.y;
+  const BootstrapRun run = run_mismatch_bootstrap(model, x, y, a.observed.n, kMismatchClassLimit, 5,
+                                                  a.observed_ssd, a.observed_raggedness, s.www.StopFlag);
+  EXPECT_EQ(simulations, 1);
+  EXPECT_EQ(run.failed, 1);
+  EXPECT_EQ(run.accepted, 0);
+  EXPECT_TRUE(run.gave_up);
+}
+
 namespace {
 
 // The analysis with its end of a bootstrap run within reach.

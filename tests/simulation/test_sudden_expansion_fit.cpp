@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,56 @@ TEST(SuddenExpansionModel, BoundsMoveTheParameters) {
   EXPECT_NEAR(expected_freq_rh(q, 0), 1.0, 1e-6);
   EXPECT_EQ(q.theta0, 1e-7);
   EXPECT_EQ(q.tau, 1e-7);
+}
+
+TEST(SuddenExpansionModel, WholeDistributionEqualsTheClassByClassFormulaToTheLastBit) {
+  // Each class's sum of tau^j / j! times the difference of the geometric parts, as the
+  // formula gives it for that class alone, against the distribution in one pass: the
+  // bounds, the equilibrium when theta0 passes theta1, an old expansion (tau 600: weights
+  // up to 1e255 against a decay of 1e-261), and the class limit.
+  struct Case { double theta0, theta1, tau; int classes; };
+  const Case cases[] = {{0.5, 8.0, 4.0, 40},  {1e-3, 5000.0, 0.01, 120}, {14.4, 6843.17, 1e-7, 34},
+                        {3.0, 1.0, 2.0, 10},  {-1.0, 4.0, 0.0, 5},       {77.4, 257.0, 105.6, 501},
+                        {50.0, 300.0, 600.0, 501}, {0.2, 40.0, 25.0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.theta0 << " " << c.theta1 << " " << c.tau << " " << c.classes);
+    SuddenExpansionParams whole{c.theta0, c.theta1, c.tau};
+    std::vector<double> freq(static_cast<size_t>(c.classes));
+    const std::int64_t before = expected_weights_computed();
+    expected_distribution_rh(whole, freq);
+    // One weight per class, not one per term of every class.
+    const bool equilibrium = std::max(c.theta0, 1e-7) > c.theta1;
+    EXPECT_EQ(expected_weights_computed() - before, equilibrium ? 0 : c.classes);
+    for (int i = 0; i < c.classes; ++i) {
+      SuddenExpansionParams alone{c.theta0, c.theta1, c.tau};
+      EXPECT_EQ(freq[static_cast<size_t>(i)], expected_freq_rh(alone, i)) << "class " << i;
+      EXPECT_EQ(whole.theta0, alone.theta0);
+      EXPECT_EQ(whole.theta1, alone.theta1);
+      EXPECT_EQ(whole.tau, alone.tau);
+    }
+  }
+}
+
+TEST(SuddenExpansionModel, SsdTakesTheDistributionInOnePass) {
+  std::vector<double> freq;
+  for (int i = 0; i < 300; ++i) freq.push_back(sudden_expansion_by_integration(1.0, 30.0, 120.0, i));
+  const auto a = class_arrays(freq);
+  SuddenExpansionParams p{1.0, 30.0, 120.0};
+  const std::int64_t before = expected_weights_computed();
+  const double ssd = ssd_rh(p, a.x, a.y, a.n);
+  EXPECT_EQ(expected_weights_computed() - before, 300);  // classes 0 .. 299 once
+  double by_class = 0.0;
+  for (int i = 1; i < a.n; ++i) {
+    SuddenExpansionParams q{1.0, 30.0, 120.0};
+    const double d = expected_freq_rh(q, i - 1) - a.y[static_cast<size_t>(i)];
+    by_class += d * d;
+  }
+  EXPECT_EQ(ssd, by_class);
+  EXPECT_LT(ssd, 1e-12);
+  // Without a class nothing is computed and the parameters stay.
+  SuddenExpansionParams none{-1.0, 2.0, 0.0};
+  EXPECT_EQ(ssd_rh(none, a.x, a.y, 1), 0.0);
+  EXPECT_EQ(none.theta0, -1.0);
 }
 
 TEST(SuddenExpansionFit, RecoversTheParametersOfAnExactDistribution) {
