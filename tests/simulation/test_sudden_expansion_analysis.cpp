@@ -283,10 +283,10 @@ TEST(SuddenExpansionAnalysis, ARefusedSimulationEndsTheBootstrapAtOnce) {
     ++simulations;
     return 0;
   };
-  model.refit = [](std::span<const double>, std::span<const double>, double&) { return 1; };
+  model.refit = [](std::span<const double>, std::span<const double>, int, double&) { return 1; };
   model.parameters = [] { return std::array<double, 3>{}; };
   std::vector<double> x = a.observed.x, y = a.observed.y;
-  const BootstrapRun run = run_mismatch_bootstrap(model, x, y, a.observed.n, kMismatchClassLimit, 5,
+  const BootstrapRun run = run_mismatch_bootstrap(model, x, y, kMismatchClassLimit, 5,
                                                   a.observed_ssd, a.observed_raggedness, s.www.StopFlag);
   EXPECT_EQ(simulations, 1);
   EXPECT_EQ(run.failed, 1);
