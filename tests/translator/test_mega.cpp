@@ -222,3 +222,19 @@ TEST_F(TranslatorTest, MegaMatrixFaultsNameTheLinesOfTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file of taxa and distances only reads back as it was written: the haplotypes of the
+// matrix, written as MEGA's taxa (a name, no sequence) and their rows.
+TEST_F(TranslatorTest, MegaDistancesOnlyRoundTrip) {
+  write("in.meg", "#mega\n!Title: d;\n\n[1] #A\n[2] #B\n[3] #C\n\n[ 1 2 3 ]\n[1]\n[2] 0.25\n[3] 0.5 0.75\n");
+  ASSERT_EQ(convert("Mega", "Zelmoran", "in.meg", "out.zep"), 0) << log();
+  ASSERT_EQ(convert("Zelmoran", "Mega", "out.zep", "back.meg"), 0) << log();
+  EXPECT_EQ(read("back.meg"), "#mega\nTITLE:d\n\n#A0\n#B0\n#C0\n\n\n\n0.250  \n0.500  0.750  \n");
+  ASSERT_EQ(convert("Mega", "Zelmoran", "back.meg", "again.zep"), 0) << log();
+  EXPECT_NE(read("again.zep").find("MatrixData={ \nA0 B0 C0 \n0.0\n0.250 0.0\n0.500 0.750 0.0\n}"), std::string::npos)
+      << read("again.zep");
+}
+
+}  // namespace
