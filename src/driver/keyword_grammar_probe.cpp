@@ -1,12 +1,12 @@
 #include "driver/keyword_grammar_probe.h"
 
-#include <fstream>
 #include <iterator>
 #include <new>
 #include <string>
 
 #include "core/message_log.h"
 #include "core/public_utils.h"
+#include "core/read_file.h"
 #include "driver/project.h"
 #include "input/profile_settings.h"
 #include "input/result_folder.h"
@@ -42,7 +42,7 @@ std::string missing_keyword(const std::string& problem) {
 
 // Whether the file holds the keyword followed by '=' (blanks between), in any case.
 bool file_assigns(const std::string& path, const std::string& keyword) {
-  std::ifstream in(path, std::ios::binary);
+  ReadFile in(path);
   const std::string text =
       Public::lower_case(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
   const std::string key = Public::lower_case(keyword);
