@@ -96,8 +96,9 @@ TEST(SimulatedSample, ASimulationAfterOneOfAnotherLengthDrawsAsAlone) {
     ASSERT_GT(placed, 0);
 
     simtest::LogCapture log;
+    clear_site_hit_counts();
     TTree first;
-    simulate_neutral_sample(first, 8.0, nucleotides(2.0, before));
+    ASSERT_GT(simulate_neutral_sample(first, 8.0, nucleotides(2.0, before)), 0);
     TTree after;
     simtest::seed_ran3(5);
     EXPECT_EQ(simulate_neutral_sample(after, 8.0, nucleotides(2.0, sites)), placed);
