@@ -4,7 +4,7 @@
 # pairwise FSTs of microsatellites and the AMOVA of many small samples.
 #
 #   bench/structure_sums.sh [zelsumstat binary]
-#     [dna | corrected | genotypes | pairs | fst | amova | loci | locisums | mantel | exact] [sizes ...]
+#     [dna | corrected | genotypes | pairs | fst | amova | loci | locisums | mantel | tables | exact] [sizes ...]
 #
 # dna (the default): samples of 20 sequences of 200 bp, every one its own variant of one
 #   ancestor (bench/make_project.awk, 10 changes each), all in one group; TaskNumber 512,
@@ -32,6 +32,9 @@
 # mantel: samples of 2 individuals typed at 10 microsatellite loci, the Mantel test alone
 #   (TaskNumber 65536, 100 permutations) of their pairwise FSTs against a matrix of the
 #   section. Sizes: numbers of samples (1000).
+# tables: samples of 2 individuals typed at 10 microsatellite loci, the pairwise FSTs alone
+#   (TaskNumber 1024, no permutation), shown in their matrix: the tables of sample pairs
+#   that the comparisons hold. Sizes: numbers of samples (5000).
 # exact: samples of 50 sequences of 200 bp, 5 distinct ones each (3 changes from one
 #   ancestor), the exact test of differentiation (TaskNumber 8192, 100,000 steps a pair).
 #   Sizes: numbers of samples (10).
@@ -159,6 +162,15 @@ case "$mode" in
       call "Mantel test of the pairwise FSTs, $n samples of 2" "$dir" TaskNumber=65536 NumPermMantel=100
     done
     ;;
+  tables)
+    [ "${#sizes[@]}" -gt 0 ] || sizes=(5000)
+    for n in "${sizes[@]}"; do
+      dir="$work/tables$n"
+      mkdir -p "$dir"
+      awk -v samples="$n" -v individuals=2 -f "$here/make_genotypes.awk" > "$dir/p.zep"
+      call "pairwise FSTs, $n samples of 2" "$dir" TaskNumber=1024 NumPermutationsFST=0
+    done
+    ;;
   exact)
     [ "${#sizes[@]}" -gt 0 ] || sizes=(10)
     for n in "${sizes[@]}"; do
@@ -171,6 +183,6 @@ case "$mode" in
     done
     ;;
   *)
-    echo "unknown mode $mode (dna, corrected, genotypes, pairs, fst, amova, loci, locisums, mantel or exact)" >&2
+    echo "unknown mode $mode (dna, corrected, genotypes, pairs, fst, amova, loci, locisums, mantel, tables or exact)" >&2
     exit 2 ;;
 esac

@@ -30,14 +30,8 @@ double with_distance(Amova& a, F&& f) {
 void Amova::fill_permutation_vector() {
   std::size_t position = 0;
   for (Population* p : pops_by_index) {
-    HaploFreqList& list = *p->current_hapl_list;
-    for (long e = 0; e < list.count(); ++e) {
-      const HaploFreq* entry = list[e];
-      if (!entry || !entry->def) continue;
-      // Counts that do not sum to the sample sizes must not write past the vector.
-      for (int c = 0; c < entry->count && position < permutation_vector.size(); ++c)
-        permutation_vector[position++] = entry->def->index;
-    }
+    // Counts that do not sum to the sample sizes must not write past the vector.
+    position += write_gene_copies(*p->current_hapl_list, std::span<int>(permutation_vector).subspan(position));
   }
   set_up_vectors_after_permutation();
 }

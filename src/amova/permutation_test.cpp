@@ -12,7 +12,9 @@ PermutationPlan plan_permutations(long long requested) {
   plan.subsets = static_cast<long long>(std::sqrt(static_cast<float>(requested)));
   if (plan.subsets < 1) plan.subsets = 1;
   plan.per_subset = requested / plan.subsets + 1;
-  plan.count = plan.subsets * plan.per_subset;
+  plan.runs = static_cast<std::uint64_t>(plan.subsets) * static_cast<std::uint64_t>(plan.per_subset);
+  constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<long long>::max());
+  plan.count = static_cast<long long>(std::min(plan.runs, largest));
   int bins = static_cast<int>(std::sqrt(static_cast<float>(plan.count)));
   if (bins <= 2) bins = 3;
   if (bins > 20) bins = 20;

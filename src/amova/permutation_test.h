@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <span>
 #include <vector>
@@ -14,7 +15,9 @@ struct PermutationPlan {
   long long requested = 0;
   long long subsets = 0;     // k
   long long per_subset = 0;  // R / k + 1
-  long long count = 0;       // permutations run
+  // k (R / k + 1), at most R + k: in unsigned 64 bits it never wraps round.
+  std::uint64_t runs = 0;
+  long long count = 0;       // permutations run: runs, or the largest long long below it
   int bins = 0;              // histogram bins: (int) sqrt(count), within 3 .. 20
 };
 

@@ -70,6 +70,10 @@ class DiffInterPop {
   // individual or gene copy.
   void report_missing_data(std::ostream& out, const std::vector<std::string>& names);
   void warn_if_all_categories_distinct(std::ostream& out);
+  // Whether the tables of the tests fit in the memory available (the values of a
+  // chain's batches, the global table and its working copy, the pairs' P values); when
+  // not, the section and a WARNING say that the test is not computed (N.A.).
+  bool tables_fit(std::ostream& out);
 
   std::optional<TableCategories> categories_;
   bool categories_of_genotypes_ = false;

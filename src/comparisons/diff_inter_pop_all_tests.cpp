@@ -1,10 +1,13 @@
 #include <algorithm>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "comparisons/diff_inter_pop.h"
 #include "comparisons/diff_inter_pop_report.h"
+#include "core/diagnostics.h"
+#include "core/memory_plan.h"
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "core/tri_mat.h"
@@ -52,6 +55,21 @@ void DiffInterPop::warn_if_all_categories_distinct(std::ostream& out) {
   write_exact_test_warning(out, text);
 }
 
+bool DiffInterPop::tables_fit(std::ostream& out) {
+  const auto n = static_cast<std::uint64_t>(samples->populations.count());
+  const auto columns = static_cast<std::uint64_t>(categories(genotype_table()).totals.size());
+  const ChainPlan chain = chain_plan(www->NumPermutPopDiff);
+  std::uint64_t need = bytes_of(static_cast<std::uint64_t>(chain.batches) + 2, sizeof(double));
+  need = bytes_sum(need, bytes_of(bytes_of(n, columns), 2 * sizeof(int)));
+  need = bytes_sum(need, bytes_of(n * (n + 1) / 2 + n, sizeof(double)));
+  if (planned_memory_fits(need)) return true;
+  const std::string reason = "its chains of " + std::to_string(www->NumPermutPopDiff) + " steps " +
+                             need_beyond_memory(need);
+  out << "\nThe exact test of differentiation is not computed (N.A.): " << reason << "\n";
+  www->diagnostics().warn_user("exact test of differentiation: not computed (N.A.): " + reason);
+  return false;
+}
+
 void DiffInterPop::make_all_tests() {
   if (!samples || !www) {
     message_log.report(ERROR, "DiffInterPop::make_all_tests()", MessageCode::invalid_data_or_output);
@@ -64,6 +82,7 @@ void DiffInterPop::make_all_tests() {
   progress_text = "Making population differentiation test...";
 
   write_exact_test_head(out, profile.GameticPhase != 0);
+  if (!tables_fit(out)) return;
   steps_done = 0;
   make_diff_test();
   // A stopped run is abandoned: no values of a test that did not run are shown.

@@ -55,7 +55,8 @@ struct DivergenceTestCounts {
   DivergencePValues p_values() const;
 };
 
-// The n x n matrices of a run, zero-filled.
+// The n x n matrices of a run, zero-filled: divergence_triangles of them.
+inline constexpr int divergence_triangles = 10;
 struct DivergenceMatrices {
   explicit DivergenceMatrices(int n)
       : tau(n), k(n), theta0(n), not_converged(n), not_estimated(n), no_solution(n), p_tau(n), p_k(n), p_theta0(n),

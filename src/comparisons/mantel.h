@@ -18,7 +18,6 @@
 #include "input/profile_settings.h"
 
 class Population;
-class RectMat;
 
 // The project's Mantel test: the settings and user matrices of its [MANTEL] section,
 // the labels that tie matrix rows to samples, and the results of the last test. One
@@ -68,10 +67,12 @@ class Mantel {
   // One element of Y from two Y-source rows; none where the YMatrix type is not defined
   // for their pairwise value.
   std::optional<double> y_value(int i, int j, TriMat& pairwise);
-  void compute_regression(RectMat& Y, RectMat& x1);
-  void compute_partial_regression(RectMat& Y, RectMat& x1, RectMat& x2);
-  void permutation_test(RectMat& Y, RectMat& x1, long permutations);
-  void partial_permutation_test(RectMat& Y, RectMat& x1, RectMat& x2, long permutations);
+  // The statistics of Y with X1 (and X2), and their permutation tests, over the used
+  // labels' triangles.
+  void compute_regression(const TriMat& Y, const TriMat& x1);
+  void compute_partial_regression(const TriMat& Y, const TriMat& x1, const TriMat& x2);
+  void permutation_test(const TriMat& Y, const TriMat& x1, long permutations);
+  void partial_permutation_test(const TriMat& Y, const TriMat& x1, const TriMat& x2, long permutations);
   void print_regression(std::ostream& os) const;
   void print_significance(std::ostream& os) const;
 
@@ -85,6 +86,9 @@ class Mantel {
   // the slot of the next DistMatMantel block (1 custom Y, 2 X1, 3 X2).
   int matrix_count = 0;
   long permutation_count = 0;
+  // The cells of the matrices that the last test held: a triangle with its diagonal of
+  // the used labels for Y and for each user matrix.
+  std::size_t matrix_cells = 0;
   TriMat X1;
   TriMat X2;
   TriMat custom_Y;
@@ -97,6 +101,9 @@ class Mantel {
 
  private:
   enum class LabelList { ymatrix_labels, used_ymatrix_labels };
+  // The matrices and the statistics of a test of the used labels, its permutations and
+  // their significance, written to `result`.
+  void run_tests(const TriMat& Y, const TriMat& x1, const TriMat& x2, std::ostream& result, long permutations);
   // Takes one label; false fails the list (after its messages).
   using TakeLabel = std::function<bool(const my_string& label)>;
 

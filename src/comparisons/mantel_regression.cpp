@@ -1,49 +1,50 @@
 #include <cmath>
 #include <ctime>
+#include <vector>
 
 #include "comparisons/mantel.h"
+#include "comparisons/mantel_triangles.h"
 #include "core/elapsed_ms.h"
 #include "core/message_log.h"
-#include "core/rect_mat.h"
 
 namespace {
 
-MantelMoments moments(RectMat& m) {
-  m.create_index();
-  m.compute_SSX();
-  return {m.mean, m.SSX};
+// The pairs below the diagonal of a matrix.
+long pairs(const TriMat& m) {
+  const long n = m.dim;
+  return n * (n - 1) / 2;
 }
 
-// The pairs below the diagonal of a square matrix.
-long pairs(const RectMat& m) {
-  const long n = m.nrows();
-  return n * (n - 1) / 2;
+// The centred sum of products of a's pairs, arranged by `rows`, with b's.
+double sum_of_products(const TriMat& a, std::span<const int> rows, const TriMat& b, const MantelMoments& ma,
+                       const MantelMoments& mb, double& z) {
+  z = permuted_z(a, rows, b);
+  return z - static_cast<double>(pairs(b)) * ma.mean * mb.mean;
 }
 
 }  // namespace
 
-void Mantel::compute_regression(RectMat& Y, RectMat& x1) {
-  results.Y = moments(Y);
-  results.X1 = moments(x1);
-  results.SP_Y_X1 = Y.sum_of_products(x1);
-  results.ZY1 = Y.Z_value;
+void Mantel::compute_regression(const TriMat& Y, const TriMat& x1) {
+  results.Y = pair_moments(Y);
+  results.X1 = pair_moments(x1);
+  const std::vector<int> rows = identity_rows(Y.dim);
+  results.SP_Y_X1 = sum_of_products(Y, rows, x1, results.Y, results.X1, results.ZY1);
   two_matrix_statistics(results);
 }
 
-void Mantel::compute_partial_regression(RectMat& Y, RectMat& x1, RectMat& x2) {
-  results.Y = moments(Y);
-  results.X1 = moments(x1);
-  results.X2 = moments(x2);
-  results.SP_Y_X1 = Y.sum_of_products(x1);
-  results.ZY1 = Y.Z_value;
-  results.SP_Y_X2 = Y.sum_of_products(x2);
-  results.ZY2 = Y.Z_value;
-  results.SP_X1_X2 = x1.sum_of_products(x2);
-  results.Z12 = x1.Z_value;
-  three_matrix_statistics(results);
+void Mantel::compute_partial_regression(const TriMat& Y, const TriMat& x1, const TriMat& x2) {
+  MantelResults& r = results;
+  r.Y = pair_moments(Y);
+  r.X1 = pair_moments(x1);
+  r.X2 = pair_moments(x2);
+  const std::vector<int> rows = identity_rows(Y.dim);
+  r.SP_Y_X1 = sum_of_products(Y, rows, x1, r.Y, r.X1, r.ZY1);
+  r.SP_Y_X2 = sum_of_products(Y, rows, x2, r.Y, r.X2, r.ZY2);
+  r.SP_X1_X2 = sum_of_products(x1, rows, x2, r.X1, r.X2, r.Z12);
+  three_matrix_statistics(r);
 }
 
-void Mantel::permutation_test(RectMat& Y, RectMat& x1, long permutations) {
+void Mantel::permutation_test(const TriMat& Y, const TriMat& x1, long permutations) {
   if (permutations <= 0) {
     permutation_count = 0;
     return;
@@ -51,18 +52,19 @@ void Mantel::permutation_test(RectMat& Y, RectMat& x1, long permutations) {
   permutation_count = permutations;
   const std::clock_t start = std::clock();
   *log_stream << "\nStarting " << permutations << " permutations ...\n";
-  const double observed = Y.Z(x1);
+  std::vector<int> rows = identity_rows(Y.dim);
+  const double observed = permuted_z(Y, rows, x1);
   const double bound = z_bound(results.Y, results.X1, pairs(Y));
   results.ZY1_counts = {};
   for (long k = 0; k < permutations; ++k) {
-    Y.permute_index();
-    results.ZY1_counts.add(observed, Y.Z(x1), bound);
+    permute_rows(rows);
+    results.ZY1_counts.add(observed, permuted_z(Y, rows, x1), bound);
   }
   results.P_rY1 = results.ZY1_counts.p_value(permutations);
   *log_stream << "\ndone in " << elapsed_ms(start) << "ms";
 }
 
-void Mantel::partial_permutation_test(RectMat& Y, RectMat& x1, RectMat& x2, long permutations) {
+void Mantel::partial_permutation_test(const TriMat& Y, const TriMat& x1, const TriMat& x2, long permutations) {
   if (permutations <= 0) {
     permutation_count = 0;
     return;
@@ -79,12 +81,13 @@ void Mantel::partial_permutation_test(RectMat& Y, RectMat& x1, RectMat& x2, long
   const double bound2 = z_bound(r.Y, r.X2, pairs(Y));
   // Correlations lie within [-1, 1].
   constexpr double r_bound = 1.0;
+  std::vector<int> rows = identity_rows(Y.dim);
   for (long k = 0; k < permutations; ++k) {
-    Y.permute_index();
-    const double sp1 = Y.sum_of_products(x1);
-    const double z1 = Y.Z_value;
-    const double sp2 = Y.sum_of_products(x2);
-    const double z2 = Y.Z_value;
+    permute_rows(rows);
+    double z1 = 0.0;
+    double z2 = 0.0;
+    const double sp1 = sum_of_products(Y, rows, x1, r.Y, r.X1, z1);
+    const double sp2 = sum_of_products(Y, rows, x2, r.Y, r.X2, z2);
     const double r1 = mantel_correlation(sp1, r.Y.ss, r.X1.ss);
     const double r2 = mantel_correlation(sp2, r.Y.ss, r.X2.ss);
     r.ZY1_counts.add(r.ZY1, z1, bound1);

@@ -3,14 +3,19 @@
 #include <cmath>
 #include <utility>
 
+#include "core/memory_plan.h"
 #include "core/ran3.h"
 
 PairPermutationPlan plan_pair_permutations(long requested) {
   const long r = requested < 1 ? 1 : requested;
   PairPermutationPlan plan;
-  plan.blocks = static_cast<int>(std::sqrt(static_cast<double>(r)));
+  plan.blocks = static_cast<long long>(std::sqrt(static_cast<double>(r)));
   plan.per_block = r / plan.blocks + 1;
   return plan;
+}
+
+std::uint64_t PairPermutationPlan::work_bytes() const {
+  return bytes_of(static_cast<std::uint64_t>(blocks), sizeof(double));
 }
 
 namespace {
@@ -43,14 +48,14 @@ PairTestOutcome pair_test_p_values(const PairTestCounts& c, const PairPermutatio
   out.p_fst = static_cast<double>(c.fst) / (runs + 1.0);
   out.p_pi_xy = static_cast<double>(c.pi_xy) / runs;
   out.p_corrected = static_cast<double>(c.corrected) / runs;
-  const int k = plan.blocks;
+  const long long k = plan.blocks;
   if (k >= 2) {
     double squares = 0.0;
-    for (int b = 0; b < k; ++b) {
+    for (long long b = 0; b < k; ++b) {
       const double rate = c.block_hits[static_cast<std::size_t>(b)] / static_cast<double>(plan.per_block);
       squares += (rate - out.p_fst) * (rate - out.p_fst);
     }
-    out.sd_fst = std::sqrt(squares / (static_cast<double>(k) * (k - 1)));
+    out.sd_fst = std::sqrt(squares / (static_cast<double>(k) * static_cast<double>(k - 1)));
   }
   return out;
 }
@@ -65,8 +70,9 @@ bool run_pair_permutation_test(std::span<int> vector, int first, bool individual
   const double size_j = static_cast<double>(vector.size()) - first;
   const double weight = pairwise_weight(size_i, size_j);
   const double n_c = pairwise_nc(size_i, size_j);
-  const long runs = plan.total();
-  for (long p = 0; p < runs; ++p) {
+  const std::uint64_t runs = plan.total();
+  const auto blocks = static_cast<std::uint64_t>(plan.blocks);
+  for (std::uint64_t p = 0; p < runs; ++p) {
     if (individuals)
       shuffle_pair_individuals(vector, first);
     else
@@ -75,7 +81,7 @@ bool run_pair_permutation_test(std::span<int> vector, int first, bool individual
     const double va = pairwise_va(s, weight, n_c);
     if (std::fabs(va - observed.va) < 1e-10 || va > observed.va) {
       ++counts.fst;
-      counts.block_hits[static_cast<std::size_t>(p % plan.blocks)] += 1.0;
+      counts.block_hits[static_cast<std::size_t>(p % blocks)] += 1.0;
     }
     const double pi_xy = pi_between(s.between, s.size_i, s.size_j);
     if (pi_xy >= observed.pi_xy) ++counts.pi_xy;

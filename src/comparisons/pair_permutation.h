@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <vector>
@@ -13,9 +14,12 @@
 // R requested permutations run as k blocks of m (batch means): k = floor(sqrt(R)),
 // m = R / k + 1. R below 1 counts as 1.
 struct PairPermutationPlan {
-  int blocks = 1;         // k
-  long per_block = 2;     // m
-  long total() const { return static_cast<long>(blocks) * per_block; }
+  long long blocks = 1;     // k
+  long long per_block = 2;  // m
+  // k m, at most R + k: in unsigned 64 bits it never wraps round.
+  std::uint64_t total() const { return static_cast<std::uint64_t>(blocks) * static_cast<std::uint64_t>(per_block); }
+  // What the test of one pair holds besides the pair vector: a hit count of each block.
+  std::uint64_t work_bytes() const;
 };
 PairPermutationPlan plan_pair_permutations(long requested);
 

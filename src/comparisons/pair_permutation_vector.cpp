@@ -4,19 +4,13 @@
 
 #include "input/haplo_def.h"
 #include "popdata/population.h"
-#include "popdata/slot_access.h"
 
 namespace {
 
 // The copies of one list into `slice`; entries the list does not reach hold -1, which
 // the count vectors reject as no haplotype.
 void fill_slice(const HaploFreqList& list, std::span<int> slice) {
-  std::size_t at = 0;
-  for (long e = 0; e < list.count(); ++e) {
-    const HaploFreq* entry = slot_at(list, e);
-    if (!entry || !entry->def) continue;
-    for (int c = 0; c < entry->count && at < slice.size(); ++c) slice[at++] = entry->def->index;
-  }
+  const std::size_t at = write_gene_copies(list, slice);
   std::fill(slice.begin() + static_cast<std::ptrdiff_t>(at), slice.end(), -1);
 }
 

@@ -23,7 +23,6 @@
 #include "core/diagnostics.h"
 #include "core/memory_plan.h"
 #include "core/message_log.h"
-#include "core/process_memory.h"
 #include "core/progress.h"
 #include "input/batch_row_project.h"
 #include "input/dist_mat.h"
@@ -57,12 +56,13 @@ struct PairSteps {
   bool fst = false;
   bool delta_mu = false;
   bool divergence = false;
-  bool tables = false;  // every table of the report, not the FSTs alone
+  PairTablesKept kept;
 };
 
-PairSteps pair_steps(const settings& www, bool comparisons_asked, bool fst_for_mantel) {
-  if (!comparisons_asked) return {fst_for_mantel, false, false, false};
-  return {fst_step_on(www) || fst_for_mantel, www.ComputeDeltaMuSqr != 0, www.UnequalPopSizeDiv != 0, true};
+PairSteps pair_steps(const settings& www, bool comparisons_asked, bool fst_for_mantel, bool test_on) {
+  const PairTablesKept kept = pair_tables_kept(www, comparisons_asked, fst_for_mantel, test_on);
+  if (!comparisons_asked) return {fst_for_mantel, false, false, kept};
+  return {fst_step_on(www) || fst_for_mantel, kept.delta_mu_square, kept.divergence, kept};
 }
 
 // Releases the count vectors of the samples whatever way the call ends.
@@ -87,8 +87,7 @@ class PairComparisons {
   PairComparisons(settings& www, Samples& samples, DistMat& distances, const LocusAlleleTable* allele_table,
                   std::vector<Population*>& table, const PairSteps& steps)
       : www_(www), samples_(samples), d_(distances), allele_table_(allele_table), table_(table),
-        n_(static_cast<int>(table.size())),
-        m_(n_, !steps.tables), steps_(steps), divergence_(steps.divergence) {}
+        n_(static_cast<int>(table.size())), steps_(steps), divergence_(steps.divergence) {}
 
   PairwiseMatrices& matrices() { return m_; }
 
@@ -105,10 +104,8 @@ class PairComparisons {
   std::uint64_t work_bytes() const {
     const auto n = static_cast<std::uint64_t>(n_);
     std::uint64_t bytes = bytes_of(static_cast<std::uint64_t>(std::max(2.0 * largest_sample(), 0.0)), sizeof(int));
-    bytes += bytes_of(3 * n, sizeof(double));
-    // The ten n x n triangles of the divergence times.
-    if (divergence_) bytes += bytes_of(10 * (n * (n + 1) / 2), sizeof(double));
-    return bytes;
+    bytes = bytes_sum(bytes, bytes_of(3 * n, sizeof(double)));
+    return bytes_sum(bytes, PairwiseMatrices::bytes(n_, steps_.kept));
   }
 
   // The work arrays; false after the report when they cannot be had.
@@ -122,26 +119,32 @@ class PairComparisons {
       mean_within_.assign(static_cast<std::size_t>(n_), -1.0);
       within_.assign(static_cast<std::size_t>(n_), 0.0);
       pi_within_.assign(static_cast<std::size_t>(n_), 0.0);
-      if (divergence_) m_.divergence.emplace(n_);
     } catch (const std::bad_alloc&) {
-      m_.divergence.reset();
       message_log.report(MEMORY, pair_dist_location, MessageCode::not_enough_memory);
       return false;
     }
     // A matrix that could not be had is left empty (its own report made).
-    if (divergence_ && !m_.divergence->complete(n_)) {
-      m_.divergence.reset();
+    if (!m_.allocate(n_, steps_.kept)) {
       message_log.report(MEMORY, pair_dist_location, MessageCode::not_enough_memory);
       return false;
     }
     return true;
   }
 
-  // The pass over the pairs; false when it ended early.
+  // The pass over the pairs; false when it ended early. The pairs without an FST are
+  // said once for the pairs visited.
   bool run_pairs(bool test_on, const PairPermutationPlan& plan) {
+    std::vector<std::string> unsolved;  // the pairs without divergence times
+    const bool complete = visit_pairs(test_on, plan, unsolved);
+    warn_fst_not_computed();
+    if (complete) warn_divergence_without_solution(unsolved);
+    return complete;
+  }
+
+ private:
+  bool visit_pairs(bool test_on, const PairPermutationPlan& plan, std::vector<std::string>& unsolved) {
     const bool delta_mu = steps_.delta_mu;
     const bool fst_step = steps_.fst;
-    std::vector<std::string> unsolved;  // the pairs without divergence times
     // Each sample's mean allele sizes once, read from its allele names, not once a pair.
     std::vector<std::span<const double>> sizes(delta_mu ? table_.size() : 0);
     for (std::size_t s = 0; s < sizes.size(); ++s) sizes[s] = mean_sizes(table_[s]);
@@ -161,11 +164,9 @@ class PairComparisons {
         if (test_on && !test_pair(i, j, plan, observed)) return false;
       }
     }
-    warn_divergence_without_solution(unsolved);
     return true;
   }
 
- private:
   Population& pop(int s) { return *table_[static_cast<std::size_t>(s)]; }
 
   static std::string quoted(const my_string& name) {
@@ -173,6 +174,31 @@ class PairComparisons {
     text += name.view();
     text += '"';
     return text;
+  }
+
+  // One WARNING for the pairs of each reason: a pair by its names, more pairs by their
+  // number and the first few of them (the result file shows each as N.A.).
+  void warn_fst_not_computed() {
+    static constexpr const char* reasons[2][2] = {
+        {"its variance components Va + Vb sum to 0 or less", "their variance components Va + Vb sum to 0 or less"},
+        {"the sum of squares among the two samples came out negative, so ",
+         "the sum of squares among the two samples of each came out negative, so "}};
+    for (int r = 0; r < 2; ++r) {
+      const std::vector<std::string>& pairs = fst_not_computed_[r];
+      if (pairs.empty()) continue;
+      std::string reason = reasons[r][pairs.size() == 1 ? 0 : 1];
+      if (r == 1) reason += distances_not_euclidean;
+      if (pairs.size() == 1) {
+        www_.diagnostics().warn_user("the pairwise FST of samples " + pairs.front() + " is not computed (N.A.): " + reason);
+        continue;
+      }
+      constexpr std::size_t named = 10;
+      std::string names;
+      for (std::size_t k = 0; k < std::min(pairs.size(), named); ++k) names += (k ? ", " : "") + pairs[k];
+      if (pairs.size() > named) names += " and " + std::to_string(pairs.size() - named) + " more";
+      www_.diagnostics().warn_user("the pairwise FSTs of " + std::to_string(pairs.size()) +
+                                   " pairs of samples are not computed (N.A.): " + reason + "; the pairs: " + names);
+    }
   }
 
   void warn_divergence_without_solution(const std::vector<std::string>& pairs) {
@@ -234,7 +260,7 @@ class PairComparisons {
     mean_within_[k] = mean_within(s, counts);
     within_[k] = mean_within_[k] * pop(s).sample_size;
     pi_within_[k] = pi_within(within_[k], pop(s).sample_size);
-    if (steps_.tables) m_.differences(s, s) = pi_within_[k];
+    if (steps_.kept.differences) m_.differences(s, s) = pi_within_[k];
   }
 
   bool fst_of_pair(int i, int j, PairObserved& observed) {
@@ -253,22 +279,17 @@ class PairComparisons {
     s.between = between(i, j);
     const PairwiseFst r = pairwise_fst(s);
     if (!ratio_computed(r.fst))
-      www_.diagnostics().warn_user("the pairwise FST of samples \"" + pop(i).name.str() + "\" and \"" +
-                                   pop(j).name.str() + "\" is not computed (N.A.): " +
-                                   (ratio_computed(r.va)
-                                        ? std::string("its variance components Va + Vb sum to 0 or less")
-                                        : std::string("the sum of squares among the two samples came out "
-                                                      "negative, so ") +
-                                              distances_not_euclidean));
+      fst_not_computed_[ratio_computed(r.va) ? 0 : 1].push_back(quoted(pop(i).name) + " and " + quoted(pop(j).name));
     m_.fst(i, j) = r.fst;
     observed.va = r.va;
     observed.pi_xy = pi_between(s.between, s.size_i, s.size_j);
     observed.corrected =
         observed.pi_xy - (pi_within_[static_cast<std::size_t>(i)] + pi_within_[static_cast<std::size_t>(j)]) / 2.0;
-    if (!steps_.tables) return true;
-    m_.va(i, j) = r.va;
-    m_.differences(i, j) = observed.pi_xy;
-    m_.differences(j, i) = observed.corrected;
+    if (steps_.kept.va) m_.va(i, j) = r.va;
+    if (steps_.kept.differences) {
+      m_.differences(i, j) = observed.pi_xy;
+      m_.differences(j, i) = observed.corrected;
+    }
     return true;
   }
 
@@ -306,10 +327,14 @@ class PairComparisons {
     // An FST that was not computed has no P value either.
     const double not_computed = std::numeric_limits<double>::quiet_NaN();
     const bool fst_computed = ratio_computed(m_.fst(i, j));
-    m_.p_fst(i, j) = fst_computed ? out.p_fst : not_computed;
-    m_.sd_fst(i, j) = fst_computed ? out.sd_fst : not_computed;
-    m_.p_pi_xy(i, j) = out.p_pi_xy;
-    m_.p_corrected(i, j) = out.p_corrected;
+    if (steps_.kept.p_fst) {
+      m_.p_fst(i, j) = fst_computed ? out.p_fst : not_computed;
+      m_.sd_fst(i, j) = fst_computed ? out.sd_fst : not_computed;
+    }
+    if (steps_.kept.p_differences) {
+      m_.p_pi_xy(i, j) = out.p_pi_xy;
+      m_.p_corrected(i, j) = out.p_corrected;
+    }
     if (divergence_) m_.divergence->store_p_values(i, j, divergence.p_values());
     return true;
   }
@@ -330,6 +355,8 @@ class PairComparisons {
   std::vector<double> mean_within_;  // -1 until computed
   std::vector<double> within_;
   std::vector<double> pi_within_;  // PiX of each sample
+  // The pairs whose FST is not computed: Va + Vb not positive, a negative sum of squares.
+  std::vector<std::string> fst_not_computed_[2];
 };
 
 PairwiseBatchRows batch_rows(const BatchSummaryStreams& b) {
@@ -346,7 +373,7 @@ PairwiseBatchRows batch_rows(const BatchSummaryStreams& b) {
   return rows;
 }
 
-PairwiseReportOptions report_options(const settings& www, int data_type, bool test_on, long permutations) {
+PairwiseReportOptions report_options(const settings& www, int data_type, bool test_on, std::uint64_t permutations) {
   PairwiseReportOptions o;
   o.test_on = test_on;
   o.fst_computed = fst_step_on(www);
@@ -369,16 +396,40 @@ PairwiseReportOptions report_options(const settings& www, int data_type, bool te
 // their columns are N.A. and the Mantel test that takes their FSTs does not run, each
 // said in a WARNING.
 void say_pairs_beyond_memory(const settings& www, const Samples& samples, bool fst_for_mantel, std::uint64_t need) {
-  const std::string reason = "their work arrays need " + std::to_string(need) +
-                             " bytes, more than the memory available allows (" +
-                             std::to_string(memory_available()) + " bytes)";
+  const std::string reason = "their work arrays " + need_beyond_memory(need);
   *log_stream << "\tThe pairwise comparisons are not computed: " << reason << '\n';
   report_pairwise_not_computed(www, samples, pairwise_families_asked(www), reason);
   if (fst_for_mantel)
     www.diagnostics().warn_user("Mantel test: not computed: the pairwise FSTs it takes are not computed: " + reason);
 }
 
+// Whether the permutation test of each pair fits in the memory available; when not it is
+// not run (N.A.), said in the section and in a WARNING.
+bool pair_test_fits(const settings& www, const PairPermutationPlan& plan, std::ostream& result) {
+  if (planned_memory_fits(plan.work_bytes())) return true;
+  const std::string reason = "their " + std::to_string(plan.total()) + " permutations a pair " +
+                             need_beyond_memory(plan.work_bytes());
+  result << "\nThe permutation tests of the pairwise comparisons are not computed (N.A.): " << reason << "\n\n";
+  www.diagnostics().warn_user("pairwise comparisons: the permutation tests of the sample pairs are not computed "
+                              "(N.A.): " + reason);
+  return false;
+}
+
 }  // namespace
+
+PairTablesKept pair_tables_kept(const settings& www, bool comparisons_asked, bool fst_for_mantel, bool test_on) {
+  PairTablesKept kept;
+  kept.fst = fst_for_mantel || (www.TaskNumber & TASK_MANTEL) != 0 || (comparisons_asked && fst_step_on(www));
+  if (!comparisons_asked) return kept;
+  const bool fst_shown = www.PrintFstVals != 0 && fst_step_on(www);
+  kept.va = fst_shown && www.batch().switches.pairwise_dist;
+  kept.p_fst = fst_shown && test_on;
+  kept.differences = www.PrintMissIntermatchs != 0 || www.UnequalPopSizeDiv != 0;
+  kept.p_differences = www.PrintMissIntermatchs != 0 && test_on;
+  kept.delta_mu_square = www.ComputeDeltaMuSqr != 0;
+  kept.divergence = www.UnequalPopSizeDiv != 0;
+  return kept;
+}
 
 int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Mantel& mantel,
                          const LocusAlleleTable* allele_table) {
@@ -391,13 +442,14 @@ int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Ma
   // the Mantel test takes the FSTs alone.
   const bool asked = (www.TaskNumber & TASK_PAIRWISE_FST) != 0;
   const bool fst_for_mantel = mantel.needs_pairwise_fst(www.TaskNumber);
-  const bool test_on = asked && requested >= 1 && fst_step_on(www);
+  bool test_on = asked && requested >= 1 && fst_step_on(www);
   if (samples.profile.GenotypicData != 0 && samples.profile.GameticPhase == 0 && www.RecessiveAllelesEM != 0) {
     result << "Population pairwise FSTs not possible with recessive Data" << std::endl;
     return 1;
   }
   const PairPermutationPlan plan = plan_pair_permutations(requested);
   if (www.StopFlag) return 0;
+  if (test_on && !pair_test_fits(www, plan, result)) test_on = false;
   progress_text = "Computing pairwise distances...";
   const std::clock_t start = std::clock();
 
@@ -410,7 +462,7 @@ int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Ma
   }
   const PermutationVectorsGuard release{table};
   for (Population* p : table) p->CreatePermutationVectors(&distances.MatrixSize);
-  PairComparisons pairs(www, samples, distances, allele_table, table, pair_steps(www, asked, fst_for_mantel));
+  PairComparisons pairs(www, samples, distances, allele_table, table, pair_steps(www, asked, fst_for_mantel, test_on));
   // A pair vector beyond the int range is refused by allocate() before any plan.
   if (const std::uint64_t need = pairs.work_bytes(); pairs.pair_vector_indexable() && !planned_memory_fits(need)) {
     say_pairs_beyond_memory(www, samples, fst_for_mantel, need);

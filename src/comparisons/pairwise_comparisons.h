@@ -1,5 +1,7 @@
 #pragma once
 
+#include "comparisons/pairwise_tables.h"
+
 class DistMat;
 class Mantel;
 class Samples;
@@ -22,3 +24,8 @@ struct PairwiseTableFailure {};
 // included).
 int compare_sample_pairs(settings& www, Samples& samples, DistMat& distances, Mantel& mantel,
                          const LocusAlleleTable* allele_table = nullptr);
+
+// The tables of a run that something reads: the report's tables and batch rows (what the
+// settings show, the P values with the permutation test on), the divergence fits (the
+// pairwise differences) and the Mantel test (the FSTs, also with the task bit alone).
+PairTablesKept pair_tables_kept(const settings& www, bool comparisons_asked, bool fst_for_mantel, bool test_on);

@@ -131,8 +131,11 @@ void write_fst_matrix(std::ostream& out, const PairwiseReportInput& in, SumStats
       if (c < r) stats.pairwise_FST_values.add(f);
       batch_value(b.pairdist, f);
       batch_value(b.FSTdist, f);
-      batch_value(b.VCompdist, va(r, c));
-      batch_value(b.VCompdist, f != 0.0 ? va(r, c) / f : 0.0);
+      // Va is kept only for its batch row.
+      if (b.VCompdist) {
+        batch_value(b.VCompdist, va(r, c));
+        batch_value(b.VCompdist, f != 0.0 ? va(r, c) / f : 0.0);
+      }
     }
     batch_text(b.pairdist, "\n");
     out << '\n';
@@ -153,10 +156,10 @@ void write_fst_p_values(std::ostream& out, const PairwiseReportInput& in) {
   out << "\n\n------------\n"
       << "FST P values"
       << "\n------------\n\n"
-      << "Number of permutations : " << static_cast<long long>(in.options.permutations) << "\n\n";
+      << "Number of permutations : " << in.options.permutations << "\n\n";
   open_element(out, "PairFstPvalMat");
   column_header(out, n, 24, 18);
-  if (row) *row << "p-Values matrix : No of permutations : " << static_cast<long long>(in.options.permutations) << '\n';
+  if (row) *row << "p-Values matrix : No of permutations : " << in.options.permutations << '\n';
   TriMat& p = in.matrices->p_fst;
   TriMat& sd = in.matrices->sd_fst;
   for (int r = 0; r < n; ++r) {
@@ -187,7 +190,7 @@ void write_significance_matrix(std::ostream& out, const PairwiseReportInput& in)
   out << "\n\n------------\n"
       << "Matrix of significant Fst P values"
       << "\nSignificance Level=" << level << "\n------------\n\n"
-      << "Number of permutations : " << static_cast<long long>(in.options.permutations) << "\n\n";
+      << "Number of permutations : " << in.options.permutations << "\n\n";
   column_header(out, n, 22, 10);
   TriMat& p = in.matrices->p_fst;
   for (int r = 0; r < n; ++r) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 #include <span>
 #include <string>
@@ -25,7 +26,7 @@ struct PairwiseBatchRows {
 struct PairwiseReportOptions {
   bool test_on = false;
   bool fst_computed = true;  // ComputePairwiseFST or PrintMissIntermatchs: the pairs' FST step ran
-  long permutations = 0;  // run per pair
+  std::uint64_t permutations = 0;  // run per pair
   int print_fst_values = 0;          // PrintFstVals
   int print_differences = 0;         // PrintMissIntermatchs
   int compute_delta_mu_square = 0;   // ComputeDeltaMuSqr

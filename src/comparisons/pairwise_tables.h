@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 
@@ -7,22 +8,38 @@
 #include "core/rect_mat.h"
 #include "core/tri_mat.h"
 
+// Which tables of a run are kept: those that the report, its batch rows, the divergence
+// fits and the Mantel test read.
+struct PairTablesKept {
+  bool fst = true;
+  bool va = false;
+  bool p_fst = false;  // with its standard deviations
+  bool differences = false;
+  bool p_differences = false;  // of PiXY and of the corrected PiXY
+  bool delta_mu_square = false;
+  bool divergence = false;
+  // Every table but the divergence model's.
+  static PairTablesKept every_table() { return {true, true, true, true, true, true, false}; }
+};
+
 // The matrices of one run of the pairwise comparisons, n x n and zero-filled; a pair
-// that is never compared keeps 0 everywhere. With `fst_only` (the FSTs computed for the
-// Mantel test alone) every other matrix is empty.
+// that is never compared keeps 0 everywhere. A table not kept is empty (of order 0).
 struct PairwiseMatrices {
-  explicit PairwiseMatrices(int n, bool fst_only = false)
-      : fst(n), va(others(n, fst_only)), p_fst(others(n, fst_only)), sd_fst(others(n, fst_only)),
-        differences(others(n, fst_only), others(n, fst_only)), p_pi_xy(others(n, fst_only)),
-        p_corrected(others(n, fst_only)), delta_mu_square(others(n, fst_only)) {}
-  static int others(int n, bool fst_only) { return fst_only ? 0 : n; }
+  PairwiseMatrices() = default;
+  explicit PairwiseMatrices(int n) { allocate(n, PairTablesKept::every_table()); }
+
+  // What the tables of `kept` take for n samples, in bytes.
+  static std::uint64_t bytes(int n, const PairTablesKept& kept);
+  // Zero-filled tables of `kept`, the others empty; false when one could not be had
+  // (after its own report).
+  bool allocate(int n, const PairTablesKept& kept);
 
   TriMat fst;
   TriMat va;  // among-sample component
   TriMat p_fst;
   TriMat sd_fst;
   // Row i, column j (i < j): PiXY; diagonal: PiX; row j, column i: PiXY - (PiX + PiY) / 2.
-  RectMat differences;
+  RectMat differences{0, 0};
   TriMat p_pi_xy;
   TriMat p_corrected;
   TriMat delta_mu_square;

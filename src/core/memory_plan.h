@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Work that needs much memory plans it against what the machine still has, before it
 // asks for it, instead of being refused (or killed) halfway.
@@ -19,3 +20,11 @@ bool planned_memory_fits(std::uint64_t bytes);
 
 // `count` items of `size` bytes, or the largest value where that does not fit in 64 bits.
 std::uint64_t bytes_of(std::uint64_t count, std::uint64_t size);
+
+// The sum of two needs, or the largest value where it does not fit in 64 bits.
+std::uint64_t bytes_sum(std::uint64_t a, std::uint64_t b);
+
+// How a message says a need that does not fit: "need <bytes> bytes, more than the memory
+// available allows (<available> bytes)", a need that reached the largest value said as
+// "at least" that.
+std::string need_beyond_memory(std::uint64_t bytes);

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <new>
 #include <optional>
 #include <string>
 
 #include "core/diagnostics.h"
+#include "core/memory_plan.h"
 #include "core/message_log.h"
 #include "core/progress.h"
 #include "datatypes/dna_distance_matrix.h"
@@ -233,6 +235,14 @@ int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled)
 
 int PopulDNA::distance_triangle_task(settings& www, DistanceSource& source) {
   const int size = source.rows.empty() ? num_entries : static_cast<int>(entries_per_row(source.rows).size());
+  const auto order = static_cast<std::uint64_t>(std::max(size, 0));
+  const std::uint64_t need =
+      bytes_sum(bytes_of(order * (order + 1) / 2, sizeof(double)), bytes_of(order, sizeof(std::size_t)));
+  if (!planned_memory_fits(need)) {
+    www.diagnostics().warn_user("the distances between the " + std::to_string(size) +
+                                " distinct sequences are not computed: they " + need_beyond_memory(need));
+    return 0;
+  }
   distance_triangle.emplace();
   distance_triangle->resize(size);
   if (distance_triangle->dim != size) {

@@ -21,14 +21,21 @@ class TriMat;
 class settings;
 
 // One entry of a sample's haplotype list: a haplotype of the project list (not owned)
-// and its absolute number of gene copies in the sample.
+// and its absolute number of gene copies in the sample. In a list of gene copies in
+// their order, an entry with a `second` copy stands for `count` individuals of the two
+// copies: def, second, def, second, ...
 struct HaploFreq {
   HaploDef* def = nullptr;
   int count = 0;
+  HaploDef* second = nullptr;  // not owned
 };
 
 // An owning list of haplotype entries: deleting an entry never deletes its definition.
 using HaploFreqList = my_ptr_vector<HaploFreq>;
+
+// The gene copies of a list in their order, as haplotype indices, into `out` as far as
+// it reaches; returns the copies written.
+std::size_t write_gene_copies(const HaploFreqList& list, std::span<int> out);
 
 // What a two-locus linkage-disequilibrium test found besides its P-value.
 struct LdPairStatistics {
@@ -93,7 +100,8 @@ class Population {
   int make_allele_db(const char* separator);
   void haplotype_transf(Haplo_DB& list);
   // The gene copies of the phenotypes as haplotypes of `list` and entries of the sample
-  // (and, for the AMOVA and pairwise tasks, one by one in the gene-copy list). Known
+  // (and, for the AMOVA and pairwise tasks, in their order in the gene-copy list, an
+  // entry for each phenotype's individuals, whatever their count). Known
   // phase: a copy of only missing data is left out, the sample size becomes the copies
   // entered, and a warning names the individuals.
   void phen_db_to_gam(Haplo_DB& list, const settings& www);

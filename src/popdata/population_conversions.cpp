@@ -88,6 +88,19 @@ HaploDef* append_numbered(Haplo_DB& list, int k, const my_string& text, int coun
 
 }  // namespace
 
+std::size_t write_gene_copies(const HaploFreqList& list, std::span<int> out) {
+  std::size_t at = 0;
+  for (long e = 0; e < list.count() && at < out.size(); ++e) {
+    const HaploFreq* entry = slot_at(list, e);
+    if (!entry || !entry->def) continue;
+    for (int c = 0; c < entry->count && at < out.size(); ++c) {
+      out[at++] = entry->def->index;
+      if (entry->second && at < out.size()) out[at++] = entry->second->index;
+    }
+  }
+  return at;
+}
+
 void Population::haplotype_transf(Haplo_DB& list) {
   const char* const location = "Population::haplotype_transf()";
   if (hapl_list.count() > 0) {
@@ -137,11 +150,11 @@ void Population::phen_db_to_gam(Haplo_DB& list, const settings& www) {
         def = append_numbered(list, ++k, text, c);
       gametes[g] = def;
     }
-    if (copies_wanted) {
-      for (int i = 0; i < c; ++i) {
-        for (HaploDef* def : gametes)
-          if (def) gene_copy_list.add(std::make_unique<HaploFreq>(HaploFreq{def, 1}));
-      }
+    // The individuals of the phenotype in one entry, however many they are.
+    if (copies_wanted && c > 0) {
+      HaploDef* first = gametes[0] ? gametes[0] : gametes[1];
+      HaploDef* second = gametes[0] ? gametes[1] : nullptr;
+      if (first) gene_copy_list.add(std::make_unique<HaploFreq>(HaploFreq{first, c, second}));
     }
     for (HaploDef* def : gametes) {
       if (def) entries.add(def, c);

@@ -528,7 +528,9 @@ void Samples::merge_identical_haplotypes(Haplo_DB& list, std::span<const int> cl
     // one by one, are of the class too.
     HaploFreqList& copies = pop->gene_copy_list;
     for (long e = 0; e < copies.count(); ++e)
-      if (HaploFreq* copy = copies[e])
+      if (HaploFreq* copy = copies[e]) {
         if (HaploDef* kept = class_of(copy->def)) copy->def = kept;
+        if (HaploDef* kept = class_of(copy->second)) copy->second = kept;
+      }
   }
 }

@@ -95,6 +95,9 @@ TEST_F(MantelTest, TwoMatricesWriteTheSectionWithHandComputedStatistics) {
                 "\n\nCorrelation coefficient (rY1)    : 0.828571"
                 "\n\nDetermination of Y by X1         : 0.686531\n\n");
   EXPECT_EQ(m.permutation_count, 0);
+  // Y and X1 held as triangles of the 4 labels with their diagonals (10 cells each), not
+  // as squares (16).
+  EXPECT_EQ(m.matrix_cells, 20u);
 }
 
 TEST_F(MantelTest, ThreeMatricesWritePartialStatistics) {
@@ -114,6 +117,7 @@ TEST_F(MantelTest, ThreeMatricesWritePartialStatistics) {
     EXPECT_NE(text.find(piece), std::string::npos) << piece << "\n" << text;
   }
   EXPECT_LT(text.find("  X2={"), text.find("  Y (fst)={"));
+  EXPECT_EQ(m.matrix_cells, 30u);
 }
 
 TEST_F(MantelTest, TooFewRowsOrUnknownLabelsStopTheSection) {
@@ -265,13 +269,13 @@ TEST_F(MantelTest, YTransforms) {
 // test itself leaves such an X1 out, having no correlation to test: the counts are
 // taken here from the permutations alone.)
 TEST_F(MantelTest, PermutationsCountEveryRandomArrangement) {
-  RectMat Y(4, 4);
-  RectMat x1(4, 4);
+  TriMat Y(4);
+  TriMat x1(4);
   int k = 0;
   for (int i = 1; i < 4; ++i) {
     for (int j = 0; j < i; ++j) {
-      Y(i, j) = Y(j, i) = ++k;
-      x1(i, j) = x1(j, i) = 1.0;
+      Y(i, j) = ++k;
+      x1(i, j) = 1.0;
     }
   }
   m.compute_regression(Y, x1);

@@ -310,3 +310,49 @@ TEST_F(PairwiseFromAmova, AmovaHandsItsDistancesToTheComparisons) {
 }
 
 }  // namespace
+
+namespace {
+
+// The comparisons keep the tables that something reads, where they kept every table of
+// sample pairs (seven triangles and a square, 72 bytes a pair) whatever was asked; the
+// plan counts what is kept: a triangle of order 3 is 6 cells and 3 row offsets (72
+// bytes), the square 9 cells (72 bytes).
+TEST(PairTablesKept, OnlyTheTablesSomethingReads) {
+  struct Case {
+    const char* what;
+    int fst_values, differences, delta_mu, divergence, mantel;
+    bool asked, test_on, batch;
+    int triangles;  // kept, with the square counted apart
+    bool square;
+  };
+  const Case cases[] = {
+      {"FSTs shown", 1, 0, 0, 0, 0, true, false, false, 1, false},
+      {"FSTs shown with the batch row of Va", 1, 0, 0, 0, 0, true, false, true, 2, false},
+      {"FSTs and their P values", 1, 0, 0, 0, 0, true, true, false, 3, false},
+      {"differences and their P values", 0, 1, 0, 0, 0, true, true, false, 3, true},
+      {"delta mu square alone", 0, 0, 1, 0, 0, true, false, false, 1, false},
+      {"divergence times", 0, 0, 0, 1, 0, true, false, false, 10, true},
+      {"the Mantel test alone", 0, 0, 0, 0, 1, false, false, false, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    settings www;
+    www.ComputePairwiseFST = c.fst_values;
+    www.PrintFstVals = c.fst_values;
+    www.PrintMissIntermatchs = c.differences;
+    www.ComputeDeltaMuSqr = c.delta_mu;
+    www.UnequalPopSizeDiv = c.divergence;
+    www.TaskNumber = (c.asked ? long{TASK_PAIRWISE_FST} : 0L) | (c.mantel ? long{TASK_MANTEL} : 0L);
+    www.batch().switches.pairwise_dist = c.batch;
+    const PairTablesKept kept = pair_tables_kept(www, c.asked, c.mantel != 0, c.test_on);
+    EXPECT_EQ(PairwiseMatrices::bytes(3, kept), 72u * static_cast<unsigned>(c.triangles) + (c.square ? 72u : 0u));
+    PairwiseMatrices m;
+    ASSERT_TRUE(m.allocate(3, kept));
+    const int triangles = (m.fst.dim + m.va.dim + m.p_fst.dim + m.sd_fst.dim + m.p_pi_xy.dim + m.p_corrected.dim +
+                           m.delta_mu_square.dim) / 3 + (m.divergence ? divergence_triangles : 0);
+    EXPECT_EQ(triangles, c.triangles);
+    EXPECT_EQ(m.differences.nrows(), c.square ? 3 : 0);
+  }
+}
+
+}  // namespace

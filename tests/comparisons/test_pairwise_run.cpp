@@ -119,6 +119,31 @@ TEST(PairwiseRun, FstOfVarianceComponentsSummingBelowZeroIsNotComputed) {
   }
 }
 
+// Twelve samples of the same two copies: every pair has Va = Vb = 0, so none of its 66
+// FSTs is computed. One WARNING says them all, by their number and the first ten pairs,
+// where each pair had a line of its own.
+TEST(PairwiseRun, PairsWithoutFstAreSaidInOneWarning) {
+  zeltest::TempDir dir;
+  std::string project = "[Profile]\n  Title=\"same\"\n  NbSamples=12\n  DataType=DNA\n  GenotypicData=0\n"
+                        "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n";
+  for (int s = 1; s <= 12; ++s)
+    project += "    SampleName=\"pop" + std::to_string(s) + "\"\n    SampleSize=2\n    SampleData={\n      h1 2 ACGT\n    }\n";
+  std::ofstream(dir.path() / "p.zep") << project;
+  std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=1024\nXMLOutput=0\nComputePairwiseFST=1\nPrintFstVals=1\n"
+                                               "NumPermutationsFST=0\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\n";
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string pairs;
+  for (int s = 2; s <= 11; ++s) pairs += std::string(s > 2 ? ", " : "") + "\"pop1\" and \"pop" + std::to_string(s) + "\"";
+  const std::string warning = "WARNING: the pairwise FSTs of 66 pairs of samples are not computed (N.A.): their variance "
+                              "components Va + Vb sum to 0 or less; the pairs: " + pairs + " and 56 more\n";
+  EXPECT_NE(r.err.find(warning), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("pairwise FST"), r.err.rfind("pairwise FST")) << r.err;
+  // Va, kept for its batch row alone, is not read without it.
+  EXPECT_EQ(zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt").find("array out of bounds"), std::string::npos);
+}
+
 // Samples A {100, 100}, B {100, 102} and C {110, 110} of one microsatellite locus (a
 // difference is 1 where two sizes differ). By hand, for a pair of n_i + n_j = 4 copies:
 // n_c = 2, Vb = (S_i / 2 + S_j / 2) / 2, Va = ((S_i + S_j + B) / 4 - S_i / 2 - S_j / 2 -

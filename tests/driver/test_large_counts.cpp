@@ -201,19 +201,29 @@ TEST(LargeCounts, AnAmovaOfMoreGeneCopiesThanItCanPermuteGivesNA) {
 // 31622776 subsets of 31622778) would need some 16 PB, more than any machine has. The
 // test is planned against the memory available before anything is asked for: it is N.A.,
 // with a WARNING that names it, and the AMOVA's indices are given, in a design of one
-// group and in one of two groups.
+// group and in one of two groups. The largest request, 2^63 - 1, runs as 3037000448
+// subsets (the square root in single precision) of 3037000449, 9223372037000247296
+// permutations: past the largest long long, and their values past 2^64 bytes.
 TEST(LargeCounts, APermutationTestBeyondTheMemoryAvailableGivesNA) {
   struct Case {
     const char* groups;
     const char* test;
+    const char* requested;
+    const char* planned;
   };
+  const char* const one_group = "    NbGroups=1\n    Group={\n      \"pop1\" \"pop2\" \"pop3\" \"pop4\"\n    }\n";
+  const char* const two_groups =
+      "    NbGroups=2\n    Group={\n      \"pop1\" \"pop2\"\n    }\n    Group={\n      \"pop3\" \"pop4\"\n    }\n";
   const Case cases[] = {
-      {"    NbGroups=1\n    Group={\n      \"pop1\" \"pop2\" \"pop3\" \"pop4\"\n    }\n", "the permutation test of Va"},
-      {"    NbGroups=2\n    Group={\n      \"pop1\" \"pop2\"\n    }\n    Group={\n      \"pop3\" \"pop4\"\n    }\n",
-       "the permutation tests of Vc, Vb, Va"},
+      {one_group, "the permutation test of Va", "1000000000000000", "1000000025191728 permutations need "},
+      {two_groups, "the permutation tests of Vc, Vb, Va", "1000000000000000", "1000000025191728 permutations need "},
+      {one_group, "the permutation test of Va", "9223372036854775807",
+       "9223372037000247296 permutations need at least 18446744073709551615 bytes"},
+      {two_groups, "the permutation tests of Vc, Vb, Va", "9223372036854775807",
+       "9223372037000247296 permutations need at least 18446744073709551615 bytes"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.test);
+    SCOPED_TRACE(std::string(c.test) + " " + c.requested);
     zeltest::TempDir dir;
     std::string project = "[Profile]\n  Title=\"large counts\"\n  NbSamples=4\n  DataType=DNA\n  GenotypicData=0\n"
                           "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n";
@@ -224,44 +234,147 @@ TEST(LargeCounts, APermutationTestBeyondTheMemoryAvailableGivesNA) {
                  data[i] + "\n    }\n";
     project += "  [[Structure]]\n    StructureName=\"s\"\n" + std::string(c.groups);
     zeltest::write_text(dir.path() / "p.zep", project);
-    zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=512\nHaplAMOVA=1\nNumPermutationsAMOVA=1000000000000000\n"
-                                                    "DistanceMethodAMOVA=0\nXMLOutput=0\n");
+    zeltest::write_text(dir.path() / "zel_run.zes", std::string("TaskNumber=512\nHaplAMOVA=1\nNumPermutationsAMOVA=") +
+                                                    c.requested + "\nDistanceMethodAMOVA=0\nXMLOutput=0\n");
     zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL GLOBAL_FSTAT\n");
     const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string said = std::string("zelsumstat: \"p.zep\": WARNING: AMOVA: ") + c.test +
-                             " is not computed (N.A.): its 1000000025191728 permutations need ";
+                             " is not computed (N.A.): its " + c.planned;
     EXPECT_NE(r.err.find(said), std::string::npos) << r.err;
-    EXPECT_NE(zeltest::read_file(dir.path() / "p.res" / "p.htm").find(" is not computed (N.A.): its 1000000025191728"),
+    EXPECT_NE(zeltest::read_file(dir.path() / "p.res" / "p.htm").find(std::string(" is not computed (N.A.): its ") + c.planned),
               std::string::npos);
     EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt").rfind("FST\t", 0), 0u);
   }
 }
 
 // pop2 holds 500,000,000 gene copies: the pairwise comparisons lay out an int per copy of
-// the pair (2 x 500,000,000 x 4 bytes, and 3 numbers of 8 bytes a sample: 4,000,000,048
-// bytes), more than a process limited to 1 GB of address space has. They are
-// planned against the memory available before anything is asked for: their columns are
-// N.A., a WARNING names them, and the call succeeds.
+// the pair (2 x 500,000,000 x 4 bytes), 3 numbers of 8 bytes a sample (48) and the tables
+// that something reads: the triangle of FSTs (3 cells and 2 row offsets of 8 bytes: 40),
+// 4,000,000,088 bytes; with the divergence times also the square of pairwise differences
+// (4 cells: 32) and the ten triangles of the divergence model (400), 4,000,000,520. That
+// is more than a process limited to 1 GB of address space has. They are planned against
+// the memory available before anything is asked for: their columns are N.A., a WARNING
+// names them with the bytes, and the call succeeds.
 TEST(LargeCounts, PairwiseComparisonsBeyondTheMemoryAvailableGiveNA) {
   if (sanitizer_build) GTEST_SKIP() << "a sanitizer's shadow memory does not fit under the address-space limit";
+  struct Case {
+    const char* settings;
+    const char* bytes;
+  };
+  const Case cases[] = {{"", "4000000088"}, {"UnequalPopSizeDiv=1\n", "4000000520"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    zeltest::TempDir dir;
+    zeltest::write_text(dir.path() / "p.zep",
+                        "[Profile]\n  Title=\"large counts\"\n  NbSamples=2\n  DataType=DNA\n  GenotypicData=0\n"
+                        "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+                        "    SampleName=\"pop1\"\n    SampleSize=3\n    SampleData={\n      h1 2 ACGT\n      h2 1 ACGA\n    }\n"
+                        "    SampleName=\"pop2\"\n    SampleSize=500000000\n    SampleData={\n      h3 500000000 TCGA\n    }\n");
+    zeltest::write_text(dir.path() / "zel_run.zes", std::string("TaskNumber=1024\nXMLOutput=0\nComputePairwiseFST=1\n"
+                                                                "PrintFstVals=1\nNumPermutationsFST=0\n") +
+                                                        c.settings);
+    zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL PAIRWISE_FST\n");
+    const auto r = zeltest::run_program(
+        dir.path(), {"sh", "-c", "ulimit -v 1000000 && exec \"$0\" p.zep out.txt 0 1", ZEL_BINARY});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "FST_2_1\t\nN.A.\t\n");
+    EXPECT_NE(r.err.find(std::string("zelsumstat: \"p.zep\": WARNING: pairwise comparisons: the FST of the sample pairs "
+                                     "are not computed (N.A.): their work arrays need ") +
+                         c.bytes + " bytes, more than the memory available allows ("),
+              std::string::npos)
+        << r.err;
+  }
+}
+
+// The permutation test of a pair keeps a hit count of each of its k blocks (k the square
+// root of the permutations asked for): 10^18 permutations are 10^9 blocks (8e9 bytes),
+// 2^63 - 1 are 3037000499 blocks (24296003992 bytes) of 3037000501 permutations,
+// 9223372037000249999 in all, past the largest long. Beyond the memory available the
+// tests are N.A., said with the bytes, and the FSTs are given.
+TEST(LargeCounts, PairPermutationTestsBeyondTheMemoryAvailableGiveNA) {
+  if (sanitizer_build) GTEST_SKIP() << "a sanitizer's shadow memory does not fit under the address-space limit";
+  struct Case {
+    const char* requested;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"1000000000000000000", "their 1000000001000000000 permutations a pair need 8000000000 bytes"},
+      {"9223372036854775807", "their 9223372037000249999 permutations a pair need 24296003992 bytes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.requested);
+    zeltest::TempDir dir;
+    zeltest::write_text(dir.path() / "p.zep", one_group_of_two("3", "      h1 2 ACGT\n      h2 1 ACGA\n", "3",
+                                                               "      h1 1 ACGT\n      h3 2 TCGA\n"));
+    zeltest::write_text(dir.path() / "zel_run.zes", std::string("TaskNumber=1024\nXMLOutput=0\nComputePairwiseFST=1\n"
+                                                                "PrintFstVals=1\nNumPermutationsFST=") +
+                                                        c.requested + "\n");
+    zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL PAIRWISE_FST\n");
+    const auto r = zeltest::run_program(
+        dir.path(), {"sh", "-c", "ulimit -v 1000000 && exec \"$0\" p.zep out.txt 0 1", ZEL_BINARY});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find(std::string("zelsumstat: \"p.zep\": WARNING: pairwise comparisons: the permutation tests of "
+                                     "the sample pairs are not computed (N.A.): ") +
+                         c.said + ", more than the memory available allows ("),
+              std::string::npos)
+        << r.err;
+    const std::string out = zeltest::read_file(dir.path() / "out.txt");
+    EXPECT_EQ(out.rfind("FST_2_1\t\n", 0), 0u) << out;
+    EXPECT_EQ(out.find("N.A."), std::string::npos) << out;
+    const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+    EXPECT_NE(result.find("The permutation tests of the pairwise comparisons are not computed (N.A.): " +
+                          std::string(c.said)),
+              std::string::npos);
+    EXPECT_EQ(result.find("FST P values"), std::string::npos);
+  }
+}
+
+// Under Kimura's distance the structure's distances are a triangle of the distinct
+// sequences: 20,000 of them take 20,000 x 20,001 / 2 cells and 20,000 row offsets of 8
+// bytes, 1,600,240,000 bytes, more than a process limited to 1 GB of address space has.
+// The triangle is planned before it is asked for: a WARNING names its bytes, the AMOVA
+// that reads it is N.A., and the call succeeds.
+TEST(LargeCounts, CorrectedDistancesBeyondTheMemoryAvailableGiveNA) {
+  if (sanitizer_build) GTEST_SKIP() << "a sanitizer's shadow memory does not fit under the address-space limit";
   zeltest::TempDir dir;
-  zeltest::write_text(dir.path() / "p.zep",
-                      "[Profile]\n  Title=\"large counts\"\n  NbSamples=2\n  DataType=DNA\n  GenotypicData=0\n"
-                      "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
-                      "    SampleName=\"pop1\"\n    SampleSize=3\n    SampleData={\n      h1 2 ACGT\n      h2 1 ACGA\n    }\n"
-                      "    SampleName=\"pop2\"\n    SampleSize=500000000\n    SampleData={\n      h3 500000000 TCGA\n    }\n");
-  zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=1024\nXMLOutput=0\nComputePairwiseFST=1\nPrintFstVals=1\n"
-                                                  "NumPermutationsFST=0\n");
-  zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL PAIRWISE_FST\n");
+  std::string data[2];
+  for (int i = 0; i < 20000; ++i) {
+    std::string sequence = "ACGTACGT";
+    for (int k = i, d = 0; d < 8; ++d, k /= 4) sequence += "ACGT"[k % 4];
+    data[i % 2] += "      h" + std::to_string(i) + " 1 " + sequence + "\n";
+  }
+  zeltest::write_text(dir.path() / "p.zep", one_group_of_two("10000", data[0], "10000", data[1]));
+  zeltest::write_text(dir.path() / "zel_run.zes",
+                      "TaskNumber=512\nHaplAMOVA=1\nNumPermutationsAMOVA=0\nDistanceMethodAMOVA=2\nXMLOutput=0\n");
+  zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL GLOBAL_FSTAT\n");
   const auto r = zeltest::run_program(
       dir.path(), {"sh", "-c", "ulimit -v 1000000 && exec \"$0\" p.zep out.txt 0 1", ZEL_BINARY});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "FST_2_1\t\nN.A.\t\n");
-  EXPECT_NE(r.err.find("zelsumstat: \"p.zep\": WARNING: pairwise comparisons: the FST of the sample pairs are not "
-                       "computed (N.A.): their work arrays need 4000000048 bytes, more than the memory available allows ("),
+  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "FST\t\nN.A.\t\n");
+  EXPECT_NE(r.err.find("zelsumstat: \"p.zep\": WARNING: the distances between the 20000 distinct sequences are not "
+                       "computed: they need 1600240000 bytes, more than the memory available allows ("),
             std::string::npos)
       << r.err;
+}
+
+// The exact test of differentiation keeps a value of each batch of its chain: 10^15 steps
+// are 10^11 batches of 10,000, 800 GB. It is N.A., said with the bytes, and the call
+// succeeds.
+TEST(LargeCounts, AnExactTestBeyondTheMemoryAvailableGivesNA) {
+  zeltest::TempDir dir;
+  zeltest::write_text(dir.path() / "p.zep", one_group_of_two("3", "      h1 2 ACGT\n      h2 1 ACGA\n", "3",
+                                                             "      h1 1 ACGT\n      h3 2 TCGA\n"));
+  zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=8192\nXMLOutput=0\nNumPermutPopDiff=1000000000000000\n");
+  zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string said = "exact test of differentiation: not computed (N.A.): its chains of 1000000000000000 steps need ";
+  EXPECT_NE(r.err.find("zelsumstat: \"p.zep\": WARNING: " + said), std::string::npos) << r.err;
+  EXPECT_NE(zeltest::read_file(dir.path() / "p.res" / "p.htm")
+                .find("The exact test of differentiation is not computed (N.A.): its chains of 1000000000000000 steps "
+                      "need 8000000"),
+            std::string::npos);
 }
 
 }  // namespace

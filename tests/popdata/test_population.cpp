@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "alleles/allele_db.h"
 #include "core/progress.h"
@@ -230,9 +232,40 @@ TEST_F(PopulationConversions, GametesOfPhenotypes) {
   EXPECT_EQ(made->count, 6);
   ASSERT_EQ(pop.hapl_list.count(), 1);
   EXPECT_EQ(pop.hapl_list[0]->count, 6);
-  EXPECT_EQ(pop.gene_copy_list.count(), 6);
+  // An entry a phenotype, its individuals counted in it.
+  ASSERT_EQ(pop.gene_copy_list.count(), 2);
+  EXPECT_EQ(pop.gene_copy_list[1]->count, 2);
+  std::vector<int> copies(7, -1);
+  EXPECT_EQ(write_gene_copies(pop.gene_copy_list, copies), 6u);
+  EXPECT_EQ(copies, (std::vector<int>{2, 2, 2, 2, 2, 2, -1}));
   EXPECT_EQ(pop.num_entries, 1);
   EXPECT_EQ(pop.gametes_entered, 1);
+}
+
+// A line of 1,000,000 individuals is one entry of the gene-copy list, not 2,000,000 of
+// one copy each; its copies come out in the order of the individuals, the two copies of
+// each side by side, as the permutations of individuals read them, as far as the vector
+// reaches.
+TEST_F(PopulationConversions, GeneCopiesOfManyIndividualsAreOneEntry) {
+  settings www;
+  www.TaskNumber = TASK_AMOVA;
+  auto p = std::make_unique<TPhenotype>(my_string("i"), 1000000.0);
+  p->data1 = "ACGT";
+  p->data2 = "ACGA";
+  pop.phen_db.phenotypes.add(std::move(p));
+  pop.phen_db_to_gam(list, www);
+  ASSERT_EQ(pop.gene_copy_list.count(), 1);
+  EXPECT_EQ(pop.gene_copy_list[0]->count, 1000000);
+  const int a = list.haplotypes[0]->index;
+  const int b = list.haplotypes[1]->index;
+  std::vector<int> all(2000000);
+  EXPECT_EQ(write_gene_copies(pop.gene_copy_list, all), 2000000u);
+  EXPECT_EQ(std::count(all.begin(), all.end(), a), 1000000);
+  EXPECT_EQ(all[1999998], a);
+  EXPECT_EQ(all[1999999], b);
+  std::vector<int> few(5, -1);
+  EXPECT_EQ(write_gene_copies(pop.gene_copy_list, few), 5u);
+  EXPECT_EQ(few, (std::vector<int>{a, b, a, b, a}));
 }
 
 TEST_F(PopulationConversions, GametesWithCollapsedSeparatorsAndNoGeneCopiesWithoutAmova) {
