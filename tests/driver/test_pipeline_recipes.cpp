@@ -85,11 +85,11 @@ const char* const no_preload_into_shells =
 // is given in "arrays.txt" and, unless SBATCH_NOTE_ONLY is set, runs each task of the
 // array one after another, as the scheduler would run them.
 const char* const fake_sbatch = R"(#!/bin/sh
-spec=${1#--array=}
-echo "$spec" >> arrays.txt
+tasks=${1#--array=}
+echo "$tasks" >> arrays.txt
 [ -z "$SBATCH_NOTE_ONLY" ] || exit 0
 shift
-for part in $(echo "${spec%\%*}" | tr ',' ' '); do
+for part in $(echo "${tasks%\%*}" | tr ',' ' '); do
   i=${part%-*}
   while [ "$i" -le "${part#*-}" ]; do
     SLURM_SUBMIT_DIR="$PWD" SLURM_ARRAY_TASK_ID="$i" bash "$@"
