@@ -15,9 +15,10 @@ PermutationPlan plan_permutations(long long requested) {
   plan.runs = static_cast<std::uint64_t>(plan.subsets) * static_cast<std::uint64_t>(plan.per_subset);
   constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<long long>::max());
   plan.count = static_cast<long long>(std::min(plan.runs, largest));
-  int bins = static_cast<int>(std::sqrt(static_cast<float>(plan.count)));
+  // Capped before it is made an int: the root of the largest counts is past the int range.
+  const float root = std::sqrt(static_cast<float>(plan.count));
+  int bins = root > 20.0f ? 20 : static_cast<int>(root);
   if (bins <= 2) bins = 3;
-  if (bins > 20) bins = 20;
   plan.bins = bins;
   return plan;
 }
