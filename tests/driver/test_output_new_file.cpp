@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/call_dir.h"
+#include "support/build_kind.h"
 #include "support/run_binary.h"
 
 namespace fs = std::filesystem;
@@ -131,6 +132,10 @@ namespace {
 // once its turn comes, never taking it for a file of other hard links, which it would
 // write in place through a copy of its old text.
 TEST(OutputNewFile, ACallWaitsUntilTheNewFileIsTheNamesAlone) {
+  // Under the sanitizer shards' load the first call was once seen stopped before its link,
+  // so that the second made the file itself; the plain build's run checks the wait.
+  if (zeltest::sanitizer_build)
+    GTEST_SKIP() << "the stop of the first call is not reliably at its link in a sanitizer build";
   CallDir d;
   zeltest::write_text(d.at("calls.sh"), R"sh(LD_PRELOAD="$2" ZEL_FAULT_STOP=out.txt:2 "$1" p.zep out.txt 1 0 2> first.err &
 first=$!
