@@ -65,6 +65,17 @@ bool same_loci_as_first(Population& pop, sample_reading::BlockSums& sums, const 
   return true;
 }
 
+// The reports of a haplotype definition that cannot be read; `log_end` ends the log's
+// line, `code` is the message reported.
+void refuse_unreadable_definition(Population& pop, const std::string& id, int at, std::string_view text,
+                                  const char* log_end, MessageCode code) {
+  note_microsat_problem(pop, id, text);
+  pop.hapl_list.flush();
+  *log_stream << "\tUnable to read haplotype definition on line " << at << log_end << std::endl;
+  message_log.report(ERROR, gametic_location, code);
+  sample_reading::report_unreadable_definition(pop, id, at, text);
+}
+
 // The definition given after the count of a haplotype not defined before. False, with
 // the reports, when it cannot be read.
 bool read_new_definition(Population& pop, Haplo_DB& list, HaploDef& def, bool known, const std::string& id, int at,
@@ -75,12 +86,8 @@ bool read_new_definition(Population& pop, Haplo_DB& list, HaploDef& def, bool kn
   // A listed definition edited in place must be found by its new text.
   if (known) list.reindex();
   if (read) return true;
-  note_microsat_problem(pop, id, text.text);
-  pop.hapl_list.flush();
-  *log_stream << "\tUnable to read haplotype definition on line " << at << ", aborting reading procedure"
-              << std::endl;
-  message_log.report(ERROR, gametic_location, MessageCode::unable_read_sample_data);
-  report_unreadable_definition(pop, id, at, text.text);
+  refuse_unreadable_definition(pop, id, at, text.text, ", aborting reading procedure",
+                               MessageCode::unable_read_sample_data);
   return false;
 }
 
@@ -96,12 +103,8 @@ bool check_repeated_definition(Population& pop, const HaploDef& def, const std::
   if (!same_loci_as_first(pop, sums, id, text.loci, at)) return false;
   HaploDef scratch;
   if (!scratch.read_data(text.text, pop.profile)) {
-    note_microsat_problem(pop, id, text.text);
-    pop.hapl_list.flush();
-    *log_stream << "\tUnable to read haplotype definition on line " << at << ". Aborting reading project."
-                << std::endl;
-    message_log.report(ERROR, gametic_location, MessageCode::unable_read_haplotype_data);
-    report_unreadable_definition(pop, id, at, text.text);
+    refuse_unreadable_definition(pop, id, at, text.text, ". Aborting reading project.",
+                                 MessageCode::unable_read_haplotype_data);
     return false;
   }
   if (scratch.definition != def.definition) {
