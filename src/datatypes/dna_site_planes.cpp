@@ -4,6 +4,8 @@
 #include <array>
 #include <bit>
 
+#include "core/popcount_dispatch.h"
+
 DnaSitePlanes::DnaSitePlanes(std::span<const std::string_view> sequences, std::span<const std::uint8_t> usable,
                              char missing)
     : sequences_(sequences), missing_(missing) {
@@ -180,8 +182,7 @@ DnaPairCounts DnaSitePlanes::count(int a, int b) const {
     add_pair_site(c, site_char(a, k), site_char(b, k), missing_);
   };
 #ifdef ZEL_HAVE_POPCNT_DISPATCH
-  static const bool has_popcnt = (__builtin_cpu_init(), __builtin_cpu_supports("popcnt"));
-  if (has_popcnt) return count_planes_popcnt(constant_, planes(a), planes(b), words_, add_other);
+  if (processor_has_popcnt()) return count_planes_popcnt(constant_, planes(a), planes(b), words_, add_other);
 #endif
   return count_planes(constant_, planes(a), planes(b), words_, add_other);
 }

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstddef>
 
+#include "core/popcount_dispatch.h"
+
 namespace {
 
 // Per sequence, `planes` planes of `words` words over the varying sites: bit k of plane
@@ -122,8 +124,7 @@ PairDifferenceCount count_pair_differences(std::span<const int> codes, int count
   const std::int64_t D = static_cast<std::int64_t>(reps.size());
   result.distinct_pairs_compared = D * (D - 1) / 2;
 #ifdef ZEL_HAVE_POPCNT_DISPATCH
-  static const bool has_popcnt = (__builtin_cpu_init(), __builtin_cpu_supports("popcnt"));
-  if (has_popcnt) {
+  if (processor_has_popcnt()) {
     count_distinct_pairs_popcnt(planes, reps, copies, result.pairs);
     return result;
   }
