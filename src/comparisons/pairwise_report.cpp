@@ -19,6 +19,11 @@ constexpr const char* nine_blanks = "         ";
 
 void empty_values(my_vector<double>& v) { v.resize(v.capacity() > 0 ? v.capacity() : 10); }
 
+// Empties the values of a pairwise family for the pairs of n samples, in a block of just
+// their size: a growing block would take up to twice that (168 MB for the 12.5 million
+// pairs of 5,000 samples).
+void hold_pairs(my_vector<double>& v, int n) { v.resize(std::max(1L, static_cast<long>(n) * (n - 1) / 2)); }
+
 // The distance line of the FST matrix.
 void write_fst_method_line(std::ostream& out, const PairwiseReportOptions& o) {
   if (o.conventional_fst) {
@@ -120,7 +125,7 @@ void write_fst_matrix(std::ostream& out, const PairwiseReportInput& in, SumStats
   open_element(out, "PairFstMat");
   write_fst_method_line(out, in.options);
   column_header(out, n, 22, 10);
-  empty_values(stats.pairwise_FST_values);
+  hold_pairs(stats.pairwise_FST_values, n);
   TriMat& fst = in.matrices->fst;
   TriMat& va = in.matrices->va;
   for (int r = 0; r < n; ++r) {
@@ -225,7 +230,7 @@ void write_pairwise_differences(std::ostream& out, const PairwiseReportInput& in
   write_differences_method_line(out, in.options);
   open_element(out, "pairwiseDifferenceMatrix");
   column_header(out, n, 24, 11);
-  empty_values(stats.pairwise_PI_values);
+  hold_pairs(stats.pairwise_PI_values, n);
   RectMat& d = in.matrices->differences;
   for (int r = 0; r < n; ++r) {
     label(out, r + 1, 13);
@@ -254,7 +259,7 @@ void write_pairwise_differences(std::ostream& out, const PairwiseReportInput& in
 void write_delta_mu_square(std::ostream& out, const PairwiseReportInput& in, int width, SumStats& stats) {
   using namespace pairwise_cells;
   const int n = static_cast<int>(in.labels.size());
-  empty_values(stats.pairwise_DMUSQ_values);
+  hold_pairs(stats.pairwise_DMUSQ_values, n);
   out << "\n\n---------------------------------------------------------\n"
       << "Delta mu-square distance between all pairs of populations"
       << "\n---------------------------------------------------------\n\n";

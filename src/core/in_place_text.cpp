@@ -157,7 +157,7 @@ class OldTextCopy {
 
 }  // namespace
 
-WholeWrite write_in_place(int fd, const struct stat& file, const OutputPlace& place, std::string_view text,
+WholeWrite write_in_place(int fd, const struct stat& file, const OutputPlace& place, const TextPieces& text,
                           const StopSignalsHeld& signals) {
   WholeWrite result;
   if (place.kept_found) {
@@ -187,13 +187,8 @@ WholeWrite write_in_place(int fd, const struct stat& file, const OutputPlace& pl
       result.problem += "; its copy \"" + place.kept + "\" cannot be removed (" + errno_text(error) + "): remove it";
     return result;
   }
-  std::string joined;
-  if (!appended.empty()) {
-    joined.reserve(text.size() + appended.size());
-    joined.append(text).append(appended);
-    text = joined;
-  }
-  write_all(fd, text, error);
+  write_pieces(fd, "", text, error);
+  if (error == 0 && !appended.empty()) write_all(fd, appended, error);
   std::string failed = error != 0 ? errno_text(error) : flush(fd);
   if (failed.empty() && signals.stop_came()) failed = stopped_by_signal;
   if (failed.empty()) {

@@ -25,5 +25,5 @@ class StopSignalsHeld;
 // something at that name is not written: a copy there would be overwritten. What others appended
 // while the old text was copied (a file system without locks) follows the new text. The
 // file is not cut once a stop signal has come.
-WholeWrite write_in_place(int fd, const struct stat& file, const OutputPlace& place, std::string_view text,
+WholeWrite write_in_place(int fd, const struct stat& file, const OutputPlace& place, const TextPieces& text,
                           const StopSignalsHeld& signals);

@@ -132,7 +132,7 @@ std::string cannot_make(const FileBeside& part, int error) {
 // the name waits until it is the name's alone. It takes the name only where no file has
 // it (`taken` where another file took the name meanwhile: the call then takes its turn on
 // that file). A text that does not reach the file whole leaves no file.
-WholeWrite make_whole_file(const std::string& path, const OutputPlace& place, std::string_view text,
+WholeWrite make_whole_file(const std::string& path, const OutputPlace& place, const TextPieces& text,
                            const StopSignalsHeld& signals, bool& taken) {
   WholeWrite result;
   FileBeside part(place.file, numbered_part, 0666);
@@ -144,7 +144,7 @@ WholeWrite make_whole_file(const std::string& path, const OutputPlace& place, st
   take_turn(part.fd());
   struct stat made;
   error = ::fstat(part.fd(), &made) == 0 ? 0 : errno;
-  if (error == 0) write_all(part.fd(), text, error);
+  const std::size_t written = error == 0 ? write_pieces(part.fd(), "", text, error) : 0;
   if (error == 0) error = ::fsync(part.fd()) == 0 ? close_a_copy(part.fd()) : errno;
   if (error != 0) {
     result.problem = errno_text(error) + "; " + left_as_it_was;
@@ -160,7 +160,7 @@ WholeWrite make_whole_file(const std::string& path, const OutputPlace& place, st
     result.problem = "the new text cannot take its place (" + errno_text(error) + "); " + left_as_it_was;
   } else {
     result.appended = {path, static_cast<std::uint64_t>(made.st_dev), static_cast<std::uint64_t>(made.st_ino), 0,
-                       text.size(), true};
+                       written, true};
   }
   return result;
 }
@@ -179,23 +179,21 @@ std::string take_back_part(int fd, off_t start, std::size_t written) {
 }
 
 WholeWrite append_in_turn(const std::string& path, const FileTurn& turn, const StopSignalsHeld& signals,
-                          std::string_view text, bool mend_part_line) {
+                          const TextPieces& text, bool mend_part_line) {
   WholeWrite result;
   const int fd = turn.fd();
   off_t start = plain_file_size(fd);
-  std::string joined;  // the text after a line end of its own
+  std::string_view first;  // a line end of the text's own
   char last = '\n';
   if (mend_part_line && !text.empty() && start > 0 && ::pread(fd, &last, 1, start - 1) == 1 && last != '\n') {
     // Every line this program writes ends in a line end, so the tail is another's text
     // (a row typed without a final Enter, a header of printf, a line of a killed call):
     // it stays, ended by a line end, and the text starts on a line of its own.
-    joined.reserve(text.size() + 1);
-    joined.append(1, '\n').append(text);
-    text = joined;
+    first = "\n";
     result.notice = "did not end with a line end: one was added, and the new text starts on a line of its own";
   }
   int error = 0;
-  const std::size_t written = write_all(fd, text, error);
+  const std::size_t written = write_pieces(fd, first, text, error);
   if (error != 0) {
     result.problem = errno_text(error) + "; " + take_back_part(fd, start, written);
   } else if (signals.stop_came()) {
@@ -219,7 +217,7 @@ bool takes_owner(int fd, const struct stat& file) {
 // Replaces the whole text of the file of the turn: by a new file put in its place, or in
 // place where a new file would not be the same file to its users.
 WholeWrite replace_in_turn(const std::string& path, const FileTurn& turn, const StopSignalsHeld& signals,
-                           std::string_view text, const OutputPlace& place) {
+                           const TextPieces& text, const OutputPlace& place) {
   if (!turn.plain()) return append_in_turn(path, turn, signals, text, false);
   const auto in_place = [&] {
     if (turn.read_error() != 0)
@@ -248,7 +246,7 @@ WholeWrite replace_in_turn(const std::string& path, const FileTurn& turn, const 
   // Nor without the file's extended attributes (an ACL that lets a colleague write, a
   // label), given after the permissions: an ACL sets the group's from its mask.
   if (error == 0 && !copy_extended_attributes(turn.fd(), part.fd())) return in_place_instead();
-  if (error == 0) write_all(part.fd(), text, error);
+  if (error == 0) write_pieces(part.fd(), "", text, error);
   // On disk before it takes the file's place: a power loss leaves the old text or the new.
   if (error == 0 && ::fsync(part.fd()) != 0) error = errno;
   if (const int closing = part.close(); closing != 0 && error == 0) error = closing;
@@ -277,7 +275,7 @@ std::string both_notices(const std::string& first, const std::string& second) {
 // it is named in the notice. Where another call made the missing file meanwhile, the
 // turn is taken on that file.
 template <class WriteInTurn>
-WholeWrite write_in_a_turn(const std::string& path, std::string_view text, bool& locked,
+WholeWrite write_in_a_turn(const std::string& path, const TextPieces& text, bool& locked,
                            const WriteInTurn& write_in_turn) {
   // A path made and removed each time gives up in the end.
   for (int attempt = 0; attempt < 1000; ++attempt) {
@@ -317,7 +315,7 @@ bool replaced_since(const std::string& path, const AppendedText& appended) {
 
 }  // namespace
 
-WholeWrite append_text_whole(const std::string& path, std::string_view text, bool mend_part_line) {
+WholeWrite append_text_whole(const std::string& path, const TextPieces& text, bool mend_part_line) {
   // Without a lock, a call that replaces the file (append 0) may put its new file in
   // place after the text went into the old one, which goes with the text: the text then
   // goes into the new file too.
@@ -332,7 +330,7 @@ WholeWrite append_text_whole(const std::string& path, std::string_view text, boo
   }
 }
 
-WholeWrite replace_text_whole(const std::string& path, std::string_view text) {
+WholeWrite replace_text_whole(const std::string& path, const TextPieces& text) {
   bool locked = true;
   return write_in_a_turn(path, text, locked, [&](const FileTurn& turn, const StopSignalsHeld& signals,
                                                  const OutputPlace& place) {

@@ -4,11 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/text_pieces.h"
+
 // Text written whole into a file that calls of this program share (the summary output,
 // the batch files). A call takes its turn by an exclusive lock on the file (flock, as
 // flock(1) takes it), held on the file the path names when the turn begins, so that a
 // call that waited while another replaced the file writes into the new one. In its turn
-// a call writes its whole text; a text that does not reach the file whole is taken back,
+// a call writes its whole text, in one write up to 4 MB (see write_pieces); a text that does not reach the file whole is taken back,
 // and so is one that a stop signal (SIGTERM, SIGINT, SIGHUP) would cut: the signal is held
 // back while the call writes, and the call stops once its text is taken back.
 
@@ -44,7 +46,10 @@ struct WholeWrite {
 // A missing file, appending or replacing, is made with the text whole: nothing is at its
 // name before (see make_whole_file). Every call names in its notice a copy of the file's
 // old text that a call stopped while it wrote the file in place left (in_place_text.h).
-WholeWrite append_text_whole(const std::string& path, std::string_view text, bool mend_part_line);
+WholeWrite append_text_whole(const std::string& path, const TextPieces& text, bool mend_part_line);
+inline WholeWrite append_text_whole(const std::string& path, std::string_view text, bool mend_part_line) {
+  return append_text_whole(path, WholeText(text), mend_part_line);
+}
 
 // Makes `text` the whole content of the file at `path`: written into a new file beside
 // it, which takes the file's permissions and replaces it in the call's turn only once
@@ -55,7 +60,10 @@ WholeWrite append_text_whole(const std::string& path, std::string_view text, boo
 // in_place_text.h). A file whose folder takes no new file is left as it was: neither a
 // new file nor the copy of its old text can be made there. A file the caller cannot read
 // is not written in place.
-WholeWrite replace_text_whole(const std::string& path, std::string_view text);
+WholeWrite replace_text_whole(const std::string& path, const TextPieces& text);
+inline WholeWrite replace_text_whole(const std::string& path, std::string_view text) {
+  return replace_text_whole(path, WholeText(text));
+}
 
 // Takes back an appended text, in a turn of its own: where nothing was appended after it,
 // or the file was replaced meanwhile (the text is gone with it). Empty when no part of it

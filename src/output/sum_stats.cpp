@@ -94,6 +94,7 @@ void SumStats::read_definitions(const my_string& file_name) {
   definitions_file_name = file_name;
   header_line = "";
   values_line = "";
+  pair_columns.clear();
   flags.fill(0);
   unknown_words.clear();
   definitions_problem.clear();
@@ -164,9 +165,15 @@ void SumStats::append_to(my_string& line, const my_string& pass_text) const {
   if (!is_set(GROUP_PASS) || (is_set(GROUP_LEVEL) && !is_set(POP_LEVEL))) line += '\n';
 }
 
-void SumStats::append_pass(const my_string* header_text, const my_string& values_text) {
+void SumStats::append_pass(const my_string* header_text, const my_string& values_text, std::vector<PairColumns> pairs) {
+  for (PairColumns& p : pairs) {
+    p.header_at = header_text && p.header_at >= 0 ? p.header_at + header_line.length() : -1;
+    p.values_at += values_line.length();
+  }
+  pair_columns.reserve(pair_columns.size() + pairs.size());
   if (header_text) append_to(header_line, *header_text);
   append_to(values_line, values_text);
+  for (PairColumns& p : pairs) pair_columns.push_back(std::move(p));
 }
 
 void SumStats::recompute_ngw() {
@@ -261,17 +268,45 @@ void SumStats::start_pass() {
   empty_linkage_values();
 }
 
-std::string SumStats::output_text(int header_mode) const {
-  switch (header_mode) {
-    case 0: return values_line.str();
-    case 1: return header_line.str() + values_line.str();
-    case 2: return header_line.str();
-    default: return std::string();
+namespace {
+
+// The output text of a header mode in pieces: each line's text with its pairwise
+// families made at their places.
+class OutputText final : public TextPieces {
+ public:
+  OutputText(const SumStats& line, int header_mode) : line_(line), mode_(header_mode) {}
+  bool each(const std::function<bool(std::string_view)>& take) const override {
+    if (mode_ == 1 || mode_ == 2)
+      if (!each_of(line_.header_line, true, take)) return false;
+    if (mode_ == 0 || mode_ == 1) return each_of(line_.values_line, false, take);
+    return true;
   }
-}
+
+ private:
+  bool each_of(const my_string& text, bool header, const std::function<bool(std::string_view)>& take) const {
+    const std::string_view whole = text.view();
+    std::size_t from = 0;
+    for (const PairColumns& pairs : line_.pair_columns) {
+      const int at = header ? pairs.header_at : pairs.values_at;
+      if (at < 0) continue;
+      const std::size_t to = static_cast<std::size_t>(at);
+      if (!take(whole.substr(from, to - from))) return false;
+      if (!(header ? pairs.each_name(take) : pairs.each_value(take))) return false;
+      from = to;
+    }
+    return take(whole.substr(from));
+  }
+
+  const SumStats& line_;
+  int mode_;
+};
+
+}  // namespace
+
+std::string SumStats::output_text(int header_mode) const { return OutputText(*this, header_mode).joined(); }
 
 WholeWrite SumStats::write(int header_mode) const {
-  const std::string text = output_text(header_mode);
+  const OutputText text(*this, header_mode);
   // A call that selects nothing writes over nothing, whatever its append value.
   if (text.empty()) return {};
   if (append == 0) return replace_text_whole(output_file_name.str(), text);
@@ -281,11 +316,14 @@ WholeWrite SumStats::write(int header_mode) const {
 void SumStats::take_back(const LineMarks& marks) {
   header_line.erase(marks.header, header_line.length());
   values_line.erase(marks.values, values_line.length());
+  if (pair_columns.size() > marks.pairs)
+    pair_columns.erase(pair_columns.begin() + static_cast<long>(marks.pairs), pair_columns.end());
 }
 
 void SumStats::reset() {
   header_line = "";
   values_line = "";
+  pair_columns.clear();
   flags.fill(0);
   unknown_words.clear();
 }

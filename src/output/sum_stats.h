@@ -8,6 +8,7 @@
 #include "core/my_string.h"
 #include "core/whole_text_write.h"
 #include "core/my_vector.h"
+#include "output/pair_columns.h"
 
 // Values of one within-sample statistic family: one value (and one s.d.) per sample
 // of the pass, in sample order, and the single doubles over the samples.
@@ -78,8 +79,9 @@ class SumStats {
   std::string no_selection_warning() const;
 
   // Appends the column names (when `header_text` is given) and the values of the pass
-  // that just ended to the two lines.
-  void append_pass(const my_string* header_text, const my_string& values_text);
+  // that just ended to the two lines, with its pairwise families, placed in the pass's
+  // texts.
+  void append_pass(const my_string* header_text, const my_string& values_text, std::vector<PairColumns> pairs);
   // Recomputes the NGW mean and s.d. from the NGW values.
   void recompute_ngw();
 
@@ -88,7 +90,9 @@ class SumStats {
   // anything else nothing.
   std::string output_text(int header_mode) const;
   // Writes the output text into the output file in the call's turn (see
-  // whole_text_write.h): appended with one write, or, when the append flag is clear, as
+  // whole_text_write.h), made as it is written (a line of millions of pairwise columns
+  // is never held whole): appended, in one write up to 4 MB, or, when the append flag is
+  // clear, as
   // the file's whole new content, which replaces it only once whole. Processes sharing
   // the file never cut each other's lines, a text that does not reach the file whole is
   // taken back, and a file that does not end with a line end gets one, so that the text
@@ -100,8 +104,9 @@ class SumStats {
   struct LineMarks {
     int header = 0;
     int values = 0;
+    std::size_t pairs = 0;
   };
-  LineMarks line_marks() const { return {header_line.length(), values_line.length()}; }
+  LineMarks line_marks() const { return {header_line.length(), values_line.length(), pair_columns.size()}; }
   // Cuts both lines back to the marks: a project that failed leaves no line, not even
   // the part of one that a pass before its failure composed.
   void take_back(const LineMarks& marks);
@@ -139,8 +144,11 @@ class SumStats {
 
   my_string output_file_name;
   my_string definitions_file_name;
+  // The two lines, but for their pairwise families, which `pair_columns` holds with
+  // their places in them.
   my_string header_line;
   my_string values_line;
+  std::vector<PairColumns> pair_columns;
   unsigned char append = 0;
   unsigned char active = 0;
   // Why the last `read_definitions` could not read its file whole ("cannot be opened:

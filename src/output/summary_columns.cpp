@@ -1,6 +1,6 @@
 #include "output/summary_columns.h"
 
-#include <cmath>
+#include <utility>
 
 SummaryColumns::SummaryColumns(SumStats& line, bool with_header)
     : line_(line), with_header_(with_header), prefix_(line.is_set(SumStats::GROUP_PASS) ? "gr_" : "") {}
@@ -32,12 +32,14 @@ void SummaryColumns::single(SumStats::Flag keyword, double v, const char* name) 
 }
 
 void SummaryColumns::pairwise(SumStats::Flag keyword, const my_vector<double>& values, const char* stem) {
-  if (!line_.is_set(keyword)) return;
-  // n samples give n(n-1)/2 values.
-  const long n = static_cast<long>(1.0 + std::sqrt(8.0 * static_cast<double>(values.count()) + 1.0)) / 2;
-  for (long i = 2; i <= n; ++i)
-    for (long j = 1; j < i; ++j) column(std::string(stem) + std::to_string(i) + "_" + std::to_string(j));
-  for (long i = 0; i < values.count(); ++i) value(values[i]);
+  if (!line_.is_set(keyword) || values.count() == 0) return;
+  PairColumns pairs;
+  pairs.header_at = with_header_ ? header_.length() : -1;
+  pairs.values_at = values_.length();
+  pairs.name_start = std::string(prefix_) + stem;
+  pairs.samples = samples_of_pairs(values.count());
+  pairs.values.assign(values.data(), values.data() + values.count());
+  pairs_.push_back(std::move(pairs));
 }
 
-void SummaryColumns::finish() { line_.append_pass(with_header_ ? &header_ : nullptr, values_); }
+void SummaryColumns::finish() { line_.append_pass(with_header_ ? &header_ : nullptr, values_, std::move(pairs_)); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -378,3 +379,39 @@ TEST(LargeCounts, AnExactTestBeyondTheMemoryAvailableGivesNA) {
 }
 
 }  // namespace
+
+// The pairwise FSTs of 2,000 samples: 1,999,000 columns, a header of 26 MB and values of
+// 7 MB. The line keeps them as values and makes their text as it is written, so that
+// the call ends with every column under an address-space limit of 120 MB, where the
+// text composed whole, copied into the line and joined took more than 200 MB.
+TEST(LargeCounts, ALineOfMillionsOfPairwiseColumnsIsWrittenInLittleMemory) {
+  if (sanitizer_build) GTEST_SKIP() << "a sanitizer's shadow memory does not fit under the address-space limit";
+  const int samples = 2000;
+  std::string project =
+      "[Profile]\n  Title=\"many samples\"\n  NbSamples=2000\n  DataType=MICROSAT\n  GenotypicData=1\n"
+      "  GameticPhase=0\n  LocusSeparator=WHITESPACE\n  MissingData='?'\n[Data]\n  [[Samples]]\n";
+  for (int s = 1; s <= samples; ++s) {
+    const std::string name = "s" + std::to_string(s);
+    project += "    SampleName=\"" + name + "\"\n    SampleSize=1\n    SampleData={\n      " + name + "_1 1 " +
+               std::to_string(100 + s * 7 % 20) + "\n      " + std::to_string(100 + s * 13 % 17) + "\n    }\n";
+  }
+  zeltest::TempDir dir;
+  zeltest::write_text(dir.path() / "p.zep", project);
+  zeltest::write_text(dir.path() / "zel_run.zes",
+                      "TaskNumber=1024\nXMLOutput=0\nComputePairwiseFST=1\nPrintFstVals=1\nNumPermutationsFST=0\n");
+  zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL PAIRWISE_FST\n");
+  const auto r = zeltest::run_program(dir.path(),
+                                      {"sh", "-c", "ulimit -v 120000 && exec \"$0\" p.zep out.txt 0 1", ZEL_BINARY});
+  EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
+  const std::string out = zeltest::read_file(dir.path() / "out.txt");
+  const std::size_t header_end = out.find('\n');
+  ASSERT_NE(header_end, std::string::npos);
+  const std::string header = out.substr(0, header_end + 1);
+  EXPECT_EQ(header.rfind("FST_2_1\tFST_3_1\tFST_3_2\t", 0), 0u);
+  EXPECT_TRUE(header.ends_with("\tFST_2000_1999\t\n"));
+  const std::string values = out.substr(header_end + 1);
+  EXPECT_EQ(std::count(header.begin(), header.end(), '\t'), 1999000);
+  EXPECT_EQ(std::count(values.begin(), values.end(), '\t'), 1999000);
+  EXPECT_TRUE(values.ends_with("\t\n"));
+  EXPECT_EQ(std::count(values.begin(), values.end(), '\n'), 1);
+}

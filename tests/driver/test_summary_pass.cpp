@@ -33,6 +33,10 @@ void ask_everything(settings& www) {
   www.ComputeDeltaMuSqr = 1;
 }
 
+// The header and values lines as the output file gets them.
+std::string header(const SumStats& s) { return s.output_text(2); }
+std::string values(const SumStats& s) { return s.output_text(0); }
+
 void compose(SumStats& s, int data_type, bool with_header, const settings& www) {
   compose_summary_pass(s, www, data_type, with_header);
 }
@@ -53,8 +57,8 @@ TEST(SummaryPass, BothLevelsMakeOneLineGroupPassFirst) {
   s.set(SumStats::GROUP_PASS, false);
   fill(s.K.values, {2, 5});
   compose(s, 0, true);
-  EXPECT_EQ(s.header_line, "gr_K_1\tK_1\tK_2\t\n");
-  EXPECT_EQ(s.values_line, "3\t2\t5\t\n");
+  EXPECT_EQ(header(s), "gr_K_1\tK_1\tK_2\t\n");
+  EXPECT_EQ(values(s), "3\t2\t5\t\n");
 }
 
 TEST(SummaryPass, GroupLevelAloneEndsItsLine) {
@@ -62,8 +66,8 @@ TEST(SummaryPass, GroupLevelAloneEndsItsLine) {
   s.set(SumStats::GROUP_PASS);
   s.K.mean = 0.5;
   compose(s, 3, true);
-  EXPECT_EQ(s.header_line, "gr_mean_K\t\n");
-  EXPECT_EQ(s.values_line, "0.5\t\n");
+  EXPECT_EQ(header(s), "gr_mean_K\t\n");
+  EXPECT_EQ(values(s), "0.5\t\n");
 }
 
 TEST(SummaryPass, FieldOrderAndDataTypeGating) {
@@ -120,19 +124,19 @@ TEST(SummaryPass, FieldOrderAndDataTypeGating) {
       {4, common_head + common_tail},
   };
   for (const auto& [type, text] : headers) {
-    s.header_line = "";
+    s.take_back({});
     compose(s, type, true);
-    EXPECT_EQ(s.header_line.str(), text) << "data type " << type;
+    EXPECT_EQ(header(s), text) << "data type " << type;
   }
-  s.values_line = "";
+  s.take_back({});
   compose(s, 0, false);
-  EXPECT_EQ(s.values_line.str(),
+  EXPECT_EQ(values(s),
             "1\t2\t0.5\t0.25\t1.5\t0.75\t3\t0.1\t0.1\t"
             "4\t1\t4\t0\t4\t-1.25\t-1.25\t0\t2\t2\t1.5\t1.5\t0\t"
             "0.3\t0.9\t0.125\t1\t\n");
-  s.values_line = "";
+  s.take_back({});
   compose(s, 2, false);
-  EXPECT_EQ(s.values_line.str(),
+  EXPECT_EQ(values(s),
             "1\t2\t0.5\t0.25\t1.5\t0.75\t3\t0.1\t0.1\t"
             "0.8\t0.8\t0.8\t0.6\t0.6\t0.125\t7\t7\t"
             "0.3\t0.9\t0.125\t1\t\n");
@@ -145,51 +149,86 @@ TEST(SummaryPass, NgwMeanAndSdRecomputedForMicrosatellites) {
   s.NGW.sd = 0;
   compose(s, 2, false);
   // mean 2.5; s.d. sqrt(4/3 * (30/4 - 6.25)) = sqrt(5/3) = 1.2909944
-  EXPECT_EQ(s.values_line, "2.5\t1.29099\t\n");
+  EXPECT_EQ(values(s), "2.5\t1.29099\t\n");
   // Identical values: the bracket rounds to -2.6e-18, and the s.d. is 0, not nan.
   fill(s.NGW.values, {0.1, 0.1, 0.1});
-  s.values_line = "";
+  s.take_back({});
   compose(s, 2, false);
-  EXPECT_EQ(s.values_line, "0.1\t0\t\n");
+  EXPECT_EQ(values(s), "0.1\t0\t\n");
   // No values: the stored doubles stay.
   fill(s.NGW.values, {});
   s.NGW.mean = 7;
   s.NGW.sd = 8;
-  s.values_line = "";
+  s.take_back({});
   compose(s, 2, false);
-  EXPECT_EQ(s.values_line, "7\t8\t\n");
+  EXPECT_EQ(values(s), "7\t8\t\n");
 }
 
 TEST(SummaryPass, PairwiseColumnsFromTriangleAndEmptyFamilies) {
   SumStats s = parsed({"PAIRWISE_FST PAIRWISE_DMUSQR ALL_K MEAN_ALL_DPRIME"});
   fill(s.pairwise_FST_values, {0.1, 0.2, 0.3});
   compose(s, 3, true);
-  EXPECT_EQ(s.header_line, "FST_2_1\tFST_3_1\tFST_3_2\t\n");
-  EXPECT_EQ(s.values_line, "0.1\t0.2\t0.3\t\n");
+  EXPECT_EQ(header(s), "FST_2_1\tFST_3_1\tFST_3_2\t\n");
+  EXPECT_EQ(values(s), "0.1\t0.2\t0.3\t\n");
 
   SumStats none = parsed({"POP_LEVEL ALL_K PAIRWISE_FST"});
   compose(none, 0, true);
-  EXPECT_EQ(none.header_line, "\n");
-  EXPECT_EQ(none.values_line, "\n");
+  EXPECT_EQ(header(none), "\n");
+  EXPECT_EQ(values(none), "\n");
 }
 
 // The pairwise FST of 800 samples: 319,600 columns, lines of over a million
-// characters, each composed whole and ended.
-TEST(SummaryPass, LinesOfAMillionCharactersAreComposedWhole) {
-  SumStats s = parsed({"PAIRWISE_FST"});
+// characters. The line keeps the family as its values, not as text, and the output file
+// gets every column, each line ended.
+TEST(SummaryPass, APairwiseFamilyIsKeptAsItsValuesAndWrittenWhole) {
+  SumStats s = parsed({"PAIRWISE_FST MEAN_K"});
   const std::size_t pairs = 800 * 799 / 2;
   s.pairwise_FST_values.cursor = 0;
   s.pairwise_FST_values.resize(0);
   for (std::size_t i = 0; i < pairs; ++i) s.pairwise_FST_values.add(0.25);
+  s.K.mean = 3;
   compose(s, 3, true);
-  std::string values;
-  for (std::size_t i = 0; i < pairs; ++i) values += "0.25\t";
+  EXPECT_EQ(s.header_line, "mean_K\t\n");
+  EXPECT_EQ(s.values_line, "3\t\n");
+  ASSERT_EQ(s.pair_columns.size(), 1u);
+  EXPECT_EQ(s.pair_columns[0].values.size(), pairs);
+  std::string expected = "3\t";
+  for (std::size_t i = 0; i < pairs; ++i) expected += "0.25\t";
   // Compared whole, said by length: a failure does not print a million characters.
-  EXPECT_EQ(s.values_line.str().size(), values.size() + 1);
-  EXPECT_TRUE(s.values_line.str() == values + "\n");
-  const std::string header = s.header_line.str();
-  EXPECT_EQ(header.rfind("FST_2_1\tFST_3_1\tFST_3_2\t", 0), 0u);
-  EXPECT_TRUE(header.ends_with("\tFST_800_799\t\n")) << header.substr(header.size() - 40);
+  const std::string written = values(s);
+  EXPECT_EQ(written.size(), expected.size() + 1);
+  EXPECT_TRUE(written == expected + "\n");
+  const std::string names = header(s);
+  EXPECT_EQ(names.rfind("mean_K\tFST_2_1\tFST_3_1\tFST_3_2\t", 0), 0u);
+  EXPECT_TRUE(names.ends_with("\tFST_800_799\t\n")) << names.substr(names.size() - 40);
+  EXPECT_EQ(s.output_text(1), names + written);
+}
+
+// With both levels the group pass's families and the population pass's take their
+// places in one line each; a project taken back takes its families with it.
+TEST(SummaryPass, PairwiseFamiliesOfBothPassesTakeTheirPlaces) {
+  SumStats s = parsed({"POP_LEVEL GROUP_LEVEL MEAN_K PAIRWISE_FST PAIRWISE_PI"});
+  s.set(SumStats::GROUP_PASS);
+  fill(s.pairwise_FST_values, {0.5});
+  fill(s.pairwise_PI_values, {2});
+  s.K.mean = 1;
+  compose(s, 2, true);
+  s.set(SumStats::GROUP_PASS, false);
+  fill(s.pairwise_FST_values, {0.1, 0.2, 0.3});
+  fill(s.pairwise_PI_values, {});
+  s.K.mean = 4;
+  compose(s, 2, true);
+  EXPECT_EQ(header(s), "gr_mean_K\tgr_FST_2_1\tgr_PI_2_1\tmean_K\tFST_2_1\tFST_3_1\tFST_3_2\t\n");
+  EXPECT_EQ(values(s), "1\t0.5\t2\t4\t0.1\t0.2\t0.3\t\n");
+
+  const SumStats::LineMarks marks = s.line_marks();
+  s.start_pass();
+  fill(s.pairwise_FST_values, {0.7});
+  compose(s, 2, false);
+  EXPECT_EQ(values(s), "1\t0.5\t2\t4\t0.1\t0.2\t0.3\t\n0\t0.7\t\n");
+  s.take_back(marks);
+  EXPECT_EQ(values(s), "1\t0.5\t2\t4\t0.1\t0.2\t0.3\t\n");
+  EXPECT_EQ(s.pair_columns.size(), 3u);
 }
 
 // A comparison of three samples asked for and not run: each selected family it was to
@@ -198,15 +237,15 @@ TEST(SummaryPass, PairwiseFamiliesNotComputedKeepTheirColumns) {
   SumStats s = parsed({"PAIRWISE_FST PAIRWISE_PI"});
   s.store_pairwise_not_computed(3, true, true, true);
   compose(s, 2, true);
-  EXPECT_EQ(s.header_line, "FST_2_1\tFST_3_1\tFST_3_2\tPI_2_1\tPI_3_1\tPI_3_2\t\n");
-  EXPECT_EQ(s.values_line, "N.A.\tN.A.\tN.A.\tN.A.\tN.A.\tN.A.\t\n");
+  EXPECT_EQ(header(s), "FST_2_1\tFST_3_1\tFST_3_2\tPI_2_1\tPI_3_1\tPI_3_2\t\n");
+  EXPECT_EQ(values(s), "N.A.\tN.A.\tN.A.\tN.A.\tN.A.\tN.A.\t\n");
 
   SumStats fst_only = parsed({"PAIRWISE_FST PAIRWISE_PI"});
   fst_only.store_pairwise_not_computed(2, true, false, false);
   fst_only.store_fixation_index("FSC", 0.5);
   compose(fst_only, 2, true);
-  EXPECT_EQ(fst_only.header_line, "FSC\tFST_2_1\t\n");
-  EXPECT_EQ(fst_only.values_line, "0.5\tN.A.\t\n");
+  EXPECT_EQ(header(fst_only), "FSC\tFST_2_1\t\n");
+  EXPECT_EQ(values(fst_only), "0.5\tN.A.\t\n");
 }
 
 TEST(SummaryPass, PresenceFlagsDecideFixationIndicesWithoutGlobalFstat) {
@@ -217,8 +256,8 @@ TEST(SummaryPass, PresenceFlagsDecideFixationIndicesWithoutGlobalFstat) {
   s.FIT = 1e-7;
   s.FST = 5;  // not present
   compose(s, 1, true);
-  EXPECT_EQ(s.header_line, "FIS\tFIT\t\n");
-  EXPECT_EQ(s.values_line, "0.01\t1e-07\t\n");
+  EXPECT_EQ(header(s), "FIS\tFIT\t\n");
+  EXPECT_EQ(values(s), "0.01\t1e-07\t\n");
 }
 
 
@@ -249,8 +288,8 @@ TEST(SummaryPass, GlobalFstatTakesTheAmovaOverAllLociWhereItRunsElseTheAverage) 
     www.HaplAMOVA = c.hapl_amova ? 1 : 0;
     www.LocByLocAMOVA = 1;
     compose(s, 3, true, www);
-    EXPECT_EQ(s.header_line, c.header) << c.hapl_amova << c.selected;
-    EXPECT_EQ(s.values_line, c.values) << c.hapl_amova << c.selected;
+    EXPECT_EQ(header(s), c.header) << c.hapl_amova << c.selected;
+    EXPECT_EQ(values(s), c.values) << c.hapl_amova << c.selected;
   }
 }
 
@@ -262,8 +301,8 @@ TEST(SummaryPass, APassWithoutAnAmovaKeepsTheColumnsAtZero) {
   compose(s, 3, true);
   s.start_pass();
   compose(s, 3, false);
-  EXPECT_EQ(s.header_line, "FST\t\n");
-  EXPECT_EQ(s.values_line, "0.25\t\n0\t\n");
+  EXPECT_EQ(header(s), "FST\t\n");
+  EXPECT_EQ(values(s), "0.25\t\n0\t\n");
 }
 
 // Each pairwise family needs bit 1024 and its own switch: FST_i_j PrintFstVals (with
@@ -297,7 +336,7 @@ TEST(SummaryPass, EachPairwiseFamilyNeedsBit1024AndItsOwnSwitch) {
     ask_everything(www);
     c.unset(www);
     compose(s, 2, true, www);
-    EXPECT_EQ(s.header_line, c.header) << c.what;
+    EXPECT_EQ(header(s), c.header) << c.what;
   }
 }
 

@@ -117,3 +117,32 @@ TEST(SumStatsWrite, UnopenableFileSaysWhy) {
   s.values_line = "1\t\n";
   EXPECT_EQ(s.write(0).problem, "it cannot be opened: No such file or directory");
 }
+
+// A line of 1,000 samples' pairwise FSTs, 499,500 columns, over 6 MB of names: made as
+// it is written, in several writes, and appended whole after a line end of its own.
+TEST(SumStatsWrite, ALineOfMillionsOfCharactersIsAppendedWhole) {
+  TempDir dir;
+  const auto out = dir.path() / "out.txt";
+  std::ofstream(out) << "no line end";
+  SumStats s;
+  s.output_file_name = out.string();
+  s.append = 1;
+  s.header_line = "\n";
+  s.values_line = "\n";
+  PairColumns pairs;
+  pairs.header_at = 0;
+  pairs.values_at = 0;
+  pairs.name_start = "FST_";
+  pairs.samples = 1000;
+  pairs.values.assign(1000 * 999 / 2, 0.125);
+  s.pair_columns.push_back(pairs);
+  const std::string text = s.output_text(1);
+  ASSERT_GT(text.size(), pieces_gathered);
+  EXPECT_EQ(s.write(1).problem, "");
+  // Compared whole, said by length: a failure does not print millions of characters.
+  const std::string written = read_file(out);
+  EXPECT_EQ(written.size(), text.size() + 12);
+  EXPECT_TRUE(written == "no line end\n" + text);
+  EXPECT_EQ(text.rfind("FST_2_1\tFST_3_1\tFST_3_2\t", 0), 0u);
+  EXPECT_NE(text.find("\tFST_1000_999\t\n0.125\t0.125\t"), std::string::npos);
+}
