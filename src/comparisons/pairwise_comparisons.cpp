@@ -57,12 +57,16 @@ struct PairSteps {
   bool delta_mu = false;
   bool divergence = false;
   PairTablesKept kept;
+  // The families whose values the report hands to the summary line, a value a pair each.
+  int line_families = 0;
 };
 
 PairSteps pair_steps(const settings& www, bool comparisons_asked, bool fst_for_mantel, bool test_on) {
   const PairTablesKept kept = pair_tables_kept(www, comparisons_asked, fst_for_mantel, test_on);
-  if (!comparisons_asked) return {fst_for_mantel, false, false, kept};
-  return {fst_step_on(www) || fst_for_mantel, kept.delta_mu_square, kept.divergence, kept};
+  if (!comparisons_asked) return {fst_for_mantel, false, false, kept, 0};
+  const int line_families = (www.PrintFstVals != 0 && fst_step_on(www)) + (www.PrintMissIntermatchs != 0) +
+                            (www.ComputeDeltaMuSqr != 0);
+  return {fst_step_on(www) || fst_for_mantel, kept.delta_mu_square, kept.divergence, kept, line_families};
 }
 
 // Releases the count vectors of the samples whatever way the call ends.
@@ -100,11 +104,14 @@ class PairComparisons {
   // The pair vector is indexed by int.
   bool pair_vector_indexable() const { return 2.0 * largest_sample() <= static_cast<double>(INT_MAX); }
 
-  // What the work arrays of allocate() take, in bytes.
+  // What the work arrays of allocate() take, and the values the report hands to the
+  // summary line, in bytes.
   std::uint64_t work_bytes() const {
     const auto n = static_cast<std::uint64_t>(n_);
     std::uint64_t bytes = bytes_of(static_cast<std::uint64_t>(std::max(2.0 * largest_sample(), 0.0)), sizeof(int));
     bytes = bytes_sum(bytes, bytes_of(3 * n, sizeof(double)));
+    const std::uint64_t pairs = n > 0 ? n * (n - 1) / 2 : 0;
+    bytes = bytes_sum(bytes, bytes_of(pairs * static_cast<std::uint64_t>(steps_.line_families), sizeof(double)));
     return bytes_sum(bytes, PairwiseMatrices::bytes(n_, steps_.kept));
   }
 

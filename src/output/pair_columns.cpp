@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 #include "output/sum_stats.h"
 
@@ -59,12 +60,19 @@ bool PairColumns::each_name(const std::function<bool(std::string_view)>& take) c
 
 bool PairColumns::each_value(const std::function<bool(std::string_view)>& take) const {
   Pieces pieces(take);
-  for (const double v : values) {
-    std::string& text = pieces.text();
-    text += format_sum_stat(v).view();
-    text += '\t';
-    if (!pieces.full_handed()) return false;
+  const auto add = [&](std::string_view value) {
+    pieces.text() += value;
+    pieces.text() += '\t';
+    return pieces.full_handed();
+  };
+  if (values.empty()) {
+    const my_string not_computed = format_sum_stat(std::numeric_limits<double>::quiet_NaN());
+    const long pairs = static_cast<long>(samples) * (samples - 1) / 2;
+    for (long i = 0; i < pairs; ++i)
+      if (!add(not_computed.view())) return false;
   }
+  for (const double v : values)
+    if (!add(format_sum_stat(v).view())) return false;
   return pieces.handed();
 }
 

@@ -14,6 +14,7 @@ struct PairColumns {
   int values_at = 0;       // where its values go in the values line
   std::string name_start;  // of every name: "FST_", "gr_PI_" ...
   int samples = 0;
+  // Empty for a comparison that did not run: every column N.A.
   std::vector<double> values;
 
   // Hands the names, each followed by a tab (<name_start>2_1, <name_start>3_1,

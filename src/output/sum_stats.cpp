@@ -207,6 +207,7 @@ void SumStats::empty_linkage_values() {
 
 void SumStats::empty_pairwise_values() {
   for (my_vector<double>* v : {&pairwise_FST_values, &pairwise_PI_values, &pairwise_DMUSQ_values}) empty_values(*v);
+  pairwise_FST_not_computed = pairwise_PI_not_computed = pairwise_DMUSQ_not_computed = 0;
 }
 
 void SumStats::store_fixation_index(std::string_view name, double value) {
@@ -242,15 +243,17 @@ void SumStats::amova_index_not_computed(std::string_view name) {
 }
 
 void SumStats::store_pairwise_not_computed(int samples, bool fst, bool pi, bool dmusq) {
-  const long pairs = samples > 1 ? static_cast<long>(samples) * (samples - 1) / 2 : 0;
   const struct {
     bool asked;
     my_vector<double>* values;
-  } families[] = {{fst, &pairwise_FST_values}, {pi, &pairwise_PI_values}, {dmusq, &pairwise_DMUSQ_values}};
+    int* not_computed;
+  } families[] = {{fst, &pairwise_FST_values, &pairwise_FST_not_computed},
+                  {pi, &pairwise_PI_values, &pairwise_PI_not_computed},
+                  {dmusq, &pairwise_DMUSQ_values, &pairwise_DMUSQ_not_computed}};
   for (const auto& family : families) {
     if (!family.asked) continue;
     empty_values(*family.values);
-    for (long i = 0; i < pairs; ++i) family.values->add(std::numeric_limits<double>::quiet_NaN());
+    *family.not_computed = samples;
   }
 }
 

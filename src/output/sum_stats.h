@@ -136,7 +136,8 @@ class SumStats {
   // the line takes its indices from.
   void amova_index_not_computed(std::string_view name);
   // A pairwise comparison of `samples` samples that was asked for and did not run: each
-  // family named gets its values, every one not a number (N.A.).
+  // family named holds no value and is not computed for that many samples, its columns
+  // N.A.
   void store_pairwise_not_computed(int samples, bool fst, bool pi, bool dmusq);
 
   bool is_set(Flag f) const { return flags[f] != 0; }
@@ -173,6 +174,11 @@ class SumStats {
   my_vector<double> pairwise_FST_values{0, 20};
   my_vector<double> pairwise_PI_values{0, 20};
   my_vector<double> pairwise_DMUSQ_values{0, 20};
+  // The samples of a comparison whose family was not computed (0 for none): N.A.
+  // columns, which take no memory until they are written.
+  int pairwise_FST_not_computed = 0;
+  int pairwise_PI_not_computed = 0;
+  int pairwise_DMUSQ_not_computed = 0;
 
   // Linkage disequilibrium, one value per sample.
   my_vector<double> mean_all_dprime_values{10, 10};

@@ -31,13 +31,15 @@ void SummaryColumns::single(SumStats::Flag keyword, double v, const char* name) 
   value(v);
 }
 
-void SummaryColumns::pairwise(SumStats::Flag keyword, const my_vector<double>& values, const char* stem) {
-  if (!line_.is_set(keyword) || values.count() == 0) return;
+void SummaryColumns::pairwise(SumStats::Flag keyword, const my_vector<double>& values, int not_computed,
+                              const char* stem) {
+  const int samples = values.count() > 0 ? samples_of_pairs(values.count()) : not_computed;
+  if (!line_.is_set(keyword) || samples < 2) return;
   PairColumns pairs;
   pairs.header_at = with_header_ ? header_.length() : -1;
   pairs.values_at = values_.length();
   pairs.name_start = std::string(prefix_) + stem;
-  pairs.samples = samples_of_pairs(values.count());
+  pairs.samples = samples;
   pairs.values.assign(values.data(), values.data() + values.count());
   pairs_.push_back(std::move(pairs));
 }

@@ -212,6 +212,9 @@ TEST(PairwiseReport, SignificanceMarksAndSummaryOrder) {
   const std::vector<double> fst = {0.1, 0.2, 0.3}, pi = {1.0, 2.0, 3.0};
   ASSERT_EQ(r.stats.pairwise_FST_values.count(), 3);
   ASSERT_EQ(r.stats.pairwise_PI_values.count(), 3);
+  // Each family in a block of just its pairs, not one that grew.
+  EXPECT_EQ(r.stats.pairwise_FST_values.capacity(), 3);
+  EXPECT_EQ(r.stats.pairwise_PI_values.capacity(), 3);
   for (long i = 0; i < 3; ++i) {
     EXPECT_EQ(r.stats.pairwise_FST_values[i], fst[static_cast<std::size_t>(i)]);
     EXPECT_EQ(r.stats.pairwise_PI_values[i], pi[static_cast<std::size_t>(i)]);

@@ -250,10 +250,11 @@ TEST(LargeCounts, APermutationTestBeyondTheMemoryAvailableGivesNA) {
 }
 
 // pop2 holds 500,000,000 gene copies: the pairwise comparisons lay out an int per copy of
-// the pair (2 x 500,000,000 x 4 bytes), 3 numbers of 8 bytes a sample (48) and the tables
+// the pair (2 x 500,000,000 x 4 bytes), 3 numbers of 8 bytes a sample (48), the tables
 // that something reads: the triangle of FSTs (3 cells and 2 row offsets of 8 bytes: 40),
-// 4,000,000,088 bytes; with the divergence times also the square of pairwise differences
-// (4 cells: 32) and the ten triangles of the divergence model (400), 4,000,000,520. That
+// and the FST of the pair that the summary line takes (8), 4,000,000,096 bytes; with the
+// divergence times also the square of pairwise differences (4 cells: 32) and the ten
+// triangles of the divergence model (400), 4,000,000,528. That
 // is more than a process limited to 1 GB of address space has. They are planned against
 // the memory available before anything is asked for: their columns are N.A., a WARNING
 // names them with the bytes, and the call succeeds.
@@ -263,7 +264,7 @@ TEST(LargeCounts, PairwiseComparisonsBeyondTheMemoryAvailableGiveNA) {
     const char* settings;
     const char* bytes;
   };
-  const Case cases[] = {{"", "4000000088"}, {"UnequalPopSizeDiv=1\n", "4000000520"}};
+  const Case cases[] = {{"", "4000000096"}, {"UnequalPopSizeDiv=1\n", "4000000528"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bytes);
     zeltest::TempDir dir;
@@ -381,9 +382,11 @@ TEST(LargeCounts, AnExactTestBeyondTheMemoryAvailableGivesNA) {
 }  // namespace
 
 // The pairwise FSTs of 2,000 samples: 1,999,000 columns, a header of 26 MB and values of
-// 7 MB. The line keeps them as values and makes their text as it is written, so that
-// the call ends with every column under an address-space limit of 120 MB, where the
-// text composed whole, copied into the line and joined took more than 200 MB.
+// 7 MB. The line keeps them as values and makes their text as it is written: the call
+// ends with every column under an address-space limit of 140 MB, where the text composed
+// whole, copied into the line and joined took more than 200 MB. Under 90 MB the
+// comparisons, their tables and the line's values planned, do not run, and their N.A.
+// columns take no memory at all, where a value of each was held.
 TEST(LargeCounts, ALineOfMillionsOfPairwiseColumnsIsWrittenInLittleMemory) {
   if (sanitizer_build) GTEST_SKIP() << "a sanitizer's shadow memory does not fit under the address-space limit";
   const int samples = 2000;
@@ -395,23 +398,38 @@ TEST(LargeCounts, ALineOfMillionsOfPairwiseColumnsIsWrittenInLittleMemory) {
     project += "    SampleName=\"" + name + "\"\n    SampleSize=1\n    SampleData={\n      " + name + "_1 1 " +
                std::to_string(100 + s * 7 % 20) + "\n      " + std::to_string(100 + s * 13 % 17) + "\n    }\n";
   }
-  zeltest::TempDir dir;
-  zeltest::write_text(dir.path() / "p.zep", project);
-  zeltest::write_text(dir.path() / "zel_run.zes",
-                      "TaskNumber=1024\nXMLOutput=0\nComputePairwiseFST=1\nPrintFstVals=1\nNumPermutationsFST=0\n");
-  zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL PAIRWISE_FST\n");
-  const auto r = zeltest::run_program(dir.path(),
-                                      {"sh", "-c", "ulimit -v 120000 && exec \"$0\" p.zep out.txt 0 1", ZEL_BINARY});
-  EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
-  const std::string out = zeltest::read_file(dir.path() / "out.txt");
-  const std::size_t header_end = out.find('\n');
-  ASSERT_NE(header_end, std::string::npos);
-  const std::string header = out.substr(0, header_end + 1);
-  EXPECT_EQ(header.rfind("FST_2_1\tFST_3_1\tFST_3_2\t", 0), 0u);
-  EXPECT_TRUE(header.ends_with("\tFST_2000_1999\t\n"));
-  const std::string values = out.substr(header_end + 1);
-  EXPECT_EQ(std::count(header.begin(), header.end(), '\t'), 1999000);
-  EXPECT_EQ(std::count(values.begin(), values.end(), '\t'), 1999000);
-  EXPECT_TRUE(values.ends_with("\t\n"));
-  EXPECT_EQ(std::count(values.begin(), values.end(), '\n'), 1);
+  struct Case {
+    const char* limit;
+    bool computed;
+  };
+  for (const Case c : {Case{"140000", true}, Case{"90000", false}}) {
+    SCOPED_TRACE(c.limit);
+    zeltest::TempDir dir;
+    zeltest::write_text(dir.path() / "p.zep", project);
+    zeltest::write_text(dir.path() / "zel_run.zes",
+                        "TaskNumber=1024\nXMLOutput=0\nComputePairwiseFST=1\nPrintFstVals=1\nNumPermutationsFST=0\n");
+    zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL PAIRWISE_FST\n");
+    const auto r = zeltest::run_program(
+        dir.path(), {"sh", "-c", std::string("ulimit -v ") + c.limit + " && exec \"$0\" p.zep out.txt 0 1", ZEL_BINARY});
+    EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
+    // The tables (a triangle of FSTs: 2,001,000 cells and 2,000 row offsets of 8 bytes),
+    // the line's values (1,999,000 of 8 bytes), an int per gene copy of a pair (2 x 2 x
+    // 4 bytes) and 3 numbers of 8 bytes a sample.
+    EXPECT_EQ(r.err.find("pairwise comparisons: the FST of the sample pairs are not computed (N.A.): their work "
+                         "arrays need 32064016 bytes") == std::string::npos,
+              c.computed)
+        << r.err.substr(0, 2000);
+    const std::string out = zeltest::read_file(dir.path() / "out.txt");
+    const std::size_t header_end = out.find('\n');
+    ASSERT_NE(header_end, std::string::npos);
+    const std::string header = out.substr(0, header_end + 1);
+    EXPECT_EQ(header.rfind("FST_2_1\tFST_3_1\tFST_3_2\t", 0), 0u);
+    EXPECT_TRUE(header.ends_with("\tFST_2000_1999\t\n"));
+    const std::string values = out.substr(header_end + 1);
+    EXPECT_EQ(std::count(header.begin(), header.end(), '\t'), 1999000);
+    EXPECT_EQ(std::count(values.begin(), values.end(), '\t'), 1999000);
+    EXPECT_EQ(values.size() == std::string::size_type{1999000} * 5 + 1, !c.computed);
+    EXPECT_TRUE(values.ends_with("\t\n"));
+    EXPECT_EQ(std::count(values.begin(), values.end(), '\n'), 1);
+  }
 }

@@ -236,7 +236,12 @@ TEST(SummaryPass, PairwiseFamiliesOfBothPassesTakeTheirPlaces) {
 TEST(SummaryPass, PairwiseFamiliesNotComputedKeepTheirColumns) {
   SumStats s = parsed({"PAIRWISE_FST PAIRWISE_PI"});
   s.store_pairwise_not_computed(3, true, true, true);
+  // No value is held for them, however many the samples.
+  EXPECT_EQ(s.pairwise_FST_values.count(), 0);
   compose(s, 2, true);
+  ASSERT_EQ(s.pair_columns.size(), 2u);
+  EXPECT_TRUE(s.pair_columns[0].values.empty());
+  EXPECT_EQ(s.pair_columns[0].samples, 3);
   EXPECT_EQ(header(s), "FST_2_1\tFST_3_1\tFST_3_2\tPI_2_1\tPI_3_1\tPI_3_2\t\n");
   EXPECT_EQ(values(s), "N.A.\tN.A.\tN.A.\tN.A.\tN.A.\tN.A.\t\n");
 
