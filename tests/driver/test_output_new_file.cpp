@@ -61,13 +61,14 @@ TEST(OutputNewFile, AFileMadeMeanwhileIsNeverReplaced) {
 }
 
 // The steps on disk, as the library of injected faults records them, of the calls on the
-// output file "out.txt" and the files beside it, each once in a row, the new file's
-// name shortened to ".part".
+// file `name` ("out.txt", the output) and the files beside it, each once in a row, the
+// new file's name shortened to ".part".
 std::vector<std::string> steps_on_output(const CallDir& d, const std::vector<std::string>& args,
-                                         const std::map<std::string, std::string>& more = {}) {
+                                         const std::map<std::string, std::string>& more = {},
+                                         const std::string& name = "out.txt") {
   const fs::path record = d.at("calls.txt");
   std::map<std::string, std::string> faults = more;
-  faults["ZEL_FAULT_RECORD"] = "out.txt:" + record.string();
+  faults["ZEL_FAULT_RECORD"] = name + ":" + record.string();
   const auto r = zeltest::run_zelsumstat_with_faults(d.dir.path(), args, faults);
   EXPECT_EQ(r.status, 0) << r.err;
   std::vector<std::string> steps;
@@ -94,6 +95,9 @@ TEST(OutputNewFile, TheNewTextIsOnDiskBeforeItTakesTheName) {
   fs::remove(d.at("out.txt"));
   EXPECT_EQ(steps_on_output(d, {"p.zep", "out.txt", "1", "0"}, {{"ZEL_FAULT_LINK", "out.txt:1"}}),
             (std::vector<std::string>{"write out.txt.part", "fsync out.txt.part", "renameat2 out.txt"}));
+  // The record of the seed, rewritten whole by each call, likewise.
+  EXPECT_EQ(steps_on_output(d, {"p.zep", "out.txt", "1", "0"}, {}, "randseed.txt"),
+            (std::vector<std::string>{"write randseed.txt.part", "fsync randseed.txt.part", "rename randseed.txt"}));
 }
 
 // An output name that leaves no room for the name of its new file beside it, or of the
