@@ -8,6 +8,7 @@
 
 #include "alleles/allele_db.h"
 #include "input/log_capture.h"
+#include "phase/phenotype_of.h"
 #include "popdata/phen_db.h"
 #include "popdata/pop_haplo_db.h"
 
@@ -20,18 +21,7 @@ class GenotypeEnumeration : public ::testing::Test {
     for (int l = 0; l < loci; ++l)
       for (const char* n : {"a", "b"}) adb.add_allele(l, my_string(n), 1.0);
   }
-  TPopHaplotype hapl(const std::string& alleles) {
-    TPopHaplotype h;
-    for (std::size_t l = 0; l < alleles.size(); ++l)
-      h.add_allele(adb.find_allele(static_cast<int>(l), my_string(std::string(1, alleles[l]).c_str())));
-    return h;
-  }
-  TPhenotype phen(const std::string& g1, const std::string& g2) {
-    TPhenotype p(my_string("ind"), 1.0);
-    p.set_pseudo_hapl(hapl(g1), 0);
-    p.set_pseudo_hapl(hapl(g2), 1);
-    return p;
-  }
+  TPhenotype phen(const std::string& g1, const std::string& g2) { return phenotype_of(adb, g1, g2); }
 
   zeltest::LogCapture log;
   TAlleleDB adb;

@@ -10,6 +10,7 @@
 
 #include "alleles/allele_db.h"
 #include "input/log_capture.h"
+#include "phase/phenotype_of.h"
 #include "popdata/phen_db.h"
 #include "popdata/pop_haplo_db.h"
 
@@ -27,17 +28,7 @@ class GenotypeExtension : public ::testing::Test {
   TAllele* allele(int locus, char name) {
     return adb.find_allele(locus, my_string(std::string(1, name).c_str()));
   }
-  TPopHaplotype hapl(const std::string& alleles) {
-    TPopHaplotype h;
-    for (std::size_t l = 0; l < alleles.size(); ++l) h.add_allele(allele(static_cast<int>(l), alleles[l]));
-    return h;
-  }
-  TPhenotype phen(const std::string& g1, const std::string& g2) {
-    TPhenotype p(my_string("ind"), 1.0);
-    p.set_pseudo_hapl(hapl(g1), 0);
-    p.set_pseudo_hapl(hapl(g2), 1);
-    return p;
-  }
+  TPhenotype phen(const std::string& g1, const std::string& g2) { return phenotype_of(adb, g1, g2); }
   // A haplotype of the start estimate: the alleles of `text` at the loci of `mask`.
   void add_start(const std::string& text, const std::vector<int>& mask, double freq) {
     TPopHaplotype h;
