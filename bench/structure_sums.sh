@@ -70,6 +70,13 @@ call() {
   timed_call "$label" "$dir"
 }
 
+# genotype_project <dir> <samples> <individuals>: <dir>/p.zep, samples of microsatellite
+# genotypes (bench/make_genotypes.awk).
+genotype_project() {
+  mkdir -p "$1"
+  awk -v samples="$2" -v individuals="$3" -f "$here/make_genotypes.awk" > "$1/p.zep"
+}
+
 case "$mode" in
   dna | corrected | genotypes)
     [ "${#sizes[@]}" -gt 0 ] || sizes=(100 300)
@@ -105,8 +112,7 @@ case "$mode" in
     [ "${#sizes[@]}" -gt 0 ] || sizes=(100 300)
     for n in "${sizes[@]}"; do
       dir="$work/fst$n"
-      mkdir -p "$dir"
-      awk -v samples="$n" -v individuals=20 -f "$here/make_genotypes.awk" > "$dir/p.zep"
+      genotype_project "$dir" "$n" 20
       call "microsatellites, $n samples of 20: AMOVA and pairwise FSTs" "$dir" TaskNumber=1536
       call "microsatellites, $n samples of 20: AMOVA alone" "$dir" TaskNumber=512
     done
@@ -115,8 +121,7 @@ case "$mode" in
     [ "${#sizes[@]}" -gt 0 ] || sizes=(1000 3000)
     for n in "${sizes[@]}"; do
       dir="$work/amova$n"
-      mkdir -p "$dir"
-      awk -v samples="$n" -v individuals=2 -f "$here/make_genotypes.awk" > "$dir/p.zep"
+      genotype_project "$dir" "$n" 2
       call "microsatellite AMOVA, $n samples of 2" "$dir" TaskNumber=512 IncludeIndividualLevel=1 \
         DistanceMethodAMOVA=1 NumPermutationsAMOVA=100
     done
@@ -125,8 +130,7 @@ case "$mode" in
     [ "${#sizes[@]}" -gt 0 ] || sizes=(100 300)
     for n in "${sizes[@]}"; do
       dir="$work/loci$n"
-      mkdir -p "$dir"
-      awk -v samples="$n" -f "$here/make_genotypes.awk" > "$dir/p.zep"
+      genotype_project "$dir" "$n" 10
       call "microsatellite AMOVA locus by locus, $n samples of 10" "$dir" TaskNumber=512 IncludeIndividualLevel=1 \
         LocByLocAMOVA=1 NumPermutationsAMOVA=100
     done
@@ -135,8 +139,7 @@ case "$mode" in
     [ "${#sizes[@]}" -gt 0 ] || sizes=(1000 3000)
     for n in "${sizes[@]}"; do
       dir="$work/locisums$n"
-      mkdir -p "$dir"
-      awk -v samples="$n" -f "$here/make_genotypes.awk" > "$dir/p.zep"
+      genotype_project "$dir" "$n" 10
       call "microsatellite AMOVA locus by locus, no permutations, $n samples of 10" "$dir" TaskNumber=512 \
         IncludeIndividualLevel=1 LocByLocAMOVA=1 NumPermutationsAMOVA=0
     done
@@ -145,8 +148,7 @@ case "$mode" in
     [ "${#sizes[@]}" -gt 0 ] || sizes=(1000)
     for n in "${sizes[@]}"; do
       dir="$work/mantel$n"
-      mkdir -p "$dir"
-      awk -v samples="$n" -v individuals=2 -f "$here/make_genotypes.awk" > "$dir/p.zep"
+      genotype_project "$dir" "$n" 2
       awk -v n="$n" 'BEGIN {
         printf "[[Mantel]]\n  YMatrix=\"fst\"\n  MatrixSize=%d\n  MatrixNumber=2\n  YMatrixLabels={", n
         for (s = 1; s <= n; s++) printf " \"s%d\"", s
@@ -166,8 +168,7 @@ case "$mode" in
     [ "${#sizes[@]}" -gt 0 ] || sizes=(5000)
     for n in "${sizes[@]}"; do
       dir="$work/tables$n"
-      mkdir -p "$dir"
-      awk -v samples="$n" -v individuals=2 -f "$here/make_genotypes.awk" > "$dir/p.zep"
+      genotype_project "$dir" "$n" 2
       call "pairwise FSTs, $n samples of 2" "$dir" TaskNumber=1024 NumPermutationsFST=0
     done
     ;;
