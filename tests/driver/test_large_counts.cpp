@@ -277,8 +277,7 @@ TEST(LargeCounts, PairwiseComparisonsBeyondTheMemoryAvailableGiveNA) {
                                                                 "PrintFstVals=1\nNumPermutationsFST=0\n") +
                                                         c.settings);
     zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL PAIRWISE_FST\n");
-    const auto r = zeltest::run_program(
-        dir.path(), {"sh", "-c", "ulimit -v 1000000 && exec \"$0\" p.zep out.txt 0 1", ZEL_BINARY});
+    const auto r = zeltest::run_zelsumstat_in_address_space(dir.path(), {"p.zep", "out.txt", "0", "1"}, 1000000);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "FST_2_1\t\nN.A.\t\n");
     EXPECT_NE(r.err.find(std::string("zelsumstat: \"p.zep\": WARNING: pairwise comparisons: the FST of the sample pairs "
@@ -313,8 +312,7 @@ TEST(LargeCounts, PairPermutationTestsBeyondTheMemoryAvailableGiveNA) {
                                                                 "PrintFstVals=1\nNumPermutationsFST=") +
                                                         c.requested + "\n");
     zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL PAIRWISE_FST\n");
-    const auto r = zeltest::run_program(
-        dir.path(), {"sh", "-c", "ulimit -v 1000000 && exec \"$0\" p.zep out.txt 0 1", ZEL_BINARY});
+    const auto r = zeltest::run_zelsumstat_in_address_space(dir.path(), {"p.zep", "out.txt", "0", "1"}, 1000000);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find(std::string("zelsumstat: \"p.zep\": WARNING: pairwise comparisons: the permutation tests of "
                                      "the sample pairs are not computed (N.A.): ") +
@@ -350,8 +348,7 @@ TEST(LargeCounts, CorrectedDistancesBeyondTheMemoryAvailableGiveNA) {
   zeltest::write_text(dir.path() / "zel_run.zes",
                       "TaskNumber=512\nHaplAMOVA=1\nNumPermutationsAMOVA=0\nDistanceMethodAMOVA=2\nXMLOutput=0\n");
   zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL GLOBAL_FSTAT\n");
-  const auto r = zeltest::run_program(
-      dir.path(), {"sh", "-c", "ulimit -v 1000000 && exec \"$0\" p.zep out.txt 0 1", ZEL_BINARY});
+  const auto r = zeltest::run_zelsumstat_in_address_space(dir.path(), {"p.zep", "out.txt", "0", "1"}, 1000000);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), "FST\t\nN.A.\t\n");
   EXPECT_NE(r.err.find("zelsumstat: \"p.zep\": WARNING: the distances between the 20000 distinct sequences are not "
@@ -399,18 +396,17 @@ TEST(LargeCounts, ALineOfMillionsOfPairwiseColumnsIsWrittenInLittleMemory) {
                std::to_string(100 + s * 7 % 20) + "\n      " + std::to_string(100 + s * 13 % 17) + "\n    }\n";
   }
   struct Case {
-    const char* limit;
+    std::uint64_t limit_kb;
     bool computed;
   };
-  for (const Case c : {Case{"140000", true}, Case{"90000", false}}) {
-    SCOPED_TRACE(c.limit);
+  for (const Case c : {Case{140000, true}, Case{90000, false}}) {
+    SCOPED_TRACE(c.limit_kb);
     zeltest::TempDir dir;
     zeltest::write_text(dir.path() / "p.zep", project);
     zeltest::write_text(dir.path() / "zel_run.zes",
                         "TaskNumber=1024\nXMLOutput=0\nComputePairwiseFST=1\nPrintFstVals=1\nNumPermutationsFST=0\n");
     zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL PAIRWISE_FST\n");
-    const auto r = zeltest::run_program(
-        dir.path(), {"sh", "-c", std::string("ulimit -v ") + c.limit + " && exec \"$0\" p.zep out.txt 0 1", ZEL_BINARY});
+    const auto r = zeltest::run_zelsumstat_in_address_space(dir.path(), {"p.zep", "out.txt", "0", "1"}, c.limit_kb);
     EXPECT_EQ(r.status, 0) << r.err.substr(0, 2000);
     // The tables (a triangle of FSTs: 2,001,000 cells and 2,000 row offsets of 8 bytes),
     // the line's values (1,999,000 of 8 bytes), an int per gene copy of a pair (2 x 2 x

@@ -37,8 +37,7 @@ TEST(ProjectEndingRun, ARunOutOfMemoryTakesItsBatchRowsBack) {
 
   zeltest::write_text(dir.path() / "zel_run.zes",
                       "TaskNumber=513\nXMLOutput=0\nHaplAMOVA=1\nNumPermutationsAMOVA=0\n");
-  const auto r = zeltest::run_program(
-      dir.path(), {"sh", "-c", "ulimit -v 1000000 && exec \"$0\" p.zep out.txt", ZEL_BINARY});
+  const auto r = zeltest::run_zelsumstat_in_address_space(dir.path(), {"p.zep", "out.txt"}, 1000000);
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find("zelsumstat: the run stopped: not enough memory"), std::string::npos) << r.err;
   EXPECT_EQ(zeltest::read_file(dir.path() / "gen_div.sum"), rows);

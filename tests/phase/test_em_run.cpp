@@ -462,10 +462,8 @@ EmCall run_three(const zeltest::TempDir& dir, int sites, const std::string& thir
   write(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
   EmCall call;
   if (address_space_kb)
-    call.run = zeltest::run_program(dir.path(), {"sh", "-c",
-                                                 "ulimit -v " + std::to_string(address_space_kb) +
-                                                     " && exec \"$0\" p.zep out.txt 0 1",
-                                                 ZEL_BINARY});
+    call.run = zeltest::run_zelsumstat_in_address_space(dir.path(), {"p.zep", "out.txt", "0", "1"},
+                                                        static_cast<std::uint64_t>(address_space_kb));
   else
     call.run = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
   call.result = zeltest::read_file(dir.path() / "p.res" / "p.htm");

@@ -56,6 +56,7 @@ void run_as_a_shell_does() {
 // What the child process is run under.
 struct ChildLimits {
   const rlim_t* file_size_limit = nullptr;
+  const rlim_t* address_space_limit = nullptr;  // in bytes
   bool refuse_locks = false;
   // The user (and group of the same number) the child runs as; none for the test's own.
   std::optional<unsigned> user;
@@ -86,6 +87,10 @@ RunResult run_capturing(const std::filesystem::path& dir, std::vector<std::strin
     if (limits.file_size_limit) {
       const rlimit limit{*limits.file_size_limit, *limits.file_size_limit};
       if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
+    }
+    if (limits.address_space_limit) {
+      const rlimit limit{*limits.address_space_limit, *limits.address_space_limit};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
     }
     if (limits.refuse_locks && !refuse_file_locks()) _exit(127);
     if (limits.user && (setgroups(0, nullptr) != 0 || setgid(*limits.user) != 0 || setuid(*limits.user) != 0))
@@ -171,6 +176,14 @@ RunResult run_zelsumstat_limited(const std::filesystem::path& dir, const std::ve
   const rlim_t limit = file_size_limit;
   ChildLimits limits;
   limits.file_size_limit = &limit;
+  return run_capturing(dir, binary_and(args), false, nullptr, limits);
+}
+
+RunResult run_zelsumstat_in_address_space(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                                          std::uint64_t address_space_kb) {
+  const rlim_t limit = address_space_kb * 1024;
+  ChildLimits limits;
+  limits.address_space_limit = &limit;
   return run_capturing(dir, binary_and(args), false, nullptr, limits);
 }
 

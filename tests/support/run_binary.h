@@ -39,6 +39,11 @@ RunResult run_zelsumstat_held(const std::filesystem::path& dir, const std::vecto
 RunResult run_zelsumstat_limited(const std::filesystem::path& dir, const std::vector<std::string>& args,
                                  std::uint64_t file_size_limit);
 
+// Runs the built binary as run_zelsumstat does, with an address space of at most
+// `address_space_kb` kB, as under `ulimit -v`.
+RunResult run_zelsumstat_in_address_space(const std::filesystem::path& dir, const std::vector<std::string>& args,
+                                          std::uint64_t address_space_kb);
+
 // Runs the built binary as run_zelsumstat does, where every flock() fails (ENOLCK), as on
 // a file system mounted without lock support, and, with a `file_size_limit`, no file
 // may grow beyond it. Status 127 where locks cannot be refused (see file_locks.h).
