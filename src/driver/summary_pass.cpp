@@ -75,13 +75,9 @@ void compose_summary_pass(SumStats& line, const settings& www, int data_type, bo
   c.single(S::FCT_PRESENT, line.FCT, "FCT");
   c.single(S::FSC_PRESENT, line.FSC, "FSC");
   c.single(S::FIT_PRESENT, line.FIT, "FIT");
-  const my_vector<double> none;
-  c.pairwise(S::PAIRWISE_FST, pairs.fst ? line.pairwise_FST_values : none,
-             pairs.fst ? line.pairwise_FST_not_computed : 0, "FST_");
-  c.pairwise(S::PAIRWISE_PI, pairs.pi ? line.pairwise_PI_values : none, pairs.pi ? line.pairwise_PI_not_computed : 0,
-             "PI_");
-  c.pairwise(S::PAIRWISE_DMUSQR, pairs.dmusq ? line.pairwise_DMUSQ_values : none,
-             pairs.dmusq ? line.pairwise_DMUSQ_not_computed : 0, "DMUSQ_");
+  c.pairwise(S::PAIRWISE_FST, pairs.fst, line.pairwise_FST_values, line.pairwise_FST_not_computed, "FST_");
+  c.pairwise(S::PAIRWISE_PI, pairs.pi, line.pairwise_PI_values, line.pairwise_PI_not_computed, "PI_");
+  c.pairwise(S::PAIRWISE_DMUSQR, pairs.dmusq, line.pairwise_DMUSQ_values, line.pairwise_DMUSQ_not_computed, "DMUSQ_");
   c.finish();
 }
 

@@ -31,10 +31,11 @@ void SummaryColumns::single(SumStats::Flag keyword, double v, const char* name) 
   value(v);
 }
 
-void SummaryColumns::pairwise(SumStats::Flag keyword, const my_vector<double>& values, int not_computed,
+void SummaryColumns::pairwise(SumStats::Flag keyword, bool asked, const my_vector<double>& values, int not_computed,
                               const char* stem) {
+  if (!asked || !line_.is_set(keyword)) return;
   const int samples = values.count() > 0 ? samples_of_pairs(values.count()) : not_computed;
-  if (!line_.is_set(keyword) || samples < 2) return;
+  if (samples < 2) return;
   PairColumns pairs;
   pairs.header_at = with_header_ ? header_.length() : -1;
   pairs.values_at = values_.length();

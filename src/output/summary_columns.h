@@ -23,8 +23,10 @@ class SummaryColumns {
   void single(SumStats::Flag keyword, double value, const char* name);
   // The lower triangle of a matrix of n samples, row by row: <stem>2_1, <stem>3_1,
   // <stem>3_2 ...; its values are copied. Without values, the family of a comparison of
-  // `not_computed` samples that did not run: N.A. columns.
-  void pairwise(SumStats::Flag keyword, const my_vector<double>& values, int not_computed, const char* stem);
+  // `not_computed` samples that did not run: N.A. columns. A family the settings did not
+  // ask for (`asked` false) has no column, whatever values it was handed.
+  void pairwise(SumStats::Flag keyword, bool asked, const my_vector<double>& values, int not_computed,
+                const char* stem);
   void finish();
 
  private:
