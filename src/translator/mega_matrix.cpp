@@ -1,28 +1,11 @@
 #include "translator/mega_matrix.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "input/dist_mat.h"
+#include "translator/translator_text.h"
 
 namespace {
-
-std::string_view trimmed(std::string_view line) {
-  const std::size_t first = line.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return line.substr(first, line.find_last_not_of(" \t") - first + 1);
-}
-
-std::vector<std::string> words(std::string_view text) {
-  std::vector<std::string> out;
-  std::size_t at = 0;
-  while ((at = text.find_first_not_of(" \t", at)) != std::string_view::npos) {
-    const std::size_t end = std::min(text.find_first_of(" \t", at), text.size());
-    out.emplace_back(text.substr(at, end - at));
-    at = end;
-  }
-  return out;
-}
 
 bool whole_numbers(std::string_view text) {
   bool any = false;
@@ -43,7 +26,8 @@ struct MatrixLine {
 
 // False when the line is no line of a matrix.
 bool split_matrix_line(std::string_view line, MatrixLine& out) {
-  std::string_view text = trimmed(line);
+  const std::string kept = trim_blanks(line);
+  std::string_view text = kept;
   out = MatrixLine();
   if (text.starts_with('[')) {
     const std::size_t close = text.find(']');
@@ -51,12 +35,12 @@ bool split_matrix_line(std::string_view line, MatrixLine& out) {
     const std::string_view inside = text.substr(1, close - 1);
     text.remove_prefix(close + 1);
     // "[ 1 2 3 ]" numbers the columns; "[3]" labels a row.
-    if (words(inside).size() > 1) {
+    if (split_tokens(inside).size() > 1) {
       out.columns = true;
-      return trimmed(text).empty();
+      return blank_text(text);
     }
   }
-  out.values = words(text);
+  out.values = split_tokens(text);
   double value = 0.0;
   for (const std::string& word : out.values)
     if (!parse_distance(word.c_str(), value)) return false;
@@ -77,7 +61,7 @@ std::string joined(const std::vector<std::string>& values) {
 
 bool is_mega_matrix_line(std::string_view line) {
   MatrixLine parts;
-  return !trimmed(line).empty() && split_matrix_line(line, parts);
+  return split_matrix_line(line, parts);
 }
 
 MegaMatrix read_mega_matrix(const std::vector<std::string>& lines, std::size_t from, std::size_t order,
@@ -86,7 +70,7 @@ MegaMatrix read_mega_matrix(const std::vector<std::string>& lines, std::size_t f
   std::vector<std::vector<std::string>> rows;
   std::vector<std::size_t> row_lines;
   for (std::size_t k = from; k < lines.size(); ++k) {
-    if (trimmed(lines[k]).empty()) continue;
+    if (blank_text(lines[k])) continue;
     MatrixLine parts;
     if (!split_matrix_line(lines[k], parts)) {
       matrix.refusal = on_line(k, file) + " is no row of the distance matrix: its rows hold numbers only (after "
