@@ -1,5 +1,4 @@
 #include <cctype>
-#include <fstream>
 #include <string>
 
 #include "comparisons/mantel.h"
@@ -102,7 +101,7 @@ int Mantel::read_id_content(std::istream& is, const my_string& key) {
     if (!get_qstring(is, name)) return fails(key_location, MessageCode::unexpected_keyword_matrixdata);
     strip_name_quotes(name);
     message_log.report(INFO, key_location, MessageCode::reading_distance_matrix_external_file);
-    std::ifstream file;
+    ReadFile file;
     const settings* run = profile.run_settings;
     if (!open_regular_file(file, resolve_extern_name(name, run), run) || !read_MatrixData(file, target))
       return fails(key_location, MessageCode::error_reading_distance_matrix_external_file);

@@ -1,5 +1,4 @@
 #include <cctype>
-#include <fstream>
 #include <limits>
 #include <string>
 
@@ -101,7 +100,7 @@ int DistMat::read_id_content(std::istream& is, const my_string& key) {
     my_string name;
     if (!get_qstring(is, name)) return key_fails(MessageCode::missing_file_name_external_distance_matrix);
     const my_string path = resolve_extern_name(name, profile.run_settings);
-    std::ifstream file;
+    ReadFile file;
     if (!open_regular_file(file, path, profile.run_settings) || !read_MatrixData(file))
       return key_fails(MessageCode::error_reading_distance_matrix_external_file);
     MatrixName = path;

@@ -60,12 +60,12 @@ void strip_name_quotes(my_string& name) {
   name = n > 2 ? my_string(name.str().substr(1, static_cast<std::size_t>(n - 2))) : my_string();
 }
 
-bool open_regular_file(std::ifstream& file, const my_string& path, const settings* run) {
-  if (is_regular_file(path)) file.open(path.str());
+bool open_regular_file(ReadFile& file, const my_string& path, const settings* run) {
+  if (!file.open(path.str())) return false;
   // A copy in the result folder stands for its original, which the copier noted.
   const bool copy = run && !run->ResultDir.empty() && path.str().starts_with(run->ResultDir);
-  if (file.is_open() && run && !copy) run->files_read().note(path.str());
-  return file.is_open();
+  if (run && !copy) run->files_read().note(path.str());
+  return true;
 }
 
 ExternOutcome read_extern(const my_string& name, const ProfileSettings& profile, const my_string& fallback_dir,
@@ -73,10 +73,8 @@ ExternOutcome read_extern(const my_string& name, const ProfileSettings& profile,
                           const std::function<bool(std::istream& file, bool outside)>& read) {
   const settings* run = profile.run_settings;
   const my_string path = resolve_extern_name(name, run, fallback_dir);
-  ReadFile file(path.str());
-  if (!file.is_open()) return ExternOutcome::not_opened;
-  // A copy in the result folder stands for its original, which the copier noted.
-  if (run && !(!run->ResultDir.empty() && path.str().starts_with(run->ResultDir))) run->files_read().note(path.str());
+  ReadFile file;
+  if (!open_regular_file(file, path, run)) return ExternOutcome::not_opened;
   const bool outside = !extern_file_in_project_folder(name, run, fallback_dir);
   opened(outside);
   bool ok = false;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <fstream>
 #include <functional>
 #include <istream>
 
@@ -33,10 +32,10 @@ bool extern_file_in_project_folder(const my_string& name, const settings* run, c
 // last characters.
 void strip_name_quotes(my_string& name);
 
-// Opens `path` for reading when it names a regular file; true when it is open. An
-// opened file is noted among the files read of the run settings (none without them),
-// unless it is a copy in their result folder.
-bool open_regular_file(std::ifstream& file, const my_string& path, const settings* run);
+// Opens `path` for reading when it names a regular file, once (core/read_file.h); true
+// when it is open. An opened file is noted among the files read of the run settings
+// (none without them), unless it is a copy in their result folder.
+bool open_regular_file(ReadFile& file, const my_string& path, const settings* run);
 
 // How the reading of a file named by EXTERN went.
 enum class ExternOutcome { not_opened, read, not_read };

@@ -1,5 +1,4 @@
 #include <cctype>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -64,7 +63,7 @@ int Haplo_DB::read_id_content(std::istream& is, const my_string& key) {
   my_string name;
   if (!get_qstring(is, name)) return 1;
   message_log.report(INFO, location, MessageCode::reading_haplotype_list_external_file);
-  std::ifstream file;
+  ReadFile file;
   if (!open_regular_file(file, resolve_extern_name(name, profile.run_settings), profile.run_settings))
     return fails(ERROR, MessageCode::unable_open_external_haplotype_file);
   if (!read_haplotype(file)) return fails(ERROR, MessageCode::error_reading_external_haplotype_file);

@@ -1,7 +1,6 @@
 #include <cctype>
 #include <climits>
 #include <ctime>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -112,7 +111,7 @@ int Samples::Read(std::istream& is, ProfileSettings& project_profile, Haplo_DB& 
       if (!get_qstring(is, file_name)) return fails(MessageCode::unable_read_sample_data);
       message_log.report(INFO, samples_keyword_read_location, MessageCode::reading_sample_data_external_file);
       strip_name_quotes(file_name);
-      std::ifstream file;
+      ReadFile file;
       const settings* run = profile.run_settings;
       if (!open_regular_file(file, resolve_extern_name(file_name, run), run)) {
         *log_stream << "\tExternal file \"" << file_name << "\" of sample \"" << read->name

@@ -1,5 +1,4 @@
 #include <cctype>
-#include <fstream>
 #include <limits>
 #include <memory>
 #include <new>
@@ -95,7 +94,7 @@ int Structure::read_id_content(std::istream& is, Samples& samples, const my_stri
     my_string file_name("EXTERN");
     get_qstring(is, file_name);
     strip_name_quotes(file_name);
-    std::ifstream file;
+    ReadFile file;
     const settings* run = profile.run_settings;
     if (!open_regular_file(file, resolve_extern_name(file_name, run), run))
       return fails(key_location, MessageCode::unable_open_external_structure_file);
