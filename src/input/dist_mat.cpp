@@ -10,6 +10,7 @@
 #include "core/message_log.h"
 #include "input/dist_mat_result.h"
 #include "input/read_problem.h"
+#include "input/section_lines.h"
 #include "input/project_line_functions.h"
 #include "output/text_escape.h"
 #include "output/xml_tag.h"
@@ -28,7 +29,7 @@ my_string next_token(std::istream& is) {
 
 bool is_section_line(my_string upper) {
   upper.to_upper();
-  return upper.contains("[SAMPLES]") || upper.contains("[STRUCTURE]") || upper.contains("[MANTEL]");
+  return starts_samples(upper.view()) || starts_structure(upper.view()) || starts_mantel(upper.view());
 }
 
 // Why the block is refused, for the failure line of the run (the log says it in its own
