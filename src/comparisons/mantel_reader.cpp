@@ -330,7 +330,7 @@ int Mantel::read_distmat_mantel(ReadFile& is, my_string& line, int& counter,
           block_unquoted_ = outside;
           start_reading();
         },
-        [&](std::istream& file, bool) { return read_block(file, file_counter); });
+        [&](std::istream& file) { return read_block(file, file_counter); });
     if (outcome == ExternOutcome::not_opened) {
       *log_stream << "\tWarning: External file \"" << name << "\" listed on line " << counter
                   << " cannot be open. Check that it exists. Aborting reading project" << std::endl;

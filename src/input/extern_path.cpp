@@ -70,7 +70,7 @@ bool open_regular_file(ReadFile& file, const my_string& path, const settings* ru
 
 ExternOutcome read_extern(const my_string& name, const ProfileSettings& profile, const my_string& fallback_dir,
                           const std::function<void(bool outside)>& opened,
-                          const std::function<bool(std::istream& file, bool outside)>& read) {
+                          const std::function<bool(std::istream& file)>& read) {
   const settings* run = profile.run_settings;
   const my_string path = resolve_extern_name(name, run, fallback_dir);
   ReadFile file;
@@ -80,7 +80,7 @@ ExternOutcome read_extern(const my_string& name, const ProfileSettings& profile,
   bool ok = false;
   {
     const LogSilenced silenced(outside);
-    ok = read(file, outside);
+    ok = read(file);
   }
   if (outside) log_unquoted_reading(profile, name.str(), ok);
   return ok ? ExternOutcome::read : ExternOutcome::not_read;

@@ -50,4 +50,4 @@ enum class ExternOutcome { not_opened, read, not_read };
 // not open.
 ExternOutcome read_extern(const my_string& name, const ProfileSettings& profile, const my_string& fallback_dir,
                           const std::function<void(bool outside)>& opened,
-                          const std::function<bool(std::istream& file, bool outside)>& read);
+                          const std::function<bool(std::istream& file)>& read);

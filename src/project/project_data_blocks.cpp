@@ -1,8 +1,6 @@
-#include <new>
 #include <string>
 
 #include "core/diagnostics.h"
-#include "core/log_silenced.h"
 #include "core/message_log.h"
 #include "input/extern_path.h"
 #include "input/project_line_functions.h"
@@ -29,7 +27,7 @@ bool ProjectFileReader::extern_name(const char* keyword, my_string& name) {
 }
 
 ExternOutcome ProjectFileReader::read_extern_block(const my_string& name, const std::function<void(bool)>& opened,
-                                                   const std::function<bool(std::istream&, bool)>& read) {
+                                                   const std::function<bool(std::istream&)>& read) {
   my_string project_dir(www_.current_project_path);
   project_dir.keep_directory();
   const ExternOutcome outcome = read_extern(name, project_.profile, project_dir, opened, read);
@@ -96,7 +94,7 @@ ProjectFileReader::Outcome ProjectFileReader::read_hapl_list() {
           *log_stream << "\tReading haplotype list in external file \"" << name << "\"" << std::endl;
           if (outside) list.unquoted_file = name.str();
         },
-        [&](std::istream& file, bool) {
+        [&](std::istream& file) {
           int counter = 0;
           return list.NewReadHaplotypeList(file, project_.profile, 1, counter) != 0;
         });
@@ -207,7 +205,7 @@ ProjectFileReader::Outcome ProjectFileReader::read_matrix_data() {
           if (outside) matrix.unquoted_file = name.str();
           start_reading();
         },
-        [&](std::istream& file, bool) {
+        [&](std::istream& file) {
           int counter = 0;
           return matrix.ReadDistanceMatrix(file, 1, counter) != 0;
         });

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <ctime>
-#include <fstream>
 #include <functional>
 #include <istream>
 #include <map>
@@ -106,7 +105,7 @@ class ProjectFileReader {
   // Reads the file an EXTERN line names (see read_extern), with the messages where it
   // cannot be opened.
   ExternOutcome read_extern_block(const my_string& name, const std::function<void(bool)>& opened,
-                                  const std::function<bool(std::istream&, bool)>& read);
+                                  const std::function<bool(std::istream&)>& read);
   void log_line_number_prefix();
 
   ProjectData& project_;
@@ -126,8 +125,6 @@ class ProjectFileReader {
   bool missing_data_seen_ = false;
 
   bool data_seen_ = false;
-  // The file the last EXTERN line named lies in the project's folder: its lines may be
-  // quoted.
   bool haplotype_definition_seen_ = false;
   bool haplotype_list_read_ = false;
   bool distance_matrix_seen_ = false;

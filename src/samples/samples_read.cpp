@@ -187,7 +187,7 @@ bool Samples::read_sample_data(Population& read, std::istream& is, Haplo_DB& hap
           if (outside) read.unquoted_file = file_name.str();
           start_reading();
         },
-        [&](std::istream& file, bool) { return read_data(file, file_counter); });
+        [&](std::istream& file) { return read_data(file, file_counter); });
     if (outcome == ExternOutcome::not_opened) {
       *log_stream << "\tWarning: External file \"" << file_name << "\" listed on line " << counter
                   << " cannot be open. Check that it exists...\n"
