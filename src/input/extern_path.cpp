@@ -30,7 +30,7 @@ my_string resolve_extern_name(const my_string& name, const settings* run, const 
   if (run && !run->ResultDir.empty()) {
     my_string base = name;
     base.keep_file_name();
-    my_string copy = my_string(run->ResultDir + std::string(input_copies_folder)) + base + my_string(std::string(copy_suffix));
+    const my_string copy(input_copy_path(run->ResultDir, base.view()));
     if (!base.is_empty() && is_regular_file(copy)) return copy;
   }
   if (name.is_absolute_path()) return name;

@@ -221,8 +221,7 @@ int InputFileCopier::copy_to_result_dir(std::size_t i, ReadFile& in) {
   const std::string path = sources_[i].name;
   result_folder_ = copy_folder_.empty() ? result_folder_name(path) : copy_folder_;
   source_dir_ = path_directory(path);
-  const std::string copy = result_folder_ + std::string(input_copies_folder) + path_file_name(path) +
-                           std::string(copy_suffix);
+  const std::string copy = input_copy_path(result_folder_, path_file_name(path));
   sources_[i].copy = copy;
   WrittenFile out;
   if (!make_copies_folder() || !out.create_new(copy)) {
@@ -305,7 +304,7 @@ void InputFileCopier::handle_extern(std::string& line) {
   for (const Source& source : sources_)
     if (source.kind == Kind::EXTERN && source.name == name) copy = source.copy;  // named before: one copy
   if (copy.empty()) {
-    copy = result_folder_ + std::string(input_copies_folder) + copy_name + std::string(copy_suffix);
+    copy = input_copy_path(result_folder_, copy_name);
     if (copy_taken(copy)) {
       // Another file's copy has this name: this one gets its own, or its block would be
       // read from the other file.
@@ -336,8 +335,7 @@ std::string InputFileCopier::distinct_copy(const std::string& file_name) const {
   const std::string extension = has_extension ? file_name.substr(dot) : std::string();
   for (int k = 2;; ++k) {
     // A file already in the folder under that name is left alone too.
-    const std::string copy = result_folder_ + std::string(input_copies_folder) + stem + "_" + std::to_string(k) +
-                             extension + std::string(copy_suffix);
+    const std::string copy = input_copy_path(result_folder_, stem + "_" + std::to_string(k) + extension);
     std::error_code ec;
     if (!copy_taken(copy) && !std::filesystem::exists(copy, ec)) return copy;
   }

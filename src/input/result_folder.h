@@ -24,6 +24,12 @@ inline constexpr std::string_view input_copies_folder = "input_copies/";
 // What the name of every copy ends with, after the name of the file copied: no name a
 // project has ("*.zep"), so that a search for projects never takes a copy for one.
 inline constexpr std::string_view copy_suffix = ".copy";
+// The path of the copy of a file named `file_name` in the run's folder `folder` (which
+// ends with its separator).
+inline std::string input_copy_path(std::string_view folder, std::string_view file_name) {
+  std::string path(folder);
+  return path.append(input_copies_folder).append(file_name).append(copy_suffix);
+}
 
 // Why a file named to be read is refused before it is read: it is no regular file.
 inline constexpr std::string_view not_regular_file_text = "it is not a regular file (a device, a pipe or a folder)";
