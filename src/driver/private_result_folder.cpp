@@ -184,8 +184,7 @@ bool remove_entries(int fd) {
 PrivateResultFolder::PrivateResultFolder(const std::string& result_folder, const std::string& folder_problem)
     : result_folder_(without_trailing_separator(result_folder) + "/"), problem_(folder_problem) {
   if (problem_.empty()) {
-    result_fd_ = ::open(without_trailing_separator(result_folder).c_str(),
-                        O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    result_fd_ = open_folder_at(AT_FDCWD, without_trailing_separator(result_folder).c_str());
     if (result_fd_ < 0) problem_ = std::strerror(errno);
   }
   if (problem_.empty()) {
@@ -210,7 +209,7 @@ PrivateResultFolder::PrivateResultFolder(const std::string& result_folder, const
   std::string temporary = without_trailing_separator(fs::temp_directory_path(ec).string()) + "/zelsumstat-XXXXXX";
   if (ec) temporary = "/tmp/zelsumstat-XXXXXX";
   if (::mkdtemp(temporary.data()) != nullptr &&
-      !take(::open(temporary.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC), temporary, "")) {
+      !take(open_folder_at(AT_FDCWD, temporary.c_str()), temporary, "")) {
     std::error_code ignored;
     fs::remove(temporary, ignored);
   }
@@ -226,14 +225,8 @@ PrivateResultFolder::~PrivateResultFolder() {
 }
 
 bool PrivateResultFolder::take(int fd, const std::string& made, const std::string& name) {
-  struct stat status {};
-  if (fd < 0 || ::fstat(fd, &status) != 0) {
-    if (fd >= 0) ::close(fd);
-    return false;
-  }
+  if (fd < 0) return false;
   own_fd_ = fd;
-  device_ = status.st_dev;
-  inode_ = status.st_ino;
   own_name_ = name;
   path_ = made + "/";
   // From here on every file of the run is reached through these descriptors.
@@ -243,9 +236,9 @@ bool PrivateResultFolder::take(int fd, const std::string& made, const std::strin
 }
 
 bool PrivateResultFolder::in_its_place() const {
-  struct stat status {};
-  return ::fstatat(result_fd_, own_name_.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && status.st_dev == device_ &&
-         status.st_ino == inode_;
+  struct stat own {}, named {};
+  return ::fstat(own_fd_, &own) == 0 && ::fstatat(result_fd_, own_name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         named.st_dev == own.st_dev && named.st_ino == own.st_ino;
 }
 
 void PrivateResultFolder::let_go_of_own_folder() {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 
 // A folder of this process inside a project's result folder. A run writes its result
@@ -49,7 +47,7 @@ class PrivateResultFolder {
 
  private:
   // Holds the open folder `fd` made at `made` (named `name` in the result folder); false
-  // where it could not be known.
+  // where it could not be opened.
   bool take(int fd, const std::string& made, const std::string& name);
   // Whether the private folder still has its name in the result folder.
   bool in_its_place() const;
@@ -62,7 +60,4 @@ class PrivateResultFolder {
   int result_fd_ = -1;
   int own_fd_ = -1;
   std::string own_name_;
-  // The folder made, to know it again at its name.
-  dev_t device_ = 0;
-  ino_t inode_ = 0;
 };
