@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "core/link_end.h"
 #include "core/stop_signals.h"
 
 namespace {
@@ -69,9 +70,7 @@ std::string flush(int fd) {
 // or why that failed. A file system that cannot flush a folder (EINVAL) has nothing more
 // to do.
 std::string flush_folder(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(folder_of(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return "its folder cannot be opened: " + errno_text(error_or_eio());
   const std::string failed = ::fsync(fd) == 0 || errno == EINVAL ? "" : "flushing its folder failed: " + errno_text(errno);
   // A folder only read has nothing to say when it is closed.

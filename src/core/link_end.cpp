@@ -20,3 +20,8 @@ std::string link_end(const std::string& path) {
   }
   return end;
 }
+
+std::string folder_of(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}

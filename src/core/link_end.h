@@ -7,3 +7,7 @@
 // O_EXCL would make it), or the path itself when it is no link. A link relative to its
 // own folder is read from there.
 std::string link_end(const std::string& path);
+
+// The folder that holds the file at `path`, as a path: "." for a bare name, "/" for a
+// file of the root.
+std::string folder_of(const std::string& path);

@@ -39,10 +39,8 @@ std::string kind_of(mode_t mode) {
 std::string who_removes(const OutputPlace& place) {
   const uid_t caller = ::geteuid();
   if (caller == 0 || place.kept_status.st_uid == caller) return "";
-  const std::size_t slash = place.kept.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : place.kept.substr(0, slash);
   struct stat st;
-  if (::stat(folder.c_str(), &st) != 0 || (st.st_mode & S_ISVTX) == 0 || st.st_uid == caller) return "";
+  if (::stat(folder_of(place.kept).c_str(), &st) != 0 || (st.st_mode & S_ISVTX) == 0 || st.st_uid == caller) return "";
   return "; in this folder only its owner, " + user_name(place.kept_status.st_uid) + ", or the folder's owner, " +
          user_name(st.st_uid) + ", can remove it";
 }
