@@ -54,8 +54,6 @@ bool fst_step_on(const settings& www) { return www.ComputePairwiseFST != 0 || ww
 // FSTs that the Mantel test needs; for the Mantel test alone nothing else.
 struct PairSteps {
   bool fst = false;
-  bool delta_mu = false;
-  bool divergence = false;
   PairTablesKept kept;
   // The families whose values the report hands to the summary line, a value a pair each.
   int line_families = 0;
@@ -63,10 +61,10 @@ struct PairSteps {
 
 PairSteps pair_steps(const settings& www, bool comparisons_asked, bool fst_for_mantel, bool test_on) {
   const PairTablesKept kept = pair_tables_kept(www, comparisons_asked, fst_for_mantel, test_on);
-  if (!comparisons_asked) return {fst_for_mantel, false, false, kept, 0};
+  if (!comparisons_asked) return {fst_for_mantel, kept, 0};
   const int line_families = (www.PrintFstVals != 0 && fst_step_on(www)) + (www.PrintMissIntermatchs != 0) +
                             (www.ComputeDeltaMuSqr != 0);
-  return {fst_step_on(www) || fst_for_mantel, kept.delta_mu_square, kept.divergence, kept, line_families};
+  return {fst_step_on(www) || fst_for_mantel, kept, line_families};
 }
 
 // Releases the count vectors of the samples whatever way the call ends.
@@ -91,7 +89,7 @@ class PairComparisons {
   PairComparisons(settings& www, Samples& samples, DistMat& distances, const LocusAlleleTable* allele_table,
                   std::vector<Population*>& table, const PairSteps& steps)
       : www_(www), samples_(samples), d_(distances), allele_table_(allele_table), table_(table),
-        n_(static_cast<int>(table.size())), steps_(steps), divergence_(steps.divergence) {}
+        n_(static_cast<int>(table.size())), steps_(steps) {}
 
   PairwiseMatrices& matrices() { return m_; }
 
@@ -150,7 +148,7 @@ class PairComparisons {
 
  private:
   bool visit_pairs(bool test_on, const PairPermutationPlan& plan, std::vector<std::string>& unsolved) {
-    const bool delta_mu = steps_.delta_mu;
+    const bool delta_mu = steps_.kept.delta_mu_square;
     const bool fst_step = steps_.fst;
     // Each sample's mean allele sizes once, read from its allele names, not once a pair.
     std::vector<std::span<const double>> sizes(delta_mu ? table_.size() : 0);
@@ -162,7 +160,7 @@ class PairComparisons {
         if (delta_mu)
           m_.delta_mu_square(i, j) =
               delta_mu_square(sizes[static_cast<std::size_t>(i)], sizes[static_cast<std::size_t>(j)]);
-        if (divergence_) {
+        if (steps_.kept.divergence) {
           const DivergenceFit fit = fit_observed_divergence(broyden_, m_.differences(i, i), m_.differences(j, j),
                                                             m_.differences(i, j), observed_divergence_tries);
           m_.divergence->store(i, j, fit);
@@ -323,7 +321,7 @@ class PairComparisons {
     DivergenceTestCounts divergence;
     PermutedDifferences refit;
     // A pair without a solution has nothing to compare permuted fits with.
-    if (divergence_ && m_.divergence->no_solution(i, j) == 0.0)
+    if (steps_.kept.divergence && m_.divergence->no_solution(i, j) == 0.0)
       refit = [&, fit = m_.divergence->observed(i, j)](double pi_x, double pi_y, double pi_xy) {
         divergence.add(fit_divergence(broyden_, pi_x, pi_y, pi_xy, permuted_divergence_tries), fit);
       };
@@ -342,7 +340,7 @@ class PairComparisons {
       m_.p_pi_xy(i, j) = out.p_pi_xy;
       m_.p_corrected(i, j) = out.p_corrected;
     }
-    if (divergence_) m_.divergence->store_p_values(i, j, divergence.p_values());
+    if (steps_.kept.divergence) m_.divergence->store_p_values(i, j, divergence.p_values());
     return true;
   }
 
@@ -355,7 +353,6 @@ class PairComparisons {
   int n_;
   PairwiseMatrices m_;
   PairSteps steps_;
-  bool divergence_;  // divergence times of every pair
   TBroyden broyden_;
   std::vector<int> pair_vector_;
   std::span<int> pair_;  // the current pair's entries
