@@ -189,21 +189,28 @@ class PairComparisons {
         {"the sum of squares among the two samples came out negative, so ",
          "the sum of squares among the two samples of each came out negative, so "}};
     for (int r = 0; r < 2; ++r) {
-      const std::vector<std::string>& pairs = fst_not_computed_[r];
-      if (pairs.empty()) continue;
-      std::string reason = reasons[r][pairs.size() == 1 ? 0 : 1];
+      const UncomputedPairs& pairs = fst_not_computed_[r];
+      if (pairs.count == 0) continue;
+      std::string reason = reasons[r][pairs.count == 1 ? 0 : 1];
       if (r == 1) reason += distances_not_euclidean;
-      if (pairs.size() == 1) {
-        www_.diagnostics().warn_user("the pairwise FST of samples " + pairs.front() + " is not computed (N.A.): " + reason);
+      if (pairs.count == 1) {
+        www_.diagnostics().warn_user("the pairwise FST of samples " + pairs.named.front() +
+                                     " is not computed (N.A.): " + reason);
         continue;
       }
-      constexpr std::size_t named = 10;
       std::string names;
-      for (std::size_t k = 0; k < std::min(pairs.size(), named); ++k) names += (k ? ", " : "") + pairs[k];
-      if (pairs.size() > named) names += " and " + std::to_string(pairs.size() - named) + " more";
-      www_.diagnostics().warn_user("the pairwise FSTs of " + std::to_string(pairs.size()) +
+      for (const std::string& pair : pairs.named) names += (names.empty() ? "" : ", ") + pair;
+      if (pairs.count > named_pairs) names += " and " + std::to_string(pairs.count - named_pairs) + " more";
+      www_.diagnostics().warn_user("the pairwise FSTs of " + std::to_string(pairs.count) +
                                    " pairs of samples are not computed (N.A.): " + reason + "; the pairs: " + names);
     }
+  }
+
+  // A pair without an FST, for reason `r`: counted, and named while the warning names few.
+  void note_fst_not_computed(int r, int i, int j) {
+    UncomputedPairs& pairs = fst_not_computed_[r];
+    ++pairs.count;
+    if (pairs.named.size() < named_pairs) pairs.named.push_back(quoted(pop(i).name) + " and " + quoted(pop(j).name));
   }
 
   void warn_divergence_without_solution(const std::vector<std::string>& pairs) {
@@ -283,8 +290,7 @@ class PairComparisons {
     s.within_j = within_[static_cast<std::size_t>(j)];
     s.between = between(i, j);
     const PairwiseFst r = pairwise_fst(s);
-    if (!ratio_computed(r.fst))
-      fst_not_computed_[ratio_computed(r.va) ? 0 : 1].push_back(quoted(pop(i).name) + " and " + quoted(pop(j).name));
+    if (!ratio_computed(r.fst)) note_fst_not_computed(ratio_computed(r.va) ? 0 : 1, i, j);
     m_.fst(i, j) = r.fst;
     observed.va = r.va;
     observed.pi_xy = pi_between(s.between, s.size_i, s.size_j);
@@ -360,7 +366,13 @@ class PairComparisons {
   std::vector<double> within_;
   std::vector<double> pi_within_;  // PiX of each sample
   // The pairs whose FST is not computed: Va + Vb not positive, a negative sum of squares.
-  std::vector<std::string> fst_not_computed_[2];
+  // The warning names the first few of them alone.
+  static constexpr std::size_t named_pairs = 10;
+  struct UncomputedPairs {
+    std::size_t count = 0;
+    std::vector<std::string> named;  // the first named_pairs of them
+  };
+  UncomputedPairs fst_not_computed_[2];
 };
 
 PairwiseBatchRows batch_rows(const BatchSummaryStreams& b) {
