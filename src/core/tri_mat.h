@@ -19,6 +19,9 @@ class TriMat {
     if (i < 0 || j < 0 || i >= dim || j >= dim) return out_of_bounds();
     return i > j ? cell(i, j) : cell(j, i);
   }
+  // The stored element (i, j), either order, of a filled triangle, for loops that read
+  // it: no uniform mode, no bounds test (0 <= i, j < dim).
+  double at(int i, int j) const { return i > j ? cell(i, j) : cell(j, i); }
 
   // A zero-filled triangle for the current dim.
   void allocate_matrix();
