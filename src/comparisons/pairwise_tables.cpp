@@ -17,20 +17,11 @@ double delta_mu_square(std::span<const double> sizes_i, std::span<const double> 
   return used > 0 ? sum / used : 0.0;
 }
 
-namespace {
-
-// A triangle of order n: its cells and its row offsets.
-std::uint64_t triangle_bytes(std::uint64_t n) {
-  return bytes_sum(bytes_of(n * (n + 1) / 2, sizeof(double)), bytes_of(n, sizeof(std::size_t)));
-}
-
-}  // namespace
-
 std::uint64_t PairwiseMatrices::bytes(int n, const PairTablesKept& kept) {
   const auto order = static_cast<std::uint64_t>(std::max(n, 0));
   const int triangles = kept.fst + kept.va + 2 * kept.p_fst + 2 * kept.p_differences + kept.delta_mu_square +
                         (kept.divergence ? divergence_triangles : 0);
-  std::uint64_t need = bytes_of(triangle_bytes(order), static_cast<std::uint64_t>(triangles));
+  std::uint64_t need = bytes_of(TriMat::bytes(order), static_cast<std::uint64_t>(triangles));
   if (kept.differences) need = bytes_sum(need, bytes_of(order * order, sizeof(double)));
   return need;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <vector>
 
@@ -22,6 +24,9 @@ class TriMat {
   // The stored element (i, j), either order, of a filled triangle, for loops that read
   // it: no uniform mode, no bounds test (0 <= i, j < dim).
   double at(int i, int j) const { return i > j ? cell(i, j) : cell(j, i); }
+
+  // What a triangle of order n takes, its cells and its row offsets, in bytes.
+  static std::uint64_t bytes(std::uint64_t n);
 
   // A zero-filled triangle for the current dim.
   void allocate_matrix();

@@ -41,6 +41,12 @@ TEST_F(TriMatTest, ConstReadingGivesTheStoredCellEitherWay) {
   EXPECT_EQ(c.at(2, 1), 0.0);
 }
 
+TEST_F(TriMatTest, BytesAreTheCellsAndTheRowOffsets) {
+  EXPECT_EQ(TriMat::bytes(0), 0u);
+  // Order 3: 6 cells and 3 row offsets.
+  EXPECT_EQ(TriMat::bytes(3), 6 * sizeof(double) + 3 * sizeof(std::size_t));
+}
+
 TEST_F(TriMatTest, UniformModeIgnoresBoundsAndStorage) {
   TriMat m(2);
   m(0, 1) = 7.0;
