@@ -1,6 +1,7 @@
 #include "comparisons/pairwise_tables.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/memory_plan.h"
 
@@ -28,19 +29,20 @@ std::uint64_t PairwiseMatrices::bytes(int n, const PairTablesKept& kept) {
 
 bool PairwiseMatrices::allocate(int n, const PairTablesKept& kept) {
   const auto order = [n](bool wanted) { return wanted ? n : 0; };
-  fst.resize(order(kept.fst));
-  va.resize(order(kept.va));
-  p_fst.resize(order(kept.p_fst));
-  sd_fst.resize(order(kept.p_fst));
-  p_pi_xy.resize(order(kept.p_differences));
-  p_corrected.resize(order(kept.p_differences));
-  delta_mu_square.resize(order(kept.delta_mu_square));
+  const std::pair<TriMat*, bool> triangles[] = {{&fst, kept.fst},
+                                                 {&va, kept.va},
+                                                 {&p_fst, kept.p_fst},
+                                                 {&sd_fst, kept.p_fst},
+                                                 {&p_pi_xy, kept.p_differences},
+                                                 {&p_corrected, kept.p_differences},
+                                                 {&delta_mu_square, kept.delta_mu_square}};
+  bool complete = true;
+  for (const auto& [table, wanted] : triangles) {
+    table->resize(order(wanted));
+    complete = complete && table->dim == order(wanted);
+  }
   differences = RectMat(order(kept.differences), order(kept.differences));
-  bool complete = fst.dim == order(kept.fst) && va.dim == order(kept.va) && p_fst.dim == order(kept.p_fst) &&
-                  sd_fst.dim == order(kept.p_fst) && p_pi_xy.dim == order(kept.p_differences) &&
-                  p_corrected.dim == order(kept.p_differences) &&
-                  delta_mu_square.dim == order(kept.delta_mu_square) &&
-                  differences.nrows() == order(kept.differences);
+  complete = complete && differences.nrows() == order(kept.differences);
   divergence.reset();
   if (complete && kept.divergence) {
     divergence.emplace(n);
