@@ -76,12 +76,9 @@ void refuse_undefined_y(std::span<const UndefinedCell> cells, const std::vector<
 // Whether the pairs below the diagonal of a matrix of n >= 2 rows hold one value only:
 // a correlation with it would divide 0 by 0.
 bool one_value_over_pairs(const TriMat& m, int n) {
-  const auto at = [&m](int a, int b) {
-    return m.cells[m.row_offsets[static_cast<std::size_t>(a)] + static_cast<std::size_t>(b)];
-  };
   for (int a = 1; a < n; ++a)
     for (int b = 0; b < a; ++b)
-      if (at(a, b) != at(1, 0)) return false;
+      if (m.at(a, b) != m.at(1, 0)) return false;
   return true;
 }
 
@@ -103,7 +100,7 @@ bool refuse_matrix_without_variation(std::span<const TriMat* const> matrices, st
   for (std::size_t k = 0; k < matrices.size(); ++k) {
     const TriMat& m = *matrices[k];
     if (!one_value_over_pairs(m, n)) continue;
-    const std::string value = fixed_text(m.cells[m.row_offsets[1]]);
+    const std::string value = fixed_text(m.at(1, 0));
     result << names[k] << " takes one value, " << value
            << ", for every pair: no correlation with it is defined (N.A.)\n";
     leave_test_out(std::string(names[k]) + " takes one value, " + value +

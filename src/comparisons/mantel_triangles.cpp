@@ -6,26 +6,16 @@
 
 #include "core/ran3.h"
 
-namespace {
-
-// Element (i, j) of the symmetric matrix, read from its triangle.
-double at(const TriMat& m, int i, int j) {
-  const auto row = static_cast<std::size_t>(std::max(i, j));
-  return m.cells[m.row_offsets[row] + static_cast<std::size_t>(std::min(i, j))];
-}
-
-}  // namespace
-
 MantelMoments pair_moments(const TriMat& m) {
   const int n = m.dim;
   double sum = 0.0;
   for (int i = 1; i < n; ++i)
-    for (int j = 0; j < i; ++j) sum += at(m, i, j);
+    for (int j = 0; j < i; ++j) sum += m.at(i, j);
   MantelMoments moments;
   moments.mean = sum / (static_cast<double>(n) * (n - 1) / 2.0);
   for (int i = 1; i < n; ++i) {
     for (int j = 0; j < i; ++j) {
-      const double dev = at(m, i, j) - moments.mean;
+      const double dev = m.at(i, j) - moments.mean;
       moments.ss += dev * dev;
     }
   }
@@ -38,7 +28,7 @@ double permuted_z(const TriMat& y, std::span<const int> rows, const TriMat& x) {
   for (int i = 1; i < n; ++i) {
     const double* x_row = x.cells.data() + x.row_offsets[static_cast<std::size_t>(i)];
     const int a = rows[static_cast<std::size_t>(i)];
-    for (int j = 0; j < i; ++j) z += at(y, a, rows[static_cast<std::size_t>(j)]) * x_row[j];
+    for (int j = 0; j < i; ++j) z += y.at(a, rows[static_cast<std::size_t>(j)]) * x_row[j];
   }
   return z;
 }
@@ -60,7 +50,7 @@ void permute_rows(std::vector<int>& rows) {
 void print_square(std::ostream& os, const TriMat& m) {
   for (int i = 0; i < m.dim; ++i) {
     os << "   ";
-    for (int j = 0; j < m.dim; ++j) os << at(m, i, j) << " ";
+    for (int j = 0; j < m.dim; ++j) os << m.at(i, j) << " ";
     os << std::endl;
   }
 }

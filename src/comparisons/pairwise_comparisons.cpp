@@ -54,8 +54,6 @@ bool fst_step_on(const settings& www) { return www.ComputePairwiseFST != 0 || ww
 // FSTs that the Mantel test needs; for the Mantel test alone nothing else.
 struct PairSteps {
   bool fst = false;
-  bool delta_mu = false;
-  bool divergence = false;
   PairTablesKept kept;
   // The families whose values the report hands to the summary line, a value a pair each.
   int line_families = 0;
@@ -63,10 +61,10 @@ struct PairSteps {
 
 PairSteps pair_steps(const settings& www, bool comparisons_asked, bool fst_for_mantel, bool test_on) {
   const PairTablesKept kept = pair_tables_kept(www, comparisons_asked, fst_for_mantel, test_on);
-  if (!comparisons_asked) return {fst_for_mantel, false, false, kept, 0};
+  if (!comparisons_asked) return {fst_for_mantel, kept, 0};
   const int line_families = (www.PrintFstVals != 0 && fst_step_on(www)) + (www.PrintMissIntermatchs != 0) +
                             (www.ComputeDeltaMuSqr != 0);
-  return {fst_step_on(www) || fst_for_mantel, kept.delta_mu_square, kept.divergence, kept, line_families};
+  return {fst_step_on(www) || fst_for_mantel, kept, line_families};
 }
 
 // Releases the count vectors of the samples whatever way the call ends.
@@ -91,7 +89,7 @@ class PairComparisons {
   PairComparisons(settings& www, Samples& samples, DistMat& distances, const LocusAlleleTable* allele_table,
                   std::vector<Population*>& table, const PairSteps& steps)
       : www_(www), samples_(samples), d_(distances), allele_table_(allele_table), table_(table),
-        n_(static_cast<int>(table.size())), steps_(steps), divergence_(steps.divergence) {}
+        n_(static_cast<int>(table.size())), steps_(steps) {}
 
   PairwiseMatrices& matrices() { return m_; }
 
@@ -150,7 +148,7 @@ class PairComparisons {
 
  private:
   bool visit_pairs(bool test_on, const PairPermutationPlan& plan, std::vector<std::string>& unsolved) {
-    const bool delta_mu = steps_.delta_mu;
+    const bool delta_mu = steps_.kept.delta_mu_square;
     const bool fst_step = steps_.fst;
     // Each sample's mean allele sizes once, read from its allele names, not once a pair.
     std::vector<std::span<const double>> sizes(delta_mu ? table_.size() : 0);
@@ -162,7 +160,7 @@ class PairComparisons {
         if (delta_mu)
           m_.delta_mu_square(i, j) =
               delta_mu_square(sizes[static_cast<std::size_t>(i)], sizes[static_cast<std::size_t>(j)]);
-        if (divergence_) {
+        if (steps_.kept.divergence) {
           const DivergenceFit fit = fit_observed_divergence(broyden_, m_.differences(i, i), m_.differences(j, j),
                                                             m_.differences(i, j), observed_divergence_tries);
           m_.divergence->store(i, j, fit);
@@ -191,21 +189,28 @@ class PairComparisons {
         {"the sum of squares among the two samples came out negative, so ",
          "the sum of squares among the two samples of each came out negative, so "}};
     for (int r = 0; r < 2; ++r) {
-      const std::vector<std::string>& pairs = fst_not_computed_[r];
-      if (pairs.empty()) continue;
-      std::string reason = reasons[r][pairs.size() == 1 ? 0 : 1];
+      const UncomputedPairs& pairs = fst_not_computed_[r];
+      if (pairs.count == 0) continue;
+      std::string reason = reasons[r][pairs.count == 1 ? 0 : 1];
       if (r == 1) reason += distances_not_euclidean;
-      if (pairs.size() == 1) {
-        www_.diagnostics().warn_user("the pairwise FST of samples " + pairs.front() + " is not computed (N.A.): " + reason);
+      if (pairs.count == 1) {
+        www_.diagnostics().warn_user("the pairwise FST of samples " + pairs.named.front() +
+                                     " is not computed (N.A.): " + reason);
         continue;
       }
-      constexpr std::size_t named = 10;
       std::string names;
-      for (std::size_t k = 0; k < std::min(pairs.size(), named); ++k) names += (k ? ", " : "") + pairs[k];
-      if (pairs.size() > named) names += " and " + std::to_string(pairs.size() - named) + " more";
-      www_.diagnostics().warn_user("the pairwise FSTs of " + std::to_string(pairs.size()) +
+      for (const std::string& pair : pairs.named) names += (names.empty() ? "" : ", ") + pair;
+      if (pairs.count > named_pairs) names += " and " + std::to_string(pairs.count - named_pairs) + " more";
+      www_.diagnostics().warn_user("the pairwise FSTs of " + std::to_string(pairs.count) +
                                    " pairs of samples are not computed (N.A.): " + reason + "; the pairs: " + names);
     }
+  }
+
+  // A pair without an FST, for reason `r`: counted, and named while the warning names few.
+  void note_fst_not_computed(int r, int i, int j) {
+    UncomputedPairs& pairs = fst_not_computed_[r];
+    ++pairs.count;
+    if (pairs.named.size() < named_pairs) pairs.named.push_back(quoted(pop(i).name) + " and " + quoted(pop(j).name));
   }
 
   void warn_divergence_without_solution(const std::vector<std::string>& pairs) {
@@ -285,8 +290,7 @@ class PairComparisons {
     s.within_j = within_[static_cast<std::size_t>(j)];
     s.between = between(i, j);
     const PairwiseFst r = pairwise_fst(s);
-    if (!ratio_computed(r.fst))
-      fst_not_computed_[ratio_computed(r.va) ? 0 : 1].push_back(quoted(pop(i).name) + " and " + quoted(pop(j).name));
+    if (!ratio_computed(r.fst)) note_fst_not_computed(ratio_computed(r.va) ? 0 : 1, i, j);
     m_.fst(i, j) = r.fst;
     observed.va = r.va;
     observed.pi_xy = pi_between(s.between, s.size_i, s.size_j);
@@ -323,7 +327,7 @@ class PairComparisons {
     DivergenceTestCounts divergence;
     PermutedDifferences refit;
     // A pair without a solution has nothing to compare permuted fits with.
-    if (divergence_ && m_.divergence->no_solution(i, j) == 0.0)
+    if (steps_.kept.divergence && m_.divergence->no_solution(i, j) == 0.0)
       refit = [&, fit = m_.divergence->observed(i, j)](double pi_x, double pi_y, double pi_xy) {
         divergence.add(fit_divergence(broyden_, pi_x, pi_y, pi_xy, permuted_divergence_tries), fit);
       };
@@ -342,7 +346,7 @@ class PairComparisons {
       m_.p_pi_xy(i, j) = out.p_pi_xy;
       m_.p_corrected(i, j) = out.p_corrected;
     }
-    if (divergence_) m_.divergence->store_p_values(i, j, divergence.p_values());
+    if (steps_.kept.divergence) m_.divergence->store_p_values(i, j, divergence.p_values());
     return true;
   }
 
@@ -355,7 +359,6 @@ class PairComparisons {
   int n_;
   PairwiseMatrices m_;
   PairSteps steps_;
-  bool divergence_;  // divergence times of every pair
   TBroyden broyden_;
   std::vector<int> pair_vector_;
   std::span<int> pair_;  // the current pair's entries
@@ -363,7 +366,13 @@ class PairComparisons {
   std::vector<double> within_;
   std::vector<double> pi_within_;  // PiX of each sample
   // The pairs whose FST is not computed: Va + Vb not positive, a negative sum of squares.
-  std::vector<std::string> fst_not_computed_[2];
+  // The warning names the first few of them alone.
+  static constexpr std::size_t named_pairs = 10;
+  struct UncomputedPairs {
+    std::size_t count = 0;
+    std::vector<std::string> named;  // the first named_pairs of them
+  };
+  UncomputedPairs fst_not_computed_[2];
 };
 
 PairwiseBatchRows batch_rows(const BatchSummaryStreams& b) {

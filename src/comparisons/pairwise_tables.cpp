@@ -1,6 +1,7 @@
 #include "comparisons/pairwise_tables.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/memory_plan.h"
 
@@ -17,39 +18,31 @@ double delta_mu_square(std::span<const double> sizes_i, std::span<const double> 
   return used > 0 ? sum / used : 0.0;
 }
 
-namespace {
-
-// A triangle of order n: its cells and its row offsets.
-std::uint64_t triangle_bytes(std::uint64_t n) {
-  return bytes_sum(bytes_of(n * (n + 1) / 2, sizeof(double)), bytes_of(n, sizeof(std::size_t)));
-}
-
-}  // namespace
-
 std::uint64_t PairwiseMatrices::bytes(int n, const PairTablesKept& kept) {
   const auto order = static_cast<std::uint64_t>(std::max(n, 0));
   const int triangles = kept.fst + kept.va + 2 * kept.p_fst + 2 * kept.p_differences + kept.delta_mu_square +
                         (kept.divergence ? divergence_triangles : 0);
-  std::uint64_t need = bytes_of(triangle_bytes(order), static_cast<std::uint64_t>(triangles));
+  std::uint64_t need = bytes_of(TriMat::bytes(order), static_cast<std::uint64_t>(triangles));
   if (kept.differences) need = bytes_sum(need, bytes_of(order * order, sizeof(double)));
   return need;
 }
 
 bool PairwiseMatrices::allocate(int n, const PairTablesKept& kept) {
   const auto order = [n](bool wanted) { return wanted ? n : 0; };
-  fst.resize(order(kept.fst));
-  va.resize(order(kept.va));
-  p_fst.resize(order(kept.p_fst));
-  sd_fst.resize(order(kept.p_fst));
-  p_pi_xy.resize(order(kept.p_differences));
-  p_corrected.resize(order(kept.p_differences));
-  delta_mu_square.resize(order(kept.delta_mu_square));
+  const std::pair<TriMat*, bool> triangles[] = {{&fst, kept.fst},
+                                                 {&va, kept.va},
+                                                 {&p_fst, kept.p_fst},
+                                                 {&sd_fst, kept.p_fst},
+                                                 {&p_pi_xy, kept.p_differences},
+                                                 {&p_corrected, kept.p_differences},
+                                                 {&delta_mu_square, kept.delta_mu_square}};
+  bool complete = true;
+  for (const auto& [table, wanted] : triangles) {
+    table->resize(order(wanted));
+    complete = complete && table->dim == order(wanted);
+  }
   differences = RectMat(order(kept.differences), order(kept.differences));
-  bool complete = fst.dim == order(kept.fst) && va.dim == order(kept.va) && p_fst.dim == order(kept.p_fst) &&
-                  sd_fst.dim == order(kept.p_fst) && p_pi_xy.dim == order(kept.p_differences) &&
-                  p_corrected.dim == order(kept.p_differences) &&
-                  delta_mu_square.dim == order(kept.delta_mu_square) &&
-                  differences.nrows() == order(kept.differences);
+  complete = complete && differences.nrows() == order(kept.differences);
   divergence.reset();
   if (complete && kept.divergence) {
     divergence.emplace(n);

@@ -4,20 +4,15 @@
 #include <cstdint>
 #include <fstream>
 #include <new>
-#include <numeric>
 #include <stdexcept>
-#include <utility>
 
 #include "core/message_log.h"
-#include "core/ran3.h"
 
 namespace {
 
 void report(MessageType type, const char* location, MessageCode code) {
   message_log.report(type, location, code);
 }
-
-void log_line(const char* text) { *log_stream << text << std::endl; }
 
 }  // namespace
 
@@ -65,19 +60,6 @@ double& RectMat::out_of_range() {
   report(ERROR, "RectMat::operator()", MessageCode::array_out_of_bounds);
   out_of_range_cell_ = 0.0;
   return out_of_range_cell_;
-}
-
-int RectMat::print(std::ostream& os) {
-  if (!has_storage_) {
-    os << "Matrix contains no data" << std::endl;
-    return 1;
-  }
-  for (int i = 0; i < nrows_; ++i) {
-    os << "   ";
-    for (int j = 0; j < ncols_; ++j) os << cell(i, j) << " ";
-    os << std::endl;
-  }
-  return 1;
 }
 
 void RectMat::take_values(int nrows, int ncols, const std::vector<double>& values) {
@@ -143,97 +125,5 @@ int RectMat::read_from_file() {
 int RectMat::read_from_file(const my_string& name) {
   file_name = name;
   read_from_file();
-  return 1;
-}
-
-double RectMat::compute_SSX() {
-  if (nrows_ != ncols_) {
-    log_line("RectMat::compute_SSX() : unable to proceed on non-square matrix");
-    return 0.0;
-  }
-  const int n = nrows_;
-  double sum = 0.0;
-  for (int i = 1; i < n; ++i) {
-    for (int j = 0; j < i; ++j) sum += cell(i, j);
-  }
-  // n of 0 or 1 has no pair: the mean is then 0/0, not a number.
-  mean = sum / (static_cast<double>(n) * (n - 1) / 2.0);
-  double ssx = 0.0;
-  for (int i = 1; i < n; ++i) {
-    for (int j = 0; j < i; ++j) {
-      const double dev = cell(i, j) - mean;
-      ssx += dev * dev;
-    }
-  }
-  SSX = ssx;
-  return SSX;
-}
-
-double RectMat::Z(const RectMat& M) {
-  if (nrows_ != ncols_) {
-    log_line("RectMat::Z(const RectMat& M) : unable to proceed on non-square matrix");
-    return 0.0;
-  }
-  const int n = nrows_;
-  if (!index_ || index_->size() != static_cast<std::size_t>(n)) {
-    log_line("RectMat::Z(const RectMat& M) : index matrix not available, Z value cannot be computed");
-    return 0.0;
-  }
-  // M's lower triangle up to row n - 1 must exist before it is read unchecked.
-  if (n > 1 && !(M.has_storage_ && M.nrows_ >= n && M.ncols_ >= n - 1)) {
-    log_line(
-        "RectMat::Z(const RectMat& M) : unable to compute correlation between matrices of "
-        "different size");
-    return 0.0;
-  }
-  const std::vector<int>& idx = *index_;
-  double z = 0.0;
-  for (int i = 1; i < n; ++i) {
-    for (int j = 0; j < i; ++j) z += cell(idx[i], idx[j]) * M.cell(i, j);
-  }
-  Z_value = z;
-  return Z_value;
-}
-
-double RectMat::sum_of_products(const RectMat& M) {
-  if (nrows_ != ncols_) {
-    log_line("RectMat::sum_of_products(const RectMat& M) : unable to proceed on non-square matrix");
-    return 0.0;
-  }
-  if (M.nrows_ != nrows_) {
-    log_line(
-        "RectMat::sum_of_products(const RectMat& M) : unable to compute correlation between "
-        "matrices of different size");
-    return 0.0;
-  }
-  const double z = Z(M);
-  const long long pairs = static_cast<long long>(nrows_) * (nrows_ - 1) / 2;
-  return z - static_cast<double>(pairs) * mean * M.mean;
-}
-
-int RectMat::create_index() {
-  index_.reset();
-  try {
-    std::vector<int> identity(static_cast<std::size_t>(nrows_));
-    std::iota(identity.begin(), identity.end(), 0);
-    index_ = std::move(identity);
-  } catch (const std::bad_alloc&) {
-    log_line("RectMat::RectMat::create_index() : not enough memory");
-    return 0;
-  }
-  return 1;
-}
-
-int RectMat::permute_index() {
-  if (!index_ || index_->size() != static_cast<std::size_t>(nrows_)) {
-    log_line("RectMat::permute_index() : index matrix not available, index cannot be permuted");
-    return 1;
-  }
-  std::vector<int>& idx = *index_;
-  for (long m = nrows_; m >= 1; --m) {
-    long bound = m;
-    const long r = random_index(&bound);
-    std::swap(idx[static_cast<std::size_t>(r)], idx[static_cast<std::size_t>(m - 1)]);
-  }
   return 1;
 }

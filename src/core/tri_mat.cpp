@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <new>
 
+#include "core/memory_plan.h"
 #include "core/message_log.h"
 
 TriMat::TriMat(const int& n) : dim(n > 0 ? n : 0) { allocate("TriMat::TriMat(const int& dim"); }
+
+std::uint64_t TriMat::bytes(std::uint64_t n) {
+  return bytes_sum(bytes_of(n * (n + 1) / 2, sizeof(double)), bytes_of(n, sizeof(std::size_t)));
+}
 
 bool TriMat::allocate(const char* location) {
   try {

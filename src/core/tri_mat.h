@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <vector>
 
@@ -19,6 +21,12 @@ class TriMat {
     if (i < 0 || j < 0 || i >= dim || j >= dim) return out_of_bounds();
     return i > j ? cell(i, j) : cell(j, i);
   }
+  // The stored element (i, j), either order, of a filled triangle, for loops that read
+  // it: no uniform mode, no bounds test (0 <= i, j < dim).
+  double at(int i, int j) const { return i > j ? cell(i, j) : cell(j, i); }
+
+  // What a triangle of order n takes, its cells and its row offsets, in bytes.
+  static std::uint64_t bytes(std::uint64_t n);
 
   // A zero-filled triangle for the current dim.
   void allocate_matrix();

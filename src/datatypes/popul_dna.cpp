@@ -13,6 +13,7 @@
 #include "core/memory_plan.h"
 #include "core/message_log.h"
 #include "core/progress.h"
+#include "core/tri_mat.h"
 #include "datatypes/dna_distance_matrix.h"
 #include "datatypes/dna_diversity.h"
 #include "datatypes/dna_site_difference_sum.h"
@@ -236,8 +237,7 @@ int PopulDNA::compute_distance_matrix(std::ofstream*, settings& www, int scaled)
 int PopulDNA::distance_triangle_task(settings& www, DistanceSource& source) {
   const int size = source.rows.empty() ? num_entries : static_cast<int>(entries_per_row(source.rows).size());
   const auto order = static_cast<std::uint64_t>(std::max(size, 0));
-  const std::uint64_t need =
-      bytes_sum(bytes_of(order * (order + 1) / 2, sizeof(double)), bytes_of(order, sizeof(std::size_t)));
+  const std::uint64_t need = TriMat::bytes(order);
   if (!planned_memory_fits(need)) {
     www.diagnostics().warn_user("the distances between the " + std::to_string(size) +
                                 " distinct sequences are not computed: they " + need_beyond_memory(need));

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "core/message_log.h"
-#include "core/ran3.h"
 #include "core/rect_mat.h"
 #include "support/log_capture.h"
 #include "support/run_binary.h"
@@ -35,15 +34,6 @@ class RectMatTest : public zeltest::LogCaptureTest {
     out.write(reinterpret_cast<const char*>(values.data()),
               static_cast<std::streamsize>(values.size() * sizeof(double)));
     return path;
-  }
-  // Square matrix from its rows.
-  static RectMat square(const std::vector<std::vector<double>>& values) {
-    const int n = static_cast<int>(values.size());
-    RectMat m(n, n);
-    for (int i = 0; i < n; ++i) {
-      for (int j = 0; j < n; ++j) m(i, j) = values[i][j];
-    }
-    return m;
   }
 };
 
@@ -94,23 +84,6 @@ TEST_F(RectMatTest, ConstantModeAnswersEveryElement) {
   m.uniform = 0;
   EXPECT_EQ(m(1, 0), 0.0);
   EXPECT_EQ(log(), "");
-}
-
-TEST_F(RectMatTest, PrintWritesRowsOrNoDataLine) {
-  RectMat m(2, 2);
-  m(0, 0) = 1.0;
-  m(0, 1) = 2.0;
-  m(1, 0) = 3.0;
-  m(1, 1) = 4.5;
-  std::ostringstream out;
-  EXPECT_EQ(m.print(out), 1);
-  EXPECT_EQ(out.str(), "   1 2 \n   3 4.5 \n");
-
-  m.free_matrix();
-  EXPECT_EQ(m.nrows(), 0);
-  std::ostringstream empty;
-  m.print(empty);
-  EXPECT_EQ(empty.str(), "Matrix contains no data\n");
 }
 
 TEST_F(RectMatTest, ReadsACompleteFile) {
@@ -190,107 +163,6 @@ TEST_F(RectMatTest, UnopenableFilesAndStreams) {
                        error_line(2, "RectMat::read_from_file()", "unable to open matrix file") +
                        error_line(3, "RectMat::read_from_file()", "unable to open matrix file") +
                        error_line(4, "operator>>(ifstream& is, RectMat& S)", "unable to open matrix file"));
-}
-
-TEST_F(RectMatTest, SSXOfTheStrictLowerTriangle) {
-  // Lower triangle 1, 2, 3: mean 2, squared deviations 1 + 0 + 1. Upper part and diagonal ignored.
-  RectMat m = square({{9, 9, 9}, {1, 9, 9}, {2, 3, 9}});
-  EXPECT_EQ(m.compute_SSX(), 2.0);
-  EXPECT_EQ(m.mean, 2.0);
-  EXPECT_EQ(m.SSX, 2.0);
-  // Constant mode does not change what is summed.
-  m.uniform = 1;
-  EXPECT_EQ(m.compute_SSX(), 2.0);
-
-  RectMat wide(2, 3);
-  wide.mean = 5.0;
-  EXPECT_EQ(wide.compute_SSX(), 0.0);
-  EXPECT_EQ(wide.mean, 5.0);
-  EXPECT_EQ(log(), "RectMat::compute_SSX() : unable to proceed on non-square matrix\n");
-}
-
-TEST_F(RectMatTest, SumOfProductsWithItselfIsSSX) {
-  RectMat m = square({{0, 4, 1, 3}, {4, 0, 2, 7}, {1, 2, 0, 5}, {3, 7, 5, 0}});
-  // Lower triangle 4, 1, 2, 3, 7, 5: mean 11/3, sum of squares 104.
-  m.compute_SSX();
-  EXPECT_NEAR(m.mean, 11.0 / 3.0, 1e-12);
-  EXPECT_NEAR(m.SSX, 104.0 - 6.0 * (11.0 / 3.0) * (11.0 / 3.0), 1e-12);
-  ASSERT_EQ(m.create_index(), 1);
-  EXPECT_NEAR(m.sum_of_products(m), m.SSX, 1e-12);
-  EXPECT_EQ(m.Z_value, 104.0);
-  EXPECT_EQ(log(), "");
-}
-
-TEST_F(RectMatTest, ZUsesThePermutedRowsAndColumns) {
-  // Asymmetric on purpose: a permutation can bring upper elements into the sum.
-  RectMat x = square({{0, 1, 2}, {3, 0, 4}, {5, 6, 0}});
-  RectMat y = square({{0, 0, 0}, {10, 0, 0}, {100, 1000, 0}});
-  x.create_index();
-  long seed = -97;
-  ran3(&seed);
-  x.permute_index();
-  const std::vector<int>& p = *x.index();
-  const double expected = x(p[1], p[0]) * 10 + x(p[2], p[0]) * 100 + x(p[2], p[1]) * 1000;
-  EXPECT_EQ(x.Z(y), expected);
-  EXPECT_EQ(x.Z_value, expected);
-}
-
-TEST_F(RectMatTest, MantelOperationsRefuseWhatTheyCannotCompute) {
-  RectMat a = square({{0, 1, 2}, {1, 0, 3}, {2, 3, 0}});
-  RectMat small = square({{0, 1}, {1, 0}});
-  RectMat wide(2, 3);
-  a.Z_value = 8.0;
-  EXPECT_EQ(a.Z(a), 0.0);  // no index yet
-  EXPECT_EQ(a.Z_value, 8.0);
-  a.create_index();
-  EXPECT_EQ(a.Z(small), 0.0);  // the other matrix is smaller
-  EXPECT_EQ(a.sum_of_products(small), 0.0);
-  EXPECT_EQ(wide.Z(a), 0.0);
-  EXPECT_EQ(wide.sum_of_products(a), 0.0);
-  EXPECT_EQ(a.Z_value, 8.0);
-  EXPECT_EQ(log(),
-            "RectMat::Z(const RectMat& M) : index matrix not available, Z value cannot be computed\n"
-            "RectMat::Z(const RectMat& M) : unable to compute correlation between matrices of different size\n"
-            "RectMat::sum_of_products(const RectMat& M) : unable to compute correlation between matrices "
-            "of different size\n"
-            "RectMat::Z(const RectMat& M) : unable to proceed on non-square matrix\n"
-            "RectMat::sum_of_products(const RectMat& M) : unable to proceed on non-square matrix\n");
-}
-
-// The draws after seeding, as random indices below the given bounds.
-std::vector<long> indices_after_seeding(long seed, const std::vector<long>& bounds) {
-  ran3(&seed);
-  std::vector<long> r;
-  for (long b : bounds) {
-    long bound = b;
-    r.push_back(random_index(&bound));
-  }
-  return r;
-}
-
-TEST_F(RectMatTest, PermuteIndexMakesOneDrawPerRowFromTheLastDown) {
-  struct Case {
-    int n;
-    long seed;
-  };
-  for (const Case& c : {Case{4, -31}, Case{1, -5}}) {
-    std::vector<long> bounds;
-    for (long m = c.n; m >= 1; --m) bounds.push_back(m);
-    const std::vector<long> r = indices_after_seeding(c.seed, bounds);
-    long one = 1;
-    const double following = ran3(&one);
-    std::vector<int> expected(static_cast<std::size_t>(c.n));
-    for (int k = 0; k < c.n; ++k) expected[k] = k;
-    for (int m = c.n; m >= 1; --m) std::swap(expected[r[c.n - m]], expected[m - 1]);
-
-    RectMat x(c.n, c.n);
-    x.create_index();
-    long seed = c.seed;
-    ran3(&seed);
-    EXPECT_EQ(x.permute_index(), 1);
-    EXPECT_EQ(*x.index(), expected) << "n=" << c.n;
-    EXPECT_EQ(ran3(&one), following) << "n=" << c.n;
-  }
 }
 
 }  // namespace

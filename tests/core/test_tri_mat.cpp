@@ -29,6 +29,24 @@ TEST_F(TriMatTest, SymmetricAccess) {
   EXPECT_EQ(read_file(log_name), "");
 }
 
+TEST_F(TriMatTest, ConstReadingGivesTheStoredCellEitherWay) {
+  TriMat m(3);
+  m(2, 0) = 4.5;
+  m(1, 1) = 2.0;
+  m.uniform = 1;  // the reading is of the stored triangle
+  const TriMat& c = m;
+  EXPECT_EQ(c.at(2, 0), 4.5);
+  EXPECT_EQ(c.at(0, 2), 4.5);
+  EXPECT_EQ(c.at(1, 1), 2.0);
+  EXPECT_EQ(c.at(2, 1), 0.0);
+}
+
+TEST_F(TriMatTest, BytesAreTheCellsAndTheRowOffsets) {
+  EXPECT_EQ(TriMat::bytes(0), 0u);
+  // Order 3: 6 cells and 3 row offsets.
+  EXPECT_EQ(TriMat::bytes(3), 6 * sizeof(double) + 3 * sizeof(std::size_t));
+}
+
 TEST_F(TriMatTest, UniformModeIgnoresBoundsAndStorage) {
   TriMat m(2);
   m(0, 1) = 7.0;
