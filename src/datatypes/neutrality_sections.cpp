@@ -148,7 +148,9 @@ double simulated_sd(const Moments& m, long N, const char* location) {
 }
 
 // Tajima's P-value is simulated for samples of fewer than simulated_copies_limit only.
-constexpr const char* tajima_limit_text = "its simulation takes fewer than 5000 gene copies";
+std::string tajima_limit_text() {
+  return "its simulation takes fewer than " + std::to_string(simulated_copies_limit) + " gene copies";
+}
 
 // What standard error says where a test of Ewens' sampling formula did not run on a
 // sample of `n` gene copies in `k` alleles, beyond what the Stirling table takes.
@@ -219,9 +221,9 @@ bool tajima_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavo
     // Each replicate simulates a genealogy of all n copies: time and memory grow with n,
     // as Fu's test, which stops at the same size, does not let them.
     refuse_beyond_bound(www, out, row, N >= flavour.tajima_columns_from,
-                        std::string("\nP(D simul &lt; D obs) is not computed (N.A.): ") + tajima_limit_text + "\n\n",
+                        std::string("\nP(D simul &lt; D obs) is not computed (N.A.): ") + tajima_limit_text() + "\n\n",
                         "Tajima's test of sample \"" + sample.name.str() + "\": its P-value is not computed (N.A.): " +
-                            tajima_limit_text + "; the sample has " + std::to_string(n) + " gene copies",
+                            tajima_limit_text() + "; the sample has " + std::to_string(n) + " gene copies",
                         start);
     return true;
   }

@@ -6,6 +6,7 @@
 namespace {
 
 constexpr int kMaxTerms = 1000;
+constexpr int kFirstPrefix = 16;
 
 double geometric_term(double t, int k) { return std::pow(t / (1.0 + t), k) / (1.0 + t); }
 
@@ -23,14 +24,23 @@ std::vector<double> fill_mutation_distribution(SuddenExpansionParams& p, double 
   }
   std::vector<double> distribution;
   distribution.reserve(static_cast<std::size_t>(length));
+  // The terms come from prefixes of doubling size, each in one pass, the very values of
+  // the class-by-class formula without its exp and pow for every term of every class.
   // An expansion long ago leaves the first terms below the precision: the
   // distribution ends only once its bulk lies behind.
+  ExpectedScratch scratch;
+  std::vector<double> prefix;
   double reached = 0.0;
-  for (int k = 0; k < length; ++k) {
-    const double pk = expected_freq_rh(p, k);
-    distribution.push_back(pk);
-    reached += pk;
-    if (pk <= precision && reached >= 0.5) return distribution;
+  int k = 0;
+  for (int size = std::min(kFirstPrefix, length); k < length; size = std::min(2 * size, length)) {
+    prefix.resize(static_cast<std::size_t>(size));
+    expected_distribution_rh(p, prefix, scratch);
+    for (; k < size; ++k) {
+      const double pk = prefix[static_cast<std::size_t>(k)];
+      distribution.push_back(pk);
+      reached += pk;
+      if (pk <= precision && reached >= 0.5) return distribution;
+    }
   }
   if (summary != nullptr && !distribution.empty() && distribution.back() > precision) {
     *summary << "Watterson vector too small" << std::endl;

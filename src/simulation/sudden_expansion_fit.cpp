@@ -47,6 +47,7 @@ void apply_bounds(SuddenExpansionParams& p) {
 }
 
 std::int64_t weights_computed = 0;
+std::int64_t geometric_parts_computed = 0;
 
 }  // namespace
 
@@ -68,46 +69,68 @@ double expected_freq_rh(SuddenExpansionParams& p, int i) {
 
 std::int64_t expected_weights_computed() { return weights_computed; }
 
-void expected_distribution_rh(SuddenExpansionParams& p, std::span<double> freq) {
+std::int64_t expected_geometric_parts_computed() { return geometric_parts_computed; }
+
+void expected_distribution_rh(SuddenExpansionParams& p, std::span<double> freq, ExpectedScratch& scratch) {
   if (freq.empty()) return;
   apply_bounds(p);
   const int classes = static_cast<int>(freq.size());
   if (p.theta0 > p.theta1) {
     p.theta1 = p.theta0;
     for (int i = 0; i < classes; ++i) freq[static_cast<std::size_t>(i)] = equilibrium_freq(p.theta0, i);
+    geometric_parts_computed += classes;
     return;
   }
-  // Each weight and each difference of the geometric parts taken once, in the very form
-  // and order of expected_freq_rh, so that every sum comes out the same to the last bit.
+  // Each weight and each geometric part taken once, in the very form and order of
+  // expected_freq_rh, so that every sum comes out the same to the last bit.
   const double log_tau = std::log(p.tau);
-  std::vector<long double> weights(freq.size());
-  std::vector<double> differences(freq.size());
+  std::vector<long double>& weights = scratch.weights;
+  std::vector<double>& parts1 = scratch.parts1;
+  std::vector<double>& differences = scratch.differences;
+  weights.resize(freq.size());
+  parts1.resize(freq.size());
+  differences.resize(freq.size());
   for (int j = 0; j < classes; ++j) {
-    weights[static_cast<std::size_t>(j)] = std::exp(static_cast<long double>(j * log_tau) - factlnl(j));
-    differences[static_cast<std::size_t>(j)] = equilibrium_freq(p.theta0, j) - equilibrium_freq(p.theta1, j);
+    const auto k = static_cast<std::size_t>(j);
+    weights[k] = std::exp(static_cast<long double>(j * log_tau) - factlnl(j));
+    parts1[k] = equilibrium_freq(p.theta1, j);
+    differences[k] = equilibrium_freq(p.theta0, j) - parts1[k];
   }
   weights_computed += classes;
+  geometric_parts_computed += 2 * static_cast<std::int64_t>(classes);
   const double decay = std::exp(-p.tau * (p.theta1 + 1.0) / p.theta1);
   for (int i = 0; i < classes; ++i) {
     long double sum = 0.0L;
     for (int j = 0; j <= i; ++j)
       sum += weights[static_cast<std::size_t>(j)] * differences[static_cast<std::size_t>(i - j)];
-    freq[static_cast<std::size_t>(i)] = equilibrium_freq(p.theta1, i) + decay * static_cast<double>(sum);
+    freq[static_cast<std::size_t>(i)] = parts1[static_cast<std::size_t>(i)] + decay * static_cast<double>(sum);
   }
 }
 
-double ssd_rh(SuddenExpansionParams& p, std::span<const double> x, std::span<const double> y, int n) {
+void expected_distribution_rh(SuddenExpansionParams& p, std::span<double> freq) {
+  ExpectedScratch scratch;
+  expected_distribution_rh(p, freq, scratch);
+}
+
+double ssd_rh(SuddenExpansionParams& p, std::span<const double> x, std::span<const double> y, int n,
+              ExpectedScratch& scratch) {
   if (n < 2) return 0.0;
   int last = 0;
   for (int i = 1; i < n; ++i) last = std::max(last, static_cast<int>(x[static_cast<std::size_t>(i)]));
-  std::vector<double> expected(static_cast<std::size_t>(last) + 1);
-  expected_distribution_rh(p, expected);
+  std::vector<double>& expected = scratch.expected;
+  expected.resize(static_cast<std::size_t>(last) + 1);
+  expected_distribution_rh(p, expected, scratch);
   double ssd = 0.0;
   for (int i = 1; i < n; ++i) {
     const double d = expected[static_cast<std::size_t>(static_cast<int>(x[static_cast<std::size_t>(i)]))] - y[static_cast<std::size_t>(i)];
     ssd += d * d;
   }
   return ssd;
+}
+
+double ssd_rh(SuddenExpansionParams& p, std::span<const double> x, std::span<const double> y, int n) {
+  ExpectedScratch scratch;
+  return ssd_rh(p, x, y, n, scratch);
 }
 
 LeastSquareFit pattern_search(SuddenExpansionParams& p, const std::function<double()>& ssd,
@@ -171,7 +194,9 @@ LeastSquareFit fit_least_square_rh(SuddenExpansionParams& p, std::span<const dou
   // A moved parameter's step grows almost fourfold, a parameter that stayed
   // has it halved.
   const PatternSearchRule rule{10.00001, 0.899999, 1.000001, 1.000001, 0.2500005, 0.500001};
-  auto ssd_now = [&] { return ssd_rh(p, x, y, n); };
+  // The search evaluates the SSD thousands of times: its buffers are kept across them.
+  ExpectedScratch scratch;
+  auto ssd_now = [&] { return ssd_rh(p, x, y, n, scratch); };
   double mean = 0.0;
   for (int k = 0; k <= n - 2; ++k) mean += k * y[static_cast<std::size_t>(k) + 1];
   // From the given point alone the search often ends in the valley of the constant size

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "simulation/least_squares_search.h"
 
@@ -23,16 +24,32 @@ struct SuddenExpansionParams {
 // theta1 to it (the distribution is then the equilibrium one, F_i(theta0)).
 double expected_freq_rh(SuddenExpansionParams& p, int i);
 
+// Buffers of expected_distribution_rh and ssd_rh, kept by a caller that evaluates them
+// at many points so that no call allocates once they have grown.
+struct ExpectedScratch {
+  std::vector<long double> weights;  // tau^j / j!
+  std::vector<double> parts1;        // F_j(theta1)
+  std::vector<double> differences;   // F_j(theta0) - F_j(theta1)
+  std::vector<double> expected;      // the classes ssd_rh compares
+};
+
 // The same for every class 0 .. freq.size() - 1, to the last bit, with one exp for each
-// weight tau^j / j! and two pow for each geometric part, where the class-by-class formula
-// takes them again for every term of every class. Applies the bounds when there is a class.
+// weight tau^j / j! and one pow for each geometric part F_j(theta0) and F_j(theta1), where
+// the class-by-class formula takes them again for every term of every class. Applies the
+// bounds when there is a class.
+void expected_distribution_rh(SuddenExpansionParams& p, std::span<double> freq, ExpectedScratch& scratch);
 void expected_distribution_rh(SuddenExpansionParams& p, std::span<double> freq);
 
 // Weights tau^j / j! that expected_distribution_rh has computed in this process (its cost).
 std::int64_t expected_weights_computed();
 
+// Geometric parts F_j(t) that expected_distribution_rh has computed in this process.
+std::int64_t expected_geometric_parts_computed();
+
 // Sum over i = 1 .. n - 1 of (expected frequency of class int(x[i]) - y[i])^2, the
 // classes x[i] being 0 or more; applies the bounds of expected_freq_rh when n > 1.
+double ssd_rh(SuddenExpansionParams& p, std::span<const double> x, std::span<const double> y, int n,
+              ExpectedScratch& scratch);
 double ssd_rh(SuddenExpansionParams& p, std::span<const double> x, std::span<const double> y, int n);
 
 // Start steps and step changes of a coordinate pattern search: a parameter

@@ -14,16 +14,12 @@ struct TajimaConstants {
   double e2 = 0.0;
 };
 
-// The simulated samples' a2 is summed as (1/i)/i, as their D always was: they are of
-// fewer than 5000 gene copies.
-TajimaConstants tajima_constants(std::int64_t n, bool simulated) {
+// Simulated samples included: their a2 summed as (1/i)/i gives, below 2^20 gene copies,
+// the very doubles of harmonic_sums' 1/i^2, so each replicate sums once.
+TajimaConstants tajima_constants(std::int64_t n) {
   const HarmonicSums h = harmonic_sums(n);
   const double a1 = h.a1;
-  double a2 = h.a2;
-  if (simulated) {
-    a2 = 0.0;
-    for (std::int64_t i = 1; i < n; ++i) a2 += (1.0 / static_cast<double>(i)) / static_cast<double>(i);
-  }
+  const double a2 = h.a2;
   const double nd = static_cast<double>(n);
   const double b1 = (nd + 1) / (3 * (nd - 1));
   const double b2 = 2 * (nd * nd + nd + 3) / (9 * nd * (nd - 1));
@@ -42,7 +38,7 @@ TajimaD calc_tajima_D(std::int64_t n, double pi, double S) {
   TajimaD r;
   r.p = -1.0;
   if (S <= 0) return r;
-  const TajimaConstants c = tajima_constants(n, false);
+  const TajimaConstants c = tajima_constants(n);
   if (std::fabs(pi - S / c.a1) >= 1e-15) {
     const double v = c.e1 * S + c.e2 * S * (S - 1);
     if (v <= 0) return r;
@@ -62,7 +58,7 @@ TajimaD calc_tajima_D_simulated(std::int64_t n, double pi, double S) {
     r.p = -1.0;
     return r;
   }
-  const TajimaConstants c = tajima_constants(n, true);
+  const TajimaConstants c = tajima_constants(n);
   const double v = c.e1 * S + c.e2 * S * (S - 1);
   if (v <= 0) {
     r.p = -1.0;
@@ -73,7 +69,7 @@ TajimaD calc_tajima_D_simulated(std::int64_t n, double pi, double S) {
 }
 
 double tajima_beta_p_value(std::int64_t n, double d) {
-  const TajimaConstants c = tajima_constants(n, false);
+  const TajimaConstants c = tajima_constants(n);
   if (!(c.e2 > 0)) return -1.0;
   const double nd = static_cast<double>(n);
   const double sd = std::sqrt(c.e2);

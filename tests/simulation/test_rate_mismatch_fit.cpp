@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <numeric>
 #include <sstream>
 #include <string>
@@ -43,6 +44,29 @@ TEST(RateMismatchFit, MutationDistributionIsTheSuddenExpansionOne) {
   const std::vector<double> e = fill_mutation_distribution(flat, 5e-6, nullptr);
   EXPECT_EQ(flat.theta1, 2.0);
   EXPECT_NEAR(e[3], 8.0 / 81.0, 1e-15);  // 2^3 / 3^4
+}
+
+TEST(RateMismatchFit, MutationDistributionTakesItsTermsInPrefixes) {
+  // The terms are the class-by-class formula's to the bit, taken from prefixes computed in
+  // one pass each (a few weights per term, not one for every term of every class): a
+  // distribution inside the first prefix, ones running over several, theta0 above theta1
+  // (the formula then takes theta1 raised to theta0) and one that runs out of terms.
+  struct Case { double theta0, theta1, tau; };
+  const Case cases[] = {{0.5, 10.0, 4.0}, {0.01, 1e6, 15.0}, {1.0, 300.0, 60.0}, {2.0, 1.0, 3.0}, {1e5, 1e5, 1.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.theta0 << " " << c.theta1 << " " << c.tau);
+    SuddenExpansionParams p{c.theta0, c.theta1, c.tau};
+    const std::int64_t before = expected_weights_computed();
+    const std::vector<double> d = fill_mutation_distribution(p, 5e-6, nullptr);
+    const std::int64_t weights = expected_weights_computed() - before;
+    EXPECT_GE(weights, static_cast<std::int64_t>(d.size()));
+    EXPECT_LE(weights, 4 * static_cast<std::int64_t>(d.size()) + 16);
+    SuddenExpansionParams alone{c.theta0, c.theta1, c.tau};
+    expected_freq_rh(alone, 0);
+    for (std::size_t k = 0; k < d.size(); ++k) EXPECT_EQ(d[k], expected_freq_rh(alone, static_cast<int>(k))) << k;
+    EXPECT_EQ(p.theta0, alone.theta0);
+    EXPECT_EQ(p.theta1, alone.theta1);
+  }
 }
 
 TEST(RateMismatchFit, AnOldExpansionKeepsTheBulkOfItsDistribution) {

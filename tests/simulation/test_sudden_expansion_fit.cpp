@@ -59,10 +59,12 @@ TEST(SuddenExpansionModel, WholeDistributionEqualsTheClassByClassFormulaToTheLas
     SuddenExpansionParams whole{c.theta0, c.theta1, c.tau};
     std::vector<double> freq(static_cast<size_t>(c.classes));
     const std::int64_t before = expected_weights_computed();
+    const std::int64_t parts_before = expected_geometric_parts_computed();
     expected_distribution_rh(whole, freq);
-    // One weight per class, not one per term of every class.
+    // One weight per class, not one per term of every class, and each geometric part once.
     const bool equilibrium = std::max(c.theta0, 1e-7) > c.theta1;
     EXPECT_EQ(expected_weights_computed() - before, equilibrium ? 0 : c.classes);
+    EXPECT_EQ(expected_geometric_parts_computed() - parts_before, equilibrium ? c.classes : 2 * c.classes);
     for (int i = 0; i < c.classes; ++i) {
       SuddenExpansionParams alone{c.theta0, c.theta1, c.tau};
       EXPECT_EQ(freq[static_cast<size_t>(i)], expected_freq_rh(alone, i)) << "class " << i;
@@ -93,6 +95,32 @@ TEST(SuddenExpansionModel, SsdTakesTheDistributionInOnePass) {
   SuddenExpansionParams none{-1.0, 2.0, 0.0};
   EXPECT_EQ(ssd_rh(none, a.x, a.y, 1), 0.0);
   EXPECT_EQ(none.theta0, -1.0);
+}
+
+TEST(SuddenExpansionModel, SsdKeepsItsBuffersAcrossCalls) {
+  // A search evaluates the SSD at many points: with the caller's buffers the second
+  // call of no more classes allocates nothing and gives what a call of its own gives.
+  std::vector<double> freq;
+  for (int i = 0; i < 120; ++i) freq.push_back(sudden_expansion_by_integration(0.5, 8.0, 4.0, i));
+  const auto a = class_arrays(freq);
+  ExpectedScratch scratch;
+  SuddenExpansionParams p{0.5, 8.0, 4.0};
+  const double first = ssd_rh(p, a.x, a.y, a.n, scratch);
+  SuddenExpansionParams alone{0.5, 8.0, 4.0};
+  EXPECT_EQ(first, ssd_rh(alone, a.x, a.y, a.n));
+  const long double* weights = scratch.weights.data();
+  const double* parts1 = scratch.parts1.data();
+  const double* differences = scratch.differences.data();
+  const double* expected = scratch.expected.data();
+  ASSERT_EQ(scratch.expected.size(), static_cast<size_t>(a.n - 1));
+  SuddenExpansionParams q{1.0, 20.0, 5.0};
+  const double second = ssd_rh(q, a.x, a.y, a.n - 10, scratch);
+  SuddenExpansionParams q_alone{1.0, 20.0, 5.0};
+  EXPECT_EQ(second, ssd_rh(q_alone, a.x, a.y, a.n - 10));
+  EXPECT_EQ(scratch.weights.data(), weights);
+  EXPECT_EQ(scratch.parts1.data(), parts1);
+  EXPECT_EQ(scratch.differences.data(), differences);
+  EXPECT_EQ(scratch.expected.data(), expected);
 }
 
 TEST(SuddenExpansionFit, RecoversTheParametersOfAnExactDistribution) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "stats/tajima_d.h"
 
 TEST(TajimaD, PublishedFormula) {
@@ -31,6 +33,15 @@ TEST(TajimaD, SpecialCases) {
   EXPECT_EQ(t.d, 0.0);
   EXPECT_EQ(t.p, -1.0);
   EXPECT_FALSE(calc_tajima_D_simulated(10, 1.2, 6).p);  // a simulated D leaves the P-value
+}
+
+TEST(TajimaD, SimulatedSamplesTakeTheConstantsOfTheObservedOne) {
+  // A replicate's D is the observed formula's to the bit, with the same harmonic sums: of a
+  // small and of the largest simulated sample, and beyond 2^20 copies where the sums take
+  // their expansions (summed term by term a2 would be some 4e-14 off).
+  struct Case { std::int64_t n; double S, pi; };
+  const Case cases[] = {{10, 6, 1.2}, {4999, 40, 3.5}, {(std::int64_t{1} << 20) + 1, 200, 9.0}};
+  for (const Case& c : cases) EXPECT_EQ(calc_tajima_D_simulated(c.n, c.pi, c.S).d, calc_tajima_D(c.n, c.pi, c.S).d) << c.n;
 }
 
 TEST(TajimaD, BetaApproximationPValue) {
