@@ -46,12 +46,11 @@ struct PairHash {
 
 using GenotypeFilter = std::function<bool(const TPopHaplotype&, const TPopHaplotype&)>;
 
-// The estimate that a build extends: its haplotypes as a tree, the alleles a gamete is
-// cut down to, and the filter of the cut gametes.
+// The estimate that a build extends: its haplotypes as a tree and the alleles a gamete is
+// cut down to.
 struct Extension {
   const StartHalves& halves;
   AlleleSelected selected;
-  GenotypeFilter keep;
 };
 
 TAllele* recessive_allele_of(TAlleleDB& adb, int locus) {
@@ -198,18 +197,20 @@ bool enumerate_recessive(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, long h,
 
 // The combinations to list: all 2^(h - 1) (one when h < 2) for h heterozygous loci, or
 // as many as a copy of a built phenotype lists again; those that a longer estimate keeps
-// where `extension` gives them. Nothing when they are too many to count.
+// by `keep` where `extension` gives them, found with the scratch gametes h1 and h2.
+// Nothing when they are too many to count.
 struct PhaseList {
   std::int64_t count = 0;  // 0: too many to count
   std::optional<KeptPhases> kept;
 };
 
-PhaseList phases_to_list(TPhenotype& p, std::span<const long> het, const Extension* extension) {
+PhaseList phases_to_list(TPhenotype& p, std::span<const long> het, const GenotypeFilter& keep,
+                         const Extension* extension, TPopHaplotype& h1, TPopHaplotype& h2) {
   PhaseList list;
   const long h = static_cast<long>(het.size());
   if (extension && p.num_genotypes == 0) {
-    list.kept = kept_phases(*p.pseudo_hapl1, *p.pseudo_hapl2, het, extension->halves, extension->selected,
-                            extension->keep, p.phases_formed);
+    list.kept = kept_phases(*p.pseudo_hapl1, *p.pseudo_hapl2, het, extension->halves, extension->selected, keep,
+                            p.phases_formed, h1, h2);
     if (list.kept) {
       list.count = list.kept->count().value_or(0);
       return list;
@@ -237,7 +238,13 @@ bool enumerate(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, int recessive, co
   p.num_het_loci = static_cast<int>(h);
   p.single_genotype = (h == 0 && !recessive) ? 1 : 0;
   if (recessive && h < L) return enumerate_recessive(p, db, adb, h, keep);
-  const PhaseList phases = phases_to_list(p, het, extension);
+  // Two scratch gametes, set back to the pseudo-haplotypes at each combination (no
+  // allocation per combination).
+  const TPopHaplotype& g1 = *p.pseudo_hapl1;
+  const TPopHaplotype& g2 = *p.pseudo_hapl2;
+  TPopHaplotype h1(g1);
+  TPopHaplotype h2(g2);
+  const PhaseList phases = phases_to_list(p, het, keep, extension, h1, h2);
   // Nothing kept is nothing to list, however many phases there are.
   const bool none_kept = phases.kept && phases.kept->halves.empty();
   const std::int64_t limit = max_enumerated_genotypes(phases.count, L);
@@ -254,12 +261,6 @@ bool enumerate(TPhenotype& p, TPopHaploDB& db, TAlleleDB& adb, int recessive, co
   // database repeats them.
   auto listed = listed_pairs(p, phases.count);
 
-  // Two scratch gametes, set back to the pseudo-haplotypes at each combination (no
-  // allocation per combination).
-  const TPopHaplotype& g1 = *p.pseudo_hapl1;
-  const TPopHaplotype& g2 = *p.pseudo_hapl2;
-  TPopHaplotype h1(g1);
-  TPopHaplotype h2(g2);
   if (phases.kept) {
     // Every combination kept was formed and passed the filter on the way.
     for (const std::int64_t c : phases.kept->combinations()) {
@@ -300,6 +301,6 @@ bool TPhenotype::build_compatible_genotypes(TPopHaploDB& start, std::span<const 
   const GenotypeFilter keep = [&](const TPopHaplotype& h1, const TPopHaplotype& h2) { return found(h1) && found(h2); };
   std::optional<StartHalves> own;
   if (!halves) halves = &own.emplace(start, limit);
-  const Extension extension{*halves, selected, keep};
+  const Extension extension{*halves, selected};
   return enumerate(*this, db, adb, recessive ? *recessive : 0, keep, &extension);
 }

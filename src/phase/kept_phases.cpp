@@ -88,7 +88,8 @@ struct Partial {
 
 std::optional<KeptPhases> kept_phases(const TPopHaplotype& g1, const TPopHaplotype& g2, std::span<const long> het,
                                       const StartHalves& halves, const AlleleSelected& selected,
-                                      const GametesKept& keep, std::int64_t& formed) {
+                                      const GametesKept& keep, std::int64_t& formed, TPopHaplotype& h1,
+                                      TPopHaplotype& h2) {
   if (het.size() > 63 || g1.num_loci() != g2.num_loci()) return std::nullopt;
   KeptPhases kept;
   std::vector<FollowedLocus> loci;
@@ -106,7 +107,6 @@ std::optional<KeptPhases> kept_phases(const TPopHaplotype& g1, const TPopHaploty
     }
   }
 
-  TPopHaplotype h1(g1), h2(g2);
   std::vector<Partial> open{{0, StartHalves::root, StartHalves::root, 0}};
   while (!open.empty()) {
     Partial p = open.back();

@@ -60,10 +60,12 @@ using AlleleSelected = std::function<bool(const TAllele*)>;
 
 // The kept phases of the phenotype of gametes g1 and g2 (of equal length) whose
 // heterozygous loci are at `het`; nothing when they cannot be numbered in 63 bits.
-// `formed` counts the pairs of gametes formed and passed to `keep`.
+// `formed` counts the pairs of gametes formed, in h1 and h2 (which hold copies of g1 and
+// g2), and passed to `keep`.
 std::optional<KeptPhases> kept_phases(const TPopHaplotype& g1, const TPopHaplotype& g2, std::span<const long> het,
                                       const StartHalves& halves, const AlleleSelected& selected,
-                                      const GametesKept& keep, std::int64_t& formed);
+                                      const GametesKept& keep, std::int64_t& formed, TPopHaplotype& h1,
+                                      TPopHaplotype& h2);
 
 // The gametes of phase combination `c` of g1 and g2 into h1 and h2 (which hold copies of
 // them): the alleles of the k-th heterozygous locus exchanged where bit k - 1 is set.

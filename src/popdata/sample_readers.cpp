@@ -50,15 +50,18 @@ bool read_entry_count(Population& pop, sample_block::Cursor& cursor, const std::
 
 constexpr const char* gametic_location = "Population::New_read_gametic_data()";
 
-// False, with the reports, when the haplotype's number of loci differs from the first
-// entry's; the first entry's otherwise noted.
-bool same_loci_as_first(Population& pop, sample_reading::BlockSums& sums, const std::string& id, int loci, int at) {
+// False, with the reports at `location`, when the entry's number of loci differs from
+// the first entry's; the first entry's otherwise noted. `blank_line` ends the log's
+// message with one more line end.
+bool same_loci_as_first(Population& pop, sample_reading::BlockSums& sums, const char* entry_kind,
+                        const std::string& id, int loci, int at, const char* location, bool blank_line = false) {
   using namespace sample_reading;
   if (sums.first_loci >= 0 && loci != sums.first_loci) {
-    *log_stream << "\tNumber of loci for haplotype \"" << id << "\" is different (" << loci
+    *log_stream << "\tNumber of loci for " << entry_kind << " \"" << id << "\" is different (" << loci
                 << ") from that previously defined (" << sums.first_loci << ") on line " << at << std::endl;
-    report_loci_mismatch(pop, sums, "haplotype", id, loci, at);
-    message_log.report(ERROR, gametic_location, MessageCode::phenotypes_different_number_loci);
+    if (blank_line) *log_stream << std::endl;
+    report_loci_mismatch(pop, sums, entry_kind, id, loci, at);
+    message_log.report(ERROR, location, MessageCode::phenotypes_different_number_loci);
     return false;
   }
   note_first_entry(sums, loci, id, at);
@@ -81,7 +84,7 @@ void refuse_unreadable_definition(Population& pop, const std::string& id, int at
 bool read_new_definition(Population& pop, Haplo_DB& list, HaploDef& def, bool known, const std::string& id, int at,
                          const sample_block::DataText& text, sample_reading::BlockSums& sums) {
   using namespace sample_reading;
-  if (!same_loci_as_first(pop, sums, id, text.loci, at)) return false;
+  if (!same_loci_as_first(pop, sums, "haplotype", id, text.loci, at, gametic_location)) return false;
   const int read = def.read_data(text.text, pop.profile);
   // A listed definition edited in place must be found by its new text.
   if (known) list.reindex();
@@ -100,7 +103,7 @@ bool check_repeated_definition(Population& pop, const HaploDef& def, const std::
                      MessageCode::data_already_defined);
   *log_stream << "\tHaplotype " << id << " defined on line " << at << " has already been defined previously..."
               << std::endl;
-  if (!same_loci_as_first(pop, sums, id, text.loci, at)) return false;
+  if (!same_loci_as_first(pop, sums, "haplotype", id, text.loci, at, gametic_location)) return false;
   HaploDef scratch;
   if (!scratch.read_data(text.text, pop.profile)) {
     refuse_unreadable_definition(pop, id, at, text.text, ". Aborting reading project.",
@@ -149,11 +152,10 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
                                       my_string& line) {
   using namespace sample_block;
   using namespace sample_reading;
-  const char* const location = gametic_location;
   num_entries = 0;
   try {
-    if (!relative_size_usable(*this, location)) return 0;
-    BlockLines lines(is, external, line_counter, line, name, location, profile);
+    if (!relative_size_usable(*this, gametic_location)) return 0;
+    BlockLines lines(is, external, line_counter, line, name, gametic_location, profile);
     // The data text of a line of several words is made here, in room kept from line to line.
     std::string joined;
     BlockSums sums;
@@ -174,19 +176,19 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
       if (!def && !(def = append_definition(list, id))) {
         *log_stream << "\tHaplotype defined on line " << at
                     << " could not be entered into Haplotype data base, aborting reading procedure" << std::endl;
-        message_log.report(ERROR, location, MessageCode::unable_read_sample_data);
+        message_log.report(ERROR, gametic_location, MessageCode::unable_read_sample_data);
         return 0;
       }
       double value = 0.0;
       const auto say_missing = [&] {
         *log_stream << "\tUnable to read haplotype \"" << id << "\" frequency on line " << at
                     << ", aborting reading procedure" << std::endl;
-        message_log.report(ERROR, location, MessageCode::unable_read_haplotype_frequency);
+        message_log.report(ERROR, gametic_location, MessageCode::unable_read_haplotype_frequency);
       };
       const auto say_unreadable = [&](const std::string& token) {
         *log_stream << "\tProblem reading haplotype frequency (\"" << token << "\") on line " << at
                     << " . Aborting reading file" << std::endl;
-        message_log.report(ERROR, location, MessageCode::unable_read_haplotype_frequency);
+        message_log.report(ERROR, gametic_location, MessageCode::unable_read_haplotype_frequency);
       };
       if (!read_entry_count(*this, cursor, id, at, sums, value, say_missing, say_unreadable)) return 0;
 
@@ -197,9 +199,9 @@ int Population::New_read_gametic_data(std::istream& is, Haplo_DB& list, int exte
     }
     enter_held_counts(*this, entries, sums, merged);
     log_merged_entries(*this, merged);
-    return end_of_block(*this, sums, location, MessageCode::sum_haplotype_frequencies_not_match_specified, 1.0);
+    return end_of_block(*this, sums, gametic_location, MessageCode::sum_haplotype_frequencies_not_match_specified, 1.0);
   } catch (const std::bad_alloc&) {
-    message_log.report(MEMORY, location, MessageCode::not_enough_memory);
+    message_log.report(MEMORY, gametic_location, MessageCode::not_enough_memory);
     return 0;
   }
 }
@@ -284,15 +286,9 @@ int Population::New_read_genotypic_data(std::istream& is, int external, int& lin
           message_log.report(ERROR, location, MessageCode::unable_read_genotype_data);
           return 0;
         }
-        if (sums.first_loci >= 0 && text.loci != sums.first_loci) {
-          *log_stream << "\tNumber of loci for genotype \"" << id << "\" is different (" << text.loci
-                      << ") from that previously defined (" << sums.first_loci << ") on line " << at << std::endl;
-          if (gamete == 0 && text.counted_tokens) *log_stream << std::endl;
-          report_loci_mismatch(*this, sums, "genotype", id, text.loci, at);
-          message_log.report(ERROR, location, MessageCode::phenotypes_different_number_loci);
+        if (!same_loci_as_first(*this, sums, "genotype", id, text.loci, at, location,
+                                gamete == 0 && text.counted_tokens))
           return 0;
-        }
-        note_first_entry(sums, text.loci, id, at);
         (gamete == 0 ? phenotype->data1 : phenotype->data2) = genotype_text(text.text, profile);
         ++num_entries;
       }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <ctime>
-#include <fstream>
 #include <functional>
 #include <istream>
 #include <ostream>

@@ -8,7 +8,6 @@
 
 #include "core/diagnostics.h"
 #include "core/elapsed_ms.h"
-#include "core/log_silenced.h"
 #include "core/message_log.h"
 #include "datatypes/data_type_classes.h"
 #include "input/extern_path.h"
