@@ -5,7 +5,6 @@
 
 #include <cerrno>
 
-#include "core/link_end.h"
 #include "core/stop_signals.h"
 
 namespace {
@@ -66,23 +65,11 @@ std::string flush(int fd) {
   return error == 0 ? std::string() : "closing it failed: " + errno_text(error);
 }
 
-// Brings the entry of a file made in the folder that holds `name` to the disk: empty,
-// or why that failed. A file system that cannot flush a folder (EINVAL) has nothing more
-// to do.
-std::string flush_folder(const std::string& name) {
-  const int fd = ::open(folder_of(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return "its folder cannot be opened: " + errno_text(error_or_eio());
-  const std::string failed = ::fsync(fd) == 0 || errno == EINVAL ? "" : "flushing its folder failed: " + errno_text(errno);
-  // A folder only read has nothing to say when it is closed.
-  ::close(fd);
-  return failed;
-}
-
 // The copy of a file's old text, made by this call: open until the file holds its new
 // text whole, removed then.
 class OldTextCopy {
  public:
-  explicit OldTextCopy(const std::string& name) : name_(name) {}
+  explicit OldTextCopy(const OutputPlace& place) : place_(place), name_(place.kept) {}
   ~OldTextCopy() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -94,20 +81,22 @@ class OldTextCopy {
   // given, and brings it to the disk: empty, or why it could not be (no copy stays then).
   std::string make(int file, const struct stat& status, const StopSignalsHeld& signals) {
     // O_EXCL: a name another file took, or a link to one, is never written through.
-    fd_ = ::open(name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    fd_ = ::openat(place_.folder->fd(), place_.kept_name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd_ < 0) return cannot_copy(error_or_eio());
     // Readable by the file's owner, as the file is; where the call may not give the copy
     // that owner, the file's group or permissions do.
     if (::fchown(fd_, status.st_uid, status.st_gid) != 0) (void)!::fchown(fd_, static_cast<uid_t>(-1), status.st_gid);
+    // A file system that sets no file's mode (EPERM) leaves the copy the caller's alone.
     std::string failed;
-    if (::fchmod(fd_, status.st_mode & 0666) != 0) failed = errno_text(error_or_eio());
+    if (::fchmod(fd_, status.st_mode & 0666) != 0 && errno != EPERM && errno != ENOTSUP)
+      failed = errno_text(error_or_eio());
     Copied copied;
     if (failed.empty()) copied = copy_blocks(file, fd_, &signals);
     if (copied.read_error != 0) failed = "the file cannot be read: " + errno_text(copied.read_error);
     if (copied.write_error != 0) failed = errno_text(copied.write_error);
     if (copied.stopped) failed = stopped_by_signal;
     if (failed.empty()) failed = flush(fd_);
-    if (failed.empty()) failed = flush_folder(name_);
+    if (failed.empty()) failed = place_.folder->flush();
     if (failed.empty()) {
       size_ = copied.bytes;
       return "";
@@ -132,7 +121,7 @@ class OldTextCopy {
     // A copy removed has nothing to say when it is closed.
     ::close(fd_);
     fd_ = -1;
-    return ::unlink(name_.c_str()) == 0 ? 0 : error_or_eio();
+    return ::unlinkat(place_.folder->fd(), place_.kept_name.c_str(), 0) == 0 ? 0 : error_or_eio();
   }
 
  private:
@@ -149,6 +138,7 @@ class OldTextCopy {
            left_as_it_was;
   }
 
+  const OutputPlace& place_;
   std::string name_;
   int fd_ = -1;
   off_t size_ = 0;
@@ -167,7 +157,7 @@ WholeWrite write_in_place(int fd, const struct stat& file, const OutputPlace& pl
                      place.kept + "\"; " + left_as_it_was;
     return result;
   }
-  OldTextCopy old(place.kept);
+  OldTextCopy old(place);
   if (std::string problem = old.make(fd, file, signals); !problem.empty()) {
     result.problem = std::move(problem);
     return result;

@@ -1,5 +1,6 @@
 #include "core/output_place.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -9,20 +10,6 @@
 #include "core/link_end.h"
 
 namespace {
-
-// The name of the user of number `uid` (from the system's list of users), or
-// "user number <uid>" where the list does not give one.
-std::string user_name(uid_t uid) {
-  std::ifstream users("/etc/passwd");
-  for (std::string line; std::getline(users, line);) {
-    const std::size_t first = line.find(':');
-    const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
-    const std::size_t third = second == std::string::npos ? second : line.find(':', second + 1);
-    if (third == std::string::npos || line.compare(second + 1, third - second - 1, std::to_string(uid)) != 0) continue;
-    return "user \"" + line.substr(0, first) + "\"";
-  }
-  return "user number " + std::to_string(uid);
-}
 
 // What a thing that is no plain file is, by its type.
 std::string kind_of(mode_t mode) {
@@ -40,17 +27,31 @@ std::string who_removes(const OutputPlace& place) {
   const uid_t caller = ::geteuid();
   if (caller == 0 || place.kept_status.st_uid == caller) return "";
   struct stat st;
-  if (::stat(folder_of(place.kept).c_str(), &st) != 0 || (st.st_mode & S_ISVTX) == 0 || st.st_uid == caller) return "";
+  const int folder = place.folder->fd();
+  const int found = folder == AT_FDCWD ? ::stat(folder_of(place.kept).c_str(), &st) : ::fstat(folder, &st);
+  if (found != 0 || (st.st_mode & S_ISVTX) == 0 || st.st_uid == caller) return "";
   return "; in this folder only its owner, " + user_name(place.kept_status.st_uid) + ", or the folder's owner, " +
          user_name(st.st_uid) + ", can remove it";
 }
 
 }  // namespace
 
-OutputPlace locate_output(const std::string& path) {
-  OutputPlace place{link_end(path), "", false, {}};
-  place.kept = place.file + ".kept";
-  place.kept_found = ::lstat(place.kept.c_str(), &place.kept_status) == 0;
+std::string user_name(uid_t uid) {
+  std::ifstream users("/etc/passwd");
+  for (std::string line; std::getline(users, line);) {
+    const std::size_t first = line.find(':');
+    const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
+    const std::size_t third = second == std::string::npos ? second : line.find(':', second + 1);
+    if (third == std::string::npos || line.compare(second + 1, third - second - 1, std::to_string(uid)) != 0) continue;
+    return "user \"" + line.substr(0, first) + "\"";
+  }
+  return "user number " + std::to_string(uid);
+}
+
+OutputPlace locate_output(const OutputFolder& folder) {
+  OutputPlace place{&folder, folder.file(), folder.file() + ".kept", folder.beside(".kept"), false, {}};
+  place.kept_found =
+      folder.fd() != -1 && ::fstatat(folder.fd(), place.kept_name.c_str(), &place.kept_status, AT_SYMLINK_NOFOLLOW) == 0;
   return place;
 }
 
@@ -71,7 +72,7 @@ std::string kept_copy_notice(const OutputPlace& place, const struct stat* file) 
   std::string what;
   if (S_ISLNK(k.st_mode)) {
     std::vector<char> target(static_cast<std::size_t>(k.st_size > 0 ? k.st_size : 255) + 1);
-    const ssize_t n = ::readlink(place.kept.c_str(), target.data(), target.size() - 1);
+    const ssize_t n = ::readlinkat(place.folder->fd(), place.kept_name.c_str(), target.data(), target.size() - 1);
     what = n >= 0 ? "a symbolic link to \"" + std::string(target.data(), static_cast<std::size_t>(n)) + "\""
                   : "a symbolic link";
   } else if (!S_ISREG(k.st_mode)) {
@@ -79,7 +80,13 @@ std::string kept_copy_notice(const OutputPlace& place, const struct stat* file) 
   } else if (file && k.st_dev == file->st_dev && k.st_ino == file->st_ino) {
     what = "another name of the file itself (a hard link)";
   } else {
-    what = "a plain file of " + user_name(k.st_uid) + ", neither yours nor the file's owner's";
+    // Only that user (or the superuser) makes a file of theirs: a call of theirs on the
+    // output copies its old text there before it empties it.
+    const std::string user = user_name(k.st_uid);
+    return beside + "a plain file of " + user + ", neither yours nor the file's owner's: where a call of " + user +
+           " was stopped while it wrote the file in place, it holds the file's old text (that call emptied the file "
+           "after it made the copy); the program neither reads nor follows it: compare the two, keep in the file the "
+           "text you need, and have " + user + " remove it" + who_removes(place);
   }
   return beside + what + ", which is not taken for a copy of its old text: the program neither reads nor follows it; "
          "remove it where it is no longer needed" + who_removes(place);

@@ -7,11 +7,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
+#include <set>
 
 #include "core/file_attributes.h"
 #include "core/file_beside.h"
 #include "core/in_place_text.h"
-#include "core/link_end.h"
+#include "core/opened_output_folder.h"
 #include "core/output_place.h"
 #include "core/stop_signals.h"
 
@@ -32,7 +34,7 @@ class FileTurn {
   // Opens the file and waits for its lock. A file that the path no longer names once the
   // lock is taken (another call replaced it meanwhile) is closed, and the turn waited for
   // on the file it names now.
-  explicit FileTurn(const std::string& path);
+  explicit FileTurn(const OutputFolder& folder);
   ~FileTurn() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -78,24 +80,30 @@ bool take_turn(int fd) {
   return lock == 0;
 }
 
-FileTurn::FileTurn(const std::string& path) {
+FileTurn::FileTurn(const OutputFolder& folder) {
+  if (folder.fd() == -1) {
+    problem_ = "it cannot be opened: " + errno_text(folder.error());
+    return;
+  }
+  const int at = folder.fd();
+  const char* name = folder.name().c_str();
   // A path replaced each time a turn comes gives up in the end.
   for (int attempt = 0; attempt < 1000; ++attempt) {
     struct stat named;
     // A path that names no file for another reason than a missing one (a loop of
     // symbolic links, a folder that cannot be searched) says it.
-    if (::stat(path.c_str(), &named) != 0) {
+    if (::fstatat(at, name, &named, folder.stat_flags()) != 0) {
       missing_ = errno == ENOENT;
       problem_ = "it cannot be opened: " + errno_text(errno);
       return;
     }
     // A plain file is read too: its end in the turn. A pipe opened for reading would
     // take what is written into it.
-    const int flags = O_APPEND | O_CLOEXEC;
+    const int flags = O_APPEND | O_CLOEXEC | folder.open_flags();
     const bool readable = S_ISREG(named.st_mode);
-    fd_ = ::open(path.c_str(), flags | (readable ? O_RDWR : O_WRONLY));
+    fd_ = ::openat(at, name, flags | (readable ? O_RDWR : O_WRONLY));
     read_error_ = fd_ < 0 && readable && errno == EACCES ? EACCES : 0;
-    if (read_error_ != 0) fd_ = ::open(path.c_str(), flags | O_WRONLY);
+    if (read_error_ != 0) fd_ = ::openat(at, name, flags | O_WRONLY);
     // Removed meanwhile: the next look says so.
     if (fd_ < 0 && errno == ENOENT) continue;
     if (fd_ < 0) {
@@ -107,7 +115,7 @@ FileTurn::FileTurn(const std::string& path) {
       problem_ = "it cannot be opened: " + errno_text(errno);
       return;
     }
-    if (!plain() || (::stat(path.c_str(), &named) == 0 && named.st_dev == status_.st_dev &&
+    if (!plain() || (::fstatat(at, name, &named, folder.stat_flags()) == 0 && named.st_dev == status_.st_dev &&
                      named.st_ino == status_.st_ino))
       return;
     ::close(fd_);
@@ -116,8 +124,32 @@ FileTurn::FileTurn(const std::string& path) {
   problem_ = "it cannot be opened: another program replaced it each time its turn came";
 }
 
+// Why no new file could be made beside the output: every name the call may give it
+// there is taken (by killed calls of an earlier process of the same number, or by names
+// another user put there), and whose files hold them.
+std::string names_taken(const OutputFolder& folder) {
+  std::set<uid_t> owners;
+  for (int attempt = 0; attempt < FileBeside::attempts; ++attempt) {
+    struct stat st;
+    if (::fstatat(folder.fd(), folder.beside(numbered_part(attempt)).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+      owners.insert(st.st_uid);
+  }
+  std::string whose;
+  for (const uid_t owner : owners) {
+    const std::string user = user_name(owner);
+    whose += (whose.empty() ? "" : ", ") + user;
+    if (user.find('"') != std::string::npos) whose += " (uid " + std::to_string(owner) + ")";
+  }
+  return "its new text cannot be written beside it: the names it may take there, \"" + folder.file() +
+         numbered_part(0) + "\" to \"" + folder.file() + numbered_part(FileBeside::attempts - 1) +
+         "\", are all taken" + (whose.empty() ? "" : ", by files of " + whose) +
+         " (left by killed calls of an earlier process of the same number, or put there by another user): remove "
+         "them once no call that made them runs; " + left_as_it_was;
+}
+
 // Why the new file beside the output, `part`, could not be made.
-std::string cannot_make(const FileBeside& part, int error) {
+std::string cannot_make(const OutputFolder& folder, const FileBeside& part, int error) {
+  if (error == EEXIST) return names_taken(folder);
   // The output's own name is not too long: the name of the file beside it is.
   if (error == ENAMETOOLONG)
     return "its new text cannot be written into \"" + part.tried() + "\" beside it (" + errno_text(error) +
@@ -125,20 +157,29 @@ std::string cannot_make(const FileBeside& part, int error) {
   return "it cannot be opened: " + errno_text(error);
 }
 
-// Makes the missing file the path names (`place.file`, where its links lead) with `text` as
+// Why the new file beside the output, `part`, did not take its place: another program
+// removed it, or put something else at its name, while the call wrote it.
+std::string replaced_part(const FileBeside& part) {
+  return "its new file \"" + part.name() + "\" beside it was removed or replaced by another program while the " +
+         "call wrote it; " + left_as_it_was;
+}
+
+// Makes the missing file of the folder (`folder.file()`, where the path's links lead) with `text` as
 // its whole content: the text goes into a new file beside it, which takes the name only
 // once whole and on disk, so that a call killed meanwhile, or a power loss, leaves nothing
 // at the name or the whole text. The new file is locked first: a call that finds it at
 // the name waits until it is the name's alone. It takes the name only where no file has
 // it (`taken` where another file took the name meanwhile: the call then takes its turn on
-// that file). A text that does not reach the file whole leaves no file.
-WholeWrite make_whole_file(const std::string& path, const OutputPlace& place, const TextPieces& text,
-                           const StopSignalsHeld& signals, bool& taken) {
+// that file; `taken` too where another program removed the new file or put something at
+// its name: the text is then written again). A text that does not reach the file whole
+// leaves no file.
+WholeWrite make_whole_file(const OutputFolder& folder, const TextPieces& text, const StopSignalsHeld& signals,
+                           bool& taken) {
   WholeWrite result;
-  FileBeside part(place.file, numbered_part, 0666);
+  FileBeside part(folder.fd(), folder.beside(""), folder.file(), numbered_part, 0666);
   int error = part.make();
   if (error != 0) {
-    result.problem = cannot_make(part, error);
+    result.problem = cannot_make(folder, part, error);
     return result;
   }
   take_turn(part.fd());
@@ -152,6 +193,10 @@ WholeWrite make_whole_file(const std::string& path, const OutputPlace& place, co
     result.problem = std::string(stopped_by_signal) + "; " + left_as_it_was;
   } else if ((error = part.take_name()) == EEXIST) {
     taken = true;
+  } else if (part.replaced()) {
+    // Another program removed the new file or put something at its name: the text is
+    // written again into a new one.
+    taken = true;
   } else if (error != 0 && part.without_links()) {
     result.problem = "its file system makes no hard link and cannot rename a file only to a name no file has (" +
                      errno_text(error) + "), so the new text cannot take its name without the risk of replacing a " +
@@ -159,8 +204,8 @@ WholeWrite make_whole_file(const std::string& path, const OutputPlace& place, co
   } else if (error != 0) {
     result.problem = "the new text cannot take its place (" + errno_text(error) + "); " + left_as_it_was;
   } else {
-    result.appended = {path, static_cast<std::uint64_t>(made.st_dev), static_cast<std::uint64_t>(made.st_ino), 0,
-                       written, true};
+    result.appended = {folder.path(), static_cast<std::uint64_t>(made.st_dev),
+                       static_cast<std::uint64_t>(made.st_ino), 0, written, true};
   }
   return result;
 }
@@ -193,7 +238,10 @@ WholeWrite append_in_turn(const std::string& path, const FileTurn& turn, const S
     result.notice = "did not end with a line end: one was added, and the new text starts on a line of its own";
   }
   int error = 0;
-  const std::size_t written = write_pieces(fd, first, text, error);
+  // Without a lock the text goes in one write, however long, so that no other call's
+  // text comes inside it: the file system appends a write whole.
+  const std::size_t written =
+      write_pieces(fd, first, text, error, turn.locked() ? pieces_gathered : std::numeric_limits<std::size_t>::max());
   if (error != 0) {
     result.problem = errno_text(error) + "; " + take_back_part(fd, start, written);
   } else if (signals.stop_came()) {
@@ -229,7 +277,7 @@ WholeWrite replace_in_turn(const std::string& path, const FileTurn& turn, const 
   // A new file put in its place would leave its other names with the old text.
   if (turn.status().st_nlink > 1) return in_place();
   WholeWrite result;
-  FileBeside part(place.file, numbered_part, 0600);
+  FileBeside part(place.folder->fd(), place.folder->beside(""), place.file, numbered_part, 0600);
   // A folder that takes no new file is refused by the copy of the old text, with why.
   if (part.make() != 0) return in_place();
   // The text goes in place after all where the new file would not be the same file to
@@ -242,7 +290,9 @@ WholeWrite replace_in_turn(const std::string& path, const FileTurn& turn, const 
     return instead;
   };
   if (!takes_owner(part.fd(), turn.status())) return in_place_instead();
+  // Nor where the file system sets no file's mode (some mounts refuse it).
   int error = ::fchmod(part.fd(), turn.status().st_mode & 07777) == 0 ? 0 : errno;
+  if (error == EPERM || error == ENOTSUP) return in_place_instead();
   // Nor without the file's extended attributes (an ACL that lets a colleague write, a
   // label), given after the permissions: an ACL sets the group's from its mask.
   if (error == 0 && !copy_extended_attributes(turn.fd(), part.fd())) return in_place_instead();
@@ -254,7 +304,9 @@ WholeWrite replace_in_turn(const std::string& path, const FileTurn& turn, const 
     result.problem = errno_text(error) + "; " + left_as_it_was;
   } else if (signals.stop_came()) {
     result.problem = std::string(stopped_by_signal) + "; " + left_as_it_was;
-  } else if (const int placing = part.take_place(); placing != 0) {
+  } else if (const int placing = part.take_place(); part.replaced()) {
+    result.problem = replaced_part(part);
+  } else if (placing != 0) {
     result.problem = "the new text cannot take its place (" + errno_text(placing) + "); " + left_as_it_was;
   } else {
     return result;
@@ -275,18 +327,18 @@ std::string both_notices(const std::string& first, const std::string& second) {
 // it is named in the notice. Where another call made the missing file meanwhile, the
 // turn is taken on that file.
 template <class WriteInTurn>
-WholeWrite write_in_a_turn(const std::string& path, const TextPieces& text, bool& locked,
+WholeWrite write_in_a_turn(const OutputFolder& folder, const TextPieces& text, bool& locked,
                            const WriteInTurn& write_in_turn) {
   // A path made and removed each time gives up in the end.
   for (int attempt = 0; attempt < 1000; ++attempt) {
-    FileTurn turn(path);
+    FileTurn turn(folder);
     locked = turn.locked();
     if (!turn.missing() && !turn.problem().empty()) return {turn.problem(), "", {}};
     // Held from the start of the turn, not while waiting for it.
     const StopSignalsHeld signals;
-    const OutputPlace place = locate_output(path);
+    const OutputPlace place = locate_output(folder);
     bool taken = false;
-    WholeWrite result = turn.missing() ? make_whole_file(path, place, text, signals, taken)
+    WholeWrite result = turn.missing() ? make_whole_file(folder, text, signals, taken)
                                        : write_in_turn(turn, signals, place);
     if (taken) continue;
     result.notice = both_notices(kept_copy_notice(place, turn.missing() ? nullptr : &turn.status()), result.notice);
@@ -306,41 +358,52 @@ WholeWrite write_in_a_turn(const std::string& path, const TextPieces& text, bool
   return {"it cannot be opened: another program made and removed it each time its turn came", "", {}};
 }
 
-// Whether the path names another file than the one the text went into.
-bool replaced_since(const std::string& path, const AppendedText& appended) {
+// Whether the file's name names another file than the one the text went into.
+bool replaced_since(const OutputFolder& folder, const AppendedText& appended) {
   struct stat named;
-  return ::stat(path.c_str(), &named) == 0 && (static_cast<std::uint64_t>(named.st_dev) != appended.device ||
+  return ::fstatat(folder.fd(), folder.name().c_str(), &named, folder.stat_flags()) == 0 && (static_cast<std::uint64_t>(named.st_dev) != appended.device ||
                                                static_cast<std::uint64_t>(named.st_ino) != appended.inode);
 }
 
 }  // namespace
 
-WholeWrite append_text_whole(const std::string& path, const TextPieces& text, bool mend_part_line) {
+WholeWrite append_text_whole(const OutputFolder& folder, const TextPieces& text, bool mend_part_line) {
   // Without a lock, a call that replaces the file (append 0) may put its new file in
   // place after the text went into the old one, which goes with the text: the text then
   // goes into the new file too.
   for (int attempt = 1;; ++attempt) {
     bool locked = true;
-    WholeWrite result = write_in_a_turn(path, text, locked, [&](const FileTurn& turn, const StopSignalsHeld& signals,
-                                                                const OutputPlace&) {
-      return append_in_turn(path, turn, signals, text, mend_part_line);
+    WholeWrite result = write_in_a_turn(folder, text, locked, [&](const FileTurn& turn, const StopSignalsHeld& signals,
+                                                                  const OutputPlace&) {
+      return append_in_turn(folder.path(), turn, signals, text, mend_part_line);
     });
-    if (locked || !result.problem.empty() || !replaced_since(path, result.appended)) return result;
+    if (locked || !result.problem.empty() || !replaced_since(folder, result.appended)) return result;
     if (attempt == 100) return {"another program replaced it each time the text went in", "", {}};
   }
 }
 
-WholeWrite replace_text_whole(const std::string& path, const TextPieces& text) {
+WholeWrite replace_text_whole(const OutputFolder& folder, const TextPieces& text) {
   bool locked = true;
-  return write_in_a_turn(path, text, locked, [&](const FileTurn& turn, const StopSignalsHeld& signals,
-                                                 const OutputPlace& place) {
-    return replace_in_turn(path, turn, signals, text, place);
+  return write_in_a_turn(folder, text, locked, [&](const FileTurn& turn, const StopSignalsHeld& signals,
+                                                   const OutputPlace& place) {
+    return replace_in_turn(folder.path(), turn, signals, text, place);
   });
+}
+
+WholeWrite append_text_whole(const std::string& path, const TextPieces& text, bool mend_part_line) {
+  const OutputFolder folder(path);
+  return append_text_whole(folder, text, mend_part_line);
+}
+
+WholeWrite replace_text_whole(const std::string& path, const TextPieces& text) {
+  const OutputFolder folder(path);
+  return replace_text_whole(folder, text);
 }
 
 std::string take_back_appended(const AppendedText& appended) {
   if (appended.size == 0) return "";
-  FileTurn turn(appended.path);
+  const OutputFolder folder(appended.path);
+  FileTurn turn(folder);
   // A file removed or replaced meanwhile holds no part of the text.
   if (turn.missing()) return "";
   if (!turn.problem().empty()) return turn.problem();
@@ -354,7 +417,7 @@ std::string take_back_appended(const AppendedText& appended) {
   if (size != end) return "the file changed after it";
   // No empty file stays at the name. A call that waits for the turn on the file finds,
   // once its turn comes, that the path names none.
-  if (appended.made && ::unlink(link_end(appended.path).c_str()) == 0) return "";
+  if (appended.made && ::unlinkat(folder.fd(), folder.beside("").c_str(), 0) == 0) return "";
   if (::ftruncate(turn.fd(), static_cast<off_t>(appended.start)) != 0) return "cutting it failed: " + errno_text(errno);
   return "";
 }

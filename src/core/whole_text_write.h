@@ -6,11 +6,15 @@
 
 #include "core/text_pieces.h"
 
+class OutputFolder;
+
 // Text written whole into a file that calls of this program share (the summary output,
 // the batch files). A call takes its turn by an exclusive lock on the file (flock, as
 // flock(1) takes it), held on the file the path names when the turn begins, so that a
 // call that waited while another replaced the file writes into the new one. In its turn
-// a call writes its whole text, in one write up to 4 MB (see write_pieces); a text that does not reach the file whole is taken back,
+// a call writes its whole text, in one write up to 4 MB (see write_pieces), and in one
+// write whatever its size where the file system takes no lock (the file system then
+// keeps it from other calls' texts); a text that does not reach the file whole is taken back,
 // and so is one that a stop signal (SIGTERM, SIGINT, SIGHUP) would cut: the signal is held
 // back while the call writes, and the call stops once its text is taken back.
 
@@ -47,6 +51,8 @@ struct WholeWrite {
 // name before (see make_whole_file). Every call names in its notice a copy of the file's
 // old text that a call stopped while it wrote the file in place left (in_place_text.h).
 WholeWrite append_text_whole(const std::string& path, const TextPieces& text, bool mend_part_line);
+// The same for the file of a folder opened before (at the start of the call).
+WholeWrite append_text_whole(const OutputFolder& folder, const TextPieces& text, bool mend_part_line);
 inline WholeWrite append_text_whole(const std::string& path, std::string_view text, bool mend_part_line) {
   return append_text_whole(path, WholeText(text), mend_part_line);
 }
@@ -61,6 +67,7 @@ inline WholeWrite append_text_whole(const std::string& path, std::string_view te
 // new file nor the copy of its old text can be made there. A file the caller cannot read
 // is not written in place.
 WholeWrite replace_text_whole(const std::string& path, const TextPieces& text);
+WholeWrite replace_text_whole(const OutputFolder& folder, const TextPieces& text);
 inline WholeWrite replace_text_whole(const std::string& path, std::string_view text) {
   return replace_text_whole(path, WholeText(text));
 }

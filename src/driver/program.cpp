@@ -3,9 +3,11 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 
 #include "core/diagnostics.h"
 #include "core/message_log.h"
+#include "core/opened_output_folder.h"
 #include "core/progress.h"
 #include "core/public_utils.h"
 #include "driver/command_line.h"
@@ -84,10 +86,10 @@ class ProgramCleanup {
 };
 
 // Writes the summary-statistics output file.
-WholeWrite write_summary_output(const SumStats& summary_stats, int header_mode) {
+WholeWrite write_summary_output(const SumStats& summary_stats, int header_mode, const OutputFolder& folder) {
   const PhaseScope phase(Phase::result_writing);
   try {
-    return summary_stats.write(header_mode);
+    return summary_stats.write(header_mode, folder);
   } catch (const std::bad_alloc&) {
     return {"not enough memory; it was left as it was", "", {}};
   }
@@ -97,11 +99,11 @@ WholeWrite write_summary_output(const SumStats& summary_stats, int header_mode) 
 // text goes to the output file, unless that is a file the project read. Why it was not
 // written, or an empty text; what the writing did to another call's line is a warning.
 std::string append_summary_text(const CommandLine& command_line, const SumStats& summary_stats,
-                                const FilesRead& files_read, Diagnostics& diagnostics) {
-  if (command_line.output_file.empty()) return "";
+                                const FilesRead& files_read, Diagnostics& diagnostics, const OutputFolder* folder) {
+  if (!folder) return "";
   const std::string refused = output_read_problem(command_line.output_file, files_read);
   if (!refused.empty()) return refused;
-  const WholeWrite written = write_summary_output(summary_stats, command_line.header_mode);
+  const WholeWrite written = write_summary_output(summary_stats, command_line.header_mode, *folder);
   const std::string file = "the summary statistics output file " + command_line.output_file;
   if (!written.notice.empty()) diagnostics.warn_on_standard_error(file + " " + written.notice);
   if (written.problem.empty()) return "";
@@ -173,6 +175,10 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     return 1;
   }
 
+  // The output's folder is opened now, once: a folder of its path that another user
+  // swaps for a link while the project runs leads the text nowhere else.
+  std::optional<OutputFolder> output_folder;
+  if (!command_line.output_file.empty()) output_folder.emplace(command_line.output_file);
   summary_stats.output_file_name = command_line.output_file;
   summary_stats.append = command_line.append != 0 ? 1 : 0;
   // What standard error says at the end of this call; it outlives the project, which
@@ -191,7 +197,8 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     // leaves it as it was, also where it names a file that only the reading shows the
     // project reads.
     status = run_projects(command_line.project_path, summary_stats, diagnostics, [&](const FilesRead& files_read) {
-      return append_summary_text(command_line, summary_stats, files_read, diagnostics);
+      return append_summary_text(command_line, summary_stats, files_read, diagnostics,
+                                 output_folder ? &*output_folder : nullptr);
     });
     if (status != 0) {
       for (const std::string& line : diagnostics.unknown_keys_lines()) write_line(err, "zelsumstat: " + line);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/opened_output_folder.h"
 
 namespace {
 
@@ -309,11 +310,16 @@ class OutputText final : public TextPieces {
 std::string SumStats::output_text(int header_mode) const { return OutputText(*this, header_mode).joined(); }
 
 WholeWrite SumStats::write(int header_mode) const {
+  const OutputFolder folder(output_file_name.str());
+  return write(header_mode, folder);
+}
+
+WholeWrite SumStats::write(int header_mode, const OutputFolder& folder) const {
   const OutputText text(*this, header_mode);
   // A call that selects nothing writes over nothing, whatever its append value.
   if (text.empty()) return {};
-  if (append == 0) return replace_text_whole(output_file_name.str(), text);
-  return append_text_whole(output_file_name.str(), text, true);
+  if (append == 0) return replace_text_whole(folder, text);
+  return append_text_whole(folder, text, true);
 }
 
 void SumStats::take_back(const LineMarks& marks) {

@@ -99,6 +99,8 @@ class SumStats {
   // starts on a line of its own. An empty text leaves the file as it was (not made, not
   // emptied).
   WholeWrite write(int header_mode) const;
+  // The same into the file of the output's folder, opened at the start of the call.
+  WholeWrite write(int header_mode, const OutputFolder& folder) const;
 
   // How far both lines reach, to take back what a project added to them.
   struct LineMarks {

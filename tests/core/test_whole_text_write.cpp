@@ -192,6 +192,45 @@ TEST(WholeTextWrite, WithoutALockAFailedAppendIsStillTakenBack) {
   EXPECT_EQ(zeltest::read_file(file), earlier);
 }
 
+// A text of over 4 MB (of two pieces, as a long summary line is handed over) goes into
+// a file without locks in one write, whatever its size, so that no other call's text
+// comes inside it; where the call's turn is locked it goes in writes of at most 4 MB,
+// so that it is never held whole in memory. Here every write of exactly 4 MB fails.
+TEST(WholeTextWrite, WithoutALockALongTextGoesInOneWrite) {
+  if (!zeltest::file_locks_can_be_refused()) GTEST_SKIP() << "locks cannot be refused here (no seccomp filters)";
+  class TwoPieces final : public TextPieces {
+   public:
+    bool each(const std::function<bool(std::string_view)>& take) const override {
+      return take(first) && take(second);
+    }
+    std::string first = std::string(3 << 20, 'a');
+    std::string second = std::string(2 << 20, 'b') + "\n";
+  };
+  const TwoPieces text;
+  const struct {
+    bool locks_refused;
+    std::string problem;
+    std::string left;
+  } cases[] = {
+      {true, "", "earlier\n" + text.first + text.second},
+      {false, "Input/output error; it was left as it was", "earlier\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locks_refused ? "without locks" : "with locks");
+    zeltest::TempDir dir;
+    const fs::path file = dir.path() / "out.txt";
+    zeltest::write_text(file, "earlier\n");
+    EXPECT_EQ(in_child([&] {
+                if (!zeltest::refuse_writes_of(pieces_gathered, c.locks_refused)) return std::string("no filter");
+                return append_text_whole(file.string(), text, true).problem;
+              }),
+              c.problem);
+    const std::string left = zeltest::read_file(file);
+    EXPECT_EQ(left.size(), c.left.size());
+    EXPECT_TRUE(left == c.left);
+  }
+}
+
 // The three ways a text goes into a file: appended, replacing it by a new file, or in
 // place (a file with a second hard link, "link.txt").
 struct WriteWay {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <map>
@@ -121,6 +122,26 @@ TEST(OutputFaults, AMissingOutputFileIsMadeOnlyWhole) {
     for (const auto& entry : fs::directory_iterator(d.dir.path()))
       EXPECT_EQ(entry.path().filename().string().find("out.txt"), std::string::npos) << entry.path();
   }
+}
+
+// On a file system that sets no file's mode (fchmod refused, as some mounts refuse it)
+// append 0 writes the output in place, as where a new file cannot take the output's
+// owner: the file keeps its inode and takes the new text; no copy stays beside it.
+TEST(OutputFaults, AppendZeroWhereNoModeCanBeSetWritesInPlace) {
+  CallDir d;
+  zeltest::write_text(d.at("out.txt"), "old\n");
+  struct stat before {};
+  ASSERT_EQ(::stat(d.at("out.txt").c_str(), &before), 0);
+  const auto r = zeltest::run_zelsumstat_with_faults(d.dir.path(), {"p.zep", "out.txt", "0", "0"},
+                                                     {{"ZEL_FAULT_FCHMOD", "out.txt:1"}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(zeltest::read_file(d.at("out.txt")), line_of_call);
+  struct stat after {};
+  ASSERT_EQ(::stat(d.at("out.txt").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  for (const auto& entry : fs::directory_iterator(d.dir.path()))
+    EXPECT_EQ(entry.path().filename().string().find("out.txt."), std::string::npos) << entry.path();
 }
 
 }  // namespace

@@ -88,6 +88,13 @@ std::string found(const std::string& file, const std::string& notice) {
 const std::string not_a_copy =
     ", which is not taken for a copy of its old text: the program neither reads nor follows it; remove it where it "
     "is no longer needed";
+// Another user's plain file at the copy's name: said to be the old text where that
+// user's call left it.
+const std::string others_copy =
+    "a plain file of user number 65533, neither yours nor the file's owner's: where a call of user number 65533 was "
+    "stopped while it wrote the file in place, it holds the file's old text (that call emptied the file after it made "
+    "the copy); the program neither reads nor follows it: compare the two, keep in the file the text you need, and "
+    "have user number 65533 remove it";
 
 // A copy beside the output file, whatever it is (a killed call's, a file another user
 // planted, a symbolic link to another file), is never read: a call that appends, and one
@@ -160,7 +167,7 @@ TEST(OutputInPlace, WhatStandsAtTheCopysNameIsSaidForWhatItIs) {
            ASSERT_EQ(::chown(d.at("out.txt.kept").c_str(), 65533, 65533), 0);
          }
        },
-       root ? "a plain file of user number 65533, neither yours nor the file's owner's" + not_a_copy
+       root ? others_copy
             : "a copy of its old text that a call stopped while it wrote the file in place left: compare the two, "
               "keep in the file the text you need, and remove the copy"},
   };
@@ -189,9 +196,8 @@ TEST(OutputInPlace, WhatStandsAtTheCopysNameIsSaidForWhatItIs) {
   ASSERT_EQ(::chown((shared / "out.txt.kept").c_str(), 65533, 65534), 0);
   const auto r = zeltest::run_zelsumstat_as(shared, {"p.zep", "out.txt", "1", "0"}, 65534);
   if (r.status == 127) GTEST_SKIP() << "the user 65534 cannot be taken here";
-  EXPECT_EQ(r.err, found("out.txt", "a plain file of user number 65533, neither yours nor the file's owner's" +
-                                        not_a_copy + "; in this folder only its owner, user number 65533, or the "
-                                        "folder's owner, user \"root\", can remove it"));
+  EXPECT_EQ(r.err, found("out.txt", others_copy + "; in this folder only its owner, user number 65533, or the "
+                                                   "folder's owner, user \"root\", can remove it"));
 }
 
 // The order of the steps on disk: the copy of the old text, and its folder, are flushed

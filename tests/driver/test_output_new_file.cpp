@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -123,6 +124,35 @@ TEST(OutputNewFile, ANameTooLongForTheFileBesideItIsNamed) {
             std::string::npos)
       << r.err;
   EXPECT_EQ(zeltest::read_file(d.at("other.txt")), "old\n");
+}
+
+// Where every name that the new file of a missing output may take beside it is taken
+// (100 names with the call's process number, planted by another user who foresaw it),
+// the call says so, with the names and whose files hold them, and makes nothing.
+TEST(OutputNewFile, NamesTakenBesideTheOutputAreSaidWithTheirOwner) {
+  CallDir d;
+  // As the superuser the names are given to another user, as another user plants them.
+  const bool planted_by_another = ::geteuid() == 0;
+  zeltest::write_text(d.at("plant.sh"), std::string(R"sh(echo $$ > pid.txt
+i=0
+while [ $i -lt 100 ]; do : > out.txt.part-$$-$i; i=$((i + 1)); done
+)sh") + (planted_by_another ? "chown 12345 out.txt.part-*\n" : "") + "exec \"$1\" p.zep out.txt 1 0\n");
+  const auto r = zeltest::run_program(d.dir.path(), {"sh", "plant.sh", ZEL_BINARY});
+  std::string pid = zeltest::read_file(d.at("pid.txt"));
+  pid.pop_back();
+  EXPECT_EQ(r.status, 1);
+  const std::string names = "the summary statistics output file out.txt: its new text cannot be written beside it: "
+                            "the names it may take there, \"out.txt.part-" + pid + "-0\" to \"out.txt.part-" + pid +
+                            "-99\", are all taken, by files of ";
+  EXPECT_NE(r.err.find(names), std::string::npos) << r.err;
+  if (planted_by_another) {
+    EXPECT_NE(r.err.find(names + "user number 12345 (left by killed calls of an earlier process of the same "
+                                 "number, or put there by another user): remove them once no call that made them "
+                                 "runs; it was left as it was"),
+              std::string::npos)
+        << r.err;
+  }
+  EXPECT_FALSE(fs::exists(d.at("out.txt")));
 }
 
 }  // namespace

@@ -45,12 +45,17 @@
 //                    the folder <n> levels up) is renamed to its name with ".moved"
 //                    appended and a symbolic link to <target> takes its name, as another
 //                    user swapping a folder of the call while it runs;
+//   ZEL_FAULT_FCHMOD "<part of a path>:<errno number>": every fchmod of such a file fails
+//                    so, as on a mount that sets no file's mode (EPERM);
 //   ZEL_FAULT_ARGS   "<bytes>": an execve whose arguments take more than <bytes> bytes
 //                    (each with its ending NUL) fails with E2BIG, as one past the
 //                    system's limit on the size of a command line does (a shell that
 //                    runs a command with a long list of files, preloaded with this).
-// A file's path is what /proc/self/fd names for its descriptor. Only the C library's
-// functions are used: the library runs inside the program's own calls.
+// A file's path is what /proc/self/fd names for its descriptor; a path relative to a
+// folder's descriptor (openat, linkat, renameat, unlinkat) is taken with that folder's
+// path before it, and the *at forms count, record and fail as link, rename and unlink
+// do. Only the C library's functions are used: the library runs inside the program's own
+// calls.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -103,6 +108,16 @@ bool path_of(int fd, char* path, size_t size) {
   if (n < 0) return false;
   path[n] = '\0';
   return true;
+}
+
+// The path of `path` taken relative to the folder open at `dir` (AT_FDCWD for the
+// working directory), into `full`; the path itself where that cannot be told.
+const char* at_path(int dir, const char* path, char* full, size_t size) {
+  if (!path || path[0] == '/' || dir == AT_FDCWD) return path;
+  char folder[4096];
+  if (!path_of(dir, folder, sizeof folder)) return path;
+  snprintf(full, size, "%s/%s", folder, path);
+  return full;
 }
 
 // The errno a rule gives for a path, or 0 when it does not apply.
@@ -299,8 +314,10 @@ int openat(int dir, const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
-  plant_before_open(path);
-  if (const int error = open_fault(path)) {
+  char full[8200];
+  const char* named = at_path(dir, path, full, sizeof full);
+  plant_before_open(named);
+  if (const int error = open_fault(named)) {
     errno = error;
     return -1;
   }
@@ -378,16 +395,61 @@ int rename(const char* from, const char* to) {
 }
 
 int renameat2(int from_dir, const char* from, int to_dir, const char* to, unsigned int flags) {
-  make_before_link(to);
-  if (const int error = fault_for_path("ZEL_FAULT_NOREPLACE", to)) {
+  char full_from[8200], full_to[8200];
+  const char* named_from = at_path(from_dir, from, full_from, sizeof full_from);
+  const char* named_to = at_path(to_dir, to, full_to, sizeof full_to);
+  make_before_link(named_to);
+  if (const int error = fault_for_path("ZEL_FAULT_NOREPLACE", named_to)) {
     errno = error;
     return -1;
   }
   const int done =
       next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2")(from_dir, from, to_dir, to, flags);
-  if (done == 0) record("renameat2", to);
-  if (done == 0 && !count_change(to)) count_change(from);
+  if (done == 0) record("renameat2", named_to);
+  if (done == 0 && !count_change(named_to)) count_change(named_from);
   return done;
+}
+
+int renameat(int from_dir, const char* from, int to_dir, const char* to) {
+  char full_from[8200], full_to[8200];
+  const char* named_from = at_path(from_dir, from, full_from, sizeof full_from);
+  const char* named_to = at_path(to_dir, to, full_to, sizeof full_to);
+  const int done = next<int (*)(int, const char*, int, const char*)>("renameat")(from_dir, from, to_dir, to);
+  if (done == 0) record("rename", named_to);
+  if (done == 0 && !count_change(named_to)) count_change(named_from);
+  return done;
+}
+
+int linkat(int from_dir, const char* from, int to_dir, const char* to, int flags) {
+  char full_from[8200], full_to[8200];
+  const char* named_from = at_path(from_dir, from, full_from, sizeof full_from);
+  const char* named_to = at_path(to_dir, to, full_to, sizeof full_to);
+  make_before_link(named_to);
+  if (const int error = fault_for_path("ZEL_FAULT_LINK", named_to)) {
+    errno = error;
+    return -1;
+  }
+  const int done = next<int (*)(int, const char*, int, const char*, int)>("linkat")(from_dir, from, to_dir, to, flags);
+  if (done == 0) record("link", named_to);
+  if (done == 0 && !count_change(named_to)) count_change(named_from);
+  return done;
+}
+
+int unlinkat(int dir, const char* path, int flags) {
+  char full[8200];
+  const char* named = at_path(dir, path, full, sizeof full);
+  const int done = next<int (*)(int, const char*, int)>("unlinkat")(dir, path, flags);
+  if (done == 0) record("unlink", named);
+  if (done == 0) count_change(named);
+  return done;
+}
+
+int fchmod(int fd, mode_t mode) {
+  if (const int error = fault_for_fd("ZEL_FAULT_FCHMOD", fd)) {
+    errno = error;
+    return -1;
+  }
+  return next<int (*)(int, mode_t)>("fchmod")(fd, mode);
 }
 
 int link(const char* from, const char* to) {

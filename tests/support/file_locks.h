@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 
 namespace zeltest {
@@ -11,6 +12,11 @@ bool refuse_file_locks();
 
 // Whether refuse_file_locks works here (tried in a child process).
 bool file_locks_can_be_refused();
+
+// As refuse_file_locks, where `locks` is true, and besides makes every write(2) of
+// exactly `bytes` bytes fail with EIO: a test sees so whether a text went in writes of
+// that size. For a child process only; false where that cannot be done.
+bool refuse_writes_of(std::size_t bytes, bool locks);
 
 // An exclusive lock on a file (as flock(1) takes it), held while it lives.
 class HeldLock {

@@ -1,0 +1,69 @@
+#include "core/opened_output_folder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/link_end.h"
+
+namespace {
+
+int folder_error() { return errno != 0 ? errno : EIO; }
+
+// The last name of a path: empty where the path ends in a separator.
+std::string last_name(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Opens a folder for reading (to flush it), or only to find names in it where it may
+// not be read: the descriptor, or -1 with errno set.
+int open_folder(const std::string& folder, bool& readable) {
+  int fd = -1;
+  do {
+    fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  readable = fd >= 0;
+  if (fd < 0 && errno == EACCES) fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  return fd;
+}
+
+}  // namespace
+
+OutputFolder::OutputFolder(const std::string& path) : path_(path), file_(link_end(path)) {
+  name_ = last_name(file_);
+  struct stat st;
+  // A link that names no file by a path (a link of /proc to a pipe) and a name that is
+  // no file's (a path ending in a separator, "." or "..") are taken by the path given.
+  const bool no_name = name_.empty() || name_ == "." || name_ == "..";
+  if (no_name || (::lstat(file_.c_str(), &st) != 0 && errno == ENOENT && ::stat(path_.c_str(), &st) == 0)) {
+    fd_ = AT_FDCWD;
+    name_ = path_;
+    beside_ = file_;
+    follow_ = true;
+    return;
+  }
+  beside_ = name_;
+  fd_ = open_folder(folder_of(file_), readable_);
+  if (fd_ < 0) error_ = folder_error();
+}
+
+OutputFolder::~OutputFolder() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::string OutputFolder::flush() const {
+  int fd = fd_;
+  bool readable = readable_;
+  if (fd_ == AT_FDCWD) fd = open_folder(folder_of(file_), readable);
+  std::string failed;
+  if (fd < 0 || !readable) failed = "its folder cannot be opened: " + std::string(std::strerror(fd < 0 ? folder_error() : EACCES));
+  // A file system that cannot flush a folder (EINVAL) has nothing more to do.
+  else if (::fsync(fd) != 0 && errno != EINVAL)
+    failed = "flushing its folder failed: " + std::string(std::strerror(folder_error()));
+  // A folder only read has nothing to say when it is closed.
+  if (fd_ == AT_FDCWD && fd >= 0) ::close(fd);
+  return failed;
+}
