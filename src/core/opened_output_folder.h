@@ -25,6 +25,9 @@ class OutputFolder {
   // opened: `error` then tells why.
   int fd() const { return fd_; }
   int error() const { return error_; }
+  // Why the folder was not opened where a link of another user stands on the path (the
+  // output's own links, or the folder's name): no such link is followed. Empty else.
+  const std::string& refusal() const { return refusal_; }
   // The file's name relative to fd(), and that of a name beside it (the file's name
   // followed by `suffix`).
   const std::string& name() const { return name_; }
@@ -41,6 +44,7 @@ class OutputFolder {
   std::string file_;
   std::string name_;
   std::string beside_;
+  std::string refusal_;
   int fd_ = -1;
   int error_ = 0;
   bool follow_ = false;

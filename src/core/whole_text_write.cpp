@@ -82,7 +82,7 @@ bool take_turn(int fd) {
 
 FileTurn::FileTurn(const OutputFolder& folder) {
   if (folder.fd() == -1) {
-    problem_ = "it cannot be opened: " + errno_text(folder.error());
+    problem_ = folder.refusal().empty() ? "it cannot be opened: " + errno_text(folder.error()) : folder.refusal();
     return;
   }
   const int at = folder.fd();

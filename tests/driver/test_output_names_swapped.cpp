@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -88,6 +89,46 @@ TEST(OutputNamesSwapped, AFolderSwappedForALinkLeadsTheTextNowhereElse) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(zeltest::read_file(d.at("important/out.txt")), "another pipeline's\n");
     EXPECT_EQ(zeltest::read_file(d.at("sub.moved/out.txt")), (*append == '0' ? "" : "old\n") + line_of_call);
+  }
+}
+
+// A symbolic link of another user on the output's path, at the output's name or as the
+// name of its folder, in a folder of the caller's, is not followed: the call writes
+// nothing through it and says whose link it is. The caller's own links are followed.
+TEST(OutputNamesSwapped, AnotherUsersLinkOnThePathIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs a second user: run the tests as root";
+  const struct {
+    const char* name;
+    const char* link;    // the link's name
+    const char* target;  // where it leads
+    const char* output;  // the output path given
+    bool another_users;
+  } cases[] = {
+      {"at the output's name", "out.txt", "notes/notes.txt", "out.txt", true},
+      {"as the output's folder", "linked", "notes", "linked/notes.txt", true},
+      {"the caller's own link", "out.txt", "notes/notes.txt", "out.txt", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CallDir d;
+    fs::create_directory(d.at("notes"));
+    zeltest::write_text(d.at("notes/notes.txt"), "notes\n");
+    fs::create_symlink(c.target, d.at(c.link));
+    if (c.another_users) {
+      ASSERT_EQ(::lchown(d.at(c.link).c_str(), 12345, 12345), 0);
+    }
+    const auto r = zeltest::run_zelsumstat(d.dir.path(), {"p.zep", c.output, "1", "0"});
+    if (!c.another_users) {
+      EXPECT_EQ(r.status, 0) << r.err;
+      EXPECT_EQ(zeltest::read_file(d.at("notes/notes.txt")), "notes\n" + line_of_call);
+      continue;
+    }
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zelsumstat: Unable to write the summary statistics output file " + std::string(c.output) +
+                         ": \"" + c.link + "\" on its path is a symbolic link of user number 12345, which the call "
+                         "does not follow: only links of the caller or of their folder's owner are; it was left as it "
+                         "was; the log is p.res/Zelmoran_log.txt\n");
+    EXPECT_EQ(zeltest::read_file(d.at("notes/notes.txt")), "notes\n");
   }
 }
 
