@@ -52,9 +52,12 @@ TEST(SharedResultFolder, NothingIsWrittenThroughAResultFolderTheCallDidNotMake) 
        "no folder can be made in the result folder \"p.res/\" (Permission denied)"},
       {"a link to the caller's folder", true, caller_uid, fs::perms::owner_all, "a symbolic link takes its name"},
   };
+  // The caller reaches its folder by the folder's full path.
+  const fs::path reach = zeltest::folder_others_reach();
+  if (reach.empty()) GTEST_SKIP() << zeltest::no_folder_others_reach;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CallDir d;
+    CallDir d(reach);
     // The caller owns the call's folder and the files the links name.
     zeltest::write_text(d.at("bashrc"), "victim's shell settings\n");
     zeltest::write_text(d.at("precious.txt"), "victim's text\n");
