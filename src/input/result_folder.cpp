@@ -72,6 +72,10 @@ std::string result_folder_refusal(const std::string& folder) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   struct stat status{};
   if (::lstat(path.c_str(), &status) != 0) return std::strerror(errno);
+  return result_folder_refusal(status);
+}
+
+std::string result_folder_refusal(const struct stat& status) {
   // A link or another user's folder would let that user choose where the files go.
   if (S_ISLNK(status.st_mode)) return "a symbolic link takes its name";
   if (!S_ISDIR(status.st_mode)) return std::strerror(EEXIST);

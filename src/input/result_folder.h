@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -48,6 +50,8 @@ std::string project_file_problem(const std::string& project_path);
 // takes its name"), or another user's ("another user's folder takes its name"); empty
 // when it is the caller's own folder.
 std::string result_folder_refusal(const std::string& folder);
+// The same for what stands there, as lstat(2) or fstat(2) of its open folder tells it.
+std::string result_folder_refusal(const struct stat& status);
 
 // Checks that the project file opens, then derives its result folder and creates it
 // (mode 0755); `folder_problem` says why the folder is not there or not to be written

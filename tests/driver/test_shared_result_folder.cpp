@@ -92,4 +92,27 @@ TEST(SharedResultFolder, NothingIsWrittenThroughAResultFolderTheCallDidNotMake) 
   }
 }
 
+// The result folder is checked on the folder opened, not on its name: another user's
+// folder put in its place between the call's look at the name and its opening (the
+// fault library renames it there at that opening) takes no file of the call.
+TEST(SharedResultFolder, AFolderSwappedInBeforeTheOpeningTakesNoFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's folder needs a second user number, which needs the superuser";
+  CallDir d;
+  fs::create_directory(d.at("theirs"));
+  fs::permissions(d.at("theirs"), fs::perms::all);
+  give_to(d.at("theirs"), caller_uid);
+  const std::string plant = "p.res$:" + d.at("theirs").string();
+  const auto r = zeltest::run_zelsumstat_with_faults(d.dir.path(), {"p.zep", "out.txt", "0", "0"},
+                                                     {{"ZEL_FAULT_PLANT_AT_OPEN", plant}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_FALSE(fs::exists(d.at("theirs"))) << "the folder was not swapped in";
+  struct stat planted {};
+  ASSERT_EQ(::lstat(d.at("p.res").c_str(), &planted), 0);
+  EXPECT_EQ(planted.st_uid, caller_uid);
+  EXPECT_NE(r.err.find("(another user's folder takes its name); no result files were written"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(names_in(d.at("p.res")), std::vector<std::string>{});
+  EXPECT_EQ(zeltest::read_file(d.at("out.txt")), call_values);
+}
+
 }  // namespace
