@@ -169,7 +169,8 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
   const std::string open_problem = project_file_problem(command_line.project_path);
   if (!open_problem.empty()) {
     write_line(err, "zelsumstat: cannot open the project file \"" + command_line.project_path + "\": " + open_problem);
-    write_profile_error_marker(my_string(""));
+    if (const std::string unwritten = write_profile_error_marker(my_string("")); !unwritten.empty())
+      write_line(err, "zelsumstat: WARNING: " + unwritten);
     return 1;
   }
 

@@ -36,10 +36,12 @@ std::string result_folder_name(std::string_view project_path) {
   return path_directory(project_path) + file_name_stem(path_file_name(project_path)) + ".res/";
 }
 
-void write_profile_error_marker(const my_string& directory) {
-  // A new file renamed into place: a link of that name is replaced, never followed. The
-  // marker only repeats a failure that standard error already gives.
-  (void)replace_file_whole(directory.str() + "zel_pro.txt", "error\n");
+std::string write_profile_error_marker(const my_string& directory) {
+  // A new file renamed into place: a link of that name is replaced, never followed. A
+  // pipeline that reads the marker would read an earlier call's text without a word.
+  const std::string unwritten = replace_file_whole(directory.str() + "zel_pro.txt", "error\n");
+  if (unwritten.empty()) return "";
+  return "the failure marker \"zel_pro.txt\" could not be written: " + unwritten + "; it was left as it was";
 }
 
 std::string project_file_problem(const std::string& project_path) {
@@ -54,7 +56,7 @@ std::string project_file_problem(const std::string& project_path) {
 int make_result_dir_name(const my_string& directory, const my_string& project_path, my_string& result_folder,
                          std::string& folder_problem) {
   if (!project_file_problem(project_path.str()).empty()) {
-    write_profile_error_marker(directory);
+    folder_problem = write_profile_error_marker(directory);
     return 0;
   }
   result_folder = my_string(result_folder_name(project_path.str()));
