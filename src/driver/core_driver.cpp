@@ -74,9 +74,11 @@ bool run_one_project(Project& project, const std::string& mode, const std::strin
   } catch (ExceptionType) {
     forget_run_streams(project.www);
     *log_stream << "Out of memory while running the project" << std::endl;
+    stop_reason = "the run stopped: not enough memory";
   } catch (const std::bad_alloc&) {
     forget_run_streams(project.www);
     *log_stream << "Out of memory while running the project" << std::endl;
+    stop_reason = "the run stopped: not enough memory";
   } catch (const std::exception& e) {
     forget_run_streams(project.www);
     *log_stream << "Unexpected failure while running the project: " << e.what() << std::endl;
