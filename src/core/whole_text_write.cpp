@@ -81,6 +81,13 @@ bool take_turn(int fd) {
 FileTurn::FileTurn(const std::string& path) {
   // A path replaced each time a turn comes gives up in the end.
   for (int attempt = 0; attempt < 1000; ++attempt) {
+    // No link of another user is followed; the file at the end of the links followed is
+    // opened as no link, so that a link put there meanwhile is looked at again.
+    const LinkChain chain = follow_links(path);
+    if (!chain.refusal.empty()) {
+      problem_ = chain.refusal + "; " + left_as_it_was;
+      return;
+    }
     struct stat named;
     // A path that names no file for another reason than a missing one (a loop of
     // symbolic links, a folder that cannot be searched) says it.
@@ -91,13 +98,13 @@ FileTurn::FileTurn(const std::string& path) {
     }
     // A plain file is read too: its end in the turn. A pipe opened for reading would
     // take what is written into it.
-    const int flags = O_APPEND | O_CLOEXEC;
+    const int flags = O_APPEND | O_CLOEXEC | O_NOFOLLOW;
     const bool readable = S_ISREG(named.st_mode);
-    fd_ = ::open(path.c_str(), flags | (readable ? O_RDWR : O_WRONLY));
+    fd_ = ::open(chain.end.c_str(), flags | (readable ? O_RDWR : O_WRONLY));
     read_error_ = fd_ < 0 && readable && errno == EACCES ? EACCES : 0;
-    if (read_error_ != 0) fd_ = ::open(path.c_str(), flags | O_WRONLY);
-    // Removed meanwhile: the next look says so.
-    if (fd_ < 0 && errno == ENOENT) continue;
+    if (read_error_ != 0) fd_ = ::open(chain.end.c_str(), flags | O_WRONLY);
+    // Removed or made a link meanwhile: the next look says so.
+    if (fd_ < 0 && (errno == ENOENT || errno == ELOOP)) continue;
     if (fd_ < 0) {
       problem_ = "it cannot be opened: " + errno_text(errno);
       return;

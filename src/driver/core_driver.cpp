@@ -379,6 +379,7 @@ int run_call(Project& project, const std::string& core_directory, Diagnostics& d
     return 1;
   }
   initialize_zelmoran_global_objects(batch);
+  for (const std::string& refused : batch.refused_files) diagnostics.warn_on_standard_error(refused);
 
   std::ifstream run(core_dir + Public::get_run_file_name());
   if (!run) {

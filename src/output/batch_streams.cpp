@@ -209,10 +209,17 @@ std::vector<std::string> batch_file_names(const BatchSwitches& switches) {
 void initialize_zelmoran_global_objects(BatchSummaryStreams& batch) {
   try {
     const std::string title = title_block();
+    batch.refused_files.clear();
     for (const auto& spec : batch_file_specs()) {
       auto& stream = batch.*(spec.stream);
       if (!(batch.switches.*(spec.flag))) {
         stream.reset();
+        continue;
+      }
+      if (const LinkChain chain = follow_links(spec.file_name); !chain.refusal.empty()) {
+        stream.reset();
+        batch.refused_files.push_back("the batch file \"" + std::string(spec.file_name) +
+                                      "\" takes no row: " + chain.refusal);
         continue;
       }
       const std::string opening = (spec.titled ? title : std::string()) + spec.header + (spec.line_end ? "\n" : "");
