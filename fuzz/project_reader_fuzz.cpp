@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 
 #include "core/message_log.h"
 #include "driver/project.h"
@@ -17,14 +18,30 @@
 
 namespace {
 
-std::filesystem::path work_dir() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("zep_fuzz_" + std::to_string(getpid()));
-    std::filesystem::create_directories(d);
-    message_log.open(my_string((d / "Zelmoran_log.txt").string()), false);
-    return d;
-  }();
-  return dir;
+// The folder of the process's inputs and log, made at the first input and removed with
+// all it holds when the process ends (a fuzzing session starts many processes).
+class WorkDir {
+ public:
+  WorkDir() : path_(std::filesystem::temp_directory_path() / ("zep_fuzz_" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(path_);
+    message_log.open(my_string((path_ / "Zelmoran_log.txt").string()), false);
+  }
+  ~WorkDir() {
+    (void)message_log.close();
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  WorkDir(const WorkDir&) = delete;
+  WorkDir& operator=(const WorkDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+const std::filesystem::path& work_dir() {
+  static const WorkDir dir;
+  return dir.path();
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "core/link_end.h"
-#include "core/output_place.h"
 
 namespace {
 
@@ -31,43 +30,21 @@ int open_folder(const std::string& folder, bool& readable) {
   return fd;
 }
 
-// Why the symbolic link at `link` (as lstat told it, `st`) is not followed: it is
-// another user's, neither the caller's nor the superuser's nor that of the folder that
-// holds it (who may put anything there anyway). Empty where it may be followed.
-std::string foreign_link(const std::string& link, const struct stat& st) {
-  if (!S_ISLNK(st.st_mode) || st.st_uid == ::geteuid() || st.st_uid == 0) return "";
-  struct stat folder;
-  if (::stat(folder_of(link).c_str(), &folder) == 0 && folder.st_uid == st.st_uid) return "";
-  return "\"" + link + "\" on its path is a symbolic link of " + user_name(st.st_uid) +
-         ", which the call does not follow: only links of the caller or of their folder's owner are; it was left as "
-         "it was";
-}
-
 // The first link that the output path's chain of links, or its folder's name, would
-// follow and that the call does not: why, or an empty text.
-std::string foreign_link_on(const std::string& path) {
-  std::string end = path;
-  for (int hop = 0; hop < 40; ++hop) {
-    struct stat st;
-    if (::lstat(end.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-    if (std::string why = foreign_link(end, st); !why.empty()) return why;
-    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4095) + 1, '\0');
-    const ssize_t n = ::readlink(end.c_str(), target.data(), target.size());
-    if (n < 0 || static_cast<std::size_t>(n) >= target.size()) break;
-    target.resize(static_cast<std::size_t>(n));
-    const std::size_t slash = end.rfind('/');
-    end = target.starts_with('/') || slash == std::string::npos ? target : end.substr(0, slash + 1) + target;
-  }
-  const std::string folder = folder_of(end);
-  struct stat st;
-  return ::lstat(folder.c_str(), &st) == 0 ? foreign_link(folder, st) : "";
+// follow and that the call does not (see follow_links): why, or an empty text.
+std::string foreign_link_on(const LinkChain& chain) {
+  if (!chain.refusal.empty()) return chain.refusal + "; it was left as it was";
+  const LinkChain folder = follow_links(folder_of(chain.end));
+  return folder.refusal.empty() ? "" : folder.refusal + "; it was left as it was";
 }
 
 }  // namespace
 
-OutputFolder::OutputFolder(const std::string& path) : path_(path), file_(link_end(path)) {
+OutputFolder::OutputFolder(const std::string& path) : path_(path) {
+  const LinkChain chain = follow_links(path);
+  file_ = chain.end;
   name_ = last_name(file_);
-  refusal_ = foreign_link_on(path_);
+  refusal_ = foreign_link_on(chain);
   if (!refusal_.empty()) {
     error_ = ELOOP;
     return;

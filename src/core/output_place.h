@@ -29,7 +29,3 @@ bool holds_a_copy(const OutputPlace& place, const struct stat* file);
 // What a call on the output says of what stands at the copy's name: what it is, what to
 // do with it, and who can remove it; empty when nothing is there.
 std::string kept_copy_notice(const OutputPlace& place, const struct stat* file);
-
-// The name of the user of number `uid` (from the system's list of users), as `user
-// "<name>"`, or `user number <uid>` where the list does not give one.
-std::string user_name(uid_t uid);

@@ -9,12 +9,12 @@ using Clock = std::chrono::steady_clock;
 std::array<double, phase_count> seconds{};
 Clock::time_point last_mark;
 Phase current = Phase::read;
-bool open = false;
+bool in_a_phase = false;
 
 // Adds the time since the last mark to the current phase.
 void mark() {
   const Clock::time_point now = Clock::now();
-  if (open) seconds[static_cast<std::size_t>(current)] += std::chrono::duration<double>(now - last_mark).count();
+  if (in_a_phase) seconds[static_cast<std::size_t>(current)] += std::chrono::duration<double>(now - last_mark).count();
   last_mark = now;
 }
 
@@ -26,16 +26,16 @@ const char* phase_name(Phase phase) {
   return names[static_cast<std::size_t>(phase)];
 }
 
-PhaseScope::PhaseScope(Phase phase) : enclosing_(current), had_enclosing_(open) {
+PhaseScope::PhaseScope(Phase phase) : enclosing_(current), had_enclosing_(in_a_phase) {
   mark();
   current = phase;
-  open = true;
+  in_a_phase = true;
 }
 
 PhaseScope::~PhaseScope() {
   mark();
   current = enclosing_;
-  open = had_enclosing_;
+  in_a_phase = had_enclosing_;
 }
 
 const std::array<double, phase_count>& phase_seconds() { return seconds; }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string_view>
 #include <vector>
 
 namespace run_folder {
@@ -43,20 +44,26 @@ class Place {
       return true;
     }
     dir_ = best->fd;
-    std::size_t at = best->prefix.size();
-    name_ = ".";
-    while (at <= path.size()) {
-      const std::size_t end = std::min(path.find('/', at), path.size());
-      const std::string part = path.substr(at, end - at);
-      at = end + 1;
-      if (part.empty() || part == ".") continue;
-      if (part == "..") {
-        errno = EINVAL;
-        return false;
+    // The last name stays a view into `path` until the end: a sub-folder is entered only
+    // once a name follows it.
+    std::string_view rest(path);
+    rest.remove_prefix(best->prefix.size());
+    std::string_view last;
+    for (;;) {
+      const std::size_t end = std::min(rest.find('/'), rest.size());
+      const std::string_view part = rest.substr(0, end);
+      if (!part.empty() && part != ".") {
+        if (part == "..") {
+          errno = EINVAL;
+          return false;
+        }
+        if (!last.empty() && !enter(std::string(last))) return false;
+        last = part;
       }
-      if (name_ != "." && !enter(name_)) return false;
-      name_ = part;
+      if (end == rest.size()) break;
+      rest.remove_prefix(end + 1);
     }
+    name_ = last.empty() ? std::string(".") : std::string(last);
     return true;
   }
 

@@ -15,6 +15,7 @@
 #include "core/in_place_text.h"
 #include "core/opened_output_folder.h"
 #include "core/output_place.h"
+#include "core/user_name.h"
 #include "core/stop_signals.h"
 
 namespace {

@@ -44,6 +44,12 @@ void forget_run_streams(settings& www) {
   www.ResultStream = nullptr;
 }
 
+// Writes the failure marker of an exploring into `result_folder`, or warns that it could not.
+void mark_failure(Project& project, const my_string& result_folder) {
+  if (const std::string unwritten = write_profile_error_marker(result_folder); !unwritten.empty())
+    project.www.diagnostics().warn_user(unwritten);
+}
+
 // Runs (or explores) one project with the log already open; true when it succeeded.
 // An out-of-memory report or any other exception ends this project only. Exploring
 // writes its summary files, or the failure marker, into `result_folder`: the call's
@@ -58,7 +64,7 @@ bool run_one_project(Project& project, const std::string& mode, const std::strin
       const int explored = project.explore(project.www, result_folder, [&project](const std::string& problem) {
         return reads_in_keyword_grammar(project.www.current_project_path, problem);
       });
-      if (!explored) write_profile_error_marker(result_folder);
+      if (!explored) mark_failure(project, result_folder);
       *log_stream << "done!" << std::endl;
       return explored != 0;
     }
@@ -68,9 +74,11 @@ bool run_one_project(Project& project, const std::string& mode, const std::strin
   } catch (ExceptionType) {
     forget_run_streams(project.www);
     *log_stream << "Out of memory while running the project" << std::endl;
+    stop_reason = "the run stopped: not enough memory";
   } catch (const std::bad_alloc&) {
     forget_run_streams(project.www);
     *log_stream << "Out of memory while running the project" << std::endl;
+    stop_reason = "the run stopped: not enough memory";
   } catch (const std::exception& e) {
     forget_run_streams(project.www);
     *log_stream << "Unexpected failure while running the project: " << e.what() << std::endl;
@@ -78,8 +86,8 @@ bool run_one_project(Project& project, const std::string& mode, const std::strin
     forget_run_streams(project.www);
     *log_stream << "Unexpected failure while running the project" << std::endl;
   }
-  stop_reason = "the run ended on an unexpected failure";
-  if (mode == "explore") write_profile_error_marker(result_folder);
+  if (stop_reason.empty()) stop_reason = "the run ended on an unexpected failure";
+  if (mode == "explore") mark_failure(project, result_folder);
   return false;
 }
 
@@ -241,7 +249,7 @@ std::string run_listed_project(const RunContext& context, const ListedProject& l
   my_string folder;
   std::string folder_problem;
   if (!make_result_dir_name(my_string(project.core_dir), my_string(path), folder, folder_problem))
-    return "the project file \"" + path + "\" cannot be opened";
+    return "the project file \"" + path + "\" cannot be opened" + (folder_problem.empty() ? "" : "; " + folder_problem);
   PrivateResultFolder own_folder(folder.str(), folder_problem);
   if (own_folder.path().empty())
     return no_result_folder_text(folder.str(), folder_problem, own_folder.problem()) +
@@ -371,6 +379,7 @@ int run_call(Project& project, const std::string& core_directory, Diagnostics& d
     return 1;
   }
   initialize_zelmoran_global_objects(batch);
+  for (const std::string& refused : batch.refused_files) diagnostics.warn_on_standard_error(refused);
 
   std::ifstream run(core_dir + Public::get_run_file_name());
   if (!run) {

@@ -1,5 +1,6 @@
 #include <csignal>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
   try {
     const std::vector<std::string> args(argv + 1, argv + argc);
     return run_program(args, std::cout, std::cerr);
+  } catch (const std::bad_alloc&) {
+    // Where a limit on the process's memory (ulimit -v, a scheduler's) is too low to start.
+    std::cerr << "zelsumstat: " << out_of_memory << "\n" << std::flush;
+    return 1;
   } catch (...) {
     // Nothing may end the process unreported: a pipeline must see the failure.
     std::cerr << "zelsumstat: the run ended on an unexpected failure\n" << std::flush;

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/run_folder.h"
+#include "input/result_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -187,6 +188,10 @@ PrivateResultFolder::PrivateResultFolder(const std::string& result_folder, const
     result_fd_ = open_folder_at(AT_FDCWD, without_trailing_separator(result_folder).c_str());
     if (result_fd_ < 0) problem_ = std::strerror(errno);
   }
+  // The folder opened is the one checked: another user who swapped a folder of theirs
+  // in after the check by name gets no file of the call.
+  if (struct stat opened {}; problem_.empty())
+    problem_ = ::fstat(result_fd_, &opened) == 0 ? result_folder_refusal(opened) : std::strerror(errno);
   if (problem_.empty()) {
     const std::string stem = ".run_" + std::to_string(static_cast<long>(::getpid())) + "_";
     // Creating the folder is the test that no other process uses its name.

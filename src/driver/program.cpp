@@ -37,6 +37,15 @@ std::string log_to_read() {
   return message_log.enabled() ? "; the log is " + log_file.str() : "; no log could be written";
 }
 
+// Ends the call on a failure that left the run: the log of the last project and the
+// failure line say why; a failed status.
+int ended_by(const std::string& why, const std::string& project_path, Diagnostics& diagnostics) {
+  message_log.set_mirror(nullptr);
+  log_after_runs("Error during run of " + project_path);
+  diagnostics.replace_run_failure(why + log_to_read());
+  return 1;
+}
+
 // The core driver with every failure turned into a failed status.
 int run_projects(const std::string& project_path, SumStats& summary_stats, Diagnostics& diagnostics,
                  const CallEnd& end_of_call) {
@@ -52,14 +61,13 @@ int run_projects(const std::string& project_path, SumStats& summary_stats, Diagn
     summary_stats.active = 1;
     return run_core_routine("", diagnostics, summary_stats, end_of_call);
   } catch (const std::bad_alloc&) {
+    return ended_by(out_of_memory, project_path, diagnostics);
   } catch (ExceptionType) {
+    return ended_by(out_of_memory, project_path, diagnostics);
   } catch (const std::exception&) {
   } catch (...) {
   }
-  message_log.set_mirror(nullptr);
-  log_after_runs("Error during run of " + project_path);
-  diagnostics.replace_run_failure("the run ended on an unexpected failure" + log_to_read());
-  return 1;
+  return ended_by("the run ended on an unexpected failure", project_path, diagnostics);
 }
 
 // Writes `text` and its line end to `err` in one piece: calls that share standard error
@@ -171,7 +179,8 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
   const std::string open_problem = project_file_problem(command_line.project_path);
   if (!open_problem.empty()) {
     write_line(err, "zelsumstat: cannot open the project file \"" + command_line.project_path + "\": " + open_problem);
-    write_profile_error_marker(my_string(""));
+    if (const std::string unwritten = write_profile_error_marker(my_string("")); !unwritten.empty())
+      write_line(err, "zelsumstat: WARNING: " + unwritten);
     return 1;
   }
 

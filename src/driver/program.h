@@ -13,3 +13,7 @@
 // the summary-statistics output could not be written; a call that fails appends no
 // summary text.
 int run_program(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// Why a call ended where memory ran out outside a project's run (which says "the run
+// stopped: not enough memory" itself).
+inline constexpr const char* out_of_memory = "the run ended: not enough memory";

@@ -404,7 +404,8 @@ int Project::run() {
     write_run_number(www, result, run_number, run_date);
     if (!read_project(*this, copier, copied, project_file, result_dir)) {
       clean_up();
-      write_profile_error_marker(my_string(core_dir));
+      if (const std::string unwritten = write_profile_error_marker(my_string(core_dir)); !unwritten.empty())
+        www.diagnostics().warn_user(unwritten);
       return finish_result(0);
     }
     write_project_head(*this, result);

@@ -36,10 +36,12 @@ std::string result_folder_name(std::string_view project_path) {
   return path_directory(project_path) + file_name_stem(path_file_name(project_path)) + ".res/";
 }
 
-void write_profile_error_marker(const my_string& directory) {
-  // A new file renamed into place: a link of that name is replaced, never followed. The
-  // marker only repeats a failure that standard error already gives.
-  (void)replace_file_whole(directory.str() + "zel_pro.txt", "error\n");
+std::string write_profile_error_marker(const my_string& directory) {
+  // A new file renamed into place: a link of that name is replaced, never followed. A
+  // pipeline that reads the marker would read an earlier call's text without a word.
+  const std::string unwritten = replace_file_whole(directory.str() + "zel_pro.txt", "error\n");
+  if (unwritten.empty()) return "";
+  return "the failure marker \"zel_pro.txt\" could not be written: " + unwritten + "; it was left as it was";
 }
 
 std::string project_file_problem(const std::string& project_path) {
@@ -54,7 +56,7 @@ std::string project_file_problem(const std::string& project_path) {
 int make_result_dir_name(const my_string& directory, const my_string& project_path, my_string& result_folder,
                          std::string& folder_problem) {
   if (!project_file_problem(project_path.str()).empty()) {
-    write_profile_error_marker(directory);
+    folder_problem = write_profile_error_marker(directory);
     return 0;
   }
   result_folder = my_string(result_folder_name(project_path.str()));
@@ -72,6 +74,10 @@ std::string result_folder_refusal(const std::string& folder) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   struct stat status{};
   if (::lstat(path.c_str(), &status) != 0) return std::strerror(errno);
+  return result_folder_refusal(status);
+}
+
+std::string result_folder_refusal(const struct stat& status) {
   // A link or another user's folder would let that user choose where the files go.
   if (S_ISLNK(status.st_mode)) return "a symbolic link takes its name";
   if (!S_ISDIR(status.st_mode)) return std::strerror(EEXIST);

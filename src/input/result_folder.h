@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -35,8 +37,9 @@ inline std::string input_copy_path(std::string_view folder, std::string_view fil
 inline constexpr std::string_view not_regular_file_text = "it is not a regular file (a device, a pipe or a folder)";
 
 // Writes "error" into "<directory>zel_pro.txt" for whoever started the run, as a new
-// file that takes the name's place.
-void write_profile_error_marker(const my_string& directory);
+// file that takes the name's place. Where it cannot be written, gives the warning that
+// says so (the file keeps what it held: an earlier call's text); otherwise an empty text.
+[[nodiscard]] std::string write_profile_error_marker(const my_string& directory);
 
 // Why the project file cannot be opened for reading ("No such file or directory",
 // "Is a directory", not_regular_file_text for a device or a pipe, ...); empty when it
@@ -48,12 +51,14 @@ std::string project_file_problem(const std::string& project_path);
 // takes its name"), or another user's ("another user's folder takes its name"); empty
 // when it is the caller's own folder.
 std::string result_folder_refusal(const std::string& folder);
+// The same for what stands there, as lstat(2) or fstat(2) of its open folder tells it.
+std::string result_folder_refusal(const struct stat& status);
 
 // Checks that the project file opens, then derives its result folder and creates it
 // (mode 0755); `folder_problem` says why the folder is not there or not to be written
 // ("Permission denied", "File exists" for a file of its name, a link's or another user's
 // folder: see result_folder_refusal), empty when it is. Gives 1, or 0 after
-// writing the failure marker into `directory`; the folder arguments are then left
-// unchanged.
+// writing the failure marker into `directory`; `result_folder` is then left unchanged
+// and `folder_problem` says why the marker could not be written (empty when it was).
 int make_result_dir_name(const my_string& directory, const my_string& project_path, my_string& result_folder,
                          std::string& folder_problem);

@@ -3,12 +3,12 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <new>
 #include <string>
 
+#include "core/link_end.h"
 #include "core/message_log.h"
+#include "core/read_file.h"
 #include "output/sum_stats.h"
 
 namespace {
@@ -39,6 +39,10 @@ constexpr std::array<SwitchToken, 15> switch_tokens{{
 
 constexpr std::size_t max_directory_length = 350;
 constexpr int max_switch_lines = 200;
+// A line of switches is a few hundred bytes; an endless one is refused, not held.
+constexpr std::size_t max_switch_line_length = 65536;
+// As the project's own reader says it.
+constexpr std::string_view not_a_regular_file = "it is not a regular file (a device, a pipe or a folder)";
 
 using Stream = std::unique_ptr<BatchFile> BatchSummaryStreams::*;
 
@@ -146,33 +150,53 @@ std::string title_block() {
 
 }  // namespace
 
+namespace {
+
+// Reads one line, without its line end, into `line`: false at the end of the file, on a
+// read error, or where the line goes on past max_switch_line_length bytes (`too_long`).
+bool read_switch_line(std::istream& in, std::string& line, bool& too_long) {
+  line.clear();
+  char c = 0;
+  while (in.get(c)) {
+    if (c == '\n') return true;
+    if (line.size() == max_switch_line_length) {
+      too_long = true;
+      return false;
+    }
+    line += c;
+  }
+  return !line.empty() && !in.bad();
+}
+
+}  // namespace
+
 std::string read_global_stream_switches(BatchSummaryStreams& batch, std::string_view directory) {
   batch.switches = BatchSwitches{};
   batch.group_pass = false;
   if (directory.size() > max_directory_length) return "";
-  const std::string path = std::string(directory) + "glbstreams.txt";
-  errno = 0;
-  std::ifstream in(path);
-  if (!in) {
+  // Read as every other input: a file, opened once and never waited for, so that a FIFO
+  // or a device put there stops nothing.
+  ReadFile in(std::string(directory) + "glbstreams.txt");
+  if (!in.is_open()) {
     // No file asks for no batch file; one that is there must be read.
-    const int error = errno;
-    std::error_code ec;
-    if (error == ENOENT || !std::filesystem::exists(path, ec)) return "";
-    return "cannot be opened: " + std::string(std::strerror(error != 0 ? error : EIO));
+    if (in.error() == ENOENT) return "";
+    if (in.not_regular()) return "cannot be opened: " + std::string(not_a_regular_file);
+    return "cannot be opened: " + std::string(std::strerror(in.error() != 0 ? in.error() : EIO));
   }
   std::string line;
-  if (in.peek() != std::ifstream::traits_type::eof()) std::getline(in, line);  // title line
-  for (int n = 0; n < max_switch_lines && in.good(); ++n) {
-    errno = 0;
-    std::getline(in, line);
+  bool too_long = false;
+  read_switch_line(in, line, too_long);  // title line
+  for (int n = 0; n < max_switch_lines && !too_long && read_switch_line(in, line, too_long); ++n) {
     for (char& c : line)
       if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     for (const auto& t : switch_tokens)
       if (line.find(t.token) != std::string::npos) batch.switches.*(t.flag) = 1;
   }
-  if (!in.bad()) return "";
+  if (!in.bad() && !too_long) return "";
   batch.switches = BatchSwitches{};
-  return "could not be read: " + std::string(std::strerror(errno != 0 ? errno : EIO));
+  if (too_long)
+    return "has a line longer than " + std::to_string(max_switch_line_length) + " bytes, which is not read";
+  return "could not be read: " + std::string(std::strerror(in.error() != 0 ? in.error() : EIO));
 }
 
 std::vector<std::string> batch_file_names(const BatchSwitches& switches) {
@@ -185,10 +209,17 @@ std::vector<std::string> batch_file_names(const BatchSwitches& switches) {
 void initialize_zelmoran_global_objects(BatchSummaryStreams& batch) {
   try {
     const std::string title = title_block();
+    batch.refused_files.clear();
     for (const auto& spec : batch_file_specs()) {
       auto& stream = batch.*(spec.stream);
       if (!(batch.switches.*(spec.flag))) {
         stream.reset();
+        continue;
+      }
+      if (const LinkChain chain = follow_links(spec.file_name); !chain.refusal.empty()) {
+        stream.reset();
+        batch.refused_files.push_back("the batch file \"" + std::string(spec.file_name) +
+                                      "\" takes no row: " + chain.refusal);
         continue;
       }
       const std::string opening = (spec.titled ? title : std::string()) + spec.header + (spec.line_end ? "\n" : "");

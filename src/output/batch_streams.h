@@ -68,6 +68,9 @@ struct BatchSummaryStreams {
 
   // The writes of the call, counted so that a project takes back its own.
   int write_round = 0;
+  // Why a batch file asked for takes no row of the call: its name is another user's
+  // symbolic link (see core/link_end.h). Its stream stays null.
+  std::vector<std::string> refused_files;
 };
 
 // Clears the switches and the group pass, then sets those whose tokens appear in
@@ -82,7 +85,8 @@ std::vector<std::string> batch_file_names(const BatchSwitches& switches);
 
 // Opens the batch files of every switch that is on, each with its title block and
 // column header, which are written with the first rows (a file without rows is not
-// written). Out of memory: closes them again and reports it.
+// written); a file whose name is a link that is not followed stays closed, and
+// `refused_files` says why. Out of memory: closes them again and reports it.
 void initialize_zelmoran_global_objects(BatchSummaryStreams& batch);
 
 // A call that fails leaves no row in the batch files: the rows of a project are held

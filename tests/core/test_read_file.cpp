@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 
@@ -97,13 +98,26 @@ TEST(ReadFile, APathInAHeldFolderGoesThroughItsDescriptor) {
   EXPECT_EQ(run_folder::remove_file(prefix + "sub/f.txt"), 0);
   EXPECT_EQ(run_folder::make_folder(prefix + "new", 0700), 0);
   EXPECT_EQ(run_folder::remove_folder(prefix + "new"), 0);
+  // Nothing beside the folder is reached by "..", though a file is there to be opened,
+  // and no sub-folder that is a link is entered, though it leads to a folder.
+  zeltest::write_text(dir.path() / "x", "beside\n");
+  errno = 0;
   EXPECT_EQ(run_folder::open(prefix + "../x", O_RDONLY), -1);
+  EXPECT_EQ(errno, EINVAL);
+  EXPECT_EQ(run_folder::make_folder(prefix + "sub/../../escaped", 0700), -1);
+  fs::create_directory_symlink(home / "sub", dir.path() / "moved" / "link");
+  errno = 0;
+  EXPECT_EQ(run_folder::open(prefix + "link/g.txt", O_WRONLY | O_CREAT | O_EXCL, 0600), -1);
+  EXPECT_EQ(errno, ENOTDIR);
+  EXPECT_EQ(run_folder::open(prefix + "link/f.txt", O_RDONLY), -1);
   run_folder::release(fd);
   ::close(fd);
 
   EXPECT_FALSE(fs::exists(dir.path() / "moved" / "sub" / "f.txt"));
   EXPECT_EQ(zeltest::read_file(home / "sub" / "f.txt"), "home's own\n");
   EXPECT_FALSE(fs::exists(home / "new"));
+  EXPECT_FALSE(fs::exists(dir.path() / "escaped"));
+  EXPECT_FALSE(fs::exists(home / "sub" / "g.txt"));
 }
 
 }  // namespace

@@ -12,7 +12,14 @@ namespace zeltest {
 // their mean, H = 3/2 (1 - 4/9 - 1/9) and 0) under the header
 // "K_1\tK_2\tmean_K\tH_1\tH_2\t\n".
 struct CallDir {
-  CallDir() {
+  CallDir() { write_files(); }
+  // The folder made in `parent`.
+  explicit CallDir(const std::filesystem::path& parent) : dir(parent) { write_files(); }
+  std::filesystem::path at(const std::string& name) const { return dir.path() / name; }
+  TempDir dir;
+
+ private:
+  void write_files() const {
     write_text(dir.path() / "p.zep",
                "[Profile]\n  Title=\"two DNA samples\"\n  NbSamples=2\n  DataType=DNA\n  GenotypicData=0\n"
                "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
@@ -21,8 +28,6 @@ struct CallDir {
     write_text(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
     write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K ALL_H MEAN_K\n");
   }
-  std::filesystem::path at(const std::string& name) const { return dir.path() / name; }
-  TempDir dir;
 };
 
 }  // namespace zeltest

@@ -65,4 +65,38 @@ TEST(NamedFaults, FaultsAreNamedAsWhatTheyAreAndFailTheCall) {
   }
 }
 
+// A failure marker "zel_pro.txt" that cannot be written (a full disk at its new file, an
+// I/O error at its closing, as a network file system gives it) is said, by name: the file
+// still holds an earlier call's text, which a pipeline would read as this call's.
+TEST(NamedFaults, AFailureMarkerThatCannotBeWrittenIsSaid) {
+  struct Case {
+    const char* name;
+    const char* project;
+    const char* variable;
+    std::string said;  // a line of standard error
+  };
+  const Case cases[] = {
+      {"a project that does not open, a full disk", "gone.zep", "ZEL_FAULT_WRITE",
+       "zelsumstat: WARNING: the failure marker \"zel_pro.txt\" could not be written: No space left on device; it "
+       "was left as it was\n"},
+      {"a project that cannot be read, an I/O error at the closing", "bad.zep", "ZEL_FAULT_CLOSE",
+       "zelsumstat: \"bad.zep\": WARNING: the failure marker \"zel_pro.txt\" could not be written: Input/output "
+       "error; it was left as it was\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CallDir d;
+    zeltest::write_text(d.at("bad.zep"), "[Profile]\n  Title=\"no data type\"\n  NbSamples=1\n[Data]\n");
+    zeltest::write_text(d.at("zel_pro.txt"), "earlier\n");
+    const std::string error = std::string(c.variable) == "ZEL_FAULT_WRITE" ? "28" : "5";
+    const auto r = zeltest::run_zelsumstat_with_faults(d.dir.path(), {c.project, "out.txt"},
+                                                       {{c.variable, "/zel_pro.txt.part-:" + error}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    EXPECT_EQ(zeltest::read_file(d.at("zel_pro.txt")), "earlier\n");
+    for (const auto& entry : fs::directory_iterator(d.dir.path()))
+      EXPECT_FALSE(entry.path().filename().string().starts_with("zel_pro.txt.")) << entry.path();
+  }
+}
+
 }  // namespace

@@ -70,7 +70,8 @@ TEST(OutputIdentity, ALinkToTheCallsOwnFileNotMadeYetIsRefused) {
 // write it in place, refuses, says why and what to do, and leaves it as it was (append 1
 // works there); no copy is made elsewhere.
 TEST(OutputIdentity, AppendZeroKeepsLinksOwnerAndFolder) {
-  CallDir d;
+  const fs::path reach = zeltest::folder_others_reach();
+  CallDir d(reach);
   zeltest::write_text(d.at("out.txt"), "old\n");
   fs::create_hard_link(d.at("out.txt"), d.at("other.txt"));
   auto r = zeltest::run_zelsumstat(d.dir.path(), {"p.zep", "out.txt", "0", "1"});
@@ -79,6 +80,7 @@ TEST(OutputIdentity, AppendZeroKeepsLinksOwnerAndFolder) {
   EXPECT_EQ(fs::hard_link_count(d.at("out.txt")), 2u);
 
   if (::geteuid() != 0) GTEST_SKIP() << "files of another owner can be made by the superuser only";
+  if (reach.empty()) GTEST_SKIP() << zeltest::no_folder_others_reach;
   const unsigned other = 65534;  // nobody, as a number: it needs no entry in the user list
   fs::remove(d.at("other.txt"));
   ASSERT_EQ(::chown(d.at("out.txt").c_str(), 12345, 12346), 0);
@@ -148,7 +150,9 @@ TEST(OutputIdentity, AppendZeroKeepsAttributesAndTheAcl) {
 // was.
 TEST(OutputIdentity, AFileThatCannotBeReadIsNotWrittenInPlace) {
   if (::geteuid() != 0) GTEST_SKIP() << "files of another owner can be made by the superuser only";
-  CallDir d;
+  const fs::path reach = zeltest::folder_others_reach();
+  if (reach.empty()) GTEST_SKIP() << zeltest::no_folder_others_reach;
+  CallDir d(reach);
   fs::permissions(d.dir.path(), fs::perms::all);
   zeltest::write_text(d.at("out.txt"), "old\n");
   fs::permissions(d.at("out.txt"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_write |

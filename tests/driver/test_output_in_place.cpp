@@ -183,9 +183,11 @@ TEST(OutputInPlace, WhatStandsAtTheCopysNameIsSaidForWhatItIs) {
   }
 
   if (!root) GTEST_SKIP() << "a sticky folder of another user's copy needs a second user: run the tests as root";
+  const fs::path reach = zeltest::folder_others_reach();
+  if (reach.empty()) GTEST_SKIP() << zeltest::no_folder_others_reach;
   // The output's owner (nobody, 65534) in a sticky folder, where a colleague's killed call
   // left its copy.
-  CallDir d;
+  CallDir d(reach);
   const fs::path shared = d.at("shared");
   fs::create_directory(shared);
   fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);

@@ -44,4 +44,27 @@ TEST(ProjectEndingRun, ARunOutOfMemoryTakesItsBatchRowsBack) {
   EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"), line);
 }
 
+// Memory that runs out anywhere in a call, also before its project runs (under a small
+// limit on the address space the first buffers of the call do not fit), is said as such:
+// limits from 4 MB to 96 MB, each call that fails says "not enough memory" and none an
+// unexpected failure. A limit too small for the program to start at all kills it.
+TEST(ProjectEndingRun, MemoryThatRunsOutIsSaidAtEveryLimit) {
+  if (zeltest::sanitizer_build)
+    GTEST_SKIP() << "a sanitizer's shadow memory does not fit under the address-space limit";
+  zeltest::TempDir dir;
+  zeltest::write_text(dir.path() / "p.zep", kLargeCount);
+  zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL MEAN_H\n");
+  zeltest::write_text(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
+  int failed = 0;
+  for (std::uint64_t limit_kb = 4096; limit_kb <= 98304; limit_kb += 4096) {
+    SCOPED_TRACE(limit_kb);
+    const auto r = zeltest::run_zelsumstat_in_address_space(dir.path(), {"p.zep", "out.txt"}, limit_kb);
+    if (r.status != 1) continue;
+    ++failed;
+    EXPECT_NE(r.err.find(": not enough memory"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("unexpected failure"), std::string::npos) << r.err;
+  }
+  EXPECT_GT(failed, 0) << "no call ran out of memory";
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -43,6 +44,35 @@ TEST(SettingsReading, AFileOfSettingsThatCannotBeReadFailsTheCall) {
     EXPECT_EQ(r.err, said);
     EXPECT_EQ(zeltest::read_file(d.at("out.txt")), "old\n");
     EXPECT_EQ(zeltest::read_file(d.at("gen_div.sum")), "earlier\n");
+  }
+}
+
+// A switch file that is no file (a FIFO that nobody writes, which would hold the call for
+// ever) or that holds a line without end fails the call at once, before anything is
+// written.
+TEST(SettingsReading, ASwitchFileThatIsNoFileOrHasAnEndlessLineFailsTheCall) {
+  const struct {
+    const char* what;
+    bool fifo;
+    std::string said;
+  } cases[] = {
+      {"a FIFO", true,
+       "cannot be opened: it is not a regular file (a device, a pipe or a folder)"},
+      {"an endless line", false, "has a line longer than 65536 bytes, which is not read"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CallDir d;
+    if (c.fifo)
+      ASSERT_EQ(::mkfifo(d.at("glbstreams.txt").c_str(), 0600), 0);
+    else
+      zeltest::write_text(d.at("glbstreams.txt"), "batch files\n_GENE_DIVERSITY_" + std::string(1 << 20, ' ') + "\n");
+    zeltest::write_text(d.at("out.txt"), "old\n");
+    const auto r = zeltest::run_zelsumstat(d.dir.path(), {"p.zep", "out.txt", "0", "1"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "zelsumstat: the switch file \"glbstreams.txt\" " + c.said + "; nothing was run\n");
+    EXPECT_EQ(zeltest::read_file(d.at("out.txt")), "old\n");
+    EXPECT_FALSE(fs::exists(d.at("gen_div.sum")));
   }
 }
 

@@ -52,9 +52,12 @@ TEST(SharedResultFolder, NothingIsWrittenThroughAResultFolderTheCallDidNotMake) 
        "no folder can be made in the result folder \"p.res/\" (Permission denied)"},
       {"a link to the caller's folder", true, caller_uid, fs::perms::owner_all, "a symbolic link takes its name"},
   };
+  // The caller reaches its folder by the folder's full path.
+  const fs::path reach = zeltest::folder_others_reach();
+  if (reach.empty()) GTEST_SKIP() << zeltest::no_folder_others_reach;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    CallDir d;
+    CallDir d(reach);
     // The caller owns the call's folder and the files the links name.
     zeltest::write_text(d.at("bashrc"), "victim's shell settings\n");
     zeltest::write_text(d.at("precious.txt"), "victim's text\n");
@@ -87,6 +90,29 @@ TEST(SharedResultFolder, NothingIsWrittenThroughAResultFolderTheCallDidNotMake) 
     fs::permissions(d.at("p.res"), fs::perms::owner_all);
     EXPECT_EQ(names_in(d.at(c.link_folder ? "docs" : "p.res")), planted);
   }
+}
+
+// The result folder is checked on the folder opened, not on its name: another user's
+// folder put in its place between the call's look at the name and its opening (the
+// fault library renames it there at that opening) takes no file of the call.
+TEST(SharedResultFolder, AFolderSwappedInBeforeTheOpeningTakesNoFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's folder needs a second user number, which needs the superuser";
+  CallDir d;
+  fs::create_directory(d.at("theirs"));
+  fs::permissions(d.at("theirs"), fs::perms::all);
+  give_to(d.at("theirs"), caller_uid);
+  const std::string plant = "p.res$:" + d.at("theirs").string();
+  const auto r = zeltest::run_zelsumstat_with_faults(d.dir.path(), {"p.zep", "out.txt", "0", "0"},
+                                                     {{"ZEL_FAULT_PLANT_AT_OPEN", plant}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  ASSERT_FALSE(fs::exists(d.at("theirs"))) << "the folder was not swapped in";
+  struct stat planted {};
+  ASSERT_EQ(::lstat(d.at("p.res").c_str(), &planted), 0);
+  EXPECT_EQ(planted.st_uid, caller_uid);
+  EXPECT_NE(r.err.find("(another user's folder takes its name); no result files were written"), std::string::npos)
+      << r.err;
+  EXPECT_EQ(names_in(d.at("p.res")), std::vector<std::string>{});
+  EXPECT_EQ(zeltest::read_file(d.at("out.txt")), call_values);
 }
 
 }  // namespace

@@ -60,7 +60,8 @@ TEST(ResultFolder, UnopenableProjectLeavesTheFailureMarker) {
   std::string problem = "unchanged";
   EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "missing.zep"), folder, problem), 0);
   EXPECT_EQ(folder.str(), "unchanged");
-  EXPECT_EQ(problem, "unchanged");
+  // The marker was written: nothing to say of it.
+  EXPECT_EQ(problem, "");
   EXPECT_EQ(zeltest::read_file(dir.path() / "zel_pro.txt"), "error\n");
   EXPECT_FALSE(fs::exists(dir.path() / "missing.res"));
   std::ofstream(dir.path() / "zel_pro.txt") << "profile summary\nmore\n";

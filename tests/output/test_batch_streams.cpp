@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +93,31 @@ TEST_F(BatchStreamsTest, MissingFileOrOverlongDirectoryTurnsEverythingOff) {
   read_global_stream_switches(batch_, dir_350);
   EXPECT_EQ(batch_.switches.theta, 1);
   read_global_stream_switches(batch_, dir_351);
+  EXPECT_EQ(switches_on(batch_.switches), 0);
+}
+
+// The switch file is read as every other input: what is no file is refused at once (a
+// FIFO nobody writes would hold the call for ever), and so is a line without end, which
+// would grow the call without bound. Every switch stays off then.
+TEST_F(BatchStreamsTest, AFifoOrAnEndlessLineIsRefused) {
+  ASSERT_EQ(::mkfifo("glbstreams.txt", 0600), 0);
+  EXPECT_EQ(read_global_stream_switches(batch_, ""),
+            "cannot be opened: it is not a regular file (a device, a pipe or a folder)");
+  EXPECT_EQ(switches_on(batch_.switches), 0);
+  std::filesystem::remove("glbstreams.txt");
+
+  // 65,536 bytes are a line; one more byte is not.
+  const std::string longest = std::string(65536 - 7, 'x') + "_THETA_";
+  write_switches("title\n" + longest + "\n_TAJIMA_\n");
+  EXPECT_EQ(read_global_stream_switches(batch_, ""), "");
+  EXPECT_EQ(batch_.switches.theta, 1);
+  EXPECT_EQ(batch_.switches.tajima, 1);
+  write_switches("title\n_TAJIMA_\nx" + longest + "\n");
+  EXPECT_EQ(read_global_stream_switches(batch_, ""), "has a line longer than 65536 bytes, which is not read");
+  EXPECT_EQ(switches_on(batch_.switches), 0);
+  // Also the title line.
+  write_switches("x" + longest + "\n_TAJIMA_\n");
+  EXPECT_EQ(read_global_stream_switches(batch_, ""), "has a line longer than 65536 bytes, which is not read");
   EXPECT_EQ(switches_on(batch_.switches), 0);
 }
 

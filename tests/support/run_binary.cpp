@@ -212,6 +212,24 @@ RunResult run_zelsumstat_as(const std::filesystem::path& dir, const std::vector<
   return result;
 }
 
+std::filesystem::path folder_others_reach() {
+  namespace fs = std::filesystem;
+  const auto reached = [](const fs::path& folder) {
+    std::error_code ec;
+    const fs::path absolute = fs::canonical(folder, ec);
+    if (ec) return false;
+    for (fs::path at = absolute;; at = at.parent_path()) {
+      if ((fs::status(at, ec).permissions() & fs::perms::others_exec) == fs::perms::none || ec) return false;
+      if (at == at.root_path()) return true;
+    }
+  };
+  std::error_code ec;
+  const fs::path temporary = fs::temp_directory_path(ec);
+  if (!ec && reached(temporary)) return temporary;
+  if (reached("/tmp")) return "/tmp";
+  return {};
+}
+
 RunResult run_zelsumstat_with_faults(const std::filesystem::path& dir, const std::vector<std::string>& args,
                                      const std::map<std::string, std::string>& faults) {
   std::map<std::string, std::string> environment = faults;
@@ -253,10 +271,11 @@ void write_text(const std::filesystem::path& p, const std::string& text) {
   out << text;
 }
 
-TempDir::TempDir() {
+TempDir::TempDir() : TempDir(std::filesystem::temp_directory_path()) {}
+
+TempDir::TempDir(const std::filesystem::path& parent) {
   static std::atomic<int> counter{0};
-  path_ = std::filesystem::temp_directory_path() /
-          ("zeltest_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
+  path_ = (parent.empty() ? std::filesystem::temp_directory_path() : parent) / ("zeltest_" + std::to_string(getpid()) + "_" + std::to_string(counter++));
   std::filesystem::remove_all(path_);
   std::filesystem::create_directories(path_);
 }

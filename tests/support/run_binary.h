@@ -55,6 +55,15 @@ RunResult run_zelsumstat_without_locks(const std::filesystem::path& dir, const s
 // Status 127 where the user cannot be taken.
 RunResult run_zelsumstat_as(const std::filesystem::path& dir, const std::vector<std::string>& args, unsigned user);
 
+// A folder that every user can reach (each folder on its path open to others' search),
+// for the folders of tests whose calls run as another user: the temp folder where it is
+// one (TMPDIR may be a folder of the test's user alone, mode 700, as mktemp -d makes
+// it), else /tmp where that is one; empty where neither is.
+std::filesystem::path folder_others_reach();
+// Why a test that needs such a folder is skipped where there is none.
+inline constexpr const char* no_folder_others_reach =
+    "another user cannot reach a folder of this test: neither TMPDIR nor /tmp is open to others' search";
+
 // Runs the program as run_zelsumstat does, with the library of injected faults loaded
 // into it (tests/preload/fault_injection.cpp), driven by `faults`: the variables
 // ZEL_FAULT_OPEN, ZEL_FAULT_READ, ... and their values. The program run is linked
@@ -79,10 +88,12 @@ void write_text(const std::filesystem::path& p, const std::string& text);
 // name.
 std::map<std::string, double> summary_values(const std::filesystem::path& file);
 
-// A fresh empty directory under the system temp folder, removed by the destructor.
+// A fresh empty directory under the system temp folder (or under `parent`, where it is
+// not empty), removed by the destructor.
 class TempDir {
  public:
   TempDir();
+  explicit TempDir(const std::filesystem::path& parent);
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
