@@ -8,6 +8,7 @@
 
 #include "input/haplo_db.h"
 
+class OutputFolder;
 class ProjectData;
 class settings;
 
@@ -86,8 +87,11 @@ class Haplo_DB::imp_exp {
   // The conversion's private folder (with its trailing '/'): cleaned copies and the
   // result file of the project reading go there.
   std::string scratch_directory;
-  // Files the export step created beside the target; the caller removes them when the
-  // export failed.
+  // The folder of the target, open (not owned): the export step makes the files it
+  // writes beside the target there.
+  const OutputFolder* output_folder = nullptr;
+  // Files the export step created beside the target, by their names in that folder; the
+  // caller removes them when the export failed.
   std::vector<std::string> created_files;
   // Why the conversion failed, in a few words: the first reason a step gave (see
   // give_up), which the caller says beside the log.
