@@ -42,8 +42,9 @@ int export_code(const std::string& name) {
 }
 
 // A reason as the middle of a sentence: its first word in lower case, unless it is
-// written in capitals ("OTU", "EXTERN").
+// written in capitals ("OTU", "EXTERN"), and no full stop at its end.
 std::string in_sentence(std::string reason) {
+  if (reason.ends_with('.') && !reason.ends_with("..")) reason.pop_back();
   if (reason.size() > 1 && std::isupper(static_cast<unsigned char>(reason[0])) &&
       std::islower(static_cast<unsigned char>(reason[1])))
     reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
@@ -137,7 +138,9 @@ bool convert(const Conversion& c, int from, int to, Haplo_DB::imp_exp& translato
     return false;
   }
   created.keep();
-  return written == ExportResult::written;
+  if (written != ExportResult::written) return false;
+  for (const std::string& warning : translator.target_warnings) translator.run_settings->diagnostics().warn_user(warning);
+  return true;
 }
 
 // The conversion with every failure, an out-of-memory end included, said in the log.

@@ -49,6 +49,9 @@ class Haplo_DB::imp_exp {
   bool read_mega();
   bool read_biosys();
   bool read_moravent();
+  // A WARNING that the samples of the project are merged into one, for a sequence
+  // format (the current format code) that holds one population.
+  void say_samples_merged();
   // Writers: the project read by the export step to the target.
   ExportResult write_genepop();
   ExportResult write_phylip();
@@ -96,6 +99,9 @@ class Haplo_DB::imp_exp {
   // Why the conversion failed, in a few words: the first reason a step gave (see
   // give_up), which the caller says beside the log.
   std::string failure;
+  // What the conversion has to say of the target (its WARNING lines): said once the
+  // target is in its place, never of a file that was not written.
+  std::vector<std::string> target_warnings;
   // The file the output stream of the export step writes (the target's temporary name):
   // a project written there is read back before the export counts as done.
   std::string written_file_name;
