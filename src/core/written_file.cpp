@@ -29,6 +29,12 @@ void WrittenFile::Buffer::open(const std::string& path, int flags, std::streamof
   if (fd_ < 0 && error_ == 0) error_ = errno != 0 ? errno : EIO;
 }
 
+void WrittenFile::Buffer::open_in(int folder, const std::string& name, int flags) {
+  close();
+  fd_ = ::openat(folder, name.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0666);
+  error_ = fd_ < 0 ? (errno != 0 ? errno : EIO) : 0;
+}
+
 bool WrittenFile::Buffer::write_out() {
   const std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
   setp(storage_.get(), storage_.get() + size_);
@@ -82,6 +88,12 @@ bool WrittenFile::open(const std::string& path, std::ios::openmode mode) {
 
 bool WrittenFile::create_new(const std::string& path) {
   return open_with(path, O_WRONLY | O_CREAT | O_EXCL, -1);
+}
+
+bool WrittenFile::create_new_in(int folder, const std::string& name) {
+  buffer_.open_in(folder, name, O_WRONLY | O_CREAT | O_EXCL);
+  clear(buffer_.is_open() ? std::ios::goodbit : std::ios::badbit);
+  return buffer_.is_open();
 }
 
 bool WrittenFile::open_at(const std::string& path, std::streamoff offset) { return open_with(path, O_WRONLY, offset); }

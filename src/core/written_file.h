@@ -41,10 +41,15 @@ class WrittenFile : public std::ostream {
   // Makes `path` a new file and opens it for writing; false where anything is at the
   // path already (a file, a link, a folder).
   bool create_new(const std::string& path);
+  // Makes `name` a new file in the open folder `folder` (a descriptor) and opens it for
+  // writing; false where anything is at that name already, or the file cannot be made.
+  bool create_new_in(int folder, const std::string& name);
   // Opens the existing file `path` for writing over its bytes from `offset` on (those
   // after what is written stay); whether it is open.
   bool open_at(const std::string& path, std::streamoff offset);
   bool is_open() const { return buffer_.is_open(); }
+  // The open file's descriptor; -1 when none is open.
+  int fd() const { return buffer_.fd(); }
   // Writes out what it holds and closes the file: why not every byte it was given
   // reached the file, or an empty text.
   [[nodiscard]] std::string close_checked();
@@ -58,7 +63,10 @@ class WrittenFile : public std::ostream {
     Buffer& operator=(const Buffer&) = delete;
     // Opens the file with the flags of open(2), at `offset` unless it is negative.
     void open(const std::string& path, int flags, std::streamoff offset);
+    // Opens `name` of the open folder `folder` with the flags of openat(2).
+    void open_in(int folder, const std::string& name, int flags);
     bool is_open() const { return fd_ >= 0; }
+    int fd() const { return fd_; }
     int error() const { return error_; }
     void close();
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <new>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@
 namespace {
 
 // Reads one run-file line; false at the end of the file or on a read error.
-bool read_run_line(std::ifstream& run, std::string& line) {
+bool read_run_line(std::istream& run, std::string& line) {
   return static_cast<bool>(std::getline(run, line));
 }
 
@@ -103,7 +104,7 @@ std::string no_result_folder_text(const std::string& folder, const std::string& 
 bool is_end_line(const std::string& line) { return line == "end" || line == "END"; }
 
 // The value of the next run-file line as an integer; none at the end of the file.
-std::optional<int> read_run_integer(std::ifstream& run) {
+std::optional<int> read_run_integer(std::istream& run) {
   std::string line;
   if (!run || !read_run_line(run, line)) return std::nullopt;
   return static_cast<int>(Public::my_atoi(line.c_str()));
@@ -298,7 +299,7 @@ struct RunFileHead {
   bool readable = false;  // whether a path line was read
 };
 
-RunFileHead read_run_file_head(std::ifstream& run, const std::string& mode, std::string& core_dir) {
+RunFileHead read_run_file_head(std::istream& run, const std::string& mode, std::string& core_dir) {
   RunFileHead head;
   if (mode == "use_spe_settings") {
     read_run_line(run, head.settings_path);
@@ -322,7 +323,7 @@ struct ListOutcome {
 // Runs every listed project from `path_line` on (none where no path line was `readable`),
 // also after one that failed: a project that fails takes its summary values back and
 // says why. `call_failure` is set once the last project has ended the call.
-ListOutcome run_listed_projects(std::ifstream& run, const RunContext& context, std::string path_line, bool readable,
+ListOutcome run_listed_projects(std::istream& run, const RunContext& context, std::string path_line, bool readable,
                                 SumStats& summary_stats, const std::optional<std::string>& call_failure) {
   ListOutcome outcome;
   while (readable && !is_end_line(path_line)) {
@@ -381,11 +382,22 @@ int run_call(Project& project, const std::string& core_directory, Diagnostics& d
   initialize_zelmoran_global_objects(batch);
   for (const std::string& refused : batch.refused_files) diagnostics.warn_on_standard_error(refused);
 
-  std::ifstream run(core_dir + Public::get_run_file_name());
-  if (!run) {
-    note_failure("the run file " + core_dir + Public::get_run_file_name() + " cannot be read; nothing was run");
-    return 1;
+  // The run file this process wrote in the working directory is read from the text it
+  // was written with: another user of the folder could have put a file of their own at
+  // its name meanwhile. A run file of another writer is read from the folder.
+  std::istringstream written;
+  std::ifstream named;
+  const std::string* written_text = core_directory.empty() ? written_run_text() : nullptr;
+  if (written_text) {
+    written.str(*written_text);
+  } else {
+    named.open(core_dir + Public::get_run_file_name());
+    if (!named) {
+      note_failure("the run file " + core_dir + Public::get_run_file_name() + " cannot be read; nothing was run");
+      return 1;
+    }
   }
+  std::istream& run = written_text ? static_cast<std::istream&>(written) : named;
   read_run_line(run, core_dir);
   if (!core_dir.empty() && core_dir.back() != '/' && core_dir.back() != '\\') core_dir += '/';
   project.projects_processed = 0;

@@ -14,7 +14,8 @@ class SumStats;
 using CallEnd = std::function<std::string(const FilesRead& files_read)>;
 
 // Runs every project of the run file named by `Public::get_run_file_name` in
-// `core_directory` (empty: the working directory), also those after a project that
+// `core_directory` (empty: the working directory; there the text of the run file this
+// process wrote with write_run_file_text, as written), also those after a project that
 // failed, keeping what standard error says in the call's `diagnostics` (every failure,
 // each project's with its path) and the files its projects read in a list of the call's
 // own. Then `end_of_call` runs once, when at least one project succeeded, after the last

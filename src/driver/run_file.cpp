@@ -14,6 +14,8 @@ namespace {
 
 std::string chosen_run_file_name;  // set once the run file exists
 bool run_file_created = false;
+std::string run_text;         // what the run file was written with
+bool run_text_whole = false;  // whether it reached the file whole
 
 // The run file's name for a stop signal's handler, which may only call functions that
 // are safe in a signal handler; 1 while the file is this process's.
@@ -77,6 +79,7 @@ std::string run_file_text(std::string_view working_directory, std::string_view p
 int write_run_file_text(std::string_view text) {
   // A file of the same name that is not ours (left by an earlier process with the
   // same id) is neither overwritten nor later removed.
+  run_text_whole = false;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = run_file_candidate(attempt);
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -89,16 +92,22 @@ int write_run_file_text(std::string_view text) {
     remove_run_file_on_stop(name);
     int error = 0;
     write_all(fd, text, error);
-    return (::close(fd) == 0 && error == 0) ? 1 : 0;
+    run_text_whole = ::close(fd) == 0 && error == 0;
+    if (run_text_whole) run_text = text;
+    return run_text_whole ? 1 : 0;
   }
   return 0;
 }
+
+const std::string* written_run_text() { return run_file_created && run_text_whole ? &run_text : nullptr; }
 
 int write_run_file(std::string_view project_path) {
   return write_run_file_text(run_file_text(get_working_directory(), project_path));
 }
 
 void remove_run_file() {
+  run_text_whole = false;
+  run_text.clear();
   if (!run_file_created) return;
   stop_removes_run_file = 0;
   ::unlink(chosen_run_file_name.c_str());

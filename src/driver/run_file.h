@@ -16,11 +16,17 @@ std::string get_working_directory();
 std::string run_file_text(std::string_view working_directory, std::string_view project_path);
 
 // Creates the run file in the working directory under a name no other file has,
-// holding `text`. 1, or 0 when it cannot be created or written whole.
+// holding `text`. 1, or 0 when it cannot be created or written whole. The process keeps
+// the text: the core driver of this process takes it from memory (written_run_text),
+// never from the file, which another user of the folder could replace meanwhile.
 int write_run_file_text(std::string_view text);
+
+// The text of the run file this process wrote and has not removed; null when there is
+// none.
+const std::string* written_run_text();
 
 // The run file of `write_run_file_text` holding the six lines for the project.
 int write_run_file(std::string_view project_path);
 
-// Removes the run file, only when this process created it.
+// Removes the run file, only when this process created it, and forgets its text.
 void remove_run_file();

@@ -11,6 +11,7 @@
 #include "core/message_log.h"
 #include "core/public_utils.h"
 #include "core/ran3.h"
+#include "core/written_file.h"
 #include "driver/core_driver.h"
 #include "driver/keyword_grammar_probe.h"
 #include "driver/project.h"
@@ -41,8 +42,9 @@ int export_code(const std::string& name) {
 }
 
 // A reason as the middle of a sentence: its first word in lower case, unless it is
-// written in capitals ("OTU", "EXTERN").
+// written in capitals ("OTU", "EXTERN"), and no full stop at its end.
 std::string in_sentence(std::string reason) {
+  if (reason.ends_with('.') && !reason.ends_with("..")) reason.pop_back();
   if (reason.size() > 1 && std::isupper(static_cast<unsigned char>(reason[0])) &&
       std::islower(static_cast<unsigned char>(reason[1])))
     reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
@@ -84,14 +86,27 @@ bool usable_names(const Conversion& c, Haplo_DB::imp_exp& translator) {
   return true;
 }
 
-// Removes the files an export created beside its target.
-void remove_created_files(Haplo_DB::imp_exp& translator) {
-  for (const std::string& file : translator.created_files) {
-    std::error_code ignored;
-    fs::remove(file, ignored);
+// The files an export creates beside its target, in the target's folder: removed when
+// the conversion ends without the target in its place, also on an out-of-memory end.
+class CreatedFiles {
+ public:
+  CreatedFiles(Haplo_DB::imp_exp& translator, const OutputFolder& folder) : translator_(translator) {
+    translator_.output_folder = &folder;
   }
-  translator.created_files.clear();
-}
+  ~CreatedFiles() {
+    if (!kept_)
+      for (const std::string& file : translator_.created_files) translator_.output_folder->remove(file);
+    translator_.created_files.clear();
+    translator_.output_folder = nullptr;
+  }
+  CreatedFiles(const CreatedFiles&) = delete;
+  CreatedFiles& operator=(const CreatedFiles&) = delete;
+  void keep() { kept_ = true; }
+
+ private:
+  Haplo_DB::imp_exp& translator_;
+  bool kept_ = false;
+};
 
 // The two steps of a conversion; true when the output file was written.
 bool convert(const Conversion& c, int from, int to, Haplo_DB::imp_exp& translator) {
@@ -101,27 +116,31 @@ bool convert(const Conversion& c, int from, int to, Haplo_DB::imp_exp& translato
   std::error_code ec;
   translator.source_directory = fs::absolute(c.input, ec).parent_path().string() + "/";
   const std::string intermediate = scratch.path() + "intermediate.zep";
-  if (!create_new_file(intermediate)) return refuse(translator, "Unable to create the intermediate file");
   {
-    std::ofstream out(intermediate, std::ios::out | std::ios::trunc);
+    // Written through the descriptor that made it, never opened again by its name.
+    WrittenFile out;
+    if (!out.create_new_in(scratch.fd(), "intermediate.zep"))
+      return refuse(translator, "Unable to create the intermediate file");
     if (!translator.import_file(from, c.input, intermediate, out)) return false;
+    if (!out.close_checked().empty()) return refuse(translator, "Unable to write the intermediate file");
   }
   if (Public::same_file(c.output, intermediate)) return refuse(translator, "The output file is the intermediate file");
-  StagedOutput output(c.output);
+  const OutputFolder folder(c.output);
+  CreatedFiles created(translator, folder);
+  StagedOutput output(folder);
   if (!output.open()) return refuse(translator, "Unable to write the output file \"" + c.output + "\"");
   translator.written_file_name = output.temporary();
   const ExportResult written = translator.export_file(to, intermediate, c.output, output.stream());
-  if (written == ExportResult::failed) {
-    remove_created_files(translator);
-    return false;
-  }
+  if (written == ExportResult::failed) return false;
   if (!output.commit()) {
-    remove_created_files(translator);
     *log_stream << "\tUnable to write the output file \"" << c.output << "\"" << std::endl;
     keep_failure(translator.failure, "Unable to write the output file \"" + c.output + "\"");
     return false;
   }
-  return written == ExportResult::written;
+  created.keep();
+  if (written != ExportResult::written) return false;
+  for (const std::string& warning : translator.target_warnings) translator.run_settings->diagnostics().warn_user(warning);
+  return true;
 }
 
 // The conversion with every failure, an out-of-memory end included, said in the log.
@@ -142,7 +161,6 @@ bool translate(const Conversion& c, Haplo_DB::imp_exp& translator) {
     give_up(translator.failure, std::string("The conversion stopped: ") + e.what());
   }
   *log_stream << std::endl;
-  remove_created_files(translator);
   return false;
 }
 

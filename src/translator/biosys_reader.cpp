@@ -258,7 +258,7 @@ bool Haplo_DB::imp_exp::read_biosys() {
   const long loci = item_value(parameters, "NLOC");
   out << "\t NbSamples=" << otus << "\n\t GenotypicData=1\n\t GameticPhase=0\n\t DataType=STANDARD\n";
   out << "\t MissingData=\"?\"\n\t LocusSeparator=WHITESPACE\n\n";
-  out << "#The locus listing of Mega has been commented out\n";
+  out << "#The locus listing of the BIOSYS file has been commented out\n";
   bool step_data = false;
   for (++i; i < lines.size() && !step_data; ++i) {
     out << "#" << lines[i] << "\n";

@@ -10,6 +10,7 @@
 #include "input/settings.h"
 #include "input/source_line_numbers.h"
 #include "project/project_data.h"
+#include "translator/sequence_export.h"
 #include "translator/translator_text.h"
 
 namespace {
@@ -188,8 +189,8 @@ bool Haplo_DB::imp_exp::read_intermediate(int target_code) {
   }
   if (p.mantel.MatrixSize > 0) {
     // The foreign formats hold samples and structure, no matrices between samples.
-    www.diagnostics().warn_user("the [MANTEL] section of \"" + source_file_name + "\" is left out: " +
-                                header_name(target_code) + " files hold no Mantel matrices");
+    target_warnings.push_back("the [MANTEL] section of \"" + source_file_name + "\" is left out: " +
+                              header_name(target_code) + " files hold no Mantel matrices");
   }
   say_groups_left_out(target_code);
   return true;
@@ -202,9 +203,18 @@ void Haplo_DB::imp_exp::say_groups_left_out(int target_code) {
   if (groups == 0) return;
   // The other formats hold samples only: the groups would vanish unsaid.
   const std::string what = groups == 1 ? "the group" : "the " + std::to_string(groups) + " groups";
-  run_settings->diagnostics().warn_user(what + " of the [[Structure]] section of \"" + source_file_name + "\" " +
-                                        (groups == 1 ? "is" : "are") + " left out: " + header_name(target_code) +
-                                        " files hold no groups of samples");
+  target_warnings.push_back(what + " of the [[Structure]] section of \"" + source_file_name + "\" " +
+                            (groups == 1 ? "is" : "are") + " left out: " + header_name(target_code) +
+                            " files hold no groups of samples");
+}
+
+void Haplo_DB::imp_exp::say_samples_merged() {
+  const long samples = project->samples->population_count();
+  if (samples < 2) return;
+  // As for lost groups: the log's notice alone would leave a pipeline unaware.
+  target_warnings.push_back("the " + std::to_string(samples) + " samples of \"" + source_file_name +
+                            "\" are merged into one of " + std::to_string(SequenceCopies(*project).count()) +
+                            " sequences: " + header_name(format_code) + " files hold one population");
 }
 
 void Haplo_DB::imp_exp::prepare_project() {

@@ -8,6 +8,7 @@
 
 #include "input/haplo_db.h"
 
+class OutputFolder;
 class ProjectData;
 class settings;
 
@@ -48,6 +49,9 @@ class Haplo_DB::imp_exp {
   bool read_mega();
   bool read_biosys();
   bool read_moravent();
+  // A WARNING that the samples of the project are merged into one, for a sequence
+  // format (the current format code) that holds one population.
+  void say_samples_merged();
   // Writers: the project read by the export step to the target.
   ExportResult write_genepop();
   ExportResult write_phylip();
@@ -86,12 +90,18 @@ class Haplo_DB::imp_exp {
   // The conversion's private folder (with its trailing '/'): cleaned copies and the
   // result file of the project reading go there.
   std::string scratch_directory;
-  // Files the export step created beside the target; the caller removes them when the
-  // export failed.
+  // The folder of the target, open (not owned): the export step makes the files it
+  // writes beside the target there.
+  const OutputFolder* output_folder = nullptr;
+  // Files the export step created beside the target, by their names in that folder; the
+  // caller removes them when the export failed.
   std::vector<std::string> created_files;
   // Why the conversion failed, in a few words: the first reason a step gave (see
   // give_up), which the caller says beside the log.
   std::string failure;
+  // What the conversion has to say of the target (its WARNING lines): said once the
+  // target is in its place, never of a file that was not written.
+  std::vector<std::string> target_warnings;
   // The file the output stream of the export step writes (the target's temporary name):
   // a project written there is read back before the export counts as done.
   std::string written_file_name;

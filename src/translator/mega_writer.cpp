@@ -50,6 +50,7 @@ ExportResult Haplo_DB::imp_exp::write_mega() {
         "  character is supposed to be a single allele.\n");
   out << "#mega\n" << "TITLE:" << p.profile.Title << "\n";
   log_sequence_export_notices(p, "MEGA");
+  say_samples_merged();
   out << "\n";
   SequenceNames names(0);
   // Data without sequences (frequencies of haplotypes) give their names only: MEGA's
@@ -66,8 +67,8 @@ ExportResult Haplo_DB::imp_exp::write_mega() {
   std::string why;
   const std::vector<int> rows = matrix_rows(p, why);
   if (!why.empty()) {
-    run_settings->diagnostics().warn_user("the distance matrix of \"" + source_file_name +
-                                          "\" is left out of the MEGA file: " + why);
+    target_warnings.push_back("the distance matrix of \"" + source_file_name + "\" is left out of the MEGA file: " +
+                              why);
     return ExportResult::written;
   }
   out << "\n" << std::fixed << std::setprecision(3);

@@ -1,7 +1,7 @@
-#include <fstream>
 #include <string>
 
 #include "core/message_log.h"
+#include "core/written_file.h"
 #include "input/result_folder.h"
 #include "output/text_escape.h"
 #include "project/project_data.h"
@@ -36,22 +36,23 @@ ExportResult Haplo_DB::imp_exp::write_moravent() {
                   "    data set cannot be built without one.\n");
 
   // The sample files and the matrix file go beside the target, under names made safe,
-  // and never over a file that this conversion did not make.
-  const std::string folder = path_directory(output_file_name);
-  // Why the export fails at a file it makes; false.
-  auto unwritten = [this](const std::string& path) {
-    keep_failure(failure, "Unable to write \"" + path + "\"");
-    return false;
-  };
-  auto new_file = [&](const std::string& name, std::ofstream& file) {
-    const std::string path = folder + name;
-    if (!create_new_file(path)) {
-      give_up_export(failure, "The file \"" + path + "\" exists already or cannot be made: it is not overwritten");
+  // and never over a file that this conversion did not make: each is made new in the
+  // target's open folder and written through the descriptor that made it.
+  const std::string folder = output_folder->path();
+  auto new_file = [&](const std::string& name, WrittenFile& file) {
+    if (!file.create_new_in(output_folder->fd(), name)) {
+      give_up_export(failure, "The file \"" + folder + name +
+                                  "\" exists already or cannot be made: it is not overwritten");
       return false;
     }
-    created_files.push_back(path);
-    file.open(path, std::ios::out | std::ios::trunc);
-    return file.is_open() || unwritten(path);
+    created_files.push_back(name);
+    return true;
+  };
+  // Closes a file made: false, and why the export fails, when not all of it was written.
+  auto close_file = [&](const std::string& name, WrittenFile& file) {
+    if (file.close_checked().empty()) return true;
+    keep_failure(failure, "Unable to write \"" + folder + name + "\"");
+    return false;
   };
 
   Samples& samples = *p.samples;
@@ -62,7 +63,7 @@ ExportResult Haplo_DB::imp_exp::write_moravent() {
   for (long s = 0; s < samples.population_count(); ++s) {
     Population* sample = samples.populations[s];
     if (!sample) continue;
-    std::ofstream file;
+    WrittenFile file;
     const std::string name = stem + std::to_string(s + 1) + ".pop";
     if (!new_file(name, file)) return ExportResult::failed;
     double size = 0.0;
@@ -73,14 +74,11 @@ ExportResult Haplo_DB::imp_exp::write_moravent() {
       const HaploFreq* entry = sample->hapl_list[i];
       if (entry && entry->def) file << entry->def->id << "  " << entry->count << "\n";
     }
-    if (!file.flush()) {
-      unwritten(folder + name);
-      return ExportResult::failed;
-    }
+    if (!close_file(name, file)) return ExportResult::failed;
   }
 
   DistMat& matrix = p.dist_mat;
-  std::ofstream matrix_file;
+  WrittenFile matrix_file;
   // The matrix file takes the name of the project's external file when it has one (the
   // older grammar's reader names the matrix by it), else the matrix name.
   const my_string& named = matrix.external_file.is_empty() ? matrix.MatrixName : matrix.external_file;
@@ -90,10 +88,7 @@ ExportResult Haplo_DB::imp_exp::write_moravent() {
   for (const my_string& label : matrix.labels) matrix_file << label << " ";
   matrix_file << "\n";
   matrix.print(matrix_file);
-  if (!matrix_file.flush()) {
-    unwritten(folder + matrix_name);
-    return ExportResult::failed;
-  }
+  if (!close_file(matrix_name, matrix_file)) return ExportResult::failed;
 
   const Structure& structure = *p.structure;
   out << structure.nb_groups << " " << p.profile.Title << "\n";

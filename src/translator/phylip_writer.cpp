@@ -10,10 +10,13 @@ namespace {
 
 constexpr std::size_t name_width = 10;
 
-// A PHYLIP name: the first 6 characters of the base, the copy number and the suffix, cut
-// to 10 characters (characters, not bytes: a cut name stays UTF-8).
+// A PHYLIP name: as many characters of the base as leave room for the copy number and
+// the suffix within 10 characters, then those two, cut to 10 characters (characters, not
+// bytes: a cut name stays UTF-8).
 std::string phylip_name(const my_string& base, int number, const char* suffix) {
-  const std::string name = std::string(first_characters(base.view(), 6)) + std::to_string(number) + suffix;
+  const std::string tail = std::to_string(number) + suffix;
+  const std::size_t room = tail.size() < name_width ? name_width - tail.size() : 0;
+  const std::string name = std::string(first_characters(base.view(), room)) + tail;
   return std::string(first_characters(name, name_width));
 }
 
@@ -23,6 +26,7 @@ ExportResult Haplo_DB::imp_exp::write_phylip() {
   ProjectData& p = *project;
   std::ostream& out = *output_stream;
   log_sequence_export_notices(p, "PHYLIP");
+  say_samples_merged();
   const SequenceCopies copies(p);
   if (p.samples->population_count() == 0) {
     out << "0     0\n";

@@ -1,12 +1,14 @@
 #include "translator/translator_files.h"
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
-#include <utility>
-
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -21,6 +23,7 @@ std::string unique_suffix() {
 }  // namespace
 
 ScratchFolder::~ScratchFolder() {
+  if (fd_ >= 0) ::close(fd_);
   if (path_.empty()) return;
   std::error_code ignored;
   fs::remove_all(path_, ignored);
@@ -31,48 +34,82 @@ bool ScratchFolder::create() {
   const fs::path base = fs::temp_directory_path(ec);
   if (ec) return false;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const fs::path folder = base / ("zelsumstat-translate-" + unique_suffix());
-    // create_directory says false when the folder exists already: it is someone else's.
-    if (!fs::create_directory(folder, ec)) {
-      if (ec) return false;
+    const std::string folder = (base / ("zelsumstat-translate-" + unique_suffix())).string();
+    // A folder that exists already is someone else's; the new one is the owner's alone
+    // from the start.
+    if (::mkdir(folder.c_str(), 0700) != 0) {
+      if (errno != EEXIST) return false;
       continue;
     }
-    fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ec);
-    path_ = folder.string() + "/";
-    return true;
+    path_ = folder + "/";
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    return fd_ >= 0;
   }
   return false;
 }
 
-bool create_new_file(const std::string& path) {
-  // "x": the call fails when the file exists, whatever created it.
-  std::FILE* file = std::fopen(path.c_str(), "wx");
-  if (!file) return false;
-  std::fclose(file);
-  return true;
+OutputFolder::OutputFolder(const std::string& output) {
+  const fs::path target(output);
+  name_ = target.filename().string();
+  const fs::path folder = target.parent_path();
+  if (!folder.empty()) path_ = folder.string() + "/";
+  fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) problem_ = std::strerror(errno);
+  else if (name_.empty()) problem_ = "it names no file";
 }
 
-namespace {
+OutputFolder::~OutputFolder() {
+  if (fd_ >= 0) ::close(fd_);
+}
 
-// The end of the name of an output file written beside its target.
-std::string part_suffix(int) { return ".part-" + unique_suffix(); }
+bool OutputFolder::remove(const std::string& name) const {
+  return fd_ >= 0 && ::unlinkat(fd_, name.c_str(), 0) == 0;
+}
 
-}  // namespace
-
-StagedOutput::StagedOutput(std::string target) : file_(std::move(target), part_suffix, 0666) {}
+StagedOutput::~StagedOutput() { discard(); }
 
 bool StagedOutput::open() {
-  // The stream writes into the file by its name: the file made here is closed first.
-  if (file_.make() != 0 || file_.close() != 0) return false;
-  stream_.open(file_.name(), std::ios::out | std::ios::trunc);
-  return stream_.is_open();
+  if (folder_.fd() < 0 || !folder_.problem().empty()) return false;
+  // A name that another file took is passed over.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string part = folder_.name() + ".part-" + unique_suffix();
+    if (file_.create_new_in(folder_.fd(), part)) {
+      part_ = part;
+      temporary_ = folder_.path() + part;
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  return false;
 }
 
 bool StagedOutput::commit() {
-  if (file_.name().empty()) return false;
-  stream_.close();
-  if (!stream_.fail() && file_.take_place() == 0) return true;
+  if (part_.empty()) return false;
+  struct stat written {};
+  if (::fstat(file_.fd(), &written) != 0 || !file_.close_checked().empty()) {
+    discard();
+    return false;
+  }
+  // Only the file written takes the target's place: a file that another user put at its
+  // name meanwhile is neither moved nor removed.
+  struct stat named {};
+  if (::fstatat(folder_.fd(), part_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != written.st_dev ||
+      named.st_ino != written.st_ino) {
+    part_.clear();
+    return false;
+  }
+  if (::renameat(folder_.fd(), part_.c_str(), folder_.fd(), folder_.name().c_str()) == 0) {
+    part_.clear();
+    return true;
+  }
   // Where it cannot be removed, it is left beside the target, which stays as it was.
-  file_.remove();
+  discard();
   return false;
+}
+
+void StagedOutput::discard() {
+  if (part_.empty()) return;
+  (void)file_.close_checked();
+  folder_.remove(part_);
+  part_.clear();
 }

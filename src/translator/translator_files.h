@@ -1,14 +1,13 @@
 #pragma once
 
-#include <fstream>
 #include <ostream>
 #include <string>
 
-#include "core/file_beside.h"
+#include "core/written_file.h"
 
 // A folder of the process's own under the system's temporary folder: created only when
-// no such folder exists yet, open to its owner alone, removed with its contents by the
-// destructor. The translator keeps its intermediate files there.
+// no such folder exists yet, open to its owner alone from its making, removed with its
+// contents by the destructor. The translator keeps its intermediate files there.
 class ScratchFolder {
  public:
   ScratchFolder() = default;
@@ -16,35 +15,72 @@ class ScratchFolder {
   ScratchFolder& operator=(const ScratchFolder&) = delete;
   ~ScratchFolder();
 
-  // Makes the folder; false when none could be made.
+  // Makes the folder and opens it; false when none could be made.
   bool create();
   // The folder with a trailing '/'; empty until create succeeded.
   const std::string& path() const { return path_; }
+  // The open folder; -1 until create succeeded.
+  int fd() const { return fd_; }
 
  private:
   std::string path_;
+  int fd_ = -1;
 };
 
-// Creates an empty file at `path` only when nothing exists there; false when something
-// does or the file cannot be created.
-bool create_new_file(const std::string& path);
+// The folder of a conversion's output file, opened once: the output's new file and the
+// files written beside it are made, renamed and removed relative to it, so that another
+// user who renames a folder on the output's path meanwhile redirects none of them.
+class OutputFolder {
+ public:
+  // Opens the folder of `output` (the working folder for a bare file name); why it
+  // cannot be opened is `problem()`.
+  explicit OutputFolder(const std::string& output);
+  ~OutputFolder();
+  OutputFolder(const OutputFolder&) = delete;
+  OutputFolder& operator=(const OutputFolder&) = delete;
 
-// An output file written under a new temporary name beside it and put in its place by
-// commit: a step that fails leaves the file as it was.
+  // The open folder; -1 when it could not be opened.
+  int fd() const { return fd_; }
+  // The folder as the output's path names it, with its trailing '/' (empty for none).
+  const std::string& path() const { return path_; }
+  // The output's file name in the folder.
+  const std::string& name() const { return name_; }
+  const std::string& problem() const { return problem_; }
+  // Removes the file `name` of the folder; whether it is gone.
+  bool remove(const std::string& name) const;
+
+ private:
+  std::string path_;
+  std::string name_;
+  std::string problem_;
+  int fd_ = -1;
+};
+
+// An output file written under a new temporary name beside it, through the descriptor
+// that made it, and put in its place by commit: a step that fails leaves the file as it
+// was.
 class StagedOutput {
  public:
-  explicit StagedOutput(std::string target);
+  explicit StagedOutput(const OutputFolder& folder) : folder_(folder) {}
+  // Removes the temporary file unless it was committed.
+  ~StagedOutput();
+  StagedOutput(const StagedOutput&) = delete;
+  StagedOutput& operator=(const StagedOutput&) = delete;
 
   // Creates the temporary file; false when it cannot be created.
   bool open();
-  std::ostream& stream() { return stream_; }
-  // The temporary file's name; empty until open succeeded.
-  const std::string& temporary() const { return file_.name(); }
+  std::ostream& stream() { return file_; }
+  // The temporary file's path; empty until open succeeded.
+  const std::string& temporary() const { return temporary_; }
   // Closes the temporary file and renames it to the target; false (the temporary file
   // removed, the target untouched) when writing or renaming failed.
   bool commit();
 
  private:
-  FileBeside file_;  // removed unless committed
-  std::ofstream stream_;
+  void discard();
+
+  const OutputFolder& folder_;
+  std::string part_;  // the temporary file's name in the folder
+  std::string temporary_;
+  WrittenFile file_;
 };

@@ -231,6 +231,21 @@ TEST_F(CoreDriverTest, TranslateModeReportsAFailedConversion) {
                        "\tThe source and target formats are the same (\"Mega\"): nothing is converted\n"));
 }
 
+// A library program's run file written with write_run_file_text is run as written, also
+// where another file took its name before the driver ran: the driver of the process
+// that wrote it never reads it back from the folder.
+TEST_F(CoreDriverTest, TheRunFileThisProcessWroteIsRunAsWritten) {
+  const std::string a = project("a.zep");
+  const std::string b = project("b.zep");
+  ASSERT_EQ(write_run_file_text(dir.path().string() + "\nexplore\n" + a + "\n0\n0\nend\n"), 1);
+  write_text(at("planted.txt"), dir.path().string() + "\nexplore\n" + b + "\n0\n0\nend\n");
+  fs::rename(at("planted.txt"), at(Public::get_run_file_name()));
+  EXPECT_EQ(run_core_routine("", diagnostics, summary_stats), 0);
+  remove_run_file();
+  EXPECT_TRUE(fs::exists(at("a.res/zel_pro.txt")));
+  EXPECT_FALSE(fs::exists(at("b.res")));
+}
+
 TEST(RunFile, SixLinesUnderANameNoOtherFileHas) {
   TempDir dir;
   const fs::path saved = fs::current_path();

@@ -34,6 +34,10 @@
 //   ZEL_FAULT_PLANT_AT_OPEN "<part of a path>:<file>": at the first open of a path that
 //                    holds the part, <file> is renamed onto it first, as another program
 //                    putting something at that name the moment before;
+//   ZEL_FAULT_PLANT_AT_CLOSE "<part of a path>:<file>": right after the first close (or
+//                    fclose) of a file opened for writing whose path holds the part,
+//                    <file> is renamed onto that path, as another program putting
+//                    something at the name the moment the call let go of the file;
 //   ZEL_FAULT_SIGNAL "<part of a path>:<n>": right after its n-th change or flush (fsync)
 //                    of such a file, counted from 1, the process raises SIGTERM, as a
 //                    scheduler's time limit at that moment;
@@ -289,6 +293,15 @@ int open_or_fault(const char* name, const char* path, int flags, mode_t mode) {
   return next<int (*)(const char*, int, ...)>(name)(path, flags, mode);
 }
 
+// The path of a file opened for writing that ZEL_FAULT_PLANT_AT_CLOSE may plant at once
+// it is closed; false when there is none.
+bool plant_at_close_done = false;
+bool path_to_plant_at(int fd, char* path, size_t size) {
+  if (plant_at_close_done || !getenv("ZEL_FAULT_PLANT_AT_CLOSE")) return false;
+  const int flags = fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && path_of(fd, path, size);
+}
+
 }  // namespace
 
 extern "C" {
@@ -471,13 +484,24 @@ int unlink(const char* path) {
   return done;
 }
 
+int fclose(FILE* stream) {
+  char path[4096];
+  const bool plant = stream && path_to_plant_at(fileno(stream), path, sizeof path);
+  const int closed = next<int (*)(FILE*)>("fclose")(stream);
+  if (plant) rename_onto_once("ZEL_FAULT_PLANT_AT_CLOSE", plant_at_close_done, path);
+  return closed;
+}
+
 int close(int fd) {
+  char path[4096];
+  const bool plant = path_to_plant_at(fd, path, sizeof path);
   static bool close_fault_spent = false;
   int error = 0;
   if (!close_fault_spent && getenv("ZEL_FAULT_CLOSE") && (fcntl(fd, F_GETFL) & O_ACCMODE) != O_RDONLY)
     error = fault_for_fd("ZEL_FAULT_CLOSE", fd);
   if (error != 0) close_fault_spent = true;
   const int closed = next<int (*)(int)>("close")(fd);
+  if (plant) rename_onto_once("ZEL_FAULT_PLANT_AT_CLOSE", plant_at_close_done, path);
   if (error == 0) return closed;
   errno = error;
   return -1;

@@ -19,7 +19,7 @@ TEST_F(TranslatorTest, BiosysIndividualsToProjectAndBack) {
   const std::string project = read("lakes.zep");
   EXPECT_NE(project.find("[Profile]\n\t Title=\"Two lakes\"\n\t NbSamples=2\n\t GenotypicData=1\n"
                          "\t GameticPhase=0\n\t DataType=STANDARD\n\t MissingData=\"?\"\n"
-                         "\t LocusSeparator=WHITESPACE\n\n#The locus listing of Mega has been commented out\n"
+                         "\t LocusSeparator=WHITESPACE\n\n#The locus listing of the BIOSYS file has been commented out\n"
                          "#(2(1X,A7))\n#LOCI00 LOCI01 \n#\n#STEP DATA:\n#\n#\n#Number of lines=1\n"
                          "#Name field has length 7 followed by 3 blanks\n#There are 2 loci, \n"
                          "#\tformat of line number 0 : 2 loci, (1X, A1, A1)\n"

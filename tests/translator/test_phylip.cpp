@@ -174,7 +174,7 @@ TEST_F(TranslatorTest, PhylipFromGenotypes) {
   write("in.gen", "t\nL1\nL2\nPOP\nalpha, 0102 0101\nb, 0102 0101\nPOP\nc, 0202 0102\n");
   ASSERT_EQ(convert("Genepop", "Phylip", "in.gen", "out.phy", "1\n"), 0) << log();
   // The raw data lines of the project keep the blank before each allele.
-  EXPECT_EQ(read("out.phy"), "6     2\nalpha_00   1 1\nalpha_01   2 1\nb_200      1 1\nb_201      2 1\n"
+  EXPECT_EQ(read("out.phy"), "6     2\nalpha_100  1 1\nalpha_101  2 1\nb_200      1 1\nb_201      2 1\n"
                              "c_100      2 1\nc_101      2 2\n");
   EXPECT_TRUE(logged("  The original data was of genotypic type and PHYLIP accepts only\n"
                      "  haplotypic data. We have therefore made two dummy haplotypes with each\n  genotype.\n"));
@@ -198,7 +198,7 @@ TEST_F(TranslatorTest, CollidingSequenceNamesRoundTrip) {
       {"Phylip", "ids.phy",
        "14     4\nh10       ACGT\nh11       ACGT\nh12       ACGT\nh13       ACGT\nh14       ACGT\n"
        "h15       ACGT\nh16       ACGT\nh17       ACGT\nh18       ACGT\nh19       ACGT\nh110      ACGT\n"
-       "h110_1    TTTT\nsample0   AAAA\nsample0_1 CCCC\n"},
+       "h110_1    TTTT\nsample10  AAAA\nsample20  CCCC\n"},
       {"Mega", "ids.meg",
        "#mega\nTITLE:colliding ids\n\n#h10  ACGT\n#h11  ACGT\n#h12  ACGT\n#h13  ACGT\n#h14  ACGT\n#h15  ACGT\n"
        "#h16  ACGT\n#h17  ACGT\n#h18  ACGT\n#h19  ACGT\n#h110  ACGT\n#h110_1  TTTT\n#sample10  AAAA\n"
@@ -241,9 +241,27 @@ TEST_F(TranslatorTest, PhylipNamesAreCutByCharacters) {
   write("u.zep",
         "[Profile]\n  Title=\"u\"\n  NbSamples=1\n  GenotypicData=0\n  DataType=DNA\n  LocusSeparator=NONE\n"
         "  MissingData='?'\n[Data]\n  [[Samples]]\n    SampleName=\"s\"\n    SampleSize=3\n    SampleData={\n"
-        "      abcdeéxy 2 ACGT\n      zzz 1 TTTT\n    }\n");
+        "      abcdefghéxy 2 ACGT\n      zzz 1 TTTT\n    }\n");
   ASSERT_EQ(convert("Zelmoran", "Phylip", "u.zep", "u.phy"), 0) << log();
-  EXPECT_EQ(read("u.phy"), "3     4\nabcdeé0   ACGT\nabcdeé1   ACGT\nzzz0      TTTT\n");
+  EXPECT_EQ(read("u.phy"), "3     4\nabcdefghé0ACGT\nabcdefghé1ACGT\nzzz0      TTTT\n");
+}
+
+// A PHYLIP name keeps as much of the haplotype's name as leaves room for the copy number
+// within 10 characters: accessions of 8 characters stay whole (no two of them made one).
+TEST_F(TranslatorTest, PhylipNamesKeepWhatFitsInTenCharacters) {
+  write("acc.zep",
+        "[Profile]\n  Title=\"acc\"\n  NbSamples=1\n  GenotypicData=0\n  DataType=DNA\n  LocusSeparator=NONE\n"
+        "  MissingData='?'\n[Data]\n  [[Samples]]\n    SampleName=\"s\"\n    SampleSize=15\n    SampleData={\n"
+        "      GQ368601 1 ACGT\n      GQ368602 1 ACGA\n      zyxwvutsrq 1 ACTT\n      abcdefghi 12 AGTT\n    }\n");
+  ASSERT_EQ(convert("Zelmoran", "Phylip", "acc.zep", "acc.phy"), 0) << log();
+  const std::vector<std::string> names = {"GQ3686010",  "GQ3686020",  "zyxwvutsr0", "abcdefghi0", "abcdefghi1",
+                                          "abcdefghi2", "abcdefghi3", "abcdefghi4", "abcdefghi5", "abcdefghi6",
+                                          "abcdefghi7", "abcdefghi8", "abcdefghi9", "abcdefgh10", "abcdefgh11"};
+  std::string expected = "15     4\n";
+  const std::vector<std::string> data = {"ACGT", "ACGA", "ACTT"};
+  for (std::size_t k = 0; k < names.size(); ++k)
+    expected += names[k] + std::string(10 - names[k].size(), ' ') + (k < data.size() ? data[k] : "AGTT") + "\n";
+  EXPECT_EQ(read("acc.phy"), expected);
 }
 
 }  // namespace

@@ -83,7 +83,7 @@ TEST_F(TranslatorTest, FailedConversionsTellTheCallerWhy) {
        "genotype \"0102\" of individual \"a\" on line 5 holds two alleles, but the data are haploid: not read"},
       {"Genepop", "Mega", "t\nL1\nPOP\na, 0102\n", "1\n",
        "impossible to write this data into MEGA format, because each character is supposed to be a single "
-       "allele."},
+       "allele; the log is"},
       {"Biosys", "Zelmoran", "\n", "", "the BIOSYS file holds no parameter line"},
       // Two entries of one sample with other numbers of loci: the project reader's reason.
       {"Mega", "Zelmoran", "#mega\nTITLE: t\n#A ACGT\n#B ACG\n", "",
@@ -216,16 +216,19 @@ TEST_F(TranslatorTest, GroupsLeftOutAreSaid) {
   write("p.zep", project);
   const std::string left_out = "WARNING: the 2 groups of the [[Structure]] section of \"" + path("p.zep") +
                                "\" are left out: ";
-  const std::vector<std::pair<std::string, std::string>> cases = {
-      {"Genepop", left_out + "GenePop files hold no groups of samples"},
-      {"Biosys", left_out + "Biosys files hold no groups of samples"},
-      {"Phylip", left_out + "Phylip files hold no groups of samples"},
-      {"Moravent", ""},
+  // PHYLIP also merges the two samples (3 individuals, 6 gene copies) into one.
+  const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+      {"Genepop", {left_out + "GenePop files hold no groups of samples"}},
+      {"Biosys", {left_out + "Biosys files hold no groups of samples"}},
+      {"Phylip",
+       {left_out + "Phylip files hold no groups of samples",
+        "WARNING: the 2 samples of \"" + path("p.zep") + "\" are merged into one of 6 sequences: Phylip files hold "
+        "one population"}},
+      {"Moravent", {}},
   };
-  for (const auto& [target, warning] : cases) {
+  for (const auto& [target, expected] : cases) {
     SCOPED_TRACE(target);
     convert("Zelmoran", target, "p.zep", "out." + target);
-    const std::vector<std::string> warnings = diagnostics.warning_lines("");
-    EXPECT_EQ(warnings, warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{warning});
+    EXPECT_EQ(diagnostics.warning_lines(""), expected);
   }
 }

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/run_binary.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using zeltest::read_file;
+using zeltest::write_text;
+
+// Two samples of haplotype frequencies in one group, with the distance matrix "dm": a
+// project that every target takes, a Moravent set too (s11.pop, s12.pop and dm).
+const char* const grouped_project =
+    "[Profile]\n  Title=\"F\"\n  NbSamples=2\n  GenotypicData=0\n  DataType=FREQUENCY\n  LocusSeparator=NONE\n"
+    "[Data]\n  [[DistanceMatrix]]\n    MatrixName=\"dm\"\n    MatrixSize=2\n    LabelPosition=LINE\n"
+    "    MatrixData={\n      h1 h2\n      0\n      0.5 0\n    }\n  [[Samples]]\n    SampleName=\"s1\"\n"
+    "    SampleSize=3\n    SampleData={\n      h1 2\n      h2 1\n    }\n    SampleName=\"s2\"\n    SampleSize=2\n"
+    "    SampleData={\n      h2 2\n    }\n  [[Structure]]\n    StructureName=\"g\"\n    NbGroups=1\n"
+    "    Group={ \"s1\" \"s2\" }\n";
+
+// Runs one conversion in a program of its own with the library of injected faults
+// preloaded, driven by `fault` ("<variable>=<value>").
+zeltest::RunResult convert_with_fault(const fs::path& dir, const std::string& target, const std::string& output,
+                                      const std::string& fault) {
+  return zeltest::run_program(dir, {"env", std::string("LD_PRELOAD=") + ZEL_FAULT_LIBRARY,
+                                    "ASAN_OPTIONS=verify_asan_link_order=0", fault, ZEL_TRANSLATE_PROGRAM, "Zelmoran",
+                                    target, (dir / "p.zep").string(), (dir / output).string()});
+}
+
+// Another user puts a link to a file of the caller's at the name of a file the
+// conversion made, the moment it lets go of it: the output's new file, a file of a
+// Moravent set, the intermediate project text. Nothing is written through the link, and
+// the link does not take the output's place.
+TEST(TranslatorFiles, NothingIsWrittenThroughALinkPutAtTheNameOfAFileMade) {
+  if (!zeltest::program_on_path("env")) GTEST_SKIP() << "no env program to preload the faults with";
+  struct Case {
+    const char* name;
+    const char* target;
+    const char* output;
+    const char* file;  // the part of the path of the file made
+  };
+  const std::vector<Case> cases = {
+      {"the output's new file", "Phylip", "out.phy", "out.phy.part-"},
+      {"a sample file of a Moravent set", "Moravent", "f.mor", "/s12.pop"},
+      {"the matrix file of a Moravent set", "Moravent", "f.mor", "/dm$"},
+      {"the intermediate project text", "Phylip", "out.phy", "/intermediate.zep"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zeltest::TempDir dir;
+    write_text(dir.path() / "p.zep", grouped_project);
+    write_text(dir.path() / "notes.txt", "my notes\n");
+    fs::create_symlink(dir.path() / "notes.txt", dir.path() / "planted");
+    const auto r = convert_with_fault(dir.path(), c.target, c.output,
+                                      std::string("ZEL_FAULT_PLANT_AT_CLOSE=") + c.file + ":" +
+                                          (dir.path() / "planted").string());
+    // The fault took place.
+    EXPECT_FALSE(fs::is_symlink(dir.path() / "planted")) << r.err;
+    EXPECT_EQ(read_file(dir.path() / "notes.txt"), "my notes\n") << r.err;
+    EXPECT_FALSE(fs::is_symlink(dir.path() / c.output));
+  }
+}
+
+// The same conversion without a fault writes the target (the program the test above
+// runs converts as the core driver does).
+TEST(TranslatorFiles, TheProgramOfTheFaultTestsConverts) {
+  zeltest::TempDir dir;
+  write_text(dir.path() / "p.zep", grouped_project);
+  const auto r = zeltest::run_program(dir.path(), {ZEL_TRANSLATE_PROGRAM, "Zelmoran", "Moravent",
+                                                   (dir.path() / "p.zep").string(), (dir.path() / "f.mor").string()});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(read_file(dir.path() / "f.mor"), "1 F\n1 2 \n");
+  EXPECT_EQ(read_file(dir.path() / "s11.pop"), "3 s1\nh1  2\nh2  1\n");
+  EXPECT_EQ(read_file(dir.path() / "s12.pop"), "2 s2\nh2  2\n");
+  EXPECT_TRUE(fs::exists(dir.path() / "dm"));
+}
+
+}  // namespace
