@@ -2,27 +2,13 @@
 
 #include <unistd.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/link_end.h"
+#include "core/user_name.h"
 
 namespace {
-
-// The name of the user of number `uid` (from the system's list of users), or
-// "user number <uid>" where the list does not give one.
-std::string user_name(uid_t uid) {
-  std::ifstream users("/etc/passwd");
-  for (std::string line; std::getline(users, line);) {
-    const std::size_t first = line.find(':');
-    const std::size_t second = first == std::string::npos ? first : line.find(':', first + 1);
-    const std::size_t third = second == std::string::npos ? second : line.find(':', second + 1);
-    if (third == std::string::npos || line.compare(second + 1, third - second - 1, std::to_string(uid)) != 0) continue;
-    return "user \"" + line.substr(0, first) + "\"";
-  }
-  return "user number " + std::to_string(uid);
-}
 
 // What a thing that is no plain file is, by its type.
 std::string kind_of(mode_t mode) {
