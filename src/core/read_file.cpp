@@ -25,6 +25,8 @@ ReadFile::Buffer::Buffer() : storage_(std::make_unique_for_overwrite<char[]>(put
   setg(storage_.get(), storage_.get(), storage_.get());
 }
 
+ReadFile::Buffer::~Buffer() { close(); }
+
 void ReadFile::Buffer::attach(int fd) {
   close();
   fd_ = fd;
@@ -61,6 +63,38 @@ ReadFile::Buffer::int_type ReadFile::Buffer::underflow() {
   }
   setg(start - kept, start, start + n);
   return n == 0 ? traits_type::eof() : traits_type::to_int_type(*gptr());
+}
+
+std::streamsize ReadFile::Buffer::xsgetn(char* s, std::streamsize count) {
+  const std::streamsize held = std::min<std::streamsize>(count, egptr() - gptr());
+  if (held > 0) {
+    std::memcpy(s, gptr(), static_cast<std::size_t>(held));
+    setg(eback(), gptr() + held, egptr());
+  }
+  std::streamsize done = held;
+  if (fd_ < 0 || count - done < static_cast<std::streamsize>(piece)) {
+    return done + (count > done ? std::streambuf::xsgetn(s + done, count - done) : 0);
+  }
+  bool at_end = false;
+  while (!at_end && count - done >= static_cast<std::streamsize>(piece)) {
+    ssize_t n = 0;
+    do {
+      n = ::read(fd_, s + done, static_cast<std::size_t>(count - done));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+      error_ = errno;
+      throw std::ios_base::failure(std::strerror(error_));
+    }
+    done += n;
+    at_end = n == 0;
+  }
+  // The last bytes read stay behind the empty buffer for a reader that puts one back.
+  const std::size_t kept = std::min(put_back_room, static_cast<std::size_t>(done));
+  char* const start = storage_.get() + put_back_room;
+  std::memcpy(start - kept, s + done - kept, kept);
+  setg(start - kept, start, start);
+  if (!at_end && count > done) done += std::streambuf::xsgetn(s + done, count - done);
+  return done;
 }
 
 ReadFile::Buffer::pos_type ReadFile::Buffer::seekoff(off_type off, std::ios_base::seekdir dir,

@@ -24,7 +24,7 @@ class ReadFile : public std::istream {
   // Opens `path` for reading, after closing the file held; whether it is open. A link at
   // the path is followed unless `follow_links` is false.
   bool open(const std::string& path, bool follow_links = true);
-  bool is_open() const { return buffer_.fd() >= 0; }
+  bool is_open() const { return buffer_.is_open(); }
   void close();
   // Back to the first byte, for another pass over a regular file; whether it went back.
   bool rewind();
@@ -39,8 +39,12 @@ class ReadFile : public std::istream {
   class Buffer : public std::streambuf {
    public:
     Buffer();
+    // The descriptor held is closed with the buffer.
+    ~Buffer() override;
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
     void attach(int fd);
-    int fd() const { return fd_; }
+    bool is_open() const { return fd_ >= 0; }
     int error() const { return error_; }
     void set_error(int error) { error_ = error; }
     void close();
@@ -48,6 +52,8 @@ class ReadFile : public std::istream {
 
    protected:
     int_type underflow() override;
+    // A large request is read straight into the caller's buffer, past this one.
+    std::streamsize xsgetn(char* s, std::streamsize count) override;
     pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
     pos_type seekpos(pos_type pos, std::ios_base::openmode which) override;
 
