@@ -180,11 +180,13 @@ ResultOpening open_run_result_file(Project& project, WrittenFile& result, const 
 }
 
 // Finishes the result file on every way out of a run: its tail, then the character set
-// of the bytes it holds in its head.
+// of the bytes it holds in its head (it declares UTF-8 when written).
 void finish_result_file(settings& www, WrittenFile& result) {
   write_result_tail(result, xml_output);
   www.diagnostics().note_unwritten_file(www.ResultFileName, result.close_checked());
-  if (!declare_result_charset(www.ResultFileName, xml_output))
+  // A file written whole by this run was checked on its way out; one continued, or one
+  // with other bytes, is read again.
+  if (!result.holds_only_utf8() && !declare_result_charset(www.ResultFileName, xml_output))
     *log_stream << "\tThe result file could not be rewritten: its head declares UTF-8, which not all its bytes are"
                 << std::endl;
   declare_tree_menu_charset(www);
@@ -381,6 +383,7 @@ int Project::run() {
   const bool append = www.AppendTextOutputs != 0;
   const std::string base = www.ResultFileName.substr(0, www.ResultFileName.size() >= 4 ? www.ResultFileName.size() - 4 : 0);
   WrittenFile result(result_buffer_size);
+  result.watch_utf8();
   const ResultOpening opening = open_run_result_file(*this, result, project_file, copied, base);
   ++run_number;
   ResultStreamRegistration registration(www, result);
