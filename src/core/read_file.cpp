@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <ios>
+#include <utility>
 
+#include "core/held_text.h"
 #include "core/run_folder.h"
 
 namespace {
@@ -34,13 +36,28 @@ void ReadFile::Buffer::attach(int fd) {
   setg(storage_.get(), storage_.get(), storage_.get());
 }
 
+void ReadFile::Buffer::attach(std::shared_ptr<const std::string> text) {
+  close();
+  error_ = 0;
+  text_ = std::move(text);
+  // The get area is the text itself: nothing is copied, and nothing is ever written there
+  // (a character put back is one the text holds).
+  char* const begin = const_cast<char*>(text_->data());
+  setg(begin, begin, begin + text_->size());
+}
+
 void ReadFile::Buffer::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  text_.reset();
   setg(storage_.get(), storage_.get(), storage_.get());
 }
 
 bool ReadFile::Buffer::rewind() {
+  if (text_) {
+    setg(eback(), eback(), egptr());
+    return true;
+  }
   if (fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return false;
   setg(storage_.get(), storage_.get(), storage_.get());
   return true;
@@ -99,6 +116,12 @@ std::streamsize ReadFile::Buffer::xsgetn(char* s, std::streamsize count) {
 
 ReadFile::Buffer::pos_type ReadFile::Buffer::seekoff(off_type off, std::ios_base::seekdir dir,
                                                      std::ios_base::openmode which) {
+  if (text_) {
+    const off_type here = gptr() - eback();
+    if (dir == std::ios_base::cur) return off == 0 ? pos_type(here) : seekpos(pos_type(here + off), which);
+    if (dir == std::ios_base::beg) return seekpos(pos_type(off), which);
+    return seekpos(pos_type(static_cast<off_type>(text_->size()) + off), which);
+  }
   if (fd_ < 0) return pos_type(off_type(-1));
   const off_t at = ::lseek(fd_, 0, SEEK_CUR);
   if (at < 0) return pos_type(off_type(-1));
@@ -111,6 +134,12 @@ ReadFile::Buffer::pos_type ReadFile::Buffer::seekoff(off_type off, std::ios_base
 }
 
 ReadFile::Buffer::pos_type ReadFile::Buffer::seekpos(pos_type pos, std::ios_base::openmode) {
+  if (text_) {
+    const off_type at = off_type(pos);
+    if (at < 0 || at > static_cast<off_type>(text_->size())) return pos_type(off_type(-1));
+    setg(eback(), eback() + at, egptr());
+    return pos;
+  }
   if (fd_ < 0 || ::lseek(fd_, static_cast<off_t>(off_type(pos)), SEEK_SET) < 0) return pos_type(off_type(-1));
   setg(storage_.get(), storage_.get(), storage_.get());
   return pos;
@@ -129,6 +158,11 @@ bool ReadFile::open(const std::string& path, bool follow_links) {
   close();
   not_regular_ = false;
   folder_ = false;
+  if (std::shared_ptr<const std::string> text = held_text::find(path)) {
+    buffer_.attach(std::move(text));
+    clear();
+    return true;
+  }
   const int fd = run_folder::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW));
   if (fd < 0) {
     buffer_.set_error(errno != 0 ? errno : EIO);

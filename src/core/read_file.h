@@ -11,8 +11,9 @@
 // the name meanwhile is never read. Opening never waits (a pipe that nobody writes opens
 // at once), and what is not a regular file is refused before a byte is read: a device
 // reads without end, a pipe waits for ever. Paths in a folder of the run go through its
-// descriptor (core/run_folder.h). A read error sets the stream bad, with error() the
-// system's reason.
+// descriptor (core/run_folder.h). A file that the call wrote and keeps in memory
+// (core/held_text.h) is read from there. A read error sets the stream bad, with error()
+// the system's reason.
 class ReadFile : public std::istream {
  public:
   ReadFile();
@@ -44,7 +45,9 @@ class ReadFile : public std::istream {
     Buffer(const Buffer&) = delete;
     Buffer& operator=(const Buffer&) = delete;
     void attach(int fd);
-    bool is_open() const { return fd_ >= 0; }
+    // Reads `text` in place of a file.
+    void attach(std::shared_ptr<const std::string> text);
+    bool is_open() const { return fd_ >= 0 || text_ != nullptr; }
     int error() const { return error_; }
     void set_error(int error) { error_ = error; }
     void close();
@@ -61,6 +64,7 @@ class ReadFile : public std::istream {
     int fd_ = -1;
     int error_ = 0;
     std::unique_ptr<char[]> storage_;
+    std::shared_ptr<const std::string> text_;
   };
 
   Buffer buffer_;

@@ -117,14 +117,15 @@ namespace {
 
 // Copies the project file into the result folder for the readers (see InputFileCopier):
 // true when the copy stands in for it.
-bool copy_project_file(Project& project, InputFileCopier& copier) {
+bool copy_project_file(Project& project, InputFileCopier& copier, ReadFile& project_file) {
   settings& www = project.www;
   if (!project.private_result_folder.empty()) copier.set_copy_folder(project.private_result_folder);
   copier.note_reads_in(www.files_read());
   const bool copied = [&] {
     const PhaseScope phase(Phase::input_copy);
-    return copier.add_and_copy(my_string(www.current_project_path)) != 0;
+    return copier.add_and_copy(my_string(www.current_project_path), project_file) != 0;
   }();
+  project_file.close();
   project_copy_lines.clear();
   if (copied) {
     project_copy_lines = copier.source_lines();
@@ -368,14 +369,16 @@ int Project::run() {
   stop_reason.clear();
   diagnostics.forget_read_problem();
   InputFileCopier copier;
-  if (!ReadFile(www.current_project_path).is_open()) {
+  // Opened once: the file checked here is the one copied.
+  ReadFile opened_project(www.current_project_path);
+  if (!opened_project.is_open()) {
     message_log.report(ERROR, "Project::explore()", MessageCode::unable_open_project_file);
     stop_reason = "the project file \"" + www.current_project_path + "\" cannot be opened";
     return 0;
   }
   // The log names the user's file, whichever file is read.
   const std::string project_file = www.current_project_path;
-  const bool copied = copy_project_file(*this, copier);
+  const bool copied = copy_project_file(*this, copier, opened_project);
   const std::string result_dir = run_result_dir(*this, project_file);
   name_result_files(*this, project_file, result_dir, copied);
   run_start_clock = std::clock();

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "core/held_text.h"
 #include "core/read_file.h"
 #include "core/run_folder.h"
 #include "input/result_folder.h"
@@ -186,6 +187,45 @@ TEST(ReadFile, ALargeReadGoesStraightIntoTheReadersBuffer) {
   EXPECT_EQ(file.gcount(), static_cast<std::streamsize>(text.size()));
   EXPECT_TRUE(file.eof());
   EXPECT_EQ(all.substr(0, text.size()), text);
+}
+
+// A text the call keeps for a file it wrote is read in place of the file, from memory,
+// as the file would read (lines, a seek, a character put back, a pass again); once
+// forgotten, the path reads the file again.
+TEST(ReadFile, ATextKeptForAPathIsReadInPlaceOfTheFile) {
+  zeltest::TempDir dir;
+  const std::string path = (dir.path() / "copy.txt").string();
+  zeltest::write_text(path, "on disk\n");
+  held_text::keep(path, std::make_shared<const std::string>("first\nsecond\n"));
+  {
+    ReadFile file(path);
+    ASSERT_TRUE(file.is_open());
+    std::string line;
+    ASSERT_TRUE(std::getline(file, line));
+    EXPECT_EQ(line, "first");
+    EXPECT_EQ(file.tellg(), 6);
+    ASSERT_TRUE(file.unget());
+    EXPECT_EQ(file.get(), '\n');
+    ASSERT_TRUE(file.seekg(2));
+    ASSERT_TRUE(std::getline(file, line));
+    EXPECT_EQ(line, "rst");
+    std::string rest((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(rest, "second\n");
+    ASSERT_TRUE(file.rewind());
+    std::string all(100, '\0');
+    file.read(all.data(), static_cast<std::streamsize>(all.size()));
+    EXPECT_EQ(all.substr(0, static_cast<std::size_t>(file.gcount())), "first\nsecond\n");
+    EXPECT_TRUE(file.eof());
+    // Only that very path: another name of the file reads the file.
+    ReadFile other((dir.path() / "." / "copy.txt").string());
+    ASSERT_TRUE(std::getline(other, line));
+    EXPECT_EQ(line, "on disk");
+  }
+  held_text::forget(path);
+  ReadFile file(path);
+  std::string line;
+  ASSERT_TRUE(std::getline(file, line));
+  EXPECT_EQ(line, "on disk");
 }
 
 }  // namespace
