@@ -93,7 +93,9 @@ TEST(NamedFaults, AnotherUsersSeedRecordInASharedFolderIsNamedWithItsOwner) {
     fs::permissions(d.dir.path(), fs::perms::all | fs::perms::sticky_bit);
     const fs::path record = d.at("randseed.txt");
     if (std::string(c.kind) == "file") zeltest::write_text(record, "Random number generator initialized with lidum=-17\n");
-    if (std::string(c.kind) == "fifo") ASSERT_EQ(::mkfifo(record.c_str(), 0644), 0);
+    if (std::string(c.kind) == "fifo") {
+      ASSERT_EQ(::mkfifo(record.c_str(), 0644), 0);
+    }
     if (std::string(c.kind) == "link") fs::create_symlink("elsewhere.txt", record);
     ASSERT_EQ(::lchown(record.c_str(), 65533, 65533), 0);
     const auto r = zeltest::run_zelsumstat_as(d.dir.path(), {"p.zep", "out.txt", "1", "0"}, 65534);
