@@ -320,7 +320,12 @@ int openat(int dir, const char* path, int flags, ...) {
   va_start(arguments, flags);
   const mode_t mode = mode_argument(flags, arguments);
   va_end(arguments);
-  plant_before_open(path);
+  // A name in a folder opened by the program is planted into that folder.
+  char full[4200];
+  char folder[4096];
+  const bool in_folder = path && path[0] != '/' && dir != AT_FDCWD && path_of(dir, folder, sizeof folder);
+  if (in_folder) snprintf(full, sizeof full, "%s/%s", folder, path);
+  plant_before_open(in_folder ? full : path);
   if (const int error = open_fault(path)) {
     errno = error;
     return -1;
