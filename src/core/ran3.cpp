@@ -8,7 +8,7 @@
 #include <ostream>
 
 #include "core/message_log.h"
-#include "core/whole_file.h"
+#include "core/seed_record.h"
 
 namespace {
 
@@ -98,8 +98,7 @@ std::string initialize_ran3(long* seed) {
   if (*seed >= 0) {
     long lidum = fixed_seed < 0 ? fixed_seed : negative_clock_seed();
     *log_stream << "Random number generator initialized with lidum=" << lidum << std::endl;
-    unwritten = replace_file_whole("randseed.txt", "Random number generator initialized with lidum=" +
-                                                       std::to_string(lidum) + "\n");
+    unwritten = write_seed_record("Random number generator initialized with lidum=" + std::to_string(lidum) + "\n");
     ran3(&lidum);
   } else if (*seed >= -MSEED) {
     long copy = *seed;

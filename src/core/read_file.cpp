@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <cstring>
 #include <ios>
+#include <utility>
 
+#include "core/held_text.h"
 #include "core/run_folder.h"
 
 namespace {
@@ -25,6 +27,8 @@ ReadFile::Buffer::Buffer() : storage_(std::make_unique_for_overwrite<char[]>(put
   setg(storage_.get(), storage_.get(), storage_.get());
 }
 
+ReadFile::Buffer::~Buffer() { close(); }
+
 void ReadFile::Buffer::attach(int fd) {
   close();
   fd_ = fd;
@@ -32,13 +36,28 @@ void ReadFile::Buffer::attach(int fd) {
   setg(storage_.get(), storage_.get(), storage_.get());
 }
 
+void ReadFile::Buffer::attach(std::shared_ptr<const std::string> text) {
+  close();
+  error_ = 0;
+  text_ = std::move(text);
+  // The get area is the text itself: nothing is copied, and nothing is ever written there
+  // (a character put back is one the text holds).
+  char* const begin = const_cast<char*>(text_->data());
+  setg(begin, begin, begin + text_->size());
+}
+
 void ReadFile::Buffer::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  text_.reset();
   setg(storage_.get(), storage_.get(), storage_.get());
 }
 
 bool ReadFile::Buffer::rewind() {
+  if (text_) {
+    setg(eback(), eback(), egptr());
+    return true;
+  }
   if (fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return false;
   setg(storage_.get(), storage_.get(), storage_.get());
   return true;
@@ -63,8 +82,46 @@ ReadFile::Buffer::int_type ReadFile::Buffer::underflow() {
   return n == 0 ? traits_type::eof() : traits_type::to_int_type(*gptr());
 }
 
+std::streamsize ReadFile::Buffer::xsgetn(char* s, std::streamsize count) {
+  const std::streamsize held = std::min<std::streamsize>(count, egptr() - gptr());
+  if (held > 0) {
+    std::memcpy(s, gptr(), static_cast<std::size_t>(held));
+    setg(eback(), gptr() + held, egptr());
+  }
+  std::streamsize done = held;
+  if (fd_ < 0 || count - done < static_cast<std::streamsize>(piece)) {
+    return done + (count > done ? std::streambuf::xsgetn(s + done, count - done) : 0);
+  }
+  bool at_end = false;
+  while (!at_end && count - done >= static_cast<std::streamsize>(piece)) {
+    ssize_t n = 0;
+    do {
+      n = ::read(fd_, s + done, static_cast<std::size_t>(count - done));
+    } while (n < 0 && errno == EINTR);
+    if (n < 0) {
+      error_ = errno;
+      throw std::ios_base::failure(std::strerror(error_));
+    }
+    done += n;
+    at_end = n == 0;
+  }
+  // The last bytes read stay behind the empty buffer for a reader that puts one back.
+  const std::size_t kept = std::min(put_back_room, static_cast<std::size_t>(done));
+  char* const start = storage_.get() + put_back_room;
+  std::memcpy(start - kept, s + done - kept, kept);
+  setg(start - kept, start, start);
+  if (!at_end && count > done) done += std::streambuf::xsgetn(s + done, count - done);
+  return done;
+}
+
 ReadFile::Buffer::pos_type ReadFile::Buffer::seekoff(off_type off, std::ios_base::seekdir dir,
                                                      std::ios_base::openmode which) {
+  if (text_) {
+    const off_type here = gptr() - eback();
+    if (dir == std::ios_base::cur) return off == 0 ? pos_type(here) : seekpos(pos_type(here + off), which);
+    if (dir == std::ios_base::beg) return seekpos(pos_type(off), which);
+    return seekpos(pos_type(static_cast<off_type>(text_->size()) + off), which);
+  }
   if (fd_ < 0) return pos_type(off_type(-1));
   const off_t at = ::lseek(fd_, 0, SEEK_CUR);
   if (at < 0) return pos_type(off_type(-1));
@@ -77,6 +134,12 @@ ReadFile::Buffer::pos_type ReadFile::Buffer::seekoff(off_type off, std::ios_base
 }
 
 ReadFile::Buffer::pos_type ReadFile::Buffer::seekpos(pos_type pos, std::ios_base::openmode) {
+  if (text_) {
+    const off_type at = off_type(pos);
+    if (at < 0 || at > static_cast<off_type>(text_->size())) return pos_type(off_type(-1));
+    setg(eback(), eback() + at, egptr());
+    return pos;
+  }
   if (fd_ < 0 || ::lseek(fd_, static_cast<off_t>(off_type(pos)), SEEK_SET) < 0) return pos_type(off_type(-1));
   setg(storage_.get(), storage_.get(), storage_.get());
   return pos;
@@ -95,6 +158,11 @@ bool ReadFile::open(const std::string& path, bool follow_links) {
   close();
   not_regular_ = false;
   folder_ = false;
+  if (std::shared_ptr<const std::string> text = held_text::find(path)) {
+    buffer_.attach(std::move(text));
+    clear();
+    return true;
+  }
   const int fd = run_folder::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW));
   if (fd < 0) {
     buffer_.set_error(errno != 0 ? errno : EIO);

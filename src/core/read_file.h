@@ -11,8 +11,9 @@
 // the name meanwhile is never read. Opening never waits (a pipe that nobody writes opens
 // at once), and what is not a regular file is refused before a byte is read: a device
 // reads without end, a pipe waits for ever. Paths in a folder of the run go through its
-// descriptor (core/run_folder.h). A read error sets the stream bad, with error() the
-// system's reason.
+// descriptor (core/run_folder.h). A file that the call wrote and keeps in memory
+// (core/held_text.h) is read from there. A read error sets the stream bad, with error()
+// the system's reason.
 class ReadFile : public std::istream {
  public:
   ReadFile();
@@ -24,7 +25,7 @@ class ReadFile : public std::istream {
   // Opens `path` for reading, after closing the file held; whether it is open. A link at
   // the path is followed unless `follow_links` is false.
   bool open(const std::string& path, bool follow_links = true);
-  bool is_open() const { return buffer_.fd() >= 0; }
+  bool is_open() const { return buffer_.is_open(); }
   void close();
   // Back to the first byte, for another pass over a regular file; whether it went back.
   bool rewind();
@@ -39,8 +40,14 @@ class ReadFile : public std::istream {
   class Buffer : public std::streambuf {
    public:
     Buffer();
+    // The descriptor held is closed with the buffer.
+    ~Buffer() override;
+    Buffer(const Buffer&) = delete;
+    Buffer& operator=(const Buffer&) = delete;
     void attach(int fd);
-    int fd() const { return fd_; }
+    // Reads `text` in place of a file.
+    void attach(std::shared_ptr<const std::string> text);
+    bool is_open() const { return fd_ >= 0 || text_ != nullptr; }
     int error() const { return error_; }
     void set_error(int error) { error_ = error; }
     void close();
@@ -48,6 +55,8 @@ class ReadFile : public std::istream {
 
    protected:
     int_type underflow() override;
+    // A large request is read straight into the caller's buffer, past this one.
+    std::streamsize xsgetn(char* s, std::streamsize count) override;
     pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override;
     pos_type seekpos(pos_type pos, std::ios_base::openmode which) override;
 
@@ -55,6 +64,7 @@ class ReadFile : public std::istream {
     int fd_ = -1;
     int error_ = 0;
     std::unique_ptr<char[]> storage_;
+    std::shared_ptr<const std::string> text_;
   };
 
   Buffer buffer_;

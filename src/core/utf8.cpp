@@ -1,5 +1,6 @@
 #include "core/utf8.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -53,6 +54,36 @@ std::optional<std::size_t> utf8_whole_part(std::string_view bytes) {
     i += length;
   }
   return n;
+}
+
+void Utf8Check::add(std::string_view piece) {
+  if (!valid_ || piece.empty()) return;
+  if (carried_size_ > 0) {
+    // The cut sequence with the bytes that complete it (a sequence takes at most four).
+    char joint[4];
+    std::memcpy(joint, carried_, carried_size_);
+    const std::size_t taken = std::min(sizeof joint - carried_size_, piece.size());
+    std::memcpy(joint + carried_size_, piece.data(), taken);
+    const std::optional<std::size_t> whole = utf8_whole_part(std::string_view(joint, carried_size_ + taken));
+    if (!whole) {
+      valid_ = false;
+      return;
+    }
+    if (*whole == 0) {  // still cut short: the piece was too short to complete it
+      std::memcpy(carried_, joint, carried_size_ + taken);
+      carried_size_ += taken;
+      return;
+    }
+    piece.remove_prefix(*whole - carried_size_);
+    carried_size_ = 0;
+  }
+  const std::optional<std::size_t> whole = utf8_whole_part(piece);
+  if (!whole) {
+    valid_ = false;
+    return;
+  }
+  carried_size_ = piece.size() - *whole;
+  std::memcpy(carried_, piece.data() + *whole, carried_size_);
 }
 
 bool is_utf8(std::string_view bytes) {

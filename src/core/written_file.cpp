@@ -21,6 +21,8 @@ void WrittenFile::Buffer::open(const std::string& path, int flags, std::streamof
   // A result file is never written through a link: one in its place is another's doing.
   // A file of the run's own folders is reached through their descriptors.
   fd_ = run_folder::open(path, flags | O_CLOEXEC | O_NOFOLLOW, 0666);
+  written_ = Utf8Check();
+  opened_empty_ = (flags & (O_TRUNC | O_EXCL)) != 0 && (flags & O_APPEND) == 0 && offset < 0;
   if (fd_ >= 0 && offset >= 0 && ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
     error_ = errno;
     ::close(fd_);
@@ -39,8 +41,13 @@ bool WrittenFile::Buffer::write_out() {
   const std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
   setp(storage_.get(), storage_.get() + size_);
   if (error_ != 0) return false;
-  write_all(fd_, pending, error_);
+  write_through(pending);
   return error_ == 0;
+}
+
+std::size_t WrittenFile::Buffer::write_through(std::string_view bytes) {
+  if (watched_) written_.add(bytes);
+  return write_all(fd_, bytes, error_);
 }
 
 WrittenFile::Buffer::int_type WrittenFile::Buffer::overflow(int_type ch) {
@@ -54,7 +61,7 @@ WrittenFile::Buffer::int_type WrittenFile::Buffer::overflow(int_type ch) {
 std::streamsize WrittenFile::Buffer::xsputn(const char* s, std::streamsize n) {
   if (n < static_cast<std::streamsize>(size_)) return std::streambuf::xsputn(s, n);
   if (!write_out()) return 0;
-  const std::size_t written = write_all(fd_, std::string_view(s, static_cast<std::size_t>(n)), error_);
+  const std::size_t written = write_through(std::string_view(s, static_cast<std::size_t>(n)));
   return static_cast<std::streamsize>(written);
 }
 

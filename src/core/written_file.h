@@ -6,6 +6,9 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <string_view>
+
+#include "core/utf8.h"
 
 // A file that did not reach the disk whole, and why; an empty path for none.
 struct UnwrittenFile {
@@ -53,6 +56,12 @@ class WrittenFile : public std::ostream {
   // Writes out what it holds and closes the file: why not every byte it was given
   // reached the file, or an empty text.
   [[nodiscard]] std::string close_checked();
+  // From the next opening on, the bytes written are checked as UTF-8 on their way out,
+  // so that the file need not be read again to know its character set.
+  void watch_utf8() { buffer_.watch_utf8(); }
+  // Whether the file, watched and opened empty (emptied or made new), holds only UTF-8:
+  // every byte written out so far (all of them after close_checked).
+  bool holds_only_utf8() const { return buffer_.holds_only_utf8(); }
 
  private:
   class Buffer : public std::streambuf {
@@ -69,6 +78,8 @@ class WrittenFile : public std::ostream {
     int fd() const { return fd_; }
     int error() const { return error_; }
     void close();
+    void watch_utf8() { watched_ = true; }
+    bool holds_only_utf8() const { return watched_ && opened_empty_ && written_.whole_utf8(); }
 
    protected:
     int_type overflow(int_type ch) override;
@@ -81,11 +92,16 @@ class WrittenFile : public std::ostream {
    private:
     // Hands what the buffer holds to the system; false after any failure.
     bool write_out();
+    // Hands `bytes` to the system, checked when watched; the count written.
+    std::size_t write_through(std::string_view bytes);
 
     int fd_ = -1;
     int error_ = 0;  // errno of the first failure
     std::size_t size_;
     std::unique_ptr<char[]> storage_;
+    bool watched_ = false;
+    bool opened_empty_ = false;
+    Utf8Check written_;
   };
 
   // Opens through the buffer and sets the stream's state by the outcome.

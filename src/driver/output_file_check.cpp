@@ -1,6 +1,9 @@
 #include "driver/output_file_check.h"
 
+#include <sys/stat.h>
+
 #include <array>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -53,12 +56,27 @@ fs::path resolved(const std::string& path) {
   return ec ? fs::path() : canonical;
 }
 
+// Whether a file is at the path (its links followed): 1 for one, 0 for none, -1 where
+// that cannot be told.
+int file_there(const std::string& path, struct stat& status) {
+  if (::stat(path.c_str(), &status) == 0) return 1;
+  return errno == ENOENT || errno == ENOTDIR ? 0 : -1;
+}
+
 // Whether both paths name one place, whether or not a file is there yet: a summary line
-// written where a settings file is missing would become the next call's settings.
+// written where a settings file is missing would become the next call's settings. Two
+// files that are there are one where they are one file; a file that is there and a name
+// where none is are two places; only two names where no file is are resolved.
 bool same_place(const std::string& a, const std::string& b) {
+  struct stat x {};
+  struct stat y {};
+  const int a_there = file_there(a, x);
+  const int b_there = file_there(b, y);
+  if (a_there == 1 && b_there == 1) return x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+  if (a_there + b_there == 1) return false;
   if (Public::same_file(a, b)) return true;
-  const fs::path x = resolved(a);
-  return !x.empty() && x == resolved(b);
+  const fs::path resolved_a = resolved(a);
+  return !resolved_a.empty() && resolved_a == resolved(b);
 }
 
 }  // namespace

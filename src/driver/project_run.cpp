@@ -117,14 +117,15 @@ namespace {
 
 // Copies the project file into the result folder for the readers (see InputFileCopier):
 // true when the copy stands in for it.
-bool copy_project_file(Project& project, InputFileCopier& copier) {
+bool copy_project_file(Project& project, InputFileCopier& copier, ReadFile& project_file) {
   settings& www = project.www;
   if (!project.private_result_folder.empty()) copier.set_copy_folder(project.private_result_folder);
   copier.note_reads_in(www.files_read());
   const bool copied = [&] {
     const PhaseScope phase(Phase::input_copy);
-    return copier.add_and_copy(my_string(www.current_project_path)) != 0;
+    return copier.add_and_copy(my_string(www.current_project_path), project_file) != 0;
   }();
+  project_file.close();
   project_copy_lines.clear();
   if (copied) {
     project_copy_lines = copier.source_lines();
@@ -180,11 +181,13 @@ ResultOpening open_run_result_file(Project& project, WrittenFile& result, const 
 }
 
 // Finishes the result file on every way out of a run: its tail, then the character set
-// of the bytes it holds in its head.
+// of the bytes it holds in its head (it declares UTF-8 when written).
 void finish_result_file(settings& www, WrittenFile& result) {
   write_result_tail(result, xml_output);
   www.diagnostics().note_unwritten_file(www.ResultFileName, result.close_checked());
-  if (!declare_result_charset(www.ResultFileName, xml_output))
+  // A file written whole by this run was checked on its way out; one continued, or one
+  // with other bytes, is read again.
+  if (!result.holds_only_utf8() && !declare_result_charset(www.ResultFileName, xml_output))
     *log_stream << "\tThe result file could not be rewritten: its head declares UTF-8, which not all its bytes are"
                 << std::endl;
   declare_tree_menu_charset(www);
@@ -366,14 +369,16 @@ int Project::run() {
   stop_reason.clear();
   diagnostics.forget_read_problem();
   InputFileCopier copier;
-  if (!ReadFile(www.current_project_path).is_open()) {
+  // Opened once: the file checked here is the one copied.
+  ReadFile opened_project(www.current_project_path);
+  if (!opened_project.is_open()) {
     message_log.report(ERROR, "Project::explore()", MessageCode::unable_open_project_file);
     stop_reason = "the project file \"" + www.current_project_path + "\" cannot be opened";
     return 0;
   }
   // The log names the user's file, whichever file is read.
   const std::string project_file = www.current_project_path;
-  const bool copied = copy_project_file(*this, copier);
+  const bool copied = copy_project_file(*this, copier, opened_project);
   const std::string result_dir = run_result_dir(*this, project_file);
   name_result_files(*this, project_file, result_dir, copied);
   run_start_clock = std::clock();
@@ -381,6 +386,7 @@ int Project::run() {
   const bool append = www.AppendTextOutputs != 0;
   const std::string base = www.ResultFileName.substr(0, www.ResultFileName.size() >= 4 ? www.ResultFileName.size() - 4 : 0);
   WrittenFile result(result_buffer_size);
+  result.watch_utf8();
   const ResultOpening opening = open_run_result_file(*this, result, project_file, copied, base);
   ++run_number;
   ResultStreamRegistration registration(www, result);

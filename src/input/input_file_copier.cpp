@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/byte_scan.h"
+#include "core/held_text.h"
 #include "core/message_log.h"
 #include "core/public_utils.h"
 #include "core/read_file.h"
@@ -91,11 +92,12 @@ void log_line(const std::string& text) { *log_stream << text << std::endl; }
 // the file system several times what the same bytes cost in whole pieces.
 constexpr std::size_t copy_piece = std::size_t{1} << 16;
 
-// Writes the whole pieces of `pending` and keeps the rest.
-void write_whole_pieces(std::ostream& out, std::string& pending) {
-  const std::size_t whole = pending.size() / copy_piece * copy_piece;
-  out.write(pending.data(), static_cast<std::streamsize>(whole));
-  pending.erase(0, whole);
+// Writes the whole pieces of `text` after its first `written` bytes; the bytes written
+// then.
+std::size_t write_whole_pieces(std::ostream& out, const std::string& text, std::size_t written) {
+  const std::size_t whole = (text.size() - written) / copy_piece * copy_piece;
+  out.write(text.data() + written, static_cast<std::streamsize>(whole));
+  return written + whole;
 }
 
 // Hands each line of `in` (without its line feed) to `take` as it stands in the piece
@@ -181,12 +183,16 @@ char InputFileCopier::locus_separator_read(std::istream& in) {
 }
 
 int InputFileCopier::add_and_copy(const my_string& project_path) {
-  // Opened once: the separator and the copy come from the file checked.
   ReadFile project(project_path.str());
   if (!project.is_open()) {
     if (project.not_regular() && !project.folder()) copy_problem_ = not_regular_file_text;
     return 0;
   }
+  return add_and_copy(project_path, project);
+}
+
+int InputFileCopier::add_and_copy(const my_string& project_path, ReadFile& project) {
+  // Opened once: the separator and the copy come from the file checked.
   separator_ = locus_separator_read(project);
   if (!project.rewind()) {
     copy_problem_ = read_failure(errno);
@@ -229,8 +235,10 @@ int InputFileCopier::copy_to_result_dir(std::size_t i, ReadFile& in) {
     return 0;
   }
   sources_[i].created = true;
+  // The whole cleaned text, which the reader reads from memory; its pieces go to the copy
+  // as they are made.
   std::string pending;
-  // Room for a piece and a sequence line, kept below the size the allocator maps on its own.
+  std::size_t written = 0;
   pending.reserve(copy_piece + copy_piece / 2);
   source_lines_.clear();
   comments_in_quotes_.clear();
@@ -256,7 +264,7 @@ int InputFileCopier::copy_to_result_dir(std::size_t i, ReadFile& in) {
     }
     if (pending.size() > start) {
       pending += '\n';
-      if (pending.size() >= copy_piece) write_whole_pieces(out, pending);
+      if (pending.size() - written >= copy_piece) written = write_whole_pieces(out, pending, written);
       source_lines_.add(source_line);
     }
     ++source_line;
@@ -264,19 +272,20 @@ int InputFileCopier::copy_to_result_dir(std::size_t i, ReadFile& in) {
   });
   if (!read_whole && copy_problem_.empty()) copy_problem_ = read_failure(in.error());
   pending += '\n';
-  out << pending;
-  const bool written = out.close_checked().empty();
+  out.write(pending.data() + written, static_cast<std::streamsize>(pending.size() - written));
+  const bool whole = out.close_checked().empty();
   if (!copy_problem_.empty()) {
     // A project cut short, or holding what no result file can hold, is not read.
     remove_copy(sources_[i]);
     return 0;
   }
-  if (!written) {
+  if (!whole) {
     // A partial copy would be read as if it were the whole project.
     log_line("\tUnable to write the project copy \"" + copy + "\"");
     remove_copy(sources_[i]);
     return 0;
   }
+  held_text::keep(copy, std::make_shared<const std::string>(std::move(pending)));
   return 1;
 }
 
@@ -417,6 +426,7 @@ int InputFileCopier::copy_file(std::size_t i) {
 }
 
 void InputFileCopier::remove_copy(Source& source) {
+  if (source.created) held_text::forget(source.copy);
   if (source.created) run_folder::remove_file(source.copy);
   source.created = false;
 }

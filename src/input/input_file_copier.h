@@ -33,6 +33,8 @@ class InputFileCopier {
   // Copies the project file and the files it references. Gives 1, or 0 when the project
   // file itself cannot be opened.
   int add_and_copy(const my_string& project_path);
+  // The same from the project file as the caller opened it (at its first byte).
+  int add_and_copy(const my_string& project_path, ReadFile& project);
 
   // Copies go into this folder (with its trailing separator) instead of the project's
   // result folder. Set before add_and_copy.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -44,7 +45,15 @@ std::string shown_number(double value) {
 }  // namespace
 
 int ProjectData::newOpen(settings& www, const std::string& shown_path) {
-  return ProjectFileReader(*this, www, shown_path).read();
+  ProjectFileReader reader(*this, www, shown_path);
+  const int opened = reader.read();
+  // A file that could not be read is that, whatever the lines read before said.
+  if (const int error = reader.read_error(); error != 0) {
+    www.diagnostics().forget_read_problem();
+    www.diagnostics().note_read_problem("reading it failed: " + std::string(std::strerror(error)));
+    return 0;
+  }
+  return opened;
 }
 
 bool ProjectFileReader::has_value(const char* key) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cerrno>
 #include <ctime>
 #include <functional>
 #include <istream>
@@ -28,6 +29,8 @@ class ProjectFileReader {
 
   // 1 when the file was read and every end check passed, 0 otherwise.
   int read();
+  // errno of a failed read of the project file (EIO where none was given); 0 for none.
+  int read_error() const { return ifs_.bad() ? (ifs_.error() != 0 ? ifs_.error() : EIO) : 0; }
 
   // Most lines a project file may have.
   static constexpr int max_lines = 499999;

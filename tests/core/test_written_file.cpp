@@ -107,4 +107,37 @@ TEST(WrittenFile, SaysWhyItIsNotWhole) {
   EXPECT_EQ(full.close_checked(), "No space left on device");
 }
 
+// A watched file opened empty knows whether it holds only UTF-8 from the bytes written
+// out, in short pieces through the buffer and long ones past it, a sequence cut between
+// them; a file opened at its end holds bytes it did not see, and a file not watched is
+// never taken for UTF-8.
+TEST(WrittenFile, AWatchedFileKnowsWhetherItHoldsOnlyUtf8) {
+  zeltest::TempDir dir;
+  const std::string path = (dir.path() / "w.txt").string();
+  const std::string long_piece = std::string(9000, 'a') + "\xC3";
+  struct Case {
+    const char* what;
+    bool watched;
+    std::ios::openmode mode;
+    std::string last;
+    bool only_utf8;
+  };
+  const Case cases[] = {
+      {"UTF-8 cut between pieces", true, std::ios::out | std::ios::trunc, "\xBC" "rich", true},
+      {"a Latin-1 byte at the end", true, std::ios::out | std::ios::trunc, "\xBCrich\xFC", false},
+      {"a sequence cut at the end", true, std::ios::out | std::ios::trunc, "\xBCrich\xC3", false},
+      {"opened at its end", true, std::ios::out | std::ios::app, "\xBC" "rich", false},
+      {"not watched", false, std::ios::out | std::ios::trunc, "\xBC" "rich", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WrittenFile file;
+    if (c.watched) file.watch_utf8();
+    ASSERT_TRUE(file.open(path, c.mode));
+    file << "Z\xC3\xBC" << long_piece << c.last;
+    ASSERT_EQ(file.close_checked(), "");
+    EXPECT_EQ(file.holds_only_utf8(), c.only_utf8);
+  }
+}
+
 }  // namespace

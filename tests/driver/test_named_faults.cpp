@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -96,6 +98,46 @@ TEST(NamedFaults, AFailureMarkerThatCannotBeWrittenIsSaid) {
     EXPECT_EQ(zeltest::read_file(d.at("zel_pro.txt")), "earlier\n");
     for (const auto& entry : fs::directory_iterator(d.dir.path()))
       EXPECT_FALSE(entry.path().filename().string().starts_with("zel_pro.txt.")) << entry.path();
+  }
+}
+
+// Another user's seed record in a folder with the sticky bit (a file, a FIFO or a link),
+// which the caller may not replace, stops the call before its project runs: the call
+// says whose it is and what to do, and leaves it as it was.
+TEST(NamedFaults, AnotherUsersSeedRecordInASharedFolderIsNamedWithItsOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "another user's file and a call of a second user need the superuser";
+  const struct {
+    const char* kind;
+    const char* said;
+  } cases[] = {{"file", "a file"}, {"fifo", "a FIFO (a named pipe)"}, {"link", "a symbolic link"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const fs::path reached = zeltest::folder_others_reach();
+    if (reached.empty()) GTEST_SKIP() << zeltest::no_folder_others_reach;
+    CallDir d(reached);
+    fs::permissions(d.dir.path(), fs::perms::all | fs::perms::sticky_bit);
+    const fs::path record = d.at("randseed.txt");
+    if (std::string(c.kind) == "file") zeltest::write_text(record, "Random number generator initialized with lidum=-17\n");
+    if (std::string(c.kind) == "fifo") {
+      ASSERT_EQ(::mkfifo(record.c_str(), 0644), 0);
+    }
+    if (std::string(c.kind) == "link") fs::create_symlink("elsewhere.txt", record);
+    ASSERT_EQ(::lchown(record.c_str(), 65533, 65533), 0);
+    const auto r = zeltest::run_zelsumstat_as(d.dir.path(), {"p.zep", "out.txt", "1", "0"}, 65534);
+    if (r.status == 127) GTEST_SKIP() << "the user 65534 cannot be taken here";
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string("zelsumstat: the seed record \"randseed.txt\" could not be written: Operation not "
+                                 "permitted: \"randseed.txt\" in the current directory is ") +
+                         c.said +
+                         " of user number 65533, which in this folder only that user or the folder's owner, user "
+                         "\"root\", can replace; start the call in a working folder of your own, or have one of "
+                         "them remove it; nothing was run; the log is p.res/Zelmoran_log.txt\n");
+    struct stat after {};
+    ASSERT_EQ(::lstat(record.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, 65533u);
+    EXPECT_FALSE(fs::exists(d.at("out.txt")));
+    for (const auto& entry : fs::directory_iterator(d.dir.path()))
+      EXPECT_FALSE(entry.path().filename().string().starts_with("randseed.txt.")) << entry.path();
   }
 }
 

@@ -96,9 +96,25 @@ TEST(OutputNewFile, TheNewTextIsOnDiskBeforeItTakesTheName) {
   fs::remove(d.at("out.txt"));
   EXPECT_EQ(steps_on_output(d, {"p.zep", "out.txt", "1", "0"}, {{"ZEL_FAULT_LINK", "out.txt:1"}}),
             (std::vector<std::string>{"write out.txt.part", "fsync out.txt.part", "renameat2 out.txt"}));
-  // The record of the seed, rewritten whole by each call, likewise.
+  // The record of the seed is rewritten whole by each call, but not flushed: the wait
+  // for the disk is not worth a record that the call's log holds too.
   EXPECT_EQ(steps_on_output(d, {"p.zep", "out.txt", "1", "0"}, {}, "randseed.txt"),
-            (std::vector<std::string>{"write randseed.txt.part", "fsync randseed.txt.part", "rename randseed.txt"}));
+            (std::vector<std::string>{"write randseed.txt.part", "rename randseed.txt"}));
+}
+
+// The typical call of a pipeline, a line appended to an output file that is there, waits
+// for the disk nowhere: no file or folder it writes is flushed.
+TEST(OutputNewFile, ALineAppendedToAnOutputThatIsThereFlushesNothing) {
+  CallDir d;
+  zeltest::write_text(d.at("out.txt"), "earlier\n");
+  const fs::path record = d.at("calls.txt");
+  const auto r = zeltest::run_zelsumstat_with_faults(d.dir.path(), {"p.zep", "out.txt", "1", "0"},
+                                                     {{"ZEL_FAULT_RECORD", ":" + record.string()}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(zeltest::read_file(d.at("out.txt")), "earlier\n" + line_of_call);
+  const std::string calls = zeltest::read_file(record);
+  EXPECT_NE(calls.find("rename "), std::string::npos) << "nothing was recorded";
+  EXPECT_EQ(calls.find("fsync"), std::string::npos) << calls;
 }
 
 // An output name that leaves no room for the name of its new file beside it, or of the

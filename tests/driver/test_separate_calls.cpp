@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -120,6 +121,24 @@ TEST(SeparateCalls, TwoProjectsInOneProcessGiveTheLinesOfTwoProcesses) {
   const auto microsat_first = in_turn({&microsat, &dna});
   EXPECT_EQ(microsat_first[0], microsat_alone);
   EXPECT_EQ(microsat_first[1], dna_alone);
+}
+
+// The descriptors this process holds, by number.
+std::set<std::string> open_descriptors() {
+  std::set<std::string> held;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) held.insert(entry.path().filename().string());
+  return held;
+}
+
+// A library that runs calls one after another closes every file each call opened: a
+// program that runs thousands of them would otherwise reach its limit of open files.
+TEST(SeparateCalls, ACallInTheLibraryLeavesNoFileOpen) {
+  if (!fs::is_directory("/proc/self/fd")) GTEST_SKIP() << "no /proc/self/fd to count the open files by";
+  const PutBack put_back;
+  (void)in_turn({&dna});  // what the library opens once for the process stays open
+  const std::set<std::string> before = open_descriptors();
+  (void)in_turn({&dna, &microsat});
+  EXPECT_EQ(open_descriptors(), before);
 }
 
 // A simulation the library runs between two seeded calls, on another number of sites,

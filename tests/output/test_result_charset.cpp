@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -60,6 +61,25 @@ TEST(Utf8, WholeSequencesAndWhereTheyStop) {
     EXPECT_EQ(utf8_whole_part(std::string_view(buffer).substr(0, length)), length) << length;
 }
 
+// A text handed over in pieces is judged as the whole text is, wherever the pieces are
+// cut: in two at every place, and byte by byte.
+TEST(Utf8, ATextInPiecesIsJudgedAsAWhole) {
+  const std::string texts[] = {"Zurich", "Z\xC3\xBCrich", "abcdefgh\xF0\x9F\x98\x80!", "\xE2\x82\xAC",
+                               "Z\xFCrich", "ab\xE2\x82\x41", "ab\xF0\x9F\x98", "a\x80", "\xF4\x90\x80\x80x"};
+  for (const std::string& text : texts) {
+    const bool whole = is_utf8(text);
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+      Utf8Check check;
+      check.add(std::string_view(text).substr(0, cut));
+      check.add(std::string_view(text).substr(cut));
+      EXPECT_EQ(check.whole_utf8(), whole) << text << " cut at " << cut;
+    }
+    Utf8Check bytes;
+    for (const char c : text) bytes.add(std::string_view(&c, 1));
+    EXPECT_EQ(bytes.whole_utf8(), whole) << text << " byte by byte";
+  }
+}
+
 std::string head_of(bool xml) {
   std::ostringstream head;
   write_result_head(head, xml);
@@ -68,6 +88,27 @@ std::string head_of(bool xml) {
 
 void write_bytes(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// The result file of a call is written once and not read again to learn its character
+// set: its bytes are checked on their way out. One that holds other bytes is read again,
+// and declares the charset they are in (above).
+TEST(ResultCharset, TheResultFileIsOpenedOnceByTheCallThatWritesIt) {
+  zeltest::TempDir dir;
+  write_bytes(dir.path() / "p.zep",
+              "[Profile]\n  Title=\"lakes\"\n  NbSamples=1\n  DataType=DNA\n  GenotypicData=0\n"
+              "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+              "    SampleName=\"Z\xC3\xBCrich\"\n    SampleSize=3\n    SampleData={\n"
+              "      h1 2 ACGTACGT\n      h2 1 ACGAACGT\n    }\n");
+  write_bytes(dir.path() / "zel_run.zes", "TaskNumber=1\nXMLOutput=0\n");
+  write_bytes(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
+  const fs::path record = dir.path() / "opens.txt";
+  const auto r = zeltest::run_zelsumstat_with_faults(dir.path(), {"p.zep", "out.txt", "0", "0"},
+                                                     {{"ZEL_FAULT_RECORD_OPENS", "/p.htm$:" + record.string()}});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(zeltest::read_file(dir.path() / "p.res" / "p.htm").find("<meta charset=\"UTF-8\">"), std::string::npos);
+  const std::string opens = zeltest::read_file(record);
+  EXPECT_EQ(std::count(opens.begin(), opens.end(), '\n'), 1) << opens;
 }
 
 // A finished file is read in pieces of 16 KiB: a sequence cut by the end of a piece is

@@ -20,6 +20,11 @@
 //   ZEL_FAULT_RECORD "<part of a path>:<record file>": every change of such a file (as
 //                    above) and every fsync of it (a file or a folder) adds a line
 //                    "<call> <path>" to <record file>, in the order of the calls;
+//   ZEL_FAULT_RECORD_OPENS "<part of a path>:<record file>": every open of such a file
+//                    that succeeds adds a line "open <path>" to <record file>;
+//   ZEL_FAULT_RECORD_RESOLVES "<part of a path>:<record file>": every readlink or
+//                    realpath of such a path adds a line "<call> <path>" to <record file>
+//                    (a path the program resolves, link by link);
 //   ZEL_FAULT_REPLACE_AT_LOCK "<part of a path>:<file>": at the first flock of such a
 //                    file, <file> is renamed onto it before the lock is taken, as
 //                    another program replacing it before the call's turn.
@@ -104,11 +109,16 @@ Rule rule_of(const char* variable) {
   return rule;
 }
 
+template <class F>
+F next(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
 // The path of an open file descriptor; false when it cannot be told.
 bool path_of(int fd, char* path, size_t size) {
   char link[64];
   snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
-  const ssize_t n = readlink(link, path, size - 1);
+  const ssize_t n = next<ssize_t (*)(const char*, char*, size_t)>("readlink")(link, path, size - 1);
   if (n < 0) return false;
   path[n] = '\0';
   return true;
@@ -149,11 +159,6 @@ int open_fault(const char* path) {
 
 bool replace_after_write_done = false;
 bool replace_at_lock_done = false;
-
-template <class F>
-F next(const char* name) {
-  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-}
 
 // The file of the rule of `variable` takes the place of a matching path, once.
 void rename_onto_once(const char* variable, bool& done, const char* path) {
@@ -211,10 +216,10 @@ void append_after_read(int fd) {
   errno = saved;
 }
 
-// A call on a file that the rule of ZEL_FAULT_RECORD records.
-void record(const char* call, const char* path) {
-  if (!getenv("ZEL_FAULT_RECORD")) return;
-  const Rule rule = rule_of("ZEL_FAULT_RECORD");
+// A call on a file that the rule of `variable` records.
+void record_by(const char* variable, const char* call, const char* path) {
+  if (!getenv(variable)) return;
+  const Rule rule = rule_of(variable);
   if (!rule.set || !path || !rule.matches(path)) return;
   const int saved = errno;
   const int out = next<int (*)(const char*, int, ...)>("open")(rule.value, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
@@ -226,6 +231,22 @@ void record(const char* call, const char* path) {
     next<int (*)(int)>("close")(out);
   }
   errno = saved;
+}
+
+// A call on a file that the rule of ZEL_FAULT_RECORD records.
+void record(const char* call, const char* path) { record_by("ZEL_FAULT_RECORD", call, path); }
+
+// A descriptor just opened, recorded where ZEL_FAULT_RECORD_OPENS asks for its file.
+int opened(int fd) {
+  char path[4096];
+  if (fd >= 0 && getenv("ZEL_FAULT_RECORD_OPENS") && path_of(fd, path, sizeof path))
+    record_by("ZEL_FAULT_RECORD_OPENS", "open", path);
+  return fd;
+}
+
+FILE* opened(FILE* file) {
+  if (file) opened(fileno(file));
+  return file;
 }
 
 void record_of(const char* call, int fd) {
@@ -290,7 +311,7 @@ int open_or_fault(const char* name, const char* path, int flags, mode_t mode) {
     errno = error;
     return -1;
   }
-  return next<int (*)(const char*, int, ...)>(name)(path, flags, mode);
+  return opened(next<int (*)(const char*, int, ...)>(name)(path, flags, mode));
 }
 
 // The path of a file opened for writing that ZEL_FAULT_PLANT_AT_CLOSE may plant at once
@@ -334,7 +355,7 @@ int openat(int dir, const char* path, int flags, ...) {
     errno = error;
     return -1;
   }
-  return next<int (*)(int, const char*, int, ...)>("openat")(dir, path, flags, mode);
+  return opened(next<int (*)(int, const char*, int, ...)>("openat")(dir, path, flags, mode));
 }
 
 FILE* fopen(const char* path, const char* mode) {
@@ -342,7 +363,7 @@ FILE* fopen(const char* path, const char* mode) {
     errno = error;
     return nullptr;
   }
-  return next<FILE* (*)(const char*, const char*)>("fopen")(path, mode);
+  return opened(next<FILE* (*)(const char*, const char*)>("fopen")(path, mode));
 }
 
 FILE* fopen64(const char* path, const char* mode) {
@@ -350,7 +371,17 @@ FILE* fopen64(const char* path, const char* mode) {
     errno = error;
     return nullptr;
   }
-  return next<FILE* (*)(const char*, const char*)>("fopen64")(path, mode);
+  return opened(next<FILE* (*)(const char*, const char*)>("fopen64")(path, mode));
+}
+
+ssize_t readlink(const char* path, char* target, size_t size) {
+  record_by("ZEL_FAULT_RECORD_RESOLVES", "readlink", path);
+  return next<ssize_t (*)(const char*, char*, size_t)>("readlink")(path, target, size);
+}
+
+char* realpath(const char* path, char* resolved) {
+  record_by("ZEL_FAULT_RECORD_RESOLVES", "realpath", path);
+  return next<char* (*)(const char*, char*)>("realpath")(path, resolved);
 }
 
 ssize_t read(int fd, void* buffer, size_t size) {

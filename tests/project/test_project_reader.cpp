@@ -43,6 +43,15 @@ TEST_F(ProjectReader, FileThatCannotBeOpened) {
   EXPECT_EQ(text(), "   1 #[WARNING # 1] from function \"Project::newOpen()\" : unable to open project file\n");
 }
 
+// A file that cannot be read is said to be that, whatever its lines read so far lack
+// (no key, no data): the system's reason is the reading's. The memory file of this
+// process is a file that opens and fails at its first read (nothing is mapped at 0).
+TEST_F(ProjectReader, AFileThatFailsToBeReadGivesTheSystemsReason) {
+  if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem to fail a read with";
+  EXPECT_EQ(read_path("/proc/self/mem"), 0);
+  EXPECT_EQ(project->www.diagnostics().read_problem(), "reading it failed: Input/output error");
+}
+
 TEST_F(ProjectReader, EveryEndCheckRunsAndSeveralFire) {
   EXPECT_EQ(read_path(input_data("profile_only.zep")), 0);
   const std::string t = text();
