@@ -24,6 +24,7 @@ struct MismatchSample {
   int class_bound = 0;          // last class whose expected frequency exceeds 1e-5
   int largest_difference = 0;   // L, in whole differences
   std::int64_t sample_size = 0;  // gene copies
+  int sites = 0;                // sites its pairs are compared over
   TTree* tree = nullptr;        // the sample's genealogy simulator, for the bootstrap
 };
 

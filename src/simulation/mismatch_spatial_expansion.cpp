@@ -187,7 +187,7 @@ void mismatchSpatialExpansion::make_bootstrap(std::ostream& out) {
     model.simulate = [&](std::vector<double>& x, std::vector<double>& y, double& sites) {
       if (sample_.tree == nullptr) return 0;
       return simulate_spatial_data_set(*sample_.tree, static_cast<int>(sample_.sample_size), current,
-                                       transition_share, x, y, class_limit_, sites);
+                                       transition_share, bootstrap_sites(sample_.sites, sample_.sample_size), x, y, class_limit_, sites);
     };
     model.refit = [&](std::span<const double> x, std::span<const double> y, int n, double& ssd_value) {
       const LeastSquareFit refit = fit_least_square(current, x, y, n, max_steps, epsilon);
