@@ -9,6 +9,7 @@
 #include "input/settings.h"
 #include "simulation/mismatch_bootstrap.h"
 #include "simulation/mismatch_simulation.h"
+#include "simulation/simulated_sample.h"
 
 ann_missmatch::ann_missmatch(const MismatchSample& sample, settings& www)
     : sample_(sample), www_(www) {}
@@ -42,6 +43,19 @@ bool ann_missmatch::prepare_arrays() {
 void ann_missmatch::write_plain_table(std::ostream& out, int dashes, const char* header) const {
   write_plain_mismatch_table(out, dashes, header, observed.x, observed.y, expected, observed.n,
                              static_cast<double>(observed.T));
+}
+
+bool ann_missmatch::bootstrap_within_bound(std::ostream& out, int dashes, const char* header,
+                                           const char* analysis) {
+  if (sample_.sample_size < simulated_copies_limit) return true;
+  const std::string bound = "its simulation takes fewer than " + std::to_string(simulated_copies_limit) +
+                            " gene copies; the sample has " + std::to_string(sample_.sample_size) + " gene copies";
+  out << "\nBootstrap not run: " << bound << "; no P-values and no confidence intervals\n";
+  www_.diagnostics().warn_user(std::string(analysis) + " of the mismatch distribution of sample \"" + name +
+                               "\": its bootstrap is not run (N.A.): " + bound);
+  replicates = 0;
+  write_plain_table(out, dashes, header);
+  return false;
 }
 
 bool ann_missmatch::finish_bootstrap(std::ostream& out, const BootstrapRun& run,
@@ -140,6 +154,7 @@ int ann_missmatch::solve_least_square_rh(std::ostream& out) {
 }
 
 void ann_missmatch::make_bootstrap(std::ostream& out) {
+  if (!bootstrap_within_bound(out, 41, kPlainHeader, "Sudden expansion")) return;
   try {
     const SuddenExpansionParams fitted{theta0, theta1, tau};
     SuddenExpansionParams current = fitted;
@@ -147,8 +162,8 @@ void ann_missmatch::make_bootstrap(std::ostream& out) {
     model.restore = [&] { current = fitted; };
     model.simulate = [&](std::vector<double>& x, std::vector<double>& y, double& sites) {
       if (sample_.tree == nullptr) return 0;
-      return simulate_sudden_data_set(*sample_.tree, sample_.sample_size, current,
-                                      transition_share, x, y, class_limit_, sites);
+      return simulate_sudden_data_set(*sample_.tree, static_cast<int>(sample_.sample_size), current,
+                                      transition_share, bootstrap_sites(sample_.sites, sample_.sample_size), x, y, class_limit_, sites);
     };
     model.refit = [&](std::span<const double> x, std::span<const double> y, int n, double& ssd) {
       const LeastSquareFit refit = fit_least_square_rh(current, x, y, n, max_steps, epsilon);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <ostream>
 #include <span>
 #include <string>
@@ -22,7 +23,8 @@ struct MismatchSample {
   std::span<const long long> counts;  // pairs per number of differences, classes 0 .. 2L
   int class_bound = 0;          // last class whose expected frequency exceeds 1e-5
   int largest_difference = 0;   // L, in whole differences
-  int sample_size = 0;          // gene copies
+  std::int64_t sample_size = 0;  // gene copies
+  int sites = 0;                // sites its pairs are compared over
   TTree* tree = nullptr;        // the sample's genealogy simulator, for the bootstrap
 };
 
@@ -114,6 +116,12 @@ class ann_missmatch {
   // when it kept no replicate; else its text, with P values, replicate count and alpha
   // stored. True when the run's quantiles are to be stored: it kept at least half the
   // replicates.
+  // Whether the bootstrap may run: each replicate simulates a genealogy of all the
+  // sample's gene copies, whose time and memory grow with them, so from
+  // simulated_copies_limit on (the bound of the neutrality tests' simulations) it is not
+  // run. Then the result text and a WARNING say so, naming the size, and the plain table
+  // follows: no P-values and no confidence intervals.
+  bool bootstrap_within_bound(std::ostream& out, int dashes, const char* header, const char* analysis);
   bool finish_bootstrap(std::ostream& out, const BootstrapRun& run, const BootstrapLayout& layout,
                         const std::array<IntervalRow, 3>& rows, int dashes, const char* header,
                         const char* analysis);

@@ -11,10 +11,10 @@
 
 namespace {
 
-MutationSettings simulation_mutations(double mu, double transition_share) {
+MutationSettings simulation_mutations(double mu, double transition_share, int num_sites) {
   MutationSettings m;
   m.rate = mu;
-  m.num_sites = kMismatchSimulatedSites;
+  m.num_sites = num_sites;
   m.model = kNewAlleleModel;
   m.gamma_shape = -1.0;
   m.gamma_rate = 1.0;
@@ -29,6 +29,12 @@ void release_hit_counts(const TTree& tree) {
 }
 
 }  // namespace
+
+int bootstrap_sites(int sample_sites, std::int64_t sample_size) {
+  const std::int64_t nodes = std::max<std::int64_t>(2 * sample_size - 1, 1);
+  const std::int64_t fitting = std::min<std::int64_t>(sample_sites, kMismatchSimulatedCells / nodes);
+  return static_cast<int>(std::max<std::int64_t>(kMismatchSimulatedSites, fitting));
+}
 
 std::int64_t simulated_mismatch(TTree& tree, std::vector<double>& x, std::vector<double>& y, int num_tips,
                                 int limit, double& polymorphic_sites) {
@@ -59,14 +65,14 @@ std::int64_t simulated_mismatch(TTree& tree, std::vector<double>& x, std::vector
 }
 
 int simulate_sudden_data_set(TTree& tree, int sample_size, const SuddenExpansionParams& p,
-                             double transition_share, std::vector<double>& x,
+                             double transition_share, int num_sites, std::vector<double>& x,
                              std::vector<double>& y, int limit, double& polymorphic_sites) {
   if (p.theta1 <= 0.0) return 0;
   const double S = static_cast<double>(kMismatchPopulationScale);
   const double mu = p.theta1 / 2.0 / S;
   const double expansion_time = 0.5 * p.tau / (mu * S);
   const double size_ratio = std::max(1.0 / S, p.theta0 / p.theta1);
-  simulate_sudden_expansion_sample(tree, sample_size, simulation_mutations(mu, transition_share),
+  simulate_sudden_expansion_sample(tree, sample_size, simulation_mutations(mu, transition_share, num_sites),
                                    expansion_time, size_ratio, kMismatchPopulationScale);
   simulated_mismatch(tree, x, y, sample_size, limit, polymorphic_sites);
   release_hit_counts(tree);
@@ -74,12 +80,12 @@ int simulate_sudden_data_set(TTree& tree, int sample_size, const SuddenExpansion
 }
 
 int simulate_spatial_data_set(TTree& tree, int sample_size, const SpatialExpansionParams& p,
-                              double transition_share, std::vector<double>& x,
+                              double transition_share, int num_sites, std::vector<double>& x,
                               std::vector<double>& y, int limit, double& polymorphic_sites) {
   if (p.theta1 <= 0.0) return 0;
   const double S = static_cast<double>(kMismatchPopulationScale);
   const double mu = p.theta1 / 2.0 / S;
-  simulate_spatial_expansion_sample(tree, sample_size, simulation_mutations(mu, transition_share),
+  simulate_spatial_expansion_sample(tree, sample_size, simulation_mutations(mu, transition_share, num_sites),
                                     p.tau / p.theta1, p.M / 2.0, kMismatchPopulationScale);
   simulated_mismatch(tree, x, y, sample_size, limit, polymorphic_sites);
   release_hit_counts(tree);

@@ -174,6 +174,7 @@ int mismatchSpatialExpansion::estimate_selected_variants(int num_params, std::os
 }
 
 void mismatchSpatialExpansion::make_bootstrap(std::ostream& out) {
+  if (!bootstrap_within_bound(out, kPlainDashes, kPlainHeader, "Spatial expansion")) return;
   try {
     const SpatialExpansionParams fitted = params();
     SpatialExpansionParams current = fitted;
@@ -185,8 +186,8 @@ void mismatchSpatialExpansion::make_bootstrap(std::ostream& out) {
     };
     model.simulate = [&](std::vector<double>& x, std::vector<double>& y, double& sites) {
       if (sample_.tree == nullptr) return 0;
-      return simulate_spatial_data_set(*sample_.tree, sample_.sample_size, current,
-                                       transition_share, x, y, class_limit_, sites);
+      return simulate_spatial_data_set(*sample_.tree, static_cast<int>(sample_.sample_size), current,
+                                       transition_share, bootstrap_sites(sample_.sites, sample_.sample_size), x, y, class_limit_, sites);
     };
     model.refit = [&](std::span<const double> x, std::span<const double> y, int n, double& ssd_value) {
       const LeastSquareFit refit = fit_least_square(current, x, y, n, max_steps, epsilon);

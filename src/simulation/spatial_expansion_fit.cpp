@@ -197,6 +197,15 @@ LeastSquareFit fit_least_square(SpatialExpansionParams& p, std::span<const doubl
   // fixed points of deme size 0.1, the expansion half, once and twice the mean number of
   // differences ago, reach it.
   for (const double share : {0.5, 1.0, 2.0}) starts.push_back({0.1, 0.1, scale.mean * share, scale.m0});
+  // The SSD often has one valley at few migrants (a deme size and an age near the mean
+  // number of differences) and another where M grows without bound (a recent expansion):
+  // a search from the drawn points ends in either, so a fixed point in each reaches both.
+  const double half = 0.5 * scale.mean + 0.1;
+  starts.push_back({half, half, half, 0.5});
+  starts.push_back({half, half, half, kLargestM});
+  const double most = 0.9 * scale.mean + 0.1;
+  const double rest = 0.1 * scale.mean + 0.1;
+  starts.push_back({most, most, rest, kLargestM});
   for (SpatialExpansionParams& start : starts) start.M = std::min(start.M, kLargestM);
   return search_from_starts(
       p, std::span<const SpatialExpansionParams>(starts),

@@ -35,9 +35,10 @@ double ssd_2theta(SpatialExpansionParams& p, std::span<const double> x, std::spa
                   int n);
 
 // Constant deme size: pattern searches from three random start points (three ran3
-// draws each: theta, tau, M) and from three fixed ones, M kept at most 99999; the lowest
-// end is taken up again with fresh steps while that lowers the SSD. `converged` is 1
-// when that last search converged within `max_steps` iterations.
+// draws each: theta, tau, M) and from six fixed ones (three at a deme size near 0, one
+// at few migrants, two at M 99999), M kept at most 99999; the lowest end is taken up
+// again with fresh steps while that lowers the SSD. `converged` is that of the end the
+// fit stands on (search_from_starts).
 LeastSquareFit fit_least_square(SpatialExpansionParams& p, std::span<const double> x,
                                 std::span<const double> y, int n, int max_steps, double epsilon);
 

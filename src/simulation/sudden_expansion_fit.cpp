@@ -46,6 +46,10 @@ void apply_bounds(SuddenExpansionParams& p) {
   if (p.tau <= 0.0) p.tau = 1e-7;
 }
 
+// The largest theta1 of the fit: a mismatch distribution whose least squares lies at an
+// infinite theta1 is fitted there, theta0 and tau with it.
+constexpr double kLargestTheta1 = 99999.0;
+
 std::int64_t weights_computed = 0;
 std::int64_t geometric_parts_computed = 0;
 
@@ -150,6 +154,7 @@ LeastSquareFit pattern_search(SuddenExpansionParams& p, const std::function<doub
     return step > 10000.0;
   };
   const bool search = max_steps > 0 && epsilon < rule.start_criterion;
+  const bool theta1_bounded = rule.largest_theta1 < std::numeric_limits<double>::infinity();
   bool runaway = false;
   while (search && !runaway) {
     double ssd0 = ssd();
@@ -157,11 +162,13 @@ LeastSquareFit pattern_search(SuddenExpansionParams& p, const std::function<doub
     if (epsilon > step_theta1) {
       step_theta1 = 0.0;
     } else {
-      try_moves(p.theta1, old.theta1, step_theta1, ssd0, ssd, nothing, [&] {
+      try_moves(p.theta1, old.theta1, step_theta1, ssd0, ssd, [&] {
+        p.theta1 = std::min(p.theta1, rule.largest_theta1);
+      }, [&] {
         if (p.theta1 < p.theta0) p.theta0 = p.theta1;
       });
     }
-    runaway = adapt(step_theta1, p.theta1 != old.theta1);
+    runaway = adapt(step_theta1, p.theta1 != old.theta1) && !theta1_bounded;
     if (!runaway) {
       if (epsilon > step_theta0) {
         step_theta0 = 0.0;
@@ -193,7 +200,7 @@ LeastSquareFit fit_least_square_rh(SuddenExpansionParams& p, std::span<const dou
                                    double epsilon) {
   // A moved parameter's step grows almost fourfold, a parameter that stayed
   // has it halved.
-  const PatternSearchRule rule{10.00001, 0.899999, 1.000001, 1.000001, 0.2500005, 0.500001};
+  const PatternSearchRule rule{10.00001, 0.899999, 1.000001, 1.000001, 0.2500005, 0.500001, kLargestTheta1};
   // The search evaluates the SSD thousands of times: its buffers are kept across them.
   ExpectedScratch scratch;
   auto ssd_now = [&] { return ssd_rh(p, x, y, n, scratch); };
@@ -220,6 +227,7 @@ LeastSquareFit fit_least_square_rh(SuddenExpansionParams& p, std::span<const dou
       [&](int steps) { return pattern_search(p, ssd_now, rule, steps, epsilon); }, ssd_now, max_steps);
   if (fit.converged == 0 && log_stream->good())
     *log_stream << "\t\tno convergence after " << fit.iterations << " steps (#=" << fit.criterion << ")\n";
-  if (p.theta1 > 99999.0) p.theta1 = 99999.0;
+  // theta0 above the bound drags theta1 along.
+  if (p.theta1 > kLargestTheta1) p.theta1 = kLargestTheta1;
   return fit;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -62,6 +63,9 @@ struct PatternSearchRule {
   double start_criterion;  // no iteration runs unless epsilon is below it
   double grow_divisor;
   double shrink_factor;
+  // theta1 is kept at most this: a theta1 that would grow without bound stops there
+  // while theta0 and tau are fitted, where its step would otherwise end the search.
+  double largest_theta1 = std::numeric_limits<double>::infinity();
 };
 
 // Coordinate pattern search minimising `ssd` (evaluated at the current `p`) on
@@ -70,16 +74,17 @@ struct PatternSearchRule {
 // theta1 drags theta1 along, lowering theta1 below theta0 drags theta0. The
 // search ends when the criterion (the largest of the tau and theta0 steps and
 // the theta1 step over 1 + theta1) is at most epsilon, after max_steps
-// iterations, or when a step passes 10000. `ssd` is left unset.
+// iterations, or when a step passes 10000 (a bounded theta1's step excepted). `ssd` is
+// left unset.
 LeastSquareFit pattern_search(SuddenExpansionParams& p, const std::function<double()>& ssd,
                               const PatternSearchRule& rule, int max_steps, double epsilon);
 
-// Pattern searches (the rule above) on theta1, theta0 and tau from their values in `p`
-// and from five fixed points (expansions to 5 + mean or 10 (1 + mean) from a share of
-// the mean number of differences, the rest of the mean ago); the lowest end is searched
-// again with fresh steps while that lowers the SSD, and the fitted values are left in `p`
-// (theta1 capped at 99999). `converged` is that last search's; without it a line goes to
-// the log stream.
+// Pattern searches (the rule above, theta1 kept at most 99999) on theta1, theta0 and tau
+// from their values in `p` and from five fixed points (expansions to 5 + mean or
+// 10 (1 + mean) from a share of the mean number of differences, the rest of the mean
+// ago); the lowest end is searched again with fresh steps while that lowers the SSD, and
+// the fitted values are left in `p`. `converged` is that of the end the fit stands on
+// (search_from_starts); without it a line goes to the log stream.
 LeastSquareFit fit_least_square_rh(SuddenExpansionParams& p, std::span<const double> x,
                                    std::span<const double> y, int n, int max_steps,
                                    double epsilon);

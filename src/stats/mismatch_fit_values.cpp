@@ -9,7 +9,8 @@ MismatchSample mismatch_sample_of(PopGenetics& pop) {
   s.counts = pop.mismatch_observed;
   s.class_bound = pop.last_mismatch_class;
   s.largest_difference = pop.max_pairwise_distance;
-  s.sample_size = static_cast<int>(pop.sample_size);
+  s.sample_size = static_cast<std::int64_t>(pop.sample_size);
+  s.sites = pop.num_usable_loci;
   s.tree = &pop.tree;
   return s;
 }

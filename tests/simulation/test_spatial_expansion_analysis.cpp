@@ -222,6 +222,29 @@ TEST_F(SpatialExpansionAnalysis, BootstrapSimulatesTheFittedExpansionAndRefitsIt
   EXPECT_TRUE(contains(text, "\nConfidence region for the observed mismatch:\n" + std::string(65, '-')));
 }
 
+// As the sudden expansion's: from 5000 gene copies on no replicate is simulated.
+TEST_F(SpatialExpansionAnalysis, NoBootstrapFromTheSimulationBoundOn) {
+  sample.sample_size = 5000;
+  mismatchSpatialExpansion a(sample, www);
+  set_up(a, 2);
+  std::ostringstream out;
+  seed_ran3(6);
+  a.estimate_parameters(out);
+  EXPECT_EQ(tree.sample_size(), 0);
+  EXPECT_EQ(a.replicates, 0);
+  const std::string text = out.str();
+  EXPECT_TRUE(contains(text, "\nBootstrap not run: its simulation takes fewer than 5000 gene copies; the sample has "
+                             "5000 gene copies; no P-values and no confidence intervals\n" +
+                                 std::string(43, '-') + "\n"))
+      << text;
+  const std::vector<std::string> said = www.diagnostics().warning_lines("");
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0], "WARNING: Spatial expansion of the mismatch distribution of sample \"deme\": its bootstrap is not "
+                     "run (N.A.): its simulation takes fewer than 5000 gene copies; the sample has 5000 gene copies");
+  const auto v = a.summary_values();
+  for (std::size_t k = 15; k < 19; ++k) EXPECT_EQ(v[k], kNotComputed) << k;
+}
+
 TEST_F(SpatialExpansionAnalysis, NegativeReplicatesAskForNoBootstrap) {
   mismatchSpatialExpansion a(sample, www);
   set_up(a, -3);

@@ -57,7 +57,7 @@ TEST(SpatialExpansionModel, BoundsMoveTheParameters) {
   EXPECT_EQ(q.theta1, 3.0);
 }
 
-TEST(SpatialExpansionFit, StartPointsComeFromThreeDrawsAndThreeFixedPoints) {
+TEST(SpatialExpansionFit, StartPointsComeFromThreeDrawsAndSixFixedPoints) {
   // Without iterations each search only evaluates its start point: the fit
   // keeps the one with the lowest SSD.
   std::vector<double> freq;
@@ -74,6 +74,10 @@ TEST(SpatialExpansionFit, StartPointsComeFromThreeDrawsAndThreeFixedPoints) {
     for (int r = 0; r < 3; ++r)
       starts.push_back({5 * u[3 * r], 5 * u[3 * r], mean * (0.5 + 1.5 * u[3 * r + 1]), m0 * (0.5 + 1.5 * u[3 * r + 2])});
     for (double share : {0.5, 1.0, 2.0}) starts.push_back({0.1, 0.1, mean * share, m0});
+    const double half = 0.5 * mean + 0.1;
+    starts.push_back({half, half, half, 0.5});
+    starts.push_back({half, half, half, 99999.0});
+    starts.push_back({0.9 * mean + 0.1, 0.9 * mean + 0.1, 0.1 * mean + 0.1, 99999.0});
     SpatialExpansionParams best;
     double best_ssd = 1e300;
     for (SpatialExpansionParams s : starts) {
@@ -126,6 +130,46 @@ TEST(SpatialExpansionFit, ConstantSizeFitReachesTheLeastSquaresMinimum) {
       EXPECT_EQ(p.theta0, p.theta1);
       EXPECT_NEAR(p.tau, c.tau, 0.01);
       EXPECT_NEAR(p.M, c.M, 0.01 * c.M);
+    }
+  }
+}
+
+// Mismatch distributions of 20 gene copies (190 pairs) whose SSD has a valley at few
+// migrants and another at many: an independent least squares (tests/simulation/reference/
+// spatial_constant_size_valleys.py: Nelder-Mead from 40 starts, M at most 99999) gives
+// the lowest. From its three drawn and three fixed points the fit ended in the other
+// valley for some seeds, saying it had converged (SSD 0.0399558 at M 46 for the first,
+// 0.0314884 at M 0.77 for the second, 0.0517644 at M 4.1 for the third): whatever the
+// seed it now ends at the least squares.
+TEST(SpatialExpansionFit, ConstantSizeFitEndsInTheLowestValleyWhateverTheDraws) {
+  struct Case {
+    std::vector<double> pairs;
+    double ssd, theta, tau, M;
+  };
+  const Case cases[] = {
+      {{2, 1, 9, 3, 10, 3, 6, 10, 8, 7, 7, 5, 0, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 2, 4, 4, 0, 0, 0,
+        1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 13, 7, 27, 9, 17, 6, 2, 10, 2, 3, 0, 0, 1},
+       0.0364615751, 19.3749, 46.4478, 1.8602},
+      {{8, 0, 2, 1, 0, 3, 0, 2, 16, 16, 8, 3, 0, 8, 3, 0, 3, 0, 0, 8, 5, 1, 0, 0, 4, 12, 6, 3, 0, 0, 3, 0,
+        0, 0, 0, 0, 0, 0, 1, 4, 3, 1, 2, 3, 16, 12, 5, 10, 10, 4, 3, 1},
+       0.0298787617, 28.0877, 5.7075, 23.9295},
+      {{5, 42, 5, 20, 3, 19, 29, 19, 23, 25}, 0.0509252567, 6.4239, 0.7500, 99999.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ssd);
+    std::vector<double> freq;
+    for (double k : c.pairs) freq.push_back(k / 190.0);
+    const auto a = class_arrays(freq);
+    for (long seed = 1; seed <= 12; ++seed) {
+      SCOPED_TRACE(seed);
+      seed_ran3(seed);
+      SpatialExpansionParams p;
+      const LeastSquareFit fit = fit_least_square(p, a.x, a.y, a.n, 2000, 0.001);
+      EXPECT_EQ(fit.converged, 1);
+      EXPECT_NEAR(fit.ssd, c.ssd, 1e-8);
+      EXPECT_NEAR(p.theta1, c.theta, 0.003 * c.theta);
+      EXPECT_NEAR(p.tau, c.tau, 0.003 * c.tau);
+      EXPECT_NEAR(p.M, c.M, 0.003 * c.M);
     }
   }
 }

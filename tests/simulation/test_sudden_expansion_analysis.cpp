@@ -258,6 +258,35 @@ TEST(SuddenExpansionAnalysis, RefitsThatNeverConvergeEndTheBootstrap) {
   for (std::size_t k = 7; k < v.size(); ++k) EXPECT_EQ(v[k], kNotComputed) << k;
 }
 
+// Each replicate would simulate a genealogy of all the sample's gene copies: from 5000
+// copies on, as the neutrality tests' simulations, the bootstrap is not run, and the
+// result text, a WARNING and the summary's N.A. say so.
+TEST(SuddenExpansionAnalysis, NoBootstrapFromTheSimulationBoundOn) {
+  Analysis s;
+  s.sample.sample_size = 5000;
+  ann_missmatch a(s.sample, s.www);
+  set_up(a, 3);
+  std::ostringstream out;
+  seed_ran3(8);
+  a.solve_least_square_rh(out);
+  EXPECT_EQ(s.tree.sample_size(), 0);  // no genealogy sized, none simulated
+  EXPECT_EQ(a.replicates, 0);
+  const std::string text = out.str();
+  EXPECT_TRUE(contains(text, "\nBootstrap not run: its simulation takes fewer than 5000 gene copies; the sample has "
+                             "5000 gene copies; no P-values and no confidence intervals\n" +
+                                 std::string(41, '-') + "\n        #Diff     Observed    Model Freq.\n"))
+      << text;
+  EXPECT_FALSE(contains(text, "Test of goodness-of-fit"));
+  const std::vector<std::string> said = s.www.diagnostics().warning_lines("");
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0], "WARNING: Sudden expansion of the mismatch distribution of sample \"pop1\": its bootstrap is not "
+                     "run (N.A.): its simulation takes fewer than 5000 gene copies; the sample has 5000 gene copies");
+  const auto v = a.summary_values();
+  EXPECT_EQ(v[3], a.observed_ssd);
+  for (std::size_t k : {4u, 6u}) EXPECT_EQ(v[k], kNotComputed) << k;
+  for (std::size_t k = 7; k < v.size(); ++k) EXPECT_EQ(v[k], kNotComputed) << k;
+}
+
 TEST(SuddenExpansionAnalysis, ARefusedSimulationEndsTheBootstrapAtOnce) {
   // Without a genealogy to simulate on, every attempt would be refused the same way:
   // the first refusal ends the run, before any draw.

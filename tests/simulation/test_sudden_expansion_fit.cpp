@@ -162,6 +162,26 @@ TEST(SuddenExpansionFit, ReachesTheLeastSquaresMinimum) {
   EXPECT_NEAR(p.theta1, 14.345, 0.02);
 }
 
+// Pairs of 20 gene copies at Poisson(6) shares: the SSD keeps falling as theta1 grows.
+// Each search ran theta1 off (a step past 10000) before tau and theta0 were fitted and
+// the fit said it had not converged (SSD 1.0318e-4 at theta1 6890). With theta1 kept at
+// most 99999 it converges there; an independent least squares over the same range
+// (tests/simulation/reference/sudden_least_squares.py) gives SSD 9.28960e-5 at tau
+// 6.0113, theta0 0, theta1 99999.
+TEST(SuddenExpansionFit, ATheta1WithoutBoundIsFittedAtItsLargestValue) {
+  const std::vector<double> pairs{0, 3, 8, 17, 25, 31, 32, 26, 20, 13, 8, 4, 2, 1};
+  std::vector<double> freq;
+  for (double k : pairs) freq.push_back(k / 190.0);
+  const auto a = class_arrays(freq);
+  SuddenExpansionParams p{1.0, 5.0, 3.0};
+  const LeastSquareFit fit = fit_least_square_rh(p, a.x, a.y, a.n, 2000, 0.001);
+  EXPECT_EQ(fit.converged, 1);
+  EXPECT_NEAR(fit.ssd, 9.28960e-5, 1e-8);
+  EXPECT_EQ(p.theta1, 99999.0);
+  EXPECT_NEAR(p.tau, 6.0113, 0.01);
+  EXPECT_LT(p.theta0, 0.01);
+}
+
 // The fit says it converged when the search that ended where it stands converged: within
 // few iterations some fits do and others do not.
 TEST(SuddenExpansionFit, ConvergedIsThatOfTheLastSearch) {
