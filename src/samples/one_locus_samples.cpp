@@ -1,6 +1,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "alleles/allele.h"
@@ -77,9 +78,10 @@ int Samples::build_one_loci_sample(int locus, Samples& source, Structure& struct
   profile = source.profile;
   if (one_allele_left_out) *one_allele_left_out = 0;
   const my_string missing(std::string(1, profile.MissingData));
+  const std::unordered_set<const Population*> structured = structure.members();
   for (long s = 0; s < source.populations.count(); ++s) {
     Population* from = source.populations.data()[s];
-    if (!from || !structure.contains(from)) continue;
+    if (!from || !structured.contains(from)) continue;
     auto p = std::make_unique<Population>();
     p->init();
     p->profile = profile;
