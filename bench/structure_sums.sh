@@ -4,7 +4,8 @@
 # pairwise FSTs of microsatellites and the AMOVA of many small samples.
 #
 #   bench/structure_sums.sh [zelsumstat binary]
-#     [dna | corrected | genotypes | pairs | fst | amova | loci | locisums | mantel | tables | exact] [sizes ...]
+#     [dna | corrected | genotypes | pairs | fst | amova | loci | locisums | locigroups | mantel | tables | exact]
+#     [sizes ...]
 #
 # dna (the default): samples of 20 sequences of 200 bp, every one its own variant of one
 #   ancestor (bench/make_project.awk, 10 changes each), all in one group; TaskNumber 512,
@@ -29,6 +30,8 @@
 #   Sizes: numbers of samples (100 and 300).
 # locisums: the same without permutations: the observed sums of each locus alone. Sizes:
 #   numbers of samples (1000 and 3000).
+# locigroups: as locisums, the samples dealt in turn into 10 groups (designs with groups).
+#   Sizes: numbers of samples (1000 and 3000).
 # mantel: samples of 2 individuals typed at 10 microsatellite loci, the Mantel test alone
 #   (TaskNumber 65536, 100 permutations) of their pairwise FSTs against a matrix of the
 #   section. Sizes: numbers of samples (1000).
@@ -56,6 +59,18 @@ one_group() {
     print "  [[Structure]]\n    StructureName=\"one group\"\n    NbGroups=1\n    Group={"
     for (s = 1; s <= n; s++) print "      \"pop" s "\""
     print "    }" }'
+}
+
+# ten_groups <samples>: the project's structure replaced by one of 10 groups, sample s
+# in group (s - 1) % 10 + 1.
+ten_groups() {
+  awk -v n="$1" '/^\[\[Structure\]\]/ { exit } { print } END {
+    print "[[Structure]]\n  StructureName=\"ten groups\"\n  NbGroups=10"
+    for (g = 1; g <= 10; g++) {
+      print "  Group={"
+      for (s = g; s <= n; s += 10) print "    \"s" s "\""
+      print "  }"
+    } }'
 }
 
 # call <label> <dir> <key=value>...: one call on <dir>/p.zep with examples/zel_run.zes,
@@ -144,6 +159,16 @@ case "$mode" in
         IncludeIndividualLevel=1 LocByLocAMOVA=1 NumPermutationsAMOVA=0
     done
     ;;
+  locigroups)
+    [ "${#sizes[@]}" -gt 0 ] || sizes=(1000 3000)
+    for n in "${sizes[@]}"; do
+      dir="$work/locigroups$n"
+      mkdir -p "$dir"
+      awk -v samples="$n" -v individuals=10 -f "$here/make_genotypes.awk" | ten_groups "$n" > "$dir/p.zep"
+      call "microsatellite AMOVA locus by locus, 10 groups, no permutations, $n samples of 10" "$dir" \
+        TaskNumber=512 IncludeIndividualLevel=1 LocByLocAMOVA=1 NumPermutationsAMOVA=0
+    done
+    ;;
   mantel)
     [ "${#sizes[@]}" -gt 0 ] || sizes=(1000)
     for n in "${sizes[@]}"; do
@@ -184,6 +209,6 @@ case "$mode" in
     done
     ;;
   *)
-    echo "unknown mode $mode (dna, corrected, genotypes, pairs, fst, amova, loci, locisums, mantel, tables or exact)" >&2
+    echo "unknown mode $mode (dna, corrected, genotypes, pairs, fst, amova, loci, locisums, locigroups, mantel, tables or exact)" >&2
     exit 2 ;;
 esac

@@ -83,8 +83,9 @@ class Amova {
   std::optional<double> pooled_pairs_ssd();
   // Half the summed distances of the pairs of positions (0,1), (2,3), ... below `copies`.
   double within_pairs_ssd(int copies);
-  // The population matrix of the current arrangement; nothing with the allele table,
-  // whose sums of several populations come from their pooled counts (pair_sums).
+  // The population matrix of the current arrangement, sized at the first call; nothing
+  // with the allele table, whose sums of several populations come from their pooled
+  // counts (pair_sums).
   void fill_population_matrix();
   void sum_population_matrix();
 
@@ -148,7 +149,9 @@ class Amova {
   std::vector<double> group_sizes;  // gene copies per group
   std::vector<double> group_means;  // within-group sums per group size (group designs)
   double population_matrix_total = 0.0;
-  TriMat population_matrix;  // within-population sums on the diagonal, cross sums below
+  // Within-population sums on the diagonal, cross sums below; empty until
+  // fill_population_matrix, and where the sums come from pooled counts.
+  TriMat population_matrix;
   TriMat group_matrix;
   std::vector<std::vector<Population*>> group_lists;  // populations of each group, in structure order
   std::vector<Population*> pops_by_index;              // slot i: the population of sample index i
@@ -175,8 +178,8 @@ class Amova {
   // The passes of all_pairs_ssd: what no permutation of the design changes is summed
   // once, and this count shows it.
   int pair_sum_passes = 0;
-  // The pairs of samples whose cross sums all_pairs_ssd formed one by one (none where
-  // it summed their pooled counts).
+  // The pairs of samples whose cross sums were formed one by one, by all_pairs_ssd or
+  // for the population matrix (none where the sums came from pooled counts).
   std::int64_t sample_pairs_summed = 0;
 
  private:

@@ -333,8 +333,6 @@ class ComponentTests {
 };
 
 int groups_of_populations(Amova& a, bool by_individuals) {
-  a.fill_population_matrix();
-  a.sum_population_matrix();
   const PopulationPairSums pairs = pair_sums(a);
   const std::vector<double> sizes = sizes_by_index(a);
   Grouping grouping;

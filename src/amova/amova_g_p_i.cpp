@@ -122,7 +122,6 @@ int run_tests(Amova& a, const GroupsOfIndividuals& r, const std::vector<double>&
   // Whole populations move between groups: the pair sums of the observed data serve
   // every regrouping.
   a.fill_permutation_vector();
-  a.fill_population_matrix();
   const PopulationPairSums pairs = pair_sums(a);
   Grouping grouping;
   GroupingSums grouped;
@@ -162,8 +161,6 @@ int run_tests(Amova& a, const GroupsOfIndividuals& r, const std::vector<double>&
 }  // namespace
 
 int Amova::AMOVA_G_P_I() {
-  fill_population_matrix();
-  sum_population_matrix();
   fill_permutation_vector();
   const double ssd_wi = ssd_within_individuals();
   const PopulationPairSums pairs = pair_sums(*this);

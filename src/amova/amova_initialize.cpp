@@ -72,8 +72,6 @@ void Amova::initialize() {
 void Amova::size_work_arrays(int groups, int P) {
   try {
     group_matrix.resize(groups);
-    // With the allele table the sums of several populations come from their counts.
-    if (!allele_table) population_matrix.resize(P);
     group_sizes.assign(static_cast<std::size_t>(groups), 0.0);
     group_means.assign(static_cast<std::size_t>(groups), 0.0);
     N = 0.0;

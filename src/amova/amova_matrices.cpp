@@ -1,6 +1,7 @@
 #include "amova/amova_matrices.h"
 
 #include "amova/amova.h"
+#include "input/dist_mat.h"
 #include "popdata/population.h"
 
 PopulationPairSums pair_sums(Amova& a) {
@@ -13,6 +14,21 @@ PopulationPairSums pair_sums(Amova& a) {
     for (Population* p : a.pops_by_index) m.own.push_back(a.within_pop_ssd(*p));
     return m;
   }
+  if (a.pooled_pairs_ssd()) {
+    // Whole distances: a set of populations sums from its pooled counts, and no pair of
+    // samples is summed.
+    m.matrix = &a.dist_mat;
+    m.own.resize(a.pops_by_index.size());
+    m.haplotype_counts.resize(a.pops_by_index.size());
+    for (Population* p : a.pops_by_index) {
+      const auto row = static_cast<std::size_t>(p->number);
+      m.own[row] = a.within_pop_ssd(*p);
+      m.haplotype_counts[row] = {&p->hapl_counts, &p->present_hapl, &p->num_present};
+    }
+    return m;
+  }
+  a.fill_population_matrix();
+  a.sum_population_matrix();
   m.values.assign(static_cast<std::size_t>(m.populations) * static_cast<std::size_t>(m.populations), 0.0);
   for (int p = 0; p < m.populations; ++p)
     for (int q = 0; q < m.populations; ++q)

@@ -8,8 +8,10 @@ class Amova;
 
 // The analysis's population matrix and grouping as the plain data of the estimators.
 
-// The population matrix as pair sums, rows by sample index; with the allele table the
-// populations' current counts instead (no sum of two populations is formed).
+// The pair sums of the current arrangement, rows by sample index: with the allele
+// table, or where the distances are whole (Amova::pooled_pairs_ssd), the populations'
+// current counts (no sum of two populations is formed); else the population matrix,
+// filled here.
 PopulationPairSums pair_sums(Amova& a);
 
 // The populations' gene copies by sample index.

@@ -132,12 +132,16 @@ std::optional<double> Amova::pooled_pairs_ssd() {
 
 void Amova::fill_population_matrix() {
   if (allele_table) return;
+  // Made at its first use: the sums from pooled counts need no matrix of the samples.
+  const auto P = static_cast<int>(pops_by_index.size());
+  if (population_matrix.dim != P) population_matrix.resize(P);
   for (std::size_t a = 0; a < pops_by_index.size(); ++a) {
     Population& p = *pops_by_index[a];
     population_matrix(p.number, p.number) = within_pop_ssd(p);
     for (std::size_t b = a + 1; b < pops_by_index.size(); ++b) {
       const Population& q = *pops_by_index[b];
       population_matrix(p.number, q.number) = between_pop_ssd(p, q);
+      ++sample_pairs_summed;
     }
   }
 }

@@ -1,10 +1,34 @@
 #include "amova/hierarchical_amova.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "amova/amova_ssd.h"
 #include "amova/variance_ratio.h"
 
+double PopulationPairSums::pooled_haplotype_sum(std::span<const int> members) const {
+  for (const int k : pooled_present_) pooled_counts_[static_cast<std::size_t>(k)] = 0.0;
+  pooled_present_.clear();
+  for (const int p : members) {
+    const HaplotypeCounts& row = haplotype_counts[static_cast<std::size_t>(p)];
+    const std::vector<double>& row_counts = *row.counts;
+    if (pooled_counts_.size() < row_counts.size()) pooled_counts_.resize(row_counts.size(), 0.0);
+    for (int i = 0; i < *row.num_present; ++i) {
+      const int k = (*row.present)[static_cast<std::size_t>(i)];
+      double& c = pooled_counts_[static_cast<std::size_t>(k)];
+      if (c == 0.0) pooled_present_.push_back(k);
+      c += row_counts[static_cast<std::size_t>(k)];
+    }
+  }
+  std::sort(pooled_present_.begin(), pooled_present_.end());
+  // Exact for every set once exact for all populations (the form's condition); a sum
+  // that was not would show as not computed rather than as a rounded value.
+  return exact_pooled_ssd(pooled_counts_, pooled_present_, *matrix).value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
 double PopulationPairSums::members_sum(std::span<const int> members) const {
+  if (matrix) return pooled_haplotype_sum(members);
   if (values.empty()) {
     clear_allele_counts(pooled_);
     for (const int p : members) add_allele_counts(pooled_, (*counts)[static_cast<std::size_t>(p)]);

@@ -6,15 +6,17 @@
 
 #include "amova/allele_count_ssd.h"
 
+class TriMat;
+
 // Analysis of molecular variance of populations of gene copies in two or more groups:
 // among groups (Va), among populations within groups (Vb), within populations (Vc).
 
 // Pair sums of P populations: the sum of the distances over the unordered pairs of gene
 // copies of a population (its own sum), and over the pairs of copies taken one from each
 // of two. Either a full symmetric P x P array (`values`, row-major, the own sums on the
-// diagonal), or, with `values` empty, each population's allele counts over an allele
-// table: the pairs of a set of populations then sum as those of their pooled counts, and
-// no sum of two populations is kept.
+// diagonal), or, with `values` empty, each population's counts, over an allele table or
+// over a distance matrix: the pairs of a set of populations then sum as those of their
+// pooled counts, and no sum of two populations is kept.
 struct PopulationPairSums {
   int populations = 0;
   std::vector<double> values;
@@ -23,6 +25,17 @@ struct PopulationPairSums {
   const LocusAlleleTable* table = nullptr;
   const std::vector<AlleleCounts>* counts = nullptr;
   std::vector<double> own;
+  // The form of counts over a distance matrix (`matrix` set, rows as `counts`): each
+  // population's count vector over the matrix's haplotypes and the first `*num_present`
+  // entries of its ascending list of those present. Taken only where the pooled counts of
+  // all populations sum exactly (exact_pooled_ssd), and so those of any set of them.
+  struct HaplotypeCounts {
+    const std::vector<double>* counts = nullptr;
+    const std::vector<int>* present = nullptr;
+    const int* num_present = nullptr;
+  };
+  TriMat* matrix = nullptr;
+  std::vector<HaplotypeCounts> haplotype_counts;
 
   double at(int p, int q) const {
     return values[static_cast<std::size_t>(p) * static_cast<std::size_t>(populations) + static_cast<std::size_t>(q)];
@@ -33,7 +46,12 @@ struct PopulationPairSums {
   double members_sum(std::span<const int> members) const;
 
  private:
+  double pooled_haplotype_sum(std::span<const int> members) const;
+
   mutable AlleleCounts pooled_;  // the allele-count form's work counts
+  // The matrix form's work counts and the haplotypes they hold.
+  mutable std::vector<double> pooled_counts_;
+  mutable std::vector<int> pooled_present_;
 };
 
 // A grouping: the population indices (rows of the pair sums) of each group, in order.

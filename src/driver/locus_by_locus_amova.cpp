@@ -180,10 +180,45 @@ bool record_locus_amova(Project& project, long l, Samples& one_locus, Structure&
   return true;
 }
 
+// A locus and the individuals typed for one allele of two that its AMOVA with the
+// individual level leaves out.
+struct LocusLeftOut {
+  long locus = 0;
+  long individuals = 0;
+};
+
+// The loci whose AMOVA with the individual level leaves out individuals typed for one
+// allele, with how many, on standard error (ten loci at most, then the rest counted).
+void warn_individuals_left_out(const settings& www, const std::vector<LocusLeftOut>& loci) {
+  if (loci.empty()) return;
+  constexpr std::size_t kNamedLoci = 10;
+  const auto individuals = [](long n) { return std::to_string(n) + (n == 1 ? " individual" : " individuals"); };
+  std::string text =
+      "AMOVA locus by locus with the individual level: an individual typed for one allele of two is left out of "
+      "that locus: ";
+  long more_individuals = 0;
+  for (std::size_t i = 0; i < loci.size(); ++i) {
+    if (i >= kNamedLoci) {
+      more_individuals += loci[i].individuals;
+      continue;
+    }
+    if (i > 0) text += "; ";
+    text += "locus " + std::to_string(loci[i].locus + 1) + " leaves out " + individuals(loci[i].individuals);
+  }
+  if (loci.size() > kNamedLoci) {
+    const std::size_t more = loci.size() - kNamedLoci;
+    text += "; and " + std::to_string(more) + (more == 1 ? " more locus " : " more loci ") + individuals(more_individuals) +
+            " (the log names each locus)";
+  }
+  www.diagnostics().warn_user(text);
+}
+
 // The analysis of locus `l` of the project: its AMOVA from the gene copies typed there
 // (or only where every sample typed it), a locus left out with why, or a monomorphic
-// one noted. False when no further locus is to be analysed (reported).
-bool analyse_locus(Project& project, long l, AMOVA_table& table, std::vector<int>& monomorphic) {
+// one noted. The individuals the locus leaves out for lacking one allele are noted in
+// `left_out`. False when no further locus is to be analysed (reported).
+bool analyse_locus(Project& project, long l, AMOVA_table& table, std::vector<int>& monomorphic,
+                   std::vector<LocusLeftOut>& left_out) {
   settings& www = project.www;
   TLocus* locus = project.allele_db.locus(l);
   if (!locus || !locus->is_polymorphic(project.profile.MissingData)) {
@@ -194,11 +229,20 @@ bool analyse_locus(Project& project, long l, AMOVA_table& table, std::vector<int
   auto one_locus = std::make_unique<Samples>();
   Structure one_structure;
   std::vector<my_string> untyped;
+  long one_allele = 0;
   if (!one_locus->build_one_loci_sample(static_cast<int>(l), *project.samples, *project.structure, list,
                                         www.IncludeIndividualLevel,
-                                        www.pass_options.locus_amova_fits_missing_data ? &untyped : nullptr)) {
+                                        www.pass_options.locus_amova_fits_missing_data ? &untyped : nullptr,
+                                        &one_allele)) {
     set_locus_values(locus, -2.0);
     return true;
+  }
+  if (one_allele > 0) {
+    // Individuals are two gene copies each: one typed for one allele has no place.
+    *log_stream << "\t\tAMOVA of locus #" << l + 1 << ": " << one_allele
+                << (one_allele == 1 ? " individual typed for one allele is" : " individuals typed for one allele are")
+                << " left out" << std::endl;
+    left_out.push_back({l, one_allele});
   }
   one_structure.build_one_loci_str(*one_locus, *project.structure);
   // The settings point at the per-locus objects only while this locus runs.
@@ -292,8 +336,9 @@ void Project::AMOVA(std::ostream& out) {
   // Between loci the settings point at the project's samples and list.
   www.current_samples = samples.get();
   www.current_haplo_db = &haplo_db;
+  std::vector<LocusLeftOut> left_out;
   for (long l = 0; l < num_loci; ++l)
-    if (!analyse_locus(*this, l, table, monomorphic)) return;
+    if (!analyse_locus(*this, l, table, monomorphic, left_out)) return;
   *log_stream << "\tEnd of locus-by-locus computations" << std::endl;
 
   write_monomorphic_loci(out, monomorphic);
@@ -309,6 +354,7 @@ void Project::AMOVA(std::ostream& out) {
   table.print_summary(out);
   *log_stream << " done!\n";
   warn_rows_without_components(www, table);
+  warn_individuals_left_out(www, left_out);
   write_locus_amova_tables(*this, out, table);
   out << std::endl;
   table.flush();

@@ -1,6 +1,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "alleles/allele.h"
@@ -72,12 +73,15 @@ bool is_missing(const TAllele* allele, const my_string& missing) { return !allel
 }  // namespace
 
 int Samples::build_one_loci_sample(int locus, Samples& source, Structure& structure, Haplo_DB& list,
-                                   int include_individual_level, std::vector<my_string>* untyped) {
+                                   int include_individual_level, std::vector<my_string>* untyped,
+                                   long* one_allele_left_out) {
   profile = source.profile;
+  if (one_allele_left_out) *one_allele_left_out = 0;
   const my_string missing(std::string(1, profile.MissingData));
+  const std::unordered_set<const Population*> structured = structure.members();
   for (long s = 0; s < source.populations.count(); ++s) {
     Population* from = source.populations.data()[s];
-    if (!from || !structure.contains(from)) continue;
+    if (!from || !structured.contains(from)) continue;
     auto p = std::make_unique<Population>();
     p->init();
     p->profile = profile;
@@ -95,7 +99,11 @@ int Samples::build_one_loci_sample(int locus, Samples& source, Structure& struct
         }
         TAllele* a1 = phenotype->pseudo_hapl1->allele(locus);
         TAllele* a2 = phenotype->pseudo_hapl2->allele(locus);
-        if ((is_missing(a1, missing) || is_missing(a2, missing)) && include_individual_level) continue;
+        const bool missing1 = is_missing(a1, missing), missing2 = is_missing(a2, missing);
+        if ((missing1 || missing2) && include_individual_level) {
+          if (missing1 != missing2 && one_allele_left_out) *one_allele_left_out += static_cast<long>(phenotype->count);
+          continue;
+        }
         // Every individual of the phenotype counts, and its gene copies stay side by side
         // in the gamete list, where the analyses of genotypic data read them.
         const int individuals = static_cast<int>(phenotype->count);

@@ -1,4 +1,6 @@
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/message_log.h"
 #include "popdata/population.h"
@@ -14,17 +16,19 @@ int Structure::build_one_loci_str(Samples& one_locus, const Structure& source) {
   groups.clear();
   for (int g = 0; g < nb_groups; ++g)
     groups.push_back(std::make_unique<PopulationList>(group_capacity, group_step, false));
+  // The one-locus samples by name, the first of a name kept, as a search from the front
+  // would find it.
+  std::unordered_map<std::string_view, Population*> by_name;
+  for (long i = 0; i < one_locus.populations.count(); ++i)
+    if (Population* candidate = one_locus.populations.data()[i]) by_name.try_emplace(candidate->name.view(), candidate);
   bool complete = one_locus.populations.count() > 0;
   for (std::size_t g = 0; g < source.groups.size() && g < groups.size(); ++g) {
     const PopulationList* members = source.groups[g].get();
     if (!members) continue;
     for (long m = 0; m < members->count(); ++m) {
       const Population* member = const_cast<PopulationList*>(members)->data()[m];
-      Population* match = nullptr;
-      for (long i = 0; member && i < one_locus.populations.count() && !match; ++i) {
-        Population* candidate = one_locus.populations.data()[i];
-        if (candidate && candidate->name == member->name) match = candidate;
-      }
+      const auto found = member ? by_name.find(member->name.view()) : by_name.end();
+      Population* match = found != by_name.end() ? found->second : nullptr;
       if (match) {
         groups[g]->add(match);
         continue;

@@ -135,12 +135,14 @@ class Samples {
   // Fills this empty collection with one-locus copies of the samples of `source` that
   // belong to `structure`: the alleles at `locus` become haplotypes of `list` ("h<i>",
   // the allele name as text). With `include_individual_level` an individual missing an
-  // allele at the locus adds no gene. Given `untyped`, a structured sample that holds no
-  // data at the locus gets no copy and its name is appended there. 1, or 0 (after its
-  // log lines) when, without `untyped`, a structured sample holds no data at the locus,
-  // or when the locus index is too large.
+  // allele at the locus adds no gene; `one_allele_left_out`, when given, receives the
+  // number of those typed for the other allele. Given `untyped`, a structured sample that
+  // holds no data at the locus gets no copy and its name is appended there. 1, or 0
+  // (after its log lines) when, without `untyped`, a structured sample holds no data at
+  // the locus, or when the locus index is too large.
   int build_one_loci_sample(int locus, Samples& source, Structure& structure, Haplo_DB& list,
-                            int include_individual_level, std::vector<my_string>* untyped = nullptr);
+                            int include_individual_level, std::vector<my_string>* untyped = nullptr,
+                            long* one_allele_left_out = nullptr);
 
   long population_count() const { return populations.count(); }
 

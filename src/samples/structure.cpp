@@ -48,6 +48,16 @@ int Structure::contains(const Population* p) const {
   return 0;
 }
 
+std::unordered_set<const Population*> Structure::members() const {
+  std::unordered_set<const Population*> set;
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const long members = std::min<long>(group_sizes[g], groups[g]->count());
+    for (long k = 0; k < members; ++k)
+      if (const Population* p = slot_at(*groups[g], k)) set.insert(p);
+  }
+  return set;
+}
+
 std::ostream& Structure::write(std::ostream& os) const {
   if (nb_groups == 0) return os;
   os << "\n\t[[Structure]]\n\n";

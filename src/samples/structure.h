@@ -1,8 +1,9 @@
 #pragma once
 
 #include <istream>
-#include <string>
 #include <memory>
+#include <string>
+#include <unordered_set>
 #include <ostream>
 #include <vector>
 
@@ -29,6 +30,8 @@ class Structure {
 
   // 1 when p is a member of some group, else 0.
   int contains(const Population* p) const;
+  // The members of the groups, as contains counts them, for many look-ups at once.
+  std::unordered_set<const Population*> members() const;
 
   // Writes the [[Structure]] section of a project file; nothing without groups.
   std::ostream& write(std::ostream& os) const;

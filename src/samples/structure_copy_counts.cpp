@@ -1,6 +1,7 @@
 #include "samples/structure_copy_counts.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "core/capped_count.h"
 #include "input/haplo_db.h"
@@ -15,9 +16,10 @@ std::vector<int> structure_copy_counts(const Haplo_DB& list, const Samples& samp
     if (const HaploDef* def = slot_at(list.haplotypes, i)) position.emplace(def, static_cast<std::size_t>(i));
   std::vector<int> counts(static_cast<std::size_t>(list.haplotypes.count()), 0);
   bool grouped = false;
+  const std::unordered_set<const Population*> members = structure.members();
   for (long s = 0; s < samples.populations.count(); ++s) {
     const Population* p = slot_at(samples.populations, s);
-    if (!p || !structure.contains(p)) continue;
+    if (!p || !members.contains(p)) continue;
     grouped = true;
     for (long e = 0; e < p->hapl_list.count(); ++e) {
       const HaploFreq* entry = slot_at(p->hapl_list, e);
@@ -31,9 +33,10 @@ std::vector<int> structure_copy_counts(const Haplo_DB& list, const Samples& samp
 }
 
 bool structure_holds_every_sample(const Samples& samples, const Structure& structure) {
+  const std::unordered_set<const Population*> members = structure.members();
   for (long s = 0; s < samples.populations.count(); ++s) {
     const Population* p = slot_at(samples.populations, s);
-    if (p && !structure.contains(p)) return false;
+    if (p && !members.contains(p)) return false;
   }
   return true;
 }

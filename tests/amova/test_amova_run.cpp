@@ -73,7 +73,8 @@ TEST_F(AmovaRun, InitialiseLaysOutGeneCopiesBySampleIndex) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(a->pops_by_index[static_cast<std::size_t>(i)], samples.populations[i]);
   ASSERT_EQ(a->group_lists.size(), 2u);
   EXPECT_EQ(a->group_lists[1], (std::vector<Population*>{samples.populations[2]}));
-  EXPECT_EQ(a->population_matrix.dim, 3);
+  // The samples x samples matrix is made only where a design fills it.
+  EXPECT_EQ(a->population_matrix.dim, 0);
   EXPECT_EQ(a->group_matrix.dim, 2);
   EXPECT_TRUE(a->individual_work.empty());
   EXPECT_TRUE(a->individual_distances.empty());
@@ -82,6 +83,8 @@ TEST_F(AmovaRun, InitialiseLaysOutGeneCopiesBySampleIndex) {
   EXPECT_EQ(samples.populations[1]->hapl_counts, (std::vector<double>{1, 0, 3}));
   EXPECT_EQ(samples.populations[2]->num_present, 2);
   EXPECT_TRUE(std::regex_match(a->start_time.str(), std::regex(R"(\d\d/\d\d/\d{4} at \d\d:\d\d:\d\d\))")));
+  a->fill_population_matrix();
+  EXPECT_EQ(a->population_matrix.dim, 3);
 }
 
 TEST_F(AmovaRun, IndividualLevelCountsIndividuals) {

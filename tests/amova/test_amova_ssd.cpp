@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -155,6 +156,46 @@ TEST(AmovaSsd, AnIndexOutsideTheDistancesStopsAsSuch) {
     EXPECT_STREQ(e.what(),
                  "array out of bounds: gene copy 2 of sample \"lake\" has the haplotype index -1, outside the 3 "
                  "haplotypes of the distances");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The pooled sum is given only where every partial sum is exact: whole distances whose
+// terms add up, in absolute value, to less than 2^53. Past that bound a sum of whole
+// numbers may round, and orders of summing may then differ in the last bit.
+TEST(AmovaSsd, PooledSumIsGivenOnlyBelowTheExactBound) {
+  constexpr double two_53 = 9007199254740992.0;
+  const struct {
+    const char* name;
+    double d10, d20, d21;
+    std::vector<double> counts;
+    std::optional<double> expected;
+  } cases[] = {
+      {"whole distances", 1.0, 4.0, 1.0, {2.0, 1.0, 1.0}, 2.0 * 1.0 + 2.0 * 4.0 + 1.0 * 1.0},
+      {"a distance of tenths", 0.1, 4.0, 1.0, {2.0, 1.0, 1.0}, std::nullopt},
+      {"just below the bound", two_53 - 2.0, 0.0, 1.0, {1.0, 1.0, 0.0}, two_53 - 2.0},
+      {"at the bound", two_53, 0.0, 1.0, {1.0, 1.0, 0.0}, std::nullopt},
+      // Terms of opposite signs: the sum is small, the terms are not.
+      {"cancelling terms past the bound", two_53 / 2.0, -two_53 / 2.0, 1.0, {1.0, 1.0, 1.0}, std::nullopt},
+      {"terms that add up past the bound", two_53 / 2.0, two_53 / 2.0, 0.0, {1.0, 1.0, 1.0}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TriMat d(3);
+    d(1, 0) = c.d10;
+    d(2, 0) = c.d20;
+    d(2, 1) = c.d21;
+    std::vector<int> present;
+    for (int k = 0; k < 3; ++k)
+      if (c.counts[static_cast<std::size_t>(k)] > 0.0) present.push_back(k);
+    const std::optional<double> sum = exact_pooled_ssd(c.counts, present, d);
+    ASSERT_EQ(sum.has_value(), c.expected.has_value());
+    if (sum) {
+      EXPECT_EQ(*sum, *c.expected);
+    }
   }
 }
 

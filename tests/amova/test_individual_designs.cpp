@@ -376,6 +376,33 @@ TEST_F(IndividualDesign, AllPairsOfGeneCopiesFromPooledCountsWhereTheSumIsExact)
   }
 }
 
+// With groups, the sums over the gene copies of each group and of all groups come from
+// the samples' pooled counts where whole distances make them exact: no cross sum of two
+// samples is formed, however many samples. Otherwise each pair of samples is summed
+// once. Both give the sums of tests/amova/reference/individual_amova.py (scaled with the
+// distances): among groups 9.3, among populations within groups 1.7, total 17.5.
+TEST_F(IndividualDesign, GroupSumsFromPooledCountsWhereTheSumIsExact) {
+  const struct {
+    const char* name;
+    double scale;
+    std::int64_t pairs_summed;
+  } cases[] = {{"whole distances", 1.0, 0}, {"distances of tenths", 0.1, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    set_sequences({"AAAA", "CAAA", "CCAA", "CCCA", "ACCC", "CCCC"});
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j < i; ++j) dist(i, j) *= c.scale;
+    structure_of({west, north, east, south}, {{0, 1}, {2, 3}});
+    result = AMOVA_result{};
+    const auto a = run();
+    ASSERT_EQ(a->design, 6);
+    EXPECT_EQ(a->sample_pairs_summed, c.pairs_summed);
+    EXPECT_NEAR(result.ssd_groups, 9.3 * c.scale, 1e-12);
+    EXPECT_NEAR(result.ssd_pops, 1.7 * c.scale, 1e-12);
+    EXPECT_NEAR(result.ssd_total, 17.5 * c.scale, 1e-12);
+  }
+}
+
 TEST_F(IndividualDesign, OnePopulationTestTellsInbreedingFromRandomMating) {
   const struct {
     const char* name;

@@ -90,6 +90,43 @@ TEST(LocusByLocusRun, ALocusWhereAnIndividualLacksOneAlleleIsAnalysed) {
   EXPECT_NE(result.find("\n      5     "), std::string::npos) << result;
 }
 
+// Genotypes of unknown phase, 2 loci. Locus 1: p1 A/A A/B B/B B/?, p2 A/A A/A A/B A/A;
+// locus 2: p1 A/A A/B ?/? B/?, p2 A/A ?/B A/B B/B. With the individual level an
+// individual typed for one allele is left out of that locus, and standard error says how
+// many each locus leaves out (the one typed for none is no such individual). By an
+// independent AMOVA of the individuals kept: locus 1 FIS 0.316239, FST 0.126322, FIT
+// 0.402614; locus 2 FIS 0.351351, FST -0.219780, FIT 0.208791. Without the individual
+// level the allele is kept and nothing is said.
+TEST(LocusByLocusRun, AnIndividualTypedForOneAlleleIsLeftOutAndSaid) {
+  const std::string warning =
+      "WARNING: AMOVA locus by locus with the individual level: an individual typed for one allele of two is left out "
+      "of that locus: locus 1 leaves out 1 individual; locus 2 leaves out 2 individuals\n";
+  for (const int individual_level : {1, 0}) {
+    SCOPED_TRACE(individual_level);
+    zeltest::TempDir dir;
+    fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "driver" / "one_allele_individuals.zep", dir.path() / "p.zep");
+    std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=512\nXMLOutput=0\nLocByLocAMOVA=1\nNumPermutationsAMOVA=0\n"
+                                              << "IncludeIndividualLevel=" << individual_level << "\n";
+    std::ofstream(dir.path() / "ssdefs.txt") << "POP_LEVEL\nGLOBAL_FSTAT\n";
+    const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "0"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+    const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
+    if (individual_level) {
+      EXPECT_NE(result.find("   0.31624      N.A.   0.12632      N.A.   0.40261      N.A.\n"), std::string::npos)
+          << result;
+      EXPECT_NE(result.find("   0.35135      N.A.  -0.21978      N.A.   0.20879      N.A.\n"), std::string::npos)
+          << result;
+      EXPECT_NE(r.err.find(warning), std::string::npos) << r.err;
+      EXPECT_NE(log.find("AMOVA of locus #2: 2 individuals typed for one allele are left out\n"), std::string::npos)
+          << log;
+    } else {
+      EXPECT_EQ(r.err.find("typed for one allele"), std::string::npos) << r.err;
+      EXPECT_EQ(log.find("typed for one allele"), std::string::npos) << log;
+    }
+  }
+}
+
 // Each locus from its typed gene copies, checked against an independent AMOVA
 // (textbook formulas, a copy missing at a locus left out of that locus):
 // - one_allele_missing: genotypes of unknown phase, 2 loci, individual i1 of pop1 typed
