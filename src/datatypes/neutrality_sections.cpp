@@ -212,11 +212,26 @@ bool tajima_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavo
   const double theta_obs = *sample.calc_theta_S(n, observed->S);
   BatchSummaryStreams& batch = www.batch();
   BatchFile* row = batch.switches.tajima ? batch.tajima.get() : nullptr;
-  if (row)
+  if (row) {
     *row << batch_prefix(www, sample.name) << n << "\t" << observed->S << "\t" << std::fixed << std::setprecision(6)
-         << theta_obs << "\t" << observed->pi << "\t" << observed->d << "\t" << sample.tajima_d_p;
+         << theta_obs << "\t" << observed->pi << "\t";
+    if (std::isnan(observed->d))
+      *row << "N.A.";
+    else
+      *row << observed->d;
+    *row << "\t" << sample.tajima_d_p;
+  }
 
   const long N = www.NumSimulFuTest;
+  if (std::isnan(observed->d)) {
+    // Every replicate's D would be the same 0/0: there is nothing to compare with.
+    out << "\nP(D simul &lt; D obs) is not computed (N.A.): D takes at least " << tajima_min_copies
+        << " gene copies\n\n";
+    if (row && N > 0 && N >= flavour.tajima_columns_from) *row << "\tN.A.\tN.A.\t0";
+    if (row) *row << "\n";
+    log_done(start);
+    return true;
+  }
   if (N > 0 && n >= simulated_copies_limit) {
     // Each replicate simulates a genealogy of all n copies: time and memory grow with n,
     // as Fu's test, which stops at the same size, does not let them.
