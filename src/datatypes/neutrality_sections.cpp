@@ -1,7 +1,6 @@
 #include "datatypes/neutrality_sections.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <ctime>
 #include <functional>
@@ -379,11 +378,7 @@ void write_fu_observed(std::ostream& out, PopGenetics& sample, int k, double n, 
   }
   out << "Theta(Pi)                    :" << Fixed{theta_obs, 12, 5} << "\n"
       << "Exp. No. of alleles          :";
-  // Its sum runs over the gene copies, which an int counts.
-  if (n > INT_MAX)
-    out << std::setw(12) << "N.A.";
-  else
-    out << Fixed{sample.calc_exp_no_alleles(theta_obs, static_cast<int>(n)), 12, 5};
+  out << Fixed{sample.calc_exp_no_alleles(theta_obs, static_cast<std::int64_t>(n)), 12, 5};
   out << "\n"
       << "Fs                           :";
   if (fs_unbounded(fs_obs))
