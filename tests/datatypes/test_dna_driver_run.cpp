@@ -290,8 +290,8 @@ TEST(DnaDriverRun, TajimaDOfFewerThanFourCopiesIsNotComputed) {
   const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
   const std::string na_d = "Tajima's D                            :     N.A.\n";
   const std::string na_p = "P(D simul &lt; D obs) is not computed (N.A.): D takes at least 4 gene copies\n";
-  for (const std::string& sample : {"trio", "duo"}) {
-    const std::size_t at = result.find("== Tajima's test of selective neutrality : (" + sample + ")");
+  for (const char* sample : {"trio", "duo"}) {
+    const std::size_t at = result.find("== Tajima's test of selective neutrality : (" + std::string(sample) + ")");
     ASSERT_NE(at, std::string::npos) << sample;
     const std::size_t end = result.find("== ", at + 3);
     const std::string section = result.substr(at, end - at);
