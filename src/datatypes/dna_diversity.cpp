@@ -70,7 +70,7 @@ std::string_view code_text(const CodedAlleles& c) {
 }  // namespace
 
 NucleotideComposition nucleotide_composition(std::span<const std::string_view> sequences,
-                                             std::span<const int> counts,
+                                             std::span<const std::int64_t> counts,
                                              std::span<const AlleleRecords* const> decoded) {
   NucleotideComposition comp;
   double total = 0.0;

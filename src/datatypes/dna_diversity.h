@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -23,7 +24,7 @@ struct NucleotideComposition {
 // `decoded` holds the alleles each sequence was decoded into, or is empty: where all of
 // them were decoded together, only the loci of several records are read.
 NucleotideComposition nucleotide_composition(std::span<const std::string_view> sequences,
-                                             std::span<const int> counts,
+                                             std::span<const std::int64_t> counts,
                                              std::span<const AlleleRecords* const> decoded = {});
 
 struct MolecularDiversity {

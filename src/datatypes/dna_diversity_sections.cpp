@@ -168,9 +168,8 @@ void PopulDNA::theta_estimators(DriverCall& call) {
       out << "\nUnable to compute Theta(k) when all gene copies are different" << std::endl;
     } else if (call.phase_known &&
                compute_bmat_logged("\t\t", "\t\t\tFile 500k100.bnb not found... skipping task !\n")) {
-      if (!write_theta_k(www, *this, out)) {
-        out << std::endl;
-      } else if (num_entries > 999 || sample_size >= 5000) {
+      write_theta_k(*this, out);
+      if (num_entries > 999 || sample_size >= 5000) {
         *log_stream << "\t\t\tToo many aleles or gene copies in sample to compute Theta(k)\n";
       } else {
         out << "\n95 % confidence interval limits for theta(k) : [ " << Fixed{theta_k_low, 12, 6} << ", "

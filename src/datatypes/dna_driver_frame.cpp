@@ -1,5 +1,6 @@
 #include "datatypes/dna_driver_frame.h"
 
+#include <cmath>
 #include <cstdio>
 #include <iomanip>
 #include <string>
@@ -106,6 +107,8 @@ const char* rflp_method_name(int method) { return dna_method_name(method == 1 ? 
 const char* rflp_method_short_name(int method) { return dna_method_short_name(method == 1 ? 3 : 0); }
 
 std::ostream& operator<<(std::ostream& os, const Fixed& f) {
+  os << std::fixed << std::showpoint << std::setprecision(f.precision) << std::setw(f.width);
+  if (std::isnan(f.value)) return os << "N.A.";
   return os << std::fixed << std::showpoint << std::setprecision(f.precision) << std::setw(f.width) << f.value;
 }
 

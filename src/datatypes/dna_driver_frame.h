@@ -77,7 +77,8 @@ const char* rflp_method_name(int method);
 const char* rflp_method_short_name(int method);
 
 // Fixed notation at width `width` with `precision` decimals and the decimal point
-// shown; the notation and precision stay on the stream.
+// shown; the notation and precision stay on the stream. A value that is not a number
+// is "N.A." in the same field.
 struct Fixed {
   double value;
   int width;

@@ -150,13 +150,13 @@ void score_hidden_pairs(const DnaSiteInput& in, const DnaStateBits& bits, std::u
 
 }  // namespace
 
-DnaListCheck check_dna_haplotypes(std::span<const int> counts, std::span<const std::size_t> lengths,
+DnaListCheck check_dna_haplotypes(std::span<const std::int64_t> counts, std::span<const std::size_t> lengths,
                                   double sample_size, int nb_haplotypes, bool genotypic_known_phase,
                                   MessageCode length_warning) {
   DnaListCheck check{sample_size, nb_haplotypes, {}};
   if (counts.empty()) return check;
   double sum = 0.0;
-  for (int c : counts) sum += c;
+  for (const std::int64_t c : counts) sum += static_cast<double>(c);
   if (check.sample_size <= 0.0) {
     check.sample_size = sum;
   } else if (check.sample_size != sum) {

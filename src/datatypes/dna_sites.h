@@ -21,7 +21,7 @@ struct DnaListCheck {
 // Consistency of the counts and lengths of the entries of a haplotype list (the
 // corrected sample size and number of haplotypes come back with the warnings);
 // definitions of different lengths give `length_warning`.
-DnaListCheck check_dna_haplotypes(std::span<const int> counts, std::span<const std::size_t> lengths,
+DnaListCheck check_dna_haplotypes(std::span<const std::int64_t> counts, std::span<const std::size_t> lengths,
                                   double sample_size, int nb_haplotypes, bool genotypic_known_phase,
                                   MessageCode length_warning = MessageCode::dna_sequences_different_lengths);
 
@@ -35,7 +35,7 @@ std::string build_reference_haplotype(std::span<const std::string_view> sequence
 struct DnaSiteInput {
   std::string_view reference;
   std::span<const std::string_view> sequences;
-  std::span<const int> counts;
+  std::span<const std::int64_t> counts;
   char missing = '?';
   char separator = '\0';
   double sample_size = 0.0;

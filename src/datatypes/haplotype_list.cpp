@@ -24,8 +24,8 @@ std::vector<const AlleleRecords*> list_decoded(const Population& sample) {
   return decoded;
 }
 
-std::vector<int> list_entry_counts(const Population& sample) {
-  std::vector<int> c;
+std::vector<std::int64_t> list_entry_counts(const Population& sample) {
+  std::vector<std::int64_t> c;
   c.reserve(static_cast<std::size_t>(sample.hapl_list.count()));
   for (long i = 0; i < sample.hapl_list.count(); ++i) {
     const HaploFreq* entry = slot_at(sample.hapl_list, i);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -9,7 +10,7 @@ class Population;
 // The definitions and counts of a sample's haplotype list, in list order; an entry
 // without a definition gives an empty one. The views refer to the list's definitions.
 std::vector<std::string_view> list_definitions(const Population& sample);
-std::vector<int> list_entry_counts(const Population& sample);
+std::vector<std::int64_t> list_entry_counts(const Population& sample);
 // The decoded alleles of each entry's definition, in list order (null without one).
 std::vector<const AlleleRecords*> list_decoded(const Population& sample);
 

@@ -1,7 +1,6 @@
 #include "datatypes/neutrality_sections.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <ctime>
 #include <functional>
@@ -212,11 +211,26 @@ bool tajima_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavo
   const double theta_obs = *sample.calc_theta_S(n, observed->S);
   BatchSummaryStreams& batch = www.batch();
   BatchFile* row = batch.switches.tajima ? batch.tajima.get() : nullptr;
-  if (row)
+  if (row) {
     *row << batch_prefix(www, sample.name) << n << "\t" << observed->S << "\t" << std::fixed << std::setprecision(6)
-         << theta_obs << "\t" << observed->pi << "\t" << observed->d << "\t" << sample.tajima_d_p;
+         << theta_obs << "\t" << observed->pi << "\t";
+    if (std::isnan(observed->d))
+      *row << "N.A.";
+    else
+      *row << observed->d;
+    *row << "\t" << sample.tajima_d_p;
+  }
 
   const long N = www.NumSimulFuTest;
+  if (std::isnan(observed->d)) {
+    // Every replicate's D would be the same 0/0: there is nothing to compare with.
+    out << "\nP(D simul &lt; D obs) is not computed (N.A.): D takes at least " << tajima_min_copies
+        << " gene copies\n\n";
+    if (row && N > 0 && N >= flavour.tajima_columns_from) *row << "\tN.A.\tN.A.\t0";
+    if (row) *row << "\n";
+    log_done(start);
+    return true;
+  }
   if (N > 0 && n >= simulated_copies_limit) {
     // Each replicate simulates a genealogy of all n copies: time and memory grow with n,
     // as Fu's test, which stops at the same size, does not let them.
@@ -364,11 +378,7 @@ void write_fu_observed(std::ostream& out, PopGenetics& sample, int k, double n, 
   }
   out << "Theta(Pi)                    :" << Fixed{theta_obs, 12, 5} << "\n"
       << "Exp. No. of alleles          :";
-  // Its sum runs over the gene copies, which an int counts.
-  if (n > INT_MAX)
-    out << std::setw(12) << "N.A.";
-  else
-    out << Fixed{sample.calc_exp_no_alleles(theta_obs, static_cast<int>(n)), 12, 5};
+  out << Fixed{sample.calc_exp_no_alleles(theta_obs, static_cast<std::int64_t>(n)), 12, 5};
   out << "\n"
       << "Fs                           :";
   if (fs_unbounded(fs_obs))

@@ -83,7 +83,7 @@ int PopulDNA::compare_DNA_sequences() {
   if (reference_hapl.is_empty()) return 0;
   try {
     const std::vector<std::string_view> seqs = list_definitions(*this);
-    const std::vector<int> cnt = list_entry_counts(*this);
+    const std::vector<std::int64_t> cnt = list_entry_counts(*this);
     DnaSiteInput in;
     in.reference = reference_hapl.view();
     in.sequences = seqs;

@@ -69,7 +69,7 @@ int PopulRFLP::compare_RFLP_haplotypes() {
   if (reference_hapl.is_empty()) return 0;
   try {
     const std::vector<std::string_view> defs = list_definitions(*this);
-    const std::vector<int> cnt = list_entry_counts(*this);
+    const std::vector<std::int64_t> cnt = list_entry_counts(*this);
     RflpSiteInput in;
     in.reference = reference_hapl.view();
     in.definitions = defs;

@@ -20,7 +20,7 @@ std::string build_rflp_reference(std::span<const std::string_view> definitions, 
 struct RflpSiteInput {
   std::string_view reference;
   std::span<const std::string_view> definitions;
-  std::span<const int> counts;
+  std::span<const std::int64_t> counts;
   char missing = '?';
   char separator = '\0';
   double sample_size = 0.0;

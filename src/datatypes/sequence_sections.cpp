@@ -1,9 +1,7 @@
 #include "datatypes/sequence_sections.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <cmath>
 #include <iomanip>
@@ -123,19 +121,11 @@ void write_theta_hom(PopGenetics& sample, std::ostream& out) {
   out << Fixed{sample.theta_hom_sd, 12, 6} << std::endl;
 }
 
-bool write_theta_k(settings& www, PopGenetics& sample, std::ostream& out) {
+void write_theta_k(PopGenetics& sample, std::ostream& out) {
   out << "\n";
   theta_label(out, "Theta(k) : ");
-  if (sample.sample_size > INT_MAX) {
-    write_fixed_or_na(out, std::numeric_limits<double>::quiet_NaN());
-    www.diagnostics().warn_user("Theta(k) of sample \"" + sample.name.str() + "\" is not computed (N.A.): it takes at most " +
-                                std::to_string(INT_MAX) + " gene copies; the sample has " +
-                                std::to_string(static_cast<long long>(sample.sample_size)));
-    return false;
-  }
-  sample.calc_theta_k(static_cast<int>(sample.sample_size), sample.num_entries, 0.05);
+  sample.calc_theta_k(static_cast<std::int64_t>(sample.sample_size), sample.num_entries, 0.05);
   out << Fixed{sample.theta_k, 12, 6};
-  return true;
 }
 
 void write_theta_hom_and_k(settings& www, PopGenetics& sample, std::ostream& out, int bits, bool phase_known,
@@ -153,7 +143,7 @@ void write_theta_hom_and_k(settings& www, PopGenetics& sample, std::ostream& out
   if (bits & THETA_HOM) write_theta_hom(sample, out);
   if (!(bits & THETA_K)) return;
   if (!compute_bmat_logged(log_indent, "\t\t\tFile 500k100.bnb not found... skipping task !\n")) return;
-  if (!write_theta_k(www, sample, out)) return;
+  write_theta_k(sample, out);
   // The interval is not worked out for so many alleles or gene copies.
   if (sample.num_entries <= 999 && sample.sample_size < 5000)
     out << "\n95 % confidence interval limits for theta(k) : [ " << Fixed{sample.theta_k_low, width, 6} << ", "

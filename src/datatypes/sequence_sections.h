@@ -37,10 +37,8 @@ void write_locus_and_haplotype_diversity(PopGenetics& sample, settings& www, std
 // segregating sites) and theta(pi) by the bits of ComputeTheta; the values computed
 // also go to `theta_row` when it is given.
 void write_theta_hom(PopGenetics& sample, std::ostream& out);
-// theta(k) of the sample's haplotypes and its line, without its confidence interval;
-// false, with the line N.A. and a WARNING naming the sample's size, for a sample of more
-// gene copies than an int counts, which its sums do not reach.
-bool write_theta_k(settings& www, PopGenetics& sample, std::ostream& out);
+// theta(k) of the sample's haplotypes and its line, without its confidence interval.
+void write_theta_k(PopGenetics& sample, std::ostream& out);
 // A mean number of pairwise differences that is not a number (not computed) gives
 // theta(pi) N.A.
 void write_theta_s_and_pi(PopGenetics& sample, std::ostream& out, int bits, int S, std::ostream* theta_row);

@@ -56,7 +56,7 @@ class Project : public ProjectData {
   // missing data of a locus are judged over those gene copies instead of the
   // definitions' own counts.
   int calc_dist_matrix(int& method, double& gamma, bool by_definition = false, bool table_enough = false,
-                       std::span<const int> copy_counts = {});
+                       std::span<const std::int64_t> copy_counts = {});
   // The same for the haplotypes of `list`, without the usable-loci report and file.
   int calc_dist_matrix(Haplo_DB& list, int& method, double& gamma);
   // For the comparisons of the definitions among themselves (the merge of identical
@@ -70,7 +70,7 @@ class Project : public ProjectData {
   // copies over the list is at most AllowedLevelOfMissingData: the loci the computed
   // distances use (judged over `copy_counts` when given, as calc_dist_matrix does). Empty
   // when the list is empty or the flags cannot be had.
-  std::vector<std::uint8_t> usable_loci(Haplo_DB& list, std::span<const int> copy_counts = {});
+  std::vector<std::uint8_t> usable_loci(Haplo_DB& list, std::span<const std::int64_t> copy_counts = {});
   // The distance matrix and minimum spanning network sections of the structure.
   void output_structure_distances();
   // Detection of loci under selection: per-locus FST against loci simulated under an
@@ -147,9 +147,9 @@ class Project : public ProjectData {
   // an entry per row, holding the counts of the row's haplotypes. Given `copy_counts`
   // (one per position of the list), they stand for the definitions' own counts.
   std::unique_ptr<PopGenetics> list_as_sample(Haplo_DB& list, std::span<const int> rows = {},
-                                              std::span<const int> copy_counts = {});
+                                              std::span<const std::int64_t> copy_counts = {});
   int compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, bool report_usable_loci_now,
-                          bool by_definition, bool table_enough, std::span<const int> copy_counts);
+                          bool by_definition, bool table_enough, std::span<const std::int64_t> copy_counts);
   // The warning for the usable loci (flags of the distance computation, with each locus's
   // fraction of missing copies over all samples, or over the samples of the structure when
   // `structure_only`) at which a sample of the pass lacks more of its gene copies than the

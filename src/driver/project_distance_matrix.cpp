@@ -64,7 +64,7 @@ void take_triangle(TriMat& source, const DistanceRows& rows, int n, DistMat& tar
 }  // namespace
 
 int Project::calc_dist_matrix(int& method, double& gamma, bool by_definition, bool table_enough,
-                              std::span<const int> copy_counts) {
+                              std::span<const std::int64_t> copy_counts) {
   return compute_dist_matrix(haplo_db, method, gamma, www.pass_options.usable_loci_report_written, by_definition,
                              table_enough, copy_counts);
 }
@@ -74,7 +74,7 @@ int Project::calc_dist_matrix(Haplo_DB& list, int& method, double& gamma) {
 }
 
 std::unique_ptr<PopGenetics> Project::list_as_sample(Haplo_DB& list, std::span<const int> rows,
-                                                     std::span<const int> copy_counts) {
+                                                     std::span<const std::int64_t> copy_counts) {
   std::unique_ptr<PopGenetics> work;
   try {
     work = new_population(data_type_code);
@@ -109,7 +109,7 @@ std::unique_ptr<PopGenetics> Project::list_as_sample(Haplo_DB& list, std::span<c
   return work;
 }
 
-std::vector<std::uint8_t> Project::usable_loci(Haplo_DB& list, std::span<const int> copy_counts) {
+std::vector<std::uint8_t> Project::usable_loci(Haplo_DB& list, std::span<const std::int64_t> copy_counts) {
   // An empty list has no loci to judge (and would be reported as an error).
   if (list.haplotypes.count() == 0) return {};
   std::unique_ptr<PopGenetics> work = list_as_sample(list, {}, copy_counts);
@@ -144,7 +144,7 @@ void Project::warn_missing_by_sample(std::span<const std::uint8_t> usable, std::
 }
 
 int Project::compute_dist_matrix(Haplo_DB& list, int& method, double& gamma, bool report_usable_loci_now,
-                                 bool by_definition, bool table_enough, std::span<const int> copy_counts) {
+                                 bool by_definition, bool table_enough, std::span<const std::int64_t> copy_counts) {
   // Identical definitions have identical rows: computed once each, the matrix grows
   // with the distinct sequences, not with the lines. Allele frequencies have no
   // sequences, and the conventional F-statistics tell every definition from the others.

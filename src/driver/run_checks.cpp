@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <ctime>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/diagnostics.h"
 #include "core/elapsed_ms.h"
@@ -23,6 +25,23 @@ std::string no_distance_matrix_read(bool frequencies) {
 
 void remove_task(long& mask, long bit) {
   if (mask & bit) mask -= bit;
+}
+
+// Sequences written under different names with the same text: without the merge key
+// each name is a haplotype of its own, which a project written one line per sequence
+// does not mean. The texts are hashed once, in one pass over the list.
+void warn_of_repeated_sequences(Haplo_DB& list, const settings& www) {
+  const std::vector<int> rows = list.definition_rows();
+  if (rows.empty()) return;
+  const auto distinct = static_cast<std::size_t>(*std::max_element(rows.begin(), rows.end()) + 1);
+  const std::size_t repeats = rows.size() - distinct;
+  if (repeats == 0) return;
+  www.diagnostics().warn_user(
+      std::to_string(repeats) + (repeats == 1 ? " sequence repeats" : " sequences repeat") +
+      " another under a different name (" + std::to_string(distinct) + " distinct sequences under " +
+      std::to_string(rows.size()) + " names): each name is a haplotype of its own, so the number of haplotypes, "
+      "the gene diversity and Fu's Fs count them apart; InferHaplotypeDefinitionFromDistanceMatrix=1 makes "
+      "identical sequences one haplotype");
 }
 
 }  // namespace
@@ -202,6 +221,9 @@ void Project::check_selected_settings() {
         << "      skipping task...\n";
     remove_task(task, TASK_HARDY_WEINBERG);
   }
+  if (!www.InferHaplotypeDefinitionFromDistanceMatrix && profile.GenotypicData == 0 &&
+      (data_type_code == DNA || data_type_code == RFLP))
+    warn_of_repeated_sequences(haplo_db, www);
   if ((www.InferHaplotypeDefinitionFromDistanceMatrix || www.EliminateRedondHaplodefs) &&
       (profile.GenotypicData == 0 || profile.GameticPhase != 0)) {
     eliminate_redond_haplodef();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -40,7 +41,7 @@ class HaploDef {
   int index = -1;  // position in the user distance matrix, -1 until associated
   my_string id;
   my_string definition;
-  int count = 0;
+  std::int64_t count = 0;
 };
 
 // Why read_data refuses `text` as a definition of the profile's data type, in words for

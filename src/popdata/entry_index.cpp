@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "core/capped_count.h"
 
 EntryIndex::EntryIndex(HaploFreqList& list) : list_(list) {
   for (long i = 0; i < list.count(); ++i) {
@@ -13,7 +12,7 @@ EntryIndex::EntryIndex(HaploFreqList& list) : list_(list) {
 bool EntryIndex::add(HaploDef* def, int count) {
   auto [it, fresh] = by_def_.try_emplace(def, nullptr);
   if (!fresh) {
-    it->second->count = capped_count_sum(it->second->count, count);
+    it->second->count += count;
     return true;
   }
   auto entry = std::make_unique<HaploFreq>(HaploFreq{def, count});

@@ -26,7 +26,7 @@ class settings;
 // copies: def, second, def, second, ...
 struct HaploFreq {
   HaploDef* def = nullptr;
-  int count = 0;
+  std::int64_t count = 0;  // gene copies: a sample or a group may hold more than an int counts
   HaploDef* second = nullptr;  // not owned
 };
 

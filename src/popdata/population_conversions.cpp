@@ -145,7 +145,7 @@ void Population::phen_db_to_gam(Haplo_DB& list, const settings& www) {
       if (locus_separator) collapse_char_runs(my_string(text), text, locus_separator);
       HaploDef* def = list.find(text);
       if (def)
-        def->count = capped_count_sum(def->count, c);
+        def->count += c;
       else
         def = append_numbered(list, ++k, text, c);
       gametes[g] = def;
@@ -204,7 +204,7 @@ void Population::h_pop_db_to_gam(Haplo_DB& list, HaploFreqList* target) {
     }
     HaploDef* def = list.find(text);
     if (def) {
-      def->count = capped_count_sum(def->count, m);
+      def->count += m;
     } else {
       for (const TAllele* a : h->alleles()) {
         if (!a) {
@@ -238,7 +238,7 @@ Population& Population::pool_sample(const Population& other, int data_type) {
       const HaploFreq* theirs = slot_at(other.hapl_list, j);
       if (!theirs) continue;
       if (HaploFreq* same = index.find(*theirs)) {
-        same->count = capped_count_sum(same->count, theirs->count);
+        same->count += theirs->count;
         continue;
       }
       auto copy = std::make_unique<HaploFreq>(*theirs);

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/capped_count.h"
 #include "core/message_log.h"
 #include "input/haplo_db.h"
 #include "input/haplo_def.h"
@@ -172,7 +171,7 @@ void enter_count(Population& pop, EntryIndex& entries, HaploDef* def, double val
     ++merged;
   else
     ++pop.num_entries;
-  def->count = capped_count_sum(def->count, count);
+  def->count += count;
 }
 
 void log_merged_entries(const Population& pop, int merged) {

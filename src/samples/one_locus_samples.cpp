@@ -45,7 +45,7 @@ HaploDef* one_locus_definition(Haplo_DB& list, TAllele* allele) {
   return raw;
 }
 
-void add_entry(Population& p, HaploDef* def, int count, int& genes) {
+void add_entry(Population& p, HaploDef* def, std::int64_t count, std::int64_t& genes) {
   auto entry = std::make_unique<HaploFreq>();
   entry->def = def;
   entry->count = count;
@@ -88,7 +88,7 @@ int Samples::build_one_loci_sample(int locus, Samples& source, Structure& struct
     p->name = from->name;
     p->number = from->number;
     p->allele_db = from->allele_db;
-    int genes = 0;
+    std::int64_t genes = 0;
     if (from->profile.GenotypicData) {
       for (long k = 0; k < from->phen_db.phenotypes.count(); ++k) {
         const TPhenotype* phenotype = from->phen_db.phenotypes.data()[k];
@@ -131,8 +131,8 @@ int Samples::build_one_loci_sample(int locus, Samples& source, Structure& struct
         if (HaploDef* def = one_locus_definition(list, a)) add_entry(*p, def, entry->count, genes);
       }
     }
-    p->sample_size = genes;
-    p->inv_sample_size = genes > 0 ? 1.0 / genes : 0.0;
+    p->sample_size = static_cast<double>(genes);
+    p->inv_sample_size = genes > 0 ? 1.0 / static_cast<double>(genes) : 0.0;
     merge_same_definitions(p->hapl_list);
     p->num_entries = static_cast<int>(p->hapl_list.count());
     const my_string name = p->name;

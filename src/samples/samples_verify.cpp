@@ -119,12 +119,12 @@ bool verify_haplotypic(Population& pop, char missing) {
       continue;
     }
     h->def->count = 0;
-    const int copies = h->count;
+    const std::int64_t copies = h->count;
     left_out.push_back(h->def->id.str());
     left_out_copies += copies;
     entries.remove(j);
     --pop.num_entries;
-    lower_size(pop, copies);
+    lower_size(pop, static_cast<double>(copies));
   }
   warn_left_out(pop, "haplotype", left_out, left_out_copies);
   return true;

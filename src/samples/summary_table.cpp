@@ -24,15 +24,27 @@ MeanSd mean_sd_of_counted(std::span<const double> values, std::span<const std::u
   return mean_sd_of(kept);
 }
 
-// A value in fixed notation; one whose fixed text would not fit its cell (an unbounded
-// Fs, the largest float, has 39 digits) in the notation of the summary line instead.
+// A value in fixed notation. One whose fixed text would not fit its cell loses decimals
+// until it fits with a blank before it; a whole part as wide as the cell (a size of
+// billions of copies, or its mean) is written whole, a blank apart from the cell before,
+// and only a value beyond 15 digits (an unbounded Fs, the largest float, has 39) in the
+// notation of the summary line instead.
 void append_value_cell(std::string& line, double value, int width, int precision) {
   std::string fixed;
-  append_fixed_cell(fixed, value, 0, precision);
-  if (static_cast<int>(fixed.size()) <= width)
-    append_text_cell(line, fixed, width);
+  for (int p = precision; p >= 0; --p) {
+    fixed.clear();
+    append_fixed_cell(fixed, value, 0, p);
+    const int room = p == precision ? width : width - 1;
+    if (static_cast<int>(fixed.size()) <= room) {
+      append_text_cell(line, fixed, width);
+      return;
+    }
+  }
+  line += ' ';
+  if (std::fabs(value) < 1e15)
+    line += fixed;
   else
-    append_text_cell(line, format_sum_stat(value).view(), width);
+    line += format_sum_stat(value).view();
 }
 
 }  // namespace
@@ -68,10 +80,15 @@ MeanSd SummaryTable::integer_row(const char* label, int label_width, std::span<c
 
 MeanSd SummaryTable::integer_cells(std::string& line, std::span<const double> values, int decimals,
                                    std::span<const std::uint8_t> counted) const {
-  for (double v : values) append_integer_cell(line, static_cast<long long>(v), width_);
+  for (double v : values) {
+    const auto value = static_cast<long long>(v);
+    // A number as wide as its cell stays a blank apart from the one before.
+    if (std::to_string(value).size() >= static_cast<std::size_t>(width_)) line += ' ';
+    append_integer_cell(line, value, width_);
+  }
   const MeanSd r = mean_sd_of_counted(values, counted);
-  append_fixed_cell(line, r.mean, 12, decimals);
-  append_fixed_cell(line, r.sd, 12, decimals);
+  append_value_cell(line, r.mean, 12, decimals);
+  append_value_cell(line, r.sd, 12, decimals);
   return r;
 }
 

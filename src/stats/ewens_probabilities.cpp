@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "core/numerical.h"
@@ -60,11 +61,32 @@ double ewens_prob_k_alleles(const BnumMat& table, int k, int n, double theta) {
   return std::exp(table.log_value(n, k) + exponent);
 }
 
-double calc_exp_no_alleles(double theta, int n) {
+namespace {
+
+// The terms of E(k) summed one by one; past them the sum's tail is theta (psi(theta + n) -
+// psi(theta + m)), whose digamma series is exact to a double's precision there, so that a
+// sample of billions of copies takes no longer than one of a million.
+constexpr std::int64_t exp_alleles_summed = std::int64_t{1} << 20;
+
+// psi(x) - ln x, from the asymptotic series (the next term is below 1e-50 for x >= 2^20).
+double digamma_minus_log(double x) {
+  const double r = 1.0 / (x * x);
+  return -0.5 / x - r * (1.0 / 12 - r * (1.0 / 120 - r / 252));
+}
+
+}  // namespace
+
+double calc_exp_no_alleles(double theta, std::int64_t n) {
   if (theta <= 0) return 1.0;
   if (n <= 0) return 0.0;
+  const std::int64_t summed = std::min(n, exp_alleles_summed);
   double e = 0.0;
-  for (int i = 0; i < n; ++i) e += theta / (theta + i);
+  for (std::int64_t i = 0; i < summed; ++i) e += theta / (theta + static_cast<double>(i));
+  if (n > summed) {
+    const double from = theta + static_cast<double>(summed);
+    const double to = theta + static_cast<double>(n);
+    e += theta * (std::log1p(static_cast<double>(n - summed) / from) + digamma_minus_log(to) - digamma_minus_log(from));
+  }
   return e;
 }
 

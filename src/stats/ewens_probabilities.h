@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "stats/bnum_mat.h"
 
 // Probabilities of Ewens' sampling formula for n gene copies under theta, from the
@@ -25,4 +27,4 @@ double ewens_prob_k_alleles(const BnumMat& table, int k, int n, double theta);
 
 // Expected number of alleles E(k) = sum over i = 0..n-1 of theta / (theta + i);
 // 1 when theta <= 0, else 0 when n <= 0.
-double calc_exp_no_alleles(double theta, int n);
+double calc_exp_no_alleles(double theta, std::int64_t n);

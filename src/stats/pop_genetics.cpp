@@ -197,7 +197,7 @@ std::vector<double> PopGenetics::list_counts() const {
 
 int PopGenetics::compute_BMat() { return ::compute_BMat(); }
 
-double PopGenetics::calc_exp_no_alleles(double theta, int n) {
+double PopGenetics::calc_exp_no_alleles(double theta, std::int64_t n) {
   exp_num_alleles = ::calc_exp_no_alleles(theta, n);
   return exp_num_alleles;
 }
@@ -275,7 +275,7 @@ double* PopGenetics::calc_theta_pi(double pi) {
   return &theta_pi;
 }
 
-double* PopGenetics::calc_theta_k(int n, int k, double alpha) {
+double* PopGenetics::calc_theta_k(std::int64_t n, int k, double alpha) {
   const ThetaK t = ::calc_theta_k(stirling_table, stirling_table_ready, n, k, alpha);
   theta_k = t.theta;
   theta_k_low = t.low;

@@ -115,7 +115,7 @@ class PopGenetics : public Population {
 
   // Stirling table and Ewens probabilities.
   static int compute_BMat();
-  double calc_exp_no_alleles(double theta, int n);
+  double calc_exp_no_alleles(double theta, std::int64_t n);
 
   // Gene diversity and theta estimators over the sample's own list (n = sample size,
   // k = number of distinct haplotypes) or over a value list of merged haplotypes.
@@ -127,7 +127,7 @@ class PopGenetics : public Population {
   double calc_theta_hom_list(std::span<const double> list);
   double* calc_theta_S(std::int64_t n, int S);
   double* calc_theta_pi(double pi);
-  double* calc_theta_k(int n, int k, double alpha);
+  double* calc_theta_k(std::int64_t n, int k, double alpha);
 
   // Tajima's D of the observed sample and of a simulated one.
   double* calc_tajima_D(std::int64_t n, double pi, double S);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/numerical.h"
 #include "stats/theta_estimators.h"
@@ -37,6 +38,11 @@ TajimaConstants tajima_constants(std::int64_t n) {
 TajimaD calc_tajima_D(std::int64_t n, double pi, double S) {
   TajimaD r;
   r.p = -1.0;
+  // Below 4 copies pi equals S / a1 and the variance is 0 whatever the sample: D is 0/0.
+  if (n < tajima_min_copies) {
+    r.d = std::numeric_limits<double>::quiet_NaN();
+    return r;
+  }
   if (S <= 0) return r;
   const TajimaConstants c = tajima_constants(n);
   if (std::fabs(pi - S / c.a1) >= 1e-15) {

@@ -11,9 +11,12 @@ struct TajimaD {
   std::optional<double> p;  // the P-value to store (-1: not computed); none: leave it
 };
 
+// The fewest gene copies whose D is defined.
+inline constexpr std::int64_t tajima_min_copies = 4;
+
 // D of an observed sample with the two-sided P-value of Tajima's beta approximation:
-// 0 with P-value -1 when S <= 0, when the variance is not positive or when e2 <= 0
-// (n = 2); 0 when pi equals S / a1.
+// not a number with P-value -1 below tajima_min_copies; 0 with P-value -1 when S <= 0,
+// when the variance is not positive or when e2 <= 0; 0 when pi equals S / a1.
 TajimaD calc_tajima_D(std::int64_t n, double pi, double S);
 
 // D of a simulated sample: as above without the last two special cases; the P-value

@@ -10,7 +10,7 @@ constexpr int max_steps = 10000;
 
 }  // namespace
 
-ThetaK calc_theta_k(BnumMat& table, int& table_ready, int n, int k, double alpha) {
+ThetaK calc_theta_k(BnumMat& table, int& table_ready, std::int64_t n, int k, double alpha) {
   ThetaK r;
   if (k <= 1) return r;
   auto expected = [&](double t) {
@@ -32,16 +32,17 @@ ThetaK calc_theta_k(BnumMat& table, int& table_ready, int n, int k, double alpha
   }
   r.theta = mid;
 
-  if (grow_stirling_table(table, table_ready, n, k) == 0 || n > 4999 || k > 999) {
+  if (grow_stirling_table(table, table_ready, static_cast<double>(n), k) == 0 || n > 4999 || k > 999) {
     r.low = 0.0;
     r.high = theta_k_unbounded;
     return r;
   }
+  const int copies = static_cast<int>(n);  // within the table's rows
   auto fewer = [&](double t) -> long double {
-    return t > 10000 ? 0.0L : ewens_prob_fewer_alleles(table, k, n, t);
+    return t > 10000 ? 0.0L : ewens_prob_fewer_alleles(table, k, copies, t);
   };
   auto at_most = [&](double t) -> long double {
-    return fewer(t) + ewens_prob_k_alleles(table, k, n, t);
+    return fewer(t) + ewens_prob_k_alleles(table, k, copies, t);
   };
   const long double lower_tail = alpha / 2;
   const long double upper_tail = 1 - alpha / 2;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "stats/bnum_mat.h"
@@ -19,4 +20,4 @@ struct ThetaK {
 inline constexpr double theta_k_unbounded = 100000000.0;
 
 // Grows `table` for n and k (clearing `table_ready` when it cannot).
-ThetaK calc_theta_k(BnumMat& table, int& table_ready, int n, int k, double alpha);
+ThetaK calc_theta_k(BnumMat& table, int& table_ready, std::int64_t n, int k, double alpha);

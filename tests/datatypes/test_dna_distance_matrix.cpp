@@ -134,7 +134,7 @@ TEST(DnaDistanceMatrix, FastPathEqualsThePerSiteLoop) {
         }
       }
 
-      std::vector<int> counts(seqs.size(), 1);
+      std::vector<std::int64_t> counts(seqs.size(), 1);
       const NucleotideComposition comp = nucleotide_composition(seqs, counts);
       for (double wts : {2.0, 0.0}) {
         DnaMatrixInput in;
@@ -262,7 +262,7 @@ TEST(DnaDistanceMatrix, RowsOfIdenticalSequencesHoldTheCellsOfEveryEntry) {
     const int n = static_cast<int>(seqs.size());
     const int k = static_cast<int>(first_entries(rows).size());
     ASSERT_LT(k, n);
-    std::vector<int> counts(seqs.size(), 1);
+    std::vector<std::int64_t> counts(seqs.size(), 1);
     const NucleotideComposition comp = nucleotide_composition(seqs, counts);
     for (int method = 0; method <= 6; ++method) {
       for (double gamma : {0.0, 0.7}) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,7 +12,7 @@
 
 TEST(DnaDiversity, NucleotideComposition) {
   const std::vector<std::string_view> seqs{"ACGT", "ACGA"};
-  const std::vector<int> counts{1, 1};
+  const std::vector<std::int64_t> counts{1, 1};
   NucleotideComposition c = nucleotide_composition(seqs, counts);
   EXPECT_DOUBLE_EQ(c.freq[0], 0.25);   // C
   EXPECT_DOUBLE_EQ(c.freq[1], 0.125);  // T
@@ -21,12 +22,12 @@ TEST(DnaDiversity, NucleotideComposition) {
 
   // Other characters are left out and the four add up to 1; counts weigh.
   const std::vector<std::string_view> gapped{"AC-N", "C???"};
-  const std::vector<int> weights{1, 2};
+  const std::vector<std::int64_t> weights{1, 2};
   c = nucleotide_composition(gapped, weights);
   EXPECT_DOUBLE_EQ(c.freq[0], 0.75);
   EXPECT_DOUBLE_EQ(c.freq[2], 0.25);
   const std::vector<std::string_view> none{"--"};
-  const std::vector<int> one{1};
+  const std::vector<std::int64_t> one{1};
   c = nucleotide_composition(none, one);
   EXPECT_EQ(c.freq, (std::array<double, 4>{0, 0, 0, 0}));
 }
@@ -43,7 +44,7 @@ TEST(DnaDiversity, NucleotideCompositionReadsOnlyTheDifferencesFromTheFirstSeque
   const std::string longer = first + "GT";
   const std::string shorter = first.substr(0, 190);  // without CATGCAATGC
   const std::vector<std::string_view> seqs{first, changed, longer, shorter};
-  const std::vector<int> counts{1, 2, 3, 1};
+  const std::vector<std::int64_t> counts{1, 2, 3, 1};
   const NucleotideComposition c = nucleotide_composition(seqs, counts);
   // C 298, T 298, A 396, G 402 of 1394 bases.
   EXPECT_DOUBLE_EQ(c.freq[0], 149.0 / 697.0);
@@ -71,7 +72,7 @@ TEST(DnaDiversity, NucleotideCompositionReadsTheLociWhereTheCodesDiffer) {
   const std::vector<std::string_view> decoded_texts = {other, first, base, third};
   const std::vector<AlleleRecords> records = db.add_first_char_alleles(decoded_texts, 1.0);
   const std::vector<const AlleleRecords*> decoded = {&records[1], &records[2], &records[3]};
-  const std::vector<int> counts{1, 2, 3};
+  const std::vector<std::int64_t> counts{1, 2, 3};
 
   const std::vector<std::string_view> seqs{first, base, third};
   NucleotideComposition c = nucleotide_composition(seqs, counts, decoded);

@@ -258,3 +258,46 @@ TEST(DnaDriverRun, PiThatCannotBeComputedIsLeftOutOfTheMean) {
     EXPECT_NE(result.find(piece), std::string::npos) << piece;
   EXPECT_NE(zeltest::read_file(dir.path() / "theta.sum").find("\"far\"\tN.A.\t(Pi)\t\n"), std::string::npos);
 }
+
+// Tajima's D of fewer than 4 gene copies is 0/0 (pi = S / a1 and a variance of 0, whatever
+// the sequences): N.A., with no simulated P-value, and left out of mean_D. "trio": S 2,
+// pi = (1 + 1 + 2) / 3, theta(S) = 2 / (1 + 1/2); "duo": S 1, pi 1, theta(S) 1; "pop1"
+// (3, 2, 1 copies): D = -0.0500174 from Tajima's formula, as above, the only D of the mean.
+TEST(DnaDriverRun, TajimaDOfFewerThanFourCopiesIsNotComputed) {
+  zeltest::TempDir dir;
+  write(dir.path() / "p.zep",
+        "[Profile]\n  Title=\"small samples\"\n  NbSamples=3\n  DataType=DNA\n  GenotypicData=0\n"
+        "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+        "    SampleName=\"trio\"\n    SampleSize=3\n    SampleData={\n"
+        "      t1 1 ACGTACGTAC\n      t2 1 ACGTACGTAT\n      t3 1 GCGTACGTAC\n    }\n"
+        "    SampleName=\"duo\"\n    SampleSize=2\n    SampleData={\n      d1 1 ACGTACGTAC\n      d2 1 ACGTACGTAT\n    }\n"
+        "    SampleName=\"pop1\"\n    SampleSize=6\n    SampleData={\n"
+        "      h1 3 ACGTACGTAC\n      h2 2 ACGTACGTAT\n      h3 1 GCGTACGTAC\n    }\n");
+  write(dir.path() / "zel_run.zes", "TaskNumber=64\nXMLOutput=0\nNumSimulFuTest=20\n");
+  write(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_TAJIMAD MEAN_TAJIMAD SD_TAJIMAD\n");
+  write(dir.path() / "glbstreams.txt", "switches\n_TAJIMA_\n");
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(zeltest::read_file(dir.path() / "out.txt"),
+            "D_1\tD_2\tD_3\tmean_D\tsd_D\t\nN.A.\tN.A.\t-0.0500174\t-0.0500174\t0\t\n");
+
+  const std::string rows = zeltest::read_file(dir.path() / "tajima.sum");
+  for (const char* row : {"\"trio\"\t3\t2\t1.333333\t1.333333\tN.A.\t-1.000000\tN.A.\tN.A.\t0\n",
+                          "\"duo\"\t2\t1\t1.000000\t1.000000\tN.A.\t-1.000000\tN.A.\tN.A.\t0\n",
+                          "\"pop1\"\t6\t2\t0.875912\t0.866667\t-0.050017\t"})
+    EXPECT_NE(rows.find(row), std::string::npos) << row << rows;
+
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  const std::string na_d = "Tajima's D                            :     N.A.\n";
+  const std::string na_p = "P(D simul &lt; D obs) is not computed (N.A.): D takes at least 4 gene copies\n";
+  for (const char* sample : {"trio", "duo"}) {
+    const std::size_t at = result.find("== Tajima's test of selective neutrality : (" + std::string(sample) + ")");
+    ASSERT_NE(at, std::string::npos) << sample;
+    const std::size_t end = result.find("== ", at + 3);
+    const std::string section = result.substr(at, end - at);
+    EXPECT_NE(section.find(na_d), std::string::npos) << section;
+    EXPECT_NE(section.find(na_p), std::string::npos) << section;
+    EXPECT_EQ(section.find("No. of simulations"), std::string::npos) << section;
+  }
+  EXPECT_NE(result.find("Tajima's D                            : -0.05002\n"), std::string::npos);
+}

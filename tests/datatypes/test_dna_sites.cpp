@@ -12,13 +12,13 @@ namespace {
 
 struct Sample {
   std::vector<std::string_view> seqs;
-  std::vector<int> counts;
+  std::vector<std::int64_t> counts;
   std::string reference;
 
   DnaSiteClassification classify(double level = 0.0, double wts = 1.0, double wtv = 1.0, double wdel = 1.0,
                                  char separator = '\0') {
     double size = 0;
-    for (int c : counts) size += c;
+    for (const std::int64_t c : counts) size += static_cast<double>(c);
     reference = build_reference_haplotype(seqs, '?', separator);
     DnaSiteInput in;
     in.reference = reference;
@@ -136,7 +136,7 @@ TEST(DnaSites, SubstitutionSiteWhicheverCopyComesFirst) {
     do {
       std::vector<std::string> text;
       for (char ch : order) text.emplace_back(1, ch);
-      Sample s{{}, std::vector<int>(order.size(), 1), {}};
+      Sample s{{}, std::vector<std::int64_t>(order.size(), 1), {}};
       for (const std::string& t : text) s.seqs.push_back(t);
       const DnaSiteClassification r = s.classify(0.0, c.wts, c.wtv);
       const bool site = c.substitutions > 0;
@@ -205,7 +205,7 @@ TEST(DnaSites, SitesWithoutDifferencesArePassedOverAtOnce) {
 }
 
 TEST(DnaSites, ListChecks) {
-  const std::vector<int> counts{3, 2};
+  const std::vector<std::int64_t> counts{3, 2};
   const std::vector<std::size_t> same{10, 10}, differ{10, 11};
   DnaListCheck c = check_dna_haplotypes(counts, same, 0.0, 0, false);
   EXPECT_TRUE(c.warnings.empty());

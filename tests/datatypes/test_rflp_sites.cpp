@@ -9,7 +9,7 @@
 
 namespace {
 
-RflpSiteComparison compare(std::vector<std::string_view> defs, std::vector<int> counts, double deletion_weight,
+RflpSiteComparison compare(std::vector<std::string_view> defs, std::vector<std::int64_t> counts, double deletion_weight,
                            double missing_level = 0.0, char separator = '\0') {
   RflpSiteInput in;
   const std::string reference = build_rflp_reference(defs, '?');
@@ -18,7 +18,7 @@ RflpSiteComparison compare(std::vector<std::string_view> defs, std::vector<int> 
   in.counts = counts;
   in.missing = '?';
   in.separator = separator;
-  for (int c : counts) in.sample_size += c;
+  for (const std::int64_t c : counts) in.sample_size += static_cast<double>(c);
   in.missing_level = missing_level;
   in.deletion_weight = deletion_weight;
   return compare_rflp_sites(in);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "support/run_binary.h"
@@ -50,10 +52,9 @@ TEST(LargeCounts, ASumPastTheRangeOfAnIntIsSaidAsItIs) {
 }
 
 // A homozygous individual of 2147483647 gives its haplotype 4294967294 gene copies in its
-// sample: the haplotype's count stops at the largest int instead of wrapping round to a
-// negative one (2147483647 + 2147483647 is -2 as an int), and the sample's gene copies
-// are that count and the 2 of the other individual, 2147483649, not 0.
-TEST(LargeCounts, AHomozygoteOfTheLargestCountGivesNoNegativeHaplotypeCount) {
+// sample, counted as they are (2147483647 + 2147483647 is -2 as an int), and the sample's
+// gene copies are that count and the 2 of the other individual, 4294967296, not 0.
+TEST(LargeCounts, AHomozygoteOfTheLargestCountGivesItsCopiesAsTheyAre) {
   zeltest::TempDir dir;
   zeltest::write_text(dir.path() / "p.zep",
                       "[Profile]\n  Title=\"large counts\"\n  NbSamples=1\n  GenotypicData=1\n  GameticPhase=0\n"
@@ -65,7 +66,7 @@ TEST(LargeCounts, AHomozygoteOfTheLargestCountGivesNoNegativeHaplotypeCount) {
   zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
   const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "0"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(zeltest::read_file(dir.path() / "p.res" / "p.htm").find("No. of gene copies       : 2147483649"),
+  EXPECT_NE(zeltest::read_file(dir.path() / "p.res" / "p.htm").find("No. of gene copies       : 4294967296"),
             std::string::npos);
 }
 
@@ -107,10 +108,9 @@ TEST(LargeCounts, GeneCopiesLeftOutOfGenotypesAreSaidAsTheyAre) {
 }
 
 // The group pass pools the samples of a group: h1's 2147483646 copies in pop1 and 2 in
-// pop2 make 2147483648, past the largest int. Its count in the pooled sample stops at
-// 2147483647 instead of wrapping round to a negative one, and the group's gene copies
-// are that and the 1 of h2 and of h3, 2147483649, not -2147483646.
-TEST(LargeCounts, APooledGroupSampleGivesNoNegativeHaplotypeCount) {
+// pop2 make 2147483648, past the largest int, counted as they are; the group's gene
+// copies are that and the 1 of h2 and of h3, 2147483650.
+TEST(LargeCounts, APooledGroupSampleCountsItsCopiesAsTheyAre) {
   zeltest::TempDir dir;
   zeltest::write_text(dir.path() / "p.zep",
                       one_group_of_two("2147483647", "      h1 2147483646 ACGT\n      h2 1 ACGA\n", "3",
@@ -122,8 +122,52 @@ TEST(LargeCounts, APooledGroupSampleGivesNoNegativeHaplotypeCount) {
   const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
   const auto group = result.find("== Standard diversity indices : (Group1)");
   ASSERT_NE(group, std::string::npos);
-  EXPECT_EQ(result.find("No. of gene copies       : ", group), result.find("No. of gene copies       : 2147483649", group));
-  EXPECT_NE(result.find("No. of gene copies       : 2147483649", group), std::string::npos);
+  EXPECT_EQ(result.find("No. of gene copies       : ", group), result.find("No. of gene copies       : 2147483650", group));
+  EXPECT_NE(result.find("No. of gene copies       : 2147483650", group), std::string::npos);
+}
+
+// Counts past the range of an int, in a sample and in a group, give the statistics of
+// their true sizes. Worked out with 40-digit arithmetic (tests/driver/reference/
+// large_counts.py): pi = (sum over pairs of lines of c_i c_j d_ij) / (n (n - 1) / 2),
+// theta(S) = S / a1 and Tajima's D from a1 = H(n - 1), a2 = H2(n - 1), theta(k) the root
+// of theta (psi(theta + n) - psi(theta)) = k.
+//   "twice": h1 written on two lines of 2000000000 and h2 1, one site apart: n =
+//     4000000001, pi = 2 / n = 5e-10, theta(S) = 0.0440785, D = -0.390367, theta(k) at
+//     k = 2: 0.044216;
+//   the group of pop1 (h1 1500000000, h2 3) and pop2 (h1 1500000000, h3 3), h2 and h3
+//     one site from h1 at two sites: n = 3000000006, pi = 3.99999998933e-9, theta(S) =
+//     0.0892893, D = -0.548547.
+TEST(LargeCounts, CountsPastTheIntRangeGiveTheStatisticsOfTheirSize) {
+  zeltest::TempDir dir;
+  zeltest::write_text(dir.path() / "p.zep",
+                      "[Profile]\n  Title=\"large counts\"\n  NbSamples=3\n  DataType=DNA\n  GenotypicData=0\n"
+                      "  LocusSeparator=NONE\n  MissingData='?'\n[Data]\n  [[Samples]]\n"
+                      "    SampleName=\"twice\"\n    SampleSize=2147483647\n    SampleData={\n"
+                      "      h1 2000000000 ACGT\n      h1 2000000000 ACGT\n      h2 1 ACGA\n    }\n"
+                      "    SampleName=\"pop1\"\n    SampleSize=1500000003\n    SampleData={\n"
+                      "      h1 1500000000 ACGT\n      h2 3 ACGA\n    }\n"
+                      "    SampleName=\"pop2\"\n    SampleSize=1500000003\n    SampleData={\n"
+                      "      h1 1500000000 ACGT\n      h3 3 TCGT\n    }\n"
+                      "  [[Structure]]\n    StructureName=\"s\"\n    NbGroups=1\n    Group={\n      \"pop1\" \"pop2\"\n    }\n");
+  zeltest::write_text(dir.path() / "zel_run.zes",
+                      "TaskNumber=67\nComputeTheta=6\nNumSimulFuTest=0\nXMLOutput=0\n");
+  zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_PI ALL_TAJIMAD\nGROUP_LEVEL\nALL_PI ALL_TAJIMAD\n");
+  zeltest::write_text(dir.path() / "glbstreams.txt", "switches\n_THETA_\n");
+  const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::map<std::string, double> line = zeltest::summary_values(dir.path() / "out.txt");
+  struct Value { const char* column; double expected; };
+  for (const Value& v : {Value{"Pi_1", 5e-10}, Value{"D_1", -0.390367}, Value{"gr_Pi_1", 3.99999998933e-9},
+                         Value{"gr_D_1", -0.548547}}) {
+    ASSERT_TRUE(line.contains(v.column)) << v.column;
+    EXPECT_NEAR(line.at(v.column), v.expected, 1e-5 * std::fabs(v.expected)) << v.column;
+  }
+  const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
+  for (const char* piece : {"Theta(S) :     0.044079\n", "Theta(k) :     0.044216", "Theta(S) :     0.089289\n",
+                            "Sample size                           : 4000000001\n",
+                            "Sample size                           : 3000000006\n"})
+    EXPECT_NE(result.find(piece), std::string::npos) << piece;
+  EXPECT_EQ(r.err.find("Theta(k)"), std::string::npos) << r.err;
 }
 
 // Tajima's P-value simulates genealogies of all the sample's gene copies: from 5000
@@ -155,7 +199,8 @@ TEST(LargeCounts, TajimasPValueIsNotSimulatedFrom5000GeneCopiesOn) {
 // summing a1 and a2 over i = 1..n-1 in long double: a1 = 22.0647782620, a2 =
 // 1.6449340664, theta(S) = 1/a1 = 0.045321 (its S.D. too, for S = 1), Tajima's D =
 // (pi - 1/a1) / sqrt(e1) = -0.39668. Its P-value is not simulated (at least 5000
-// copies), and theta(k), whose sums run copy by copy, is N.A.; both say so.
+// copies), which is said; theta(k), the root of theta (psi(theta + n) - psi(theta)) = 2
+// in 40-digit arithmetic, is 0.04547031457.
 TEST(LargeCounts, ASampleOf2To31GeneCopiesGivesThetaSAndTajimasDOfItsSize) {
   zeltest::TempDir dir;
   zeltest::write_text(dir.path() / "p.zep", one_sample("      h1 2147483647 ACGT\n      h2 1 ACGA\n"));
@@ -166,15 +211,14 @@ TEST(LargeCounts, ASampleOf2To31GeneCopiesGivesThetaSAndTajimasDOfItsSize) {
   const std::string result = zeltest::read_file(dir.path() / "p.res" / "p.htm");
   for (const char* line : {"Theta(S) :     0.045321\n", "S.D. Theta(S) :     0.045321\n",
                            "Sample size                           : 2147483648\n",
-                           "Tajima's D                            : -0.39668\n", "Theta(k) :         N.A."})
+                           "Tajima's D                            : -0.39668\n", "Theta(k) :     0.045470"})
     EXPECT_NE(result.find(line), std::string::npos) << line;
   EXPECT_NE(result.find("P(D simul &lt; D obs) is not computed (N.A.)"), std::string::npos);
-  for (const char* warning :
-       {"WARNING: Tajima's test of sample \"pop1\": its P-value is not computed (N.A.): its simulation takes fewer "
-        "than 5000 gene copies; the sample has 2147483648 gene copies\n",
-        "WARNING: Theta(k) of sample \"pop1\" is not computed (N.A.): it takes at most 2147483647 gene copies; the "
-        "sample has 2147483648\n"})
-    EXPECT_NE(r.err.find(warning), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("WARNING: Tajima's test of sample \"pop1\": its P-value is not computed (N.A.): its simulation "
+                       "takes fewer than 5000 gene copies; the sample has 2147483648 gene copies\n"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("Theta(k)"), std::string::npos) << r.err;
 }
 
 // Two samples of 1,100,000,001 gene copies each: 2,200,000,002 copies, more than the AMOVA

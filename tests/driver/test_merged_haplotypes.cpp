@@ -362,3 +362,49 @@ TEST(MergedHaplotypes, LinesAndCountsGiveOneSummary) {
     EXPECT_NE(by_line.find("\n11\t"), std::string::npos) << by_line;
   }
 }
+
+// Without the merge key a sequence written again under another name is a haplotype of its
+// own, which the call says on standard error and in the log: two samples, where "x1" and
+// "x2" repeat "a" (in another sample too) and "y1" repeats "b": 3 of 6 names, 3 distinct
+// sequences. The same sequence under the same name in two samples is one name, and a
+// project whose names all differ in sequence says nothing; nor does the call with the key.
+TEST(MergedHaplotypes, SequencesRepeatedUnderOtherNamesAreSaid) {
+  const std::string repeated =
+      "[Profile]\n  Title=\"repeats\"\n  NbSamples=2\n  DataType=DNA\n  GenotypicData=0\n  LocusSeparator=NONE\n"
+      "  MissingData='?'\n[Data]\n  [[Samples]]\n    SampleName=\"s1\"\n    SampleSize=4\n    SampleData={\n"
+      "      a 1 ACGTAC\n      x1 1 ACGTAC\n      b 1 ACGTAA\n      y1 1 ACGTAA\n    }\n"
+      "    SampleName=\"s2\"\n    SampleSize=3\n    SampleData={\n      a 1 ACGTAC\n      x2 1 ACGTAC\n"
+      "      c 1 TCGTAC\n    }\n";
+  std::string distinct = repeated;
+  for (const auto& [line, other] : {std::pair{"x1 1 ACGTAC", "x1 1 ACGTGC"}, std::pair{"y1 1 ACGTAA", "y1 1 ACGTTA"},
+                                    std::pair{"x2 1 ACGTAC", "x2 1 GCGTAC"}}) {
+    const std::size_t at = distinct.find(line);
+    ASSERT_NE(at, std::string::npos);
+    distinct.replace(at, std::string(line).size(), other);
+  }
+  const std::string said =
+      "zelsumstat: \"p.zep\": WARNING: 3 sequences repeat another under a different name (3 distinct sequences "
+      "under 6 names): each name is a haplotype of its own, so the number of haplotypes, the gene diversity and "
+      "Fu's Fs count them apart; InferHaplotypeDefinitionFromDistanceMatrix=1 makes identical sequences one "
+      "haplotype\n";
+  struct Case {
+    const std::string* project;
+    const char* key;
+    bool warned;
+  };
+  for (const Case& c : {Case{&repeated, "0", true}, Case{&distinct, "0", false}, Case{&repeated, "1", false}}) {
+    SCOPED_TRACE(std::string(c.key) + (c.warned ? " warned" : " silent"));
+    zeltest::TempDir dir;
+    zeltest::write_text(dir.path() / "p.zep", *c.project);
+    zeltest::write_text(dir.path() / "zel_run.zes",
+                        std::string("TaskNumber=1\nXMLOutput=0\nInferHaplotypeDefinitionFromDistanceMatrix=") + c.key +
+                            "\n");
+    zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\nALL_K\n");
+    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err.find(said) != std::string::npos, c.warned) << r.err;
+    EXPECT_EQ(r.err.find("repeat another under a different name") != std::string::npos, c.warned) << r.err;
+    const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
+    EXPECT_EQ(log.find("3 sequences repeat another under a different name") != std::string::npos, c.warned);
+  }
+}

@@ -9,13 +9,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Three DNA samples of 17 gene copies, two haplotypes each, in one group.
+// Three DNA samples of 17 gene copies, two haplotypes each, in one group; a sequence
+// that two samples hold has one name.
 const std::string kSamples =
     "[Profile]\n  NbSamples=3\n  GenotypicData=0\n  DataType=DNA\n  LocusSeparator=NONE\n  MissingData='?'\n"
     "[Data]\n  [[Samples]]\n"
     "    SampleName=\"a\"\n    SampleSize=17\n    SampleData={\n      a1 10 ACGT\n      a2 7 ACGA\n    }\n"
-    "    SampleName=\"b\"\n    SampleSize=17\n    SampleData={\n      b1 9 ACGT\n      b2 8 TCGA\n    }\n"
-    "    SampleName=\"c\"\n    SampleSize=17\n    SampleData={\n      c1 5 TCGA\n      c2 12 TCCA\n    }\n";
+    "    SampleName=\"b\"\n    SampleSize=17\n    SampleData={\n      a1 9 ACGT\n      b2 8 TCGA\n    }\n"
+    "    SampleName=\"c\"\n    SampleSize=17\n    SampleData={\n      b2 5 TCGA\n      c2 12 TCCA\n    }\n";
 const std::string kOneGroup = "  [[Structure]]\n    StructureName=\"one\"\n    NbGroups=1\n    Group={ \"a\" \"b\" \"c\" }\n";
 
 struct Call {
@@ -120,7 +121,13 @@ TEST(SkippedAnalysesRun, MantelLabelsThatNameNoSampleAreNamed) {
   const std::string group_pass =
       "WARNING: the Mantel test was not performed: the labels \"north\", \"east\", \"south\", \"w\" of "
       "UsedYMatrixLabels name no group of the group pass (its samples are the groups, pooled)\n";
-  EXPECT_EQ(c.run.err, "zelsumstat: \"p.zep\": " + group_pass + "zelsumstat: \"p.zep\": " + pop_pass);
+  // The project's samples name some of their sequences twice, which is said first.
+  const std::string repeats =
+      "WARNING: 2 sequences repeat another under a different name (4 distinct sequences under 6 names): each name "
+      "is a haplotype of its own, so the number of haplotypes, the gene diversity and Fu's Fs count them apart; "
+      "InferHaplotypeDefinitionFromDistanceMatrix=1 makes identical sequences one haplotype\n";
+  EXPECT_EQ(c.run.err, "zelsumstat: \"p.zep\": " + repeats + "zelsumstat: \"p.zep\": " + group_pass +
+                           "zelsumstat: \"p.zep\": " + pop_pass);
   EXPECT_NE(c.log.find(pop_pass), std::string::npos) << c.log;
   EXPECT_EQ(c.menu.find("Mantel"), std::string::npos) << c.menu;
 }

@@ -131,7 +131,7 @@ TEST(PooledSubstitutionSites, OneSampleGivesItsOwnCount) {
       expected += differ ? 1 : 0;
     }
     const std::vector<std::string_view> seqs(text.begin(), text.end());
-    const std::vector<int> counts(text.size(), 1);
+    const std::vector<std::int64_t> counts(text.size(), 1);
     const std::string reference = build_reference_haplotype(seqs, '?', '\0');
     DnaSiteInput in;
     in.reference = reference;

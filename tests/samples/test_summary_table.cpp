@@ -131,4 +131,36 @@ TEST(SummaryTable, ValuesNotComputedAreLeftOutOfTheMean) {
   }
 }
 
+// Sizes of billions of gene copies, and their means, keep every whole digit and stay
+// apart from the cell before: a double whose text does not fit its cell of 12 loses
+// decimals until it fits with a blank before it, one whose whole part does not is
+// written whole after a blank, and only a value past 15 digits takes the summary line's
+// notation. Integer cells of 12 digits or more are a blank apart too. Means and s.d.
+// (n - 1) by hand: (2147483648 + 6) / 2 = 1073741827, s.d. 2147483642 / sqrt(2) =
+// 1518500245.75; 3500000004 and 999999994 / sqrt(2) = 707106776.94; 500000000000 and
+// 999999999998 / sqrt(2) = 707106781185.13; the largest float's half, 1.70141e+38, and
+// its s.d. 2.40616e+38. A value that fits as it is stays as it was.
+TEST(SummaryTable, WideValuesKeepTheirDigitsAndTheirColumns) {
+  struct Case {
+    std::vector<double> values;
+    bool integers;
+    const char* cells;
+  } const cases[] = {
+      {{2147483648.0, 6.0}, true, "  2147483648           6  1073741827  1518500246"},
+      {{4000000001.0, 3000000007.0}, true, "  4000000001  3000000007  3500000004 707106776.9"},
+      {{999999999999.0, 1.0}, true, " 999999999999           1 500000000000 707106781185"},
+      {{123456.123456, 3.4028234663852886e38}, false, "123456.12346 3.40282e+38 1.70141e+38 2.40616e+38"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    SummaryTable table(out, {"a", "b"});
+    std::string line;
+    if (c.integers)
+      table.integer_cells(line, c.values, 5);
+    else
+      table.double_cells(line, c.values, 5, 5);
+    EXPECT_EQ(line, c.cells);
+  }
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "support/run_binary.h"
@@ -209,7 +211,7 @@ TEST(WithinSummaryRun, TotalSubstitutionSitesCountFixedDifferences) {
 //     indels out: the same D.
 //   A, N, T, T: the same copies in another order: S 1, the same D.
 // Two copies A and R (A or G) against T: whichever base R stands for, it differs from T
-// by a transversion: S 1; n = 2 gives no D (its variance terms are 0).
+// by a transversion: S 1; n = 2 gives no D (pi = S / a1 and its variance terms are 0): N.A.
 TEST(WithinSummaryRun, SegregatingSitesDoNotDependOnTheFirstCopy) {
   struct Case {
     const char* what;
@@ -221,7 +223,7 @@ TEST(WithinSummaryRun, SegregatingSitesDoNotDependOnTheFirstCopy) {
       {"N first", "4", "h1 1 NAAA\nh2 1 AAAA\nh3 1 TAAA\nh4 1 TAAA\n", -2.85774},
       {"gap first", "4", "h1 1 -AAA\nh2 1 AAAA\nh3 1 TAAA\nh4 1 TAAA\n", -2.85774},
       {"N second", "4", "h1 1 AAAA\nh2 1 NAAA\nh3 1 TAAA\nh4 1 TAAA\n", -2.85774},
-      {"ambiguity code", "2", "h1 1 AATA\nh2 1 AARA\n", 0.0},
+      {"ambiguity code", "2", "h1 1 AATA\nh2 1 AARA\n", std::numeric_limits<double>::quiet_NaN()},
   };
   for (const Case& c : cases) {
     zeltest::TempDir dir;
@@ -235,7 +237,10 @@ TEST(WithinSummaryRun, SegregatingSitesDoNotDependOnTheFirstCopy) {
     const auto v = zeltest::summary_values(dir.path() / "out.txt");
     for (const char* column : {"S_1", "tot_S", "gr_S_1", "gr_tot_S"})
       EXPECT_EQ(v.at(column), 1.0) << c.what << " " << column;
-    EXPECT_NEAR(v.at("D_1"), c.D, 1e-5) << c.what;
+    if (std::isnan(c.D))
+      EXPECT_TRUE(std::isnan(v.at("D_1"))) << c.what;
+    else
+      EXPECT_NEAR(v.at("D_1"), c.D, 1e-5) << c.what;
   }
 }
 

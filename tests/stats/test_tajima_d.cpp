@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "stats/tajima_d.h"
@@ -22,9 +23,13 @@ TEST(TajimaD, SpecialCases) {
   TajimaD t = calc_tajima_D(10, 0.0, 0);  // no segregating site
   EXPECT_EQ(t.d, 0.0);
   EXPECT_EQ(t.p, -1.0);
-  t = calc_tajima_D(2, 3.0, 3);  // n = 2: e1 = e2 = 0
-  EXPECT_EQ(t.d, 0.0);
-  EXPECT_EQ(t.p, -1.0);
+  // Below 4 copies pi = S / a1 and e1 = e2 = 0: D is 0/0, not a number, without P-value.
+  struct Small { int n; double pi, S; };
+  for (const Small& c : {Small{2, 3.0, 3}, Small{3, 4.0 / 3, 2}, Small{3, 0.0, 0}}) {
+    t = calc_tajima_D(c.n, c.pi, c.S);
+    EXPECT_TRUE(std::isnan(t.d)) << c.n << " " << c.S;
+    EXPECT_EQ(t.p, -1.0) << c.n;
+  }
   t = calc_tajima_D(5, 4 / (25.0 / 12), 4);  // pi = S / a1
   EXPECT_EQ(t.d, 0.0);
   ASSERT_TRUE(t.p);

@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "support/file_locks.h"
@@ -293,7 +294,8 @@ std::map<std::string, double> summary_values(const std::filesystem::path& file) 
   std::istringstream h(header), v(values);
   std::map<std::string, double> out;
   std::string name, value;
-  while (std::getline(h, name, '\t') && std::getline(v, value, '\t')) out[name] = std::stod(value);
+  while (std::getline(h, name, '\t') && std::getline(v, value, '\t'))
+    out[name] = value == "N.A." ? std::numeric_limits<double>::quiet_NaN() : std::stod(value);
   return out;
 }
 

@@ -85,7 +85,7 @@ std::string read_file(const std::filesystem::path& p);
 void write_text(const std::filesystem::path& p, const std::string& text);
 
 // The values of a summary-statistics file (a header line, then a values line) by column
-// name.
+// name; a value written N.A. is not a number.
 std::map<std::string, double> summary_values(const std::filesystem::path& file);
 
 // A fresh empty directory under the system temp folder (or under `parent`, where it is
