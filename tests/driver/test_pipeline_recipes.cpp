@@ -324,36 +324,35 @@ TEST(PipelineRecipes, TheJobArrayRunsAgainInRangesAtAnyScale) {
   EXPECT_EQ(zeltest::read_file(round.at("arrays.txt")), "1-2,4,7-24998,25000%100\n") << again.err;
 }
 
-// Where the disk takes no more of a file than 4 kB (`ulimit -f`), a round of 60
-// projects cannot make its table (about 6 kB; GNU parallel itself needs files of up to
-// 16 kB: 180 projects, about 20 kB, there): it ends with a status other than 0 and
-// leaves no table cut short, neither at the table's name nor beside it. A round that
-// ends with 0 made the whole table (one call after another, the calls write it). Once
-// the disk takes more, the step that runs again makes the whole table.
+// A disk that fills before the step that runs again: where no file may grow past 2 kB
+// (`ulimit -f`), the table of 25 projects (about 2.6 kB) cannot be made again. The step
+// ends with a status other than 0 and leaves no table cut short, neither at the table's
+// name nor beside it: the table made before stays whole, or none is there; a step that
+// ends with 0 leaves the whole table. Once the disk takes more, the step makes the whole
+// table.
 TEST(PipelineRecipes, ADiskThatFillsLeavesNoCutTable) {
+  const int projects = 25;
   for (const auto& [name, files] : known_recipes()) {
     SCOPED_TRACE("recipe " + name);
-    if (name == "snakemake") continue;
-    const bool perl = name == "parallel";
-    const int projects = perl ? 180 : 60;
+    if (!files.count("rerun.sh")) continue;
     RecipeRound round(name, files, projects);
     if (skipped(name, round)) continue;
-    round.limit_files(perl ? 32 : 8);
-    const zeltest::RunResult full = round.run();
     const std::string whole = round.joined(projects);
-    if (name == "serial")
-      EXPECT_EQ(full.status, 0) << full.err;
-    else
+    const zeltest::RunResult all = round.run();
+    ASSERT_EQ(all.status, 0) << all.err;
+    round.limit_files(4);
+    const zeltest::RunResult full = round.run("rerun.sh", {"SBATCH_NOTE_ONLY=1"});
+    if (name != "serial") {
       EXPECT_NE(full.status, 0);
-    if (full.status == 0) {
-      EXPECT_EQ(zeltest::read_file(round.at("summary.txt")), whole);
-    } else {
-      for (const auto& entry : fs::directory_iterator(round.at(".")))
-        EXPECT_FALSE(entry.path().filename().string().starts_with("summary"))
-            << entry.path().filename() << " is left, of " << zeltest::read_file(entry.path()).size() << " bytes";
     }
+    if (full.status == 0 || fs::exists(round.at("summary.txt"))) {
+      EXPECT_EQ(zeltest::read_file(round.at("summary.txt")), whole);
+    }
+    for (const auto& entry : fs::directory_iterator(round.at(".")))
+      EXPECT_TRUE(entry.path().filename() == "summary.txt" || !entry.path().filename().string().starts_with("summary"))
+          << entry.path().filename() << " is left, of " << zeltest::read_file(entry.path()).size() << " bytes";
     round.limit_files(1 << 20);
-    const zeltest::RunResult again = round.run("rerun.sh");
+    const zeltest::RunResult again = round.run("rerun.sh", {"SBATCH_NOTE_ONLY=1"});
     EXPECT_EQ(again.status, 0) << again.err;
     EXPECT_EQ(zeltest::read_file(round.at("summary.txt")), whole);
   }
