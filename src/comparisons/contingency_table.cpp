@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "core/message_log.h"
 #include "core/progress.h"
@@ -110,7 +111,7 @@ ChainOutcome run_markov_chain(const ContingencyTable& observed, const ChainSetti
     bool precise_enough = false;
     if (k >= 2) {
       outcome.standard_deviation =
-          batch_standard_deviation(std::span<const double>(batch_values.data(), index), outcome.p_value);
+          batch_standard_deviation(std::span<const double>(batch_values.data(), index + 1), outcome.p_value);
       precise_enough = chain.global ? outcome.standard_deviation <= chain.precision
                                     : outcome.standard_deviation < chain.precision;
     }
@@ -119,5 +120,7 @@ ChainOutcome run_markov_chain(const ContingencyTable& observed, const ChainSetti
     if (precise_enough) break;
   }
   outcome.logs_computed = log_of.computed();
+  batch_values.resize(static_cast<std::size_t>(outcome.steps / plan.batch_size));
+  outcome.batch_p_values = std::move(batch_values);
   return outcome;
 }

@@ -58,8 +58,8 @@ ChainPlan chain_plan(std::int64_t chain_length);
 // one: the running sum of the log ratios is at most 1e-6.
 inline bool not_more_probable(long double log_ratio_sum) { return log_ratio_sum <= 1e-6L; }
 
-// Standard deviation of a P value from the values of the batches before the current
-// one (at least two).
+// Standard deviation of a P value from the values of the batches run so far (at least
+// two), the last one among them.
 double batch_standard_deviation(std::span<const double> earlier_batches, double p_value);
 
 // Whether a test ran: a P value that is a real one (0 or more), not the -1 of a test that
@@ -86,6 +86,8 @@ struct ChainOutcome {
   bool stopped = false;  // the stop flag ended the chain: the values mean nothing
   // The logs of step ratios computed: one per ratio met, not one per step.
   std::int64_t logs_computed = 0;
+  // The P value of each batch run, in order.
+  std::vector<double> batch_p_values = {};
 };
 
 // Runs the chain in independent batches, each starting again from the observed table.

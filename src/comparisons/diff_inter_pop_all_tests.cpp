@@ -103,7 +103,7 @@ void DiffInterPop::make_all_tests() {
       make_diff_test(i, j);
       if (www->StopFlag) return;
       pair_p_values(i, j) = p_value;
-      write_pair_exact_test(out, p_value, standard_deviation);
+      write_pair_exact_test(out, p_value, standard_deviation, steps_done);
     }
     out << "\n";
   }

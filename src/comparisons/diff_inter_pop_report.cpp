@@ -47,10 +47,31 @@ void write_exact_test_labels(std::ostream& out, const std::vector<std::string>& 
   if (xml_output) out << xml_close_to_data_text(my_string("exactTestPopLabels")) << "\n";
 }
 
+std::string below_one_in(std::int64_t steps) {
+  std::int64_t scale = 100000;
+  int decimals = 5;
+  while (scale < steps) {
+    scale *= 10;
+    ++decimals;
+  }
+  const std::string digits = std::to_string((scale + steps - 1) / steps);
+  return "<0." + std::string(static_cast<std::size_t>(decimals) - digits.size(), '0') + digits;
+}
+
+namespace {
+
+bool without_hit(double p_value, std::int64_t steps) { return p_value == 0.0 && steps > 0; }
+
+}  // namespace
+
 void write_global_exact_test(std::ostream& out, double p_value, double standard_deviation, std::int64_t steps) {
   out << "\n" << rule(74) << "\nGlobal test of differentiation among sample:" << "\n" << rule(44) << "\n";
-  out << std::fixed << "\n Non-differentiation: Exact P value = " << std::setprecision(5) << p_value << " +- "
-      << std::setw(5) << standard_deviation << "  (" << steps << " Markov steps done)";
+  out << std::fixed << "\n Non-differentiation: Exact P value = ";
+  if (without_hit(p_value, steps))
+    out << below_one_in(steps);
+  else
+    out << std::setprecision(5) << p_value << " +- " << std::setw(5) << standard_deviation;
+  out << "  (" << steps << " Markov steps done)";
 }
 
 void write_pair_exact_tests_head(std::ostream& out, std::int64_t chain_length, int n) {
@@ -64,10 +85,14 @@ void write_pair_exact_tests_row(std::ostream& out, int i) {
   if (i > 0) label(out, i + 1, 12);
 }
 
-void write_pair_exact_test(std::ostream& out, double p_value, double standard_deviation) {
+void write_pair_exact_test(std::ostream& out, double p_value, double standard_deviation, std::int64_t steps) {
+  // The cell keeps its width: "N.A." or the bound in the place of P +- s.d.
   if (!exact_test_ran(p_value)) {
-    // The cell keeps its width: "N.A." in the place of P +- s.d.
     out << std::fixed << std::setw(10) << "N.A." << std::string(8, ' ');
+    return;
+  }
+  if (without_hit(p_value, steps)) {
+    out << std::setw(10) << below_one_in(steps) << std::string(8, ' ');
     return;
   }
   out << std::fixed << std::setprecision(5) << std::setw(10) << p_value << "+-" << std::setprecision(4)

@@ -14,12 +14,18 @@ class TriMat;
 void write_exact_test_head(std::ostream& out, bool haplotype_frequencies);
 // Numbered labels of the samples (from 1).
 void write_exact_test_labels(std::ostream& out, const std::vector<std::string>& names);
+// A P value whose chain of `steps` counted steps met no table as probable as the
+// observed one or less is written as below 1 / steps (rounded up), without an s.d.: its
+// batches' spread of 0 says nothing of its error.
 void write_global_exact_test(std::ostream& out, double p_value, double standard_deviation, std::int64_t steps);
 // Head of the matrix of pair P values, with column numbers 1 to n - 1.
 void write_pair_exact_tests_head(std::ostream& out, std::int64_t chain_length, int n);
 // Start of the matrix line of sample i (0-based; the first sample's line is empty).
 void write_pair_exact_tests_row(std::ostream& out, int i);
-void write_pair_exact_test(std::ostream& out, double p_value, double standard_deviation);
+void write_pair_exact_test(std::ostream& out, double p_value, double standard_deviation, std::int64_t steps);
+// "<" and 1 / steps rounded up at the fifth decimal, or at the first decimal that shows it
+// ("<0.00004" for 30000 steps, "<0.000001" for 1000000).
+std::string below_one_in(std::int64_t steps);
 // "+" for the pairs whose P value in `p_values` is significant at `level`.
 void write_significance_table(std::ostream& out, TriMat& p_values, int n, double level);
 // Per sample, the number of samples it differs from significantly.

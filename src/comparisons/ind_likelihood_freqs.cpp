@@ -53,12 +53,18 @@ double individuals(Population& sample) {
 
 // The locus `a1`/`a2` of an individual as sample `s` sees it. Where the sample's
 // frequencies are of the recessive model, a locus showing one allele other than the
-// recessive one may hide it, as the EM that estimated them takes it.
+// recessive one may hide it, as the EM that estimated them takes it. That EM leaves an
+// allele whose estimate is 0 a leftover that differs from call to call (1e-7 or so):
+// below `absent_floor`, the frequency an absent allele gets, the allele counts as absent.
 AssignmentLocus assignment_locus(const TAllele* a1, const TAllele* a2, long s, TAlleleDB& alleles,
-                                 bool recessive_model) {
+                                 bool recessive_model, double absent_floor) {
   TLocus* locus = recessive_model ? alleles.locus(a1->locus) : nullptr;
   const TAllele* recessive = locus && locus->num_alleles() > 0 ? locus->allele(0) : nullptr;
   AssignmentLocus l{frequency_in(a1, s), frequency_in(a2, s), a1 != a2};
+  if (recessive_model) {
+    if (l.p1 < absent_floor) l.p1 = 0.0;
+    if (l.p2 < absent_floor) l.p2 = 0.0;
+  }
   if (recessive && a1 == a2 && a1 != recessive) l.recessive = frequency_in(recessive, s);
   return l;
 }
@@ -123,7 +129,7 @@ void IndLikelihood::print_likelihoods(Population& sample) {
           const TAllele* a1 = p->pseudo_hapl1->allele(k);
           const TAllele* a2 = p->pseudo_hapl2->allele(k);
           if (is_missing_allele(a1, missing) || is_missing_allele(a2, missing)) continue;
-          loci.push_back(assignment_locus(a1, a2, j, *www->allele_db, other && other->recessive_em != 0));
+          loci.push_back(assignment_locus(a1, a2, j, *www->allele_db, other && other->recessive_em != 0, substitute));
         }
       }
       out << std::setw(output_width) << genotype_log_likelihood(loci, substitute);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -168,6 +169,34 @@ TEST(ContingencyTable, ChainApproachesTheExactPValue) {
     // step.
     EXPECT_GT(out.logs_computed, 0);
     EXPECT_LT(out.logs_computed, 100);
+  }
+}
+
+// The P value is the mean of the batches' values and its s.d. their spread, every batch
+// counted, the last one too: with values v_1..v_k around P, sqrt(sum (v_i - P)^2 /
+// (k (k - 1))).
+TEST(ContingencyTable, TheDeviationTakesEveryBatch) {
+  seed_generator(2718);
+  struct Case {
+    bool global;
+    double precision;
+    std::size_t batches;
+  };
+  // 10000 steps asked run 10 batches of 2000; a precision the deviation soon passes
+  // stops the chain after its third batch.
+  for (const Case& c : {Case{false, 0.0, 10}, Case{true, 0.0, 10}, Case{false, 1.0, 3}}) {
+    const ChainOutcome out = run_markov_chain({{5, 3}, {2, 6}}, {10000, 10, c.precision, c.global}, 0);
+    ASSERT_EQ(out.batch_p_values.size(), c.batches);
+    EXPECT_EQ(out.steps, static_cast<std::int64_t>(c.batches) * 2000);
+    double sum = 0.0;
+    for (double v : out.batch_p_values) sum += v;
+    const double k = static_cast<double>(c.batches);
+    const double mean = sum / k;
+    double squares = 0.0;
+    for (double v : out.batch_p_values) squares += (v - mean) * (v - mean);
+    EXPECT_NEAR(out.p_value, mean, 1e-12);
+    EXPECT_NEAR(out.standard_deviation, std::sqrt(squares / (k * (k - 1.0))), 1e-12);
+    EXPECT_GT(out.standard_deviation, 0.0);
   }
 }
 

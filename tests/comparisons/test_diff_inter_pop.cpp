@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "comparisons/diff_inter_pop.h"
+#include "comparisons/diff_inter_pop_report.h"
 #include "core/ran3.h"
 #include "datatypes/data_type_classes.h"
 #include "input/haplo_def.h"
@@ -312,7 +313,12 @@ std::pair<double, double> two_sample_p_values(const std::string& result) {
   const std::string pair = "Non-differentiation exact P values :\n\n" + std::string(16, ' ') + "1\n\n           2";
   const auto p = result.find(pair);
   if (g == std::string::npos || p == std::string::npos) return {-2.0, -2.0};
-  return {std::stod(result.substr(g + global.size(), 7)), std::stod(result.substr(p + pair.size(), 10))};
+  // A P of no hit, written as its bound "<0.00001", reads as that bound.
+  const auto value = [](std::string cell) {
+    cell.erase(0, cell.find_first_not_of(' '));
+    return std::stod(cell.starts_with('<') ? cell.substr(1) : cell);
+  };
+  return {value(result.substr(g + global.size(), 8)), value(result.substr(p + pair.size(), 10))};
 }
 
 int lines_with(const std::string& text, const std::string& part) {
@@ -442,13 +448,26 @@ TEST(ExactDifferentiationMissingData, AllGenotypesDistinctIsWarned) {
 // [[50, 0], [0, 50]] has probability 1 / C(100, 50): once the chain leaves it, it
 // comes back to it (or to its mirror) with a chance far below one in 10^20, so every
 // batch counts nothing. With the default precision 0 the global test stops once its
-// s.d. is 0, after three batches of 10000 steps; the pair test runs all its steps.
+// s.d. is 0, after three batches of 10000 steps; the pair test runs all its steps. A P
+// of no hit is said as below 1 / steps, rounded up (1 / 30000 = 0.0000333), never as
+// 0 +- 0.
 TEST(ExactDifferentiationRun, DefaultPrecisionStopsTheGlobalChainOfPZero) {
   const ExactRun run = run_exact_test("exact_fixed_difference.zep", "");
-  EXPECT_NE(run.result.find("Exact P value = 0.00000 +- 0.00000  (30000 Markov steps done)"), std::string::npos)
+  EXPECT_NE(run.result.find("Exact P value = <0.00004  (30000 Markov steps done)"), std::string::npos)
       << run.result;
   EXPECT_NE(run.result.find("Markov chain length : 100000 steps)"), std::string::npos);
-  EXPECT_EQ(two_sample_p_values(run.result).second, 0.0);
+  const std::string pair = "Non-differentiation exact P values :\n\n" + std::string(16, ' ') + "1\n\n           2";
+  EXPECT_NE(run.result.find(pair + "  <0.00001        \n"), std::string::npos) << run.result;
+  EXPECT_EQ(run.result.find("0.00000+-"), std::string::npos) << run.result;
+}
+
+// The bound of a P of no hit: 1 / steps rounded up, at the fifth decimal or the first
+// that shows it.
+TEST(ExactDifferentiationRun, BoundOfAPWithoutHit) {
+  const std::vector<std::pair<std::int64_t, std::string>> cases{
+      {100000, "<0.00001"}, {30000, "<0.00004"},    {20000, "<0.00005"},
+      {6000, "<0.00017"},   {1000000, "<0.000001"}, {3000000, "<0.0000004"}};
+  for (const auto& [steps, text] : cases) EXPECT_EQ(below_one_in(steps), text) << steps;
 }
 
 }  // namespace

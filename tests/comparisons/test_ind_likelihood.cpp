@@ -253,3 +253,31 @@ TEST(GenotypeAssignmentRun, RecessiveAllelesGiveThePhenotypeProbability) {
   EXPECT_EQ(matrices[0], (std::vector<std::vector<double>>{{-1.504, -1.504}, {-2.197, -2.197}}));
   EXPECT_EQ(matrices[1], (std::vector<std::vector<double>>{{-1.099, -1.099}, {-1.099, -1.099}}));
 }
+
+// Recessive alleles where a sample's maximum-likelihood frequency of the recessive
+// allele is 0: r2 holds two individuals showing A alone and one A/B, whose likelihood
+// (pA^2 + 2 pA p0)^2 2 pA pB is largest at p0 = 0, pA = 5/6, pB = 1/6; r1 two A/B and
+// one null/null (each allele 1/3). In r2 the null/null individual gets the frequency of
+// an allele r2 lacks, 1 - 0.95^(1/6) = 0.0085124 (3 individuals): 2 ln of it = -9.532
+// (python3), in every call, not the square of what the EM leaves (about -31.2). In r2:
+// A/B ln(10/36) = -1.281, A alone ln(25/36) = -0.365; in r1: A/B ln(2/9) = -1.504,
+// null/null ln(1/9) = -2.197, A alone ln(1/9 + 2/9) = -1.099.
+TEST(GenotypeAssignmentRun, RecessiveAlleleASampleLacksGetsTheFrequencyOfAnAbsentAllele) {
+  const std::string project =
+      "[Profile]\n  Title=\"recessive\"\n  NbSamples=2\n  DataType=STANDARD\n  GenotypicData=1\n  GameticPhase=0\n"
+      "  RecessiveData=1\n  RecessiveAllele=\"null\"\n  LocusSeparator=WHITESPACE\n  MissingData='?'\n"
+      "[Data]\n  [[Samples]]\n"
+      "    SampleName=\"r1\"\n    SampleSize=3\n    SampleData={\nab 2 A\n   B\no 1 null\n   null\n}\n"
+      "    SampleName=\"r2\"\n    SampleSize=3\n    SampleData={\na 2 A\n   A\nc 1 A\n   B\n}\n";
+  for (int call = 0; call < 3; ++call) {
+    SCOPED_TRACE(call);
+    zeltest::TempDir dir;
+    const auto matrices = last_matrices(run_project(
+        dir, project,
+        "TaskNumber=32768\nXMLOutput=0\nRecessiveAllelesEM=1\nInitialConditionsEM=10\nMaximumNumOfIterationsEM=5000\n",
+        "POP_LEVEL\n"));
+    ASSERT_EQ(matrices.size(), 2u);
+    EXPECT_EQ(matrices[0], (std::vector<std::vector<double>>{{-1.504, -1.281}, {-2.197, -9.532}}));
+    EXPECT_EQ(matrices[1], (std::vector<std::vector<double>>{{-1.099, -0.365}, {-1.504, -1.281}}));
+  }
+}

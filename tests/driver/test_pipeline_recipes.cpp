@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -65,6 +66,7 @@ const std::map<std::string, RecipeKind> kinds = {
     // Another program of that name (moreutils') runs no recipe of GNU parallel.
     {"parallel", {"parallel", "GNU parallel", true, wrote_no_line}},
     {"slurm", {"bash", "", false, wrote_no_line}},
+    {"serial", {"sh", "", false, "sims/sim_3 wrote no line: rerun.sh goes on from it\n"}},
     {"snakemake", {"snakemake", "", false, "wildcards: id=sim_3\n"}},
 };
 
@@ -128,28 +130,37 @@ class RecipeRound {
       fs::copy_file(at("example.zep"), at("sims/sim_" + std::to_string(i) + ".zep"), fs::copy_options::overwrite_existing);
   }
 
+  // From now on no file the recipe's own programs write may grow past `blocks` blocks of
+  // 512 bytes (`ulimit -S -f`), as on a disk that fills; the calls of the program are not
+  // held to it (a stand-in on the PATH lifts it): what a full disk does to a call is
+  // tested with the call.
+  void limit_files(int blocks) {
+    file_blocks_ = std::to_string(blocks);
+    zeltest::write_text(at("bin/zelsumstat"), "#!/bin/sh\nulimit -S -f unlimited && exec '" +
+                                                  std::string(ZEL_BINARY) + "' \"$@\"\n");
+    fs::permissions(at("bin/zelsumstat"), fs::perms::owner_all);
+  }
+
+  // Runs the recipe's step `script` alone, with the variables `more` set.
+  zeltest::RunResult run_step(const std::string& script, const std::vector<std::string>& more = {}) const {
+    return run_command({"sh", script}, more);
+  }
+
   // Runs a step of the recipe as its guide says, with the variables `more` set: its
   // script `script` where it has one; for a job array, every task with its variables set
   // (as the scheduler would), or the array's step `script`, and then the join.
   zeltest::RunResult run(const std::string& script = "run.sh", const std::vector<std::string>& more = {}) const {
-    const char* path = std::getenv("PATH");
-    std::vector<std::string> env = {"env", "PATH=" + at("bin").string() + ":" +
-                                               fs::path(ZEL_BINARY).parent_path().string() + ":" + (path ? path : "")};
-    env.insert(env.end(), more.begin(), more.end());
-    const auto command = [&env](std::vector<std::string> words) {
-      words.insert(words.begin(), env.begin(), env.end());
-      return words;
-    };
-    if (!files_.count("join.sh")) return zeltest::run_program(dir_.path(), command({"sh", script}));
+    if (!files_.count("join.sh")) return run_step(script, more);
     if (files_.count(script)) {
-      const zeltest::RunResult step = zeltest::run_program(dir_.path(), command({"sh", script}));
+      const zeltest::RunResult step = run_step(script, more);
       if (step.status != 0) return step;
     } else {
       for (int task = 1; task <= projects_; ++task)
-        zeltest::run_program(dir_.path(), command({"SLURM_SUBMIT_DIR=" + dir_.path().string(),
-                                                   "SLURM_ARRAY_TASK_ID=" + std::to_string(task), "bash", "job.sh"}));
+        run_command({"SLURM_SUBMIT_DIR=" + dir_.path().string(), "SLURM_ARRAY_TASK_ID=" + std::to_string(task), "bash",
+                     "job.sh"},
+                    more);
     }
-    return zeltest::run_program(dir_.path(), command({"sh", "join.sh"}));
+    return run_step("join.sh", more);
   }
 
   // The row of project i with the line `line`.
@@ -164,7 +175,20 @@ class RecipeRound {
   }
 
  private:
+  // Runs `words` in the round's folder with the recipe's PATH and the variables `more`.
+  zeltest::RunResult run_command(std::vector<std::string> words, const std::vector<std::string>& more) const {
+    const char* path = std::getenv("PATH");
+    std::vector<std::string> env = {"env", "PATH=" + at("bin").string() + ":" +
+                                               fs::path(ZEL_BINARY).parent_path().string() + ":" + (path ? path : "")};
+    env.insert(env.end(), more.begin(), more.end());
+    if (!file_blocks_.empty())
+      words.insert(words.begin(), {"sh", "-c", "ulimit -S -f " + file_blocks_ + " && exec env \"$@\"", "sh"});
+    words.insert(words.begin(), env.begin(), env.end());
+    return zeltest::run_program(dir_.path(), words);
+  }
+
   zeltest::TempDir dir_;
+  std::string file_blocks_;
   std::map<std::string, std::string> files_;
   RecipeKind kind_;
   int projects_;
@@ -174,7 +198,7 @@ class RecipeRound {
 // The recipes of the guide, each checked to be one this test knows.
 std::map<std::string, std::map<std::string, std::string>> known_recipes() {
   auto recipes = pipeline_recipes();
-  for (const char* name : {"xargs", "parallel", "slurm"}) EXPECT_TRUE(recipes.count(name)) << name;
+  for (const char* name : {"xargs", "parallel", "slurm", "serial"}) EXPECT_TRUE(recipes.count(name)) << name;
   for (const auto& [name, files] : recipes) EXPECT_TRUE(kinds.count(name)) << "a recipe this test does not know: " << name;
   std::erase_if(recipes, [](const auto& recipe) { return !kinds.count(recipe.first); });
   return recipes;
@@ -205,6 +229,9 @@ TEST(PipelineRecipes, EachRecipeJoinsTheLinesAndSaysWhichProjectFailed) {
     const zeltest::RunResult one_failed = round.run();
     EXPECT_NE(one_failed.status, 0);
     EXPECT_NE(one_failed.err.find(round.kind().failure_said), std::string::npos) << one_failed.err;
+    // The call's own messages go into a file beside its project, not to the terminal.
+    EXPECT_EQ(one_failed.err.find("zelsumstat:"), std::string::npos) << one_failed.err;
+    EXPECT_TRUE(zeltest::read_file(round.at("sims/sim_3_err.txt")).starts_with("zelsumstat: the project file"));
     if (round.kind().named_rows) {
       std::string expected = "project\t" + example_header;
       for (int i = 1; i <= projects; ++i) expected += round.row(i, i == 3 ? "\n" : example_values);
@@ -267,16 +294,16 @@ TEST(PipelineRecipes, ACallKilledLeavesNothingTheRecipesTakeForAProject) {
 // refused, and the table would hold the header alone.
 TEST(PipelineRecipes, EachRecipeRunsMoreProjectsThanACommandLineTakes) {
   if (zeltest::sanitizer_build) GTEST_SKIP() << no_preload_into_shells;
-  // 25 projects take about 380 bytes on one command line, the longest command of a
-  // recipe about 100.
-  const int projects = 25;
+  // 60 projects take about 1000 bytes on one command line, the longest command of a
+  // recipe (an awk program) under 500.
+  const int projects = 60;
   for (const auto& [name, files] : known_recipes()) {
     SCOPED_TRACE("recipe " + name);
     if (name == "snakemake") continue;
     const RecipeRound round(name, files, projects);
     if (skipped(name, round)) continue;
     const zeltest::RunResult all =
-        round.run("run.sh", {std::string("LD_PRELOAD=") + ZEL_FAULT_LIBRARY, "ZEL_FAULT_ARGS=300"});
+        round.run("run.sh", {std::string("LD_PRELOAD=") + ZEL_FAULT_LIBRARY, "ZEL_FAULT_ARGS=700"});
     EXPECT_EQ(all.status, 0) << all.err;
     EXPECT_EQ(zeltest::read_file(round.at("summary.txt")), round.joined(projects));
   }
@@ -295,6 +322,63 @@ TEST(PipelineRecipes, TheJobArrayRunsAgainInRangesAtAnyScale) {
   for (const int done : {3, 5, 6, 24999}) zeltest::write_text(round.at("sims/sim_" + std::to_string(done) + "_ss.txt"), "1\n");
   const zeltest::RunResult again = round.run("rerun.sh", {"SBATCH_NOTE_ONLY=1"});
   EXPECT_EQ(zeltest::read_file(round.at("arrays.txt")), "1-2,4,7-24998,25000%100\n") << again.err;
+}
+
+// A disk that fills before the step that runs again: where no file may grow past 2 kB
+// (`ulimit -f`), the table of 25 projects (about 2.6 kB) cannot be made again. The step
+// ends with a status other than 0 and leaves no table cut short, neither at the table's
+// name nor beside it: the table made before stays whole, or none is there; a step that
+// ends with 0 leaves the whole table. Once the disk takes more, the step makes the whole
+// table.
+TEST(PipelineRecipes, ADiskThatFillsLeavesNoCutTable) {
+  const int projects = 25;
+  for (const auto& [name, files] : known_recipes()) {
+    SCOPED_TRACE("recipe " + name);
+    if (!files.count("rerun.sh")) continue;
+    RecipeRound round(name, files, projects);
+    if (skipped(name, round)) continue;
+    const std::string whole = round.joined(projects);
+    const zeltest::RunResult all = round.run();
+    ASSERT_EQ(all.status, 0) << all.err;
+    round.limit_files(4);
+    const zeltest::RunResult full = round.run("rerun.sh", {"SBATCH_NOTE_ONLY=1"});
+    if (name != "serial") {
+      EXPECT_NE(full.status, 0);
+    }
+    if (full.status == 0 || fs::exists(round.at("summary.txt"))) {
+      EXPECT_EQ(zeltest::read_file(round.at("summary.txt")), whole);
+    }
+    for (const auto& entry : fs::directory_iterator(round.at(".")))
+      EXPECT_TRUE(entry.path().filename() == "summary.txt" || !entry.path().filename().string().starts_with("summary"))
+          << entry.path().filename() << " is left, of " << zeltest::read_file(entry.path()).size() << " bytes";
+    round.limit_files(1 << 20);
+    const zeltest::RunResult again = round.run("rerun.sh", {"SBATCH_NOTE_ONLY=1"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(zeltest::read_file(round.at("summary.txt")), whole);
+  }
+}
+
+// The recipes go through their list of projects with a few processes whatever its
+// length: run again on a round of 25 projects that all wrote their line, a step starts
+// fewer programs than there are projects (a loop that counted each output's lines
+// started one per project, twice).
+TEST(PipelineRecipes, ARunAgainGoesThroughTheProjectsWithAFewProcesses) {
+  if (zeltest::sanitizer_build) GTEST_SKIP() << no_preload_into_shells;
+  const int projects = 25;
+  for (const auto& [name, files] : known_recipes()) {
+    SCOPED_TRACE("recipe " + name);
+    if (!files.count("rerun.sh")) continue;
+    const RecipeRound round(name, files, projects);
+    if (skipped(name, round)) continue;
+    ASSERT_EQ(round.run().status, 0);
+    const zeltest::RunResult again =
+        round.run("rerun.sh", {std::string("LD_PRELOAD=") + ZEL_FAULT_LIBRARY,
+                               "ZEL_FAULT_EXECS=" + round.at("execs.txt").string(), "SBATCH_NOTE_ONLY=1"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(zeltest::read_file(round.at("summary.txt")), round.joined(projects));
+    const std::string execs = zeltest::read_file(round.at("execs.txt"));
+    EXPECT_LT(std::count(execs.begin(), execs.end(), '\n'), projects) << execs;
+  }
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST(StructureMissingData, AnUngroupedSampleLackingAKeptLocusIsSaid) {
       << r.err;
 }
 
-// The loci the distances leave out are named once on standard error, with their
+// The loci the distances leave out are named once on standard error and in the log, with their
 // fractions of missing gene copies: of 8 copies, locus 2 lacks 1 (0.125) and locus 4
 // lacks 2 (0.25), both above 0.05; loci 1 and 3 are whole and kept. The AMOVA and the
 // pairwise FSTs judge alike and say it once.
@@ -90,6 +90,12 @@ TEST(StructureMissingData, LociLeftOutAreNamedOnce) {
   EXPECT_EQ(r.err,
             "zelsumstat: \"p.zep\": WARNING: AllowedLevelOfMissingData=0.05 leaves 2 loci out of the distances, a "
             "larger fraction of their gene copies missing: locus 2 (0.125), locus 4 (0.25)\n");
+  // The log, which holds every warning of the call, holds it once too.
+  const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
+  const std::string line = "WARNING: AllowedLevelOfMissingData=0.05 leaves 2 loci out of the distances";
+  const auto at = log.find(line);
+  EXPECT_NE(at, std::string::npos) << log;
+  EXPECT_EQ(log.find(line, at + 1), std::string::npos) << log;
 }
 
 }  // namespace

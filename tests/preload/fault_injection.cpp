@@ -60,6 +60,8 @@
 //                    (each with its ending NUL) fails with E2BIG, as one past the
 //                    system's limit on the size of a command line does (a shell that
 //                    runs a command with a long list of files, preloaded with this).
+//   ZEL_FAULT_EXECS  "<file>": every execve adds a line "<program>" to <file>, as a count
+//                    of the processes a shell starts.
 // A file's path is what /proc/self/fd names for its descriptor; a path relative to a
 // folder's descriptor (openat, linkat, renameat, unlinkat) is taken with that folder's
 // path before it, and the *at forms count, record and fail as link, rename and unlink
@@ -539,6 +541,17 @@ int close(int fd) {
 }
 
 int execve(const char* path, char* const argv[], char* const envp[]) {
+  if (const char* note = getenv("ZEL_FAULT_EXECS")) {
+    const int saved = errno;
+    const int out = next<int (*)(const char*, int, ...)>("open")(note, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (out >= 0) {
+      char line[4200];
+      const int n = snprintf(line, sizeof line, "%s\n", path);
+      if (n > 0) next<ssize_t (*)(int, const void*, size_t)>("write")(out, line, static_cast<size_t>(n));
+      next<int (*)(int)>("close")(out);
+    }
+    errno = saved;
+  }
   if (const char* limit = getenv("ZEL_FAULT_ARGS")) {
     size_t bytes = 0;
     for (char* const* arg = argv; *arg; ++arg) bytes += strlen(*arg) + 1;
