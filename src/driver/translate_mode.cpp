@@ -90,7 +90,7 @@ bool usable_names(const Conversion& c, Haplo_DB::imp_exp& translator) {
 // the conversion ends without the target in its place, also on an out-of-memory end.
 class CreatedFiles {
  public:
-  CreatedFiles(Haplo_DB::imp_exp& translator, const OutputFolder& folder) : translator_(translator) {
+  CreatedFiles(Haplo_DB::imp_exp& translator, const ConversionFolder& folder) : translator_(translator) {
     translator_.output_folder = &folder;
   }
   ~CreatedFiles() {
@@ -125,7 +125,7 @@ bool convert(const Conversion& c, int from, int to, Haplo_DB::imp_exp& translato
     if (!out.close_checked().empty()) return refuse(translator, "Unable to write the intermediate file");
   }
   if (Public::same_file(c.output, intermediate)) return refuse(translator, "The output file is the intermediate file");
-  const OutputFolder folder(c.output);
+  const ConversionFolder folder(c.output);
   CreatedFiles created(translator, folder);
   StagedOutput output(folder);
   if (!output.open()) return refuse(translator, "Unable to write the output file \"" + c.output + "\"");

@@ -48,7 +48,7 @@ bool ScratchFolder::create() {
   return false;
 }
 
-OutputFolder::OutputFolder(const std::string& output) {
+ConversionFolder::ConversionFolder(const std::string& output) {
   const fs::path target(output);
   name_ = target.filename().string();
   const fs::path folder = target.parent_path();
@@ -58,11 +58,11 @@ OutputFolder::OutputFolder(const std::string& output) {
   else if (name_.empty()) problem_ = "it names no file";
 }
 
-OutputFolder::~OutputFolder() {
+ConversionFolder::~ConversionFolder() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-bool OutputFolder::remove(const std::string& name) const {
+bool ConversionFolder::remove(const std::string& name) const {
   return fd_ >= 0 && ::unlinkat(fd_, name.c_str(), 0) == 0;
 }
 

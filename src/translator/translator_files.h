@@ -30,14 +30,14 @@ class ScratchFolder {
 // The folder of a conversion's output file, opened once: the output's new file and the
 // files written beside it are made, renamed and removed relative to it, so that another
 // user who renames a folder on the output's path meanwhile redirects none of them.
-class OutputFolder {
+class ConversionFolder {
  public:
   // Opens the folder of `output` (the working folder for a bare file name); why it
   // cannot be opened is `problem()`.
-  explicit OutputFolder(const std::string& output);
-  ~OutputFolder();
-  OutputFolder(const OutputFolder&) = delete;
-  OutputFolder& operator=(const OutputFolder&) = delete;
+  explicit ConversionFolder(const std::string& output);
+  ~ConversionFolder();
+  ConversionFolder(const ConversionFolder&) = delete;
+  ConversionFolder& operator=(const ConversionFolder&) = delete;
 
   // The open folder; -1 when it could not be opened.
   int fd() const { return fd_; }
@@ -61,7 +61,7 @@ class OutputFolder {
 // was.
 class StagedOutput {
  public:
-  explicit StagedOutput(const OutputFolder& folder) : folder_(folder) {}
+  explicit StagedOutput(const ConversionFolder& folder) : folder_(folder) {}
   // Removes the temporary file unless it was committed.
   ~StagedOutput();
   StagedOutput(const StagedOutput&) = delete;
@@ -79,7 +79,7 @@ class StagedOutput {
  private:
   void discard();
 
-  const OutputFolder& folder_;
+  const ConversionFolder& folder_;
   std::string part_;  // the temporary file's name in the folder
   std::string temporary_;
   WrittenFile file_;

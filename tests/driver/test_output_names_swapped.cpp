@@ -125,9 +125,8 @@ TEST(OutputNamesSwapped, AnotherUsersLinkOnThePathIsNotFollowed) {
     }
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "zelsumstat: Unable to write the summary statistics output file " + std::string(c.output) +
-                         ": \"" + c.link + "\" on its path is a symbolic link of user number 12345, which the call "
-                         "does not follow: only links of the caller or of their folder's owner are; it was left as it "
-                         "was; the log is p.res/Zelmoran_log.txt\n");
+                         ": \"" + c.link + "\" is a symbolic link of user number 12345, neither yours nor its folder's "
+                         "owner's, which is not followed; it was left as it was; the log is p.res/Zelmoran_log.txt\n");
     EXPECT_EQ(zeltest::read_file(d.at("notes/notes.txt")), "notes\n");
   }
 }
