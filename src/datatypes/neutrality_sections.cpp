@@ -241,7 +241,9 @@ bool tajima_section(PopGenetics& sample, DriverCall& call, const NeutralityFlavo
                         start);
     return true;
   }
-  sample.tree.set_sample_size(static_cast<int>(n));
+  // Only a sample that is simulated sizes a genealogy: past the bound its size need not
+  // even be an int.
+  if (N > 0) sample.tree.set_sample_size(static_cast<int>(n));
   const MutationSettings m = neutral_mutations(theta_obs, sample.num_usable_loci, flavour.mutation_model, 0.0);
   long below = 0;
   long non_positive = 0;
@@ -409,8 +411,8 @@ BatchFile* start_fu_row(settings& www, const PopGenetics& sample, double n, doub
 bool simulate_fu_null(PopGenetics& sample, settings& www, std::ostream& out, const NeutralityFlavour& flavour,
                       double n, double theta_obs, BatchFile* row) {
   const double fs_obs = sample.fu_fs;
-  sample.tree.set_sample_size(static_cast<int>(n));
   const long N = www.NumSimulFuTest;
+  if (N > 0) sample.tree.set_sample_size(static_cast<int>(n));
   const MutationSettings m = neutral_mutations(theta_obs, sample.num_usable_loci, flavour.mutation_model, 0.0);
   long below = 0;
   long non_positive = 0;

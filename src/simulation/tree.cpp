@@ -16,7 +16,7 @@ int TTree::set_sample_size(const int& n) {
   n_ = n;
   if (n < 1) return 0;
   try {
-    nodes_ = std::make_unique<TNode[]>(static_cast<std::size_t>(2 * n - 1));
+    nodes_ = std::make_unique<TNode[]>(2 * static_cast<std::size_t>(n) - 1);
   } catch (const std::bad_alloc&) {
     return 0;
   }

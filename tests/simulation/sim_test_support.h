@@ -35,7 +35,13 @@ inline double next_draw() {
 class LogCapture {
  public:
   LogCapture() : file_(dir_.path() / "log.txt") { message_log.open(file_.string().c_str(), false); }
-  ~LogCapture() { message_log.close(); }
+  // Opening a file that cannot exist disables the log again, so that a test run after
+  // this one in the same process finds no log open.
+  ~LogCapture() {
+    message_log.close();
+    message_log.open((dir_.path() / "missing" / "log.txt").string().c_str(), false);
+    message_log.reset_counters();
+  }
   std::string text() {
     log_stream->flush();
     return zeltest::read_file(file_);
