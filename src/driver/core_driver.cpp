@@ -12,6 +12,7 @@
 #include "core/diagnostics.h"
 #include "core/message_log.h"
 #include "core/public_utils.h"
+#include "core/read_file.h"
 #include "core/ran3.h"
 #include "driver/call_state.h"
 #include "driver/keyword_grammar_probe.h"
@@ -56,7 +57,7 @@ void mark_failure(Project& project, const my_string& result_folder) {
 // writes its summary files, or the failure marker, into `result_folder`: the call's
 // own folder, whose files take their place in the project's result folder.
 bool run_one_project(Project& project, const std::string& mode, const std::string& path_line,
-                     const my_string& result_folder) {
+                     const my_string& result_folder, ReadFile& project_file) {
   std::string& stop_reason = project.www.diagnostics().stop_reason;
   stop_reason.clear();
   try {
@@ -71,7 +72,7 @@ bool run_one_project(Project& project, const std::string& mode, const std::strin
     }
     project.valid = 1;
     *log_stream << "Opening next project..." << std::endl << path_line << std::endl;
-    return project.run() != 0;
+    return project.run(project_file) != 0;
   } catch (ExceptionType) {
     forget_run_streams(project.www);
     *log_stream << "Out of memory while running the project" << std::endl;
@@ -128,7 +129,17 @@ struct RunContext {
   std::string& settings_path;
   // The end of the call, for the last project to run once it has ended well.
   const std::function<std::string()>& end_call;
+  // The caller's opening of a project, or none.
+  OpenedProject* opened_project;
 };
+
+// The file of a listed project, opened once: the caller's opening where it opened that
+// path and no project took it yet.
+std::unique_ptr<ReadFile> open_listed_project(const RunContext& context, const std::string& path) {
+  OpenedProject* opened = context.opened_project;
+  if (opened && opened->file && opened->path == path) return std::move(opened->file);
+  return std::make_unique<ReadFile>(path);
+}
 
 // Opens the project's log in its own result folder, or, where none can be made, in the
 // result folder; the ending of a project without a folder of its own says why.
@@ -249,7 +260,9 @@ std::string run_listed_project(const RunContext& context, const ListedProject& l
   set_result_file_names(www, my_string(path));
   my_string folder;
   std::string folder_problem;
-  if (!make_result_dir_name(my_string(project.core_dir), my_string(path), folder, folder_problem))
+  // The file checked here is the one the run reads.
+  const std::unique_ptr<ReadFile> project_file = open_listed_project(context, path);
+  if (!make_result_dir_name(my_string(project.core_dir), my_string(path), *project_file, folder, folder_problem))
     return "the project file \"" + path + "\" cannot be opened" + (folder_problem.empty() ? "" : "; " + folder_problem);
   PrivateResultFolder own_folder(folder.str(), folder_problem);
   if (own_folder.path().empty())
@@ -281,7 +294,7 @@ std::string run_listed_project(const RunContext& context, const ListedProject& l
   set_result_file_names(www, my_string(path));
 
   // Exploring writes into the call's own folder too, published with the log.
-  const bool ok = run_one_project(project, context.mode, path, my_string(own_folder.path()));
+  const bool ok = run_one_project(project, context.mode, path, my_string(own_folder.path()), *project_file);
   if (!ok) {
     const std::string& stop_reason = context.diagnostics.stop_reason;
     ending.project_failure = stop_reason.empty() ? "the run of \"" + path + "\" failed" : stop_reason;
@@ -355,7 +368,7 @@ ListOutcome run_listed_projects(std::istream& run, const RunContext& context, st
 
 // The call on its project (see run_core_routine).
 int run_call(Project& project, const std::string& core_directory, Diagnostics& diagnostics,
-             SumStats& summary_stats, const CallEnd& end_of_call) {
+             SumStats& summary_stats, const CallEnd& end_of_call, OpenedProject* opened_project) {
   settings& www = project.www;
   std::string& core_dir = project.core_dir;
   www.attach_diagnostics(diagnostics);
@@ -417,7 +430,7 @@ int run_call(Project& project, const std::string& core_directory, Diagnostics& d
     call_failure = end_of_call(files_read);
     return *call_failure;
   };
-  const RunContext context{project, diagnostics, mode, settings_path, end_call};
+  const RunContext context{project, diagnostics, mode, settings_path, end_call, opened_project};
   const ListOutcome outcome =
       run_listed_projects(run, context, head.path_line, head.readable, summary_stats, call_failure);
   int status = outcome.status;
@@ -438,10 +451,11 @@ int run_call(Project& project, const std::string& core_directory, Diagnostics& d
 }  // namespace
 
 int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics, SumStats& summary_stats,
-                     const CallEnd& end_of_call, std::unique_ptr<Project>* keep_project) {
+                     const CallEnd& end_of_call, std::unique_ptr<Project>* keep_project,
+                     OpenedProject* opened_project) {
   start_call_state();
   auto project = std::make_unique<Project>();
-  const int status = run_call(*project, core_directory, diagnostics, summary_stats, end_of_call);
+  const int status = run_call(*project, core_directory, diagnostics, summary_stats, end_of_call, opened_project);
   if (keep_project) *keep_project = std::move(project);
   return status;
 }

@@ -7,7 +7,16 @@
 class Diagnostics;
 class FilesRead;
 class Project;
+class ReadFile;
 class SumStats;
+
+// The project file of the run file this process wrote, opened and checked by the caller
+// before the call: the listed project of that path is read from this opening, so that
+// a call opens its project once.
+struct OpenedProject {
+  std::string path;
+  std::unique_ptr<ReadFile> file;
+};
 
 // What a call does once its projects ran and their files took their place (the
 // summary line), given the files they read: gives why it failed, or an empty text.
@@ -27,6 +36,8 @@ using CallEnd = std::function<std::string(const FilesRead& files_read)>;
 // their place, or the end of the call failed. The call makes its own project object and
 // runs every listed project on it; where `keep_project` is given, that object is handed
 // to it when the call ends (what the last project read, for a caller to look at), else
-// it is freed then.
+// it is freed then. Where `opened_project` is given, the first listed project of its
+// path takes its opening.
 int run_core_routine(const std::string& core_directory, Diagnostics& diagnostics, SumStats& summary_stats,
-                     const CallEnd& end_of_call = {}, std::unique_ptr<Project>* keep_project = nullptr);
+                     const CallEnd& end_of_call = {}, std::unique_ptr<Project>* keep_project = nullptr,
+                     OpenedProject* opened_project = nullptr);

@@ -10,6 +10,7 @@
 #include "core/opened_output_folder.h"
 #include "core/progress.h"
 #include "core/public_utils.h"
+#include "core/read_file.h"
 #include "driver/command_line.h"
 #include "driver/core_driver.h"
 #include "driver/output_file_check.h"
@@ -47,8 +48,9 @@ int ended_by(const std::string& why, const std::string& project_path, Diagnostic
 }
 
 // The core driver with every failure turned into a failed status.
-int run_projects(const std::string& project_path, SumStats& summary_stats, Diagnostics& diagnostics,
+int run_projects(OpenedProject& project, SumStats& summary_stats, Diagnostics& diagnostics,
                  const CallEnd& end_of_call) {
+  const std::string& project_path = project.path;
   try {
     summary_stats.read_definitions("ssdefs.txt");
     if (!summary_stats.definitions_problem.empty()) {
@@ -59,7 +61,7 @@ int run_projects(const std::string& project_path, SumStats& summary_stats, Diagn
       return 1;
     }
     summary_stats.active = 1;
-    return run_core_routine("", diagnostics, summary_stats, end_of_call);
+    return run_core_routine("", diagnostics, summary_stats, end_of_call, nullptr, &project);
   } catch (const std::bad_alloc&) {
     return ended_by(out_of_memory, project_path, diagnostics);
   } catch (ExceptionType) {
@@ -175,8 +177,10 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
   }
   // A project that does not open is noted only in "zel_pro.txt": no result folder, and
   // with it no log, is made for it. Nothing runs, also where a later open would succeed
-  // (a transient error): the reason said is the reason the call failed.
-  const std::string open_problem = project_file_problem(command_line.project_path);
+  // (a transient error): the reason said is the reason the call failed. The file opened
+  // here is the one the run reads.
+  OpenedProject project{command_line.project_path, std::make_unique<ReadFile>()};
+  const std::string open_problem = project_file_problem(project.path, *project.file);
   if (!open_problem.empty()) {
     write_line(err, "zelsumstat: cannot open the project file \"" + command_line.project_path + "\": " + open_problem);
     if (const std::string unwritten = write_profile_error_marker(my_string("")); !unwritten.empty())
@@ -205,7 +209,7 @@ int run_program(const std::vector<std::string>& args, std::ostream& out, std::os
     // The output file is opened only here, once the call has succeeded: a call that fails
     // leaves it as it was, also where it names a file that only the reading shows the
     // project reads.
-    status = run_projects(command_line.project_path, summary_stats, diagnostics, [&](const FilesRead& files_read) {
+    status = run_projects(project, summary_stats, diagnostics, [&](const FilesRead& files_read) {
       return append_summary_text(command_line, summary_stats, files_read, diagnostics,
                                  output_folder ? &*output_folder : nullptr);
     });

@@ -13,6 +13,7 @@
 #include "project/project_data.h"
 
 class PopGenetics;
+class ReadFile;
 
 // One project's data and the run state of the call that runs it. A call has one,
 // reused for every project of its run file: what the readers and a run do not reset
@@ -23,9 +24,10 @@ class Project : public ProjectData {
   Project(const Project&) = delete;
   Project& operator=(const Project&) = delete;
 
-  // Runs the project named by `www.current_project_path`: its result file, the analysis
-  // passes and their summary-statistics fields. 1 when the run reached its end, else 0.
-  int run();
+  // Runs the project named by `www.current_project_path`, read from `opened_project`,
+  // the file opened at that path: its result file, the analysis passes and their
+  // summary-statistics fields. 1 when the run reached its end, else 0.
+  int run(ReadFile& opened_project);
   // Run checks: switches off the tasks these data cannot run (saying so in the log),
   // repairs out-of-range settings and prepares the allele vectors and haplotype
   // definitions. 1 when the run may go on, 0 when a scheduled task is impossible.

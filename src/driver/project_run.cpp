@@ -357,7 +357,7 @@ void write_run_end(Project& project, std::ostream& result, const std::string& en
 
 }  // namespace
 
-int Project::run() {
+int Project::run(ReadFile& opened_project) {
   xml_output = www.XMLOutput != 0;
   Diagnostics& diagnostics = www.diagnostics();
   std::string& stop_reason = diagnostics.stop_reason;
@@ -369,8 +369,7 @@ int Project::run() {
   stop_reason.clear();
   diagnostics.forget_read_problem();
   InputFileCopier copier;
-  // Opened once: the file checked here is the one copied.
-  ReadFile opened_project(www.current_project_path);
+  // Opened once: the file checked before the run is the one copied.
   if (!opened_project.is_open()) {
     message_log.report(ERROR, "Project::explore()", MessageCode::unable_open_project_file);
     stop_reason = "the project file \"" + www.current_project_path + "\" cannot be opened";

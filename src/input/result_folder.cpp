@@ -44,18 +44,18 @@ std::string write_profile_error_marker(const my_string& directory) {
   return "the failure marker \"zel_pro.txt\" could not be written: " + unwritten + "; it was left as it was";
 }
 
-std::string project_file_problem(const std::string& project_path) {
+std::string project_file_problem(const std::string& project_path, ReadFile& file) {
+  file.close();
   if (project_path.empty()) return "the path is empty";
   // A device reads without end and a pipe waits for ever: neither is opened to be read.
-  const ReadFile file(project_path);
-  if (file.is_open()) return "";
+  if (file.open(project_path)) return "";
   if (file.not_regular() && !file.folder()) return std::string(not_regular_file_text);
   return std::strerror(file.error());
 }
 
-int make_result_dir_name(const my_string& directory, const my_string& project_path, my_string& result_folder,
-                         std::string& folder_problem) {
-  if (!project_file_problem(project_path.str()).empty()) {
+int make_result_dir_name(const my_string& directory, const my_string& project_path, const ReadFile& project,
+                         my_string& result_folder, std::string& folder_problem) {
+  if (!project.is_open()) {
     folder_problem = write_profile_error_marker(directory);
     return 0;
   }

@@ -7,6 +7,8 @@
 
 #include "core/my_string.h"
 
+class ReadFile;
+
 // Directory part of a path, up to and including its last '/' or '\'; empty when none.
 std::string path_directory(std::string_view path);
 // The part of a path after its last '/' or '\'.
@@ -41,10 +43,10 @@ inline constexpr std::string_view not_regular_file_text = "it is not a regular f
 // says so (the file keeps what it held: an earlier call's text); otherwise an empty text.
 [[nodiscard]] std::string write_profile_error_marker(const my_string& directory);
 
-// Why the project file cannot be opened for reading ("No such file or directory",
-// "Is a directory", not_regular_file_text for a device or a pipe, ...); empty when it
-// can. The opening never waits.
-std::string project_file_problem(const std::string& project_path);
+// Opens `file` at the project's path for reading, and gives why it could not be opened
+// ("No such file or directory", "Is a directory", not_regular_file_text for a device or
+// a pipe, ...); empty when it is open. The opening never waits.
+std::string project_file_problem(const std::string& project_path, ReadFile& file);
 
 // Why the call must not write into `folder` (a result folder, with or without its
 // trailing separator): it is not there, not a folder, a symbolic link ("a symbolic link
@@ -54,11 +56,12 @@ std::string result_folder_refusal(const std::string& folder);
 // The same for what stands there, as lstat(2) or fstat(2) of its open folder tells it.
 std::string result_folder_refusal(const struct stat& status);
 
-// Checks that the project file opens, then derives its result folder and creates it
-// (mode 0755); `folder_problem` says why the folder is not there or not to be written
-// ("Permission denied", "File exists" for a file of its name, a link's or another user's
-// folder: see result_folder_refusal), empty when it is. Gives 1, or 0 after
-// writing the failure marker into `directory`; `result_folder` is then left unchanged
-// and `folder_problem` says why the marker could not be written (empty when it was).
-int make_result_dir_name(const my_string& directory, const my_string& project_path, my_string& result_folder,
-                         std::string& folder_problem);
+// Checks that the project file is open (`project`, opened at `project_path`), then
+// derives its result folder and creates it (mode 0755); `folder_problem` says why the
+// folder is not there or not to be written ("Permission denied", "File exists" for a
+// file of its name, a link's or another user's folder: see result_folder_refusal),
+// empty when it is. Gives 1, or 0 after writing the failure marker into `directory`;
+// `result_folder` is then left unchanged and `folder_problem` says why the marker could
+// not be written (empty when it was).
+int make_result_dir_name(const my_string& directory, const my_string& project_path, const ReadFile& project,
+                         my_string& result_folder, std::string& folder_problem);

@@ -59,8 +59,8 @@ TEST(ReadFile, OnlyARegularFileIsOpenedToBeRead) {
   for (const auto& [name, reason] : cases) {
     SCOPED_TRACE(name);
     const std::string path = (dir.path() / name).string();
-    EXPECT_EQ(project_file_problem(path), reason);
-    ReadFile file(path);
+    ReadFile file;
+    EXPECT_EQ(project_file_problem(path, file), reason);
     EXPECT_EQ(file.is_open(), reason.empty());
     EXPECT_EQ(file.not_regular(), reason == not_regular || reason == "Is a directory");
   }

@@ -50,15 +50,14 @@ Opens opens_of_the_project(const CallDir& d) {
   return opens;
 }
 
-// The project is copied from the opening that checked it, and its copy is made once and
-// read from memory, never again from the disk; the summary line is the one the
-// project gives.
+// The project is opened once a call: the program's check, the result folder's and the
+// run's copy all take that opening. Its copy is made once and read from memory, never
+// again from the disk; the summary line is the one the project gives.
 TEST(InputCopies, TheProjectsCopyIsWrittenOnceAndNeverReadBack) {
   CallDir d;
   const Opens opens = opens_of_the_project(d);
   EXPECT_EQ(opens.copy, 1);
-  EXPECT_GE(opens.project, 1);
-  EXPECT_LE(opens.project, 3);
+  EXPECT_EQ(opens.project, 1);
   EXPECT_EQ(zeltest::read_file(d.at("out.txt")), "2\t1\t1.5\t0.666667\t0\t\n");
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/read_file.h"
 #include "input/result_folder.h"
 #include "input/settings.h"
 #include "output/xml_tag.h"
@@ -37,7 +38,9 @@ TEST(ResultFolder, CreatedBesideAnOpenableProject) {
     std::ofstream(project) << "[Profile]\n";
     my_string folder;
     std::string problem = "left from before";
-    EXPECT_EQ(make_result_dir_name(my_string(dir.path().string() + "/"), my_string(project), folder, problem), 1);
+    EXPECT_EQ(make_result_dir_name(my_string(dir.path().string() + "/"), my_string(project), ReadFile(project), folder,
+                                   problem),
+              1);
     EXPECT_EQ(folder.str(), (sub / name).string() + ".res/");
     EXPECT_EQ(problem, "");
     struct stat info {};
@@ -47,7 +50,9 @@ TEST(ResultFolder, CreatedBesideAnOpenableProject) {
     umask(mask);
     EXPECT_EQ(info.st_mode & 0777, 0755u & ~mask);
     // An existing folder is no error.
-    EXPECT_EQ(make_result_dir_name(my_string(dir.path().string() + "/"), my_string(project), folder, problem), 1);
+    EXPECT_EQ(make_result_dir_name(my_string(dir.path().string() + "/"), my_string(project), ReadFile(project), folder,
+                                   problem),
+              1);
     EXPECT_EQ(problem, "");
   }
   EXPECT_FALSE(fs::exists(dir.path() / "zel_pro.txt"));
@@ -58,21 +63,27 @@ TEST(ResultFolder, UnopenableProjectLeavesTheFailureMarker) {
   const std::string core = dir.path().string() + "/";
   my_string folder("unchanged");
   std::string problem = "unchanged";
-  EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "missing.zep"), folder, problem), 0);
+  EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "missing.zep"), ReadFile(core + "missing.zep"),
+                                 folder, problem),
+            0);
   EXPECT_EQ(folder.str(), "unchanged");
   // The marker was written: nothing to say of it.
   EXPECT_EQ(problem, "");
   EXPECT_EQ(zeltest::read_file(dir.path() / "zel_pro.txt"), "error\n");
   EXPECT_FALSE(fs::exists(dir.path() / "missing.res"));
   std::ofstream(dir.path() / "zel_pro.txt") << "profile summary\nmore\n";
-  EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "missing.zep"), folder, problem), 0);
+  EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "missing.zep"), ReadFile(core + "missing.zep"),
+                                 folder, problem),
+            0);
   EXPECT_EQ(zeltest::read_file(dir.path() / "zel_pro.txt"), "error\n");
   // A link of the marker's name, as another user can put into a shared folder, is
   // replaced by the marker; the file it names keeps its text.
   fs::remove(dir.path() / "zel_pro.txt");
   std::ofstream(dir.path() / "precious.txt") << "precious\n";
   fs::create_symlink("precious.txt", dir.path() / "zel_pro.txt");
-  EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "missing.zep"), folder, problem), 0);
+  EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "missing.zep"), ReadFile(core + "missing.zep"),
+                                 folder, problem),
+            0);
   EXPECT_EQ(zeltest::read_file(dir.path() / "precious.txt"), "precious\n");
   EXPECT_FALSE(fs::is_symlink(dir.path() / "zel_pro.txt"));
   EXPECT_EQ(zeltest::read_file(dir.path() / "zel_pro.txt"), "error\n");
@@ -86,19 +97,23 @@ TEST(ResultFolder, SaysWhyTheFolderCannotBeMade) {
   std::ofstream(dir.path() / "p.res") << "a file of the folder's name\n";
   my_string folder;
   std::string problem;
-  EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "p.zep"), folder, problem), 1);
+  EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "p.zep"), ReadFile(core + "p.zep"), folder, problem),
+            1);
   EXPECT_EQ(problem, "File exists");
   // A link in the folder's place, wherever it leads, is not written through.
   fs::create_directory(dir.path() / "elsewhere");
   std::ofstream(dir.path() / "l.zep") << "[Profile]\n";
   fs::create_directory_symlink("elsewhere", dir.path() / "l.res");
-  EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "l.zep"), folder, problem), 1);
+  EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "l.zep"), ReadFile(core + "l.zep"), folder, problem),
+            1);
   EXPECT_EQ(problem, "a symbolic link takes its name");
   if (::geteuid() == 0) return;  // permissions do not bind the superuser
   fs::create_directory(dir.path() / "locked");
   std::ofstream(dir.path() / "locked" / "q.zep") << "[Profile]\n";
   fs::permissions(dir.path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-  EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "locked/q.zep"), folder, problem), 1);
+  EXPECT_EQ(make_result_dir_name(my_string(core), my_string(core + "locked/q.zep"), ReadFile(core + "locked/q.zep"),
+                                 folder, problem),
+            1);
   fs::permissions(dir.path() / "locked", fs::perms::owner_all);
   EXPECT_EQ(problem, "Permission denied");
 }
