@@ -109,7 +109,7 @@ class Population {
   // entered, and a warning names the individuals.
   void phen_db_to_gam(Haplo_DB& list, const settings& www);
   // Known phase: the gene copies of only missing data that phen_db_to_gam leaves out.
-  long untyped_gene_copies() const;
+  int untyped_gene_copies() const;
   void h_pop_db_to_gam(Haplo_DB& list, HaploFreqList* target);
   // Adds the other sample's entries (or individuals) to this one's; entries of one
   // haplotype of the given data type (a DataTypeCode) are merged.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "alleles/allele.h"
+#include "core/capped_count.h"
 #include "core/message_log.h"
 #include "input/haplo_db.h"
 #include "input/profile_settings.h"
@@ -176,14 +177,14 @@ void Population::phen_db_to_gam(Haplo_DB& list, const settings& www) {
                          std::to_string(static_cast<long long>(sample_size)) + " gene copies");
 }
 
-long Population::untyped_gene_copies() const {
+int Population::untyped_gene_copies() const {
   if (!profile.GenotypicData || !profile.GameticPhase) return 0;
-  long n = 0;
+  int n = 0;
   for (long p = 0; p < phen_db.phenotypes.count(); ++p) {
     const TPhenotype* phenotype = slot_at(phen_db.phenotypes, p);
     if (!phenotype) continue;
     for (const TPopHaplotype* h : {phenotype->pseudo_hapl1.get(), phenotype->pseudo_hapl2.get()})
-      if (holds_only_missing(h, profile.MissingData)) n += static_cast<long>(phenotype->count);
+      if (holds_only_missing(h, profile.MissingData)) n = capped_count_sum(n, static_cast<int>(phenotype->count));
   }
   return n;
 }
