@@ -21,7 +21,7 @@ int class_index(std::vector<const T*>& seen, const T* item, Same same) {
 void add_entry(GenotypeClasses& classes, int a, int b, double count) {
   classes.first.push_back(a);
   classes.second.push_back(b);
-  classes.count.push_back(static_cast<int>(count));
+  classes.count.push_back(static_cast<long>(count));
 }
 
 }  // namespace

@@ -53,7 +53,8 @@ double batch_sd(const std::vector<long>& hits, std::size_t batches, double batch
 GenotypeTable make_genotype_table(const GenotypeClasses& classes) {
   const auto n = static_cast<std::size_t>(classes.num_classes);
   GenotypeTable table(n, std::vector<int>(n, 0));
-  for (std::size_t k = 0; k < classes.count.size(); ++k) cell(table, classes.first[k], classes.second[k]) += classes.count[k];
+  for (std::size_t k = 0; k < classes.count.size(); ++k)
+    cell(table, classes.first[k], classes.second[k]) += static_cast<int>(classes.count[k]);
   return table;
 }
 

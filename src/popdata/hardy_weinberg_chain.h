@@ -14,8 +14,12 @@ struct GenotypeClasses {
   int num_classes = 0;
   std::vector<int> first;
   std::vector<int> second;
-  std::vector<int> count;
+  std::vector<long> count;
 };
+
+// The most individuals the exact test's genotype table may hold: its cells are int, and
+// a chain step may add one individual to a cell.
+inline constexpr long hw_individuals_limit = 2147483646L;
 
 // The n x n table of the entries (n = num_classes), zeros elsewhere.
 GenotypeTable make_genotype_table(const GenotypeClasses& classes);

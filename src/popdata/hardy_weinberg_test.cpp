@@ -31,6 +31,19 @@ void write_chain_lines(std::ostream& out, const char* what, const settings& www)
 
 void write_dash_line(std::ostream& out) { out << std::string(72, '-') << "\n"; }
 
+// The typed individuals of a table's classes, in 64 bits.
+long typed_individuals(const GenotypeClasses& classes) {
+  long n = 0;
+  for (long c : classes.count) n += c;
+  return n;
+}
+
+void warn_oversized(settings& www, const std::string& what, long individuals) {
+  www.diagnostics().warn_user("Hardy-Weinberg test of " + what + " not done: its " + std::to_string(individuals) +
+                              " typed individuals are more than the " + std::to_string(hw_individuals_limit) +
+                              " the exact test's genotype table holds; P-value not computed (N.A.)");
+}
+
 // A P-value or its s.d. in the stream's format, or "N.A." when the chain did not run.
 void write_p_value(std::ostream& out, int width, double value, bool computed) {
   out << std::setw(width);
@@ -45,6 +58,7 @@ void write_p_value(std::ostream& out, int width, double value, bool computed) {
 int Population::make_hw_table(std::span<int> loci) {
   monomorphic_locus = 0;
   untyped_locus = 0;
+  oversized_individuals = 0;
   free_genotype_table(loci);
   try {
     GenotypeClasses classes;
@@ -68,6 +82,11 @@ int Population::make_hw_table(std::span<int> loci) {
         loci[0] = 0;
         return 1;
       }
+    }
+    if (const long n = typed_individuals(classes); n > hw_individuals_limit) {
+      loci[0] = 0;
+      oversized_individuals = n;
+      return 0;
     }
     genotype_table = make_genotype_table(classes);
     loci[0] = classes.num_classes;
@@ -179,18 +198,20 @@ void Population::test_hardy_weinberg(std::ostream& out, TPhenDB& phenotypes, lon
       } else {
         double observed = 0.0;
         double expected = 0.0;
-        int genotyped = 0;
+        long genotyped = 0;
         locus_heterozygosity(i, observed, expected, genotyped);
+        const bool tested = chain_runs && oversized_individuals == 0;
+        if (oversized_individuals != 0) warn_oversized(www, "locus " + std::to_string(i + 1), oversized_individuals);
         out << std::fixed << std::setprecision(5) << std::setw(8) << genotyped << std::setw(14) << observed
             << std::setw(13) << expected;
-        write_p_value(out, 11, www.HwAuxReal, chain_runs);
-        write_p_value(out, 9, www.PrecisionOnPValueHW, chain_runs);
+        write_p_value(out, 11, www.HwAuxReal, tested);
+        write_p_value(out, 9, www.PrecisionOnPValueHW, tested);
         out << std::setw(12) << steps_done;
         if (row) {
           *row << i + 1 << "\t" << std::fixed << std::setprecision(6) << observed << "\t" << expected << "\t";
-          write_p_value(*row, 0, www.HwAuxReal, chain_runs);
+          write_p_value(*row, 0, www.HwAuxReal, tested);
           *row << "\t";
-          write_p_value(*row, 0, www.PrecisionOnPValueHW, chain_runs);
+          write_p_value(*row, 0, www.PrecisionOnPValueHW, tested);
           *row << "\n";
         }
       }
@@ -209,10 +230,12 @@ void Population::test_hardy_weinberg(std::ostream& out, TPhenDB& phenotypes, lon
     long aux = 0;
     const double p = *chain_length > kLongestSingleChain ? make_hw_test3(chain_length, &aux, www, &steps_done, loci)
                                                          : make_hw_test2(chain_length, &aux, www, &steps_done, loci);
+    const bool tested = chain_runs && oversized_individuals == 0;
+    if (oversized_individuals != 0) warn_oversized(www, "the haplotypes", oversized_individuals);
     out << std::fixed << std::setprecision(5);
-    write_p_value(out, 0, p, chain_runs);
+    write_p_value(out, 0, p, tested);
     out << " +/- ";
-    write_p_value(out, 10, www.PrecisionOnPValueHW, chain_runs);
+    write_p_value(out, 10, www.PrecisionOnPValueHW, tested);
     out << std::setw(8) << " (" << steps_done << " steps done\n";
     www.PrecisionOnPValueHW = entry_precision;
   }

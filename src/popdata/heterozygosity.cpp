@@ -4,13 +4,13 @@
 #include "popdata/genotype_classes.h"
 #include "popdata/population.h"
 
-void Population::locus_heterozygosity(int locus, double& observed, double& expected, int& genotyped) {
+void Population::locus_heterozygosity(int locus, double& observed, double& expected, long& genotyped) {
   GenotypeClasses classes;
   Heterozygosity h;
   if (locus_genotype_classes(phen_db, locus, profile.MissingData, classes)) h = heterozygosity_of(classes);
   observed = h.observed;
   expected = h.expected;
-  genotyped = static_cast<int>(h.genotyped);
+  genotyped = h.genotyped;
 }
 
 void Population::print_heterozygosity(settings& www) {

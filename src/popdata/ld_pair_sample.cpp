@@ -4,11 +4,11 @@
 #include "popdata/phen_db.h"
 #include "popdata/slot_access.h"
 
-int individuals_of_entry(double count) { return static_cast<int>(count + 0.0001); }
+long individuals_of_entry(double count) { return static_cast<long>(count + 0.0001); }
 
-int typed_pair_sample(sel_loci pair, TPhenDB& source, char missing, TPhenDB& typed) {
+long typed_pair_sample(sel_loci pair, TPhenDB& source, char missing, TPhenDB& typed) {
   typed.create_temp_PhenDB(pair, source);
-  int left_out = 0;
+  long left_out = 0;
   for (long i = typed.phenotypes.count() - 1; i >= 0; --i) {
     const TPhenotype* p = typed.phenotypes[i];
     bool keep = p && p->pseudo_hapl1 && p->pseudo_hapl2 && individuals_of_entry(p->count) >= 1;

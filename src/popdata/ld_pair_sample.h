@@ -6,14 +6,18 @@ class TPhenDB;
 
 // The individuals a two-locus test of unknown phase works on.
 
+// The most individuals a test that builds one record per individual (the permutation
+// test of unknown phase, the Gibbs sampler) expands a sample to.
+inline constexpr long expanded_individuals_limit = 100000;
+
 // The individuals an entry of a phenotype database stands for (its count, rounded as
 // when the database is exploded into single individuals).
-int individuals_of_entry(double count);
+long individuals_of_entry(double count);
 
 // `typed` becomes `source` restricted to the pair (positions 0 and 1), without the
 // entries of no individual and without those missing an allele at either locus (absent
 // or named with `missing`). Returns the number of individuals left out as not typed.
-int typed_pair_sample(sel_loci pair, TPhenDB& source, char missing, TPhenDB& typed);
+long typed_pair_sample(sel_loci pair, TPhenDB& source, char missing, TPhenDB& typed);
 
 // Whether an entry of at least one individual of `db` is typed at `locus`: both its
 // alleles there present and not named with `missing`.

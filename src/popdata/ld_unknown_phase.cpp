@@ -67,16 +67,19 @@ PairFit recessive_fit(Population& pop, TPhenDB& phen, TPopHaploDB& work, TPopHap
 
 // The individuals typed at both loci of the pair, whose allele frequencies go into the
 // records for the linkage-equilibrium likelihood. False when no individual is left, or
-// when a locus has one allele among them: the pair is not tested (P 1), `stats` says why.
+// when a locus has one allele among them, or when they are more than the permutations may
+// expand: the pair is not tested (P 1), `stats` says why.
 bool typed_individuals(Population& pop, sel_loci pair, TPhenDB& db, settings& www, LdPairStatistics& stats,
                        TPhenDB& typed) {
   pop.update_allele_freq();
   stats.left_out = typed_pair_sample(pair, db, pop.profile.MissingData, typed);
-  stats.none_typed = typed.total_count() < 1;
+  const long individuals = typed.individual_count();
+  stats.none_typed = individuals < 1;
   for (int position : {0, 1})
     stats.one_allele[position] = !stats.none_typed && !locus_polymorphic(typed, position, pop.profile.MissingData);
-  if (!stats.none_typed && !stats.one_allele[0] && !stats.one_allele[1] && typed.write_allele_frequencies(0) &&
-      typed.write_allele_frequencies(1))
+  const bool testable = !stats.none_typed && !stats.one_allele[0] && !stats.one_allele[1];
+  if (testable && individuals > expanded_individuals_limit) stats.oversized = individuals;
+  if (testable && stats.oversized == 0 && typed.write_allele_frequencies(0) && typed.write_allele_frequencies(1))
     return true;
   pop.chi2_df = 0;
   www.PrecisionOnPValueLD = 0.0;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/diagnostics.h"
 #include "core/message_log.h"
 #include "core/numerical.h"
 #include "core/tri_mat.h"
@@ -60,6 +61,9 @@ std::string untested_pair_text(const LdPairStatistics& s, int first, int second)
   if (s.one_allele[0] || s.one_allele[1])
     return "Locus " + locus(s.one_allele[0] ? first : second) +
            " of the per-locus tables) has one allele among the individuals typed at both loci: no test done.";
+  if (s.oversized > 0)
+    return std::to_string(s.oversized) + " individuals are typed at both loci, more than the " +
+           std::to_string(expanded_individuals_limit) + " the test expands: no test done (P-value N.A.).";
   return {};
 }
 
@@ -174,6 +178,11 @@ std::optional<double> test_pair(Population& sample, std::ostream& o, const PairT
   o.setf(std::ios::right, std::ios::adjustfield);
   o << std::setprecision(5);
   const std::string untested = untested_pair_text(s, k, j);
+  if (s.oversized > 0)
+    www.diagnostics().warn_user("Linkage disequilibrium test of the pair (" + std::to_string(k) + ", " +
+                                std::to_string(j) + ") not done: " + std::to_string(s.oversized) +
+                                " individuals typed at both loci, more than the " +
+                                std::to_string(expanded_individuals_limit) + " the test expands");
   if (!untested.empty()) {
     o << std::string(10, ' ') << untested << "\n";
   } else if (www.MakeExactTestLD) {

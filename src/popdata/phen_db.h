@@ -164,6 +164,8 @@ class TPhenDB {
   int explode_base();
   // Sum of the integer parts of the phenotype counts.
   int total_count() const;
+  // The phenotypes explode_base would make: the sum of its c, in 64 bits.
+  long individual_count() const;
   // Each allele record's `count` becomes its share of the gene copies at the locus
   // position (phenotypes weighed by their count); false, changing nothing, when there is
   // no gene copy.

@@ -17,6 +17,15 @@ int TPhenDB::total_count() const {
   return total;
 }
 
+long TPhenDB::individual_count() const {
+  long total = 0;
+  for (long i = 0; i < phenotypes.count(); ++i) {
+    if (const TPhenotype* p = slot_at(phenotypes, i))
+      total += std::max(0L, static_cast<long>(std::floor(p->count + 0.0001)));
+  }
+  return total;
+}
+
 double TPhenotype::link_equil_pheno_prob() const {
   double P = 1.0;
   if (!pseudo_hapl1 || !pseudo_hapl2) return P;

@@ -43,12 +43,15 @@ struct LdPairStatistics {
   double chi2 = 0.0;    // |-2 (lnL_LD - lnL_LE)| of the observed pair
   double lnL_LD = 0.0;  // log-likelihood under the EM haplotype frequencies
   double lnL_LE = 0.0;  // log-likelihood under linkage equilibrium
-  int left_out = 0;     // individuals not typed at both loci
+  long left_out = 0;    // individuals not typed at both loci
   // Why the pair was not tested: no individual typed at both loci, or a locus with one
   // allele among those typed (the first, the second), which leaves the test no degree
   // of freedom.
   bool none_typed = false;
   bool one_allele[2] = {false, false};
+  // The individuals typed at both loci when they are more than expanded_individuals_limit
+  // (the pair is then not tested); 0 otherwise.
+  long oversized = 0;
 };
 
 // One sample of a project: its data (a haplotype list for haplotypic data, a phenotype
@@ -142,13 +145,14 @@ class Population {
   // Builds genotype_table for `loci` and overwrites loci[0] with its number of classes.
   // 1 when the table is usable or whole haplotypes show fewer than two classes; 0 for a
   // locus with fewer than two classes (monomorphic_locus set; untyped_locus too when no
-  // individual is typed there) or invalid data (reported).
+  // individual is typed there), for more typed individuals than hw_individuals_limit
+  // (oversized_individuals set) or invalid data (reported).
   int make_hw_table(std::span<int> loci);
   // Releases genotype_table; the table knows its own size, the list is not needed.
   void free_genotype_table(sel_loci loci);
   // Observed and expected heterozygosity and genotyped individuals at one locus,
   // phenotypes with missing data at the locus left out; all 0 when none is genotyped.
-  void locus_heterozygosity(int locus, double& observed, double& expected, int& genotyped);
+  void locus_heterozygosity(int locus, double& observed, double& expected, long& genotyped);
   // Writes the haplotype-level heterozygosity block of the sample to www.ResultStream.
   void print_heterozygosity(settings& www);
   // Linkage disequilibrium of genotypic data with unknown phase: for every pair of loci
@@ -299,6 +303,9 @@ class Population {
   std::vector<std::vector<int>> genotype_table;
   int monomorphic_locus = 0;
   int untyped_locus = 0;
+  // The typed individuals of a table make_hw_table refused as past hw_individuals_limit;
+  // 0 when it did not.
+  long oversized_individuals = 0;
 };
 
 // The text with every run of consecutive copies of `c` reduced to one copy.

@@ -191,7 +191,7 @@ TEST_F(HardyWeinbergTest, LocusHeterozygosityLeavesMissingDataOut) {
   add("?", "B");
   double observed = -1.0;
   double expected = -1.0;
-  int genotyped = -1;
+  long genotyped = -1;
   pop.locus_heterozygosity(0, observed, expected, genotyped);
   EXPECT_EQ(genotyped, 4);
   EXPECT_DOUBLE_EQ(observed, 0.75);
