@@ -80,6 +80,11 @@ void Diagnostics::warn_user(const std::string& text) {
   warn_on_standard_error(text);
 }
 
+void Diagnostics::warn_user_once(const std::string& text) {
+  if (std::find(user_warnings_.begin(), user_warnings_.end(), Kept{project_, text}) != user_warnings_.end()) return;
+  warn_user(text);
+}
+
 void Diagnostics::warn_on_standard_error(const std::string& text) { keep_once(user_warnings_, Kept{project_, text}); }
 
 std::vector<std::string> Diagnostics::unknown_keys_lines() const {

@@ -68,6 +68,9 @@ class Diagnostics {
 
   // Writes "WARNING: <text>" to the log and keeps the text for standard error.
   void warn_user(const std::string& text);
+  // As warn_user, for a finding that each pass of the project (samples, then groups)
+  // may make again: a text already kept for the project is not logged again.
+  void warn_user_once(const std::string& text);
   // Keeps the text for standard error only: for what the log says in its own words.
   void warn_on_standard_error(const std::string& text);
 

@@ -236,7 +236,7 @@ void Project::report_usable_loci(PopGenetics& work, bool structure_only) {
                              work.locus_usable);
   const std::string left_out = left_out_loci_warning(www.AllowedLevelOfMissingData, num_loci, work.locus_usable,
                                                      work.locus_missing_freq);
-  if (!left_out.empty()) www.diagnostics().warn_user(left_out);
+  if (!left_out.empty()) www.diagnostics().warn_user_once(left_out);
   warn_missing_by_sample(work.locus_usable, work.locus_missing_freq, structure_only);
   const std::string missing_file = path_directory(www.ResultFileName) + "MissDataPerLocus.txt";
   www.diagnostics().note_unwritten_file(missing_file,

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,11 +22,26 @@ bool run_text_whole = false;  // whether it reached the file whole
 // are safe in a signal handler; 1 while the file is this process's.
 char stop_run_file_name[64];
 volatile sig_atomic_t stop_removes_run_file = 0;
+// The working folder the run file was made in, and the device and inode of the file
+// made: another user may rename a file of theirs onto the name meanwhile, and only the
+// file made is removed.
+int run_folder_fd = -1;
+dev_t run_file_device = 0;
+ino_t run_file_inode = 0;
+
+// Removes the run file, if its name in the working folder still holds the file made.
+// Plain system calls only: a stop signal's handler runs it.
+void unlink_run_file_if_ours(const char* name) {
+  struct stat now;
+  if (::fstatat(run_folder_fd, name, &now, AT_SYMLINK_NOFOLLOW) != 0) return;
+  if (now.st_dev != run_file_device || now.st_ino != run_file_inode) return;
+  ::unlinkat(run_folder_fd, name, 0);
+}
 
 // A stop signal (SIGTERM, SIGINT, SIGHUP) removes the run file, then stops the process
 // as the signal's default action would.
 void remove_run_file_and_stop(int signal_number) {
-  if (stop_removes_run_file) ::unlink(stop_run_file_name);
+  if (stop_removes_run_file) unlink_run_file_if_ours(stop_run_file_name);
   ::raise(signal_number);
 }
 
@@ -80,14 +96,29 @@ int write_run_file_text(std::string_view text) {
   // A file of the same name that is not ours (left by an earlier process with the
   // same id) is neither overwritten nor later removed.
   run_text_whole = false;
+  // The folder is opened anew for each run file: the working directory may have changed.
+  const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return 0;
+  stop_removes_run_file = 0;
+  if (run_folder_fd >= 0) ::close(run_folder_fd);
+  run_folder_fd = folder;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string name = run_file_candidate(attempt);
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const int fd = ::openat(run_folder_fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return 0;
     }
+    struct stat made;
+    if (::fstat(fd, &made) != 0) {
+      // Without its identity the empty file could not be told later from one put in
+      // its place: it stays, and the call fails.
+      ::close(fd);
+      return 0;
+    }
     chosen_run_file_name = name;
+    run_file_device = made.st_dev;
+    run_file_inode = made.st_ino;
     run_file_created = true;
     remove_run_file_on_stop(name);
     int error = 0;
@@ -110,6 +141,6 @@ void remove_run_file() {
   run_text.clear();
   if (!run_file_created) return;
   stop_removes_run_file = 0;
-  ::unlink(chosen_run_file_name.c_str());
+  unlink_run_file_if_ours(chosen_run_file_name.c_str());
   run_file_created = false;
 }

@@ -244,6 +244,8 @@ TEST_F(CoreDriverTest, TheRunFileThisProcessWroteIsRunAsWritten) {
   remove_run_file();
   EXPECT_TRUE(fs::exists(at("a.res/zel_pro.txt")));
   EXPECT_FALSE(fs::exists(at("b.res")));
+  // The file that took the name is not the one written: it stays.
+  EXPECT_EQ(read_file(at(Public::get_run_file_name())), dir.path().string() + "\nexplore\n" + b + "\n0\n0\nend\n");
 }
 
 TEST(RunFile, SixLinesUnderANameNoOtherFileHas) {

@@ -98,4 +98,27 @@ TEST(StructureMissingData, LociLeftOutAreNamedOnce) {
   EXPECT_EQ(log.find(line, at + 1), std::string::npos) << log;
 }
 
+// A project of two groups run at both levels makes two passes (the groups' pooled
+// samples, then the samples) that each judge the loci alike: the warning is said once
+// on standard error and once in the log. Of 28 gene copies, locus 3 lacks 4 (a1, a3,
+// a4, b3: 0.142857); loci 2 and 4 lack 1 each (0.0357143), below 0.05.
+TEST(StructureMissingData, LociLeftOutAreNamedOnceOverBothPasses) {
+  zeltest::TempDir dir;
+  fs::copy_file(fs::path(ZEL_TEST_DATA_DIR) / "amova" / "microsat_missing_groups.zep", dir.path() / "p.zep");
+  std::ofstream(dir.path() / "zel_run.zes") << "TaskNumber=1536\nXMLOutput=0\nHaplAMOVA=1\nNumPermutationsAMOVA=0\n"
+                                               "ComputePairwiseFST=1\nAllowedLevelOfMissingData=0.05\n";
+  std::ofstream(dir.path() / "ssdefs.txt") << "GROUP_LEVEL\nPOP_LEVEL\nGLOBAL_FSTAT\n";
+  const zeltest::RunResult r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "0"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::string line =
+      "WARNING: AllowedLevelOfMissingData=0.05 leaves 1 locus out of the distances, a larger fraction of its gene "
+      "copies missing: locus 3 (0.142857)\n";
+  const std::string log = zeltest::read_file(dir.path() / "p.res" / "Zelmoran_log.txt");
+  for (const std::string* text : {&r.err, &log}) {
+    const auto at = text->find(line);
+    EXPECT_NE(at, std::string::npos) << *text;
+    EXPECT_EQ(text->find(line, at + 1), std::string::npos) << *text;
+  }
+}
+
 }  // namespace
