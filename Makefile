@@ -3,21 +3,18 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 CLANG_BUILD ?= build-clang
-ALONE_BUILD ?= build-alone
 # ON makes a compiler warning fail the build (CI sets it); a user's build only warns.
 WERROR ?= OFF
 # OFF compiles every source of the program alone, as a build without the unity groups
-# does; the tests stay in groups.
+# does; the tests stay in groups (also for asan-test).
 UNITY ?= ON
 PREFIX ?= /usr/local
 # The compiler of the sanitizer build; empty for CMake's choice (CI gives clang++ where
 # it can build sanitized programs: it compiles them in about three fifths of the time,
 # and its warnings are then checked by the same build).
 ASAN_CXX ?=
-# The compiler of the build of every source alone; empty for CMake's choice.
-ALONE_CXX ?=
 
-.PHONY: all build test example install asan-test clang-build alone-build bench clean
+.PHONY: all build test example install asan-test clang-build bench clean
 
 all: build
 
@@ -46,7 +43,8 @@ install:
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 asan-test:
-	$(if $(ASAN_CXX),CXX=$(ASAN_CXX)) cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_TESTS=ON -DZEL_WARNINGS_AS_ERRORS=$(WERROR)
+	$(if $(ASAN_CXX),CXX=$(ASAN_CXX)) cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DZEL_SANITIZE=ON -DZEL_TESTS=ON -DZEL_WARNINGS_AS_ERRORS=$(WERROR) \
+	  -DZEL_UNITY_BUILD=$(UNITY) -DZEL_UNITY_TESTS=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	# A sanitized process per test costs more than the tests: the suite runs as one
 	# process per core, each on its shard of the tests.
@@ -64,14 +62,6 @@ clang-build:
 	  -DZEL_WARNINGS_AS_ERRORS=$(WERROR)
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 
-# Every source of the program compiled alone, as `make test UNITY=OFF` compiles it (the
-# standard headers precompiled): a source that leans on an include that another file of
-# its unity group makes fails here. Nothing is run, so nothing is optimised.
-alone-build:
-	$(if $(ALONE_CXX),CXX=$(ALONE_CXX)) cmake -S . -B $(ALONE_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-O0 \
-	  -DZEL_TESTS=OFF -DZEL_UNITY_BUILD=OFF -DZEL_WARNINGS_AS_ERRORS=$(WERROR)
-	cmake --build $(ALONE_BUILD) -j $(JOBS)
-
 bench:
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DZEL_BENCH=ON -DZEL_TESTS=OFF
 	cmake --build build-bench -j $(JOBS) --target zelsumstat
@@ -81,4 +71,4 @@ bench:
 	bench/microsat_calls.sh build-bench/zelsumstat
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) $(ALONE_BUILD) build-bench
+	rm -rf $(BUILD) $(ASAN_BUILD) $(CLANG_BUILD) build-bench
