@@ -6,6 +6,7 @@
 #include "core/numerical.h"
 #include "core/restore_on_exit.h"
 #include "input/settings.h"
+#include "popdata/individual_records_bound.h"
 #include "popdata/ld_pair_sample.h"
 #include "popdata/ld_pair_test.h"
 #include "popdata/population.h"

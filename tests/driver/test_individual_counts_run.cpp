@@ -81,6 +81,25 @@ TEST(IndividualCounts, RecordPerIndividualTestsRefusePastTheirBound) {
   }
 }
 
+// The zipper EM explodes the sample into one record per individual: past 100000
+// individuals its section says it was not estimated (N.A.), and a WARNING the size.
+TEST(IndividualCounts, ZipperEmRefusesPastItsBound) {
+  struct Case {
+    const char* n1;
+    const char* individuals;
+  };
+  for (const Case& c : {Case{"2147483647", "2147483648"}, Case{"100000", "100001"}}) {
+    SCOPED_TRACE(c.individuals);
+    const RunResult r = run(two_lines(c.n1, "1"),
+                            "TaskNumber=8\nXMLOutput=0\nEMUseZipper=1\nEMWinSize=1\nComputeAllHaplotypesEM=1\n"
+                            "ComputeAllSubHaplotypesEM=0\nComputeAllAllelesEM=0\nNumBootstrapReplicatesEM=0\n");
+    const std::string why = "Haplotype frequencies by the zipper EM not estimated: the sample has " +
+                            std::string(c.individuals) + " individuals, more than the 100000 the zipper expands";
+    EXPECT_NE(r.err.find("WARNING: " + why + "\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.result.find("\n" + why + " (N.A.)\n"), std::string::npos) << r.result;
+  }
+}
+
 // The modal-phase file states each sample's individuals, however many: 2^31 past the int
 // range, where the sum was an int, and 1234567, which a floating-point default format
 // wrote 1.23457e+06. The sampler refuses both, so the block holds no individual.
