@@ -38,7 +38,7 @@ void write_simulated_sample_head(const int& sample_number, const int& sample_siz
      << "\t\tSampleSize=" << sample_size << "\n\t\tSampleData= {\n";
 }
 
-void write_simulated_sample_head_named(const my_string& sample_name, double sample_size, std::ostream& os) {
+void write_simulated_sample_head_named(const my_string& sample_name, std::int64_t sample_size, std::ostream& os) {
   os << "\t\tSampleName=\"" << sample_name << "\"\n"
      << "\t\tSampleSize=" << sample_size << "\n\t\tSampleData= {\n";
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ostream>
 
 #include "core/my_string.h"
@@ -11,6 +12,6 @@ void write_simulated_profile(const int& num_samples, const int& data_type, std::
 void write_simulated_profile_titled(const my_string& title, const int& num_samples, const int& data_type,
                                     std::ostream& os);
 void write_simulated_sample_head(const int& sample_number, const int& sample_size, std::ostream& os);
-void write_simulated_sample_head_named(const my_string& sample_name, double sample_size, std::ostream& os);
+void write_simulated_sample_head_named(const my_string& sample_name, std::int64_t sample_size, std::ostream& os);
 void write_closing_brace(std::ostream& os);
 void write_sample_data_end(std::ostream& os);

@@ -14,6 +14,7 @@
 #include "phase/em_call.h"
 #include "phase/em_kernel.h"
 #include "phase/em_report.h"
+#include "popdata/individual_records_bound.h"
 #include "stats/pop_genetics.h"
 
 namespace {
@@ -38,6 +39,11 @@ struct EmCall {
 // Grows the estimate window by window along one or more locus orders and writes the
 // section of the best order. Returns 1, or -1000 after a stop.
 int run_zipper(PopGenetics& pop, settings& www, EmCall& em, std::ostream& out) {
+  // The zipper works on one record per individual: a sample past the bound is refused.
+  if (refused_past_records_bound(www, pop.phen_db.individual_count(),
+                                 "Haplotype frequencies by the zipper EM not estimated", "zipper",
+                                 www.SampleBanner ? &out : nullptr))
+    return 1;
   pop.phen_db.explode_base();
   const int L = pop.phen_db.num_loci();
   // A window size outside 1..L is brought into it.

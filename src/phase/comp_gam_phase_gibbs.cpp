@@ -4,12 +4,11 @@
 #include <string>
 
 #include "alleles/allele_db.h"
-#include "core/diagnostics.h"
 #include "core/message_log.h"
 #include "input/profile_settings.h"
 #include "input/settings.h"
 #include "phase/genot_sample.h"
-#include "popdata/ld_pair_sample.h"
+#include "popdata/individual_records_bound.h"
 #include "stats/pop_genetics.h"
 
 void GenotSampleDelete::operator()(TGenotSample* sample) const { std::default_delete<TGenotSample>()(sample); }
@@ -21,14 +20,9 @@ int PopGenetics::comp_gam_phase_Gibbs(settings& www) {
   gibbs_sample.reset();
   if (!allele_db) return 1;
   // The sampler holds one record per individual: a sample past the bound is refused.
-  if (const long n = phen_db.individual_count(); n > expanded_individuals_limit) {
-    const std::string why = "Gametic phase by the Gibbs sampler not estimated: the sample has " + std::to_string(n) +
-                            " individuals, more than the " + std::to_string(expanded_individuals_limit) +
-                            " the sampler expands";
-    www.diagnostics().warn_user(why);
-    if (kvd_num_samples(www) != 0 && www.ResultStream) *www.ResultStream << "\n" << why << " (N.A.)\n";
+  if (refused_past_records_bound(www, phen_db.individual_count(), "Gametic phase by the Gibbs sampler not estimated",
+                                 "sampler", kvd_num_samples(www) != 0 ? www.ResultStream : nullptr))
     return 1;
-  }
   try {
     // One phenotype per individual; the copy is only needed to build the sample.
     TPhenDB individuals;

@@ -1,5 +1,6 @@
 // The EM estimation of haplotype frequencies on a sample's phenotype and haplotype
 // databases: genotype enumeration, optional compaction, then the plain kernel.
+#include <cstdint>
 #include <new>
 #include <optional>
 #include <span>
@@ -176,7 +177,7 @@ void Population::bootstrap_hapl_freq_sd(TPhenDB& phenotypes, TPopHaploDB& estima
   TPopHaploDB copy = estimate;
   // The replicates are samples of the individuals the estimate kept.
   const double left_out = left_out_individuals(phenotypes);
-  const int individuals = phenotypes.total_count() - static_cast<int>(left_out);
+  const std::int64_t individuals = phenotypes.individual_count() - static_cast<std::int64_t>(left_out);
   const RestoreOnExit keep_size(sample_size);
   sample_size -= 2.0 * left_out;
   int no_inbreeding = 0;

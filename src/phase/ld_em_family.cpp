@@ -2,6 +2,7 @@
 // permutation test, its all-pairs driver with locus flags, a test with an optional
 // inbreeding coefficient in batches, and its all-pairs writer.
 #include <cmath>
+#include <cstdint>
 #include <iomanip>
 #include <ios>
 #include <ostream>
@@ -13,6 +14,7 @@
 #include "input/batch_row_project.h"
 #include "input/settings.h"
 #include "output/batch_streams.h"
+#include "popdata/individual_records_bound.h"
 #include "popdata/ld_pair_test.h"
 #include "popdata/population.h"
 #include "stats/pop_genetics.h"
@@ -204,6 +206,19 @@ double Population::calc_link_dis_prob_inbreeding(sel_loci pair, TPhenDB& db, set
   }
   if (www.StopFlag) return -1000.0;
 
+  // The permutations work on one record per individual: past the bound the sample is not
+  // permuted, and the P-value is not given.
+  const std::int64_t individuals = db.individual_count();
+  if (permutations > 0 &&
+      refused_past_records_bound(www, individuals,
+                                 "Linkage disequilibrium permutation test of the pair (" + std::to_string(pair[1]) +
+                                     ", " + std::to_string(pair[2]) + ") not done",
+                                 "test", nullptr)) {
+    stats.oversized = individuals;
+    www.LdAuxReal = 1.0;
+    www.PrecisionOnPValueLD = 0.0;
+    return 1.0;
+  }
   return ld_batched_p_value(permutations, www, stats, [&] {
     fits.permute();
     double L1 = 0.0, L0 = 0.0, F1_rep = 0.0, F0_rep = 0.0;
@@ -236,8 +251,12 @@ void Population::calc_all_link_des_inbreeding(std::ostream& o, TPhenDB& db, sett
       else
         calc_link_dis_prob_inbreeding(pair, db, www, s, inbreeding, 0.0, 0, initial_conditions, permutations,
                                       max_iterations, epsilon);
-      o << "Pair(" << j << ", " << i << ") : Exact P= " << www.LdAuxReal << "  +-  " << www.PrecisionOnPValueLD
-        << " (" << s.replicates << " permutations done)   " << "  Chi-square test value=" << s.chi2 << " (P = "
+      o << "Pair(" << j << ", " << i << ") : Exact P= ";
+      if (s.oversized > 0)
+        o << "N.A.";
+      else
+        o << www.LdAuxReal << "  +-  " << www.PrecisionOnPValueLD;
+      o << " (" << s.replicates << " permutations done)   " << "  Chi-square test value=" << s.chi2 << " (P = "
         << Prob_of_chi_sq(static_cast<float>(chi2_df), static_cast<float>(s.chi2)) << ",  " << chi2_df << " d.f."
         << ")\n";
     }

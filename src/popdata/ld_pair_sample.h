@@ -6,10 +6,6 @@ class TPhenDB;
 
 // The individuals a two-locus test of unknown phase works on.
 
-// The most individuals a test that builds one record per individual (the permutation
-// test of unknown phase, the Gibbs sampler) expands a sample to.
-inline constexpr long expanded_individuals_limit = 100000;
-
 // The individuals an entry of a phenotype database stands for (its count, rounded as
 // when the database is exploded into single individuals).
 long individuals_of_entry(double count);

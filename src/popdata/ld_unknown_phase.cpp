@@ -6,6 +6,7 @@
 #include "core/numerical.h"
 #include "core/restore_on_exit.h"
 #include "input/settings.h"
+#include "popdata/individual_records_bound.h"
 #include "popdata/ld_pair_sample.h"
 #include "popdata/ld_pair_test.h"
 #include "popdata/population.h"
@@ -125,7 +126,7 @@ double Population::calc_link_dis_prob(sel_loci pair, TPhenDB& db, settings& www,
   if (!typed_individuals(*this, pair, db, www, stats, typed)) return 1.0;
   // The EM divides by the gene copies of the individuals it is given.
   const RestoreOnExit keep_size(sample_size);
-  sample_size = 2.0 * typed.total_count();
+  sample_size = 2.0 * static_cast<double>(typed.individual_count());
   TPopHaploDB observed;
   const double G_obs = observed_fit(*this, typed, stats, [&](TPhenDB& temp) {
                          return fit(*this, temp, observed, www, max_iterations, epsilon);
@@ -161,8 +162,9 @@ double Population::calc_link_dis_recess(sel_loci pair, TPhenDB& db, settings& ww
   if (!typed_individuals(*this, pair, db, www, stats, typed)) return 1.0;
   // The EM divides by the gene copies of the individuals it is given.
   const RestoreOnExit keep_size(sample_size);
-  sample_size = 2.0 * typed.total_count();
-  const int individuals = typed.total_count();
+  sample_size = 2.0 * static_cast<double>(typed.individual_count());
+  // typed_individuals refused more than expanded_individuals_limit: the count fits an int.
+  const int individuals = static_cast<int>(typed.individual_count());
   // The loci's allele frequencies of the observed fit are those the replicates are drawn from.
   TPopHaploDB observed, first, second;
   const double G_obs = observed_fit(*this, typed, stats, [&](TPhenDB& temp) {

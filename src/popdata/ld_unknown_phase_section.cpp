@@ -17,6 +17,7 @@
 #include "core/written_file.h"
 #include "input/settings.h"
 #include "popdata/hardy_weinberg_chain.h"
+#include "popdata/individual_records_bound.h"
 #include "popdata/ld_pair_sample.h"
 #include "popdata/phen_db.h"
 #include "popdata/population.h"

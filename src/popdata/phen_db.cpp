@@ -26,7 +26,7 @@ TPhenotype::TPhenotype(const my_string& phenotype_name, const double& phenotype_
 
 TPhenotype::TPhenotype(const TPhenotype& other) { *this = other; }
 
-TPhenotype::TPhenotype(const TPopHaplotype* h1, const TPopHaplotype* h2, int number)
+TPhenotype::TPhenotype(const TPopHaplotype* h1, const TPopHaplotype* h2, std::int64_t number)
     : name(std::to_string(number)), count(1.0) {
   try {
     pseudo_hapl1 = copy_of(h1);

@@ -56,7 +56,7 @@ class TPhenotype {
   TPhenotype(const TPhenotype& other);
   // A generated phenotype named by the number, count 1, holding copies of the two
   // haplotypes (either may be null).
-  TPhenotype(const TPopHaplotype* h1, const TPopHaplotype* h2, int number);
+  TPhenotype(const TPopHaplotype* h1, const TPopHaplotype* h2, std::int64_t number);
   // Copies the phenotype, its pseudo-haplotypes (as new copies) and appends its genotypes
   // (same haplotype pointers) to this phenotype's list.
   TPhenotype& operator=(const TPhenotype& other);
@@ -162,10 +162,9 @@ class TPhenDB {
   // and c - 1 copies are appended. Returns the number of phenotypes; ERROR 120 when it is
   // not the sum of the c (a count below 1 stays one phenotype).
   int explode_base();
-  // Sum of the integer parts of the phenotype counts.
-  int total_count() const;
-  // The phenotypes explode_base would make: the sum of its c, in 64 bits.
-  long individual_count() const;
+  // The individuals of the database, the phenotypes explode_base would make: the sum of
+  // its c, in 64 bits (a sum of int counts may pass the int range).
+  std::int64_t individual_count() const;
   // Each allele record's `count` becomes its share of the gene copies at the locus
   // position (phenotypes weighed by their count); false, changing nothing, when there is
   // no gene copy.
@@ -185,7 +184,7 @@ class TPhenDB {
   // at 0 and, when it is the first, kept with probability (1 - F) + F / f1 (a further
   // draw), else drawn again until it is another. A draw that finds no haplotype is
   // reported (ERROR 116) and retried; the 101st failure ends the list.
-  void create_random_list(int n, const TPopHaploDB& source, double F = 0.0);
+  void create_random_list(std::int64_t n, const TPopHaploDB& source, double F = 0.0);
   // Shows every phenotype as data with recessive alleles are read: at a locus where one
   // gamete carries the locus's recessive allele (its first allele in `adb`) and the
   // other another allele, both show the other one.

@@ -1,6 +1,7 @@
 // Totals and the linkage-equilibrium likelihood of a phenotype database.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "alleles/allele.h"
@@ -9,19 +10,11 @@
 #include "popdata/phen_db.h"
 #include "popdata/slot_access.h"
 
-int TPhenDB::total_count() const {
-  int total = 0;
-  for (long i = 0; i < phenotypes.count(); ++i) {
-    if (const TPhenotype* p = slot_at(phenotypes, i)) total += static_cast<int>(p->count);
-  }
-  return total;
-}
-
-long TPhenDB::individual_count() const {
-  long total = 0;
+std::int64_t TPhenDB::individual_count() const {
+  std::int64_t total = 0;
   for (long i = 0; i < phenotypes.count(); ++i) {
     if (const TPhenotype* p = slot_at(phenotypes, i))
-      total += std::max(0L, static_cast<long>(std::floor(p->count + 0.0001)));
+      total += std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(p->count + 0.0001)));
   }
   return total;
 }

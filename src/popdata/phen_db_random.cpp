@@ -71,13 +71,13 @@ TAllele* ResamplingLocus::draw(double u) const {
   return h ? h->allele(0) : nullptr;
 }
 
-void TPhenDB::create_random_list(int n, const TPopHaploDB& source, double F) {
+void TPhenDB::create_random_list(std::int64_t n, const TPopHaploDB& source, double F) {
   flush();
   log_likelihood = inbreeding_coeff = similarity = 0.0;
   num_ambiguous = num_ambiguous_ok = 0;
   long seed = 1;  // continues the run's sequence
   int failures = 0;
-  for (int i = 0; i < n;) {
+  for (std::int64_t i = 0; i < n;) {
     const TPopHaplotype* h1 = source.draw_haplotype(ran3(&seed));
     const TPopHaplotype* h2 = h1 && F > 0.0 && ran3(&seed) < F ? h1 : source.draw_haplotype(ran3(&seed));
     if (h1 && h2 == h1 && F < 0.0) h2 = outbred_second_gamete(source, *h1, F, seed);

@@ -49,8 +49,9 @@ struct LdPairStatistics {
   // of freedom.
   bool none_typed = false;
   bool one_allele[2] = {false, false};
-  // The individuals typed at both loci when they are more than expanded_individuals_limit
-  // (the pair is then not tested); 0 otherwise.
+  // The individuals the test would expand (those typed at both loci, or the whole sample
+  // for the permutation test with inbreeding) when they are more than
+  // expanded_individuals_limit (the pair is then not tested); 0 otherwise.
   long oversized = 0;
 };
 

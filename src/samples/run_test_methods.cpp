@@ -90,7 +90,7 @@ int Samples::run_test_methods(const Haplo_DB& haplotypes, settings& www) {
     // genotypic block states is its number of individuals, not of gene copies.
     if (phase_output)
       append_to_phase_files(www, [&](std::ostream& os) {
-        write_simulated_sample_head_named(sample->name, sample->phen_db.total_count(), os);
+        write_simulated_sample_head_named(sample->name, sample->phen_db.individual_count(), os);
       });
     const std::clock_t start = std::clock();
     *log_stream << "\nPopulation '" << sample->name << "' : " << std::endl;

@@ -81,4 +81,48 @@ TEST(IndividualCounts, RecordPerIndividualTestsRefusePastTheirBound) {
   }
 }
 
+// The zipper EM explodes the sample into one record per individual: past 100000
+// individuals its section says it was not estimated (N.A.), and a WARNING the size.
+TEST(IndividualCounts, ZipperEmRefusesPastItsBound) {
+  struct Case {
+    const char* n1;
+    const char* individuals;
+  };
+  for (const Case& c : {Case{"2147483647", "2147483648"}, Case{"100000", "100001"}}) {
+    SCOPED_TRACE(c.individuals);
+    const RunResult r = run(two_lines(c.n1, "1"),
+                            "TaskNumber=8\nXMLOutput=0\nEMUseZipper=1\nEMWinSize=1\nComputeAllHaplotypesEM=1\n"
+                            "ComputeAllSubHaplotypesEM=0\nComputeAllAllelesEM=0\nNumBootstrapReplicatesEM=0\n");
+    const std::string why = "Haplotype frequencies by the zipper EM not estimated: the sample has " +
+                            std::string(c.individuals) + " individuals, more than the 100000 the zipper expands";
+    EXPECT_NE(r.err.find("WARNING: " + why + "\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.result.find("\n" + why + " (N.A.)\n"), std::string::npos) << r.result;
+  }
+}
+
+// The modal-phase file states each sample's individuals, however many: 2^31 past the int
+// range, where the sum was an int, and 1234567, which a floating-point default format
+// wrote 1.23457e+06. The sampler refuses both, so the block holds no individual.
+TEST(IndividualCounts, PhaseFileStatesTheSampleSizeWhole) {
+  struct Case {
+    const char* n1;
+    const char* individuals;
+  };
+  for (const Case& c : {Case{"2147483647", "2147483648"}, Case{"1234566", "1234567"}}) {
+    SCOPED_TRACE(c.individuals);
+    zeltest::TempDir dir;
+    zeltest::write_text(dir.path() / "p.zep", two_lines(c.n1, "1"));
+    zeltest::write_text(dir.path() / "zel_run.zes",
+                        "TaskNumber=8\nXMLOutput=0\nGibbsInferGamPhase=1\nGibbsNumSamples=1\nGibbsOutputGamPhase=1\n"
+                        "ComputeAllHaplotypesEM=0\nComputeAllSubHaplotypesEM=0\nComputeAllAllelesEM=0\n");
+    zeltest::write_text(dir.path() / "ssdefs.txt", "POP_LEVEL\n");
+    const auto r = zeltest::run_zelsumstat(dir.path(), {"p.zep", "out.txt", "0", "0"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string phases = zeltest::read_file(dir.path() / "p.res" / "PhaseDistribution" / "KVD_Best_Phases.zep");
+    EXPECT_NE(phases.find("\t\tSampleName=\"s1\"\n\t\tSampleSize=" + std::string(c.individuals) + "\n"),
+              std::string::npos)
+        << phases;
+  }
+}
+
 }  // namespace

@@ -269,4 +269,40 @@ TEST_F(LdEmFamily, AllPairsWriter) {
   EXPECT_EQ(r.str().find("Pair("), std::string::npos);
 }
 
+// The permutations with inbreeding explode the sample into one record per individual:
+// past 100000 individuals they are not run (P N.A., a WARNING naming the size), the
+// observed statistic is still given. 100000 are permuted (1 permutation: 2 replicates).
+TEST_F(LdEmFamily, InbreedingTestPermutesNoSamplePastTheRecordsBound) {
+  struct Case {
+    int count;  // of the first entry; the other two hold one individual each
+    long oversized;
+  };
+  const int pair[3] = {2, 0, 1};
+  for (const Case& c : {Case{99998, 0}, Case{99999, 100001}}) {
+    SCOPED_TRACE(c.count);
+    pop.phen_db.flush();
+    read("i1 " + std::to_string(c.count) + " AC\n GT\n i2 1 AT\n GC\n i3 1 AC\n AC\n}\n");
+    ASSERT_EQ(pop.phen_db.individual_count(), c.count + 2);
+    LdPairStatistics s;
+    const double P = pop.calc_link_dis_prob_inbreeding(pair, pop.phen_db, www, s, 0, 0.0, 0, 1, 1, 100, 1e-7);
+    EXPECT_EQ(s.oversized, c.oversized);
+    EXPECT_GT(s.chi2, 0.0);
+    const std::string warning = "WARNING: Linkage disequilibrium permutation test of the pair (0, 1) not done: the "
+                                "sample has 100001 individuals, more than the 100000 the test expands";
+    if (c.oversized > 0) {
+      EXPECT_EQ(P, 1.0);
+      EXPECT_EQ(s.replicates, 0);
+      EXPECT_TRUE(logged(warning)) << log.text();
+      std::ostringstream o;
+      pop.calc_all_link_des_inbreeding(o, pop.phen_db, www, 1, 0, 1, 100, 1e-7);
+      EXPECT_NE(o.str().find("Pair(0, 1) : Exact P= N.A. (0 permutations done)     Chi-square test value="),
+                std::string::npos)
+          << o.str();
+    } else {
+      EXPECT_EQ(s.replicates, 2);
+      EXPECT_FALSE(logged("WARNING: ")) << log.text();
+    }
+  }
+}
+
 }  // namespace

@@ -50,7 +50,7 @@ class PopulationTest : public ::testing::Test {
     pop.profile.GameticPhase = 0;
     pop.allele_db = &alleles;
     ASSERT_EQ(pop.make_allele_db(nullptr), 1);
-    pop.sample_size = 2.0 * pop.phen_db.total_count();
+    pop.sample_size = 2.0 * static_cast<double>(pop.phen_db.individual_count());
   }
 
   bool logged(const std::string& piece) const { return log.text().find(piece) != std::string::npos; }
