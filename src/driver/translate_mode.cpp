@@ -1,5 +1,7 @@
 #include "driver/translate_mode.h"
 
+#include <fcntl.h>
+
 #include <cctype>
 #include <exception>
 #include <filesystem>
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "core/diagnostics.h"
+#include "core/file_beside.h"
 #include "core/message_log.h"
 #include "core/public_utils.h"
 #include "core/ran3.h"
@@ -108,6 +111,13 @@ class CreatedFiles {
   bool kept_ = false;
 };
 
+// Makes the output's new file beside it and opens `out` on it: the stream writes through
+// a second descriptor of the file made, and the first is closed before anything is
+// written, so that the stream's close says whether the text is whole.
+bool open_output(FileBeside& part, WrittenFile& out) {
+  return part.make() == 0 && out.adopt(::fcntl(part.fd(), F_DUPFD_CLOEXEC, 0)) && part.close() == 0;
+}
+
 // The two steps of a conversion; true when the output file was written.
 bool convert(const Conversion& c, int from, int to, Haplo_DB::imp_exp& translator) {
   ScratchFolder scratch;
@@ -127,12 +137,16 @@ bool convert(const Conversion& c, int from, int to, Haplo_DB::imp_exp& translato
   if (Public::same_file(c.output, intermediate)) return refuse(translator, "The output file is the intermediate file");
   const ConversionFolder folder(c.output);
   CreatedFiles created(translator, folder);
-  StagedOutput output(folder);
-  if (!output.open()) return refuse(translator, "Unable to write the output file \"" + c.output + "\"");
-  translator.written_file_name = output.temporary();
-  const ExportResult written = translator.export_file(to, intermediate, c.output, output.stream());
+  // The new file takes the output's place once whole; a step that fails leaves the output
+  // as it was, and the new file is removed only while its name still holds it.
+  FileBeside part(folder.fd(), folder.name(), folder.path() + folder.name(), conversion_part, 0666);
+  WrittenFile output;
+  if (folder.fd() < 0 || !folder.problem().empty() || !open_output(part, output))
+    return refuse(translator, "Unable to write the output file \"" + c.output + "\"");
+  translator.written_file_name = part.name();
+  const ExportResult written = translator.export_file(to, intermediate, c.output, output);
   if (written == ExportResult::failed) return false;
-  if (!output.commit()) {
+  if (!output.close_checked().empty() || part.take_place() != 0) {
     *log_stream << "\tUnable to write the output file \"" << c.output << "\"" << std::endl;
     keep_failure(translator.failure, "Unable to write the output file \"" + c.output + "\"");
     return false;

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <ostream>
 #include <string>
-
-#include "core/written_file.h"
 
 // A folder of the process's own under the system's temporary folder: created only when
 // no such folder exists yet, open to its owner alone from its making, removed with its
@@ -56,31 +53,6 @@ class ConversionFolder {
   int fd_ = -1;
 };
 
-// An output file written under a new temporary name beside it, through the descriptor
-// that made it, and put in its place by commit: a step that fails leaves the file as it
-// was.
-class StagedOutput {
- public:
-  explicit StagedOutput(const ConversionFolder& folder) : folder_(folder) {}
-  // Removes the temporary file unless it was committed.
-  ~StagedOutput();
-  StagedOutput(const StagedOutput&) = delete;
-  StagedOutput& operator=(const StagedOutput&) = delete;
-
-  // Creates the temporary file; false when it cannot be created.
-  bool open();
-  std::ostream& stream() { return file_; }
-  // The temporary file's path; empty until open succeeded.
-  const std::string& temporary() const { return temporary_; }
-  // Closes the temporary file and renames it to the target; false (the temporary file
-  // removed, the target untouched) when writing or renaming failed.
-  bool commit();
-
- private:
-  void discard();
-
-  const ConversionFolder& folder_;
-  std::string part_;  // the temporary file's name in the folder
-  std::string temporary_;
-  WrittenFile file_;
-};
+// The suffix of a conversion's new output file beside the output, `.part-<process
+// id>-<random number>` (a FileBeside's, which ignores `attempt`: every try draws anew).
+std::string conversion_part(int attempt);

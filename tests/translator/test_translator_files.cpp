@@ -66,6 +66,53 @@ TEST(TranslatorFiles, NothingIsWrittenThroughALinkPutAtTheNameOfAFileMade) {
   }
 }
 
+// Another user renames a file of theirs onto the name of a file the conversion made, the
+// moment it lets go of it, and the conversion then fails (the matrix file of the Moravent
+// set exists already): what the conversion made is removed only while its name still
+// holds it, so the other user's file survives under that name. Without the rename
+// nothing the conversion made is left.
+TEST(TranslatorFiles, AFileRenamedOntoAFileMadeSurvivesAFailedConversion) {
+  if (!zeltest::program_on_path("env")) GTEST_SKIP() << "no env program to preload the faults with";
+  struct Case {
+    const char* name;
+    const char* file;  // the part of the path of the file made; empty for no rename
+    const char* left;  // the beginning of the name the other user's file is left under
+  };
+  const std::vector<Case> cases = {
+      {"the output's new file", "f.mor.part-", "f.mor.part-"},
+      {"no rename", "", ""},
+  };
+  const std::string theirs = "someone else's text\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zeltest::TempDir dir;
+    write_text(dir.path() / "p.zep", grouped_project);
+    write_text(dir.path() / "dm", "my matrix\n");
+    write_text(dir.path() / "planted.txt", theirs);
+    const auto r = convert_with_fault(dir.path(), "Moravent", "f.mor",
+                                      std::string("ZEL_FAULT_PLANT_AT_CLOSE=") + (*c.file ? c.file : "/none$") +
+                                          ":" + (dir.path() / "planted.txt").string());
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("dm\" exists already or cannot be made: it is not overwritten"), std::string::npos) << r.err;
+    EXPECT_EQ(read_file(dir.path() / "dm"), "my matrix\n");
+    EXPECT_FALSE(fs::exists(dir.path() / "f.mor"));
+    // The fault took place where one was asked for.
+    EXPECT_EQ(fs::exists(dir.path() / "planted.txt"), *c.file == 0);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(dir.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.ends_with(".pop") || name.starts_with("f.mor")) left.push_back(name);
+    }
+    if (*c.file == 0) {
+      EXPECT_TRUE(left.empty()) << left.front();
+      continue;
+    }
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left[0].starts_with(c.left)) << left[0];
+    EXPECT_EQ(read_file(dir.path() / left[0]), theirs);
+  }
+}
+
 // The same conversion without a fault writes the target (the program the test above
 // runs converts as the core driver does).
 TEST(TranslatorFiles, TheProgramOfTheFaultTestsConverts) {
