@@ -1,6 +1,7 @@
 #include "driver/translate_mode.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <exception>
@@ -12,6 +13,7 @@
 #include "core/diagnostics.h"
 #include "core/file_beside.h"
 #include "core/message_log.h"
+#include "core/opened_output_folder.h"
 #include "core/public_utils.h"
 #include "core/ran3.h"
 #include "core/written_file.h"
@@ -93,12 +95,12 @@ bool usable_names(const Conversion& c, Haplo_DB::imp_exp& translator) {
 // the conversion ends without the target in its place, also on an out-of-memory end.
 class CreatedFiles {
  public:
-  CreatedFiles(Haplo_DB::imp_exp& translator, const ConversionFolder& folder) : translator_(translator) {
+  CreatedFiles(Haplo_DB::imp_exp& translator, const OutputFolder& folder) : translator_(translator) {
     translator_.output_folder = &folder;
   }
   ~CreatedFiles() {
     if (!kept_)
-      for (const std::string& file : translator_.created_files) translator_.output_folder->remove(file);
+      for (const std::string& file : translator_.created_files) ::unlinkat(translator_.output_folder->fd(), file.c_str(), 0);
     translator_.created_files.clear();
     translator_.output_folder = nullptr;
   }
@@ -135,20 +137,23 @@ bool convert(const Conversion& c, int from, int to, Haplo_DB::imp_exp& translato
     if (!out.close_checked().empty()) return refuse(translator, "Unable to write the intermediate file");
   }
   if (Public::same_file(c.output, intermediate)) return refuse(translator, "The output file is the intermediate file");
-  const ConversionFolder folder(c.output);
+  // The output's folder is opened once, where the output's links lead (those of another
+  // user are not followed), and every file of the export is made there.
+  const OutputFolder folder(c.output);
+  const std::string unwritable = "Unable to write the output file \"" + c.output + "\"";
+  if (!folder.refusal().empty()) return refuse(translator, unwritable + ": " + folder.refusal());
   CreatedFiles created(translator, folder);
   // The new file takes the output's place once whole; a step that fails leaves the output
   // as it was, and the new file is removed only while its name still holds it.
-  FileBeside part(folder.fd(), folder.name(), folder.path() + folder.name(), conversion_part, 0666);
+  FileBeside part(folder.fd(), folder.beside(""), folder.file(), conversion_part, 0666);
   WrittenFile output;
-  if (folder.fd() < 0 || !folder.problem().empty() || !open_output(part, output))
-    return refuse(translator, "Unable to write the output file \"" + c.output + "\"");
+  if (folder.fd() == -1 || !open_output(part, output)) return refuse(translator, unwritable);
   translator.written_file_name = part.name();
   const ExportResult written = translator.export_file(to, intermediate, c.output, output);
   if (written == ExportResult::failed) return false;
   if (!output.close_checked().empty() || part.take_place() != 0) {
-    *log_stream << "\tUnable to write the output file \"" << c.output << "\"" << std::endl;
-    keep_failure(translator.failure, "Unable to write the output file \"" + c.output + "\"");
+    *log_stream << "\t" << unwritable << std::endl;
+    keep_failure(translator.failure, unwritable);
     return false;
   }
   created.keep();

@@ -8,7 +8,7 @@
 
 #include "input/haplo_db.h"
 
-class ConversionFolder;
+class OutputFolder;
 class ProjectData;
 class settings;
 
@@ -92,7 +92,7 @@ class Haplo_DB::imp_exp {
   std::string scratch_directory;
   // The folder of the target, open (not owned): the export step makes the files it
   // writes beside the target there.
-  const ConversionFolder* output_folder = nullptr;
+  const OutputFolder* output_folder = nullptr;
   // Files the export step created beside the target, by their names in that folder; the
   // caller removes them when the export failed.
   std::vector<std::string> created_files;

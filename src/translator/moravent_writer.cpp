@@ -1,12 +1,12 @@
 #include <string>
 
 #include "core/message_log.h"
+#include "core/opened_output_folder.h"
 #include "core/written_file.h"
 #include "input/result_folder.h"
 #include "output/text_escape.h"
 #include "project/project_data.h"
 #include "translator/imp_exp.h"
-#include "translator/translator_files.h"
 #include "translator/translator_text.h"
 
 namespace {
@@ -38,7 +38,8 @@ ExportResult Haplo_DB::imp_exp::write_moravent() {
   // The sample files and the matrix file go beside the target, under names made safe,
   // and never over a file that this conversion did not make: each is made new in the
   // target's open folder and written through the descriptor that made it.
-  const std::string folder = output_folder->path();
+  const std::string& target = output_folder->file();
+  const std::string folder = target.substr(0, target.rfind('/') + 1);
   auto new_file = [&](const std::string& name, WrittenFile& file) {
     if (!file.create_new_in(output_folder->fd(), name)) {
       give_up_export(failure, "The file \"" + folder + name +

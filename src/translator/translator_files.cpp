@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -46,24 +45,6 @@ bool ScratchFolder::create() {
     return fd_ >= 0;
   }
   return false;
-}
-
-ConversionFolder::ConversionFolder(const std::string& output) {
-  const fs::path target(output);
-  name_ = target.filename().string();
-  const fs::path folder = target.parent_path();
-  if (!folder.empty()) path_ = folder.string() + "/";
-  fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd_ < 0) problem_ = std::strerror(errno);
-  else if (name_.empty()) problem_ = "it names no file";
-}
-
-ConversionFolder::~ConversionFolder() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
-bool ConversionFolder::remove(const std::string& name) const {
-  return fd_ >= 0 && ::unlinkat(fd_, name.c_str(), 0) == 0;
 }
 
 std::string conversion_part(int /*attempt*/) { return ".part-" + unique_suffix(); }
