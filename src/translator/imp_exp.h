@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <istream>
 #include <ostream>
@@ -93,9 +95,15 @@ class Haplo_DB::imp_exp {
   // The folder of the target, open (not owned): the export step makes the files it
   // writes beside the target there.
   const OutputFolder* output_folder = nullptr;
-  // Files the export step created beside the target, by their names in that folder; the
-  // caller removes them when the export failed.
-  std::vector<std::string> created_files;
+  // A file the export step created beside the target: its name in that folder and the
+  // file made there, which alone is removed by that name.
+  struct CreatedFile {
+    std::string name;
+    dev_t device = 0;
+    ino_t inode = 0;
+  };
+  // The caller removes them when the export failed, each while its name still holds it.
+  std::vector<CreatedFile> created_files;
   // Why the conversion failed, in a few words: the first reason a step gave (see
   // give_up), which the caller says beside the log.
   std::string failure;

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <string>
 
 #include "core/message_log.h"
@@ -41,12 +43,13 @@ ExportResult Haplo_DB::imp_exp::write_moravent() {
   const std::string& target = output_folder->file();
   const std::string folder = target.substr(0, target.rfind('/') + 1);
   auto new_file = [&](const std::string& name, WrittenFile& file) {
-    if (!file.create_new_in(output_folder->fd(), name)) {
+    struct stat made;
+    if (!file.create_new_in(output_folder->fd(), name) || ::fstat(file.fd(), &made) != 0) {
       give_up_export(failure, "The file \"" + folder + name +
                                   "\" exists already or cannot be made: it is not overwritten");
       return false;
     }
-    created_files.push_back(name);
+    created_files.push_back({name, made.st_dev, made.st_ino});
     return true;
   };
   // Closes a file made: false, and why the export fails, when not all of it was written.

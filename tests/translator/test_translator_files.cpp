@@ -80,6 +80,7 @@ TEST(TranslatorFiles, AFileRenamedOntoAFileMadeSurvivesAFailedConversion) {
   };
   const std::vector<Case> cases = {
       {"the output's new file", "f.mor.part-", "f.mor.part-"},
+      {"a sample file of a Moravent set", "/s11.pop", "s11.pop"},
       {"no rename", "", ""},
   };
   const std::string theirs = "someone else's text\n";
