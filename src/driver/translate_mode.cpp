@@ -156,6 +156,8 @@ bool convert(const Conversion& c, int from, int to, Haplo_DB::imp_exp& translato
   WrittenFile output;
   if (folder.fd() == -1 || !open_output(part, output)) return refuse(translator, unwritable);
   translator.written_file_name = part.name();
+  translator.written_fd = output.fd();
+  translator.written_name_in_folder = part.name_in_folder();
   const ExportResult written = translator.export_file(to, intermediate, c.output, output);
   if (written == ExportResult::failed) return false;
   if (!output.close_checked().empty() || part.take_place() != 0) {

@@ -111,8 +111,13 @@ class Haplo_DB::imp_exp {
   // target is in its place, never of a file that was not written.
   std::vector<std::string> target_warnings;
   // The file the output stream of the export step writes (the target's temporary name):
-  // a project written there is read back before the export counts as done.
+  // a project written there is read back before the export counts as done, from the
+  // descriptor it is written through (never by its name, which another user may have
+  // given to another file meanwhile), else by its name in the output's folder while that
+  // name still holds it.
   std::string written_file_name;
+  int written_fd = -1;
+  std::string written_name_in_folder;
 
  private:
   // What the project reading leaves for the writers: the alleles of every locus in the
@@ -134,6 +139,7 @@ class Haplo_DB::imp_exp {
   void say_groups_left_out(int target_code);
   // Reads the written project as a run reads a project file: cleaned by the copier, EXTERN
   // files taken beside the target, then the project reader. False after the log lines
-  // that say why it cannot be read.
+  // that say why it cannot be read, or that the written file cannot take the target's
+  // place (its name holds another file now).
   bool read_back();
 };
