@@ -38,6 +38,8 @@ class FileBeside {
   // The file's name (its path as shown); empty before make, once removed and once in the
   // target's place.
   const std::string& name() const { return shown_name_; }
+  // The same relative to the folder it was made in.
+  const std::string& name_in_folder() const { return name_; }
   // The name make tried last: the one too long for its folder where it failed so.
   std::string tried() const { return shown_ + tried_suffix_; }
   // Closes the file: 0, or the error (the bytes written may not be whole).

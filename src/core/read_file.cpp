@@ -189,6 +189,19 @@ bool ReadFile::open(const std::string& path, bool follow_links) {
   return true;
 }
 
+bool ReadFile::adopt(int fd) {
+  close();
+  not_regular_ = false;
+  folder_ = false;
+  if (fd < 0) {
+    buffer_.set_error(errno != 0 ? errno : EBADF);
+    return false;
+  }
+  buffer_.attach(fd);
+  clear();
+  return true;
+}
+
 void ReadFile::close() {
   buffer_.close();
   setstate(std::ios::failbit);

@@ -25,6 +25,9 @@ class ReadFile : public std::istream {
   // Opens `path` for reading, after closing the file held; whether it is open. A link at
   // the path is followed unless `follow_links` is false.
   bool open(const std::string& path, bool follow_links = true);
+  // Reads `fd`, an open descriptor of a regular file, which it then owns and closes,
+  // after closing the file held; false for a negative `fd`, whose errno error() gives.
+  bool adopt(int fd);
   bool is_open() const { return buffer_.is_open(); }
   void close();
   // Back to the first byte, for another pass over a regular file; whether it went back.

@@ -37,6 +37,16 @@ void WrittenFile::Buffer::open_in(int folder, const std::string& name, int flags
   error_ = fd_ < 0 ? (errno != 0 ? errno : EIO) : 0;
 }
 
+void WrittenFile::Buffer::adopt(int fd) {
+  const int error = errno;
+  close();
+  fd_ = fd;
+  error_ = fd_ < 0 ? (error != 0 ? error : EBADF) : 0;
+  // What the file held before is not known: it is not taken for an empty one.
+  written_ = Utf8Check();
+  opened_empty_ = false;
+}
+
 bool WrittenFile::Buffer::write_out() {
   const std::string_view pending(pbase(), static_cast<std::size_t>(pptr() - pbase()));
   setp(storage_.get(), storage_.get() + size_);
@@ -99,6 +109,12 @@ bool WrittenFile::create_new(const std::string& path) {
 
 bool WrittenFile::create_new_in(int folder, const std::string& name) {
   buffer_.open_in(folder, name, O_WRONLY | O_CREAT | O_EXCL);
+  clear(buffer_.is_open() ? std::ios::goodbit : std::ios::badbit);
+  return buffer_.is_open();
+}
+
+bool WrittenFile::adopt(int fd) {
+  buffer_.adopt(fd);
   clear(buffer_.is_open() ? std::ios::goodbit : std::ios::badbit);
   return buffer_.is_open();
 }

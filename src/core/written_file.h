@@ -47,6 +47,10 @@ class WrittenFile : public std::ostream {
   // Makes `name` a new file in the open folder `folder` (a descriptor) and opens it for
   // writing; false where anything is at that name already, or the file cannot be made.
   bool create_new_in(int folder, const std::string& name);
+  // Writes into `fd`, a descriptor open for writing that it then owns and closes (a
+  // file that another writer made, as a FileBeside); false for a negative `fd`, whose
+  // error (errno) close_checked then gives.
+  bool adopt(int fd);
   // Opens the existing file `path` for writing over its bytes from `offset` on (those
   // after what is written stay); whether it is open.
   bool open_at(const std::string& path, std::streamoff offset);
@@ -74,6 +78,8 @@ class WrittenFile : public std::ostream {
     void open(const std::string& path, int flags, std::streamoff offset);
     // Opens `name` of the open folder `folder` with the flags of openat(2).
     void open_in(int folder, const std::string& name, int flags);
+    // Takes the open descriptor `fd` (negative: the error is errno).
+    void adopt(int fd);
     bool is_open() const { return fd_ >= 0; }
     int fd() const { return fd_; }
     int error() const { return error_; }

@@ -1,5 +1,9 @@
 #include "driver/translate_mode.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <exception>
 #include <filesystem>
@@ -8,7 +12,9 @@
 #include <string>
 
 #include "core/diagnostics.h"
+#include "core/file_beside.h"
 #include "core/message_log.h"
+#include "core/opened_output_folder.h"
 #include "core/public_utils.h"
 #include "core/ran3.h"
 #include "core/written_file.h"
@@ -90,12 +96,18 @@ bool usable_names(const Conversion& c, Haplo_DB::imp_exp& translator) {
 // the conversion ends without the target in its place, also on an out-of-memory end.
 class CreatedFiles {
  public:
-  CreatedFiles(Haplo_DB::imp_exp& translator, const ConversionFolder& folder) : translator_(translator) {
+  CreatedFiles(Haplo_DB::imp_exp& translator, const OutputFolder& folder) : translator_(translator) {
     translator_.output_folder = &folder;
   }
   ~CreatedFiles() {
+    const int folder = translator_.output_folder->fd();
+    // A file that another user put at a name meanwhile is theirs: it stays.
+    struct stat named;
     if (!kept_)
-      for (const std::string& file : translator_.created_files) translator_.output_folder->remove(file);
+      for (const auto& file : translator_.created_files)
+        if (::fstatat(folder, file.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == file.device &&
+            named.st_ino == file.inode)
+          ::unlinkat(folder, file.name.c_str(), 0);
     translator_.created_files.clear();
     translator_.output_folder = nullptr;
   }
@@ -107,6 +119,13 @@ class CreatedFiles {
   Haplo_DB::imp_exp& translator_;
   bool kept_ = false;
 };
+
+// Makes the output's new file beside it and opens `out` on it: the stream writes through
+// a second descriptor of the file made, and the first is closed before anything is
+// written, so that the stream's close says whether the text is whole.
+bool open_output(FileBeside& part, WrittenFile& out) {
+  return part.make() == 0 && out.adopt(::fcntl(part.fd(), F_DUPFD_CLOEXEC, 0)) && part.close() == 0;
+}
 
 // The two steps of a conversion; true when the output file was written.
 bool convert(const Conversion& c, int from, int to, Haplo_DB::imp_exp& translator) {
@@ -125,16 +144,25 @@ bool convert(const Conversion& c, int from, int to, Haplo_DB::imp_exp& translato
     if (!out.close_checked().empty()) return refuse(translator, "Unable to write the intermediate file");
   }
   if (Public::same_file(c.output, intermediate)) return refuse(translator, "The output file is the intermediate file");
-  const ConversionFolder folder(c.output);
+  // The output's folder is opened once, where the output's links lead (those of another
+  // user are not followed), and every file of the export is made there.
+  const OutputFolder folder(c.output);
+  const std::string unwritable = "Unable to write the output file \"" + c.output + "\"";
+  if (!folder.refusal().empty()) return refuse(translator, unwritable + ": " + folder.refusal());
   CreatedFiles created(translator, folder);
-  StagedOutput output(folder);
-  if (!output.open()) return refuse(translator, "Unable to write the output file \"" + c.output + "\"");
-  translator.written_file_name = output.temporary();
-  const ExportResult written = translator.export_file(to, intermediate, c.output, output.stream());
+  // The new file takes the output's place once whole; a step that fails leaves the output
+  // as it was, and the new file is removed only while its name still holds it.
+  FileBeside part(folder.fd(), folder.beside(""), folder.file(), conversion_part, 0666);
+  WrittenFile output;
+  if (folder.fd() == -1 || !open_output(part, output)) return refuse(translator, unwritable);
+  translator.written_file_name = part.name();
+  translator.written_fd = output.fd();
+  translator.written_name_in_folder = part.name_in_folder();
+  const ExportResult written = translator.export_file(to, intermediate, c.output, output);
   if (written == ExportResult::failed) return false;
-  if (!output.commit()) {
-    *log_stream << "\tUnable to write the output file \"" << c.output << "\"" << std::endl;
-    keep_failure(translator.failure, "Unable to write the output file \"" + c.output + "\"");
+  if (!output.close_checked().empty() || part.take_place() != 0) {
+    *log_stream << "\t" << unwritable << std::endl;
+    keep_failure(translator.failure, unwritable);
     return false;
   }
   created.keep();

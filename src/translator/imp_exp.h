@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <istream>
 #include <ostream>
@@ -8,7 +10,7 @@
 
 #include "input/haplo_db.h"
 
-class ConversionFolder;
+class OutputFolder;
 class ProjectData;
 class settings;
 
@@ -92,10 +94,16 @@ class Haplo_DB::imp_exp {
   std::string scratch_directory;
   // The folder of the target, open (not owned): the export step makes the files it
   // writes beside the target there.
-  const ConversionFolder* output_folder = nullptr;
-  // Files the export step created beside the target, by their names in that folder; the
-  // caller removes them when the export failed.
-  std::vector<std::string> created_files;
+  const OutputFolder* output_folder = nullptr;
+  // A file the export step created beside the target: its name in that folder and the
+  // file made there, which alone is removed by that name.
+  struct CreatedFile {
+    std::string name;
+    dev_t device = 0;
+    ino_t inode = 0;
+  };
+  // The caller removes them when the export failed, each while its name still holds it.
+  std::vector<CreatedFile> created_files;
   // Why the conversion failed, in a few words: the first reason a step gave (see
   // give_up), which the caller says beside the log.
   std::string failure;
@@ -103,8 +111,13 @@ class Haplo_DB::imp_exp {
   // target is in its place, never of a file that was not written.
   std::vector<std::string> target_warnings;
   // The file the output stream of the export step writes (the target's temporary name):
-  // a project written there is read back before the export counts as done.
+  // a project written there is read back before the export counts as done, from the
+  // descriptor it is written through (never by its name, which another user may have
+  // given to another file meanwhile), else by its name in the output's folder while that
+  // name still holds it.
   std::string written_file_name;
+  int written_fd = -1;
+  std::string written_name_in_folder;
 
  private:
   // What the project reading leaves for the writers: the alleles of every locus in the
@@ -126,6 +139,7 @@ class Haplo_DB::imp_exp {
   void say_groups_left_out(int target_code);
   // Reads the written project as a run reads a project file: cleaned by the copier, EXTERN
   // files taken beside the target, then the project reader. False after the log lines
-  // that say why it cannot be read.
+  // that say why it cannot be read, or that the written file cannot take the target's
+  // place (its name holds another file now).
   bool read_back();
 };

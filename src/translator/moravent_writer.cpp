@@ -1,12 +1,14 @@
+#include <sys/stat.h>
+
 #include <string>
 
 #include "core/message_log.h"
+#include "core/opened_output_folder.h"
 #include "core/written_file.h"
 #include "input/result_folder.h"
 #include "output/text_escape.h"
 #include "project/project_data.h"
 #include "translator/imp_exp.h"
-#include "translator/translator_files.h"
 #include "translator/translator_text.h"
 
 namespace {
@@ -38,14 +40,16 @@ ExportResult Haplo_DB::imp_exp::write_moravent() {
   // The sample files and the matrix file go beside the target, under names made safe,
   // and never over a file that this conversion did not make: each is made new in the
   // target's open folder and written through the descriptor that made it.
-  const std::string folder = output_folder->path();
+  const std::string& target = output_folder->file();
+  const std::string folder = target.substr(0, target.rfind('/') + 1);
   auto new_file = [&](const std::string& name, WrittenFile& file) {
-    if (!file.create_new_in(output_folder->fd(), name)) {
+    struct stat made;
+    if (!file.create_new_in(output_folder->fd(), name) || ::fstat(file.fd(), &made) != 0) {
       give_up_export(failure, "The file \"" + folder + name +
                                   "\" exists already or cannot be made: it is not overwritten");
       return false;
     }
-    created_files.push_back(name);
+    created_files.push_back({name, made.st_dev, made.st_ino});
     return true;
   };
   // Closes a file made: false, and why the export fails, when not all of it was written.

@@ -1,7 +1,13 @@
+#include <fcntl.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
+#include "core/file_read_again.h"
 #include "core/message_log.h"
+#include "core/opened_output_folder.h"
+#include "core/read_file.h"
 #include "input/input_file_copier.h"
 #include "input/settings.h"
 #include "project/project_data.h"
@@ -16,9 +22,18 @@ bool Haplo_DB::imp_exp::read_back() {
   const std::string folder = scratch_directory + "read_back/";
   std::error_code ec;
   std::filesystem::create_directory(folder, ec);
+  ReadFile written;
+  if (!written.adopt(open_written_again(written_fd, output_folder ? output_folder->fd() : AT_FDCWD,
+                                        written_name_in_folder)) &&
+      written.error() == ESTALE) {
+    // Another file has the written file's name: that is not what was written, and the
+    // written file cannot take the target's place.
+    give_up_export(failure, "Unable to write \"" + output_file_name + "\"");
+    return false;
+  }
   InputFileCopier copier;
   copier.set_copy_folder(folder);
-  bool read = !ec && copier.add_and_copy(my_string(written_file_name)) != 0;
+  bool read = !ec && written.is_open() && copier.add_and_copy(my_string(written_file_name), written) != 0;
   if (read) {
     www.current_project_path = copier.first_file();
     www.ResultDir = copier.result_dir();

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <ostream>
 #include <string>
-
-#include "core/written_file.h"
 
 // A folder of the process's own under the system's temporary folder: created only when
 // no such folder exists yet, open to its owner alone from its making, removed with its
@@ -27,60 +24,6 @@ class ScratchFolder {
   int fd_ = -1;
 };
 
-// The folder of a conversion's output file, opened once: the output's new file and the
-// files written beside it are made, renamed and removed relative to it, so that another
-// user who renames a folder on the output's path meanwhile redirects none of them.
-class ConversionFolder {
- public:
-  // Opens the folder of `output` (the working folder for a bare file name); why it
-  // cannot be opened is `problem()`.
-  explicit ConversionFolder(const std::string& output);
-  ~ConversionFolder();
-  ConversionFolder(const ConversionFolder&) = delete;
-  ConversionFolder& operator=(const ConversionFolder&) = delete;
-
-  // The open folder; -1 when it could not be opened.
-  int fd() const { return fd_; }
-  // The folder as the output's path names it, with its trailing '/' (empty for none).
-  const std::string& path() const { return path_; }
-  // The output's file name in the folder.
-  const std::string& name() const { return name_; }
-  const std::string& problem() const { return problem_; }
-  // Removes the file `name` of the folder; whether it is gone.
-  bool remove(const std::string& name) const;
-
- private:
-  std::string path_;
-  std::string name_;
-  std::string problem_;
-  int fd_ = -1;
-};
-
-// An output file written under a new temporary name beside it, through the descriptor
-// that made it, and put in its place by commit: a step that fails leaves the file as it
-// was.
-class StagedOutput {
- public:
-  explicit StagedOutput(const ConversionFolder& folder) : folder_(folder) {}
-  // Removes the temporary file unless it was committed.
-  ~StagedOutput();
-  StagedOutput(const StagedOutput&) = delete;
-  StagedOutput& operator=(const StagedOutput&) = delete;
-
-  // Creates the temporary file; false when it cannot be created.
-  bool open();
-  std::ostream& stream() { return file_; }
-  // The temporary file's path; empty until open succeeded.
-  const std::string& temporary() const { return temporary_; }
-  // Closes the temporary file and renames it to the target; false (the temporary file
-  // removed, the target untouched) when writing or renaming failed.
-  bool commit();
-
- private:
-  void discard();
-
-  const ConversionFolder& folder_;
-  std::string part_;  // the temporary file's name in the folder
-  std::string temporary_;
-  WrittenFile file_;
-};
+// The suffix of a conversion's new output file beside the output, `.part-<process
+// id>-<random number>` (a FileBeside's, which ignores `attempt`: every try draws anew).
+std::string conversion_part(int attempt);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
+#include <cerrno>
+
 #include <filesystem>
 #include <fstream>
 #include <iomanip>
@@ -105,6 +109,28 @@ TEST(WrittenFile, SaysWhyItIsNotWhole) {
   full << std::string(100000, 'x');
   EXPECT_FALSE(full);
   EXPECT_EQ(full.close_checked(), "No space left on device");
+}
+
+// A descriptor that another writer opened is written and closed as a file the stream
+// opened itself (the descriptor is closed with it); one that could not be had says why.
+TEST(WrittenFile, WritesThroughADescriptorItIsGiven) {
+  zeltest::TempDir dir;
+  const fs::path path = dir.path() / "given.txt";
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  ASSERT_GE(fd, 0);
+  WrittenFile file;
+  ASSERT_TRUE(file.adopt(fd));
+  EXPECT_EQ(file.fd(), fd);
+  file << "head\n" << std::string(20000, 'x');
+  EXPECT_EQ(file.close_checked(), "");
+  EXPECT_EQ(zeltest::read_file(path), "head\n" + std::string(20000, 'x'));
+  EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
+  errno = EMFILE;
+  WrittenFile none;
+  EXPECT_FALSE(none.adopt(-1));
+  none << "text";
+  EXPECT_FALSE(none);
+  EXPECT_EQ(none.close_checked(), "it cannot be opened: Too many open files");
 }
 
 // A watched file opened empty knows whether it holds only UTF-8 from the bytes written

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <utility>
 #include <cstdlib>
@@ -141,6 +143,52 @@ TEST_F(TranslatorTest, LongFileNames) {
   ASSERT_GT(output.size(), 600u);
   EXPECT_EQ(translate("Genepop", "Zelmoran", (deep / "in.gen").string(), output, "1\n"), 0);
   EXPECT_NE(zeltest::read_file(output).find("NbSamples=1"), std::string::npos);
+}
+
+// A symbolic link of another user on the output's path, at the output's name or as the
+// name of its folder, is not followed: the conversion writes nothing through it or in
+// its place, and says whose link it is. The caller's own link is followed: the output is
+// written where it leads, and the link stays.
+TEST_F(TranslatorTest, AnotherUsersLinkOnTheOutputsPathIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs a second user: run the tests as root";
+  const struct {
+    const char* name;
+    const char* link;    // the link's name
+    const char* target;  // where it leads
+    const char* output;  // the output path given
+    bool another_users;
+  } cases[] = {
+      {"at the output's name", "out.zep", "notes/notes.txt", "out.zep", true},
+      {"as the output's folder", "linked", "notes", "linked/out.zep", true},
+      {"the caller's own link", "out.zep", "notes/notes.txt", "out.zep", false},
+  };
+  write("in.gen", kGenePop);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(at("notes"));
+    fs::create_directory(at("notes"));
+    write("notes/notes.txt", "notes\n");
+    fs::remove(at(c.link));
+    fs::create_symlink(c.target, at(c.link));
+    if (c.another_users) {
+      ASSERT_EQ(::lchown(path(c.link).c_str(), 12345, 12345), 0);
+    }
+    const int status = convert("Genepop", "Zelmoran", "in.gen", c.output, "1\n");
+    EXPECT_TRUE(fs::is_symlink(at(c.link)));
+    if (!c.another_users) {
+      EXPECT_EQ(status, 0) << log();
+      EXPECT_NE(read("notes/notes.txt").find("a_1   1  1"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(diagnostics.run_failure(),
+              "the conversion of \"" + path("in.gen") + "\" failed: unable to write the output file \"" +
+                  path(c.output) + "\": \"" + path(c.link) +
+                  "\" is a symbolic link of user number 12345, neither yours nor its folder's owner's, which is not "
+                  "followed; it was left as it was; the log is " + path("Zelmoran_log.txt"));
+    EXPECT_EQ(read("notes/notes.txt"), "notes\n");
+    EXPECT_FALSE(fs::exists(at("notes/out.zep")));
+  }
 }
 
 // A project's EXTERN files are read from the project's own folder, whatever the working
