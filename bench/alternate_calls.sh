@@ -67,8 +67,9 @@ cc -O2 -o "$work/timed" "$work/timed.c"
 
 cd "$work"
 for b in "$old" "$new"; do "$b" pipeline.zep out.txt 0 1 run_silent > /dev/null; done  # warm-up
-# call <binary>: the wall time and the CPU time of one call in milliseconds.
-call() { ./timed "$1" pipeline.zep out.txt 1 0 run_silent 2>&1 > /dev/null; }
+# call <binary>: the wall time and the CPU time of one call in milliseconds (the last
+# line: the call may write warnings on standard error before it).
+call() { ./timed "$1" pipeline.zep out.txt 1 0 run_silent 2>&1 > /dev/null | tail -n 1; }
 : > times.txt
 for ((r = 0; r < rounds; r++)); do
   if ((r % 2 == 0)); then

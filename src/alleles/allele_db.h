@@ -170,8 +170,10 @@ class TAlleleDB {
   // Whole texts of one character per locus: the same loci, records and counts as
   // add_allele(k, text + k, amount) for every text in turn and every position k, and
   // each text's records in position order, coded (null where a record could not be
-  // stored). Identical texts share their codes.
-  std::vector<AlleleRecords> add_first_char_alleles(std::span<const std::string_view> texts, double amount);
+  // stored). Identical texts share their codes. `rows`, when given, gets per text the
+  // number of its text among the distinct texts in order of first appearance.
+  std::vector<AlleleRecords> add_first_char_alleles(std::span<const std::string_view> texts, double amount,
+                                                    std::vector<int>* rows = nullptr);
 
   TAllele* find_allele(const int& i, const my_string& allele_name);
   TAllele* find_allele(const my_string& locus_name, const my_string& allele_name);

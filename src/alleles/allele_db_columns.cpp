@@ -144,8 +144,10 @@ std::vector<AlleleRecords> records_of_texts(const std::shared_ptr<const AlleleCo
 
 }  // namespace
 
-std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std::string_view> texts, double amount) {
+std::vector<AlleleRecords> TAlleleDB::add_first_char_alleles(std::span<const std::string_view> texts, double amount,
+                                                             std::vector<int>* rows) {
   const DistinctTexts texts_in = distinct_texts(texts);
+  if (rows) rows->assign(texts_in.first.begin(), texts_in.first.end());
   if (texts_in.distinct.empty()) return {};
   const std::vector<std::string_view>& distinct = texts_in.distinct;
   const std::vector<long>& copies = texts_in.copies;

@@ -23,17 +23,11 @@ std::ostream& discard_stream() {
 std::ostream* log_stream = &discard_stream();
 MessageLog message_log;
 
-MessageLog::MessageLog() : catalogue_(211, 10) {
-  for (int code = 0; code < message_catalogue_size; ++code) {
-    add_message(catalogue_text(static_cast<MessageCode>(code)));
-  }
-}
+MessageLog::MessageLog() = default;
 
 MessageLog::~MessageLog() {
   if (log_stream == file_.get()) log_stream = &discard_stream();
 }
-
-void MessageLog::add_message(const my_string& text) { catalogue_.add(text); }
 
 void MessageLog::open(const my_string& name, bool append) {
   if (file_) {

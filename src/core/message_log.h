@@ -4,6 +4,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "core/message_catalogue.h"
 #include "core/my_string.h"
@@ -23,9 +24,6 @@ class MessageLog {
   MessageLog(const MessageLog&) = delete;
   MessageLog& operator=(const MessageLog&) = delete;
   ~MessageLog();
-
-  // Appends a text to the catalogue.
-  void add_message(const my_string& text);
 
   // Opens the log file (appending or truncating) and points `log_stream` at it; the
   // log is enabled when the file opened. A failed open leaves the log disabled and
@@ -48,8 +46,10 @@ class MessageLog {
 
   int enabled() const { return enabled_; }
   const my_string& file_name() const { return file_name_; }
-  const my_string& message(MessageCode code) const { return catalogue_[static_cast<long>(code)]; }
-  long message_count() const { return catalogue_.count(); }
+  // The catalogue's text itself: a log holds no copy of the catalogue, which every call
+  // would make at its start for the few lines it writes.
+  std::string_view message(MessageCode code) const { return catalogue_text(code); }
+  long message_count() const { return message_catalogue_size; }
 
   // When set, every non-DEBUG line is also written in short form to this stream
   // (the project's result file while a project runs). Not owned.
@@ -94,7 +94,6 @@ class MessageLog {
   std::unique_ptr<WrittenFile> file_;
   std::string open_problem_;  // why the last open failed
   my_string file_name_;
-  my_string_array catalogue_;
   std::ostream* mirror_ = nullptr;
   Numbers numbers_;
 };

@@ -159,6 +159,7 @@ bool ReadFile::open(const std::string& path, bool follow_links) {
   not_regular_ = false;
   folder_ = false;
   if (std::shared_ptr<const std::string> text = held_text::find(path)) {
+    size_at_open_ = text->size();
     buffer_.attach(std::move(text));
     clear();
     return true;
@@ -184,6 +185,7 @@ bool ReadFile::open(const std::string& path, bool follow_links) {
   // Reads wait for the disk as any read does.
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  size_at_open_ = static_cast<std::size_t>(status.st_size);
   buffer_.attach(fd);
   clear();
   return true;
@@ -204,6 +206,7 @@ bool ReadFile::adopt(int fd) {
 
 void ReadFile::close() {
   buffer_.close();
+  size_at_open_ = 0;
   setstate(std::ios::failbit);
 }
 

@@ -38,6 +38,9 @@ class ReadFile : public std::istream {
   bool folder() const { return folder_; }
   // errno of the failure of the last open or of a read; 0 for none.
   int error() const { return buffer_.error(); }
+  // The size of the file when it was opened (of the text, for a text kept): room a
+  // reader of the whole file may take at once. 0 when nothing is open.
+  std::size_t size_at_open() const { return size_at_open_; }
 
  private:
   class Buffer : public std::streambuf {
@@ -71,6 +74,7 @@ class ReadFile : public std::istream {
   };
 
   Buffer buffer_;
+  std::size_t size_at_open_ = 0;
   bool not_regular_ = false;
   bool folder_ = false;
 };

@@ -29,9 +29,9 @@ void remove_task(long& mask, long bit) {
 
 // Sequences written under different names with the same text: without the merge key
 // each name is a haplotype of its own, which a project written one line per sequence
-// does not mean. The texts are hashed once, in one pass over the list.
+// does not mean. The list was decoded just before: its distinct texts are known.
 void warn_of_repeated_sequences(Haplo_DB& list, const settings& www) {
-  const std::vector<int> rows = list.definition_rows();
+  const std::vector<int> rows = list.decoded_definition_rows();
   if (rows.empty()) return;
   const auto distinct = static_cast<std::size_t>(*std::max_element(rows.begin(), rows.end()) + 1);
   const std::size_t repeats = rows.size() - distinct;

@@ -41,6 +41,10 @@ class Haplo_DB {
   // Per position, the number of its definition text among the distinct texts of the
   // list in order of first appearance; empty when a definition has no text.
   std::vector<int> definition_rows();
+  // The same as the last decode_alleles of the whole list without separator found them,
+  // while every definition holds the records that decoding gave it: the texts are not
+  // read again. Else definition_rows.
+  std::vector<int> decoded_definition_rows();
 
   // Every definition's decode_alleles in list order, with one look-up per locus and
   // distinct definition when there is no separator.
@@ -81,6 +85,10 @@ class Haplo_DB {
  private:
   HaploTextIndex by_definition_{&HaploDef::definition};
   HaploTextIndex by_id_{&HaploDef::id};
+  // What the last decoding of the whole list without separator gave each definition,
+  // and the row of its text; empty when a definition was missing.
+  std::vector<AlleleRecords> decoded_records_;
+  std::vector<int> decoded_rows_;
 };
 
 // Writes the [[HaplotypeDefinition]] block of a project file; nothing for an empty list.

@@ -13,6 +13,8 @@ void Haplo_DB::remove_definitions() {
   haplotypes.flush();
   by_definition_.clear();
   by_id_.clear();
+  decoded_records_.clear();
+  decoded_rows_.clear();
 }
 
 HaploDef* Haplo_DB::find(const my_string& text) { return by_definition_.find(haplotypes, text.str()); }

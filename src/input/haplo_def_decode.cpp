@@ -47,6 +47,8 @@ void HaploDef::decode_alleles(TAlleleDB& db, char separator, double amount) {
 
 void Haplo_DB::decode_alleles(TAlleleDB& db, char separator, double amount) {
   if (separator != 0) {
+    decoded_records_.clear();
+    decoded_rows_.clear();
     for (long i = 0; i < haplotypes.count(); ++i)
       if (HaploDef* def = haplotypes[i]) def->decode_alleles(db, separator, amount);
     return;
@@ -60,8 +62,28 @@ void Haplo_DB::decode_alleles(TAlleleDB& db, char separator, double amount) {
       texts.push_back(def->definition.view());
     }
   }
-  std::vector<AlleleRecords> records = db.add_first_char_alleles(texts, amount);
+  std::vector<AlleleRecords> records = db.add_first_char_alleles(texts, amount, &decoded_rows_);
   for (std::size_t i = 0; i < defs.size(); ++i) defs[i]->alleles = std::move(records[i]);
+  // The codes are held too (a shared pointer each): a definition given others since is
+  // told by them.
+  decoded_records_.clear();
+  const bool whole = defs.size() == static_cast<std::size_t>(haplotypes.count()) &&
+                     std::all_of(defs.begin(), defs.end(), [](const HaploDef* d) { return d->alleles.coded(); });
+  if (!whole) decoded_rows_.clear();
+  if (whole)
+    for (const HaploDef* def : defs) decoded_records_.push_back(def->alleles);
+}
+
+std::vector<int> Haplo_DB::decoded_definition_rows() {
+  if (decoded_rows_.empty() || decoded_rows_.size() != static_cast<std::size_t>(haplotypes.count()))
+    return definition_rows();
+  for (long i = 0; i < haplotypes.count(); ++i) {
+    const HaploDef* def = haplotypes.data()[i];
+    if (!def || def->definition.is_empty()) return {};
+    const CodedAlleles* held = def->alleles.coded();
+    if (!held || held != decoded_records_[static_cast<std::size_t>(i)].coded()) return definition_rows();
+  }
+  return decoded_rows_;
 }
 
 int HaploDef::same_alleles(const HaploDef& other) const {

@@ -91,6 +91,9 @@ void log_line(const std::string& text) { *log_stream << text << std::endl; }
 // longer than its buffer on at once, and the sequence lines written one by one cost
 // the file system several times what the same bytes cost in whole pieces.
 constexpr std::size_t copy_piece = std::size_t{1} << 16;
+// What the cleaned text of a project may add to the file's bytes: a line end after the
+// last line, the separator lines rewritten, EXTERN names given a number.
+constexpr std::size_t cleaned_growth_room = 4096;
 
 // Writes the whole pieces of `text` after its first `written` bytes; the bytes written
 // then.
@@ -236,10 +239,11 @@ int InputFileCopier::copy_to_result_dir(std::size_t i, ReadFile& in) {
   }
   sources_[i].created = true;
   // The whole cleaned text, which the reader reads from memory; its pieces go to the copy
-  // as they are made.
+  // as they are made. Cleaning makes no line longer but a rewritten separator line or
+  // EXTERN name: room for the whole file, taken once, holds it without a copy as it grows.
   std::string pending;
   std::size_t written = 0;
-  pending.reserve(copy_piece + copy_piece / 2);
+  pending.reserve(std::max(in.size_at_open() + cleaned_growth_room, copy_piece + copy_piece / 2));
   source_lines_.clear();
   comments_in_quotes_.clear();
   int source_line = 1;

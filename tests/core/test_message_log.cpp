@@ -44,6 +44,16 @@ TEST_F(MessageLogTest, CatalogueHoldsAllTexts) {
             "External definition of the \"Genetic Structure\" is not supported anymore in this version");
 }
 
+// The log writes the catalogue's own texts: it makes no copy of the 211 texts, which
+// every call made at its start (211 strings on the heap) for the few lines it writes.
+TEST_F(MessageLogTest, TheTextsAreTheCataloguesOwn) {
+  for (int code = 0; code < message_catalogue_size; ++code) {
+    const auto c = static_cast<MessageCode>(code);
+    EXPECT_EQ(static_cast<const void*>(message_log.message(c).data()), static_cast<const void*>(catalogue_text(c)))
+        << code;
+  }
+}
+
 TEST_F(MessageLogTest, NothingIsWrittenOrThrownWhileNoLogIsOpen) {
   EXPECT_EQ(message_log.enabled(), 0);
   EXPECT_NO_THROW(message_log.report(MEMORY, "f()", MessageCode::not_enough_memory));

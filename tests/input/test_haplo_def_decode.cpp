@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "alleles/allele_db.h"
 #include "core/message_log.h"
@@ -257,6 +258,43 @@ TEST(HaploDbFind, FindsTheDefinitionsOfAListEmptiedAndFilledAgain) {
     EXPECT_EQ(list.find(my_string("CCCC")), h2);
     EXPECT_EQ(list.find_id("h2"), h2);
   }
+}
+
+// The rows of a list's texts, as the decoding of the whole list found them: the texts
+// are not read again. A text changed after the decoding (which no run does) shows where
+// they come from: the decoding still takes the two definitions for one. Once a
+// definition holds other records, decoded with a separator, or a definition is
+// missing, the texts decide; a definition without text leaves no rows.
+TEST(HaploDbRows, DecodedRowsAreThoseTheDecodingFound) {
+  Haplo_DB list;
+  const char* const texts[] = {"ACGT", "ACGA", "ACGT", "TCGT", "ACGA"};
+  for (const char* text : texts) list.haplotypes.add(std::make_unique<HaploDef>(definition("h", text)));
+  const std::vector<int> rows = {0, 1, 0, 2, 1};
+  EXPECT_EQ(list.decoded_definition_rows(), rows);
+  TAlleleDB db;
+  list.decode_alleles(db, 0, 0.1);
+  EXPECT_EQ(list.decoded_definition_rows(), rows);
+  list.haplotypes[2]->definition = "GGGG";
+  EXPECT_EQ(list.decoded_definition_rows(), rows);
+  EXPECT_EQ(list.definition_rows(), (std::vector<int>{0, 1, 2, 3, 1}));
+  list.haplotypes[2]->decode_alleles(db, 0, 0.1);
+  EXPECT_EQ(list.decoded_definition_rows(), (std::vector<int>{0, 1, 2, 3, 1}));
+
+  list.haplotypes[2]->definition = "ACGT";
+  list.decode_alleles(db, 0, 0.1);
+  list.haplotypes[3]->definition = "";
+  EXPECT_TRUE(list.decoded_definition_rows().empty());
+  list.haplotypes[3]->definition = "TCGT";
+  list.haplotypes[2]->definition = "GGGG";
+  EXPECT_EQ(list.decoded_definition_rows(), rows);
+  TAlleleDB other;
+  list.decode_alleles(other, ',', 0.1);
+  EXPECT_EQ(list.decoded_definition_rows(), (std::vector<int>{0, 1, 2, 3, 1}));
+  list.haplotypes.add(std::make_unique<HaploDef>(definition("h", "ACGA")));
+  list.decode_alleles(db, 0, 0.1);
+  list.haplotypes[2]->definition = "ACGT";
+  list.haplotypes.remove(5);
+  EXPECT_EQ(list.decoded_definition_rows(), rows);
 }
 
 }  // namespace

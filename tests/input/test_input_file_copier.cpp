@@ -4,8 +4,10 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
+#include "core/held_text.h"
 #include "core/message_log.h"
 #include "input/input_file_copier.h"
 #include "support/run_binary.h"
@@ -162,6 +164,25 @@ TEST_F(CopierFiles, LargeProjectIsCopiedWhole) {
   InputFileCopier copier;
   ASSERT_EQ(copier.add_and_copy(my_string(project.string())), 1);
   EXPECT_EQ(zeltest::read_file(copier.first_file()), content + "\n");
+}
+
+// The cleaned text that the run reads is the copy's bytes, made once in room for the
+// whole project taken before the first line: grown by doubling as its lines come, it
+// was copied again at each growth (about 1.4 MB of copies for a project of 1 MB) and
+// held up to twice its size. Here the doubling of the first room (96 kB) would end at
+// 384 kB for a text of 340 kB.
+TEST_F(CopierFiles, TheCleanedTextIsMadeInRoomTakenOnce) {
+  std::string content;
+  for (int line = 0; line < 34; ++line)
+    content += "s" + std::to_string(line) + " 1 " + std::string(10000, "ACGT"[line % 4]) + "\n";
+  const fs::path project = write("large.zep", content);
+  InputFileCopier copier;
+  ASSERT_EQ(copier.add_and_copy(my_string(project.string())), 1);
+  const std::shared_ptr<const std::string> kept = held_text::find(copier.first_file());
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(*kept, content + "\n");
+  EXPECT_EQ(zeltest::read_file(copier.first_file()), *kept);
+  EXPECT_LT(kept->capacity(), content.size() + content.size() / 16);
 }
 
 TEST_F(CopierFiles, ProjectWithoutSeparatorKeepsItsCharacters) {
