@@ -6,6 +6,7 @@
 #include <string>
 
 #include "driver/call_dir.h"
+#include "support/links_on_path.h"
 #include "support/run_binary.h"
 
 namespace fs = std::filesystem;
@@ -97,26 +98,10 @@ TEST(OutputNamesSwapped, AFolderSwappedForALinkLeadsTheTextNowhereElse) {
 // nothing through it and says whose link it is. The caller's own links are followed.
 TEST(OutputNamesSwapped, AnotherUsersLinkOnThePathIsNotFollowed) {
   if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs a second user: run the tests as root";
-  const struct {
-    const char* name;
-    const char* link;    // the link's name
-    const char* target;  // where it leads
-    const char* output;  // the output path given
-    bool another_users;
-  } cases[] = {
-      {"at the output's name", "out.txt", "notes/notes.txt", "out.txt", true},
-      {"as the output's folder", "linked", "notes", "linked/notes.txt", true},
-      {"the caller's own link", "out.txt", "notes/notes.txt", "out.txt", false},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : zeltest::links_on_path("out.txt", "notes.txt")) {
     SCOPED_TRACE(c.name);
     CallDir d;
-    fs::create_directory(d.at("notes"));
-    zeltest::write_text(d.at("notes/notes.txt"), "notes\n");
-    fs::create_symlink(c.target, d.at(c.link));
-    if (c.another_users) {
-      ASSERT_EQ(::lchown(d.at(c.link).c_str(), 12345, 12345), 0);
-    }
+    ASSERT_TRUE(zeltest::plant_link(d.dir.path(), c));
     const auto r = zeltest::run_zelsumstat(d.dir.path(), {"p.zep", c.output, "1", "0"});
     if (!c.another_users) {
       EXPECT_EQ(r.status, 0) << r.err;

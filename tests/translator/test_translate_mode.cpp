@@ -11,6 +11,7 @@
 
 #include "driver/project.h"
 #include "input/result_folder.h"
+#include "support/links_on_path.h"
 #include "translator/translator_fixture.h"
 
 namespace {
@@ -151,28 +152,10 @@ TEST_F(TranslatorTest, LongFileNames) {
 // written where it leads, and the link stays.
 TEST_F(TranslatorTest, AnotherUsersLinkOnTheOutputsPathIsNotFollowed) {
   if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs a second user: run the tests as root";
-  const struct {
-    const char* name;
-    const char* link;    // the link's name
-    const char* target;  // where it leads
-    const char* output;  // the output path given
-    bool another_users;
-  } cases[] = {
-      {"at the output's name", "out.zep", "notes/notes.txt", "out.zep", true},
-      {"as the output's folder", "linked", "notes", "linked/out.zep", true},
-      {"the caller's own link", "out.zep", "notes/notes.txt", "out.zep", false},
-  };
   write("in.gen", kGenePop);
-  for (const auto& c : cases) {
+  for (const auto& c : zeltest::links_on_path("out.zep", "out.zep")) {
     SCOPED_TRACE(c.name);
-    fs::remove_all(at("notes"));
-    fs::create_directory(at("notes"));
-    write("notes/notes.txt", "notes\n");
-    fs::remove(at(c.link));
-    fs::create_symlink(c.target, at(c.link));
-    if (c.another_users) {
-      ASSERT_EQ(::lchown(path(c.link).c_str(), 12345, 12345), 0);
-    }
+    ASSERT_TRUE(zeltest::plant_link(dir.path(), c));
     const int status = convert("Genepop", "Zelmoran", "in.gen", c.output, "1\n");
     EXPECT_TRUE(fs::is_symlink(at(c.link)));
     if (!c.another_users) {
