@@ -37,6 +37,35 @@ void WrittenFile::Buffer::open_in(int folder, const std::string& name, int flags
   error_ = fd_ < 0 ? (errno != 0 ? errno : EIO) : 0;
 }
 
+bool WrittenFile::Buffer::open_to_continue(const std::string& path) {
+  close();
+  error_ = 0;
+  written_ = Utf8Check();
+  fd_ = run_folder::open(path, O_RDWR | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+  if (fd_ >= 0) {
+    opened_empty_ = watched_ && check_earlier_bytes();
+    return true;
+  }
+  // Made new only where nothing is at the path: the check then knows every byte.
+  if (errno == ENOENT)
+    fd_ = run_folder::open(path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0666);
+  opened_empty_ = fd_ >= 0;
+  if (fd_ < 0) error_ = errno != 0 ? errno : EIO;
+  return false;
+}
+
+bool WrittenFile::Buffer::check_earlier_bytes() {
+  for (;;) {
+    const ssize_t got = ::read(fd_, storage_.get(), size_);
+    if (got == 0) return true;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    written_.add(std::string_view(storage_.get(), static_cast<std::size_t>(got)));
+  }
+}
+
 void WrittenFile::Buffer::adopt(int fd) {
   const int error = errno;
   close();
@@ -117,6 +146,12 @@ bool WrittenFile::adopt(int fd) {
   buffer_.adopt(fd);
   clear(buffer_.is_open() ? std::ios::goodbit : std::ios::badbit);
   return buffer_.is_open();
+}
+
+bool WrittenFile::open_to_continue(const std::string& path) {
+  const bool continued = buffer_.open_to_continue(path);
+  clear(buffer_.is_open() ? std::ios::goodbit : std::ios::badbit);
+  return continued;
 }
 
 bool WrittenFile::open_at(const std::string& path, std::streamoff offset) { return open_with(path, O_WRONLY, offset); }

@@ -54,6 +54,11 @@ class WrittenFile : public std::ostream {
   // Opens the existing file `path` for writing over its bytes from `offset` on (those
   // after what is written stay); whether it is open.
   bool open_at(const std::string& path, std::streamoff offset);
+  // Opens `path` to write at its end, made where there is none: whether it was there.
+  // A watched file first reads the bytes it holds through the same descriptor, so that
+  // holds_only_utf8 covers them too without opening the file again. False also where it
+  // cannot be opened (is_open says so).
+  bool open_to_continue(const std::string& path);
   bool is_open() const { return buffer_.is_open(); }
   // The open file's descriptor; -1 when none is open.
   int fd() const { return buffer_.fd(); }
@@ -66,6 +71,9 @@ class WrittenFile : public std::ostream {
   // Whether the file, watched and opened empty (emptied or made new), holds only UTF-8:
   // every byte written out so far (all of them after close_checked).
   bool holds_only_utf8() const { return buffer_.holds_only_utf8(); }
+  // Whether holds_only_utf8 speaks of every byte of the file: watched, and opened empty
+  // or continued with its earlier bytes read.
+  bool knows_its_bytes() const { return buffer_.knows_its_bytes(); }
 
  private:
   class Buffer : public std::streambuf {
@@ -78,6 +86,8 @@ class WrittenFile : public std::ostream {
     void open(const std::string& path, int flags, std::streamoff offset);
     // Opens `name` of the open folder `folder` with the flags of openat(2).
     void open_in(int folder, const std::string& name, int flags);
+    // Opens `path` to write at its end (see WrittenFile::open_to_continue).
+    bool open_to_continue(const std::string& path);
     // Takes the open descriptor `fd` (negative: the error is errno).
     void adopt(int fd);
     bool is_open() const { return fd_ >= 0; }
@@ -85,7 +95,8 @@ class WrittenFile : public std::ostream {
     int error() const { return error_; }
     void close();
     void watch_utf8() { watched_ = true; }
-    bool holds_only_utf8() const { return watched_ && opened_empty_ && written_.whole_utf8(); }
+    bool holds_only_utf8() const { return knows_its_bytes() && written_.whole_utf8(); }
+    bool knows_its_bytes() const { return watched_ && opened_empty_; }
 
    protected:
     int_type overflow(int_type ch) override;
@@ -100,13 +111,16 @@ class WrittenFile : public std::ostream {
     bool write_out();
     // Hands `bytes` to the system, checked when watched; the count written.
     std::size_t write_through(std::string_view bytes);
+    // Reads the open file from where it stands to its end into the check; false where
+    // it cannot be read.
+    bool check_earlier_bytes();
 
     int fd_ = -1;
     int error_ = 0;  // errno of the first failure
     std::size_t size_;
     std::unique_ptr<char[]> storage_;
     bool watched_ = false;
-    bool opened_empty_ = false;
+    bool opened_empty_ = false;  // or every byte before the opening checked
     Utf8Check written_;
   };
 

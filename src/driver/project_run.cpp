@@ -36,17 +36,20 @@ namespace {
 // quarter of the calls into the system that the library's 8 kB take.
 constexpr std::size_t result_buffer_size = std::size_t{1} << 15;
 
-// Keeps the result stream registered for the length of a run and withdraws it on
-// every way out, so that neither the log nor an analysis writes to a closed stream.
+// Keeps the result stream and the tree-menu script registered for the length of a run
+// and withdraws them on every way out, so that neither the log nor an analysis writes
+// to a closed stream.
 class ResultStreamRegistration {
  public:
-  ResultStreamRegistration(settings& www, std::ostream& stream) : www_(www) {
+  ResultStreamRegistration(settings& www, std::ostream& stream, WrittenFile& menu) : www_(www) {
     www_.ResultStream = &stream;
+    www_.TreeScript = &menu;
     message_log.set_mirror(&stream);
   }
   ~ResultStreamRegistration() {
     message_log.set_mirror(nullptr);
     www_.ResultStream = nullptr;
+    www_.TreeScript = nullptr;
   }
   ResultStreamRegistration(const ResultStreamRegistration&) = delete;
   ResultStreamRegistration& operator=(const ResultStreamRegistration&) = delete;
@@ -182,7 +185,7 @@ ResultOpening open_run_result_file(Project& project, WrittenFile& result, const 
 
 // Finishes the result file on every way out of a run: its tail, then the character set
 // of the bytes it holds in its head (it declares UTF-8 when written).
-void finish_result_file(settings& www, WrittenFile& result) {
+void finish_result_file(settings& www, WrittenFile& result, WrittenFile& menu) {
   write_result_tail(result, xml_output);
   www.diagnostics().note_unwritten_file(www.ResultFileName, result.close_checked());
   // A file written whole by this run was checked on its way out; one continued, or one
@@ -190,7 +193,7 @@ void finish_result_file(settings& www, WrittenFile& result) {
   if (!result.holds_only_utf8() && !declare_result_charset(www.ResultFileName, xml_output))
     *log_stream << "\tThe result file could not be rewritten: its head declares UTF-8, which not all its bytes are"
                 << std::endl;
-  declare_tree_menu_charset(www);
+  finish_tree_script(www, menu);
 }
 
 // The run's time stamp and the files named after the result file (`base`: its path
@@ -209,9 +212,9 @@ void name_menu_files(settings& www, const std::string& base, const std::string& 
 
 // A run continues an earlier result only when both its result file and its tree
 // menu can be continued; otherwise both start anew.
-void start_result_file(settings& www, WrittenFile& result, const ResultOpening& opening, bool append,
-                       const std::string& shown_project) {
-  if (opening.continued && append && ReadFile(www.TreeScriptFileName, false).is_open()) {
+void start_result_file(settings& www, WrittenFile& result, WrittenFile& menu, const ResultOpening& opening,
+                       bool append, const std::string& shown_project) {
+  if (open_tree_script(menu, www.TreeScriptFileName, append, opening.continued)) {
     if (xml_output)
       result << "\n" << xml_open_tag_text(data_tag.name) << "\n";
     else
@@ -221,14 +224,11 @@ void start_result_file(settings& www, WrittenFile& result, const ResultOpening& 
   if (opening.continued) {
     result.open(www.ResultFileName, std::ios::out | std::ios::trunc);
   }
-  {
-    WrittenFile menu(www.TreeScriptFileName, append ? std::ios::out | std::ios::app : std::ios::out | std::ios::trunc);
-    // The tree draws no icons: the icon folder is the result folder itself.
-    write_tree_menu_header(menu, my_string(""),
-                           my_string("ZELMORAN RESULTS (" + path_file_name(shown_project) + ")"),
-                           my_string(""));
-    www.diagnostics().note_unwritten_file(www.TreeScriptFileName, menu.close_checked());
-  }
+  // The tree draws no icons: the icon folder is the result folder itself.
+  write_tree_menu_header(menu, my_string(""), my_string("ZELMORAN RESULTS (" + path_file_name(shown_project) + ")"),
+                         my_string(""));
+  // On disk before the first entry, as each entry is.
+  if (!menu.flush()) www.diagnostics().note_unwritten_file(www.TreeScriptFileName, menu.close_checked());
   www.add_log_file_link();
   write_result_head(result, xml_output);
 }
@@ -388,10 +388,12 @@ int Project::run(ReadFile& opened_project) {
   result.watch_utf8();
   const ResultOpening opening = open_run_result_file(*this, result, project_file, copied, base);
   ++run_number;
-  ResultStreamRegistration registration(www, result);
-  // Every way out of the run finishes the file.
+  // The run's tree-menu script, opened once and written entry by entry.
+  WrittenFile menu;
+  ResultStreamRegistration registration(www, result, menu);
+  // Every way out of the run finishes the files.
   const auto finish_result = [&](int outcome) {
-    finish_result_file(www, result);
+    finish_result_file(www, result, menu);
     return outcome;
   };
   haplo_list_decoded = 0;
@@ -402,7 +404,7 @@ int Project::run(ReadFile& opened_project) {
   // The browser names the project by its own file name, not by its copy's.
   const std::string shown_project = copied ? result_dir + path_file_name(project_file) : www.current_project_path;
   name_menu_files(www, base, run_date, shown_project);
-  start_result_file(www, result, opening, append, shown_project);
+  start_result_file(www, result, menu, opening, append, shown_project);
 
   char saved_separator = locus_separator;
   try {

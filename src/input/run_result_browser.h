@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
+
 #include "core/my_string.h"
+#include "core/written_file.h"
 #include "input/settings.h"
 
 // The run's result browser, written from its settings: its pages and scripts here, and
@@ -13,7 +16,12 @@
 // run's diagnostics.
 void write_result_browser(const settings& www, const my_string& project_path);
 
-// Once the run's tree-menu script is complete: the tree-frame page, written declaring
-// the script UTF-8, is written anew declaring ISO-8859-1 when the script's bytes are
-// not UTF-8.
-void declare_tree_menu_charset(const settings& www);
+// Opens the run's tree-menu script `path` into `menu`, watched as UTF-8: new, or where
+// the settings append, continued; whether it holds an earlier run's menu that this run
+// goes on with (`continuing`: the result file is continued).
+bool open_tree_script(WrittenFile& menu, const std::string& path, bool append, bool continuing);
+
+// Once the run's tree-menu script `menu` is complete: closes it, a failure noted, and
+// the tree-frame page, written declaring the script UTF-8, is written anew declaring
+// ISO-8859-1 when the script's bytes are not UTF-8, known from their way out.
+void finish_tree_script(const settings& www, WrittenFile& menu);

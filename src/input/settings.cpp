@@ -33,6 +33,7 @@ void settings::reset() {
   GameticPhase = phase;
   StopFlag = 0;
   ResultStream = nullptr;
+  TreeScript = nullptr;
   AuxByte = 0;
   set_dependent_defaults();
 }

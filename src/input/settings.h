@@ -259,12 +259,17 @@ struct settings_values {
   std::string AuxText2;
 };
 
+class WrittenFile;
+
 // The run settings, passed as `settings& www` to every analysis.
 class settings : public settings_values {
  public:
   int StopFlag = 0;                      // analyses end early when non-zero
   int SampleBanner = 1;                  // 0: the sample drivers write no sample banner
   std::ostream* ResultStream = nullptr;  // the open result file; not owned
+  // The run's open tree-menu script, which the sections' entries are appended to; not
+  // owned. Without one, each entry opens the file at TreeScriptFileName for itself.
+  WrittenFile* TreeScript = nullptr;
   std::vector<char> AuxBuffer;           // working buffer
   unsigned char AuxByte = 0;             // working value
   Samples* current_samples = nullptr;    // the samples of the current pass; not owned

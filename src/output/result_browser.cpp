@@ -129,10 +129,9 @@ std::string write_tree_frame_page(const my_string& tree_frame_file, const my_str
   return write_page(tree_frame_file, std::move(out).str());
 }
 
-std::string add_result_entry(std::ostream* result_stream, const my_string& tree_menu_file,
-                             const my_string& run_time_stamp, const my_string& result_file, int level,
-                             const my_string& key, const my_string& title, bool folder) {
-  WrittenFile menu(tree_menu_file.str(), std::ios::out | std::ios::app);
+void add_result_entry(std::ostream* result_stream, std::ostream& menu, const my_string& run_time_stamp,
+                      const my_string& result_file, int level, const my_string& key, const my_string& title,
+                      bool folder) {
   const my_string anchor = make_anchor_name(run_time_stamp, key);
   if (result_stream) {
     if (xml_output)
@@ -146,11 +145,22 @@ std::string add_result_entry(std::ostream* result_stream, const my_string& tree_
     write_tree_folder(menu, level, title, link);
   else
     write_tree_document(menu, level, title, link);
+}
+
+std::string add_result_entry(std::ostream* result_stream, const my_string& tree_menu_file,
+                             const my_string& run_time_stamp, const my_string& result_file, int level,
+                             const my_string& key, const my_string& title, bool folder) {
+  WrittenFile menu(tree_menu_file.str(), std::ios::out | std::ios::app);
+  add_result_entry(result_stream, menu, run_time_stamp, result_file, level, key, title, folder);
   return menu.close_checked();
+}
+
+void add_log_file_entry(std::ostream& menu, const my_string& log_file) {
+  write_tree_document(menu, 0, "Zelmoran log file", std::string(file_name_only(log_file.view())));
 }
 
 std::string add_log_file_entry(const my_string& tree_menu_file, const my_string& log_file) {
   WrittenFile menu(tree_menu_file.str(), std::ios::out | std::ios::app);
-  write_tree_document(menu, 0, "Zelmoran log file", std::string(file_name_only(log_file.view())));
+  add_log_file_entry(menu, log_file);
   return menu.close_checked();
 }

@@ -21,11 +21,17 @@ std::string write_tree_frame_page(const my_string& tree_frame_file, const my_str
                                   const my_string& tree_menu_file, bool menu_utf8 = true);
 
 // Registers a result section: an anchor built from the run stamp and `key` in the
-// result stream (none when the stream is null), and in the tree-menu script a
+// result stream (none when the stream is null), and in the tree-menu script `menu` a
 // document entry, or a folder entry, titled `title` that links to it.
+void add_result_entry(std::ostream* result_stream, std::ostream& menu, const my_string& run_time_stamp,
+                      const my_string& result_file, int level, const my_string& key, const my_string& title,
+                      bool folder);
+// The same, appended to the tree-menu script at `tree_menu_file`, opened for it alone.
 std::string add_result_entry(std::ostream* result_stream, const my_string& tree_menu_file,
                              const my_string& run_time_stamp, const my_string& result_file, int level,
                              const my_string& key, const my_string& title, bool folder);
 
-// Tree entry of the log file, linked by its file name only.
+// Tree entry of the log file, linked by its file name only: in `menu`, or appended to
+// the tree-menu script at `tree_menu_file`, opened for it alone.
+void add_log_file_entry(std::ostream& menu, const my_string& log_file);
 std::string add_log_file_entry(const my_string& tree_menu_file, const my_string& log_file);
