@@ -9,15 +9,11 @@
 #include <string>
 #include <utility>
 
+#include "core/whole_text_write.h"
+
 std::string numbered_part(int attempt) {
   return ".part-" + std::to_string(static_cast<long>(::getpid())) + "-" + std::to_string(attempt);
 }
-
-namespace {
-
-int beside_error() { return errno != 0 ? errno : EIO; }
-
-}  // namespace
 
 FileBeside::~FileBeside() {
   if (fd_ >= 0) ::close(fd_);
@@ -34,7 +30,7 @@ int FileBeside::make() {
     if (fd_ >= 0) {
       struct stat st;
       if (::fstat(fd_, &st) != 0) {
-        const int error = beside_error();
+        const int error = errno_or_eio();
         ::close(fd_);
         fd_ = -1;
         ::unlinkat(folder_, tried.c_str(), 0);
@@ -48,13 +44,13 @@ int FileBeside::make() {
     }
     if (errno != EEXIST) break;
   }
-  return beside_error();
+  return errno_or_eio();
 }
 
 int FileBeside::close() {
   const int fd = fd_;
   fd_ = -1;
-  return ::close(fd) == 0 ? 0 : beside_error();
+  return ::close(fd) == 0 ? 0 : errno_or_eio();
 }
 
 bool FileBeside::still_made() const {
@@ -68,7 +64,7 @@ int FileBeside::take_place() {
     replaced_ = true;
     return ESTALE;
   }
-  if (::renameat(folder_, name_.c_str(), folder_, target_.c_str()) != 0) return beside_error();
+  if (::renameat(folder_, name_.c_str(), folder_, target_.c_str()) != 0) return errno_or_eio();
   forget_name();
   return 0;
 }
@@ -80,7 +76,7 @@ namespace {
 int rename_to_free_name(int folder, const std::string& from, const std::string& to) {
 #ifdef ZEL_HAVE_RENAMEAT2
   if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  return beside_error();
+  return errno_or_eio();
 #else
   (void)folder;
   (void)from;
@@ -95,7 +91,7 @@ int FileBeside::link_open_file() const {
   if (fd_ < 0) return ENOSYS;
   const std::string open_file = "/proc/self/fd/" + std::to_string(fd_);
   if (::linkat(AT_FDCWD, open_file.c_str(), folder_, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-  const int error = beside_error();
+  const int error = errno_or_eio();
   // A file that lost its last name cannot be linked again; a system without /proc
   // links by the name instead.
   struct stat st;
@@ -112,7 +108,7 @@ int FileBeside::take_name() {
       return ESTALE;
     }
     if (error == ENOSYS)
-      error = ::linkat(folder_, name_.c_str(), folder_, target_.c_str(), 0) == 0 ? 0 : beside_error();
+      error = ::linkat(folder_, name_.c_str(), folder_, target_.c_str(), 0) == 0 ? 0 : errno_or_eio();
   }
   if (error != 0) {
     if (error == EEXIST) return EEXIST;
@@ -143,5 +139,5 @@ int FileBeside::remove() {
   const std::string name = name_;
   forget_name();
   if (!made) return 0;
-  return ::unlinkat(folder_, name.c_str(), 0) == 0 ? 0 : beside_error();
+  return ::unlinkat(folder_, name.c_str(), 0) == 0 ? 0 : errno_or_eio();
 }

@@ -11,7 +11,6 @@ namespace {
 
 constexpr const char* left_as_it_was = "it was left as it was";
 
-int error_or_eio() { return errno != 0 ? errno : EIO; }
 
 // What a copy from one file into another came to.
 struct Copied {
@@ -34,7 +33,7 @@ Copied copy_blocks(int from, int to, const StopSignalsHeld* signals) {
     }
     const ssize_t n = ::pread(from, block, sizeof block, copied.bytes);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) copied.read_error = error_or_eio();
+    if (n < 0) copied.read_error = errno_or_eio();
     if (n <= 0) return copied;
     const std::size_t written = write_all(to, std::string_view(block, static_cast<std::size_t>(n)), copied.write_error);
     copied.bytes += static_cast<off_t>(written);
@@ -49,7 +48,7 @@ int read_range(int fd, off_t from, off_t to, std::string& bytes) {
   for (std::size_t got = 0; got < bytes.size();) {
     const ssize_t n = ::pread(fd, bytes.data() + got, bytes.size() - got, from + static_cast<off_t>(got));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n < 0 ? error_or_eio() : EIO;
+    if (n <= 0) return n < 0 ? errno_or_eio() : EIO;
     got += static_cast<std::size_t>(n);
   }
   return 0;
@@ -60,7 +59,7 @@ int read_range(int fd, off_t from, off_t to, std::string& bytes) {
 // file system that could not store the text), while the file stays open, and its lock
 // held.
 std::string flush(int fd) {
-  if (::fsync(fd) != 0) return "flushing it to the disk failed: " + errno_text(error_or_eio());
+  if (::fsync(fd) != 0) return "flushing it to the disk failed: " + errno_text(errno_or_eio());
   const int error = close_a_copy(fd);
   return error == 0 ? std::string() : "closing it failed: " + errno_text(error);
 }
@@ -69,7 +68,7 @@ std::string flush(int fd) {
 // text whole, removed then.
 class OldTextCopy {
  public:
-  explicit OldTextCopy(const OutputPlace& place) : place_(place), name_(place.kept) {}
+  explicit OldTextCopy(const OutputPlace& place) : place_(place) {}
   ~OldTextCopy() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -82,14 +81,14 @@ class OldTextCopy {
   std::string make(int file, const struct stat& status, const StopSignalsHeld& signals) {
     // O_EXCL: a name another file took, or a link to one, is never written through.
     fd_ = ::openat(place_.folder->fd(), place_.kept_name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd_ < 0) return cannot_copy(error_or_eio());
+    if (fd_ < 0) return cannot_copy(errno_or_eio());
     // Readable by the file's owner, as the file is; where the call may not give the copy
     // that owner, the file's group or permissions do.
     if (::fchown(fd_, status.st_uid, status.st_gid) != 0) (void)!::fchown(fd_, static_cast<uid_t>(-1), status.st_gid);
     // A file system that sets no file's mode (EPERM) leaves the copy the caller's alone.
     std::string failed;
     if (::fchmod(fd_, status.st_mode & 0666) != 0 && errno != EPERM && errno != ENOTSUP)
-      failed = errno_text(error_or_eio());
+      failed = errno_text(errno_or_eio());
     Copied copied;
     if (failed.empty()) copied = copy_blocks(file, fd_, &signals);
     if (copied.read_error != 0) failed = "the file cannot be read: " + errno_text(copied.read_error);
@@ -102,7 +101,7 @@ class OldTextCopy {
       return "";
     }
     std::string problem = copied.stopped ? failed + "; " + left_as_it_was : cannot_copy(failed);
-    if (drop() != 0) problem += "; a part of the copy stays in \"" + name_ + "\": remove it";
+    if (drop() != 0) problem += "; a part of the copy stays in \"" + place_.kept + "\": remove it";
     return problem;
   }
   // The bytes copied.
@@ -110,18 +109,18 @@ class OldTextCopy {
   // Writes the old text back over the whole file open for appending at `file`, and brings
   // it to the disk: 0, or the error that stopped it.
   int write_back(int file) const {
-    if (::ftruncate(file, 0) != 0) return error_or_eio();
+    if (::ftruncate(file, 0) != 0) return errno_or_eio();
     const Copied copied = copy_blocks(fd_, file, nullptr);
     if (copied.read_error != 0) return copied.read_error;
     if (copied.write_error != 0) return copied.write_error;
-    return ::fsync(file) == 0 ? close_a_copy(file) : error_or_eio();
+    return ::fsync(file) == 0 ? close_a_copy(file) : errno_or_eio();
   }
   // Removes the copy: 0, or the error (the copy stays).
   int drop() {
     // A copy removed has nothing to say when it is closed.
     ::close(fd_);
     fd_ = -1;
-    return ::unlinkat(place_.folder->fd(), place_.kept_name.c_str(), 0) == 0 ? 0 : error_or_eio();
+    return ::unlinkat(place_.folder->fd(), place_.kept_name.c_str(), 0) == 0 ? 0 : errno_or_eio();
   }
 
  private:
@@ -134,12 +133,11 @@ class OldTextCopy {
     return said;
   }
   std::string cannot_copy(const std::string& why) const {
-    return "its old text cannot be copied into \"" + name_ + "\" (" + why + ") before it is written in place; " +
+    return "its old text cannot be copied into \"" + place_.kept + "\" (" + why + ") before it is written in place; " +
            left_as_it_was;
   }
 
   const OutputPlace& place_;
-  std::string name_;
   int fd_ = -1;
   off_t size_ = 0;
 };
@@ -169,7 +167,7 @@ WholeWrite write_in_place(int fd, const struct stat& file, const OutputPlace& pl
   std::string problem;
   if (error != 0) problem = "it cannot be read (" + errno_text(error) + ")";
   else if (signals.stop_came()) problem = stopped_by_signal;
-  else if (::ftruncate(fd, 0) != 0) problem = errno_text(error_or_eio());
+  else if (::ftruncate(fd, 0) != 0) problem = errno_text(errno_or_eio());
   if (!problem.empty()) {
     result.problem = problem + "; " + left_as_it_was;
     if ((error = old.drop()) != 0)

@@ -4,13 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 
 #include "core/link_end.h"
+#include "core/whole_text_write.h"
 
 namespace {
-
-int folder_error() { return errno != 0 ? errno : EIO; }
 
 // The last name of a path: empty where the path ends in a separator.
 std::string last_name(const std::string& path) {
@@ -62,7 +60,7 @@ OutputFolder::OutputFolder(const std::string& path) : path_(path) {
   }
   beside_ = name_;
   fd_ = open_folder(folder_of(file_), readable_);
-  if (fd_ < 0) error_ = folder_error();
+  if (fd_ < 0) error_ = errno_or_eio();
 }
 
 OutputFolder::~OutputFolder() {
@@ -74,10 +72,10 @@ std::string OutputFolder::flush() const {
   bool readable = readable_;
   if (fd_ == AT_FDCWD) fd = open_folder(folder_of(file_), readable);
   std::string failed;
-  if (fd < 0 || !readable) failed = "its folder cannot be opened: " + std::string(std::strerror(fd < 0 ? folder_error() : EACCES));
+  if (fd < 0 || !readable) failed = "its folder cannot be opened: " + errno_text(fd < 0 ? errno : EACCES);
   // A file system that cannot flush a folder (EINVAL) has nothing more to do.
   else if (::fsync(fd) != 0 && errno != EINVAL)
-    failed = "flushing its folder failed: " + std::string(std::strerror(folder_error()));
+    failed = "flushing its folder failed: " + errno_text(errno);
   // A folder only read has nothing to say when it is closed.
   if (fd_ == AT_FDCWD && fd >= 0) ::close(fd);
   return failed;

@@ -37,7 +37,7 @@ std::string who_removes(const OutputPlace& place) {
 }  // namespace
 
 OutputPlace locate_output(const OutputFolder& folder) {
-  OutputPlace place{&folder, folder.file(), folder.file() + ".kept", folder.beside(".kept"), false, {}};
+  OutputPlace place{&folder, folder.file() + ".kept", folder.beside(".kept"), false, {}};
   place.kept_found =
       folder.fd() != -1 && ::fstatat(folder.fd(), place.kept_name.c_str(), &place.kept_status, AT_SYMLINK_NOFOLLOW) == 0;
   return place;

@@ -11,7 +11,6 @@
 // `<file>.kept`, and what stands at that copy's name.
 struct OutputPlace {
   const OutputFolder* folder = nullptr;
-  std::string file;
   std::string kept;
   std::string kept_name;  // relative to the folder
   // Whether something is at `kept`, and what (as lstat tells it, links not followed).

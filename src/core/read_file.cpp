@@ -12,6 +12,7 @@
 
 #include "core/held_text.h"
 #include "core/run_folder.h"
+#include "core/whole_text_write.h"
 
 namespace {
 
@@ -166,12 +167,12 @@ bool ReadFile::open(const std::string& path, bool follow_links) {
   }
   const int fd = run_folder::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW));
   if (fd < 0) {
-    buffer_.set_error(errno != 0 ? errno : EIO);
+    buffer_.set_error(errno_or_eio());
     return false;
   }
   struct stat status {};
   if (::fstat(fd, &status) != 0) {
-    buffer_.set_error(errno != 0 ? errno : EIO);
+    buffer_.set_error(errno_or_eio());
     ::close(fd);
     return false;
   }

@@ -278,7 +278,7 @@ WholeWrite replace_in_turn(const std::string& path, const FileTurn& turn, const 
   // A new file put in its place would leave its other names with the old text.
   if (turn.status().st_nlink > 1) return in_place();
   WholeWrite result;
-  FileBeside part(place.folder->fd(), place.folder->beside(""), place.file, numbered_part, 0600);
+  FileBeside part(place.folder->fd(), place.folder->beside(""), place.folder->file(), numbered_part, 0600);
   // A folder that takes no new file is refused by the copy of the old text, with why.
   if (part.make() != 0) return in_place();
   // The text goes in place after all where the new file would not be the same file to
@@ -425,8 +425,8 @@ std::string take_back_appended(const AppendedText& appended) {
 
 int close_a_copy(int fd) {
   const int other = ::dup(fd);
-  if (other < 0) return errno != 0 ? errno : EIO;
-  return ::close(other) == 0 ? 0 : errno != 0 ? errno : EIO;
+  if (other < 0) return errno_or_eio();
+  return ::close(other) == 0 ? 0 : errno_or_eio();
 }
 
 std::size_t write_all(int fd, std::string_view text, int& error) {
@@ -445,3 +445,5 @@ std::size_t write_all(int fd, std::string_view text, int& error) {
 }
 
 std::string errno_text(int error) { return std::strerror(error != 0 ? error : EIO); }
+
+int errno_or_eio() { return errno != 0 ? errno : EIO; }

@@ -92,3 +92,7 @@ std::size_t write_all(int fd, std::string_view text, int& error);
 
 // The system's text for `error` (that of EIO for 0), as the problems of a write say it.
 std::string errno_text(int error);
+
+// The error a failed system call left in errno; EIO where it left none, so that a
+// failure is never taken for success.
+int errno_or_eio();

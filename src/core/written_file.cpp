@@ -28,13 +28,13 @@ void WrittenFile::Buffer::open(const std::string& path, int flags, std::streamof
     ::close(fd_);
     fd_ = -1;
   }
-  if (fd_ < 0 && error_ == 0) error_ = errno != 0 ? errno : EIO;
+  if (fd_ < 0 && error_ == 0) error_ = errno_or_eio();
 }
 
 void WrittenFile::Buffer::open_in(int folder, const std::string& name, int flags) {
   close();
   fd_ = ::openat(folder, name.c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0666);
-  error_ = fd_ < 0 ? (errno != 0 ? errno : EIO) : 0;
+  error_ = fd_ < 0 ? errno_or_eio() : 0;
 }
 
 bool WrittenFile::Buffer::open_to_continue(const std::string& path) {
@@ -50,7 +50,7 @@ bool WrittenFile::Buffer::open_to_continue(const std::string& path) {
   if (errno == ENOENT)
     fd_ = run_folder::open(path, O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0666);
   opened_empty_ = fd_ >= 0;
-  if (fd_ < 0) error_ = errno != 0 ? errno : EIO;
+  if (fd_ < 0) error_ = errno_or_eio();
   return false;
 }
 
@@ -109,7 +109,7 @@ int WrittenFile::Buffer::sync() { return write_out() ? 0 : -1; }
 void WrittenFile::Buffer::close() {
   if (fd_ < 0) return;
   write_out();
-  if (::close(fd_) != 0 && error_ == 0) error_ = errno != 0 ? errno : EIO;
+  if (::close(fd_) != 0 && error_ == 0) error_ = errno_or_eio();
   fd_ = -1;
 }
 
