@@ -13,10 +13,12 @@ void keep_first(std::string& kept, const std::string& text) {
   if (kept.empty()) kept = text;
 }
 
-// A list of findings: each said once, in the order first given.
+// A list of findings: each said once, in the order first given. Whether `finding` is new.
 template <typename T>
-void keep_once(std::vector<T>& kept, const T& finding) {
-  if (std::find(kept.begin(), kept.end(), finding) == kept.end()) kept.push_back(finding);
+bool keep_once(std::vector<T>& kept, const T& finding) {
+  if (std::find(kept.begin(), kept.end(), finding) != kept.end()) return false;
+  kept.push_back(finding);
+  return true;
 }
 
 // How a warning line names its project: "\"<project>\": ", or nothing.
@@ -81,8 +83,7 @@ void Diagnostics::warn_user(const std::string& text) {
 }
 
 void Diagnostics::warn_user_once(const std::string& text) {
-  if (std::find(user_warnings_.begin(), user_warnings_.end(), Kept{project_, text}) != user_warnings_.end()) return;
-  warn_user(text);
+  if (keep_once(user_warnings_, Kept{project_, text})) *log_stream << "WARNING: " << text << std::endl;
 }
 
 void Diagnostics::warn_on_standard_error(const std::string& text) { keep_once(user_warnings_, Kept{project_, text}); }
