@@ -147,20 +147,6 @@ void add_result_entry(std::ostream* result_stream, std::ostream& menu, const my_
     write_tree_document(menu, level, title, link);
 }
 
-std::string add_result_entry(std::ostream* result_stream, const my_string& tree_menu_file,
-                             const my_string& run_time_stamp, const my_string& result_file, int level,
-                             const my_string& key, const my_string& title, bool folder) {
-  WrittenFile menu(tree_menu_file.str(), std::ios::out | std::ios::app);
-  add_result_entry(result_stream, menu, run_time_stamp, result_file, level, key, title, folder);
-  return menu.close_checked();
-}
-
 void add_log_file_entry(std::ostream& menu, const my_string& log_file) {
   write_tree_document(menu, 0, "Zelmoran log file", std::string(file_name_only(log_file.view())));
-}
-
-std::string add_log_file_entry(const my_string& tree_menu_file, const my_string& log_file) {
-  WrittenFile menu(tree_menu_file.str(), std::ios::out | std::ios::app);
-  add_log_file_entry(menu, log_file);
-  return menu.close_checked();
 }

@@ -26,12 +26,6 @@ std::string write_tree_frame_page(const my_string& tree_frame_file, const my_str
 void add_result_entry(std::ostream* result_stream, std::ostream& menu, const my_string& run_time_stamp,
                       const my_string& result_file, int level, const my_string& key, const my_string& title,
                       bool folder);
-// The same, appended to the tree-menu script at `tree_menu_file`, opened for it alone.
-std::string add_result_entry(std::ostream* result_stream, const my_string& tree_menu_file,
-                             const my_string& run_time_stamp, const my_string& result_file, int level,
-                             const my_string& key, const my_string& title, bool folder);
 
-// Tree entry of the log file, linked by its file name only: in `menu`, or appended to
-// the tree-menu script at `tree_menu_file`, opened for it alone.
+// Tree entry of the log file in `menu`, linked by its file name only.
 void add_log_file_entry(std::ostream& menu, const my_string& log_file);
-std::string add_log_file_entry(const my_string& tree_menu_file, const my_string& log_file);

@@ -90,8 +90,7 @@ TEST(TreeMenu, Header) {
 }
 
 TEST(ResultBrowser, RegisteringASectionAnchorsItAndLinksTheTree) {
-  TempDir dir;
-  const std::string menu = (dir.path() / "run 1.js").string();
+  std::ostringstream menu;
   for (bool xml : {false, true}) {
     XmlModeGuard guard(xml);
     std::ostringstream result;
@@ -111,22 +110,18 @@ TEST(ResultBrowser, RegisteringASectionAnchorsItAndLinksTheTree) {
   const std::string doc =
       "\tinsDoc(aux1, gLnk(\"R\", \"Settings\", \"run%201.xml#13_12_26at04_33_12_run_information\"))\n"
       "\t\taux2 = insFld(aux1, gFld(\"Site Frequency Spectrum\", \"run%201.xml#13_12_26at04_33_12_SFS\"))\n";
-  EXPECT_EQ(read_file(menu), doc + doc +
+  EXPECT_EQ(menu.str(), doc + doc +
                                  "insDoc(foldersTree, gLnk(\"R\", \"T\", \"r.htm#s_k\"))\n"
                                  "insDoc(foldersTree, gLnk(\"R\", \"Zelmoran log file\", "
                                  "\"Zelmoran_log.txt\"))\n");
 }
 
-TEST(ResultBrowser, UnwritablePagesAndScriptSayWhy) {
+TEST(ResultBrowser, UnwritablePagesSayWhy) {
   TempDir dir;
   const std::string missing = (dir.path() / "no such dir" / "x").string();
   const std::string why = "it cannot be opened: No such file or directory";
-  std::ostringstream result;
   EXPECT_EQ(write_frameset_page(missing + "_main.htm", "p.zep", "t.htm", "r.htm"), why);
   EXPECT_EQ(write_tree_frame_page(missing + "_tree.htm", "/c/ftiens4.js", "m.js"), why);
-  EXPECT_EQ(add_result_entry(&result, missing + ".js", "s", "r.htm", 0, "_k", "T", false), why);
-  EXPECT_EQ(add_log_file_entry(missing + ".js", "log.txt"), why);
-  EXPECT_EQ(result.str(), "<A NAME=\"s_k\"></A>\n");
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "no such dir"));
 }
 
