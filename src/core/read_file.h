@@ -5,6 +5,10 @@
 #include <memory>
 #include <streambuf>
 #include <string>
+#include <string_view>
+
+// Why a file named to be read is refused before it is read: it is no regular file.
+inline constexpr std::string_view not_regular_file_text = "it is not a regular file (a device, a pipe or a folder)";
 
 // A file named to be read (a project, a file a project names, a file of the run), opened
 // once: the descriptor opened is the one checked and the one read, so that what takes

@@ -35,9 +35,6 @@ inline std::string input_copy_path(std::string_view folder, std::string_view fil
   return path.append(input_copies_folder).append(file_name).append(copy_suffix);
 }
 
-// Why a file named to be read is refused before it is read: it is no regular file.
-inline constexpr std::string_view not_regular_file_text = "it is not a regular file (a device, a pipe or a folder)";
-
 // Writes "error" into "<directory>zel_pro.txt" for whoever started the run, as a new
 // file that takes the name's place. Where it cannot be written, gives the warning that
 // says so (the file keeps what it held: an earlier call's text); otherwise an empty text.

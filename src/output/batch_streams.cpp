@@ -41,8 +41,6 @@ constexpr std::size_t max_directory_length = 350;
 constexpr int max_switch_lines = 200;
 // A line of switches is a few hundred bytes; an endless one is refused, not held.
 constexpr std::size_t max_switch_line_length = 65536;
-// As the project's own reader says it.
-constexpr std::string_view not_a_regular_file = "it is not a regular file (a device, a pipe or a folder)";
 
 using Stream = std::unique_ptr<BatchFile> BatchSummaryStreams::*;
 
@@ -180,7 +178,7 @@ std::string read_global_stream_switches(BatchSummaryStreams& batch, std::string_
   if (!in.is_open()) {
     // No file asks for no batch file; one that is there must be read.
     if (in.error() == ENOENT) return "";
-    if (in.not_regular()) return "cannot be opened: " + std::string(not_a_regular_file);
+    if (in.not_regular()) return "cannot be opened: " + std::string(not_regular_file_text);
     return "cannot be opened: " + std::string(std::strerror(in.error() != 0 ? in.error() : EIO));
   }
   std::string line;
