@@ -109,7 +109,7 @@ const char* rflp_method_short_name(int method) { return dna_method_short_name(me
 std::ostream& operator<<(std::ostream& os, const Fixed& f) {
   os << std::fixed << std::showpoint << std::setprecision(f.precision) << std::setw(f.width);
   if (std::isnan(f.value)) return os << "N.A.";
-  return os << std::fixed << std::showpoint << std::setprecision(f.precision) << std::setw(f.width) << f.value;
+  return os << f.value;
 }
 
 void write_conventional_fst_file(PopGenetics& sample, settings& www, const char* location) {

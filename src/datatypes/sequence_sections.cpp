@@ -102,14 +102,6 @@ void write_small_mismatch_variance(std::ostream& out) {
 
 void theta_label(std::ostream& out, const char* text) { out << std::setw(20) << text; }
 
-// A value of a theta line, or N.A. in its 12 places where it was not computed.
-void write_fixed_or_na(std::ostream& out, double value) {
-  if (std::isnan(value))
-    out << std::fixed << std::showpoint << std::setprecision(6) << std::setw(12) << "N.A.";
-  else
-    out << Fixed{value, 12, 6};
-}
-
 }  // namespace
 
 void write_theta_hom(PopGenetics& sample, std::ostream& out) {
@@ -170,10 +162,10 @@ void write_theta_s_and_pi(PopGenetics& sample, std::ostream& out, int bits, int 
     }
     out << "\n";
     theta_label(out, "Theta(Pi) : ");
-    write_fixed_or_na(out, sample.theta_pi);
+    out << Fixed{sample.theta_pi, 12, 6};
     out << "\n";
     theta_label(out, "S.D. Theta(Pi) : ");
-    write_fixed_or_na(out, sample.theta_pi_sd);
+    out << Fixed{sample.theta_pi_sd, 12, 6};
     out << "\n";
     if (theta_row) write_theta_entry(*theta_row, computed ? std::optional(sample.theta_pi) : std::nullopt, "Pi");
   }

@@ -7,6 +7,7 @@
 #include "alleles/allele.h"
 #include "core/message_log.h"
 #include "core/numerical.h"
+#include "popdata/ld_pair_sample.h"
 #include "popdata/phen_db.h"
 #include "popdata/slot_access.h"
 
@@ -14,7 +15,7 @@ std::int64_t TPhenDB::individual_count() const {
   std::int64_t total = 0;
   for (long i = 0; i < phenotypes.count(); ++i) {
     if (const TPhenotype* p = slot_at(phenotypes, i))
-      total += std::max<std::int64_t>(0, static_cast<std::int64_t>(std::floor(p->count + 0.0001)));
+      total += std::max<std::int64_t>(0, individuals_of_entry(p->count));
   }
   return total;
 }

@@ -111,17 +111,17 @@ class ann_missmatch {
   }
   // The table of observed and model frequencies.
   void write_plain_table(std::ostream& out, int dashes, const char* header) const;
-  // After a bootstrap run: nothing when it was stopped; a warning when it kept fewer
-  // replicates than asked for; a line saying so and the plain table (and a log line)
-  // when it kept no replicate; else its text, with P values, replicate count and alpha
-  // stored. True when the run's quantiles are to be stored: it kept at least half the
-  // replicates.
   // Whether the bootstrap may run: each replicate simulates a genealogy of all the
   // sample's gene copies, whose time and memory grow with them, so from
   // simulated_copies_limit on (the bound of the neutrality tests' simulations) it is not
   // run. Then the result text and a WARNING say so, naming the size, and the plain table
   // follows: no P-values and no confidence intervals.
   bool bootstrap_within_bound(std::ostream& out, int dashes, const char* header, const char* analysis);
+  // After a bootstrap run: nothing when it was stopped; a warning when it kept fewer
+  // replicates than asked for; a line saying so and the plain table (and a log line)
+  // when it kept no replicate; else its text, with P values, replicate count and alpha
+  // stored. True when the run's quantiles are to be stored: it kept at least half the
+  // replicates.
   bool finish_bootstrap(std::ostream& out, const BootstrapRun& run, const BootstrapLayout& layout,
                         const std::array<IntervalRow, 3>& rows, int dashes, const char* header,
                         const char* analysis);

@@ -184,10 +184,11 @@ void mismatchSpatialExpansion::make_bootstrap(std::ostream& out) {
       current.tau = fitted.tau;
       current.M = fitted.M;
     };
+    const int simulated_sites = bootstrap_sites(sample_.sites, sample_.sample_size);
     model.simulate = [&](std::vector<double>& x, std::vector<double>& y, double& sites) {
       if (sample_.tree == nullptr) return 0;
       return simulate_spatial_data_set(*sample_.tree, static_cast<int>(sample_.sample_size), current,
-                                       transition_share, bootstrap_sites(sample_.sites, sample_.sample_size), x, y, class_limit_, sites);
+                                       transition_share, simulated_sites, x, y, class_limit_, sites);
     };
     model.refit = [&](std::span<const double> x, std::span<const double> y, int n, double& ssd_value) {
       const LeastSquareFit refit = fit_least_square(current, x, y, n, max_steps, epsilon);
