@@ -53,11 +53,16 @@ int FileBeside::close() {
   return ::close(fd) == 0 ? 0 : errno_or_eio();
 }
 
-bool FileBeside::still_made() const {
+bool name_holds(int folder, const char* name, dev_t device, ino_t inode) {
   struct stat st;
-  return ::fstatat(folder_, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == device_ &&
-         st.st_ino == inode_;
+  return ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == device && st.st_ino == inode;
 }
+
+void unlink_if_holds(int folder, const char* name, dev_t device, ino_t inode) {
+  if (name_holds(folder, name, device, inode)) ::unlinkat(folder, name, 0);
+}
+
+bool FileBeside::still_made() const { return name_holds(folder_, name_.c_str(), device_, inode_); }
 
 int FileBeside::take_place() {
   if (!still_made()) {

@@ -6,6 +6,13 @@
 #include <string>
 #include <utility>
 
+// Whether `name` in the open folder `folder` (a link not followed) is still the file of
+// `device` and `inode` that the call made: a file another user put at the name
+// meanwhile is theirs. Plain system calls only: a stop signal's handler may call these.
+bool name_holds(int folder, const char* name, dev_t device, ino_t inode);
+// Removes `name` from `folder` only while it holds that file.
+void unlink_if_holds(int folder, const char* name, dev_t device, ino_t inode);
+
 // A new file that takes a target's place once it is whole: made beside the target (so
 // that renaming it over the target is one step of the file system, and a reader sees
 // the old file or the new one, never a part), under a name no file has, and renamed

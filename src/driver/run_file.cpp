@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "core/file_beside.h"
 #include "core/whole_text_write.h"
 
 namespace {
@@ -31,12 +32,7 @@ ino_t run_file_inode = 0;
 
 // Removes the run file, if its name in the working folder still holds the file made.
 // Plain system calls only: a stop signal's handler runs it.
-void unlink_run_file_if_ours(const char* name) {
-  struct stat now;
-  if (::fstatat(run_folder_fd, name, &now, AT_SYMLINK_NOFOLLOW) != 0) return;
-  if (now.st_dev != run_file_device || now.st_ino != run_file_inode) return;
-  ::unlinkat(run_folder_fd, name, 0);
-}
+void unlink_run_file_if_ours(const char* name) { unlink_if_holds(run_folder_fd, name, run_file_device, run_file_inode); }
 
 // A stop signal (SIGTERM, SIGINT, SIGHUP) removes the run file, then stops the process
 // as the signal's default action would.

@@ -1,7 +1,6 @@
 #include "driver/translate_mode.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -100,14 +99,9 @@ class CreatedFiles {
     translator_.output_folder = &folder;
   }
   ~CreatedFiles() {
-    const int folder = translator_.output_folder->fd();
-    // A file that another user put at a name meanwhile is theirs: it stays.
-    struct stat named;
     if (!kept_)
       for (const auto& file : translator_.created_files)
-        if (::fstatat(folder, file.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == file.device &&
-            named.st_ino == file.inode)
-          ::unlinkat(folder, file.name.c_str(), 0);
+        unlink_if_holds(translator_.output_folder->fd(), file.name.c_str(), file.device, file.inode);
     translator_.created_files.clear();
     translator_.output_folder = nullptr;
   }
