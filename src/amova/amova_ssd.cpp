@@ -59,6 +59,18 @@ double between_pop_ssd(std::span<const double> counts_a, std::span<const int> pr
   return s;
 }
 
+bool add_present_counts(std::span<const double> counts, std::span<const int> present, std::vector<double>& pooled,
+                        std::vector<int>& pooled_present) {
+  for (const int k : present) {
+    if (k < 0 || static_cast<std::size_t>(k) >= pooled.size() || static_cast<std::size_t>(k) >= counts.size())
+      return false;
+    double& c = pooled[static_cast<std::size_t>(k)];
+    if (c == 0.0) pooled_present.push_back(k);
+    c += counts[static_cast<std::size_t>(k)];
+  }
+  return true;
+}
+
 std::optional<double> exact_pooled_ssd(std::span<const double> counts, std::span<const int> present, TriMat& d) {
   constexpr double exact_bound = 9007199254740992.0;  // 2^53
   double s = 0.0;

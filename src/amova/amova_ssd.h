@@ -36,6 +36,12 @@ double between_pop_ssd(std::span<const double> counts_a, std::span<const int> pr
 // this value to the last bit. Nothing otherwise.
 std::optional<double> exact_pooled_ssd(std::span<const double> counts, std::span<const int> present, TriMat& d);
 
+// Adds the counts of one population's `present` haplotypes to `pooled`, noting in
+// `pooled_present` each haplotype that had none there yet. False, at the first, where a
+// haplotype is outside `counts` or `pooled`.
+bool add_present_counts(std::span<const double> counts, std::span<const int> present, std::vector<double>& pooled,
+                        std::vector<int>& pooled_present);
+
 // Within-individuals sum: individuals are the consecutive pairs of gene copies of each
 // population's slice (populations of even size, slices in order), `d` the distance of
 // two haplotype indices. Each population's halved sum goes to `per_population`; each

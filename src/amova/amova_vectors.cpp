@@ -116,15 +116,9 @@ std::optional<double> Amova::pooled_pairs_ssd() {
   for (const Population* p : pops_by_index) {
     const auto present = std::min<std::size_t>(static_cast<std::size_t>(std::max(p->num_present, 0)),
                                                p->present_hapl.size());
-    for (std::size_t i = 0; i < present; ++i) {
-      const int k = p->present_hapl[i];
-      if (k < 0 || static_cast<std::size_t>(k) >= scratch_pooled_counts.size() ||
-          static_cast<std::size_t>(k) >= p->hapl_counts.size())
-        return std::nullopt;
-      double& c = scratch_pooled_counts[static_cast<std::size_t>(k)];
-      if (c == 0.0) scratch_pooled_present.push_back(k);
-      c += p->hapl_counts[static_cast<std::size_t>(k)];
-    }
+    if (!add_present_counts(p->hapl_counts, std::span<const int>(p->present_hapl.data(), present),
+                            scratch_pooled_counts, scratch_pooled_present))
+      return std::nullopt;
   }
   std::sort(scratch_pooled_present.begin(), scratch_pooled_present.end());
   return exact_pooled_ssd(scratch_pooled_counts, scratch_pooled_present, dist_mat);

@@ -14,12 +14,9 @@ double PopulationPairSums::pooled_haplotype_sum(std::span<const int> members) co
     const HaplotypeCounts& row = haplotype_counts[static_cast<std::size_t>(p)];
     const std::vector<double>& row_counts = *row.counts;
     if (pooled_counts_.size() < row_counts.size()) pooled_counts_.resize(row_counts.size(), 0.0);
-    for (int i = 0; i < *row.num_present; ++i) {
-      const int k = (*row.present)[static_cast<std::size_t>(i)];
-      double& c = pooled_counts_[static_cast<std::size_t>(k)];
-      if (c == 0.0) pooled_present_.push_back(k);
-      c += row_counts[static_cast<std::size_t>(k)];
-    }
+    const std::span<const int> present(row.present->data(), static_cast<std::size_t>(*row.num_present));
+    if (!add_present_counts(row_counts, present, pooled_counts_, pooled_present_))
+      return std::numeric_limits<double>::quiet_NaN();
   }
   std::sort(pooled_present_.begin(), pooled_present_.end());
   // Exact for every set once exact for all populations (the form's condition); a sum
