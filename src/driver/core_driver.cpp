@@ -46,10 +46,11 @@ void forget_run_streams(settings& www) {
   www.ResultStream = nullptr;
 }
 
-// Writes the failure marker of an exploring into `result_folder`, or warns that it could not.
-void mark_failure(Project& project, const my_string& result_folder) {
-  if (const std::string unwritten = write_profile_error_marker(result_folder); !unwritten.empty())
-    project.www.diagnostics().warn_user(unwritten);
+// A project whose run ran out of memory (reported, or thrown): it ends, saying why.
+void stop_for_memory(Project& project) {
+  forget_run_streams(project.www);
+  *log_stream << "Out of memory while running the project" << std::endl;
+  project.www.diagnostics().stop_reason = "the run stopped: not enough memory";
 }
 
 // Runs (or explores) one project with the log already open; true when it succeeded.
@@ -66,7 +67,7 @@ bool run_one_project(Project& project, const std::string& mode, const std::strin
       const int explored = project.explore(project.www, result_folder, [&project](const std::string& problem) {
         return reads_in_keyword_grammar(project.www.current_project_path, problem);
       });
-      if (!explored) mark_failure(project, result_folder);
+      if (!explored) mark_profile_error(project.www.diagnostics(), result_folder);
       *log_stream << "done!" << std::endl;
       return explored != 0;
     }
@@ -74,13 +75,9 @@ bool run_one_project(Project& project, const std::string& mode, const std::strin
     *log_stream << "Opening next project..." << std::endl << path_line << std::endl;
     return project.run(project_file) != 0;
   } catch (ExceptionType) {
-    forget_run_streams(project.www);
-    *log_stream << "Out of memory while running the project" << std::endl;
-    stop_reason = "the run stopped: not enough memory";
+    stop_for_memory(project);
   } catch (const std::bad_alloc&) {
-    forget_run_streams(project.www);
-    *log_stream << "Out of memory while running the project" << std::endl;
-    stop_reason = "the run stopped: not enough memory";
+    stop_for_memory(project);
   } catch (const std::exception& e) {
     forget_run_streams(project.www);
     *log_stream << "Unexpected failure while running the project: " << e.what() << std::endl;
@@ -89,7 +86,7 @@ bool run_one_project(Project& project, const std::string& mode, const std::strin
     *log_stream << "Unexpected failure while running the project" << std::endl;
   }
   if (stop_reason.empty()) stop_reason = "the run ended on an unexpected failure";
-  if (mode == "explore") mark_failure(project, result_folder);
+  if (mode == "explore") mark_profile_error(project.www.diagnostics(), result_folder);
   return false;
 }
 

@@ -411,8 +411,7 @@ int Project::run(ReadFile& opened_project) {
     write_run_number(www, result, run_number, run_date);
     if (!read_project(*this, copier, copied, project_file, result_dir)) {
       clean_up();
-      if (const std::string unwritten = write_profile_error_marker(my_string(core_dir)); !unwritten.empty())
-        www.diagnostics().warn_user(unwritten);
+      mark_profile_error(www.diagnostics(), my_string(core_dir));
       return finish_result(0);
     }
     write_project_head(*this, result);

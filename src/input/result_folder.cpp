@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/diagnostics.h"
 #include "core/read_file.h"
 #include "core/whole_file.h"
 #include "input/settings.h"
@@ -42,6 +43,11 @@ std::string write_profile_error_marker(const my_string& directory) {
   const std::string unwritten = replace_file_whole(directory.str() + "zel_pro.txt", "error\n");
   if (unwritten.empty()) return "";
   return "the failure marker \"zel_pro.txt\" could not be written: " + unwritten + "; it was left as it was";
+}
+
+void mark_profile_error(Diagnostics& diagnostics, const my_string& directory) {
+  if (const std::string unwritten = write_profile_error_marker(directory); !unwritten.empty())
+    diagnostics.warn_user(unwritten);
 }
 
 std::string project_file_problem(const std::string& project_path, ReadFile& file) {

@@ -7,6 +7,8 @@
 
 #include "core/my_string.h"
 
+class Diagnostics;
+
 class ReadFile;
 
 // Directory part of a path, up to and including its last '/' or '\'; empty when none.
@@ -39,6 +41,8 @@ inline std::string input_copy_path(std::string_view folder, std::string_view fil
 // file that takes the name's place. Where it cannot be written, gives the warning that
 // says so (the file keeps what it held: an earlier call's text); otherwise an empty text.
 [[nodiscard]] std::string write_profile_error_marker(const my_string& directory);
+// The same, the warning given to the user where the marker cannot be written.
+void mark_profile_error(Diagnostics& diagnostics, const my_string& directory);
 
 // Opens `file` at the project's path for reading, and gives why it could not be opened
 // ("No such file or directory", "Is a directory", not_regular_file_text for a device or
