@@ -24,12 +24,10 @@ std::string kind_of(mode_t mode) {
 // with the sticky bit only its owner or the folder's (and the superuser). Empty where
 // the caller can.
 std::string who_removes(const OutputPlace& place) {
-  const uid_t caller = ::geteuid();
-  if (caller == 0 || place.kept_status.st_uid == caller) return "";
   struct stat st;
   const int folder = place.folder->fd();
   const int found = folder == AT_FDCWD ? ::stat(folder_of(place.kept).c_str(), &st) : ::fstat(folder, &st);
-  if (found != 0 || (st.st_mode & S_ISVTX) == 0 || st.st_uid == caller) return "";
+  if (found != 0 || !held_by_sticky_folder(place.kept_status.st_uid, st)) return "";
   return "; in this folder only its owner, " + user_name(place.kept_status.st_uid) + ", or the folder's owner, " +
          user_name(st.st_uid) + ", can remove it";
 }

@@ -1,7 +1,6 @@
 #include "core/seed_record.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/user_name.h"
 #include "core/whole_file.h"
@@ -19,11 +18,11 @@ std::string kind_of(mode_t mode) {
 // bit, which lets only that user or the folder's owner replace it: whose it is and what
 // to do; otherwise empty.
 std::string other_users_record() {
-  const uid_t caller = ::geteuid();
   struct stat record {};
   struct stat folder {};
-  if (caller == 0 || ::lstat(seed_record_name, &record) != 0 || record.st_uid == caller) return "";
-  if (::stat(".", &folder) != 0 || (folder.st_mode & S_ISVTX) == 0 || folder.st_uid == caller) return "";
+  if (::lstat(seed_record_name, &record) != 0 || ::stat(".", &folder) != 0 ||
+      !held_by_sticky_folder(record.st_uid, folder))
+    return "";
   return ": \"" + std::string(seed_record_name) + "\" in the current directory is " + kind_of(record.st_mode) +
          " of " + user_name(record.st_uid) + ", which in this folder only that user or the folder's owner, " +
          user_name(folder.st_uid) + ", can replace; start the call in a working folder of your own, or have "

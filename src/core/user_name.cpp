@@ -1,5 +1,7 @@
 #include "core/user_name.h"
 
+#include <unistd.h>
+
 #include <fstream>
 
 std::string user_name(uid_t uid) {
@@ -12,4 +14,9 @@ std::string user_name(uid_t uid) {
     return "user \"" + line.substr(0, first) + "\"";
   }
   return "user number " + std::to_string(uid);
+}
+
+bool held_by_sticky_folder(uid_t entry_owner, const struct stat& folder) {
+  const uid_t caller = ::geteuid();
+  return caller != 0 && entry_owner != caller && (folder.st_mode & S_ISVTX) != 0 && folder.st_uid != caller;
 }
