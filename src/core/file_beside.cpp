@@ -53,6 +53,8 @@ int FileBeside::close() {
   return ::close(fd) == 0 ? 0 : errno_or_eio();
 }
 
+std::string proc_fd_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 bool name_holds(int folder, const char* name, dev_t device, ino_t inode) {
   struct stat st;
   return ::fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == device && st.st_ino == inode;
@@ -94,7 +96,7 @@ int rename_to_free_name(int folder, const std::string& from, const std::string& 
 
 int FileBeside::link_open_file() const {
   if (fd_ < 0) return ENOSYS;
-  const std::string open_file = "/proc/self/fd/" + std::to_string(fd_);
+  const std::string open_file = proc_fd_path(fd_);
   if (::linkat(AT_FDCWD, open_file.c_str(), folder_, target_.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
   const int error = errno_or_eio();
   // A file that lost its last name cannot be linked again; a system without /proc

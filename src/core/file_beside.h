@@ -6,6 +6,10 @@
 #include <string>
 #include <utility>
 
+// The name under /proc through which the system reaches the file open on `fd`, whatever
+// is at its own name now (where the system has /proc).
+std::string proc_fd_path(int fd);
+
 // Whether `name` in the open folder `folder` (a link not followed) is still the file of
 // `device` and `inode` that the call made: a file another user put at the name
 // meanwhile is theirs. Plain system calls only: a stop signal's handler may call these.

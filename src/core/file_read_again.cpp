@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "core/file_beside.h"
+
 namespace {
 
 // `fd` when it is open on the same file as `written`; else -1 (errno ESTALE when it is
@@ -33,7 +35,7 @@ int open_written_again(int written, int folder, const std::string& name) {
   }
   // A system without /proc (or with something else there) fails this open or opens
   // another file: the name is then tried.
-  const std::string open_file = "/proc/self/fd/" + std::to_string(written);
+  const std::string open_file = proc_fd_path(written);
   const int fd = same_file_or_none(::open(open_file.c_str(), O_RDONLY | O_CLOEXEC), written);
   if (fd >= 0) return fd;
   // Never waiting: what another user put at the name may be a pipe.
