@@ -208,12 +208,12 @@ void Haplo_DB::imp_exp::say_groups_left_out(int target_code) {
                             " files hold no groups of samples");
 }
 
-void Haplo_DB::imp_exp::say_samples_merged() {
+void Haplo_DB::imp_exp::say_samples_merged(const SequenceCopies& copies) {
   const long samples = project->samples->population_count();
   if (samples < 2) return;
   // As for lost groups: the log's notice alone would leave a pipeline unaware.
   target_warnings.push_back("the " + std::to_string(samples) + " samples of \"" + source_file_name +
-                            "\" are merged into one of " + std::to_string(SequenceCopies(*project).count()) +
+                            "\" are merged into one of " + std::to_string(copies.count()) +
                             " sequences: " + header_name(format_code) + " files hold one population");
 }
 

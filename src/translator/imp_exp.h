@@ -12,6 +12,7 @@
 
 class OutputFolder;
 class ProjectData;
+class SequenceCopies;
 class settings;
 
 // Format codes of the translator (the core driver maps the run file's names to them).
@@ -51,9 +52,9 @@ class Haplo_DB::imp_exp {
   bool read_mega();
   bool read_biosys();
   bool read_moravent();
-  // A WARNING that the samples of the project are merged into one, for a sequence
-  // format (the current format code) that holds one population.
-  void say_samples_merged();
+  // A WARNING that the samples of the project are merged into one of the `copies`, for a
+  // sequence format (the current format code) that holds one population.
+  void say_samples_merged(const SequenceCopies& copies);
   // Writers: the project read by the export step to the target.
   ExportResult write_genepop();
   ExportResult write_phylip();

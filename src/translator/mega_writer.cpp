@@ -50,12 +50,13 @@ ExportResult Haplo_DB::imp_exp::write_mega() {
         "  character is supposed to be a single allele.\n");
   out << "#mega\n" << "TITLE:" << p.profile.Title << "\n";
   log_sequence_export_notices(p, "MEGA");
-  say_samples_merged();
+  const SequenceCopies copies(p);
+  say_samples_merged(copies);
   out << "\n";
   SequenceNames names(0);
   // Data without sequences (frequencies of haplotypes) give their names only: MEGA's
   // taxa of a distance matrix.
-  SequenceCopies(p).each([&](const my_string& base, int number, const char* suffix, const my_string& data) {
+  copies.each([&](const my_string& base, int number, const char* suffix, const my_string& data) {
     out << '#' << names.unique(base.str() + std::to_string(number) + suffix);
     if (!data.is_empty()) out << "  " << data;
     out << "\n";

@@ -26,8 +26,8 @@ ExportResult Haplo_DB::imp_exp::write_phylip() {
   ProjectData& p = *project;
   std::ostream& out = *output_stream;
   log_sequence_export_notices(p, "PHYLIP");
-  say_samples_merged();
   const SequenceCopies copies(p);
+  say_samples_merged(copies);
   if (p.samples->population_count() == 0) {
     out << "0     0\n";
     return ExportResult::written;
